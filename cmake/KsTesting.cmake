@@ -1,0 +1,18 @@
+# ks_add_test(<name> SOURCES <files...> LIBS <targets...>)
+# Builds one GoogleTest program and registers each of its tests with CTest.
+# Tests find the repository's sample folder and the shared corpus through
+# KS_SAMPLES_DIR and KS_CORPUS_DIR, and the built programs through KS_BIN_DIR.
+function(ks_add_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE
+    KS_SAMPLES_DIR="${KS_SAMPLES_DIR}"
+    KS_CORPUS_DIR="${KS_CORPUS_DIR}"
+    KS_BIN_DIR="${CMAKE_RUNTIME_OUTPUT_DIRECTORY}"
+    KS_TESTDATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()

@@ -1,0 +1,60 @@
+// Basic's keyed Collection: items at positions 1..Count in insertion order,
+// optional text keys compared without case, Add with Before/After, Item and
+// Remove by position or key. Errors as Basic raises them: 457 for a key
+// already present, 5 for a missing key or a bad Before/After, 9 for a
+// position out of range, 13 for an index that is neither number nor text.
+// Enumeration survives removal of the current item: it goes on with the item
+// that followed it.
+#pragma once
+
+#include <list>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+#include "automation/object.h"
+
+namespace automation {
+
+class Collection : public Object {
+public:
+    static std::shared_ptr<Collection> create() { return std::make_shared<Collection>(); }
+
+    const ClassInfo& classInfo() const override;  // "Collection": Add, Count, Item (default), Remove
+
+    // Key, Before and After are Missing when not given. Before/After take a
+    // position (number) or a key (text).
+    void Add(const Variant& item, const Variant& key = Variant::missing(), const Variant& before = Variant::missing(),
+             const Variant& after = Variant::missing());
+    int32_t Count() const { return static_cast<int32_t>(items_.size()); }
+    // By position (1-based) or by key.
+    Variant Item(const Variant& index) const;
+    void Remove(const Variant& index);
+
+    // Convenience for C++ callers.
+    bool containsKey(const std::string& key) const;
+    // nullopt instead of error 5.
+    std::optional<Variant> find(const std::string& key) const;
+    void clear();
+
+    std::unique_ptr<Enumerator> enumerate();
+
+private:
+    struct Node {
+        Variant item;
+        std::string keyUpper;  // "" when the item has no key
+        bool removed = false;
+    };
+    using NodeList = std::list<std::shared_ptr<Node>>;
+
+    NodeList::iterator iteratorAt(const Variant& index, const char* what) const;
+
+    mutable NodeList items_;
+    std::unordered_map<std::string, std::shared_ptr<Node>> byKey_;
+    friend class CollectionEnumerator;
+};
+
+using CollectionPtr = std::shared_ptr<Collection>;
+
+}  // namespace automation

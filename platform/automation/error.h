@@ -1,0 +1,41 @@
+// Run-time errors as Basic raises them: a number, a source and a
+// description. Library calls report failure by throwing automation::Error;
+// callers that show errors catch it at their boundary.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+namespace automation {
+
+// Automation errors raised by a class of the suite carry this base plus the
+// class's own number (vbObjectError).
+inline constexpr int32_t kObjectErrorBase = static_cast<int32_t>(0x80040000);
+
+class Error : public std::runtime_error {
+public:
+    Error(int32_t number, std::string source, std::string description);
+    int32_t number() const { return number_; }
+    const std::string& source() const { return source_; }
+    const std::string& description() const { return description_; }
+
+private:
+    int32_t number_;
+    std::string source_;
+    std::string description_;
+};
+
+// Basic's own text for a run-time error number ("Invalid procedure call or
+// argument" for 5, "Overflow" for 6, "Subscript out of range" for 9, "Type
+// mismatch" for 13, "Object variable or With block variable not set" for 91,
+// "Object doesn't support this property or method" for 438, "This key is
+// already associated with an element of this collection" for 457, ...).
+std::string standardDescription(int32_t number);
+
+// Throws Error(number, source, standardDescription(number)).
+[[noreturn]] void raise(int32_t number, const std::string& source = "");
+// Throws Error(number, source, description).
+[[noreturn]] void raise(int32_t number, const std::string& source, const std::string& description);
+
+}  // namespace automation

@@ -1,0 +1,211 @@
+// Objects with named members. Each class describes itself once in a
+// ClassInfo: its exact class name, its members in interface order (the order
+// macros and type-library browsers see), its default member and whether it
+// enumerates. Calls by name are case-insensitive and go through invoke();
+// C++ callers use the classes' own methods directly.
+//
+//   const ClassInfo& ksFoo::classInfo() const {
+//       static const ClassInfo info = ClassBuilder<ksFoo>("ksFoo")
+//           .property("Name", [](ksFoo& o) { return Variant(o.Name()); },
+//                             [](ksFoo& o, const Variant& v) { o.setName(v.toString()); })
+//           .method("Run", [](ksFoo& o, Args& a) { o.Run(a.optString(0, "")); return Variant(); })
+//           .defaultMember("Name")
+//           .build();
+//       return info;
+//   }
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "automation/variant.h"
+
+namespace automation {
+
+// How a member is reached: read (property get or function call), Let
+// (assignment of a value), Set (assignment of an object).
+enum class CallKind { Method, Get, Let, Set };
+
+// The arguments of one call. Arguments are held by value; a callee that
+// takes an argument by reference writes to it and the caller reads it back
+// from the same Args after the call. A position past the end, or a Missing
+// value, is an omitted optional argument.
+class Args {
+public:
+    Args() = default;
+    Args(std::initializer_list<Variant> values) : values_(values) {}
+    explicit Args(std::vector<Variant> values) : values_(std::move(values)) {}
+
+    std::size_t size() const { return values_.size(); }
+    bool has(std::size_t i) const { return i < values_.size() && !values_[i].isMissing(); }
+    // Raises error 449 ("Argument not optional") when not present.
+    const Variant& get(std::size_t i) const;
+    Variant& ref(std::size_t i);  // by-reference access; raises 449 when absent
+    Variant opt(std::size_t i, Variant fallback) const { return has(i) ? values_[i] : std::move(fallback); }
+    std::vector<Variant>& values() { return values_; }
+    const std::vector<Variant>& values() const { return values_; }
+    void push(Variant v) { values_.push_back(std::move(v)); }
+
+private:
+    std::vector<Variant> values_;
+};
+
+class Object;
+
+// Iterates an object's items for Basic's For Each.
+class Enumerator {
+public:
+    virtual ~Enumerator() = default;
+    // Next item, or false at the end.
+    virtual bool next(Variant& item) = 0;
+};
+
+using MethodFn = std::function<Variant(Object&, Args&)>;
+using GetterFn = std::function<Variant(Object&, Args&)>;
+using SetterFn = std::function<void(Object&, Args&, const Variant&)>;
+
+struct MemberInfo {
+    std::string name;
+    MethodFn method;  // set for methods
+    GetterFn get;     // property get (may take index arguments)
+    SetterFn let;     // property let
+    SetterFn set;     // property set (object assignment)
+};
+
+class ClassInfo {
+public:
+    std::string className;
+    std::vector<MemberInfo> members;  // interface order
+    std::string defaultMember;        // "" when none
+    std::function<std::unique_ptr<Enumerator>(Object&)> enumerate;  // empty when not enumerable
+
+    // Case-insensitive lookup; nullptr when there is no such member.
+    const MemberInfo* find(std::string_view name) const;
+    // Names in interface order.
+    std::vector<std::string> memberNames() const;
+
+private:
+    mutable std::map<std::string, std::size_t> index_;  // upper-cased name -> position
+    friend class ClassInfoIndex;
+};
+
+class Object : public std::enable_shared_from_this<Object> {
+public:
+    virtual ~Object() = default;
+    virtual const ClassInfo& classInfo() const = 0;
+
+    const std::string& className() const { return classInfo().className; }
+
+    // Call by name. An empty name calls the default member. Raises 438 when
+    // the member does not exist or does not support `kind`, 91 is the
+    // caller's business (a null object never gets here).
+    Variant invoke(std::string_view name, CallKind kind, Args& args);
+    Variant get(std::string_view name) {
+        Args a;
+        return invoke(name, CallKind::Get, a);
+    }
+    Variant call(std::string_view name, Args args = {}) { return invoke(name, CallKind::Method, args); }
+    void let(std::string_view name, const Variant& value);
+    void setObject(std::string_view name, const Variant& value);
+
+    // For Each; raises 438 when the class does not enumerate.
+    std::unique_ptr<Enumerator> newEnum();
+
+    // Events: a handler gets the event's arguments and may change those the
+    // event passes by reference; the raiser reads them back from the Args.
+    using EventHandler = std::function<void(Args&)>;
+    // Returns a token for disconnect().
+    int connectEvent(std::string_view eventName, EventHandler handler);
+    void disconnect(int token);
+
+protected:
+    // Calls every handler connected to eventName, in connection order.
+    void raiseEvent(std::string_view eventName, Args& args);
+
+private:
+    struct Connection {
+        int token;
+        std::string eventUpper;
+        EventHandler handler;
+    };
+    std::vector<Connection> connections_;
+    int nextToken_ = 1;
+};
+
+// Call-by-name on a Variant that should hold an object: raises 91 for
+// Nothing, 13 for a non-object.
+Variant invoke(const Variant& target, std::string_view name, CallKind kind, Args& args);
+Variant callByName(const ObjectPtr& target, std::string_view name, CallKind kind, Args& args);
+
+// Typed builder for ClassInfo. T is the concrete class; lambdas receive T&.
+template <class T>
+class ClassBuilder {
+public:
+    explicit ClassBuilder(std::string className) { info_.className = std::move(className); }
+
+    // Read-only property without index arguments.
+    ClassBuilder& property(std::string name, std::function<Variant(T&)> getter) {
+        MemberInfo m;
+        m.name = std::move(name);
+        m.get = [g = std::move(getter)](Object& o, Args&) { return g(static_cast<T&>(o)); };
+        info_.members.push_back(std::move(m));
+        return *this;
+    }
+    // Read/write property (Let) without index arguments.
+    ClassBuilder& property(std::string name, std::function<Variant(T&)> getter,
+                           std::function<void(T&, const Variant&)> setter) {
+        MemberInfo m;
+        m.name = std::move(name);
+        m.get = [g = std::move(getter)](Object& o, Args&) { return g(static_cast<T&>(o)); };
+        m.let = [s = std::move(setter)](Object& o, Args&, const Variant& v) { s(static_cast<T&>(o), v); };
+        info_.members.push_back(std::move(m));
+        return *this;
+    }
+    // Read/write object property (Set).
+    ClassBuilder& objectProperty(std::string name, std::function<Variant(T&)> getter,
+                                 std::function<void(T&, const Variant&)> setter) {
+        MemberInfo m;
+        m.name = std::move(name);
+        m.get = [g = std::move(getter)](Object& o, Args&) { return g(static_cast<T&>(o)); };
+        if (setter) m.set = [s = std::move(setter)](Object& o, Args&, const Variant& v) { s(static_cast<T&>(o), v); };
+        info_.members.push_back(std::move(m));
+        return *this;
+    }
+    // Property with index arguments or by-reference needs: full control.
+    ClassBuilder& indexedProperty(std::string name, std::function<Variant(T&, Args&)> getter,
+                                  std::function<void(T&, Args&, const Variant&)> letter = {},
+                                  std::function<void(T&, Args&, const Variant&)> setter = {}) {
+        MemberInfo m;
+        m.name = std::move(name);
+        m.get = [g = std::move(getter)](Object& o, Args& a) { return g(static_cast<T&>(o), a); };
+        if (letter) m.let = [s = std::move(letter)](Object& o, Args& a, const Variant& v) { s(static_cast<T&>(o), a, v); };
+        if (setter) m.set = [s = std::move(setter)](Object& o, Args& a, const Variant& v) { s(static_cast<T&>(o), a, v); };
+        info_.members.push_back(std::move(m));
+        return *this;
+    }
+    ClassBuilder& method(std::string name, std::function<Variant(T&, Args&)> fn) {
+        MemberInfo m;
+        m.name = std::move(name);
+        m.method = [f = std::move(fn)](Object& o, Args& a) { return f(static_cast<T&>(o), a); };
+        info_.members.push_back(std::move(m));
+        return *this;
+    }
+    ClassBuilder& defaultMember(std::string name) {
+        info_.defaultMember = std::move(name);
+        return *this;
+    }
+    ClassBuilder& enumerable(std::function<std::unique_ptr<Enumerator>(T&)> fn) {
+        info_.enumerate = [f = std::move(fn)](Object& o) { return f(static_cast<T&>(o)); };
+        return *this;
+    }
+    ClassInfo build() { return std::move(info_); }
+
+private:
+    ClassInfo info_;
+};
+
+}  // namespace automation

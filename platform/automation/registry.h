@@ -1,0 +1,51 @@
+// The class registry: creates objects by ProgID ("ksVBParse.ksParser"), as
+// CreateObject does. Libraries register their creatable classes when they
+// are loaded (a static Registrar in the library, or an explicit call from
+// the program that links them).
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "automation/object.h"
+
+namespace automation {
+
+class Registry {
+public:
+    using Factory = std::function<ObjectPtr()>;
+
+    static Registry& instance();
+
+    // ProgIDs are compared without case. A second registration under the
+    // same ProgID replaces the first.
+    void registerClass(const std::string& progId, Factory factory);
+    bool isRegistered(const std::string& progId) const;
+    // Raises 429 ("ActiveX component can't create object") for an unknown
+    // ProgID.
+    ObjectPtr create(const std::string& progId) const;
+    std::vector<std::string> progIds() const;
+
+private:
+    struct Entry {
+        std::string progId;
+        Factory factory;
+    };
+    std::vector<Entry> entries_;
+};
+
+// Registers a class at static-initialisation time:
+//   static automation::Registrar reg("ksVBParse.ksParser", [] { return std::make_shared<ksParser>(); });
+// In a static library, make sure the translation unit is linked (reference a
+// symbol from it, or call the library's registerClasses()).
+struct Registrar {
+    Registrar(const std::string& progId, Registry::Factory factory) {
+        Registry::instance().registerClass(progId, std::move(factory));
+    }
+};
+
+// CreateObject.
+inline ObjectPtr createObject(const std::string& progId) { return Registry::instance().create(progId); }
+
+}  // namespace automation

@@ -1,0 +1,121 @@
+// Variant: the tagged value that crosses every automation boundary (macros,
+// calls by name, collections). Coercions follow Basic: numbers print and read
+// as Basic prints and reads them, Booleans are -1/0 and "True"/"False", Empty
+// is 0 or "" as the context asks, Null and Missing refuse coercion.
+// Text is Windows-1252 bytes in std::string, one character per byte.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace automation {
+
+class Object;
+using ObjectPtr = std::shared_ptr<Object>;
+
+// Basic's VarType codes.
+enum class VarType : int16_t {
+    Empty = 0,
+    Null = 1,
+    Integer = 2,
+    Long = 3,
+    Single = 4,
+    Double = 5,
+    Date = 7,
+    String = 8,
+    Object = 9,
+    Error = 10,  // Missing is an Error value (448, "param not found")
+    Boolean = 11,
+    Variant = 12,
+    Byte = 17,
+    Array = 0x2000,
+};
+
+class Variant;
+
+struct NullTag {
+    bool operator==(const NullTag&) const = default;
+};
+struct MissingTag {
+    bool operator==(const MissingTag&) const = default;
+};
+struct DateTag {
+    double serial = 0;
+};
+
+// A one-dimensional array of Variants with its lower bound.
+struct VariantArray {
+    std::vector<Variant> items;
+    int32_t lowerBound = 0;
+};
+
+class Variant {
+public:
+    Variant() = default;  // Empty
+    Variant(int16_t v) : value_(v) {}
+    Variant(int32_t v) : value_(v) {}
+    Variant(float v) : value_(v) {}
+    Variant(double v) : value_(v) {}
+    Variant(bool v) : value_(v) {}
+    Variant(uint8_t v) : value_(v) {}
+    Variant(std::string v) : value_(std::move(v)) {}
+    Variant(const char* v) : value_(std::string(v)) {}
+    Variant(ObjectPtr v) : value_(std::move(v)) {}  // a null pointer is Nothing
+    Variant(VariantArray v) : value_(std::make_shared<VariantArray>(std::move(v))) {}
+
+    static Variant null();
+    static Variant missing();
+    static Variant nothing() { return Variant(ObjectPtr()); }
+    static Variant date(double serial);
+
+    VarType type() const;  // for arrays: Array | Variant
+    bool isEmpty() const;
+    bool isNull() const;
+    bool isMissing() const;
+    bool isObject() const;  // Object, including Nothing
+    bool isNothing() const;
+    bool isArray() const;
+    bool isString() const;
+    bool isNumeric() const;  // Basic's IsNumeric: numbers, Booleans, Empty, numeric text
+
+    // Coercions; each raises run-time error 13 (type mismatch) or 6
+    // (overflow) as Basic does. Empty gives 0, "" or False.
+    int16_t toInteger() const;
+    int32_t toLong() const;
+    float toSingle() const;
+    double toDouble() const;
+    bool toBool() const;
+    uint8_t toByte() const;
+    std::string toString() const;  // as Basic's CStr prints it
+    ObjectPtr toObject() const;    // error 13 unless an object (Nothing gives null)
+
+    // Arrays. Raise 13 when not an array, 9 when out of range.
+    int32_t lbound() const;
+    int32_t ubound() const;
+    const Variant& at(int32_t index) const;
+    Variant& at(int32_t index);
+    const VariantArray& array() const;
+
+    // Basic's "=" between two values (text compared binary, numbers by
+    // value, mixed text and number by the text's numeric value). Null
+    // compares unequal to everything.
+    bool equals(const Variant& other) const;
+
+    // The raw storage, for code that switches on it.
+    using Storage = std::variant<std::monostate, NullTag, MissingTag, int16_t, int32_t, float,
+                                 double, DateTag, bool, uint8_t, std::string, ObjectPtr,
+                                 std::shared_ptr<VariantArray>>;
+
+private:
+    Storage value_;
+};
+
+// Basic's text form of a number: "1.5", "-3", "1E+20", "1.5E-05", with
+// Single printed to 7 significant digits and Double to 15.
+std::string formatNumber(double v);
+std::string formatSingle(float v);
+
+}  // namespace automation

@@ -1,0 +1,95 @@
+#include "fs/atomic_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "fs/winpath.h"
+
+namespace vbfs {
+
+AtomicFile::AtomicFile(std::string targetPath) : target_(std::move(targetPath)) {}
+
+AtomicFile::~AtomicFile() {
+    if (!committed_) discard();
+}
+
+bool AtomicFile::open() {
+    std::string dir = directoryOf(target_);
+    std::string pattern = (dir.empty() ? std::string(".") : dir) + "/." + fileNameOf(target_) + ".XXXXXX";
+    std::string buf = pattern;
+    int fd = ::mkstemp(buf.data());
+    if (fd < 0) {
+        error_ = "cannot create a file in " + (dir.empty() ? std::string(".") : dir) + ": " + std::strerror(errno);
+        failed_ = true;
+        return false;
+    }
+    ::fchmod(fd, 0644);
+    file_ = ::fdopen(fd, "wb");
+    if (!file_) {
+        ::close(fd);
+        ::unlink(buf.c_str());
+        error_ = std::string("cannot open temporary file: ") + std::strerror(errno);
+        failed_ = true;
+        return false;
+    }
+    tempPath_ = buf;
+    return true;
+}
+
+bool AtomicFile::write(std::string_view bytes) {
+    if (failed_ || !file_) return false;
+    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) {
+        error_ = "cannot write " + target_ + ": " + std::strerror(errno);
+        failed_ = true;
+    }
+    return !failed_;
+}
+
+bool AtomicFile::commit() {
+    if (failed_ || !file_) {
+        if (error_.empty()) error_ = "file was not opened";
+        discard();
+        return false;
+    }
+    bool ok = std::fflush(file_) == 0 && ::fsync(::fileno(file_)) == 0;
+    if (std::fclose(file_) != 0) ok = false;
+    file_ = nullptr;
+    if (!ok) {
+        error_ = "cannot write " + target_ + ": " + std::strerror(errno);
+        discard();
+        return false;
+    }
+    if (::rename(tempPath_.c_str(), target_.c_str()) != 0) {
+        error_ = "cannot replace " + target_ + ": " + std::strerror(errno);
+        discard();
+        return false;
+    }
+    tempPath_.clear();
+    committed_ = true;
+    return true;
+}
+
+void AtomicFile::discard() {
+    if (file_) {
+        std::fclose(file_);
+        file_ = nullptr;
+    }
+    if (!tempPath_.empty()) {
+        ::unlink(tempPath_.c_str());
+        tempPath_.clear();
+    }
+    failed_ = true;
+}
+
+bool writeFileAtomically(const std::string& path, std::string_view bytes, std::string* error) {
+    AtomicFile f(path);
+    bool ok = f.open() && f.write(bytes) && f.commit();
+    if (!ok && error) *error = f.error();
+    return ok;
+}
+
+}  // namespace vbfs

@@ -1,0 +1,139 @@
+#include "fs/winpath.h"
+
+#include <dirent.h>
+#include <strings.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+namespace vbfs {
+namespace {
+
+bool hasDrive(std::string_view p) {
+    return p.size() >= 2 && p[1] == ':' && ((p[0] >= 'A' && p[0] <= 'Z') || (p[0] >= 'a' && p[0] <= 'z'));
+}
+
+std::vector<std::string> splitComponents(std::string_view posix) {
+    std::vector<std::string> parts;
+    std::string cur;
+    for (char c : posix) {
+        if (c == '/') {
+            if (!cur.empty()) parts.push_back(std::move(cur));
+            cur.clear();
+        } else {
+            cur.push_back(c);
+        }
+    }
+    if (!cur.empty()) parts.push_back(std::move(cur));
+    return parts;
+}
+
+bool exists(const std::string& p) {
+    struct stat st;
+    return ::stat(p.c_str(), &st) == 0;
+}
+
+// Finds the entry of `dir` whose name equals `name` without regard to case.
+std::optional<std::string> matchInDir(const std::string& dir, const std::string& name) {
+    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+    if (!d) return std::nullopt;
+    std::optional<std::string> found;
+    while (dirent* e = ::readdir(d)) {
+        if (::strcasecmp(e->d_name, name.c_str()) == 0) {
+            found = e->d_name;
+            break;
+        }
+    }
+    ::closedir(d);
+    return found;
+}
+
+std::string joinPath(const std::string& a, const std::string& b) {
+    if (a.empty()) return b;
+    if (a.back() == '/') return a + b;
+    return a + "/" + b;
+}
+
+}  // namespace
+
+std::string toPosixSeparators(std::string_view windowsPath) {
+    std::string_view p = windowsPath;
+    if (hasDrive(p)) p.remove_prefix(2);
+    std::string out(p);
+    for (char& c : out)
+        if (c == '\\') c = '/';
+    return out;
+}
+
+std::optional<std::string> resolveCaseInsensitive(std::string_view writtenPath, std::string_view baseDir) {
+    std::string posix = toPosixSeparators(writtenPath);
+    if (posix.empty()) return std::nullopt;
+    bool absolute = posix.front() == '/';
+    std::string cur = absolute ? "/" : std::string(baseDir.empty() ? "." : baseDir);
+    std::string exact = absolute ? posix : joinPath(cur, posix);
+    if (exists(exact)) return exact;
+    for (const std::string& comp : splitComponents(posix)) {
+        if (comp == "." || comp == "..") {
+            cur = joinPath(cur, comp);
+            continue;
+        }
+        std::string direct = joinPath(cur, comp);
+        if (exists(direct)) {
+            cur = direct;
+            continue;
+        }
+        auto m = matchInDir(cur, comp);
+        if (!m) return std::nullopt;
+        cur = joinPath(cur, *m);
+    }
+    return cur;
+}
+
+std::string resolveOrJoin(std::string_view writtenPath, std::string_view baseDir) {
+    if (auto r = resolveCaseInsensitive(writtenPath, baseDir)) return *r;
+    std::string posix = toPosixSeparators(writtenPath);
+    if (!posix.empty() && posix.front() == '/') return posix;
+    return joinPath(std::string(baseDir.empty() ? "." : baseDir), posix);
+}
+
+bool fileExists(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool dirExists(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::optional<std::string> readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    if (in.bad()) return std::nullopt;
+    return std::move(ss).str();
+}
+
+std::string directoryOf(std::string_view path) {
+    auto pos = path.find_last_of("/\\");
+    if (pos == std::string_view::npos) return "";
+    if (pos == 0) return "/";
+    return std::string(path.substr(0, pos));
+}
+
+std::string fileNameOf(std::string_view path) {
+    auto pos = path.find_last_of("/\\");
+    return std::string(pos == std::string_view::npos ? path : path.substr(pos + 1));
+}
+
+std::string baseNameOf(std::string_view path) {
+    std::string name = fileNameOf(path);
+    auto dot = name.find_last_of('.');
+    if (dot == std::string::npos || dot == 0) return name;
+    return name.substr(0, dot);
+}
+
+}  // namespace vbfs

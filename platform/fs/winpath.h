@@ -1,0 +1,42 @@
+// Windows-style paths on a case-sensitive file system. Project and tool-set
+// files name their files the way Windows wrote them: backslashes, drive
+// letters, any letter case. These helpers find the real file on Linux.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vbfs {
+
+// Turns backslashes into slashes and drops a drive letter ("C:"); keeps the
+// rest as written. "..\\Forms\\FRMMAIN.FRM" -> "../Forms/FRMMAIN.FRM".
+std::string toPosixSeparators(std::string_view windowsPath);
+
+// Resolves a path as written in a project or tool-set file against `baseDir`.
+// An absolute path (leading separator, or a drive letter followed by one) is
+// taken from the root; a relative one from baseDir. Each component that does
+// not exist with its exact case is matched without case among the entries of
+// its folder. Returns the existing path, or nullopt when some component has no
+// match.
+std::optional<std::string> resolveCaseInsensitive(std::string_view writtenPath, std::string_view baseDir);
+
+// Like resolveCaseInsensitive, but when nothing exists returns the path
+// joined as written (with separators converted), so that error messages and
+// new files get a sensible name.
+std::string resolveOrJoin(std::string_view writtenPath, std::string_view baseDir);
+
+bool fileExists(const std::string& path);
+bool dirExists(const std::string& path);
+
+// Reads a whole file as bytes. nullopt when it cannot be opened or read.
+std::optional<std::string> readFile(const std::string& path);
+
+// Folder part of a path, without the trailing separator ("" for a bare name).
+std::string directoryOf(std::string_view path);
+// Last component of a path, either separator.
+std::string fileNameOf(std::string_view path);
+// File name without its last extension.
+std::string baseNameOf(std::string_view path);
+
+}  // namespace vbfs

@@ -1,0 +1,111 @@
+#include "vbrt/records.h"
+
+#include <cstring>
+
+namespace vbrt {
+
+RecordError::RecordError(const std::string& what, std::size_t offset)
+    : std::runtime_error(what + " at byte " + std::to_string(offset)), offset_(offset) {}
+
+void RecordWriter::writeInt16(int16_t v) {
+    auto u = static_cast<uint16_t>(v);
+    buffer_.push_back(static_cast<char>(u & 0xFF));
+    buffer_.push_back(static_cast<char>(u >> 8));
+}
+
+void RecordWriter::writeInt32(int32_t v) {
+    auto u = static_cast<uint32_t>(v);
+    for (int i = 0; i < 4; ++i) buffer_.push_back(static_cast<char>((u >> (8 * i)) & 0xFF));
+}
+
+void RecordWriter::writeByte(uint8_t v) { buffer_.push_back(static_cast<char>(v)); }
+
+void RecordWriter::writeBool(bool v) { writeInt16(v ? -1 : 0); }
+
+void RecordWriter::writeString(std::string_view s) {
+    if (s.size() > kMaxRecordString) s = s.substr(0, kMaxRecordString);
+    writeInt16(static_cast<int16_t>(s.size()));
+    buffer_.append(s);
+}
+
+void RecordWriter::writeBytes(std::string_view bytes) { buffer_.append(bytes); }
+
+void RecordWriter::writeArrayHeader(int32_t count, int32_t lowerBound) {
+    writeInt16(1);
+    writeInt32(count);
+    writeInt32(lowerBound);
+}
+
+void RecordWriter::writeEmptyArray() { writeInt16(0); }
+
+void RecordReader::need(std::size_t n, const char* what) {
+    if (n > remaining())
+        throw RecordError(std::string("file is truncated: ") + what + " needs " + std::to_string(n) +
+                              " bytes, " + std::to_string(remaining()) + " left",
+                          pos_);
+}
+
+int16_t RecordReader::readInt16() {
+    need(2, "16-bit field");
+    auto b0 = static_cast<uint8_t>(data_[pos_]);
+    auto b1 = static_cast<uint8_t>(data_[pos_ + 1]);
+    pos_ += 2;
+    return static_cast<int16_t>(static_cast<uint16_t>(b0 | (b1 << 8)));
+}
+
+int32_t RecordReader::readInt32() {
+    need(4, "32-bit field");
+    uint32_t u = 0;
+    for (int i = 0; i < 4; ++i) u |= static_cast<uint32_t>(static_cast<uint8_t>(data_[pos_ + i])) << (8 * i);
+    pos_ += 4;
+    return static_cast<int32_t>(u);
+}
+
+uint8_t RecordReader::readByte() {
+    need(1, "byte field");
+    return static_cast<uint8_t>(data_[pos_++]);
+}
+
+bool RecordReader::readBool() { return readInt16() != 0; }
+
+std::string RecordReader::readString() {
+    std::size_t at = pos_;
+    int16_t n = readInt16();
+    if (n < 0) throw RecordError("damaged file: negative string length " + std::to_string(n), at);
+    return readBytes(static_cast<std::size_t>(n));
+}
+
+std::string RecordReader::readBytes(std::size_t n) {
+    need(n, "text or byte field");
+    std::string out(data_.substr(pos_, n));
+    pos_ += n;
+    return out;
+}
+
+void RecordReader::requireItems(int64_t count, std::size_t minItemSize) {
+    if (count < 0) throw RecordError("damaged file: negative count " + std::to_string(count), pos_);
+    if (minItemSize > 0 && static_cast<uint64_t>(count) > remaining() / minItemSize)
+        throw RecordError("damaged file: count " + std::to_string(count) + " exceeds the " +
+                              std::to_string(remaining()) + " bytes left",
+                          pos_);
+}
+
+ArrayHeader RecordReader::readArrayHeader(std::size_t minElementSize) {
+    std::size_t at = pos_;
+    ArrayHeader h;
+    h.dimensions = readInt16();
+    if (h.dimensions == 0) return h;
+    if (h.dimensions != 1)
+        throw RecordError("damaged file: array with " + std::to_string(h.dimensions) + " dimensions", at);
+    h.count = readInt32();
+    h.lowerBound = readInt32();
+    requireItems(h.count, minElementSize);
+    return h;
+}
+
+void RecordReader::skip(std::size_t n) {
+    need(n, "skipped field");
+    pos_ += n;
+}
+
+}  // namespace vbrt

@@ -1,0 +1,95 @@
+// Binary record files: fields in order, no padding, little-endian integers,
+// Booleans as 16-bit -1/0, strings as a 16-bit byte count followed by the
+// bytes (Windows-1252, no terminator), one-dimensional arrays as a dimension
+// count, an element count and a lower bound. Every reader and writer of the
+// suite's binary formats goes through these two classes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace vbrt {
+
+// Raised by RecordReader when a file is shorter than its fields claim or a
+// length or count cannot be right.
+class RecordError : public std::runtime_error {
+public:
+    RecordError(const std::string& what, std::size_t offset);
+    std::size_t offset() const { return offset_; }
+
+private:
+    std::size_t offset_;
+};
+
+// Largest byte count a string field can hold. Lengths are stored in 16 bits
+// and read back as signed by Basic, so longer texts do not fit.
+inline constexpr std::size_t kMaxRecordString = 32767;
+
+// Header of a one-dimensional array field.
+struct ArrayHeader {
+    int16_t dimensions = 0;  // 0: empty array, nothing follows
+    int32_t count = 0;
+    int32_t lowerBound = 0;
+};
+
+class RecordWriter {
+public:
+    void writeInt16(int16_t v);
+    void writeInt32(int32_t v);
+    void writeByte(uint8_t v);
+    void writeBool(bool v);  // 16 bits: -1 or 0
+    // Writes the 16-bit length and the bytes. A text longer than
+    // kMaxRecordString is cut there; use fits() first where cutting is wrong.
+    void writeString(std::string_view s);
+    void writeBytes(std::string_view bytes);
+    // Array header for `count` elements; count 0 with dimensions 0 is the
+    // empty array.
+    void writeArrayHeader(int32_t count, int32_t lowerBound = 1);
+    void writeEmptyArray();
+
+    static bool fits(std::string_view s) { return s.size() <= kMaxRecordString; }
+
+    const std::string& data() const { return buffer_; }
+    std::string take() { return std::move(buffer_); }
+    std::size_t size() const { return buffer_.size(); }
+    void clear() { buffer_.clear(); }
+    void reserve(std::size_t n) { buffer_.reserve(n); }
+
+private:
+    std::string buffer_;
+};
+
+class RecordReader {
+public:
+    // The reader does not copy: `data` must outlive it.
+    explicit RecordReader(std::string_view data) : data_(data) {}
+
+    int16_t readInt16();
+    int32_t readInt32();
+    uint8_t readByte();
+    bool readBool();  // any non-zero 16-bit value is True
+    std::string readString();
+    std::string readBytes(std::size_t n);
+    // Reads an array header and checks that `count` elements of at least
+    // `minElementSize` bytes each can still follow.
+    ArrayHeader readArrayHeader(std::size_t minElementSize = 1);
+    // Checks that `count` items of at least `minItemSize` bytes can follow;
+    // raises RecordError otherwise. Use before reserving or looping on a count.
+    void requireItems(int64_t count, std::size_t minItemSize);
+
+    std::size_t position() const { return pos_; }
+    std::size_t remaining() const { return data_.size() - pos_; }
+    bool atEnd() const { return pos_ >= data_.size(); }
+    void skip(std::size_t n);
+
+private:
+    void need(std::size_t n, const char* what);
+
+    std::string_view data_;
+    std::size_t pos_ = 0;
+};
+
+}  // namespace vbrt
