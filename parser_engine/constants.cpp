@@ -1,0 +1,29 @@
+#include "constants.h"
+
+#include "names.h"
+
+namespace ksvb5p {
+
+void ConstantsTable::AddConstant(std::string_view name, std::string_view value) {
+    values_.try_emplace(UpperKey(Trim(name)), std::string(Trim(value)));
+}
+
+const std::string& ConstantsTable::LookupConstant(std::string_view name) const {
+    static const std::string notFound(kNotFoundValue);
+    auto it = values_.find(UpperKey(Trim(name)));
+    if (it != values_.end()) return it->second;
+    auto fallback = values_.find("NOT FOUND");
+    return fallback != values_.end() ? fallback->second : notFound;
+}
+
+void ConstantsTable::AddBuiltIns() {
+    AddConstant("True", "1");
+    AddConstant("False", "0");
+    AddConstant("Not Found", kNotFoundValue);
+}
+
+bool ConstantsTable::IsDefined(std::string_view name) const {
+    return values_.count(UpperKey(Trim(name))) != 0;
+}
+
+}  // namespace ksvb5p

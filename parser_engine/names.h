@@ -1,0 +1,27 @@
+// Name rules shared by the model, the grammar actions and the cross-reference
+// pass: how a name becomes a lookup key, and the trimming used for texts read
+// from the constants and project files. Text is Windows-1252 bytes.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace ksvb5p {
+
+// Upper-cases the letters of Windows-1252 text (ASCII and the accented
+// letters), the way names are compared without regard to case.
+std::string UpperKey(std::string_view name);
+
+// True for the characters that end a name as its type character.
+bool IsTypeChar(char c);
+
+// The name without one trailing type character ("!@#$%&").
+std::string_view StripTypeChar(std::string_view name);
+
+// The text without blanks, tabs and line ends at either end.
+std::string_view Trim(std::string_view text);
+
+// Case-insensitive equality of two Windows-1252 texts.
+bool EqualsNoCase(std::string_view a, std::string_view b);
+
+}  // namespace ksvb5p
