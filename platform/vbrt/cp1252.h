@@ -1,0 +1,19 @@
+// Windows-1252 text at the Qt boundary. Every byte has a character: the five
+// bytes that Windows-1252 leaves unassigned (0x81, 0x8D, 0x8F, 0x90, 0x9D)
+// become the control characters of the same number, as Windows reads them,
+// so any byte string survives the way to QString and back. Characters with no
+// Windows-1252 byte become "?".
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <string>
+#include <string_view>
+
+namespace vbrt {
+
+QString fromCp1252(std::string_view bytes);
+std::string toCp1252(const QString& text);
+
+}  // namespace vbrt

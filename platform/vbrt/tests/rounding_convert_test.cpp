@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "vbrt/basic_error.h"
+#include "vbrt/convert.h"
+#include "vbrt/rounding.h"
+#include "vbrt/textcase.h"
+
+namespace {
+
+TEST(Rounding, HalfGoesToEven) {
+    struct Case {
+        double value;
+        int decimals;
+        double expected;
+    } cases[] = {
+        {0.5, 0, 0},     {1.5, 0, 2},     {2.5, 0, 2},        {3.5, 0, 4},      {-0.5, 0, 0},
+        {-1.5, 0, -2},   {-2.5, 0, -2},   {2.4999, 0, 2},     {2.5001, 0, 3},   {0.125, 2, 0.12},
+        {0.375, 2, 0.38}, {-0.125, 2, -0.12}, {1.2345, 3, 1.234}, {12.5, 1, 12.5}, {1e300, 400, 1e300},
+    };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(vbrt::roundHalfEven(c.value, c.decimals), c.expected)
+            << "Round(" << c.value << ", " << c.decimals << ")";
+    EXPECT_FALSE(std::signbit(vbrt::roundHalfEven(-0.5)));
+}
+
+TEST(Rounding, NegativeDecimalsRaiseBasicError5) {
+    try {
+        vbrt::roundHalfEven(1.0, -1);
+        ADD_FAILURE();
+    } catch (const vbrt::BasicError& e) {
+        EXPECT_EQ(e.number(), vbrt::kErrInvalidCall);
+    }
+}
+
+TEST(Rounding, IntegerAndLongRangesAfterRounding) {
+    EXPECT_EQ(vbrt::integerOf(32767.4), 32767);
+    EXPECT_EQ(vbrt::integerOf(32766.5), 32766);
+    EXPECT_EQ(vbrt::integerOf(32767.5), std::nullopt);
+    EXPECT_EQ(vbrt::integerOf(-32768.5), -32768);
+    EXPECT_EQ(vbrt::integerOf(-32769.0), std::nullopt);
+    EXPECT_EQ(vbrt::longOf(2147483647.0), 2147483647);
+    EXPECT_EQ(vbrt::longOf(2147483647.5), std::nullopt);
+    EXPECT_EQ(vbrt::longOf(NAN), std::nullopt);
+}
+
+TEST(Convert, WholeTextMustBeANumber) {
+    struct Case {
+        const char* text;
+        std::optional<int16_t> integer;
+        std::optional<int32_t> longValue;
+    } cases[] = {
+        {"12", 12, 12},
+        {"  -7 ", -7, -7},
+        {"2.5", 2, 2},
+        {"3.5", 4, 4},
+        {"1E3", 1000, 1000},
+        {"&HFFFF", -1, -1},
+        {"&H10000", std::nullopt, 65536},
+        {"40000", std::nullopt, 40000},
+        {"", std::nullopt, std::nullopt},
+        {"abc", std::nullopt, std::nullopt},
+        {"12abc", std::nullopt, std::nullopt},
+        {"1 2", std::nullopt, std::nullopt},
+        {"1E", std::nullopt, std::nullopt},
+        {"&HXYZ", std::nullopt, std::nullopt},
+        {"1E999", std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(vbrt::textToInteger(c.text), c.integer) << '"' << c.text << '"';
+        EXPECT_EQ(vbrt::textToLong(c.text), c.longValue) << '"' << c.text << '"';
+    }
+}
+
+TEST(Convert, Booleans) {
+    struct Case {
+        const char* text;
+        std::optional<bool> expected;
+    } cases[] = {
+        {"True", true}, {"false", false}, {" TRUE ", true}, {"-1", true}, {"0", false},
+        {"2", true},    {"yes", std::nullopt}, {"", std::nullopt}, {"Truth", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(vbrt::textToBoolean(c.text), c.expected) << '"' << c.text << '"';
+    EXPECT_EQ(vbrt::booleanText(true), "True");
+    EXPECT_EQ(vbrt::booleanText(false), "False");
+}
+
+TEST(TextCase, UpperAndLowerHalves) {
+    EXPECT_EQ(vbrt::UCase("abc\xE0\xFE\xF7\xFF\x9A\x9C\x9E\xDF"), "ABC\xC0\xDE\xF7\x9F\x8A\x8C\x8E\xDF");
+    EXPECT_EQ(vbrt::LCase("ABC\xC0\xDE\xD7\x9F\x8A"), "abc\xE0\xFE\xD7\xFF\x9A");
+    EXPECT_TRUE(vbrt::equalsNoCase("VB Halvornex For VB5", "VB Halvornex for VB5"));
+    EXPECT_FALSE(vbrt::equalsNoCase("\xF7", "\xD7"));
+}
+
+}  // namespace
