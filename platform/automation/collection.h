@@ -7,11 +7,11 @@
 // that followed it.
 #pragma once
 
-#include <list>
 #include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "automation/object.h"
 
@@ -43,14 +43,21 @@ public:
 private:
     struct Node {
         Variant item;
-        std::string keyUpper;  // "" when the item has no key
+        std::string keyUpper;  // case-folded key; meaningful only with hasKey
+        bool hasKey = false;
         bool removed = false;
+        // Set on removal: the item that followed, so an enumeration standing
+        // on a removed item goes on from there.
+        std::shared_ptr<Node> follower;
     };
-    using NodeList = std::list<std::shared_ptr<Node>>;
+    using NodeList = std::vector<std::shared_ptr<Node>>;
 
-    NodeList::iterator iteratorAt(const Variant& index, const char* what) const;
+    // 0-based position of a Before/After/Item/Remove index; raises as Basic
+    // does, with outOfRangeError for a bad position.
+    std::size_t positionOf(const Variant& index, int32_t outOfRangeError) const;
+    void removeAt(std::size_t position);
 
-    mutable NodeList items_;
+    NodeList items_;
     std::unordered_map<std::string, std::shared_ptr<Node>> byKey_;
     friend class CollectionEnumerator;
 };

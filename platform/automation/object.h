@@ -27,7 +27,10 @@
 namespace automation {
 
 // How a member is reached: read (property get or function call), Let
-// (assignment of a value), Set (assignment of an object).
+// (assignment of a value), Set (assignment of an object). Method and Get
+// reach the same members, as in Basic a function may be read like a property
+// and a property called like a function. For Let and Set through invoke(),
+// the assigned value is the last argument, after any index arguments.
 enum class CallKind { Method, Get, Let, Set };
 
 // The arguments of one call. Arguments are held by value; a callee that
@@ -89,8 +92,13 @@ public:
     std::vector<std::string> memberNames() const;
 
 private:
-    mutable std::map<std::string, std::size_t> index_;  // upper-cased name -> position
-    friend class ClassInfoIndex;
+    // Built by ClassBuilder::build(); rebuilt on lookup if members changed
+    // size since (a ClassInfo filled by hand).
+    void buildIndex() const;
+    mutable std::map<std::string, std::size_t> index_;  // case-folded name -> first position
+    mutable std::size_t indexedCount_ = 0;
+    template <class T>
+    friend class ClassBuilder;
 };
 
 class Object : public std::enable_shared_from_this<Object> {
@@ -141,6 +149,13 @@ private:
 Variant invoke(const Variant& target, std::string_view name, CallKind kind, Args& args);
 Variant callByName(const ObjectPtr& target, std::string_view name, CallKind kind, Args& args);
 
+// Index arguments given to a property that takes none apply to what it
+// returned, as in Basic: an array is indexed, an object's default member is
+// called with them. No arguments gives the value back as it is.
+Variant applyIndex(const Variant& value, Args& args);
+// Raises 450 when a property that takes no index is assigned with some.
+void requireNoIndex(const Args& args);
+
 // Typed builder for ClassInfo. T is the concrete class; lambdas receive T&.
 template <class T>
 class ClassBuilder {
@@ -151,7 +166,7 @@ public:
     ClassBuilder& property(std::string name, std::function<Variant(T&)> getter) {
         MemberInfo m;
         m.name = std::move(name);
-        m.get = [g = std::move(getter)](Object& o, Args&) { return g(static_cast<T&>(o)); };
+        m.get = [g = std::move(getter)](Object& o, Args& a) { return applyIndex(g(static_cast<T&>(o)), a); };
         info_.members.push_back(std::move(m));
         return *this;
     }
@@ -160,8 +175,11 @@ public:
                            std::function<void(T&, const Variant&)> setter) {
         MemberInfo m;
         m.name = std::move(name);
-        m.get = [g = std::move(getter)](Object& o, Args&) { return g(static_cast<T&>(o)); };
-        m.let = [s = std::move(setter)](Object& o, Args&, const Variant& v) { s(static_cast<T&>(o), v); };
+        m.get = [g = std::move(getter)](Object& o, Args& a) { return applyIndex(g(static_cast<T&>(o)), a); };
+        m.let = [s = std::move(setter)](Object& o, Args& a, const Variant& v) {
+            requireNoIndex(a);
+            s(static_cast<T&>(o), v);
+        };
         info_.members.push_back(std::move(m));
         return *this;
     }
@@ -170,8 +188,12 @@ public:
                                  std::function<void(T&, const Variant&)> setter) {
         MemberInfo m;
         m.name = std::move(name);
-        m.get = [g = std::move(getter)](Object& o, Args&) { return g(static_cast<T&>(o)); };
-        if (setter) m.set = [s = std::move(setter)](Object& o, Args&, const Variant& v) { s(static_cast<T&>(o), v); };
+        m.get = [g = std::move(getter)](Object& o, Args& a) { return applyIndex(g(static_cast<T&>(o)), a); };
+        if (setter)
+            m.set = [s = std::move(setter)](Object& o, Args& a, const Variant& v) {
+                requireNoIndex(a);
+                s(static_cast<T&>(o), v);
+            };
         info_.members.push_back(std::move(m));
         return *this;
     }
@@ -202,7 +224,10 @@ public:
         info_.enumerate = [f = std::move(fn)](Object& o) { return f(static_cast<T&>(o)); };
         return *this;
     }
-    ClassInfo build() { return std::move(info_); }
+    ClassInfo build() {
+        info_.buildIndex();
+        return std::move(info_);
+    }
 
 private:
     ClassInfo info_;

@@ -1,0 +1,194 @@
+#include "automation/collection.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "automation/case_fold.h"
+#include "automation/error.h"
+
+namespace automation {
+
+namespace {
+
+constexpr int32_t kInvalidArgument = 5;
+constexpr int32_t kSubscriptOutOfRange = 9;
+constexpr int32_t kTypeMismatch = 13;
+constexpr int32_t kWrongArguments = 450;
+constexpr int32_t kDuplicateKey = 457;
+
+bool isPositionType(VarType t) {
+    switch (t) {
+    case VarType::Empty:
+    case VarType::Integer:
+    case VarType::Long:
+    case VarType::Single:
+    case VarType::Double:
+    case VarType::Date:
+    case VarType::Boolean:
+    case VarType::Byte: return true;
+    default: return false;
+    }
+}
+
+void requireAtMost(const Args& args, std::size_t count) {
+    if (args.size() > count) raise(kWrongArguments);
+}
+
+}  // namespace
+
+class CollectionEnumerator : public Enumerator {
+public:
+    explicit CollectionEnumerator(Collection& collection)
+        : owner_(std::static_pointer_cast<Collection>(collection.weak_from_this().lock())), collection_(&collection) {}
+    ~CollectionEnumerator() override { release(std::move(current_)); }
+
+    bool next(Variant& item) override {
+        const Collection::NodeList& items = collection_->items_;
+        std::size_t position = 0;
+        if (started_) {
+            if (!current_) return false;
+            std::shared_ptr<Collection::Node> node = current_;
+            if (!node->removed) {
+                position = locate(node) + 1;
+            } else {
+                while (node && node->removed) node = node->follower;
+                if (!node) return finish();
+                position = locate(node);
+            }
+        }
+        started_ = true;
+        if (position >= items.size()) return finish();
+        release(std::exchange(current_, items[position]));
+        hint_ = position;
+        item = current_->item;
+        return true;
+    }
+
+private:
+    bool finish() {
+        release(std::move(current_));
+        return false;
+    }
+
+    // The node is in the list: it was just returned or followed a removed
+    // one. Removals shift it left of where it was last seen.
+    std::size_t locate(const std::shared_ptr<Collection::Node>& node) const {
+        const Collection::NodeList& items = collection_->items_;
+        if (hint_ < items.size() && items[hint_] == node) return hint_;
+        for (std::size_t i = std::min(hint_, items.size()); i-- > 0;)
+            if (items[i] == node) return i;
+        for (std::size_t i = hint_ + 1; i < items.size(); ++i)
+            if (items[i] == node) return i;
+        return items.size();
+    }
+
+    // Removed items can form a long chain of followers; freeing it by plain
+    // destruction would recurse once per item.
+    static void release(std::shared_ptr<Collection::Node> node) {
+        while (node && node.use_count() == 1) {
+            std::shared_ptr<Collection::Node> next = std::move(node->follower);
+            node.reset();
+            node = std::move(next);
+        }
+    }
+
+    std::shared_ptr<Collection> owner_;  // keeps a shared collection alive while enumerated
+    Collection* collection_;
+    std::shared_ptr<Collection::Node> current_;
+    std::size_t hint_ = 0;
+    bool started_ = false;
+};
+
+const ClassInfo& Collection::classInfo() const {
+    static const ClassInfo info =
+        ClassBuilder<Collection>("Collection")
+            .method("Add",
+                    [](Collection& c, Args& a) {
+                        requireAtMost(a, 4);
+                        c.Add(a.get(0), a.opt(1, Variant::missing()), a.opt(2, Variant::missing()),
+                              a.opt(3, Variant::missing()));
+                        return Variant();
+                    })
+            .property("Count", [](Collection& c) { return Variant(c.Count()); })
+            .method("Item",
+                    [](Collection& c, Args& a) {
+                        requireAtMost(a, 1);
+                        return c.Item(a.get(0));
+                    })
+            .method("Remove",
+                    [](Collection& c, Args& a) {
+                        requireAtMost(a, 1);
+                        c.Remove(a.get(0));
+                        return Variant();
+                    })
+            .defaultMember("Item")
+            .enumerable([](Collection& c) { return c.enumerate(); })
+            .build();
+    return info;
+}
+
+std::size_t Collection::positionOf(const Variant& index, int32_t outOfRangeError) const {
+    if (index.isString()) {
+        auto it = byKey_.find(foldCase(index.toString()));
+        if (it == byKey_.end()) raise(kInvalidArgument);
+        return static_cast<std::size_t>(std::find(items_.begin(), items_.end(), it->second) - items_.begin());
+    }
+    if (!isPositionType(index.type())) raise(kTypeMismatch);
+    int32_t position = index.toLong();
+    if (position < 1 || position > Count()) raise(outOfRangeError);
+    return static_cast<std::size_t>(position - 1);
+}
+
+void Collection::Add(const Variant& item, const Variant& key, const Variant& before, const Variant& after) {
+    const bool hasBefore = !before.isMissing();
+    const bool hasAfter = !after.isMissing();
+    if (hasBefore && hasAfter) raise(kInvalidArgument);
+
+    auto node = std::make_shared<Node>();
+    node->item = item;
+    if (!key.isMissing()) {
+        if (!key.isString()) raise(kTypeMismatch);
+        node->keyUpper = foldCase(key.toString());
+        node->hasKey = true;
+        if (byKey_.count(node->keyUpper)) raise(kDuplicateKey);
+    }
+
+    std::size_t insertAt = items_.size();
+    if (hasBefore)
+        insertAt = positionOf(before, kInvalidArgument);
+    else if (hasAfter)
+        insertAt = positionOf(after, kInvalidArgument) + 1;
+
+    items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(insertAt), node);
+    if (node->hasKey) byKey_.emplace(node->keyUpper, node);
+}
+
+Variant Collection::Item(const Variant& index) const { return items_[positionOf(index, kSubscriptOutOfRange)]->item; }
+
+void Collection::Remove(const Variant& index) { removeAt(positionOf(index, kSubscriptOutOfRange)); }
+
+void Collection::removeAt(std::size_t position) {
+    std::shared_ptr<Node> node = items_[position];
+    node->removed = true;
+    if (position + 1 < items_.size()) node->follower = items_[position + 1];
+    if (node->hasKey) byKey_.erase(node->keyUpper);
+    items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(position));
+}
+
+bool Collection::containsKey(const std::string& key) const { return byKey_.count(foldCase(key)) != 0; }
+
+std::optional<Variant> Collection::find(const std::string& key) const {
+    auto it = byKey_.find(foldCase(key));
+    if (it == byKey_.end()) return std::nullopt;
+    return it->second->item;
+}
+
+void Collection::clear() {
+    for (const std::shared_ptr<Node>& node : items_) node->removed = true;
+    items_.clear();
+    byKey_.clear();
+}
+
+std::unique_ptr<Enumerator> Collection::enumerate() { return std::make_unique<CollectionEnumerator>(*this); }
+
+}  // namespace automation

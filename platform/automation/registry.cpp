@@ -1,0 +1,54 @@
+#include "automation/registry.h"
+
+#include <algorithm>
+
+#include "automation/case_fold.h"
+#include "automation/error.h"
+
+namespace automation {
+
+namespace {
+
+constexpr int32_t kCannotCreateObject = 429;
+
+}  // namespace
+
+Registry& Registry::instance() {
+    static Registry registry;
+    return registry;
+}
+
+void Registry::registerClass(const std::string& progId, Factory factory) {
+    const std::string folded = foldCase(progId);
+    for (Entry& e : entries_) {
+        if (foldCase(e.progId) == folded) {
+            e = Entry{progId, std::move(factory)};
+            return;
+        }
+    }
+    entries_.push_back(Entry{progId, std::move(factory)});
+}
+
+bool Registry::isRegistered(const std::string& progId) const {
+    const std::string folded = foldCase(progId);
+    return std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) { return foldCase(e.progId) == folded; });
+}
+
+ObjectPtr Registry::create(const std::string& progId) const {
+    const std::string folded = foldCase(progId);
+    for (const Entry& e : entries_) {
+        if (foldCase(e.progId) != folded) continue;
+        ObjectPtr object = e.factory ? e.factory() : nullptr;
+        if (!object) raise(kCannotCreateObject);
+        return object;
+    }
+    raise(kCannotCreateObject);
+}
+
+std::vector<std::string> Registry::progIds() const {
+    std::vector<std::string> ids;
+    for (const Entry& e : entries_) ids.push_back(e.progId);
+    return ids;
+}
+
+}  // namespace automation

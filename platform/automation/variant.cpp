@@ -1,0 +1,276 @@
+#include "automation/variant.h"
+
+#include <cfloat>
+#include <limits>
+#include <cmath>
+#include <type_traits>
+
+#include "automation/case_fold.h"
+#include "automation/error.h"
+#include "automation/number_text.h"
+#include "automation/object.h"
+
+namespace automation {
+
+namespace {
+
+constexpr int32_t kTypeMismatch = 13;
+constexpr int32_t kOverflow = 6;
+constexpr int32_t kSubscriptOutOfRange = 9;
+constexpr int32_t kObjectNotSet = 91;
+constexpr int32_t kInvalidUseOfNull = 94;
+constexpr int32_t kNamedArgumentNotFound = 448;
+
+template <class... Fs>
+struct Overloaded : Fs... {
+    using Fs::operator()...;
+};
+template <class... Fs>
+Overloaded(Fs...) -> Overloaded<Fs...>;
+
+// An object used as a value stands for its default member.
+Variant defaultValueOf(const ObjectPtr& object) {
+    if (!object) raise(kObjectNotSet);
+    Args none;
+    return object->invoke("", CallKind::Get, none);
+}
+
+double textToDouble(const std::string& text) {
+    double value = 0;
+    switch (parseNumber(text, value)) {
+    case NumberParse::Ok: return value;
+    case NumberParse::Overflow: raise(kOverflow);
+    case NumberParse::NotANumber: break;
+    }
+    raise(kTypeMismatch);
+}
+
+// Every numeric coercion starts here. Missing refuses with 13 like any
+// other error value would.
+double numericValue(const Variant::Storage& value) {
+    return std::visit(
+        Overloaded{
+            [](std::monostate) -> double { return 0; },
+            [](NullTag) -> double { raise(kInvalidUseOfNull); },
+            [](MissingTag) -> double { raise(kTypeMismatch); },
+            [](int16_t v) -> double { return v; },
+            [](int32_t v) -> double { return v; },
+            [](float v) -> double { return v; },
+            [](double v) -> double { return v; },
+            [](DateTag v) -> double { return v.serial; },
+            [](bool v) -> double { return v ? -1 : 0; },
+            [](uint8_t v) -> double { return v; },
+            [](const std::string& v) -> double { return textToDouble(v); },
+            [](const ObjectPtr& v) -> double { return defaultValueOf(v).toDouble(); },
+            [](const std::shared_ptr<VariantArray>&) -> double { raise(kTypeMismatch); },
+        },
+        value);
+}
+
+// Basic rounds half to even when a value becomes a whole number.
+template <class Int>
+Int toWhole(double v) {
+    double r = std::nearbyint(v);
+    if (!(r >= static_cast<double>(std::numeric_limits<Int>::min()) &&
+          r <= static_cast<double>(std::numeric_limits<Int>::max())))
+        raise(kOverflow);
+    return static_cast<Int>(r);
+}
+
+template <class Int>
+Int wholeValue(const Variant::Storage& value) {
+    // Exact integer storage needs no trip through double.
+    if (auto p = std::get_if<int16_t>(&value)) {
+        if (*p < std::numeric_limits<Int>::min() || *p > std::numeric_limits<Int>::max()) raise(kOverflow);
+        return static_cast<Int>(*p);
+    }
+    return toWhole<Int>(numericValue(value));
+}
+
+bool isTrueText(const std::string& text, bool& result) {
+    std::string folded = foldCase(text);
+    if (folded == "TRUE") return result = true, true;
+    if (folded == "FALSE") return result = false, true;
+    return false;
+}
+
+bool isNumberStorage(const Variant::Storage& v) {
+    return std::holds_alternative<int16_t>(v) || std::holds_alternative<int32_t>(v) ||
+           std::holds_alternative<float>(v) || std::holds_alternative<double>(v) ||
+           std::holds_alternative<bool>(v) || std::holds_alternative<uint8_t>(v) ||
+           std::holds_alternative<DateTag>(v);
+}
+
+bool isIntegerStorage(const Variant::Storage& v) {
+    return std::holds_alternative<int16_t>(v) || std::holds_alternative<int32_t>(v) ||
+           std::holds_alternative<bool>(v) || std::holds_alternative<uint8_t>(v);
+}
+
+}  // namespace
+
+Variant Variant::null() {
+    Variant v;
+    v.value_ = NullTag{};
+    return v;
+}
+
+Variant Variant::missing() {
+    Variant v;
+    v.value_ = MissingTag{};
+    return v;
+}
+
+Variant Variant::date(double serial) {
+    Variant v;
+    v.value_ = DateTag{serial};
+    return v;
+}
+
+VarType Variant::type() const {
+    return std::visit(
+        Overloaded{
+            [](std::monostate) { return VarType::Empty; },
+            [](NullTag) { return VarType::Null; },
+            [](MissingTag) { return VarType::Error; },
+            [](int16_t) { return VarType::Integer; },
+            [](int32_t) { return VarType::Long; },
+            [](float) { return VarType::Single; },
+            [](double) { return VarType::Double; },
+            [](DateTag) { return VarType::Date; },
+            [](bool) { return VarType::Boolean; },
+            [](uint8_t) { return VarType::Byte; },
+            [](const std::string&) { return VarType::String; },
+            [](const ObjectPtr&) { return VarType::Object; },
+            [](const std::shared_ptr<VariantArray>&) {
+                return static_cast<VarType>(static_cast<int16_t>(VarType::Array) |
+                                            static_cast<int16_t>(VarType::Variant));
+            },
+        },
+        value_);
+}
+
+bool Variant::isEmpty() const { return std::holds_alternative<std::monostate>(value_); }
+bool Variant::isNull() const { return std::holds_alternative<NullTag>(value_); }
+bool Variant::isMissing() const { return std::holds_alternative<MissingTag>(value_); }
+bool Variant::isObject() const { return std::holds_alternative<ObjectPtr>(value_); }
+bool Variant::isNothing() const {
+    auto p = std::get_if<ObjectPtr>(&value_);
+    return p && !*p;
+}
+bool Variant::isArray() const { return std::holds_alternative<std::shared_ptr<VariantArray>>(value_); }
+bool Variant::isString() const { return std::holds_alternative<std::string>(value_); }
+
+bool Variant::isNumeric() const {
+    if (isEmpty()) return true;
+    if (std::holds_alternative<DateTag>(value_)) return false;
+    if (isNumberStorage(value_)) return true;
+    if (auto s = std::get_if<std::string>(&value_)) {
+        double ignored;
+        return parseNumber(*s, ignored) == NumberParse::Ok;
+    }
+    return false;
+}
+
+int16_t Variant::toInteger() const { return wholeValue<int16_t>(value_); }
+
+int32_t Variant::toLong() const {
+    if (auto p = std::get_if<int32_t>(&value_)) return *p;
+    return wholeValue<int32_t>(value_);
+}
+
+uint8_t Variant::toByte() const { return wholeValue<uint8_t>(value_); }
+
+float Variant::toSingle() const {
+    if (auto p = std::get_if<float>(&value_)) return *p;
+    double v = numericValue(value_);
+    if (std::fabs(v) > FLT_MAX) raise(kOverflow);
+    return static_cast<float>(v);
+}
+
+double Variant::toDouble() const { return numericValue(value_); }
+
+bool Variant::toBool() const {
+    if (auto p = std::get_if<bool>(&value_)) return *p;
+    if (auto s = std::get_if<std::string>(&value_)) {
+        bool result = false;
+        if (isTrueText(*s, result)) return result;
+    }
+    return numericValue(value_) != 0;
+}
+
+std::string Variant::toString() const {
+    return std::visit(
+        Overloaded{
+            [](std::monostate) -> std::string { return ""; },
+            [](NullTag) -> std::string { raise(kInvalidUseOfNull); },
+            [](MissingTag) -> std::string { raise(kNamedArgumentNotFound); },
+            [](int16_t v) -> std::string { return std::to_string(v); },
+            [](int32_t v) -> std::string { return std::to_string(v); },
+            [](float v) -> std::string { return formatSingle(v); },
+            [](double v) -> std::string { return formatNumber(v); },
+            [](DateTag v) -> std::string { return formatDate(v.serial); },
+            [](bool v) -> std::string { return v ? "True" : "False"; },
+            [](uint8_t v) -> std::string { return std::to_string(v); },
+            [](const std::string& v) -> std::string { return v; },
+            [](const ObjectPtr& v) -> std::string { return defaultValueOf(v).toString(); },
+            [](const std::shared_ptr<VariantArray>&) -> std::string { raise(kTypeMismatch); },
+        },
+        value_);
+}
+
+ObjectPtr Variant::toObject() const {
+    if (auto p = std::get_if<ObjectPtr>(&value_)) return *p;
+    raise(kTypeMismatch);
+}
+
+const VariantArray& Variant::array() const {
+    if (auto p = std::get_if<std::shared_ptr<VariantArray>>(&value_)) return **p;
+    raise(kTypeMismatch);
+}
+
+int32_t Variant::lbound() const { return array().lowerBound; }
+
+int32_t Variant::ubound() const {
+    const VariantArray& a = array();
+    return a.lowerBound + static_cast<int32_t>(a.items.size()) - 1;
+}
+
+const Variant& Variant::at(int32_t index) const {
+    const VariantArray& a = array();
+    int64_t offset = static_cast<int64_t>(index) - a.lowerBound;
+    if (offset < 0 || offset >= static_cast<int64_t>(a.items.size())) raise(kSubscriptOutOfRange);
+    return a.items[static_cast<std::size_t>(offset)];
+}
+
+Variant& Variant::at(int32_t index) {
+    auto p = std::get_if<std::shared_ptr<VariantArray>>(&value_);
+    if (!p) raise(kTypeMismatch);
+    // Arrays in Variants are values: copies share storage until one writes.
+    if (p->use_count() > 1) *p = std::make_shared<VariantArray>(**p);
+    return const_cast<Variant&>(static_cast<const Variant&>(*this).at(index));
+}
+
+bool Variant::equals(const Variant& other) const {
+    const Storage& a = value_;
+    const Storage& b = other.value_;
+    if (isNull() || other.isNull()) return false;
+    if (isMissing() || other.isMissing()) return isMissing() && other.isMissing();
+    if (isArray() || other.isArray()) return isArray() && other.isArray() && &array() == &other.array();
+    if (isObject() && other.isObject()) return toObject() == other.toObject();
+    if (isObject() || other.isObject()) return false;
+
+    if (isString() && other.isString()) return std::get<std::string>(a) == std::get<std::string>(b);
+    if (isEmpty() && other.isEmpty()) return true;
+    if (isString() || other.isString()) {
+        const Variant& text = isString() ? *this : other;
+        const Variant& rest = isString() ? other : *this;
+        if (rest.isEmpty()) return text.toString().empty();
+        double value = 0;
+        if (parseNumber(std::get<std::string>(text.value_), value) != NumberParse::Ok) return false;
+        return value == rest.toDouble();
+    }
+    if (isIntegerStorage(a) && isIntegerStorage(b)) return toLong() == other.toLong();
+    return toDouble() == other.toDouble();
+}
+
+}  // namespace automation
