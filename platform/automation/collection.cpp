@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "automation/case_fold.h"
+#include "vbrt/textcase.h"
 #include "automation/error.h"
 
 namespace automation {
@@ -129,7 +129,7 @@ const ClassInfo& Collection::classInfo() const {
 
 std::size_t Collection::positionOf(const Variant& index, int32_t outOfRangeError) const {
     if (index.isString()) {
-        auto it = byKey_.find(foldCase(index.toString()));
+        auto it = byKey_.find(vbrt::UCase(index.toString()));
         if (it == byKey_.end()) raise(kInvalidArgument);
         return static_cast<std::size_t>(std::find(items_.begin(), items_.end(), it->second) - items_.begin());
     }
@@ -148,7 +148,7 @@ void Collection::Add(const Variant& item, const Variant& key, const Variant& bef
     node->item = item;
     if (!key.isMissing()) {
         if (!key.isString()) raise(kTypeMismatch);
-        node->keyUpper = foldCase(key.toString());
+        node->keyUpper = vbrt::UCase(key.toString());
         node->hasKey = true;
         if (byKey_.count(node->keyUpper)) raise(kDuplicateKey);
     }
@@ -175,10 +175,10 @@ void Collection::removeAt(std::size_t position) {
     items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(position));
 }
 
-bool Collection::containsKey(const std::string& key) const { return byKey_.count(foldCase(key)) != 0; }
+bool Collection::containsKey(const std::string& key) const { return byKey_.count(vbrt::UCase(key)) != 0; }
 
 std::optional<Variant> Collection::find(const std::string& key) const {
-    auto it = byKey_.find(foldCase(key));
+    auto it = byKey_.find(vbrt::UCase(key));
     if (it == byKey_.end()) return std::nullopt;
     return it->second->item;
 }

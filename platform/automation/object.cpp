@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "automation/case_fold.h"
+#include "vbrt/textcase.h"
 #include "automation/error.h"
 
 namespace automation {
@@ -30,13 +30,13 @@ Variant& Args::ref(std::size_t i) {
 
 void ClassInfo::buildIndex() const {
     index_.clear();
-    for (std::size_t i = 0; i < members.size(); ++i) index_.emplace(foldCase(members[i].name), i);
+    for (std::size_t i = 0; i < members.size(); ++i) index_.emplace(vbrt::UCase(members[i].name), i);
     indexedCount_ = members.size();
 }
 
 const MemberInfo* ClassInfo::find(std::string_view name) const {
     if (indexedCount_ != members.size()) buildIndex();
-    auto it = index_.find(foldCase(name));
+    auto it = index_.find(vbrt::UCase(name));
     return it == index_.end() ? nullptr : &members[it->second];
 }
 
@@ -89,7 +89,7 @@ std::unique_ptr<Enumerator> Object::newEnum() {
 
 int Object::connectEvent(std::string_view eventName, EventHandler handler) {
     int token = nextToken_++;
-    connections_.push_back(Connection{token, foldCase(eventName), std::move(handler)});
+    connections_.push_back(Connection{token, vbrt::UCase(eventName), std::move(handler)});
     return token;
 }
 
@@ -100,7 +100,7 @@ void Object::disconnect(int token) {
 void Object::raiseEvent(std::string_view eventName, Args& args) {
     // Handlers may connect or disconnect while the event runs: those
     // disconnected are not called, those connected wait for the next event.
-    std::string event = foldCase(eventName);
+    std::string event = vbrt::UCase(eventName);
     std::vector<int> tokens;
     for (const Connection& c : connections_)
         if (c.eventUpper == event) tokens.push_back(c.token);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "automation/case_fold.h"
+#include "vbrt/textcase.h"
 #include "automation/error.h"
 
 namespace automation {
@@ -19,9 +19,8 @@ Registry& Registry::instance() {
 }
 
 void Registry::registerClass(const std::string& progId, Factory factory) {
-    const std::string folded = foldCase(progId);
     for (Entry& e : entries_) {
-        if (foldCase(e.progId) == folded) {
+        if (vbrt::equalsNoCase(e.progId, progId)) {
             e = Entry{progId, std::move(factory)};
             return;
         }
@@ -30,14 +29,13 @@ void Registry::registerClass(const std::string& progId, Factory factory) {
 }
 
 bool Registry::isRegistered(const std::string& progId) const {
-    const std::string folded = foldCase(progId);
-    return std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) { return foldCase(e.progId) == folded; });
+    return std::any_of(entries_.begin(), entries_.end(),
+                       [&](const Entry& e) { return vbrt::equalsNoCase(e.progId, progId); });
 }
 
 ObjectPtr Registry::create(const std::string& progId) const {
-    const std::string folded = foldCase(progId);
     for (const Entry& e : entries_) {
-        if (foldCase(e.progId) != folded) continue;
+        if (!vbrt::equalsNoCase(e.progId, progId)) continue;
         ObjectPtr object = e.factory ? e.factory() : nullptr;
         if (!object) raise(kCannotCreateObject);
         return object;

@@ -5,7 +5,10 @@
 #include <cmath>
 #include <type_traits>
 
-#include "automation/case_fold.h"
+#include "vbrt/basic_error.h"
+#include "vbrt/convert.h"
+#include "vbrt/rounding.h"
+#include "vbrt/val.h"
 #include "automation/error.h"
 #include "automation/number_text.h"
 #include "automation/object.h"
@@ -36,11 +39,13 @@ Variant defaultValueOf(const ObjectPtr& object) {
 }
 
 double textToDouble(const std::string& text) {
-    double value = 0;
-    switch (parseNumber(text, value)) {
-    case NumberParse::Ok: return value;
-    case NumberParse::Overflow: raise(kOverflow);
-    case NumberParse::NotANumber: break;
+    if (auto value = vbrt::textToDouble(text)) return *value;
+    // A number too large for a Double is an overflow, not a mismatch; Val
+    // tells the two apart.
+    try {
+        vbrt::Val(text);
+    } catch (const vbrt::BasicError& e) {
+        if (e.number() == kOverflow) raise(kOverflow);
     }
     raise(kTypeMismatch);
 }
@@ -70,7 +75,7 @@ double numericValue(const Variant::Storage& value) {
 // Basic rounds half to even when a value becomes a whole number.
 template <class Int>
 Int toWhole(double v) {
-    double r = std::nearbyint(v);
+    double r = vbrt::roundHalfEven(v);
     if (!(r >= static_cast<double>(std::numeric_limits<Int>::min()) &&
           r <= static_cast<double>(std::numeric_limits<Int>::max())))
         raise(kOverflow);
@@ -85,13 +90,6 @@ Int wholeValue(const Variant::Storage& value) {
         return static_cast<Int>(*p);
     }
     return toWhole<Int>(numericValue(value));
-}
-
-bool isTrueText(const std::string& text, bool& result) {
-    std::string folded = foldCase(text);
-    if (folded == "TRUE") return result = true, true;
-    if (folded == "FALSE") return result = false, true;
-    return false;
 }
 
 bool isNumberStorage(const Variant::Storage& v) {
@@ -164,10 +162,7 @@ bool Variant::isNumeric() const {
     if (isEmpty()) return true;
     if (std::holds_alternative<DateTag>(value_)) return false;
     if (isNumberStorage(value_)) return true;
-    if (auto s = std::get_if<std::string>(&value_)) {
-        double ignored;
-        return parseNumber(*s, ignored) == NumberParse::Ok;
-    }
+    if (auto s = std::get_if<std::string>(&value_)) return vbrt::textToDouble(*s).has_value();
     return false;
 }
 
@@ -192,8 +187,8 @@ double Variant::toDouble() const { return numericValue(value_); }
 bool Variant::toBool() const {
     if (auto p = std::get_if<bool>(&value_)) return *p;
     if (auto s = std::get_if<std::string>(&value_)) {
-        bool result = false;
-        if (isTrueText(*s, result)) return result;
+        if (auto b = vbrt::textToBoolean(*s)) return *b;
+        textToDouble(*s);  // raises the overflow or mismatch Basic would
     }
     return numericValue(value_) != 0;
 }
@@ -209,7 +204,7 @@ std::string Variant::toString() const {
             [](float v) -> std::string { return formatSingle(v); },
             [](double v) -> std::string { return formatNumber(v); },
             [](DateTag v) -> std::string { return formatDate(v.serial); },
-            [](bool v) -> std::string { return v ? "True" : "False"; },
+            [](bool v) -> std::string { return vbrt::booleanText(v); },
             [](uint8_t v) -> std::string { return std::to_string(v); },
             [](const std::string& v) -> std::string { return v; },
             [](const ObjectPtr& v) -> std::string { return defaultValueOf(v).toString(); },
@@ -265,9 +260,8 @@ bool Variant::equals(const Variant& other) const {
         const Variant& text = isString() ? *this : other;
         const Variant& rest = isString() ? other : *this;
         if (rest.isEmpty()) return text.toString().empty();
-        double value = 0;
-        if (parseNumber(std::get<std::string>(text.value_), value) != NumberParse::Ok) return false;
-        return value == rest.toDouble();
+        auto value = vbrt::textToDouble(std::get<std::string>(text.value_));
+        return value && *value == rest.toDouble();
     }
     if (isIntegerStorage(a) && isIntegerStorage(b)) return toLong() == other.toLong();
     return toDouble() == other.toDouble();
