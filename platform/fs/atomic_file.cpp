@@ -1,6 +1,7 @@
 #include "fs/atomic_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -27,7 +28,9 @@ bool AtomicFile::open() {
         failed_ = true;
         return false;
     }
-    ::fchmod(fd, 0644);
+    // A replaced file keeps its permissions (a private file stays private).
+    struct stat old;
+    ::fchmod(fd, ::stat(target_.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644);
     file_ = ::fdopen(fd, "wb");
     if (!file_) {
         ::close(fd);
