@@ -7,11 +7,11 @@
 // that followed it.
 #pragma once
 
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
-#include <vector>
 
 #include "automation/object.h"
 
@@ -50,7 +50,7 @@ private:
         // on a removed item goes on from there.
         std::shared_ptr<Node> follower;
     };
-    using NodeList = std::vector<std::shared_ptr<Node>>;
+    using NodeList = std::deque<std::shared_ptr<Node>>;  // cheap removal at either end
 
     // 0-based position of a Before/After/Item/Remove index; raises as Basic
     // does, with outOfRangeError for a bad position.

@@ -1,0 +1,236 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "automation/collection.h"
+#include "automation/object.h"
+#include "raised.h"
+
+using namespace automation;
+
+namespace {
+
+class CountingEnumerator : public Enumerator {
+public:
+    explicit CountingEnumerator(int last) : last_(last) {}
+    bool next(Variant& item) override {
+        if (n_ >= last_) return false;
+        item = Variant(int32_t(++n_));
+        return true;
+    }
+
+private:
+    int n_ = 0;
+    int last_;
+};
+
+// A class using every kind of member a suite class declares.
+class Gadget : public Object {
+public:
+    std::string name = "first";
+    std::string tags[3];
+    ObjectPtr child;
+    CollectionPtr items = Collection::create();
+
+    const ClassInfo& classInfo() const override {
+        static const ClassInfo info =
+            ClassBuilder<Gadget>("Gadget")
+                .property("Name", [](Gadget& g) { return Variant(g.name); },
+                          [](Gadget& g, const Variant& v) { g.name = v.toString(); })
+                .property("Size", [](Gadget&) { return Variant(int32_t(3)); })
+                .method("Scale",
+                        [](Gadget&, Args& a) {
+                            return Variant(a.get(0).toDouble() * 2 + a.opt(1, Variant(1.0)).toDouble());
+                        })
+                .method("Swap",
+                        [](Gadget&, Args& a) {
+                            std::swap(a.ref(0), a.ref(1));
+                            return Variant();
+                        })
+                .indexedProperty(
+                    "Tag", [](Gadget& g, Args& a) { return Variant(g.tags[a.get(0).toInteger()]); },
+                    [](Gadget& g, Args& a, const Variant& v) { g.tags[a.get(0).toInteger()] = v.toString(); })
+                .objectProperty("Child", [](Gadget& g) { return Variant(g.child); },
+                                [](Gadget& g, const Variant& v) { g.child = v.toObject(); })
+                .property("Items", [](Gadget& g) { return Variant(ObjectPtr(g.items)); })
+                .property("Letters", [](Gadget&) { return Variant(VariantArray{{"x", "y"}, 1}); })
+                .method("Fire",
+                        [](Gadget& g, Args& a) {
+                            Args event{a.get(0), false};
+                            g.raiseEvent("Changing", event);
+                            return event.values()[1];
+                        })
+                .defaultMember("Name")
+                .enumerable([](Gadget&) { return std::make_unique<CountingEnumerator>(3); })
+                .build();
+        return info;
+    }
+};
+
+// A class with neither default member nor enumeration.
+class Plain : public Object {
+public:
+    const ClassInfo& classInfo() const override {
+        static const ClassInfo info =
+            ClassBuilder<Plain>("Plain").method("Ping", [](Plain&, Args&) { return Variant("pong"); }).build();
+        return info;
+    }
+};
+
+struct CallCase {
+    const char* name;
+    CallKind kind;
+    std::vector<Variant> args;
+    Variant result;  // when error is 0
+    int error;
+};
+
+TEST(CallByName, FindsMembersWithoutCaseAndRaisesForWhatIsNotThere) {
+    const CallCase cases[] = {
+        {"Name", CallKind::Get, {}, "first", 0},
+        {"NAME", CallKind::Get, {}, "first", 0},
+        {"", CallKind::Get, {}, "first", 0},
+        {"name", CallKind::Method, {}, "first", 0},
+        {"scale", CallKind::Method, {2.0}, 5.0, 0},
+        {"Scale", CallKind::Get, {2.0, 10.0}, 14.0, 0},
+        {"Scale", CallKind::Method, {2.0, Variant::missing()}, 5.0, 0},
+        {"Scale", CallKind::Method, {}, Variant(), 449},
+        {"Scale", CallKind::Method, {Variant::missing()}, Variant(), 449},
+        {"Size", CallKind::Method, {}, int32_t(3), 0},
+        {"Nope", CallKind::Get, {}, Variant(), 438},
+        {"Size", CallKind::Let, {int32_t(4)}, Variant(), 438},
+        {"Scale", CallKind::Let, {1.0}, Variant(), 438},
+        {"Name", CallKind::Set, {Variant::nothing()}, Variant(), 438},
+        {"Name", CallKind::Let, {}, Variant(), 450},
+        {"Name", CallKind::Let, {int16_t(1), "x"}, Variant(), 450},
+        {"Letters", CallKind::Get, {int16_t(2)}, "y", 0},
+        {"Letters", CallKind::Get, {int16_t(3)}, Variant(), 9},
+        {"Items", CallKind::Get, {"missing key"}, Variant(), 5},
+        {"Size", CallKind::Get, {int16_t(1)}, Variant(), 450},
+    };
+    for (const auto& c : cases) {
+        auto gadget = std::make_shared<Gadget>();
+        Args args(c.args);
+        Variant got;
+        int error = raisedNumber([&] { got = gadget->invoke(c.name, c.kind, args); });
+        EXPECT_EQ(error, c.error) << '"' << c.name << '"';
+        if (c.error == 0) {
+            EXPECT_TRUE(got.equals(c.result)) << '"' << c.name << "\" gave " << got.toString();
+        }
+    }
+}
+
+TEST(CallByName, AssignsThroughLetSetAndTheDefaultMember) {
+    auto gadget = std::make_shared<Gadget>();
+    gadget->let("nAmE", "second");
+    EXPECT_EQ(gadget->name, "second");
+
+    Args toDefault{"third"};
+    gadget->invoke("", CallKind::Let, toDefault);
+    EXPECT_EQ(gadget->name, "third");
+
+    Args tag{int16_t(2), "red"};
+    gadget->invoke("tag", CallKind::Let, tag);
+    Args index{int16_t(2)};
+    EXPECT_EQ(gadget->invoke("Tag", CallKind::Get, index).toString(), "red");
+
+    auto other = std::make_shared<Gadget>();
+    gadget->setObject("Child", Variant(ObjectPtr(other)));
+    EXPECT_EQ(gadget->child, other);
+    EXPECT_EQ(raisedNumber([&] { gadget->let("Child", ObjectPtr(other)); }), 438);
+
+    // A property that returns a collection takes the collection's index.
+    gadget->items->Add("one", "K1");
+    Args byKey{"k1"};
+    EXPECT_EQ(gadget->invoke("Items", CallKind::Get, byKey).toString(), "one");
+}
+
+TEST(CallByName, ByReferenceArgumentsComeBack) {
+    auto gadget = std::make_shared<Gadget>();
+    Args args{"left", int32_t(2)};
+    gadget->invoke("SWAP", CallKind::Method, args);
+    EXPECT_EQ(args.values()[0].toLong(), 2);
+    EXPECT_EQ(args.values()[1].toString(), "left");
+
+    Args missing{"only"};
+    EXPECT_EQ(raisedNumber([&] { gadget->invoke("Swap", CallKind::Method, missing); }), 449);
+}
+
+TEST(CallByName, TargetsThatAreNotObjects) {
+    Args none;
+    EXPECT_EQ(raisedNumber([&] { invoke(Variant::nothing(), "Name", CallKind::Get, none); }), 91);
+    EXPECT_EQ(raisedNumber([&] { invoke(Variant(int16_t(5)), "Name", CallKind::Get, none); }), 13);
+    EXPECT_EQ(raisedNumber([&] { callByName(nullptr, "Name", CallKind::Get, none); }), 91);
+    ObjectPtr gadget = std::make_shared<Gadget>();
+    EXPECT_EQ(invoke(Variant(gadget), "name", CallKind::Get, none).toString(), "first");
+
+    auto plain = std::make_shared<Plain>();
+    EXPECT_EQ(raisedNumber([&] { plain->invoke("", CallKind::Get, none); }), 438);
+    EXPECT_EQ(raisedNumber([&] { plain->newEnum(); }), 438);
+}
+
+TEST(ObjectValue, AnObjectReadsAsItsDefaultMember) {
+    ObjectPtr gadget = std::make_shared<Gadget>();
+    EXPECT_EQ(Variant(gadget).toString(), "first");
+    EXPECT_EQ(raisedNumber([] { Variant::nothing().toString(); }), 91);
+    EXPECT_EQ(raisedNumber([] { Variant(ObjectPtr(std::make_shared<Plain>())).toDouble(); }), 438);
+}
+
+TEST(ClassDescription, NameOrderAndLookup) {
+    Gadget gadget;
+    const ClassInfo& info = gadget.classInfo();
+    EXPECT_EQ(gadget.className(), "Gadget");
+    EXPECT_EQ(info.memberNames(),
+              (std::vector<std::string>{"Name", "Size", "Scale", "Swap", "Tag", "Child", "Items", "Letters", "Fire"}));
+    EXPECT_EQ(info.find("sCALE"), &info.members[2]);
+    EXPECT_EQ(info.find("Scal"), nullptr);
+
+    // A description filled by hand finds members added after a lookup.
+    ClassInfo manual;
+    manual.members.push_back(MemberInfo{"First", {}, {}, {}, {}});
+    EXPECT_NE(manual.find("first"), nullptr);
+    manual.members.push_back(MemberInfo{"Second", {}, {}, {}, {}});
+    ASSERT_NE(manual.find("SECOND"), nullptr);
+    EXPECT_EQ(manual.find("SECOND")->name, "Second");
+}
+
+TEST(ClassDescription, EnumerationGoesThroughNewEnum) {
+    Gadget gadget;
+    auto e = gadget.newEnum();
+    std::vector<int32_t> seen;
+    for (Variant v; e->next(v);) seen.push_back(v.toLong());
+    EXPECT_EQ(seen, (std::vector<int32_t>{1, 2, 3}));
+}
+
+TEST(Events, HandlersChangeByReferenceArgumentsInConnectionOrder) {
+    auto gadget = std::make_shared<Gadget>();
+    std::vector<std::string> calls;
+    gadget->connectEvent("changing", [&](Args& a) {
+        calls.push_back("first:" + a.get(0).toString());
+        a.ref(1) = true;
+    });
+    int second = gadget->connectEvent("CHANGING", [&](Args& a) {
+        calls.push_back("second saw " + a.get(1).toString());
+    });
+    gadget->connectEvent("Other", [&](Args&) { calls.push_back("other"); });
+
+    EXPECT_TRUE(gadget->call("Fire", {"v1"}).toBool());
+    EXPECT_EQ(calls, (std::vector<std::string>{"first:v1", "second saw True"}));
+
+    gadget->disconnect(second);
+    calls.clear();
+    gadget->call("Fire", {"v2"});
+    EXPECT_EQ(calls, (std::vector<std::string>{"first:v2"}));
+}
+
+TEST(Events, AHandlerDisconnectedDuringTheEventIsNotCalled) {
+    auto gadget = std::make_shared<Gadget>();
+    int laterCalls = 0;
+    int later = 0;
+    gadget->connectEvent("Changing", [&](Args&) { gadget->disconnect(later); });
+    later = gadget->connectEvent("Changing", [&](Args&) { ++laterCalls; });
+    EXPECT_FALSE(gadget->call("Fire", {"x"}).toBool());
+    EXPECT_EQ(laterCalls, 0);
+}
+
+}  // namespace

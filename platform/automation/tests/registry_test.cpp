@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+
+#include "automation/registry.h"
+#include "raised.h"
+
+using namespace automation;
+
+namespace {
+
+class Named : public Object {
+public:
+    explicit Named(std::string name) : name_(std::move(name)) {}
+    const ClassInfo& classInfo() const override {
+        // One description per distinct class name used below.
+        static std::map<std::string, ClassInfo> infos;
+        auto it = infos.find(name_);
+        if (it == infos.end()) it = infos.emplace(name_, ClassBuilder<Named>(name_).build()).first;
+        return it->second;
+    }
+
+private:
+    std::string name_;
+};
+
+Registrar registeredAtStartup("Startup.Thing", [] { return std::make_shared<Named>("Thing"); });
+
+TEST(Registry, CreatesByProgIdWithoutCase) {
+    Registry& r = Registry::instance();
+    r.registerClass("ksTest.Widget", [] { return std::make_shared<Named>("Widget"); });
+
+    struct Case {
+        const char* progId;
+        const char* className;  // nullptr: error 429
+    };
+    const Case cases[] = {
+        {"ksTest.Widget", "Widget"},
+        {"KSTEST.WIDGET", "Widget"},
+        {"startup.thing", "Thing"},
+        {"ksTest.Widgets", nullptr},
+        {"", nullptr},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(r.isRegistered(c.progId), c.className != nullptr) << c.progId;
+        if (c.className) {
+            EXPECT_EQ(createObject(c.progId)->className(), c.className) << c.progId;
+        } else {
+            try {
+                createObject(c.progId);
+                ADD_FAILURE() << c.progId << " created";
+            } catch (const Error& e) {
+                EXPECT_EQ(e.number(), 429);
+                EXPECT_EQ(e.description(), "ActiveX component can't create object");
+            }
+        }
+    }
+}
+
+TEST(Registry, ASecondRegistrationReplacesTheFirst) {
+    Registry& r = Registry::instance();
+    r.registerClass("ksTest.Replaced", [] { return std::make_shared<Named>("Old"); });
+    r.registerClass("KSTEST.replaced", [] { return std::make_shared<Named>("New"); });
+    EXPECT_EQ(r.create("ksTest.Replaced")->className(), "New");
+    const std::vector<std::string> ids = r.progIds();
+    EXPECT_EQ(std::count_if(ids.begin(), ids.end(),
+                            [](const std::string& id) { return id == "KSTEST.replaced" || id == "ksTest.Replaced"; }),
+              1);
+}
+
+TEST(Registry, AFactoryThatFailsCannotCreate) {
+    Registry& r = Registry::instance();
+    r.registerClass("ksTest.Broken", [] { return ObjectPtr(); });
+    EXPECT_EQ(raisedNumber([&] { r.create("ksTest.Broken"); }), 429);
+}
+
+}  // namespace
