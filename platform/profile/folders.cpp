@@ -1,0 +1,58 @@
+#include "profile/folders.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "fs/winpath.h"
+#include "vbrt/textcase.h"
+
+namespace profile {
+namespace {
+
+std::string environment(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? std::string(v) : std::string();
+}
+
+std::string homeFolder() {
+    std::string home = environment("HOME");
+    if (!home.empty()) return home;
+    if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) return pw->pw_dir;
+    return "/tmp";
+}
+
+}  // namespace
+
+std::string settingsFolder() {
+    std::string base = environment("XDG_CONFIG_HOME");
+    // The base directory specification says a relative value is to be ignored.
+    if (base.empty() || base.front() != '/') base = homeFolder() + "/.config";
+    return base + "/halvornex";
+}
+
+std::string windowsFolder() {
+    std::string dir = environment("HALVORNEX_WINDOWS_DIR");
+    if (!dir.empty()) return dir;
+    return settingsFolder() + "/windows";
+}
+
+std::string fileInFolder(const std::string& folder, const std::string& fileName) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        std::string name = entry.path().filename().string();
+        if (vbrt::equalsNoCase(name, fileName)) return folder + "/" + name;
+    }
+    return folder + "/" + fileName;
+}
+
+std::optional<std::string> readProfileText(const std::string& path) {
+    if (auto text = vbfs::readFile(path)) return text;
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec) && !ec) return std::string();
+    return std::nullopt;
+}
+
+}  // namespace profile

@@ -1,0 +1,40 @@
+#include "profile/private_profile.h"
+
+#include <filesystem>
+
+#include "fs/atomic_file.h"
+#include "fs/winpath.h"
+#include "profile/folders.h"
+#include "profile/ini_document.h"
+
+namespace profile {
+
+std::string profileFilePath(std::string_view fileName) {
+    if (fileName.find_first_of("/\\") == std::string_view::npos) return fileInFolder(windowsFolder(), std::string(fileName));
+    return vbfs::resolveOrJoin(fileName, ".");
+}
+
+std::string GetPrivateProfileString(std::string_view section, std::string_view key, std::string_view defaultValue,
+                                    std::string_view fileName) {
+    auto text = vbfs::readFile(profileFilePath(fileName));
+    if (!text) return std::string(defaultValue);
+    auto v = IniDocument(IniDocument::Style::PrivateProfile, *text, "\r\n").value(section, key);
+    return v ? *v : std::string(defaultValue);
+}
+
+bool WritePrivateProfileString(std::string_view section, std::string_view key, std::string_view value,
+                               std::string_view fileName) {
+    if (section.empty() || key.empty() || fileName.empty()) return false;
+    std::string path = profileFilePath(fileName);
+    if (fileName.find_first_of("/\\") == std::string_view::npos) {
+        std::error_code ec;
+        std::filesystem::create_directories(windowsFolder(), ec);
+    }
+    auto text = readProfileText(path);
+    if (!text) return false;
+    IniDocument doc(IniDocument::Style::PrivateProfile, *text, "\r\n");
+    doc.setValue(section, key, value);
+    return vbfs::writeFileAtomically(path, doc.text());
+}
+
+}  // namespace profile
