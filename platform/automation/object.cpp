@@ -62,11 +62,21 @@ Variant Object::invoke(std::string_view name, CallKind kind, Args& args) {
     }
 
     const SetterFn& assign = kind == CallKind::Let ? member->let : member->set;
-    if (!assign) raise(kNotSupported);
+    const bool throughDefault = !assign && kind == CallKind::Let && member->get;
+    if (!assign && !throughDefault) raise(kNotSupported);
     if (args.size() == 0) raise(kWrongArguments);
     std::vector<Variant>& all = args.values();
     Args index(std::vector<Variant>(all.begin(), all.end() - 1));
-    assign(*this, index, all.back());
+    if (throughDefault) {
+        // A value assigned to a property that only returns an object goes
+        // to that object's default member, as Basic does.
+        Variant target = member->get(*this, index);
+        if (!target.isObject()) raise(kNotSupported);
+        Args value{all.back()};
+        callByName(target.toObject(), "", CallKind::Let, value);
+    } else {
+        assign(*this, index, all.back());
+    }
     std::move(index.values().begin(), index.values().end(), all.begin());
     return Variant();
 }

@@ -110,7 +110,9 @@ public:
 
     // Call by name. An empty name calls the default member. Raises 438 when
     // the member does not exist or does not support `kind`, 91 is the
-    // caller's business (a null object never gets here).
+    // caller's business (a null object never gets here). A Let on a member
+    // with no Let of its own goes to the default member of the object the
+    // member returns.
     Variant invoke(std::string_view name, CallKind kind, Args& args);
     Variant get(std::string_view name) {
         Args a;

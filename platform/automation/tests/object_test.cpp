@@ -137,7 +137,11 @@ TEST(CallByName, AssignsThroughLetSetAndTheDefaultMember) {
     auto other = std::make_shared<Gadget>();
     gadget->setObject("Child", Variant(ObjectPtr(other)));
     EXPECT_EQ(gadget->child, other);
-    EXPECT_EQ(raisedNumber([&] { gadget->let("Child", ObjectPtr(other)); }), 438);
+    // Child has no Let of its own: the value goes to the child's default member.
+    gadget->let("child", "renamed");
+    EXPECT_EQ(other->name, "renamed");
+    gadget->child = nullptr;
+    EXPECT_EQ(raisedNumber([&] { gadget->let("Child", "lost"); }), 91);
 
     // A property that returns a collection takes the collection's index.
     gadget->items->Add("one", "K1");
