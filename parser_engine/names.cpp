@@ -1,34 +1,15 @@
 #include "names.h"
 
-#include <array>
+#include "vbrt/textcase.h"
 
 namespace ksvb5p {
 namespace {
-
-constexpr std::array<unsigned char, 256> makeUpperTable() {
-    std::array<unsigned char, 256> t{};
-    for (int c = 0; c < 256; ++c) t[c] = static_cast<unsigned char>(c);
-    for (int c = 'a'; c <= 'z'; ++c) t[c] = static_cast<unsigned char>(c - 32);
-    for (int c = 0xE0; c <= 0xFE; ++c)
-        if (c != 0xF7) t[c] = static_cast<unsigned char>(c - 32);
-    t[0x9A] = 0x8A;  // s caron
-    t[0x9C] = 0x8C;  // oe
-    t[0x9E] = 0x8E;  // z caron
-    t[0xFF] = 0x9F;  // y diaeresis
-    return t;
-}
-
-constexpr std::array<unsigned char, 256> kUpper = makeUpperTable();
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 }  // namespace
 
-std::string UpperKey(std::string_view name) {
-    std::string out(name);
-    for (char& c : out) c = static_cast<char>(kUpper[static_cast<unsigned char>(c)]);
-    return out;
-}
+std::string UpperKey(std::string_view name) { return vbrt::UCase(name); }
 
 bool IsTypeChar(char c) {
     return c == '!' || c == '@' || c == '#' || c == '$' || c == '%' || c == '&';
@@ -45,11 +26,6 @@ std::string_view Trim(std::string_view text) {
     return text;
 }
 
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (kUpper[static_cast<unsigned char>(a[i])] != kUpper[static_cast<unsigned char>(b[i])]) return false;
-    return true;
-}
+bool EqualsNoCase(std::string_view a, std::string_view b) { return vbrt::equalsNoCase(a, b); }
 
 }  // namespace ksvb5p

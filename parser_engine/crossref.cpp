@@ -1,0 +1,402 @@
+#include "crossref.h"
+
+#include <algorithm>
+#include <limits>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "progress.h"
+
+namespace ksvb5p {
+namespace {
+
+constexpr std::size_t kMaxCount = std::numeric_limits<int16_t>::max();
+
+std::string_view withoutNew(std::string_view type) {
+    constexpr std::string_view kNew = "New ";
+    if (type.substr(0, kNew.size()) == kNew) type.remove_prefix(kNew.size());
+    return type;
+}
+
+// The name's first component as the first lookup sees it: no trailing type
+// character, leading separators skipped, cut at the next "." or "!".
+std::string_view firstBase(std::string_view name) {
+    name = StripTypeChar(name);
+    std::size_t start = name.find_first_not_of(".!");
+    if (start == std::string_view::npos) return {};
+    name.remove_prefix(start);
+    return name.substr(0, name.find_first_of(".!"));
+}
+
+const udtModule* moduleOf(const udtItem* item) {
+    while (item && item->Kind != kKindModule) item = item->Parent;
+    return static_cast<const udtModule*>(item);
+}
+
+// The first Enum of `module` in list order that has a member under `key`.
+const udtDataElement* enumMember(const udtModule& module, const std::string& symbolKey, bool publicOnly) {
+    for (const auto& e : module.Enumerations) {
+        if (publicOnly && e->Scope == "Private") continue;
+        if (const udtDataElement* m = e->Members.FindKey(symbolKey)) return m;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+struct CrossReferencer::Indexes {
+    // One entry of the project-wide search for a first component: a module
+    // that matches only when its Name equals the base exactly, or an item
+    // that matches whenever its key does (and ends the search).
+    struct Candidate {
+        const udtModule* byName = nullptr;
+        const udtItem* item = nullptr;
+    };
+    // Upper-cased base -> candidates in search order.
+    std::unordered_map<std::string, std::vector<Candidate>> publicItems;
+    // Upper-cased Type name -> Types of that name, not Private, in standard
+    // modules, in parse order.
+    std::unordered_map<std::string, std::vector<const udtUserType*>> publicTypes;
+};
+
+CrossReferencer::CrossReferencer(const udtProject& project) : project_(project), indexes_(std::make_unique<Indexes>()) {
+    // For each module in parse order and each key it could answer, the
+    // module's own answer to the search; a key's list stops at its first
+    // unconditional answer because no later module is then asked.
+    std::unordered_set<std::string> closed;
+    for (const auto& mp : project.Modules) {
+        const udtModule& m = *mp;
+        std::unordered_set<std::string> seen;
+        auto consider = [&](const std::string& key) {
+            if (closed.count(key) || !seen.insert(key).second) return;
+            std::vector<Indexes::Candidate>& list = indexes_->publicItems[key];
+            if (UpperKey(m.Name) == key) list.push_back({&m, nullptr});
+            const udtItem* hit = nullptr;
+            const udtProcedure* decl = m.Declarations();
+            const udtDataElement* e = decl ? decl->DataElements.FindKey(key) : nullptr;
+            if (e && e->Scope == "Public") hit = e;
+            if (!hit) {
+                const udtProcedure* p = m.Procedures.FindKey(key);
+                if (p && p->Scope != "Private") hit = p;
+            }
+            if (!hit) {
+                const udtProcedure* p = m.DeclaredProcedures.FindKey(key);
+                if (p && p->Scope != "Private") hit = p;
+            }
+            if (!hit && m.ModuleType == "Module") {
+                const udtUserType* t = m.UserDefinedTypes.FindKey(key);
+                if (t && t->Scope != "Private") hit = t;
+            }
+            if (!hit) {
+                const udtUserType* t = m.Enumerations.FindKey(key);
+                if (t && t->Scope != "Private") hit = t;
+            }
+            if (!hit) hit = enumMember(m, key, true);
+            if (hit) {
+                list.push_back({nullptr, hit});
+                closed.insert(key);
+            }
+        };
+        // Symbol lists strip a type character from their keys, plain lists do
+        // not; for a base without one both keys are the same upper-cased text,
+        // so one index serves every list.
+        consider(UpperKey(m.Name));
+        if (const udtProcedure* decl = m.Declarations())
+            for (const auto& e : decl->DataElements) consider(SymbolKey::key(e->Name));
+        for (const auto& p : m.Procedures) consider(SymbolKey::key(p->Name));
+        for (const auto& p : m.DeclaredProcedures) consider(SymbolKey::key(p->Name));
+        for (const auto& t : m.UserDefinedTypes) consider(PlainKey::key(t->Name));
+        for (const auto& t : m.Enumerations) {
+            consider(PlainKey::key(t->Name));
+            for (const auto& member : t->Members) consider(SymbolKey::key(member->Name));
+        }
+        if (m.ModuleType == "Module") {
+            std::unordered_set<std::string> typeKeys;
+            for (const auto& t : m.UserDefinedTypes) typeKeys.insert(PlainKey::key(t->Name));
+            for (const std::string& key : typeKeys) {
+                const udtUserType* t = m.UserDefinedTypes.FindKey(key);
+                if (t->Scope != "Private") indexes_->publicTypes[key].push_back(t);
+            }
+        }
+    }
+}
+
+CrossReferencer::~CrossReferencer() = default;
+
+std::string SplitFirstComponent(std::string& name) {
+    std::size_t split = name.find('!');
+    if (split == std::string::npos || split == 0) {
+        split = name.find('.');
+        if (split == 0) split = std::string::npos;
+    }
+    std::string first;
+    if (split == std::string::npos) {
+        first = std::move(name);
+        name.clear();
+    } else {
+        first = name.substr(0, split);
+        name.erase(0, split + 1);
+    }
+    return first;
+}
+
+int HowUsed(const udtReference& reference) {
+    bool read = false;
+    bool assigned = false;
+    for (const udtRefInstance& inst : reference.Instances) (inst.Modified ? assigned : read) = true;
+    if (assigned && read) return 3;
+    return assigned ? 2 : 1;
+}
+
+const udtItem* CrossReferencer::FindItem(const udtModule& module, std::string_view name, bool assigned) const {
+    if (name == "Me") return &module;
+    if (const udtProcedure* decl = module.Declarations())
+        if (const udtDataElement* e = decl->FindDataElement(name)) return e;
+    if (const udtProcedure* p = module.Procedures.Find(name)) return p;
+    if (const udtUserType* t = module.UserDefinedTypes.Find(name)) return t;
+    if (const udtUserType* t = module.Enumerations.Find(name)) return t;
+    std::string bare(StripTypeChar(name));
+    if (assigned) {
+        if (const udtProcedure* p = module.Procedures.Find(bare + "(Let)")) return p;
+        if (const udtProcedure* p = module.Procedures.Find(bare + "(Set)")) return p;
+    } else if (const udtProcedure* p = module.Procedures.Find(bare + "(Get)")) {
+        return p;
+    }
+    return module.UserEvents.Find(name);
+}
+
+const udtItem* CrossReferencer::ResolveThroughType(const udtDataElement& element, std::string_view component,
+                                                   bool assigned) const {
+    std::string_view type = withoutNew(element.DataType);
+    if (const udtModule* m = project_.FindModule(type))
+        if (const udtItem* hit = FindItem(*m, component, assigned)) return hit;
+    if (const udtModule* own = moduleOf(element.Parent))
+        if (const udtUserType* t = own->UserDefinedTypes.Find(type))
+            if (const udtDataElement* member = t->FindMember(component)) return member;
+    auto it = indexes_->publicTypes.find(PlainKey::key(type));
+    if (it == indexes_->publicTypes.end()) return nullptr;
+    for (const udtUserType* t : it->second)
+        if (const udtDataElement* member = t->FindMember(component)) return member;
+    return nullptr;
+}
+
+const udtItem* CrossReferencer::Resolve(const udtItem& item, std::string& rest, bool assigned) const {
+    std::string component = SplitFirstComponent(rest);
+    switch (item.Kind) {
+    case kKindModule:
+        return FindItem(static_cast<const udtModule&>(item), component, assigned);
+    case kKindProcedure: {
+        const auto& p = static_cast<const udtProcedure&>(item);
+        const udtModule* m = project_.FindModule(withoutNew(p.ReturnType));
+        return m ? FindItem(*m, component, assigned) : nullptr;
+    }
+    case kKindDataElement:
+        return ResolveThroughType(static_cast<const udtDataElement&>(item), component, assigned);
+    case kKindUserType:
+        return static_cast<const udtUserType&>(item).FindMember(component);
+    default:
+        return nullptr;
+    }
+}
+
+const udtItem* CrossReferencer::ResolveFirst(const udtProcedure& procedure, std::string_view name,
+                                             bool assigned) const {
+    std::string_view base = firstBase(name);
+    if (const udtDataElement* e = procedure.FindDataElement(base)) return e;
+    if (const udtLabel* l = procedure.FindLabel(base)) return l;
+    const auto* module = static_cast<const udtModule*>(procedure.Parent);
+    if (!module || module->Kind != kKindModule) return nullptr;
+    if (base == "Me") return module;
+    if (const udtProcedure* decl = module->Declarations())
+        if (const udtDataElement* e = decl->FindDataElement(base)) return e;
+    if (const udtProcedure* p = module->Procedures.Find(base)) return p;
+    if (const udtProcedure* p = module->UserEvents.Find(base)) return p;
+
+    std::string b(base);
+    auto property = [&](const char* suffix) { return module->Procedures.Find(b + suffix); };
+    bool insideProperty = procedure.Name.find("et)") != std::string::npos;
+    if (insideProperty == assigned) {
+        if (const udtProcedure* p = property("(Get)")) return p;
+    } else {
+        if (const udtProcedure* p = property("(Let)")) return p;
+        if (const udtProcedure* p = property("(Set)")) return p;
+    }
+
+    if (const udtProcedure* p = module->DeclaredProcedures.Find(base)) return p;
+    if (const udtUserType* t = module->UserDefinedTypes.Find(base)) return t;
+    if (const udtUserType* t = module->Enumerations.Find(base)) return t;
+    std::string key = SymbolKey::key(base);
+    if (const udtDataElement* m = enumMember(*module, key, false)) return m;
+
+    if (!base.empty() && IsTypeChar(base.back())) return SearchAllModules(base);
+    auto it = indexes_->publicItems.find(key);
+    if (it == indexes_->publicItems.end()) return nullptr;
+    for (const Indexes::Candidate& c : it->second) {
+        if (c.item) return c.item;
+        if (c.byName->Name == base) return c.byName;
+    }
+    return nullptr;
+}
+
+// The project-wide search module by module. Only a first component that
+// keeps a type character (as in "a$.b") comes here: the symbol lists then
+// drop it from the key and the other lists do not, which the index, built
+// on one key per name, cannot tell apart.
+const udtItem* CrossReferencer::SearchAllModules(std::string_view base) const {
+    std::string symbolKey = SymbolKey::key(base);
+    for (const auto& mp : project_.Modules) {
+        const udtModule& m = *mp;
+        if (m.Name == base) return &m;
+        if (const udtProcedure* decl = m.Declarations())
+            if (const udtDataElement* e = decl->DataElements.FindKey(symbolKey); e && e->Scope == "Public") return e;
+        if (const udtProcedure* p = m.Procedures.FindKey(symbolKey); p && p->Scope != "Private") return p;
+        if (const udtProcedure* p = m.DeclaredProcedures.FindKey(symbolKey); p && p->Scope != "Private") return p;
+        if (m.ModuleType == "Module")
+            if (const udtUserType* t = m.UserDefinedTypes.Find(base); t && t->Scope != "Private") return t;
+        if (const udtUserType* t = m.Enumerations.Find(base); t && t->Scope != "Private") return t;
+        if (const udtDataElement* e = enumMember(m, symbolKey, true)) return e;
+    }
+    return nullptr;
+}
+
+void CrossReferencer::ResolveChain(std::string_view name, const udtProcedure& procedure, bool assigned,
+                                   std::vector<const udtItem*>& targets) const {
+    const udtItem* item = ResolveFirst(procedure, name, assigned);
+    if (!item) return;
+    targets.push_back(item);
+    std::string work(name);
+    SplitFirstComponent(work);
+    while (!work.empty() && item) {
+        item = Resolve(*item, work, assigned);
+        if (item) targets.push_back(item);
+    }
+}
+
+void CrossReferencer::ResolveReference(const udtReference& reference, std::vector<const udtItem*>& targets) const {
+    const auto* procedure = static_cast<const udtProcedure*>(reference.Parent);
+    if (!procedure || procedure->Kind != kKindProcedure) return;
+    switch (HowUsed(reference)) {
+    case 1:
+        ResolveChain(reference.Name, *procedure, false, targets);
+        break;
+    case 2:
+        ResolveChain(reference.Name, *procedure, true, targets);
+        break;
+    default: {
+        ResolveChain(reference.Name, *procedure, false, targets);
+        if (targets.empty()) {
+            ResolveChain(reference.Name, *procedure, true, targets);
+        } else if (targets.front()->Kind == kKindProcedure &&
+                   !static_cast<const udtProcedure*>(targets.front())->PropertyType.empty()) {
+            ResolveChain(reference.Name, *procedure, true, targets);
+        }
+    }
+    }
+}
+
+bool CrossReferencer::MakeRecord(const udtItem& target, const udtProcedure& procedure, int refIndex,
+                                 parsedata::CrossRefRecord& r) {
+    r.TargetName.clear();
+    r.TargetParent.clear();
+    r.TargetModule.clear();
+    auto nameOf = [](const udtItem* item) -> std::string {
+        const udtModule* m = moduleOf(item);
+        return m ? m->Name : std::string();
+    };
+    switch (target.Kind) {
+    case kKindModule: {
+        const auto& m = static_cast<const udtModule&>(target);
+        r.Kind = parsedata::kRefModule;
+        r.TargetName = m.Name;
+        r.TargetModule = m.Name;
+        break;
+    }
+    case kKindProcedure: {
+        const auto& p = static_cast<const udtProcedure&>(target);
+        r.Kind = p.IsUserEvent ? parsedata::kRefEvent : parsedata::kRefProcedure;
+        r.TargetName = p.Name;
+        r.TargetParent = nameOf(&p);
+        r.TargetModule = r.TargetParent;
+        break;
+    }
+    case kKindDataElement: {
+        const auto& e = static_cast<const udtDataElement&>(target);
+        if (!e.Parent) return false;
+        if (e.Parent->Kind == kKindProcedure) {
+            r.Kind = parsedata::kRefDataElement;
+            r.TargetParent = static_cast<const udtProcedure*>(e.Parent)->Name;
+        } else if (e.Parent->Kind == kKindUserType) {
+            const auto* t = static_cast<const udtUserType*>(e.Parent);
+            r.Kind = t->IsEnum ? parsedata::kRefEnumMember : parsedata::kRefTypeMember;
+            r.TargetParent = t->Name;
+        } else {
+            return false;
+        }
+        r.TargetName = e.Name;
+        r.TargetModule = nameOf(&e);
+        break;
+    }
+    case kKindUserType: {
+        const auto& t = static_cast<const udtUserType&>(target);
+        r.Kind = t.IsEnum ? parsedata::kRefEnum : parsedata::kRefType;
+        r.TargetName = t.Name;
+        r.TargetParent = nameOf(&t);
+        r.TargetModule = r.TargetParent;
+        break;
+    }
+    case kKindLabel: {
+        const auto& l = static_cast<const udtLabel&>(target);
+        r.Kind = parsedata::kRefLabel;
+        r.TargetName = l.Name;
+        r.TargetModule = nameOf(&l);
+        break;
+    }
+    default:
+        return false;
+    }
+    r.RefModule = nameOf(&procedure);
+    r.RefProcedure = procedure.Name;
+    r.RefIndex = static_cast<int16_t>(refIndex);
+    return !r.TargetName.empty();
+}
+
+PassResult CrossReference(const udtProject& project, vbrt::RecordWriter& out, ProgressView& progress,
+                          const std::function<bool()>& flush) {
+    CrossReferencer resolver(project);
+    ProgressCounter bar(progress);
+    if (!project.Modules.empty()) {
+        std::size_t procedures = 0;
+        for (const auto& m : project.Modules) procedures += m->Procedures.size();
+        bar.Reset(10000, procedures ? static_cast<int>(10000 / procedures) : 0);
+    }
+    progress.SetPhase("Cross Referencing all items...");
+    progress.SetItem(std::string(24, ' '));
+
+    std::vector<const udtItem*> targets;
+    parsedata::CrossRefRecord record;
+    std::size_t modulesLeft = project.Modules.size();
+    for (const auto& m : project.Modules) {
+        --modulesLeft;
+        progress.SetItem(m->Name);
+        bar.Advance();
+        std::size_t procedureCount = std::min(m->Procedures.size(), kMaxCount);
+        for (std::size_t pi = 0; pi < procedureCount; ++pi) {
+            const udtProcedure& p = *m->Procedures.at(pi);
+            bar.Advance();
+            std::size_t refs = std::min(p.References.size(), kMaxCount);
+            for (std::size_t i = 0; i < refs; ++i) {
+                if (progress.Pump()) return PassResult::Canceled;
+                resolver.ResolveReference(*p.References.at(i), targets);
+                if (modulesLeft == 0) bar.Fill();
+                for (const udtItem* target : targets)
+                    if (CrossReferencer::MakeRecord(*target, p, static_cast<int>(i + 1), record))
+                        parsedata::WriteCrossRef(record, out);
+                targets.clear();
+            }
+            if (!flush()) return PassResult::WriteFailed;
+        }
+    }
+    return PassResult::Done;
+}
+
+}  // namespace ksvb5p

@@ -1,0 +1,31 @@
+#include "output_sink.h"
+
+namespace ksvb5p {
+namespace {
+constexpr std::size_t kFlushSize = 1 << 20;
+}
+
+bool OutputSink::flush() {
+    if (!failed_ && records_.size() > 0 && !file_.write(records_.data())) failed_ = true;
+    records_.clear();
+    return !failed_;
+}
+
+bool OutputSink::flushIfFull() {
+    if (records_.size() < kFlushSize) return !failed_;
+    return flush();
+}
+
+bool OutputSink::commit() {
+    if (!flush()) {
+        file_.discard();
+        return false;
+    }
+    if (!file_.commit()) {
+        failed_ = true;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace ksvb5p

@@ -1,0 +1,124 @@
+// The parse-data file (".opd", ".xpd") as plain records: what the engine
+// wrote, field by field, in file order. ReadParseData checks every count and
+// length against the bytes left and raises vbrt::RecordError on a damaged
+// or truncated file. The CROSSREF record is read and written here, so the
+// engine and every reader share one layout.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "vbrt/records.h"
+
+namespace parsedata {
+
+struct InstanceRecord {
+    int32_t LineNumber = 0;
+    int16_t LineReferenceCount = 0;
+    bool Modified = false;
+};
+
+struct ReferenceRecord {
+    std::string Name;
+    int16_t InstanceCount = 0;
+    int32_t InstancesLowerBound = 1;
+    std::vector<InstanceRecord> Instances;
+};
+
+struct DataElementRecord {
+    std::string ArgOption, ConstantValue, Reserved, DataClass, DataType, Dimension;
+    bool IsStatic = false, IsArray = false, IsConstant = false, IsOptional = false, IsParamArray = false,
+         IsPreserved = false, IsUserType = false, IsDefaultedDataType = false, IsWithEvents = false;
+    int32_t LineNumber = 0;
+    std::string Name;
+    int16_t ReDimCount = 0;
+    std::string Scope, TypeName, TypeChar;
+    int16_t ReservedNumber = 0;
+};
+
+struct LabelRecord {
+    std::string Name;
+    int32_t LineNumber = 0;
+};
+
+struct ProcedureRecord {
+    std::string Alias;
+    int32_t HelpId = 0;
+    bool IsStatic = false, IsDefaultedDataType = false;
+    std::string Library;
+    int32_t LineCount = 0, LineNumber = 0;
+    std::string Name, ProcedureType, PropertyType, Scope, ReturnType, TypeChar, VBDescription;
+    int16_t ReservedCount = 0;
+    std::vector<DataElementRecord> DataElements;
+    std::vector<ReferenceRecord> Keywords;
+    std::vector<LabelRecord> Labels;
+    std::vector<ReferenceRecord> References;
+    std::vector<ReferenceRecord> Strings;
+};
+
+struct TypeRecord {
+    std::string Scope, Name;
+    int32_t LineNumber = 0;
+    std::vector<DataElementRecord> Members;
+};
+
+struct ModuleRecord {
+    std::array<int16_t, 26> DefType{};
+    std::string FileName;
+    int32_t HelpId = 0;
+    bool IsCreatable = false;
+    int16_t IsMultiUse = 0;  // as stored: -1 for True
+    bool IsPublic = false;
+    int32_t LineCount = 0;
+    std::string ModuleType, Name;
+    bool OptionExplicit = false;
+    std::string OptionCompare;
+    int16_t OptionBase = 0;
+    std::string VBDescription;
+    std::vector<ProcedureRecord> DeclaredProcedures;
+    std::vector<ProcedureRecord> UserEvents;
+    std::vector<TypeRecord> UserDefinedTypes;
+    std::vector<TypeRecord> Enumerations;
+    std::vector<ProcedureRecord> Procedures;
+};
+
+// Kinds of cross-reference targets.
+enum CrossRefKind : int16_t {
+    kRefModule = 1,
+    kRefProcedure = 2,
+    kRefDataElement = 3,
+    kRefType = 4,
+    kRefLabel = 5,
+    kRefTypeMember = 9,
+    kRefEnum = 12,
+    kRefEnumMember = 13,
+    kRefEvent = 14,
+};
+
+struct CrossRefRecord {
+    int16_t Kind = 0;
+    std::string RefModule, RefProcedure, TargetName, TargetParent, TargetModule;
+    int16_t RefIndex = 0;
+
+    bool operator==(const CrossRefRecord&) const = default;
+};
+
+struct ParseData {
+    std::string ProjectFile;
+    std::vector<std::string> FileNames;  // empty for a single source file
+    int16_t FileCount = 0;
+    std::vector<ModuleRecord> Modules;
+    std::vector<CrossRefRecord> CrossRefs;  // ".xpd" only
+};
+
+void WriteCrossRef(const CrossRefRecord& record, vbrt::RecordWriter& out);
+CrossRefRecord ReadCrossRef(vbrt::RecordReader& in);
+
+// Reads a whole file's bytes. Raises vbrt::RecordError when the bytes are
+// not a complete parse-data file.
+ParseData ReadParseData(std::string_view bytes);
+
+}  // namespace parsedata
