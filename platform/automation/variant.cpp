@@ -1,17 +1,16 @@
 #include "automation/variant.h"
 
 #include <cfloat>
-#include <limits>
 #include <cmath>
-#include <type_traits>
+#include <limits>
 
+#include "automation/error.h"
+#include "automation/number_text.h"
+#include "automation/object.h"
 #include "vbrt/basic_error.h"
 #include "vbrt/convert.h"
 #include "vbrt/rounding.h"
 #include "vbrt/val.h"
-#include "automation/error.h"
-#include "automation/number_text.h"
-#include "automation/object.h"
 
 namespace automation {
 
@@ -84,19 +83,13 @@ Int toWhole(double v) {
 
 template <class Int>
 Int wholeValue(const Variant::Storage& value) {
-    // Exact integer storage needs no trip through double.
-    if (auto p = std::get_if<int16_t>(&value)) {
-        if (*p < std::numeric_limits<Int>::min() || *p > std::numeric_limits<Int>::max()) raise(kOverflow);
-        return static_cast<Int>(*p);
-    }
     return toWhole<Int>(numericValue(value));
 }
 
 bool isNumberStorage(const Variant::Storage& v) {
     return std::holds_alternative<int16_t>(v) || std::holds_alternative<int32_t>(v) ||
            std::holds_alternative<float>(v) || std::holds_alternative<double>(v) ||
-           std::holds_alternative<bool>(v) || std::holds_alternative<uint8_t>(v) ||
-           std::holds_alternative<DateTag>(v);
+           std::holds_alternative<bool>(v) || std::holds_alternative<uint8_t>(v);
 }
 
 bool isIntegerStorage(const Variant::Storage& v) {
@@ -159,9 +152,7 @@ bool Variant::isArray() const { return std::holds_alternative<std::shared_ptr<Va
 bool Variant::isString() const { return std::holds_alternative<std::string>(value_); }
 
 bool Variant::isNumeric() const {
-    if (isEmpty()) return true;
-    if (std::holds_alternative<DateTag>(value_)) return false;
-    if (isNumberStorage(value_)) return true;
+    if (isEmpty() || isNumberStorage(value_)) return true;
     if (auto s = std::get_if<std::string>(&value_)) return vbrt::textToDouble(*s).has_value();
     return false;
 }

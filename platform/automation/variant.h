@@ -82,7 +82,9 @@ public:
     bool isNumeric() const;  // Basic's IsNumeric: numbers, Booleans, Empty, numeric text
 
     // Coercions; each raises run-time error 13 (type mismatch) or 6
-    // (overflow) as Basic does. Empty gives 0, "" or False.
+    // (overflow) as Basic does. Empty gives 0, "" or False. Null raises 94;
+    // Missing raises 13 as a number and 448 as text. An object stands for
+    // its default member (91 for Nothing, 438 when it has none).
     int16_t toInteger() const;
     int32_t toLong() const;
     float toSingle() const;
