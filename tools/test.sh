@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Second command of the README (and what CI runs): packages, build, every test.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/tools/install-packages.sh"
+"$root/tools/build.sh"
+cd "$root/build"
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)"
