@@ -1,0 +1,96 @@
+#include "format_description.h"
+
+#include <QGuiApplication>
+#include <QTextBlock>
+#include <cmath>
+#include <memory>
+
+#include "rtf/rtf.h"
+
+namespace rtf::test {
+
+namespace {
+int twips(double px) { return static_cast<int>(std::lround(px * 15)); }
+}  // namespace
+
+std::string describeChar(const QTextCharFormat& f, const QTextDocument& doc) {
+    QString out;
+    if (f.isImageFormat()) {
+        QTextImageFormat img = f.toImageFormat();
+        out = QStringLiteral("picture %1x%2 tw").arg(twips(img.width())).arg(twips(img.height()));
+        QVariantMap source = img.property(PictureSource).toMap();
+        if (!source.isEmpty()) out += QStringLiteral(" ") + source.value(QStringLiteral("kind")).toString();
+        return out.toStdString();
+    }
+    QStringList families = f.fontFamilies().toStringList();
+    out = families.isEmpty() ? doc.defaultFont().family() : families.first();
+    double points = f.hasProperty(QTextFormat::FontPointSize) ? f.fontPointSize() : doc.defaultFont().pointSizeF();
+    out += QStringLiteral(" ") + QString::number(points);
+    if (f.fontWeight() > QFont::Medium) out += QStringLiteral(" b");
+    if (f.fontItalic()) out += QStringLiteral(" i");
+    if (f.fontUnderline()) out += QStringLiteral(" u");
+    if (f.fontStrikeOut()) out += QStringLiteral(" s");
+    if (f.foreground().style() != Qt::NoBrush) out += QStringLiteral(" ") + f.foreground().color().name();
+    if (f.verticalAlignment() == QTextCharFormat::AlignSuperScript) out += QStringLiteral(" super");
+    if (f.verticalAlignment() == QTextCharFormat::AlignSubScript) out += QStringLiteral(" sub");
+    if (int offset = f.property(CharOffset).toInt()) {
+        out += offset > 0 ? QStringLiteral(" up%1").arg(offset) : QStringLiteral(" dn%1").arg(-offset);
+    }
+    if (f.property(BulletRun).toBool()) out += QStringLiteral(" bullet");
+    return out.toStdString();
+}
+
+std::string describeBlock(const QTextBlockFormat& f) {
+    QStringList parts;
+    Qt::Alignment a = f.alignment() & Qt::AlignHorizontal_Mask;
+    if (a & Qt::AlignHCenter) parts << QStringLiteral("center");
+    else if (a & Qt::AlignRight) parts << QStringLiteral("right");
+    else if (a & Qt::AlignJustify) parts << QStringLiteral("justify");
+    if (int v = twips(f.leftMargin())) parts << QStringLiteral("li%1").arg(v);
+    if (int v = twips(f.rightMargin())) parts << QStringLiteral("ri%1").arg(v);
+    if (int v = twips(f.textIndent())) parts << QStringLiteral("fi%1").arg(v);
+    if (int v = twips(f.topMargin())) parts << QStringLiteral("sb%1").arg(v);
+    if (int v = twips(f.bottomMargin())) parts << QStringLiteral("sa%1").arg(v);
+    QStringList tabs;
+    for (const QTextOption::Tab& t : f.tabPositions()) {
+        QString kind = t.type == QTextOption::RightTab    ? QStringLiteral("r")
+                       : t.type == QTextOption::CenterTab ? QStringLiteral("c")
+                       : t.type == QTextOption::DelimiterTab ? QStringLiteral("d")
+                                                             : QString();
+        tabs << kind + QString::number(twips(t.position));
+    }
+    if (!tabs.isEmpty()) parts << QStringLiteral("tabs(%1)").arg(tabs.join(' '));
+    QVariantMap pn = f.property(BulletDefinition).toMap();
+    if (!pn.isEmpty()) {
+        QStringList items;
+        for (auto it = pn.begin(); it != pn.end(); ++it) items << it.key() + '=' + it.value().toString();
+        parts << QStringLiteral("pn(%1)").arg(items.join(' '));
+    }
+    return parts.join(' ').toStdString();
+}
+
+std::string describeDocument(const QTextDocument& doc) {
+    std::string out;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        out += "[" + describeBlock(b.blockFormat()) + "]";
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            QTextFragment fr = it.fragment();
+            QString text = fr.text();
+            text.replace(QChar::LineSeparator, QStringLiteral("<line>"));
+            text.replace(QChar::ObjectReplacementCharacter, QString());
+            out += " {" + describeChar(fr.charFormat(), doc) + "}" + text.toStdString();
+        }
+        out += "\n";
+    }
+    return out;
+}
+
+void ensureGuiApplication() {
+    static int argc = 1;
+    static char name[] = "rtf_tests";
+    static char* argv[] = {name, nullptr};
+    static std::unique_ptr<QGuiApplication> app;
+    if (!QGuiApplication::instance()) app = std::make_unique<QGuiApplication>(argc, argv);
+}
+
+}  // namespace rtf::test
