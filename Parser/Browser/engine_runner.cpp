@@ -1,0 +1,49 @@
+#include "engine_runner.h"
+
+#include <dlfcn.h>
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QProcess>
+
+namespace ksVBParse {
+
+namespace {
+
+const char* const kEngineName = "ksvb5p";
+
+}  // namespace
+
+std::string defaultEnginePath() {
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&defaultEnginePath), &info) != 0 && info.dli_fname) {
+        const QFileInfo lib(QString::fromLocal8Bit(info.dli_fname));
+        return (lib.absolutePath() + '/' + kEngineName).toStdString();
+    }
+    return (QCoreApplication::applicationDirPath() + '/' + kEngineName).toStdString();
+}
+
+EngineRun runEngine(const std::string& enginePath, const std::string& inputPath, const std::string& constantsPath) {
+    EngineRun run;
+    QProcess process;
+    process.setProgram(QString::fromStdString(enginePath));
+    process.setArguments({QString::fromLocal8Bit(inputPath + "|" + constantsPath)});
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.start();
+    if (!process.waitForStarted(-1)) {
+        run.error = "The parser engine " + enginePath + " could not be started: " + process.errorString().toStdString();
+        return run;
+    }
+    process.waitForFinished(-1);
+    if (process.exitStatus() == QProcess::CrashExit) {
+        run.error = "The parser engine " + enginePath + " ended abnormally (" + process.errorString().toStdString() +
+                    "); no parse data was produced.";
+        return run;
+    }
+    run.ok = true;
+    return run;
+}
+
+}  // namespace ksVBParse

@@ -1,0 +1,23 @@
+// Runs the parser engine program once and waits for its end.
+#pragma once
+
+#include <string>
+
+namespace ksVBParse {
+
+// The engine program beside this library (found through the library's own
+// file), or beside the running program when that cannot be told.
+std::string defaultEnginePath();
+
+struct EngineRun {
+    bool ok = false;       // started and ended on its own
+    std::string error;     // why not, when !ok
+};
+
+// Starts `enginePath` with the one argument "<input>|<constants file>" (no
+// shell, no quoting) and waits without a time-out until it ends. A program
+// that cannot start, crashes or is killed is a failure with a clear text;
+// its exit code carries nothing.
+EngineRun runEngine(const std::string& enginePath, const std::string& inputPath, const std::string& constantsPath);
+
+}  // namespace ksVBParse

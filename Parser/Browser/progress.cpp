@@ -1,0 +1,43 @@
+#include "progress.h"
+
+#include <cmath>
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include "progress_window.h"
+#include "vbrt/cp1252.h"
+
+namespace ksVBParse {
+
+void FProgress::setValue(double v) {
+    value_ = v;
+    pumpMessages();
+    if (maximum_ <= 0) return;
+    // Halves go to the even percentage, as the original rounding does.
+    const int p = static_cast<int>(std::nearbyint(100.0 * value_ / maximum_));
+    if (p == lastPercent_) return;
+    lastPercent_ = p;
+    showPercent(p > 100 ? 100 : p);
+}
+
+void HeadlessProgress::pumpMessages() {
+    if (QCoreApplication::instance()) QCoreApplication::processEvents();
+}
+
+LoadUi defaultLoadUi() {
+    LoadUi ui;
+    if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        ui.makeProgress = [] { return std::unique_ptr<FProgress>(std::make_unique<ProgressWindow>()); };
+        ui.askYesNo = [](const std::string& text, const std::string& title) {
+            return QMessageBox::question(nullptr, vbrt::fromCp1252(title), vbrt::fromCp1252(text),
+                                         QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+        };
+    } else {
+        ui.makeProgress = [] { return std::unique_ptr<FProgress>(std::make_unique<HeadlessProgress>()); };
+        ui.askYesNo = [](const std::string&, const std::string&) { return false; };
+    }
+    return ui;
+}
+
+}  // namespace ksVBParse
