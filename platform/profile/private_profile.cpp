@@ -8,6 +8,16 @@
 #include "profile/ini_document.h"
 
 namespace profile {
+namespace {
+
+// A name or value from outside (a tool set names the add-in) must not be able
+// to write lines of its own into the file.
+bool fitsOnOneLine(std::string_view text, std::string_view alsoRefused) {
+    return text.find_first_of("\r\n") == std::string_view::npos &&
+           (alsoRefused.empty() || text.find_first_of(alsoRefused) == std::string_view::npos);
+}
+
+}  // namespace
 
 std::string profileFilePath(std::string_view fileName) {
     if (fileName.find_first_of("/\\") == std::string_view::npos) return fileInFolder(windowsFolder(), std::string(fileName));
@@ -25,6 +35,8 @@ std::string GetPrivateProfileString(std::string_view section, std::string_view k
 bool WritePrivateProfileString(std::string_view section, std::string_view key, std::string_view value,
                                std::string_view fileName) {
     if (section.empty() || key.empty() || fileName.empty()) return false;
+    if (!fitsOnOneLine(section, "]") || !fitsOnOneLine(key, "=") || !fitsOnOneLine(value, "")) return false;
+    if (key.front() == '[' || key.front() == ';') return false;
     std::string path = profileFilePath(fileName);
     if (fileName.find_first_of("/\\") == std::string_view::npos) {
         std::error_code ec;

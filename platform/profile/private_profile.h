@@ -15,8 +15,10 @@ namespace profile {
 // or `defaultValue` when the file, section or key is missing.
 std::string GetPrivateProfileString(std::string_view section, std::string_view key, std::string_view defaultValue,
                                     std::string_view fileName);
-// False when a name is empty or the file cannot be written (the file is then
-// unchanged). A new file gets CR LF line ends.
+// False when a name is empty, when a name or the value would not stay one
+// line of the file (a line break, "]" in the section, "=" in the key, a key
+// that reads as a section or a comment), or when the file cannot be written;
+// the file is then unchanged. A new file gets CR LF line ends.
 bool WritePrivateProfileString(std::string_view section, std::string_view key, std::string_view value,
                                std::string_view fileName);
 

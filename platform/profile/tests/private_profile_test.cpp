@@ -89,4 +89,23 @@ TEST_F(PrivateProfile, FileWithAFolderIsUsedWhereItIs) {
     EXPECT_FALSE(WritePrivateProfileString("", "k", "v", path));
 }
 
+TEST_F(PrivateProfile, NamesAndValuesThatWouldAddLinesAreRefused) {
+    ProfileEnvironment::writeFile(addinList(), kAddinList);
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* value;
+    } cases[] = {
+        {"Add-Ins32", "Evil.Connect=1\r\n[Other]\r\nx", "1"},
+        {"Add-Ins32", "Evil.Connect", "1\r\nInjected.Connect=1"},
+        {"Add-Ins32", "Evil.Connect", "1\nInjected=1"},
+        {"Add-Ins32]\r\n[Other", "k", "1"},
+        {"Add-Ins32", "a=b", "1"},
+        {"Add-Ins32", "[Section]", "1"},
+        {"Add-Ins32", ";comment", "1"},
+    };
+    for (const auto& c : cases) EXPECT_FALSE(WritePrivateProfileString(c.section, c.key, c.value, "vbaddin.ini")) << c.key;
+    EXPECT_EQ(vbfs::readFile(addinList()), kAddinList);
+}
+
 }  // namespace
