@@ -28,7 +28,7 @@ std::string homeFolder() {
 
 std::string settingsFolder() {
     std::string base = environment("XDG_CONFIG_HOME");
-    // The base directory specification says a relative value is to be ignored.
+    // XDG rules: a relative XDG_CONFIG_HOME is ignored.
     if (base.empty() || base.front() != '/') base = homeFolder() + "/.config";
     return base + "/halvornex";
 }
