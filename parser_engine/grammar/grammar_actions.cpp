@@ -1,0 +1,712 @@
+#include "grammar_actions.h"
+
+#include <cctype>
+
+#include "names.h"
+
+namespace ksvb5p {
+namespace {
+
+bool contains(std::string_view text, std::string_view word) { return text.find(word) != std::string_view::npos; }
+
+// A phrase token as one line with single blanks between its words.
+std::string phraseText(std::string_view raw) {
+    std::string out;
+    out.reserve(raw.size());
+    bool blank = false;
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        char c = raw[i];
+        bool continuation = c == '_' && (i + 1 == raw.size() || raw[i + 1] == '\r' || raw[i + 1] == '\n' ||
+                                         raw[i + 1] == ' ' || raw[i + 1] == '\t');
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || continuation) {
+            blank = !out.empty();
+            continue;
+        }
+        if (blank) out += ' ';
+        blank = false;
+        out += c;
+    }
+    return out;
+}
+
+std::string typeCharOf(std::string_view name) {
+    if (!name.empty() && IsTypeChar(name.back())) return std::string(1, name.back());
+    return {};
+}
+
+std::string withoutQuotes(std::string_view value) {
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') return std::string(value.substr(1, value.size() - 2));
+    return std::string(value);
+}
+
+// The rendering of an expression: what its action built, else its source.
+std::string expressionText(const StackElement& e) {
+    if (!e.Text3.empty()) return e.Text3;
+    if (!e.Span.empty()) return renderSource(e.Span);
+    return e.Text1;
+}
+
+// A type text for the intrinsic test: an array return type is tested by its
+// element type.
+std::string_view elementTypeOf(std::string_view type) {
+    if (type.size() > 2 && type.substr(type.size() - 2) == "()") type.remove_suffix(2);
+    return type;
+}
+
+}  // namespace
+
+std::string renderSource(std::string_view source) {
+    if (source.find_first_of("\r\n") == std::string_view::npos) return std::string(source);
+    return phraseText(source);
+}
+
+std::string ScopeFromPhrase(std::string_view phrase) {
+    if (contains(phrase, "Public")) return "Public";
+    if (contains(phrase, "Private")) return "Private";
+    if (contains(phrase, "Global")) return "Public";
+    if (contains(phrase, "Friend")) return "Friend";
+    return {};
+}
+
+bool IsIntrinsicType(std::string_view name) {
+    static constexpr std::string_view kIntrinsic =
+        "|string|integer|long|byte|boolean|single|double|date|currency|collection|variant|object|";
+    if (name.empty() || name.find('|') != std::string_view::npos) return false;
+    std::string probe = "|";
+    for (char c : name) probe += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    probe += '|';
+    return kIntrinsic.find(probe) != std::string_view::npos;
+}
+
+int32_t leadingInteger(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    int64_t v = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        v = v * 10 + (text[i] - '0');
+        if (v > 0xFFFFFFFFLL) v = 0xFFFFFFFFLL;
+    }
+    return static_cast<int32_t>(negative ? -v : v);
+}
+
+GrammarActions::GrammarActions(udtProject& project, ConstantsTable& constants)
+    : project_(project), constants_(constants) {}
+
+GrammarActions::~GrammarActions() = default;
+
+void GrammarActions::beginModule(udtModule& module, udtProcedure& declarations) {
+    module_ = &module;
+    procedure_ = &declarations;
+    pending_.clear();
+    blockName_.clear();
+    currentType_.reset();
+    currentEnum_.reset();
+    withStack_.clear();
+    conditional_.reset();
+    expressionFault_ = false;
+}
+
+void GrammarActions::clearDefTypeFlags() { defTypeFlags_.fill(false); }
+
+bool GrammarActions::endOfLine(int32_t line) {
+    if (line % 30 == 0 && pump_ && pump_()) cancel_ = -1;
+    return cancel_ != 0;
+}
+
+// --- module attributes, headers, options ---------------------------------
+
+void GrammarActions::optionStatement(Token phrase) {
+    if (!active()) return;
+    std::string text = phraseText(phrase.text);
+    if (EqualsNoCase(text, "OPTION EXPLICIT")) module_->OptionExplicit = true;
+    else if (EqualsNoCase(text, "OPTION BASE 0")) module_->OptionBase = 0;
+    else if (EqualsNoCase(text, "OPTION BASE 1")) module_->OptionBase = 1;
+    else if (EqualsNoCase(text, "OPTION COMPARE TEXT")) module_->OptionCompare = "Text";
+    else module_->OptionCompare = "Binary";
+}
+
+void GrammarActions::moduleNameAttribute(Token value) {
+    if (active()) module_->Name = withoutQuotes(value.text);
+}
+
+void GrammarActions::creatableAttribute(Token value) {
+    if (active()) module_->IsCreatable = !EqualsNoCase(value.text, "FALSE");
+}
+
+void GrammarActions::exposedAttribute(Token value) {
+    if (active()) module_->IsPublic = !EqualsNoCase(value.text, "FALSE");
+}
+
+void GrammarActions::moduleDescriptionAttribute(Token value) {
+    if (active()) module_->VBDescription = withoutQuotes(value.text);
+}
+
+void GrammarActions::procedureDescriptionAttribute(Token value) {
+    if (active()) procedure_->VBDescription = withoutQuotes(value.text);
+}
+
+void GrammarActions::moduleHelpIdAttribute(Token value) {
+    if (active()) module_->HelpId = leadingInteger(value.text);
+}
+
+void GrammarActions::procedureHelpIdAttribute(Token value) {
+    if (active()) procedure_->HelpId = leadingInteger(value.text);
+}
+
+void GrammarActions::formHeader(Token designerClass) {
+    if (!active()) return;
+    std::string_view cls = designerClass.text;
+    std::size_t dot = cls.rfind('.');
+    module_->ModuleType = std::string(dot == std::string_view::npos ? cls : cls.substr(dot + 1));
+}
+
+void GrammarActions::classHeader() {
+    if (active()) module_->ModuleType = "Class";
+}
+
+void GrammarActions::classHeaderProperty(Token name, Token value) {
+    if (active() && EqualsNoCase(name.text, "MULTIUSE"))
+        module_->IsMultiUse = static_cast<int16_t>(leadingInteger(value.text));
+}
+
+// --- DefType ----------------------------------------------------------------
+
+namespace {
+int letterIndex(std::string_view letter) {
+    if (letter.empty()) return -1;
+    char c = static_cast<char>(std::toupper(static_cast<unsigned char>(letter.front())));
+    return c >= 'A' && c <= 'Z' ? c - 'A' : -1;
+}
+}  // namespace
+
+void GrammarActions::defTypeLetter(Token letter) {
+    if (!active()) return;
+    int i = letterIndex(letter.text);
+    if (i >= 0) defTypeFlags_[i] = true;
+}
+
+void GrammarActions::defTypeRange(Token from, Token to) {
+    if (!active()) return;
+    int a = letterIndex(from.text), b = letterIndex(to.text);
+    if (a < 0 || b < 0) return;
+    for (int i = a; i <= b; ++i) defTypeFlags_[i] = true;
+}
+
+void GrammarActions::defTypeStatement(Token keyword) {
+    if (!active()) return;
+    static constexpr std::pair<std::string_view, int16_t> kTypes[] = {
+        {"DEFBOOL", 11}, {"DEFBYTE", 17}, {"DEFINT", 2}, {"DEFLNG", 3}, {"DEFCUR", 6},
+        {"DEFSNG", 4},   {"DEFDBL", 5},   {"DEFDATE", 7}, {"DEFSTR", 8}, {"DEFOBJ", 9},
+    };
+    int16_t varType = 12;
+    for (const auto& [word, type] : kTypes)
+        if (EqualsNoCase(keyword.text, word)) varType = type;
+    for (int i = 0; i < 26; ++i) {
+        if (!defTypeFlags_[i]) continue;
+        module_->DefType[i] = varType;
+        defTypeFlags_[i] = false;
+    }
+}
+
+std::string GrammarActions::DefaultTypeName(std::string_view name, bool& defaulted) const {
+    defaulted = false;
+    if (!name.empty()) {
+        switch (name.back()) {
+        case '!': return "Single";
+        case '#': return "Double";
+        case '$': return "String";
+        case '%': return "Integer";
+        case '&': return "Long";
+        case '@': return "Currency";
+        default: break;
+        }
+    }
+    defaulted = true;
+    int i = letterIndex(name);
+    int varType = i >= 0 ? module_->DefType[i] : 12;
+    switch (varType) {
+    case 2: return "Integer";
+    case 3: return "Long";
+    case 4: return "Single";
+    case 5: return "Double";
+    case 6: return "Currency";
+    case 7: return "Date";
+    case 9: return "Object";
+    case 11: return "Boolean";
+    case 12: return "Variant";
+    case 17: return "Byte";
+    default: return "String";
+    }
+}
+
+// --- variables, constants, arguments, controls -----------------------------
+
+void GrammarActions::addPending(std::unique_ptr<udtDataElement> element, bool toBlock) {
+    udtDataElement* raw = element.get();
+    udtDataElement* stored = nullptr;
+    if (toBlock) {
+        udtUserType* block = currentType_ ? currentType_.get() : currentEnum_.get();
+        if (block) stored = block->AddMember(element);
+    } else {
+        stored = procedure_->AddDataElement(element);
+    }
+    pending_.push_back(Pending{stored ? stored : raw, std::move(element)});
+}
+
+StackElement GrammarActions::variableItem(bool withEvents, Token name, const StackElement& dimensions,
+                                          const StackElement& type) {
+    StackElement result;
+    if (!active()) return result;
+    auto e = std::make_unique<udtDataElement>();
+    e->Name = std::string(name.text);
+    e->LineNumber = name.line;
+    e->TypeChar = typeCharOf(name.text);
+    e->IsWithEvents = withEvents;
+    e->Dimension = dimensions.Text1;
+    e->IsArray = !e->Dimension.empty();
+    e->DataType = type.Text1;
+    if (e->DataType.empty()) {
+        bool defaulted = false;
+        e->DataType = DefaultTypeName(e->Name, defaulted);
+        e->IsDefaultedDataType = defaulted;
+    }
+    e->IsStatic = procedure_->IsStatic;
+    result.Text1 = e->Name;
+    result.Text2 = dimensions.Text1;
+    result.Text3 = type.Text1;
+    addPending(std::move(e), !blockName_.empty());
+    return result;
+}
+
+StackElement GrammarActions::newType(Token newWord, const StackElement& typeName) {
+    StackElement result;
+    if (!active()) return result;
+    result.Text1 = "New " + typeName.Text1;
+    if (!IsIntrinsicType(typeName.Text1)) procedure_->AddReference(procedure_->References, result.Text1, newWord.line);
+    return result;
+}
+
+StackElement GrammarActions::fixedStringType(const StackElement& length) {
+    StackElement result;
+    result.Text1 = "As String * " + expressionText(length);
+    return result;
+}
+
+void GrammarActions::variableStatement(Token phrase) {
+    if (!active()) return;
+    std::string scope = ScopeFromPhrase(phrase.text);
+    bool isStatic = contains(phrase.text, "Static");
+    for (Pending& p : pending_) {
+        udtDataElement& e = *p.element;
+        e.Scope = scope;
+        e.IsStatic = isStatic;
+        e.LineNumber = phrase.line;
+        e.DataClass = "Variable";
+        if (!IsIntrinsicType(e.DataType)) procedure_->AddReference(procedure_->References, e.DataType, e.LineNumber);
+    }
+    pending_.clear();
+}
+
+void GrammarActions::constantItem(Token name, const StackElement& type, const StackElement& value) {
+    if (!active()) return;
+    auto e = std::make_unique<udtDataElement>();
+    e->DataClass = "Constant";
+    e->IsConstant = true;
+    e->Name = std::string(name.text);
+    e->LineNumber = name.line;
+    e->TypeChar = typeCharOf(name.text);
+    e->DataType = type.Text1;
+    e->ConstantValue = expressionText(value);
+    addPending(std::move(e), false);
+}
+
+void GrammarActions::constantStatement(Token phrase) {
+    if (!active()) return;
+    std::string scope = ScopeFromPhrase(phrase.text);
+    for (Pending& p : pending_) {
+        p.element->Scope = scope;
+        p.element->LineNumber = phrase.line;
+    }
+    pending_.clear();
+}
+
+void GrammarActions::argument(bool isOptional, std::string_view argOption, bool isParamArray, Token name,
+                              const StackElement& dimensions, const StackElement& type) {
+    if (!active() || name.text.empty()) return;
+    auto e = std::make_unique<udtDataElement>();
+    e->Name = std::string(name.text);
+    e->LineNumber = name.line;
+    e->TypeChar = typeCharOf(name.text);
+    e->DataClass = "Argument";
+    e->IsOptional = isOptional;
+    e->ArgOption = std::string(argOption);
+    e->IsParamArray = isParamArray;
+    e->Dimension = dimensions.Text1;
+    e->IsArray = !e->Dimension.empty();
+    e->DataType = type.Text1;
+    if (e->DataType.empty()) {
+        bool defaulted = false;
+        e->DataType = DefaultTypeName(e->Name, defaulted);
+        e->IsDefaultedDataType = defaulted;
+    }
+    udtDataElement* raw = e.get();
+    pending_.push_back(Pending{raw, std::move(e)});
+}
+
+void GrammarActions::control(Token controlClass, Token name) {
+    if (!active()) return;
+    auto e = std::make_unique<udtDataElement>();
+    e->Name = std::string(name.text);
+    e->LineNumber = name.line;
+    e->DataType = std::string(controlClass.text);
+    e->DataClass = "Control";
+    procedure_->AddDataElement(e);
+}
+
+// --- Type and Enum blocks ---------------------------------------------------
+
+void GrammarActions::closeOpenBlock() {
+    if (currentType_) endType();
+    if (currentEnum_) endEnum();
+}
+
+void GrammarActions::typeHead(Token phrase, Token name) {
+    if (!active()) return;
+    closeOpenBlock();
+    blockName_ = std::string(name.text);
+    currentType_ = std::make_unique<udtUserType>();
+    currentType_->Name = blockName_;
+    currentType_->LineNumber = name.line;
+    currentType_->Scope = ScopeFromPhrase(phrase.text);
+}
+
+void GrammarActions::endType() {
+    if (!active() || !currentType_) return;
+    for (Pending& p : pending_) {
+        p.element->TypeName = blockName_;
+        p.element->DataClass = "Member - UDT";
+    }
+    pending_.clear();
+    blockName_.clear();
+    module_->AddUserDefinedType(std::move(currentType_));
+}
+
+void GrammarActions::enumHead(Token phrase, Token name) {
+    if (!active()) return;
+    closeOpenBlock();
+    blockName_ = std::string(name.text);
+    currentEnum_ = std::make_unique<udtUserType>();
+    currentEnum_->Name = blockName_;
+    currentEnum_->LineNumber = name.line;
+    currentEnum_->Scope = ScopeFromPhrase(phrase.text);
+    currentEnum_->IsEnum = true;
+}
+
+void GrammarActions::enumMember(Token name, const StackElement& value) {
+    if (!active() || !currentEnum_) return;
+    auto e = std::make_unique<udtDataElement>();
+    e->DataClass = "Constant";
+    e->IsConstant = true;
+    e->Name = std::string(name.text);
+    e->LineNumber = name.line;
+    e->DataType = "Enum";
+    e->ConstantValue = expressionText(value);
+    addPending(std::move(e), true);
+}
+
+void GrammarActions::endEnum() {
+    if (!active() || !currentEnum_) return;
+    for (Pending& p : pending_) {
+        p.element->TypeName = blockName_;
+        p.element->DataClass = "Member - Enum";
+    }
+    pending_.clear();
+    blockName_.clear();
+    module_->AddEnumeration(std::move(currentEnum_));
+}
+
+// --- procedures -------------------------------------------------------------
+
+void GrammarActions::addPendingToProcedure(udtProcedure& procedure, bool recordTypes) {
+    for (Pending& p : pending_) {
+        if (!p.unowned) continue;  // owned elsewhere already: never a second owner
+        udtDataElement* stored = procedure.AddDataElement(p.unowned);
+        if (stored && recordTypes && !IsIntrinsicType(stored->DataType))
+            procedure.AddReference(procedure.References, stored->DataType, stored->LineNumber);
+    }
+    pending_.clear();
+}
+
+void GrammarActions::declareStatement(Token phrase, Token name, Token library, Token alias,
+                                      const StackElement& returnType) {
+    if (!active()) return;
+    auto p = std::make_unique<udtProcedure>();
+    std::string head = phraseText(phrase.text);
+    p->Scope = ScopeFromPhrase(head);
+    p->LineNumber = phrase.line;
+    p->SetKindFromHead(head);
+    p->IsStatic = contains(head, "Static");
+    p->Name = std::string(name.text);
+    p->TypeChar = typeCharOf(name.text);
+    p->Library = std::string(library.text);
+    p->Alias = std::string(alias.text);
+    p->ReturnType = returnType.Text1;
+    if (p->ReturnType.empty() && p->ProcedureType == "Function") {
+        bool defaulted = false;
+        p->ReturnType = DefaultTypeName(p->Name, defaulted);
+        p->IsDefaultedDataType = defaulted;
+    }
+    addPendingToProcedure(*p, false);
+    module_->AddDeclaredProcedure(std::move(p));
+}
+
+void GrammarActions::procedureHead(Token phrase, Token name, const StackElement& returnType) {
+    if (!active()) return;
+    auto p = std::make_unique<udtProcedure>();
+    std::string head = phraseText(phrase.text);
+    p->LineNumber = phrase.line;
+    p->Scope = ScopeFromPhrase(head);
+    p->SetKindFromHead(head);
+    p->IsStatic = contains(head, "Static");
+    p->Name = std::string(name.text);
+    p->TypeChar = typeCharOf(name.text);
+    p->ReturnType = returnType.Text1;
+    if (p->ReturnType.empty() && (p->PropertyType == "Get" || p->ProcedureType == "Function")) {
+        bool defaulted = false;
+        p->ReturnType = DefaultTypeName(p->Name, defaulted);
+        p->IsDefaultedDataType = defaulted;
+    }
+    std::string_view returned = elementTypeOf(p->ReturnType);
+    if (!returned.empty() && !IsIntrinsicType(returned))
+        p->AddReference(p->References, returned, p->LineNumber);
+    addPendingToProcedure(*p, true);
+    std::string key = p->Name;
+    if (!p->PropertyType.empty()) {
+        key = std::string(StripTypeChar(p->Name)) + "(" + p->PropertyType + ")";
+        p->Name += "(" + p->PropertyType + ")";
+    }
+    procedure_ = module_->AddProcedure(std::move(p), key);
+}
+
+void GrammarActions::eventDeclaration(Token phrase, Token name) {
+    if (!active()) return;
+    auto p = std::make_unique<udtProcedure>();
+    std::string head = phraseText(phrase.text);
+    p->IsUserEvent = true;
+    p->Scope = ScopeFromPhrase(head);
+    p->LineNumber = phrase.line;
+    p->SetKindFromHead(head);
+    p->Name = std::string(name.text);
+    p->TypeChar = typeCharOf(name.text);
+    addPendingToProcedure(*p, false);
+    module_->AddUserEvent(std::move(p));
+}
+
+void GrammarActions::procedureEnd(Token end) {
+    if (active()) procedure_->LineCount = end.line - procedure_->LineNumber + 1;
+}
+
+void GrammarActions::label(Token label) {
+    if (!active()) return;
+    auto l = std::make_unique<udtLabel>();
+    std::string_view name = label.text;
+    if (!name.empty() && name.back() == ':') name.remove_suffix(1);
+    l->Name = std::string(name);
+    l->LineNumber = label.line;
+    procedure_->AddLabel(std::move(l));
+}
+
+// --- With and ReDim -----------------------------------------------------------
+
+void GrammarActions::withStatement(Token with, const StackElement& object) {
+    if (!active()) return;
+    procedure_->AddReference(procedure_->Keywords, phraseText(with.text), with.line);
+    withStack_.push_back(object.Text1.empty() ? expressionText(object) : object.Text1);
+}
+
+void GrammarActions::endWith(Token endWith) {
+    if (!active()) return;
+    procedure_->AddReference(procedure_->Keywords, phraseText(endWith.text), endWith.line);
+    if (!withStack_.empty()) withStack_.pop_back();
+}
+
+void GrammarActions::redimItem(const StackElement& name) {
+    if (!active()) return;
+    udtProcedure* declarations = module_->Declarations();
+    if (!declarations) return;
+    if (udtDataElement* e = declarations->FindDataElement(name.Text1)) pending_.push_back(Pending{e, nullptr});
+}
+
+void GrammarActions::redimStatement(Token redim, bool preserve) {
+    if (!active()) return;
+    procedure_->AddReference(procedure_->Keywords, "ReDim", redim.line);
+    if (preserve)
+        for (Pending& p : pending_) p.element->IsPreserved = true;
+    pending_.clear();
+}
+
+// --- statement keywords ---------------------------------------------------------
+
+void GrammarActions::keyword(Token word) {
+    if (!active()) return;
+    if (word.text.find_first_of(" \t\r\n") == std::string_view::npos)
+        procedure_->AddReference(procedure_->Keywords, word.text, word.line);
+    else
+        procedure_->AddReference(procedure_->Keywords, phraseText(word.text), word.line);
+}
+
+void GrammarActions::keywordText(std::string_view text, int32_t line) {
+    if (active()) procedure_->AddReference(procedure_->Keywords, text, line);
+}
+
+void GrammarActions::setStatement(Token set, const StackElement& target, const StackElement& value) {
+    if (!active()) return;
+    bool isNew = value.Text2 == "New";
+    procedure_->AddReference(procedure_->Keywords, isNew ? "Set ... New" : "Set", set.line);
+    procedure_->MarkModified(procedure_->References, target.Text1);
+}
+
+void GrammarActions::forStatement(Token forWord, const StackElement& variable, bool hasStep) {
+    if (!active()) return;
+    procedure_->AddReference(procedure_->Keywords, hasStep ? "For ... Step" : "For", forWord.line);
+    procedure_->MarkModified(procedure_->References, variable.Text1);
+}
+
+void GrammarActions::forEachStatement(Token forEach, const StackElement& variable) {
+    if (!active()) return;
+    procedure_->AddReference(procedure_->Keywords, "For Each", forEach.line);
+    procedure_->MarkModified(procedure_->References, variable.Text1);
+}
+
+void GrammarActions::assignment(const StackElement& target) {
+    if (active()) procedure_->MarkModified(procedure_->References, target.Text1);
+}
+
+void GrammarActions::jumpTarget(Token target) {
+    if (!active() || target.text == "0") return;
+    procedure_->AddReference(procedure_->References, target.text, target.line);
+}
+
+// --- names and literals -----------------------------------------------------------
+
+StackElement GrammarActions::nameStart(Token name) {
+    StackElement e;
+    e.Text1.assign(name.text.data(), name.text.size());
+    e.Line = name.line;
+    e.Span = name.text;
+    return e;
+}
+
+StackElement GrammarActions::withMemberStart(Token dot, Token member) {
+    StackElement e;
+    e.Text1.reserve(member.text.size() + 1);
+    e.Text1 += '.';
+    e.Text1.append(member.text.data(), member.text.size());
+    e.Line = dot.line;
+    e.Span = joinSpans(dot.text, member.text);
+    return e;
+}
+
+void GrammarActions::memberAccess(StackElement& chain, Token separator, Token member) {
+    chain.Text1.append(separator.text.data(), separator.text.size());
+    chain.Text1.append(member.text.data(), member.text.size());
+    chain.Span = joinSpans(chain.Span, member.text);
+}
+
+void GrammarActions::callArguments(StackElement& chain, Token closing) {
+    chain.Span = joinSpans(chain.Span, closing.text);
+}
+
+void GrammarActions::nameUse(StackElement& chain) {
+    if (!active()) return;
+    if (!chain.Text1.empty() && chain.Text1.front() == '.') {
+        // A member of the With object; without a With block a lone member
+        // names nothing that could be found.
+        if (!withStack_.empty()) chain.Text1.insert(0, withStack_.back());
+        else if (chain.Text1.find_first_of(".!", 1) == std::string::npos) return;
+    }
+    procedure_->AddReference(procedure_->References, chain.Text1, chain.Line);
+}
+
+StackElement GrammarActions::stringLiteral(Token literal) {
+    StackElement e;
+    e.Text1.assign(literal.text.data(), literal.text.size());
+    e.Line = literal.line;
+    e.Span = literal.text;
+    if (active()) procedure_->AddReference(procedure_->Strings, literal.text, literal.line);
+    return e;
+}
+
+StackElement GrammarActions::newObject(Token newWord, const StackElement& className) {
+    StackElement e;
+    e.Text1 = "New " + className.Text1;
+    e.Text2 = "New";
+    e.Line = newWord.line;
+    e.Span = joinSpans(newWord.text, className.Span);
+    if (active()) procedure_->AddReference(procedure_->References, className.Text1, className.Line);
+    return e;
+}
+
+// --- conditional compilation --------------------------------------------------------
+
+bool GrammarActions::conditionHolds(const StackElement& condition) {
+    bool holds = !expressionFault_ && conditionalTruth(condition.Text1);
+    expressionFault_ = false;
+    return holds;
+}
+
+void GrammarActions::ppConst(Token name, const StackElement& value) {
+    bool fault = expressionFault_;
+    expressionFault_ = false;
+    if (!active()) return;
+    constants_.AddConstant(Trim(name.text), fault ? std::string_view("FALSE") : Trim(value.Text1));
+}
+
+void GrammarActions::ppIf(const StackElement& condition) { conditional_.enterIf(conditionHolds(condition)); }
+
+void GrammarActions::ppElseIf(const StackElement& condition) { conditional_.elseIf(conditionHolds(condition)); }
+
+void GrammarActions::ppElse() { conditional_.enterElse(); }
+
+void GrammarActions::ppEndIf() { conditional_.endIf(); }
+
+StackElement GrammarActions::ppBinary(const StackElement& left, Token op, const StackElement& right) {
+    StackElement e;
+    e.Text1 = EvaluateOperator(left.Text1, op.text, right.Text1, &expressionFault_);
+    return e;
+}
+
+StackElement GrammarActions::ppNot(const StackElement& operand) {
+    StackElement e;
+    e.Text1 = conditionalTruth(operand.Text1) ? "FALSE" : "TRUE";
+    return e;
+}
+
+StackElement GrammarActions::ppNegate(const StackElement& operand) {
+    StackElement e;
+    e.Text1 = EvaluateOperator("0", "-", operand.Text1, &expressionFault_);
+    return e;
+}
+
+StackElement GrammarActions::ppNumber(Token number) {
+    StackElement e;
+    e.Text1 = conditionalNumber(number.text);
+    return e;
+}
+
+StackElement GrammarActions::ppName(Token name) {
+    StackElement e;
+    const std::string& value = constants_.LookupConstant(name.text);
+    e.Text1 = value.empty() || value == kNotFoundValue ? "0" : value;
+    return e;
+}
+
+StackElement GrammarActions::ppString(Token literal) {
+    StackElement e;
+    e.Text1 = withoutQuotes(literal.text);
+    return e;
+}
+
+}  // namespace ksvb5p

@@ -1,0 +1,188 @@
+// The grammar's actions: one function per construct that the grammar
+// recognises. The grammar hands each construct's tokens and sub-constructs to
+// its function here; these functions hold all that a construct means for the
+// model of the module being parsed (declarations, the keywords, names and
+// string literals that procedures use, and conditional compilation).
+//
+// Outside an active conditional branch every function but the conditional
+// ones records nothing.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "conditional.h"
+#include "constants.h"
+#include "model.h"
+#include "stack_element.h"
+
+namespace ksvb5p {
+
+// Scope of a head phrase: "Public" (also for Global), "Private", "Friend" or "".
+std::string ScopeFromPhrase(std::string_view phrase);
+// True for the type names that never lead to a module or Type of the project.
+bool IsIntrinsicType(std::string_view name);
+// The decimal value of a text as Basic's Val reads an integer: leading blanks,
+// a sign, digits; 0 when there are none.
+int32_t leadingInteger(std::string_view text);
+
+class GrammarActions {
+public:
+    GrammarActions(udtProject& project, ConstantsTable& constants);
+    ~GrammarActions();
+    GrammarActions(const GrammarActions&) = delete;
+    GrammarActions& operator=(const GrammarActions&) = delete;
+
+    // --- set-up --------------------------------------------------------
+    // Makes `module` and its "(declarations)" procedure current and starts
+    // the file with no pending declarations, no open block, an empty With
+    // stack and no open #If.
+    void beginModule(udtModule& module, udtProcedure& declarations);
+    void clearDefTypeFlags();
+    // Called every 30th source line; returns true when the user canceled.
+    void setPump(std::function<bool()> pump) { pump_ = std::move(pump); }
+    int cancelFlag() const { return cancel_; }
+    void setCancelFlag(int v) { cancel_ = v; }
+    bool active() const { return conditional_.active(); }
+    udtModule* currentModule() const { return module_; }
+    udtProcedure* currentProcedure() const { return procedure_; }
+    std::size_t pendingCount() const { return pending_.size(); }
+    std::size_t withDepth() const { return withStack_.size(); }
+    int conditionalLevel() const { return conditional_.level(); }
+
+    // The end of a source line: lets the user interface breathe every 30th
+    // line. Returns true when the parse must stop (canceled).
+    bool endOfLine(int32_t line);
+
+    // --- module attributes, headers, options ----------------------------
+    void optionStatement(Token phrase);
+    void moduleNameAttribute(Token value);
+    void creatableAttribute(Token value);
+    void exposedAttribute(Token value);
+    void moduleDescriptionAttribute(Token value);
+    void procedureDescriptionAttribute(Token value);
+    void moduleHelpIdAttribute(Token value);
+    void procedureHelpIdAttribute(Token value);
+    // `Begin VB.Form frmMain` opening a designer block: the module type is
+    // the designer's class name ("Form", "UserControl", ...).
+    void formHeader(Token designerClass);
+    void classHeader();
+    void classHeaderProperty(Token name, Token value);
+
+    // --- DefType -------------------------------------------------------
+    void defTypeLetter(Token letter);
+    void defTypeRange(Token from, Token to);
+    void defTypeStatement(Token keyword);
+
+    // --- variables, constants, arguments, controls ---------------------
+    // A variable or Type member: [WithEvents] name [dimensions] [As type].
+    StackElement variableItem(bool withEvents, Token name, const StackElement& dimensions,
+                              const StackElement& type);
+    // `New type` in a declaration.
+    StackElement newType(Token newWord, const StackElement& typeName);
+    // `String * length` in a declaration.
+    StackElement fixedStringType(const StackElement& length);
+    void variableStatement(Token phrase);
+    void constantItem(Token name, const StackElement& type, const StackElement& value);
+    void constantStatement(Token phrase);
+    void argument(bool isOptional, std::string_view argOption, bool isParamArray, Token name,
+                  const StackElement& dimensions, const StackElement& type);
+    void control(Token controlClass, Token name);
+
+    // --- Type and Enum blocks ------------------------------------------
+    void typeHead(Token phrase, Token name);
+    void endType();
+    void enumHead(Token phrase, Token name);
+    void enumMember(Token name, const StackElement& value);
+    void endEnum();
+
+    // --- procedures ----------------------------------------------------
+    void declareStatement(Token phrase, Token name, Token library, Token alias, const StackElement& returnType);
+    void procedureHead(Token phrase, Token name, const StackElement& returnType);
+    void eventDeclaration(Token phrase, Token name);
+    void procedureEnd(Token end);
+    void label(Token label);
+
+    // --- With and ReDim ------------------------------------------------
+    void withStatement(Token with, const StackElement& object);
+    void endWith(Token endWith);
+    void redimItem(const StackElement& name);
+    void redimStatement(Token redim, bool preserve);
+
+    // --- statement keywords --------------------------------------------
+    // A statement keyword as written ("Exit Sub", "Else", "GoTo", ...).
+    void keyword(Token word);
+    // A statement keyword under a fixed text ("If", "Loop While", "On ... GoTo").
+    void keywordText(std::string_view text, int32_t line);
+    void setStatement(Token set, const StackElement& target, const StackElement& value);
+    void forStatement(Token forWord, const StackElement& variable, bool hasStep);
+    void forEachStatement(Token forEach, const StackElement& variable);
+    void assignment(const StackElement& target);
+    // A jump target (GoTo, GoSub, Resume, On Error GoTo): a use of its label.
+    void jumpTarget(Token target);
+
+    // --- names and literals --------------------------------------------
+    StackElement nameStart(Token name);
+    // `.member` with nothing before it: a member of the With object.
+    StackElement withMemberStart(Token dot, Token member);
+    // `chain.member` or `chain!member`.
+    void memberAccess(StackElement& chain, Token separator, Token member);
+    // `chain(arguments)`: the arguments were recorded on their own; the name
+    // stays the same.
+    void callArguments(StackElement& chain, Token closing);
+    // A complete name: recorded as one use on the line where it begins.
+    void nameUse(StackElement& chain);
+    StackElement stringLiteral(Token literal);
+    // `New Class` in an expression: a use of the class name.
+    StackElement newObject(Token newWord, const StackElement& className);
+
+    // --- conditional compilation ---------------------------------------
+    void ppConst(Token name, const StackElement& value);
+    void ppIf(const StackElement& condition);
+    void ppElseIf(const StackElement& condition);
+    void ppElse();
+    void ppEndIf();
+    StackElement ppBinary(const StackElement& left, Token op, const StackElement& right);
+    StackElement ppNot(const StackElement& operand);
+    StackElement ppNegate(const StackElement& operand);
+    StackElement ppNumber(Token number);
+    StackElement ppName(Token name);
+    StackElement ppString(Token literal);
+
+    // The module's type name for an untyped name and whether it came from
+    // the DefType letters.
+    std::string DefaultTypeName(std::string_view name, bool& defaulted) const;
+
+private:
+    struct Pending {
+        udtDataElement* element;
+        // Set while no model item owns the element (a second declaration of
+        // a name): it dies when its statement is finished.
+        std::unique_ptr<udtDataElement> unowned;
+    };
+    void addPending(std::unique_ptr<udtDataElement> element, bool toBlock);
+    void addPendingToProcedure(udtProcedure& procedure, bool recordTypes);
+    void closeOpenBlock();
+    bool conditionHolds(const StackElement& condition);
+
+    udtProject& project_;
+    ConstantsTable& constants_;
+    udtModule* module_ = nullptr;
+    udtProcedure* procedure_ = nullptr;
+    std::vector<Pending> pending_;
+    std::array<bool, 26> defTypeFlags_{};
+    std::string blockName_;
+    std::unique_ptr<udtUserType> currentType_;
+    std::unique_ptr<udtUserType> currentEnum_;
+    std::vector<std::string> withStack_;  // innermost last
+    ConditionalState conditional_;
+    bool expressionFault_ = false;
+    std::function<bool()> pump_;
+    int cancel_ = 0;
+};
+
+}  // namespace ksvb5p

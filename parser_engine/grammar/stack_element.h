@@ -1,0 +1,41 @@
+// What travels on the parse stack: a token carries its lexeme (a view into the
+// source being parsed) and its line; a construct carries the four attributes
+// by which texts move up the parse tree, plus the source it covers so that an
+// action can render an expression as written without rebuilding it piece by
+// piece.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace ksvb5p {
+
+struct Token {
+    std::string_view text;
+    int32_t line = 0;
+};
+
+struct StackElement {
+    int32_t Line = 0;
+    std::string Text1;
+    std::string Text2;
+    std::string Text3;
+    // The source text the construct was parsed from (a view into the buffer
+    // of the running parse; empty for constructs built by hand).
+    std::string_view Span;
+};
+
+// The source from the start of `first` to the end of `last` (both views into
+// the same buffer, `first` not after `last`).
+inline std::string_view joinSpans(std::string_view first, std::string_view last) {
+    if (first.empty()) return last;
+    if (last.empty()) return first;
+    return std::string_view(first.data(), static_cast<std::size_t>(last.data() + last.size() - first.data()));
+}
+
+// Source text as one line: every line continuation (blank, underscore, line
+// end and the next line's indentation) becomes a single blank.
+std::string renderSource(std::string_view source);
+
+}  // namespace ksvb5p

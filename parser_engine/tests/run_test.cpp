@@ -1,0 +1,201 @@
+// Whole runs of the engine with a stand-in grammar: each failure writes its
+// one message to the status file beside the constants file and leaves no
+// output; a good run leaves the output and no status file.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <set>
+
+#include "engine.h"
+#include "parsedata/parse_data.h"
+#include "test_support.h"
+
+namespace ksvb5p {
+namespace {
+
+using testing::FakeParser;
+using testing::TempDir;
+
+std::set<std::string> filesIn(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) names.insert(e.path().filename().string());
+    return names;
+}
+
+struct Harness {
+    std::vector<std::string> parsed;
+    std::vector<std::string> notices;
+    EngineServices services() {
+        EngineServices s;
+        s.makeParser = [this](udtProject&, ConstantsTable&) {
+            return std::make_unique<FakeParser>(&parsed);
+        };
+        s.notice = [this](const std::string& text) { notices.push_back(text); };
+        return s;
+    }
+};
+
+const char* kProject = "Type=Exe\r\nModule=a; a.bas\r\nModule=b; b.bas\r\nClass=c.cls\r\nName=\"P\"\r\n";
+
+TEST(EngineRun, EachFailureWritesItsMessageAndNoOutput) {
+    struct Case {
+        const char* name;
+        std::function<std::string(const TempDir&)> setUp;  // returns the command line
+        std::string status;                                  // "{dir}" stands for the folder
+        std::set<std::string> filesAfter;
+    } cases[] = {
+        {"wrong input type",
+         [](const TempDir& d) { return d.file("x.RES") + "|" + d.write("ppcond.dat", ""); },
+         "Input is not a Valid File Type.",
+         {"ppcond.dat", "PSTATUS.DAT"}},
+        {"source file missing",
+         [](const TempDir& d) {
+             d.write("a.bas", "use x\r\n");
+             d.write("c.cls", "");
+             return d.write("P.vbp", kProject) + "|" + d.write("ppcond.dat", "Item");
+         },
+         "{dir}/b.bas - File Not Found.",
+         {"ppcond.dat", "PSTATUS.DAT", "P.vbp", "a.bas", "c.cls"}},
+        {"not a project and no such file",
+         [](const TempDir& d) { return d.file("none.bas") + "|" + d.write("ppcond.dat", ""); },
+         "{dir}/none.bas - File Not Found.",
+         {"ppcond.dat", "PSTATUS.DAT"}},
+        {"project without file entries",
+         [](const TempDir& d) {
+             return d.write("P.vbp", "Type=Exe\r\nName=\"P\"\r\n") + "|" + d.write("ppcond.dat", "");
+         },
+         "Project does not contain file module.",
+         {"ppcond.dat", "PSTATUS.DAT", "P.vbp"}},
+        {"parse cannot go on",
+         [](const TempDir& d) {
+             d.write("a.bas", "fail\r\n");
+             return d.write("a.bas", "fail\r\n") + "|" + d.write("ppcond.dat", "");
+         },
+         "Visual Parser++ caused an exception.",
+         {"ppcond.dat", "PSTATUS.DAT", "a.bas"}},
+        {"output cannot be written",
+         [](const TempDir& d) {
+             std::filesystem::create_directory(d.file("a.opd"));
+             return d.write("a.bas", "use x\r\n") + "|" + d.write("ppcond.dat", "");
+         },
+         "File Write Error.",
+         {"ppcond.dat", "PSTATUS.DAT", "a.bas", "a.opd"}},
+        {"old status file goes at the start of a good run",
+         [](const TempDir& d) {
+             d.write("PSTATUS.DAT", "File Write Error.");
+             d.write("a.bas", "use x\r\n");
+             d.write("b.bas", "");
+             d.write("c.cls", "");
+             return d.write("P.vbp", kProject) + "|" + d.write("ppcond.dat", "Item\r\n");
+         },
+         "",
+         {"ppcond.dat", "P.vbp", "a.bas", "b.bas", "c.cls", "P.xpd"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        Harness h;
+        RunOutcome outcome = RunEngine(c.setUp(dir), h.services());
+        EXPECT_EQ(filesIn(dir.path()), c.filesAfter);
+        std::string expected = c.status;
+        if (auto at = expected.find("{dir}"); at != std::string::npos) expected.replace(at, 5, dir.path());
+        if (expected.empty()) {
+            EXPECT_EQ(outcome.status, 0);
+            EXPECT_FALSE(outcome.outputPath.empty());
+        } else {
+            EXPECT_EQ(testing::readAll(dir.file("PSTATUS.DAT")), expected);
+            EXPECT_TRUE(outcome.outputPath.empty());
+        }
+        EXPECT_TRUE(h.notices.empty());
+    }
+}
+
+TEST(EngineRun, FilesAreParsedInOrderUntilOneIsMissing) {
+    TempDir dir;
+    dir.write("a.bas", "");
+    dir.write("sub/B.BAS", "");
+    std::string vbp = dir.write("p/P.vbp", "Name=\"P\"\r\nModule=a; ..\\a.bas\r\nModule=b; ..\\Sub\\b.bas\r\nForm=f.frm\r\n");
+    Harness h;
+    RunEngine(vbp + "|" + dir.write("ppcond.dat", ""), h.services());
+    EXPECT_EQ(h.parsed, (std::vector<std::string>{dir.file("p/../a.bas"), dir.file("p/../sub/B.BAS")}));
+    EXPECT_EQ(testing::readAll(dir.file("PSTATUS.DAT")), dir.file("p/f.frm") + " - File Not Found.");
+    EXPECT_FALSE(testing::exists(dir.file("p/P.opd")));
+}
+
+TEST(EngineRun, MissingParametersGoToTheCurrentFolder) {
+    TempDir dir;
+    std::string previous = std::filesystem::current_path().string();
+    ASSERT_EQ(chdir(dir.path().c_str()), 0);
+    Harness h;
+    RunOutcome outcome = RunEngine("", h.services());
+    std::string text = testing::readAll(dir.file("PSTATUS.DAT"));
+    ASSERT_EQ(chdir(previous.c_str()), 0);
+    EXPECT_EQ(outcome.status, 6);
+    EXPECT_EQ(text, "Missing Input Pararmeters for Parser.");
+}
+
+TEST(EngineRun, StatusFileThatCannotBeWrittenGivesANotice) {
+    TempDir dir;
+    Harness h;
+    RunEngine(dir.file("x.res") + "|" + dir.file("no/such/folder/ppcond.dat"), h.services());
+    EXPECT_EQ(h.notices, std::vector<std::string>{"Can not create Error Status File"});
+}
+
+TEST(EngineRun, SingleSourceFileAndProjectRecords) {
+    TempDir dir;
+    Harness h;
+    std::string source = dir.write("m.bas", "use x\r\n");
+    RunOutcome single = RunEngine(source + "|" + dir.write("ppcond.dat", ""), h.services());
+    ASSERT_EQ(single.outputPath, dir.file("m.opd"));
+    parsedata::ParseData one = parsedata::ReadParseData(testing::readAll(single.outputPath));
+    EXPECT_TRUE(one.FileNames.empty());
+    EXPECT_EQ(one.FileCount, 0);
+    ASSERT_EQ(one.Modules.size(), 1u);
+    EXPECT_EQ(one.Modules[0].FileName, source);
+    EXPECT_EQ(one.Modules[0].Name, "m");
+    EXPECT_EQ(one.Modules[0].Procedures[0].Name, "(declarations)");
+
+    dir.write("a.bas", "");
+    dir.write("b.bas", "");
+    dir.write("C.CLS", "");
+    RunOutcome project = RunEngine(dir.write("P.vbp", kProject) + "|" + dir.file("ppcond.dat"), h.services());
+    ASSERT_EQ(project.outputPath, dir.file("P.opd"));
+    parsedata::ParseData three = parsedata::ReadParseData(testing::readAll(project.outputPath));
+    EXPECT_EQ(three.ProjectFile, dir.file("P.vbp"));
+    EXPECT_EQ(three.FileNames, (std::vector<std::string>{"a.bas", "b.bas", "c.cls"}));
+    ASSERT_EQ(three.Modules.size(), 3u);
+    EXPECT_EQ(three.Modules[2].Name, "c");
+    EXPECT_EQ(three.Modules[2].ModuleType, "Module");
+    EXPECT_TRUE(three.CrossRefs.empty());
+}
+
+class CancelingView : public ProgressView {
+public:
+    explicit CancelingView(std::string phase) : cancelIn_(std::move(phase)) {}
+    void SetPhase(std::string_view phase) override { phase_ = phase; }
+    bool Pump() override { return phase_ == cancelIn_; }
+
+private:
+    std::string cancelIn_;
+    std::string phase_;
+};
+
+TEST(EngineRun, ConfirmedCancelLeavesNoOutputAndNoStatus) {
+    for (const char* phase : {"Processing File...", "Cross Referencing all items..."}) {
+        SCOPED_TRACE(phase);
+        TempDir dir;
+        dir.write("old.txt", "");
+        std::string source = dir.write("m.bas", "use x\r\ncancel\r\nDim x\r\n");
+        CancelingView view(phase);
+        Harness h;
+        EngineServices s = h.services();
+        s.progress = &view;
+        RunOutcome outcome = RunEngine(source + "|" + dir.write("ppcond.dat", "Item"), s);
+        EXPECT_TRUE(outcome.canceled);
+        EXPECT_EQ(filesIn(dir.path()), (std::set<std::string>{"old.txt", "m.bas", "ppcond.dat"}));
+    }
+}
+
+}  // namespace
+}  // namespace ksvb5p
