@@ -1,0 +1,103 @@
+// The progress window driven by clicks and keys; the quit question is
+// answered by the test.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <filesystem>
+
+#include "engine.h"
+#include "progress_dialog.h"
+#include "test_support.h"
+
+namespace ksvb5p {
+namespace {
+
+// One application for the whole test program, never destroyed: Qt's own
+// objects must not outlive it at exit.
+QApplication& app() {
+    static int argc = 1;
+    static char name[] = "ksvb5p_tests";
+    static char* argv[] = {name, nullptr};
+    static QApplication* instance = new QApplication(argc, argv);
+    return *instance;
+}
+
+class ScriptedPrompter : public YesNoPrompter {
+public:
+    explicit ScriptedPrompter(std::vector<bool> answers) : answers_(std::move(answers)) {}
+    bool AskYesNo(QWidget*, const QString& text) override {
+        questions.push_back(text);
+        bool answer = answers_.at(questions.size() - 1);
+        return answer;
+    }
+    std::vector<QString> questions;
+
+private:
+    std::vector<bool> answers_;
+};
+
+TEST(ProgressDialog, CancelAsksAndOnlyYesCancels) {
+    app();
+    struct Case {
+        const char* how;
+        std::function<void(ProgressDialog&)> act;
+    } cases[] = {
+        {"button", [](ProgressDialog& d) { QTest::mouseClick(d.cancelButton(), Qt::LeftButton); }},
+        {"Escape", [](ProgressDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        auto prompter = std::make_shared<ScriptedPrompter>(std::vector<bool>{false, true});
+        ProgressDialog dialog(prompter);
+        dialog.show();
+        EXPECT_EQ(dialog.windowTitle(), "VB Halvornex VB 5 Parser");
+        c.act(dialog);
+        EXPECT_FALSE(dialog.Pump());
+        EXPECT_TRUE(dialog.isVisible());
+        c.act(dialog);
+        EXPECT_TRUE(dialog.Pump());
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(prompter->questions, (std::vector<QString>{"Are you sure you want to quit?",
+                                                              "Are you sure you want to quit?"}));
+    }
+}
+
+TEST(ProgressDialog, ShowsPhaseItemAndClampedPosition) {
+    app();
+    ProgressDialog dialog(std::make_shared<ScriptedPrompter>(std::vector<bool>{}));
+    ProgressCounter bar(dialog);
+    bar.Reset(1000, 400);
+    dialog.SetPhase("Processing File...");
+    dialog.SetItem("Forms\\frm\xE9.frm");
+    bar.Advance();
+    bar.Advance();
+    bar.Advance();
+    EXPECT_EQ(dialog.phaseLabel()->text(), "Processing File...");
+    EXPECT_EQ(dialog.itemLabel()->text(), QString::fromUtf8("Forms\\frm\u00e9.frm"));
+    EXPECT_EQ(dialog.progressBar()->value(), 1000);
+    EXPECT_EQ(bar.position(), 1200);
+}
+
+TEST(ProgressDialog, RunCanceledFromTheWindowWritesNothing) {
+    app();
+    testing::TempDir dir;
+    std::string source = dir.write("m.bas", "use x\r\ncancel\r\n");
+    auto prompter = std::make_shared<ScriptedPrompter>(std::vector<bool>{true});
+    ProgressDialog dialog(prompter);
+    dialog.show();
+    QTest::mouseClick(dialog.cancelButton(), Qt::LeftButton);
+    EngineServices services;
+    services.makeParser = [](udtProject&, ConstantsTable&) { return std::make_unique<testing::FakeParser>(); };
+    services.progress = &dialog;
+    RunOutcome outcome = RunEngine(source + "|" + dir.write("ppcond.dat", ""), services);
+    EXPECT_TRUE(outcome.canceled);
+    EXPECT_FALSE(testing::exists(dir.file("m.opd")));
+    EXPECT_FALSE(testing::exists(dir.file("PSTATUS.DAT")));
+}
+
+}  // namespace
+}  // namespace ksvb5p
