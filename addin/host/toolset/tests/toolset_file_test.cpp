@@ -1,0 +1,266 @@
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <fstream>
+#include <functional>
+
+#include "CVBHTools.h"
+#include "fs/winpath.h"
+#include "kst_bytes.h"
+
+namespace {
+
+using kst::test::HandTool;
+
+class ToolSetFile : public ::testing::Test {
+protected:
+    std::string path(const char* name) const { return dir.filePath(name).toStdString(); }
+    std::string put(const char* name, const std::string& bytes) const {
+        std::ofstream(path(name), std::ios::binary) << bytes;
+        return path(name);
+    }
+    std::string bytesOf(const std::string& file) const { return vbfs::readFile(file).value_or("<missing>"); }
+    QTemporaryDir dir;
+};
+
+QImage redSquare() {
+    QImage image(16, 16, QImage::Format_RGB32);
+    image.fill(QColor(255, 0, 0));
+    return image;
+}
+
+HandTool build() {
+    HandTool t;
+    t.description = "Build";
+    t.fileName = "C:\\VB\\VB5.EXE";
+    t.hotkey = "^B";
+    t.appName16 = "VB16";
+    t.toolType = CVBHTool::Program;
+    t.accessOptions = 1 | 16;
+    t.vbEvents = 0x2000010;
+    t.commandLine = "/make";
+    t.helpString = "{\\rtf1 Builds the project.}";
+    t.enabled = true;
+    t.helpId = 42;
+    t.appName32 = "Build.Connect";
+    t.picture = kst::test::pictureField(redSquare());
+    return t;
+}
+
+HandTool notes() {
+    HandTool t;
+    t.description = "Notes";
+    t.fileName = "notes.txt";
+    t.toolType = CVBHTool::TextFile;
+    return t;
+}
+
+CVBHToolPtr toolFrom(const HandTool& h) {
+    auto t = CVBHTool::create();
+    t->Description = h.description;
+    t->FileName = h.fileName;
+    t->Hotkey = h.hotkey;
+    t->AppName16 = h.appName16;
+    t->ToolType = h.toolType;
+    t->AccessOptions = h.accessOptions;
+    t->VBEvents = h.vbEvents;
+    t->CommandLine = h.commandLine;
+    t->HelpString = h.helpString;
+    t->Enabled = h.enabled;
+    t->HelpId = h.helpId;
+    t->AppName32 = h.appName32;
+    if (h.picture.size() > 1) t->Picture = ToolPicture::fromImage(redSquare());
+    return t;
+}
+
+TEST_F(ToolSetFile, SaveWritesHeaderAndToolsInTheOrderGiven) {
+    CVBHTools set;
+    set.setFLAGS(1);
+    set.setLongDescription("{\\rtf1 Long}");
+    set.setDescription("My Tools");
+    ASSERT_TRUE(set.Add(toolFrom(build())));
+    ASSERT_TRUE(set.Add(toolFrom(notes())));
+
+    ASSERT_TRUE(set.Save(path("out.kst"), {"Notes", "build"}));
+
+    std::string expected = kst::test::header(2, 140, 1, "{\\rtf1 Long}", "My Tools") + kst::test::tool(notes()) +
+                           kst::test::tool(build());
+    EXPECT_EQ(bytesOf(path("out.kst")), expected);
+    EXPECT_EQ(set.FileVersion(), 2);
+    EXPECT_EQ(set.FileName, path("out.kst"));
+}
+
+TEST_F(ToolSetFile, SavedSetLoadsBackWithEveryField) {
+    CVBHTools set;
+    set.setFLAGS(1);
+    set.setDescription("My Tools");
+    set.Add(toolFrom(build()));
+    set.Add(toolFrom(notes()));
+    ASSERT_TRUE(set.Save(path("out.kst"), {"Build", "Notes"}));
+
+    CVBHTools loaded;
+    ASSERT_TRUE(loaded.Load(path("out.kst")));
+    EXPECT_EQ(loaded.FileVersion(), 2);
+    EXPECT_EQ(loaded.FLAGS(), 1);
+    EXPECT_EQ(loaded.Description(), "My Tools");
+    ASSERT_EQ(loaded.Count(), 2);
+    CVBHToolPtr t = loaded.Item(automation::Variant("Build"));
+    HandTool h = build();
+    EXPECT_EQ(std::tie(t->FileName, t->Hotkey, t->AppName16, t->CommandLine, t->HelpString, t->AppName32),
+              std::tie(h.fileName, h.hotkey, h.appName16, h.commandLine, h.helpString, h.appName32));
+    EXPECT_EQ(std::tie(t->ToolType, t->AccessOptions, t->VBEvents, t->Enabled, t->HelpId),
+              std::tie(h.toolType, h.accessOptions, h.vbEvents, h.enabled, h.helpId));
+    ASSERT_TRUE(t->Picture && t->Picture->isDecoded());
+    EXPECT_EQ(t->Picture->image().pixelColor(8, 8), QColor(255, 0, 0));
+    EXPECT_EQ(loaded.Item(automation::Variant(int32_t(2)))->Picture, nullptr);
+}
+
+struct LoadCase {
+    const char* name;
+    std::function<std::string()> file;
+    bool result;
+    std::vector<std::string> tools;
+    int16_t fileVersion;
+    int16_t flags;
+    std::string longDescription;
+    std::string description;
+    int32_t firstToolEvents;
+    bool error;
+};
+
+HandTool withEvents(HandTool t) {
+    t.vbEvents = 5;
+    return t;
+}
+
+std::string padded(std::string description) {
+    HandTool t = notes();
+    t.description = "  " + description + "  ";
+    t.helpString = "  help kept  ";
+    return kst::test::tool(t);
+}
+
+// Every case starts from a set whose header reads 0, 7, "Old long", "Old".
+class ToolSetLoad : public ToolSetFile, public ::testing::WithParamInterface<LoadCase> {};
+
+TEST_P(ToolSetLoad, ReadsEachFormAndRefusesDamage) {
+    const LoadCase& c = GetParam();
+    CVBHTools set;
+    set.setFLAGS(7);
+    set.setLongDescription("Old long");
+    set.setDescription("Old");
+    std::string file = put("in.kst", c.file());
+
+    EXPECT_EQ(set.Load(file), c.result);
+    std::vector<std::string> names;
+    for (int32_t i = 1; i <= set.Count(); ++i) names.push_back(set.Item(automation::Variant(i))->Description);
+    EXPECT_EQ(names, c.tools);
+    EXPECT_EQ(set.FileVersion(), c.fileVersion);
+    EXPECT_EQ(set.FLAGS(), c.flags);
+    EXPECT_EQ(set.LongDescription(), c.longDescription);
+    EXPECT_EQ(set.Description(), c.description);
+    if (set.Count() > 0) {
+        EXPECT_EQ(set.Item(automation::Variant(int32_t(1)))->VBEvents, c.firstToolEvents);
+    }
+    EXPECT_EQ(!set.ErrorDescription.empty(), c.error) << set.ErrorDescription;
+    EXPECT_EQ(set.FileName, c.result ? file : "");
+
+    CVBHTools fresh;
+    EXPECT_EQ(fresh.LoadDescription(file), c.fileVersion != 0 ? c.description : "");
+}
+
+std::string cut(std::string s, std::size_t dropped) { return s.substr(0, s.size() - dropped); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, ToolSetLoad,
+    ::testing::Values(
+        LoadCase{"Current", [] { return kst::test::header(2, 140, 0, "L", "D") + kst::test::tool(withEvents(build())); },
+                 true, {"Build"}, 2, 0, "L", "D", 5, false},
+        LoadCase{"VersionOne",
+                 [] { return kst::test::header(1, 0, 0, "ignored", "D1") + kst::test::tool(withEvents(notes())); },
+                 true, {"Notes"}, 1, 1, "", "D1", 0, false},
+        LoadCase{"OldestTextHeader",
+                 [] { return std::string("vb HALVORNEX toolset V1.01") + kst::test::tool(withEvents(notes())); },
+                 true, {"Notes"}, 0, 7, "Old long", "Old", 5, false},
+        LoadCase{"HeaderOnly", [] { return kst::test::header(2, 140, 1, "", "Empty"); }, true, {}, 2, 1, "", "Empty", 0,
+                 false},
+        LoadCase{"Blanks", [] { return kst::test::header(2, 140, 0, "", "") + padded("Tidy"); }, true, {"Tidy"}, 2, 0,
+                 "", "", 0, false},
+        LoadCase{"EmptyFile", [] { return std::string(); }, true, {}, 0, 7, "Old long", "Old", 0, false},
+        LoadCase{"ForeignFile", [] { return std::string("MZ\x90\0\3\0\0\0 some program", 20); }, true, {}, 0, 7,
+                 "Old long", "Old", 0, false},
+        LoadCase{"TruncatedTool",
+                 [] { return cut(kst::test::header(2, 140, 0, "", "D") + kst::test::tool(notes()) + kst::test::tool(build()), 30); },
+                 false, {"Notes"}, 2, 0, "", "D", 0, true},
+        LoadCase{"TruncatedHeader", [] { return cut(kst::test::header(2, 140, 0, "Long text", "D"), 4); }, false, {}, 0, 7,
+                 "Old long", "Old", 0, true},
+        LoadCase{"PictureCountBeyondEnd",
+                 [] {
+                     HandTool t = notes();
+                     std::string bytes = kst::test::header(2, 140, 0, "", "D") + kst::test::tool(t);
+                     bytes[bytes.size() - 7] = '\x7f';  // the picture's element count
+                     return bytes;
+                 },
+                 false, {}, 2, 0, "", "D", 0, true}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(ToolSetFile, MissingFileFailsWithDescription) {
+    CVBHTools set;
+    EXPECT_FALSE(set.Load(path("nowhere.kst")));
+    EXPECT_EQ(set.ErrorDescription, "File not found");
+    EXPECT_EQ(set.LoadDescription(path("nowhere.kst")), "");
+}
+
+TEST_F(ToolSetFile, LoadAppendsToolsOfASecondFile) {
+    put("a.kst", kst::test::header(2, 140, 0, "", "A") + kst::test::tool(build()));
+    put("b.kst", kst::test::header(2, 140, 0, "", "B") + kst::test::tool(notes()) + kst::test::tool(build()));
+    CVBHTools set;
+    ASSERT_TRUE(set.Load(path("a.kst")));
+    ASSERT_TRUE(set.Load(path("b.kst")));
+    EXPECT_EQ(set.Count(), 2);  // the second Build is refused without AllowDupes
+    EXPECT_EQ(set.Description(), "B");
+}
+
+TEST_F(ToolSetFile, PictureThatDoesNotDecodeIsKeptAndWrittenBack) {
+    HandTool t = notes();
+    t.picture = std::string("BM not really a bitmap\0", 23);
+    std::string original = kst::test::header(2, 140, 0, "", "D") + kst::test::tool(t);
+    put("in.kst", original);
+
+    CVBHTools set;
+    ASSERT_TRUE(set.Load(path("in.kst")));
+    CVBHToolPtr loaded = set.Item(automation::Variant("Notes"));
+    ASSERT_NE(loaded->Picture, nullptr);
+    EXPECT_FALSE(loaded->Picture->isDecoded());
+    ASSERT_TRUE(set.Save(path("out.kst"), {"Notes"}));
+    EXPECT_EQ(bytesOf(path("out.kst")), original);
+}
+
+TEST_F(ToolSetFile, FailedSaveKeepsTheOldFileAndSaysWhy) {
+    std::string old = kst::test::header(2, 140, 0, "", "Old") + kst::test::tool(notes());
+    put("keep.kst", old);
+    CVBHTools set;
+    set.Add(toolFrom(notes()));
+    auto tooLong = toolFrom(build());
+    tooLong->HelpString = std::string(vbrt::kMaxRecordString + 1, 'x');
+    set.Add(tooLong);
+
+    struct Failure {
+        std::vector<std::string> names;
+        std::string description;
+    };
+    for (const Failure& f : {Failure{{"Notes", "Missing"}, "Invalid procedure call or argument"},
+                             Failure{{"Notes", ""}, "Invalid procedure call or argument"},
+                             Failure{{"Build"}, "The help text of tool \"Build\" is too long for a tool-set file "
+                                                "(32768 bytes, at most 32767)"}}) {
+        set.ErrorDescription.clear();
+        EXPECT_FALSE(set.Save(path("keep.kst"), f.names));
+        EXPECT_EQ(set.ErrorDescription, f.description);
+        EXPECT_EQ(bytesOf(path("keep.kst")), old);
+    }
+    EXPECT_FALSE(set.Save(path("no/such/folder/x.kst"), {"Notes"}));
+    EXPECT_FALSE(set.ErrorDescription.empty());
+    EXPECT_EQ(set.FileName, "");
+}
+
+}  // namespace
