@@ -1,0 +1,116 @@
+// The ksvb5p program on every project and snippet of the shared corpus, run
+// on a mirror of it so that the outputs land in a private folder: a project
+// whose files are all present gives its ".xpd" and no status file, one that
+// names a missing file gets the message naming it, and no run crashes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <iostream>
+#include <set>
+
+#include "corpus_mirror.h"
+#include "engine_process.h"
+#include "fs/winpath.h"
+#include "parsedata/output_name.h"
+#include "parsedata/parse_data.h"
+#include "startup.h"
+#include "test_support.h"
+
+namespace ksvb5p {
+namespace {
+
+using testing::TempDir;
+
+struct Expectation {
+    std::string missing;  // full path of the first missing source file, "" when all are there
+    int fileCount = 0;
+};
+
+Expectation expectationFor(const std::string& vbp) {
+    Expectation e;
+    udtProject project;
+    ConstantsTable constants;
+    std::string folder = vbfs::directoryOf(vbp);
+    ReadProjectFile(testing::readAll(vbp), folder, project, constants);
+    e.fileCount = project.FileCount;
+    for (const std::string& entry : project.FileNames) {
+        std::string path = vbfs::resolveOrJoin(entry, folder);
+        if (!vbfs::fileExists(path) || vbfs::dirExists(path)) {
+            e.missing = path;
+            break;
+        }
+    }
+    return e;
+}
+
+// Names of the files that stderr reports syntax errors in.
+void collectSyntaxErrors(const std::string& stderrText, std::set<std::string>& files, long& lines) {
+    for (std::string_view line : SplitLines(stderrText)) {
+        constexpr std::string_view kTail = ": syntax error";
+        if (line.size() < kTail.size() || line.substr(line.size() - kTail.size()) != kTail) continue;
+        ++lines;
+        std::string_view head = line.substr(0, line.size() - kTail.size());
+        files.insert(std::string(head.substr(0, head.rfind(':'))));
+    }
+}
+
+TEST(Corpus, EveryProjectGivesItsOutputOrNamesItsMissingFile) {
+    TempDir dir;
+    std::string mirror = dir.file("corpus");
+    ASSERT_TRUE(testing::MirrorTree(KS_CORPUS_DIR, mirror));
+    std::vector<std::string> inputs = testing::FindFiles(mirror + "/projects", ".vbp");
+    std::vector<std::string> snippets = testing::FindFiles(mirror + "/snippets", ".bas");
+    for (const char* ext : {".cls", ".frm", ".ctl"})
+        for (std::string& s : testing::FindFiles(mirror + "/snippets", ext)) snippets.push_back(std::move(s));
+    std::size_t projectCount = inputs.size();
+    inputs.insert(inputs.end(), snippets.begin(), snippets.end());
+    ASSERT_GT(projectCount, 0u);
+
+    std::vector<testing::EngineJob> jobs;
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        std::string run = dir.file("runs/" + std::to_string(i));
+        std::string constants = dir.write("runs/" + std::to_string(i) + "/ppcond.dat", "Win32 = 1 \r\nWin16 = 0 \r\nItem\r\n");
+        jobs.push_back({inputs[i] + "|" + constants, run + "/stderr.txt"});
+    }
+    std::vector<testing::EngineRunResult> results =
+        testing::RunEngineProcesses(std::string(KS_BIN_DIR) + "/ksvb5p", jobs, 4);
+
+    int complete = 0, incomplete = 0;
+    std::set<std::string> filesWithErrors;
+    long errorLines = 0;
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        SCOPED_TRACE(inputs[i]);
+        const std::string run = dir.file("runs/" + std::to_string(i));
+        ASSERT_TRUE(results[i].exitedNormally);
+        EXPECT_EQ(results[i].exitCode, 0);
+        collectSyntaxErrors(testing::readAll(run + "/stderr.txt"), filesWithErrors, errorLines);
+        std::string output = parsedata::ParseDataPath(inputs[i], true);
+        bool isProject = i < projectCount;
+        Expectation expect = isProject ? expectationFor(inputs[i]) : Expectation{};
+        if (isProject && expect.fileCount == 0) {
+            EXPECT_EQ(testing::readAll(run + "/PSTATUS.DAT"), "Project does not contain file module.");
+            continue;
+        }
+        if (!expect.missing.empty()) {
+            ++incomplete;
+            EXPECT_EQ(testing::readAll(run + "/PSTATUS.DAT"), expect.missing + " - File Not Found.");
+            EXPECT_FALSE(testing::exists(output));
+            continue;
+        }
+        ++complete;
+        EXPECT_FALSE(testing::exists(run + "/PSTATUS.DAT")) << testing::readAll(run + "/PSTATUS.DAT");
+        ASSERT_TRUE(testing::exists(output));
+        parsedata::ParseData data = parsedata::ReadParseData(testing::readAll(output));
+        EXPECT_EQ(data.Modules.size(), isProject ? static_cast<std::size_t>(expect.fileCount) : 1u);
+    }
+    std::size_t sourceFiles = testing::FindFiles(mirror, ".bas").size() + testing::FindFiles(mirror, ".cls").size() +
+                              testing::FindFiles(mirror, ".frm").size() + testing::FindFiles(mirror, ".ctl").size();
+    std::cout << projectCount << " projects: " << complete - static_cast<int>(snippets.size()) << " complete, "
+              << incomplete << " naming a missing file; " << snippets.size() << " snippets; "
+              << filesWithErrors.size() << " of " << sourceFiles << " source files report " << errorLines
+              << " syntax errors\n";
+    RecordProperty("FilesWithSyntaxErrors", static_cast<int>(filesWithErrors.size()));
+}
+
+}  // namespace
+}  // namespace ksvb5p
