@@ -1,0 +1,207 @@
+#include "declaration_layout.h"
+
+#include <array>
+#include <cctype>
+#include <string_view>
+
+#include "statement_text.h"
+
+namespace ksformatter {
+
+namespace {
+
+// Basic refuses a statement with more line continuations than this.
+constexpr int kMaxContinuations = 24;
+
+std::string titleCase(std::string_view lineType) {
+    std::string r(lineType);
+    bool wordStart = true;
+    for (char& c : r) {
+        if (wordStart) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        wordStart = c == ' ';
+    }
+    return r;
+}
+
+// A piece after a comma may start with the continuation that followed it.
+std::string_view trimPiece(std::string_view piece) {
+    piece = trimLeftBlanks(piece);
+    while (piece.size() >= 3 && piece.substr(0, 3) == "_\r\n") piece = trimLeftBlanks(piece.substr(3));
+    return trimRightBlanks(piece);
+}
+
+// Position just after the ")" that closes the "(" at `open`, skipping literals.
+std::size_t closingParen(const std::string& text, std::size_t open) {
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = open; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '"') inString = !inString;
+        if (inString) continue;
+        if (c == '(') ++depth;
+        if (c == ')' && --depth == 0) return i + 1;
+    }
+    return std::string::npos;
+}
+
+struct TypeChar {
+    char character;
+    const char* typeName;
+};
+constexpr std::array<TypeChar, 6> kTypeChars{{{'$', "String"},
+                                               {'%', "Integer"},
+                                               {'&', "Long"},
+                                               {'!', "Single"},
+                                               {'#', "Double"},
+                                               {'@', "Currency"}}};
+
+// The first type character that ends a declared name: it follows a name
+// and is not the "&" of "&H".
+bool findTypeChar(const std::string& masked, std::size_t limit, std::size_t& pos, const char*& typeName) {
+    for (const TypeChar& t : kTypeChars) {
+        for (std::size_t p = masked.find(t.character); p != std::string::npos && p < limit;
+             p = masked.find(t.character, p + 1)) {
+            char next = p + 1 < masked.size() ? masked[p + 1] : ' ';
+            if (p == 0 || !isIdentifierChar(masked[p - 1]) || next == 'h' || next == 'H' || isIdentifierChar(next))
+                continue;
+            pos = p;
+            typeName = t.typeName;
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+std::vector<std::string> splitDeclaration(const std::string& text, const std::string& lineType, int codeLevel) {
+    std::string masked = maskLiterals(text);
+    masked.resize(commentStart(masked));
+    std::size_t comma = masked.find(',');
+    if (comma == std::string::npos || comma == 0) return {text};
+    std::vector<std::string> lines{text.substr(0, comma)};
+    const std::string lead = blanks(codeLevel) + titleCase(lineType) + " ";
+    std::size_t from = comma + 1;
+    while (true) {
+        std::size_t next = masked.find(',', from);
+        std::string_view piece = std::string_view(text).substr(from, next == std::string::npos ? std::string::npos : next - from);
+        lines.push_back(lead + std::string(trimPiece(piece)));
+        if (next == std::string::npos) break;
+        from = next + 1;
+    }
+    return lines;
+}
+
+void replaceTypeCharacters(std::string& line) {
+    std::string masked = maskLiterals(line);
+    std::size_t pos;
+    const char* typeName;
+    auto limit = [&] {
+        std::size_t end = commentStart(masked);
+        std::size_t eq = masked.find('=');
+        return eq < end ? eq : end;
+    };
+    while (findTypeChar(masked, limit(), pos, typeName)) {
+        std::string clause = std::string(" As ") + typeName;
+        if (pos + 1 < line.size() && line[pos + 1] == '(') {
+            // "s$(10)": the clause goes after the bounds, where Basic expects it.
+            std::size_t after = closingParen(line, pos + 1);
+            if (after == std::string::npos) break;
+            line.insert(after, clause);
+            line.erase(pos, 1);
+        } else {
+            line.replace(pos, 1, clause);
+        }
+        masked = maskLiterals(line);
+    }
+}
+
+void alignAsClause(std::string& line, const FormatSettings& s) {
+    const int col = s.AlignAsInColumn;
+    std::string result;
+    std::size_t lineStart = 0;
+    const std::string masked = maskLiterals(line);
+    const std::size_t commentAt = commentStart(masked);
+    bool done = false;
+    while (true) {
+        std::size_t lineEnd = line.find("\r\n", lineStart);
+        std::string physical = line.substr(lineStart, lineEnd == std::string::npos ? std::string::npos : lineEnd - lineStart);
+        if (!done && lineStart < commentAt) {
+            std::string lowerMasked =
+                toLower(std::string_view(masked).substr(lineStart, std::min(physical.size(), commentAt - lineStart)));
+            std::size_t found = lowerMasked.find(" as ");
+            if (found != std::string::npos) {
+                done = true;
+                const int a = static_cast<int>(found) + 1;  // 1-based position of the blank before "As"
+                if (a > 1 && a != col - 1) {
+                    if (a < col - 1) {
+                        physical.insert(static_cast<std::size_t>(a), blanks(col - 1 - a));
+                    } else {
+                        std::string head(trimRightBlanks(std::string_view(physical).substr(0, found)));
+                        std::string tail = physical.substr(found + 1);  // from "As" on
+                        const int n = static_cast<int>(head.size());
+                        if (n < col - 1) {
+                            physical = head + blanks(col - 1 - n) + tail;
+                        } else if (s.AlignAsNextColumn) {
+                            physical = head + (col - n > 1 ? blanks(col - n - 1) : std::string(" ")) + tail;
+                        } else {
+                            physical = head + " _\r\n" + blanks(col - 1) + tail;
+                        }
+                    }
+                }
+            }
+        }
+        result += physical;
+        if (lineEnd == std::string::npos) break;
+        result += "\r\n";
+        lineStart = lineEnd + 2;
+    }
+    line = std::move(result);
+}
+
+int lastLineLength(const std::string& text) {
+    std::size_t crlf = text.rfind("\r\n");
+    return static_cast<int>(crlf == std::string::npos ? text.size() : text.size() - crlf - 2);
+}
+
+int continueLongLine(std::string& text, int numberWidth, const FormatSettings& s) {
+    if (text.find("\r\n") != std::string::npos) return lastLineLength(text);
+    const int lead = leadingBlankCount(text);
+    const std::string_view rest = trimBlanks(text);
+    const int continuationColumn = lead + s.ContinueIndentAmount + (numberWidth > 0 ? numberWidth + 1 : 0);
+    std::string result;
+    std::string current = blanks(lead);
+    bool currentHasToken = false;
+    int continuations = 0;
+    std::size_t i = 0;
+    while (i < rest.size()) {
+        // A token ends at a blank outside string literals and bracketed
+        // names, wherever in the token the literal starts.
+        std::size_t end = i;
+        bool inString = false, inBracket = false;
+        for (; end < rest.size(); ++end) {
+            const char c = rest[end];
+            if (c == '"' && !inBracket) inString = !inString;
+            else if (c == '[' && !inString) inBracket = true;
+            else if (c == ']' && !inString) inBracket = false;
+            else if (c == ' ' && !inString && !inBracket) break;
+        }
+        std::string_view token = rest.substr(i, end - i);
+        // A line always keeps at least one token: a line holding only the
+        // continuation mark is not something Basic accepts.
+        if (currentHasToken && static_cast<int>(current.size() + token.size()) > s.MaximumLineWidth) {
+            result.append(trimRightBlanks(current)).append(" _\r\n");
+            ++continuations;
+            current = blanks(continuationColumn);
+        }
+        current.append(token).push_back(' ');
+        currentHasToken = currentHasToken || !token.empty();
+        i = end + 1;
+    }
+    if (continuations == 0 || continuations > kMaxContinuations) return static_cast<int>(text.size());
+    result.append(trimRightBlanks(current));
+    text = std::move(result);
+    return lastLineLength(text);
+}
+
+}  // namespace ksformatter

@@ -1,0 +1,17 @@
+// One line of the format engine's output, before it becomes a ksCodeLine.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace ksformatter {
+
+struct FormattedLine {
+    std::string text;
+    int indent = 0;
+    std::string lineType;
+    bool hasRightSideComment = false;
+    int32_t lineNumber = 0;
+};
+
+}  // namespace ksformatter

@@ -1,0 +1,95 @@
+#include "statement_text.h"
+
+#include <cctype>
+#include <string>
+
+#include "vbrt/basic_error.h"
+#include "vbrt/rounding.h"
+#include "vbrt/val.h"
+
+namespace ksformatter {
+
+std::string_view trimLeftBlanks(std::string_view s) {
+    std::size_t i = 0;
+    while (i < s.size() && s[i] == ' ') ++i;
+    return s.substr(i);
+}
+
+std::string_view trimRightBlanks(std::string_view s) {
+    std::size_t n = s.size();
+    while (n > 0 && s[n - 1] == ' ') --n;
+    return s.substr(0, n);
+}
+
+std::string_view trimBlanks(std::string_view s) { return trimRightBlanks(trimLeftBlanks(s)); }
+
+int leadingBlankCount(std::string_view s) {
+    int n = 0;
+    while (static_cast<std::size_t>(n) < s.size() && s[n] == ' ') ++n;
+    return n;
+}
+
+std::string toLower(std::string_view s) {
+    std::string r(s);
+    for (char& c : r) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return r;
+}
+
+std::string blanks(int n) { return std::string(n > 0 ? static_cast<std::size_t>(n) : 0, ' '); }
+
+bool isIdentifierChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+std::string maskLiterals(std::string_view statement) {
+    std::string m(statement);
+    std::size_t from = 0;
+    while (true) {
+        std::size_t open = m.find('"', from);
+        if (open == std::string::npos) break;
+        std::size_t close = m.find('"', open + 1);
+        if (close == std::string::npos) break;
+        for (std::size_t i = open; i <= close; ++i) m[i] = ' ';
+        from = close + 1;
+    }
+    std::size_t paren = m.find('(');
+    if (paren != std::string::npos) {
+        int depth = 0;
+        for (std::size_t i = paren; i < m.size(); ++i) {
+            if (m[i] == '(') {
+                ++depth;
+            } else if (m[i] == ')') {
+                --depth;
+                m[i] = ' ';
+            }
+            if (depth > 0) m[i] = ' ';
+        }
+    }
+    for (std::size_t i = m.find(":="); i != std::string::npos; i = m.find(":=", i + 2)) {
+        m[i] = ' ';
+        m[i + 1] = ' ';
+    }
+    return m;
+}
+
+std::size_t commentStart(std::string_view masked) {
+    std::size_t q = masked.find('\'');
+    return q == std::string_view::npos ? masked.size() : q;
+}
+
+int32_t leadingLineNumber(std::string_view line) {
+    std::string copy(line);
+    std::size_t blank = copy.find(' ');
+    if (blank != std::string::npos) copy[blank] = ':';
+    try {
+        auto rounded = vbrt::longOf(vbrt::Val(copy));
+        return rounded ? *rounded : 0;
+    } catch (const vbrt::BasicError&) {
+        return 0;  // a number too large for Basic to read is no line number
+    }
+}
+
+bool startsWithWord(std::string_view lowerText, std::string_view word) {
+    if (lowerText.substr(0, word.size()) != word) return false;
+    return lowerText.size() == word.size() || !isIdentifierChar(lowerText[word.size()]);
+}
+
+}  // namespace ksformatter

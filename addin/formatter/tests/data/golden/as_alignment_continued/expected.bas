@@ -1,0 +1,5 @@
+Private Type Record
+    Id                  As Long
+    AVeryLongFieldNameThatPassesTheColumn _
+                        As Variant
+End Type

@@ -1,0 +1,4 @@
+Private Type Record
+Id As Long
+AVeryLongFieldNameThatPassesTheColumn As Variant
+End Type

@@ -1,0 +1,8 @@
+Sub Numbered()
+10       x = 1
+20
+30       y = 2
+1000     ' numbered comment
+     Again:
+20 Again2: z = 3
+End Sub
