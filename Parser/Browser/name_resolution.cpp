@@ -93,9 +93,8 @@ CollectionPtr ksProject::CollectNameComponents(std::string& referenceName, const
 
     const ObjectPtr self = shared_from_this();
     while (!referenceName.empty()) {
-        // A failed call must not use up the component: it is the one the
-        // placeholder is named after.
-        const std::string before = referenceName;
+        // The name is taken back only from a call that succeeded: a failed
+        // one must not use up the component the placeholder is named after.
         try {
             if (!obj) automation::raise(91, "ksProject");
             Args a{Variant(referenceName), Variant(self), modified};
@@ -103,7 +102,6 @@ CollectionPtr ksProject::CollectNameComponents(std::string& referenceName, const
             obj = next.toObject();
             referenceName = a.values()[0].toString();
         } catch (const std::exception&) {
-            referenceName = before;
             obj = unknown(PopComponent(referenceName));
         }
         result->Add(Variant(obj));
