@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "CVBHTools.h"
+#include "ToolSetListing.h"
 #include "fs/winpath.h"
 #include "kst_bytes.h"
 
@@ -203,6 +204,31 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  false, {}, 2, 0, "", "D", 0, true}),
     [](const auto& info) { return info.param.name; });
+
+TEST_F(ToolSetFile, BlanksAroundTextFieldsGoButThoseOfTheHelpStay) {
+    HandTool t = notes();
+    t.description = "  Notes ";
+    t.fileName = " notes.txt ";
+    t.commandLine = " /a ";
+    t.appName32 = " X.Connect ";
+    t.helpString = "  help  ";
+    CVBHTools set;
+    ASSERT_TRUE(set.Load(put("in.kst", kst::test::header(2, 140, 0, "", "") + kst::test::tool(t))));
+    CVBHToolPtr loaded = set.Item(automation::Variant("Notes"));
+    EXPECT_EQ(std::tie(loaded->FileName, loaded->CommandLine, loaded->AppName32, loaded->HelpString),
+              std::tie("notes.txt", "/a", "X.Connect", "  help  "));
+}
+
+TEST_F(ToolSetFile, ListingReadsEachFileIntoAFreshSet) {
+    put("a.kst", kst::test::header(2, 140, 1, "", "Alpha"));
+    put("b.KST", std::string(kst::kOldestHeaderText) + kst::test::tool(notes()));
+    put("c.kst", kst::test::header(1, 0, 0, "", "Gamma"));
+    put("d.txt", kst::test::header(2, 140, 1, "", "Not listed"));
+    std::vector<std::string> seen;
+    for (const ToolSetListing& l : listToolSets(dir.path().toStdString()))
+        seen.push_back(l.fileName + "=" + l.description + "/" + std::to_string(l.flags));
+    EXPECT_EQ(seen, (std::vector<std::string>{"a.kst=Alpha/1", "b.KST=/0", "c.kst=Gamma/1"}));
+}
 
 TEST_F(ToolSetFile, MissingFileFailsWithDescription) {
     CVBHTools set;
