@@ -2,16 +2,17 @@
 // parse-data file beside it. One argument: the input path and the constants
 // file's path joined by "|". The exit code is always 0; failures are in the
 // error-status file.
-#include <QApplication>
-#include <QMessageBox>
+#include <dlfcn.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <string>
 
 #include "engine.h"
+#include "engine_window.h"
 #include "grammar_parser.h"
-#include "progress_dialog.h"
 
 namespace {
 
@@ -28,6 +29,23 @@ bool displayAvailable() {
     return (x && *x) || (wayland && *wayland);
 }
 
+std::string programFolder() {
+    std::string path(4096, '\0');
+    ssize_t n = readlink("/proc/self/exe", path.data(), path.size());
+    if (n <= 0) return ".";
+    path.resize(static_cast<std::size_t>(n));
+    return path.substr(0, path.find_last_of('/'));
+}
+
+// The window from the library beside the program, or null.
+std::unique_ptr<ksvb5p::EngineWindow> openWindow(int argc, char** argv) {
+    std::string library = programFolder() + "/" + ksvb5p::kEngineWindowLibrary;
+    void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) return nullptr;
+    auto open = reinterpret_cast<ksvb5p::OpenEngineWindow>(dlsym(handle, ksvb5p::kEngineWindowEntry));
+    return std::unique_ptr<ksvb5p::EngineWindow>(open ? open(argc, argv) : nullptr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -40,25 +58,12 @@ int main(int argc, char** argv) {
     ksvb5p::EngineServices services;
     services.makeParser = ksvb5p::MakeGrammarParser;
     services.notice = [](const std::string& text) { std::cerr << text << '\n'; };
-
-    std::unique_ptr<QApplication> app;
-    std::unique_ptr<ksvb5p::ProgressDialog> dialog;
-    if (displayAvailable()) {
-        // Without a reachable display Qt falls back to drawing off screen
-        // instead of ending the process.
-        if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "xcb;wayland;offscreen", 1);
-        app = std::make_unique<QApplication>(argc, argv);
-        QApplication::setApplicationName(QStringLiteral("ksvb5p"));
-        QString platform = QGuiApplication::platformName();
-        if (platform != QLatin1String("offscreen") && platform != QLatin1String("minimal")) {
-            dialog = std::make_unique<ksvb5p::ProgressDialog>(std::make_shared<ksvb5p::MessageBoxPrompter>());
-            dialog->show();
-            services.progress = dialog.get();
-            services.notice = [](const std::string& text) {
-                QMessageBox::information(nullptr, QApplication::applicationName(), QString::fromStdString(text));
-            };
-        }
+    std::unique_ptr<ksvb5p::EngineWindow> window = displayAvailable() ? openWindow(argc, argv) : nullptr;
+    if (window) {
+        services.progress = &window->progress();
+        services.notice = [&window](const std::string& text) { window->notice(text); };
     }
     ksvb5p::RunEngine(commandLine, services);
+    window.reset();
     return 0;
 }
