@@ -1,0 +1,8 @@
+# Load time and peak memory of ksVBParse on the parse data of the largest
+# corpus project.
+if(TARGET ksVBParse AND TARGET ksvb5p AND TARGET ksvb5p_test_support)
+  add_executable(parse_load_bench parse_load_bench.cpp)
+  target_link_libraries(parse_load_bench PRIVATE ksVBParse ksvb5p_test_support parsedata Qt6::Core)
+  target_compile_definitions(parse_load_bench PRIVATE KS_CORPUS_DIR="${KS_CORPUS_DIR}")
+  add_dependencies(parse_load_bench ksvb5p)
+endif()
