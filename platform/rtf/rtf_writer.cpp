@@ -67,8 +67,8 @@ private:
 };
 
 std::string Writer::run() {
-    fonts_.push_back(doc_.defaultFont().family());
     collectTables();
+    if (fonts_.empty()) fonts_.push_back(doc_.defaultFont().family());
     raw("{");
     word("rtf", 1);
     word("ansi");
