@@ -6,6 +6,7 @@
 #include "class_util.h"
 #include "object_model.h"
 
+#include "parsedata/parse_data.h"
 #include "vbrt/records.h"
 
 namespace ksVBParse {
@@ -28,23 +29,7 @@ constexpr std::size_t kCrossRefMin = 14;
 const char* const kCancelText = "Do you want to stop loading the parsed data?";
 const char* const kCancelTitle = "Confirm Cancel";
 
-enum CrossRefKind : int16_t {
-    KindModule = 1,
-    KindProcedure = 2,
-    KindDataElement = 3,
-    KindType = 4,
-    KindLabel = 5,
-    KindTypeMember = 9,
-    KindEnum = 12,
-    KindEnumMember = 13,
-    KindEvent = 14,
-};
-
-struct CrossRef {
-    int16_t Kind = 0;
-    std::string RefModule, RefProcedure, TargetName, TargetParent, TargetModule;
-    int16_t RefIndex = 0;
-};
+using parsedata::CrossRefRecord;
 
 class Loader {
 public:
@@ -68,8 +53,7 @@ private:
 
     bool askCancel() { return ui_.askYesNo(kCancelText, kCancelTitle); }
     bool applyCrossReferences(ksProject& project);
-    CrossRef readCrossRef();
-    ObjectPtr findTarget(ksProject& project, const CrossRef& x, const std::shared_ptr<ksModule>& refModule,
+    ObjectPtr findTarget(ksProject& project, const CrossRefRecord& x, const std::shared_ptr<ksModule>& refModule,
                          const std::shared_ptr<ksProcedure>& refProcedure);
 
     RecordReader r_;
@@ -282,47 +266,35 @@ void Loader::readReferences(const std::shared_ptr<ksReferences>& list, int16_t c
     }
 }
 
-CrossRef Loader::readCrossRef() {
-    CrossRef x;
-    x.Kind = r_.readInt16();
-    x.RefModule = r_.readString();
-    x.RefProcedure = r_.readString();
-    x.TargetName = r_.readString();
-    x.TargetParent = r_.readString();
-    x.TargetModule = r_.readString();
-    x.RefIndex = r_.readInt16();
-    return x;
-}
-
-ObjectPtr Loader::findTarget(ksProject& project, const CrossRef& x, const std::shared_ptr<ksModule>& refModule,
+ObjectPtr Loader::findTarget(ksProject& project, const CrossRefRecord& x, const std::shared_ptr<ksModule>& refModule,
                              const std::shared_ptr<ksProcedure>& refProcedure) {
     const ksModules& modules = *project.Modules();
     const Variant name(x.TargetName);
     auto targetModule = [&] { return modules.module(Variant(x.TargetModule)); };
     switch (x.Kind) {
-    case KindModule:
+    case parsedata::kRefModule:
         return modules.Item(name);
-    case KindProcedure: {
+    case parsedata::kRefProcedure: {
         auto m = modules.module(Variant(x.TargetParent));
         if (!m) return nullptr;
         if (auto p = m->Procedures()->Item(name)) return p;
         return m->DeclaredProcedures()->Item(name);
     }
-    case KindDataElement: {
+    case parsedata::kRefDataElement: {
         auto m = targetModule();
         auto p = m ? m->Procedures()->procedure(Variant(x.TargetParent)) : nullptr;
         return p ? p->DataElements()->Item(name) : nullptr;
     }
-    case KindType: {
+    case parsedata::kRefType: {
         auto m = targetModule();
         return m ? m->UserDefinedTypes()->Item(name) : nullptr;
     }
-    case KindLabel: {
+    case parsedata::kRefLabel: {
         auto m = targetModule();
         auto p = m ? std::dynamic_pointer_cast<ksProcedure>(m->Procedures()->findExact(x.RefProcedure)) : nullptr;
         return p ? p->Labels()->Item(name) : nullptr;
     }
-    case KindTypeMember: {
+    case parsedata::kRefTypeMember: {
         if (!refModule || !refProcedure) return nullptr;
         ObjectPtr owner;
         try {
@@ -333,16 +305,16 @@ ObjectPtr Loader::findTarget(ksProject& project, const CrossRef& x, const std::s
         auto t = std::dynamic_pointer_cast<ksType>(owner);
         return t ? t->Members()->findExact(x.TargetName) : nullptr;
     }
-    case KindEnum: {
+    case parsedata::kRefEnum: {
         auto m = targetModule();
         return m ? m->Enumerations()->Item(name) : nullptr;
     }
-    case KindEnumMember: {
+    case parsedata::kRefEnumMember: {
         auto m = targetModule();
         auto e = m ? m->Enumerations()->type(Variant(x.TargetParent)) : nullptr;
         return e ? e->Members()->Item(name) : nullptr;
     }
-    case KindEvent: {
+    case parsedata::kRefEvent: {
         auto m = targetModule();
         return m ? m->UserEvents()->Item(name) : nullptr;
     }
@@ -365,7 +337,7 @@ bool Loader::applyCrossReferences(ksProject& project) {
 
     while (!r_.atEnd()) {
         r_.requireItems(1, kCrossRefMin);
-        const CrossRef x = readCrossRef();
+        const CrossRefRecord x = parsedata::ReadCrossRef(r_);
         if (progress_.canceled()) {
             if (askCancel()) return false;
             progress_.setCanceled(false);
