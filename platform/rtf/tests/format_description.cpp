@@ -3,7 +3,6 @@
 #include <QGuiApplication>
 #include <QTextBlock>
 #include <cmath>
-#include <memory>
 
 #include "rtf/rtf.h"
 
@@ -89,8 +88,9 @@ void ensureGuiApplication() {
     static int argc = 1;
     static char name[] = "rtf_tests";
     static char* argv[] = {name, nullptr};
-    static std::unique_ptr<QGuiApplication> app;
-    if (!QGuiApplication::instance()) app = std::make_unique<QGuiApplication>(argc, argv);
+    // Lives until the process ends: destroying it among the exit handlers,
+    // after Qt's own statics are gone, crashes.
+    if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);
 }
 
 }  // namespace rtf::test
