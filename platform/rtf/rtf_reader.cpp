@@ -4,6 +4,7 @@
 #include <QTextDocumentFragment>
 #include <QUrl>
 #include <atomic>
+#include <cctype>
 #include <map>
 #include <optional>
 #include <vector>
