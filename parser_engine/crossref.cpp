@@ -42,6 +42,18 @@ const udtDataElement* enumMember(const udtModule& module, const std::string& sym
     return nullptr;
 }
 
+// A name's key under each list's rule, formed once per lookup.
+struct LookupKeys {
+    explicit LookupKeys(std::string_view name)
+        : plain(UpperKey(name)), symbol(IsTypeChar(name.empty() ? ' ' : name.back()) ? UpperKey(StripTypeChar(name)) : plain),
+          endsInColon(!name.empty() && name.back() == ':') {}
+    std::string label() const { return endsInColon ? plain.substr(0, plain.size() - 1) : plain; }
+
+    std::string plain;   // keyed lists
+    std::string symbol;  // symbol lists: one type character dropped
+    bool endsInColon;
+};
+
 }  // namespace
 
 struct CrossReferencer::Indexes {
@@ -150,19 +162,19 @@ int HowUsed(const udtReference& reference) {
 
 const udtItem* CrossReferencer::FindItem(const udtModule& module, std::string_view name, bool assigned) const {
     if (name == "Me") return &module;
+    const LookupKeys keys(name);
     if (const udtProcedure* decl = module.Declarations())
-        if (const udtDataElement* e = decl->FindDataElement(name)) return e;
-    if (const udtProcedure* p = module.Procedures.Find(name)) return p;
-    if (const udtUserType* t = module.UserDefinedTypes.Find(name)) return t;
-    if (const udtUserType* t = module.Enumerations.Find(name)) return t;
-    std::string bare(StripTypeChar(name));
+        if (const udtDataElement* e = decl->DataElements.FindKey(keys.symbol)) return e;
+    if (const udtProcedure* p = module.Procedures.FindKey(keys.symbol)) return p;
+    if (const udtUserType* t = module.UserDefinedTypes.FindKey(keys.plain)) return t;
+    if (const udtUserType* t = module.Enumerations.FindKey(keys.plain)) return t;
     if (assigned) {
-        if (const udtProcedure* p = module.Procedures.Find(bare + "(Let)")) return p;
-        if (const udtProcedure* p = module.Procedures.Find(bare + "(Set)")) return p;
-    } else if (const udtProcedure* p = module.Procedures.Find(bare + "(Get)")) {
+        if (const udtProcedure* p = module.Procedures.FindKey(keys.symbol + "(LET)")) return p;
+        if (const udtProcedure* p = module.Procedures.FindKey(keys.symbol + "(SET)")) return p;
+    } else if (const udtProcedure* p = module.Procedures.FindKey(keys.symbol + "(GET)")) {
         return p;
     }
-    return module.UserEvents.Find(name);
+    return module.UserEvents.FindKey(keys.plain);
 }
 
 const udtItem* CrossReferencer::ResolveThroughType(const udtDataElement& element, std::string_view component,
@@ -202,34 +214,35 @@ const udtItem* CrossReferencer::Resolve(const udtItem& item, std::string& rest, 
 const udtItem* CrossReferencer::ResolveFirst(const udtProcedure& procedure, std::string_view name,
                                              bool assigned) const {
     std::string_view base = firstBase(name);
-    if (const udtDataElement* e = procedure.FindDataElement(base)) return e;
-    if (const udtLabel* l = procedure.FindLabel(base)) return l;
+    const LookupKeys keys(base);
+    if (const udtDataElement* e = procedure.DataElements.FindKey(keys.symbol)) return e;
+    if (const udtLabel* l = procedure.Labels.FindKey(keys.label())) return l;
     const auto* module = static_cast<const udtModule*>(procedure.Parent);
     if (!module || module->Kind != kKindModule) return nullptr;
     if (base == "Me") return module;
     if (const udtProcedure* decl = module->Declarations())
-        if (const udtDataElement* e = decl->FindDataElement(base)) return e;
-    if (const udtProcedure* p = module->Procedures.Find(base)) return p;
-    if (const udtProcedure* p = module->UserEvents.Find(base)) return p;
+        if (const udtDataElement* e = decl->DataElements.FindKey(keys.symbol)) return e;
+    if (const udtProcedure* p = module->Procedures.FindKey(keys.symbol)) return p;
+    if (const udtProcedure* p = module->UserEvents.FindKey(keys.plain)) return p;
 
-    std::string b(base);
-    auto property = [&](const char* suffix) { return module->Procedures.Find(b + suffix); };
+    // Property procedures are keyed by the name and "(GET)", "(LET)" or
+    // "(SET)"; the base keeps any type character here.
+    auto property = [&](const char* suffix) { return module->Procedures.FindKey(keys.plain + suffix); };
     bool insideProperty = procedure.Name.find("et)") != std::string::npos;
     if (insideProperty == assigned) {
-        if (const udtProcedure* p = property("(Get)")) return p;
+        if (const udtProcedure* p = property("(GET)")) return p;
     } else {
-        if (const udtProcedure* p = property("(Let)")) return p;
-        if (const udtProcedure* p = property("(Set)")) return p;
+        if (const udtProcedure* p = property("(LET)")) return p;
+        if (const udtProcedure* p = property("(SET)")) return p;
     }
 
-    if (const udtProcedure* p = module->DeclaredProcedures.Find(base)) return p;
-    if (const udtUserType* t = module->UserDefinedTypes.Find(base)) return t;
-    if (const udtUserType* t = module->Enumerations.Find(base)) return t;
-    std::string key = SymbolKey::key(base);
-    if (const udtDataElement* m = enumMember(*module, key, false)) return m;
+    if (const udtProcedure* p = module->DeclaredProcedures.FindKey(keys.symbol)) return p;
+    if (const udtUserType* t = module->UserDefinedTypes.FindKey(keys.plain)) return t;
+    if (const udtUserType* t = module->Enumerations.FindKey(keys.plain)) return t;
+    if (const udtDataElement* m = enumMember(*module, keys.symbol, false)) return m;
 
-    if (!base.empty() && IsTypeChar(base.back())) return SearchAllModules(base);
-    auto it = indexes_->publicItems.find(key);
+    if (keys.plain != keys.symbol) return SearchAllModules(base);
+    auto it = indexes_->publicItems.find(keys.symbol);
     if (it == indexes_->publicItems.end()) return nullptr;
     for (const Indexes::Candidate& c : it->second) {
         if (c.item) return c.item;
