@@ -8,6 +8,7 @@ if(TARGET ksvb5p_model AND TARGET parsedata)
       tests/model_test.cpp
       tests/resolution_test.cpp
       tests/parser_test.cpp
+      tests/engine_test.cpp
     LIBS ksVBParse ksvb5p_model parsedata Qt6::Widgets Qt6::Test)
   add_executable(ksVBParse_test_engine tests/test_engine.cpp)
   set_target_properties(ksVBParse_test_engine PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
