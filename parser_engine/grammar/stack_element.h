@@ -26,6 +26,15 @@ struct StackElement {
     std::string_view Span;
 };
 
+// A construct made of one token: its text and line.
+inline StackElement tokenElement(const Token& t) {
+    StackElement e;
+    e.Text1.assign(t.text.data(), t.text.size());
+    e.Line = t.line;
+    e.Span = t.text;
+    return e;
+}
+
 // The source from the start of `first` to the end of `last` (both views into
 // the same buffer, `first` not after `last`).
 inline std::string_view joinSpans(std::string_view first, std::string_view last) {

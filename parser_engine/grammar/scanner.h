@@ -1,0 +1,60 @@
+// The lexer of one source file: a flex scanner over a private copy of the
+// text, handing tokens to the grammar one at a time. Tokens keep their text as
+// views into that copy, so the scanner outlives every token it produced.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "vb_grammar.hpp"
+
+namespace ksvb5p {
+
+// What the next token may be, which decides the lexer's start condition.
+enum class LexMode {
+    Code,          // inside a statement
+    Statement,     // at the start of a statement
+    Member,        // a name is due (after ".", "!", a procedure or block head)
+    DefLetters,    // the letter list of a DefType statement
+    AttributeValue,
+    Conditional,   // the rest of a #If/#ElseIf/#Const line
+    ClassHeader,
+    ClassValue,
+    Designer,      // the designer block of a form, user control, ...
+    ControlLine,   // the class and name of a control's Begin line
+    TypeMember,    // at the start of a line inside a Type block
+    EnumMember,    // at the start of a line inside an Enum block
+};
+
+struct ScanContext {
+    int32_t line = 1;
+    int32_t lastTokenLine = 0;  // line of the last token that is not a line end
+    int32_t tokenLine = 1;      // line of the last token handed out
+    const char* prevEnd = nullptr;
+    int prevKind = -1;
+    int designerDepth = 0;
+    bool inType = false;
+    bool inEnum = false;
+    LexMode next = LexMode::Statement;
+};
+
+class Scanner {
+public:
+    explicit Scanner(std::string_view source);
+    ~Scanner();
+    Scanner(const Scanner&) = delete;
+    Scanner& operator=(const Scanner&) = delete;
+
+    VBGrammar::symbol_type next();
+    // The line of the token the grammar looks at now.
+    int32_t currentLine() const { return ctx_.tokenLine; }
+    int32_t lastTokenLine() const { return ctx_.lastTokenLine; }
+
+private:
+    std::string buffer_;
+    ScanContext ctx_;
+    void* scanner_ = nullptr;
+};
+
+}  // namespace ksvb5p

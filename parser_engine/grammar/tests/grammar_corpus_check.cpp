@@ -1,0 +1,90 @@
+// Developer tool: parses every source file of the corpus (or of the folders
+// given on the command line) through CVBParser, prints each syntax error and
+// the totals, and the speed of the parse alone.
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "constants.h"
+#include "model.h"
+#include "vbparser.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool isSource(const fs::path& p) {
+    std::string ext = p.extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    return ext == ".bas" || ext == ".cls" || ext == ".frm" || ext == ".ctl" || ext == ".dob" || ext == ".pag";
+}
+
+std::string readAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<fs::path> roots;
+    for (int i = 1; i < argc; ++i) roots.emplace_back(argv[i]);
+    if (roots.empty()) roots.emplace_back(KS_CORPUS_DIR);
+
+    std::vector<fs::path> files;
+    for (const fs::path& root : roots) {
+        if (fs::is_regular_file(root)) {
+            files.push_back(root);
+            continue;
+        }
+        for (const auto& entry : fs::recursive_directory_iterator(root))
+            if (entry.is_regular_file() && isSource(entry.path())) files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+
+    std::vector<std::string> texts;
+    std::size_t bytes = 0;
+    for (const fs::path& f : files) {
+        texts.push_back(readAll(f));
+        bytes += texts.back().size();
+    }
+
+    ksvb5p::udtProject project;
+    ksvb5p::ConstantsTable constants;
+    constants.AddBuiltIns();
+    ksvb5p::CVBParser parser(project, constants);
+    int filesWithErrors = 0;
+    auto start = std::chrono::steady_clock::now();
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        auto module = std::make_unique<ksvb5p::udtModule>();
+        auto declarations = std::make_unique<ksvb5p::udtProcedure>();
+        declarations->Name = "(declarations)";
+        declarations->ProcedureType = "Declarations";
+        ksvb5p::udtProcedure* decl = module->AddProcedure(std::move(declarations));
+        module->Name = files[i].stem().string();
+        parser.beginModule(*module, *decl);
+        int before = parser.syntaxErrorCount();
+        try {
+            parser.parse(texts[i], files[i].string());
+        } catch (const std::exception& e) {
+            std::cerr << files[i].string() << ": " << e.what() << "\n";
+            ++filesWithErrors;
+            continue;
+        }
+        if (parser.syntaxErrorCount() != before) ++filesWithErrors;
+        project.AddModule(std::move(module));
+    }
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::cout << "files: " << files.size() << "  with syntax errors: " << filesWithErrors
+              << "  syntax errors: " << parser.syntaxErrorCount() << "\n"
+              << "source: " << bytes / 1e6 << " MB in " << seconds << " s = " << bytes / 1e6 / seconds << " MB/s\n";
+    return 0;
+}
