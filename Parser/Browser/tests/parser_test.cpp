@@ -95,6 +95,7 @@ TEST(Parser, EngineFailuresSetIsErrorAndNeverIsCanceled) {
         {"missing program", KS_BIN_DIR "/no-engine-here", "a.vbp", "could not be started", true, false},
         {"killed engine", KS_TEST_ENGINE, "crash.vbp", "ended abnormally", true, false},
         {"no output, no status", KS_TEST_ENGINE, "quiet.vbp", "", false, true},
+        {"damaged output", KS_TEST_ENGINE, "damaged.vbp", "damaged.opd is damaged", true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,10 +1,18 @@
-// Stands in for the parser engine where a test needs an engine that dies
-// or ends without leaving anything: an input whose name holds "crash" is
-// killed, any other ends at once with no output and no status.
+// Stands in for the parser engine where a test needs an engine that
+// misbehaves: an input whose name holds "crash" is killed, one whose name
+// holds "damaged" leaves a truncated ".opd" beside the input, any other ends
+// at once with no output and no status.
 #include <csignal>
 #include <cstring>
+#include <fstream>
+#include <string>
 
 int main(int argc, char** argv) {
-    if (argc > 1 && std::strstr(argv[1], "crash")) std::raise(SIGKILL);
+    if (argc < 2) return 0;
+    const std::string arg = argv[1];
+    const std::string input = arg.substr(0, arg.find('|'));
+    if (input.find("crash") != std::string::npos) std::raise(SIGKILL);
+    if (input.find("damaged") != std::string::npos)
+        std::ofstream(input.substr(0, input.rfind('.')) + ".opd", std::ios::binary) << "\x03\x00ab";
     return 0;
 }
