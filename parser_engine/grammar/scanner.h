@@ -34,6 +34,7 @@ struct ScanContext {
     const char* prevEnd = nullptr;
     int prevKind = -1;
     int designerDepth = 0;
+    bool classBlockOpen = false;
     bool inType = false;
     bool inEnum = false;
     LexMode next = LexMode::Statement;

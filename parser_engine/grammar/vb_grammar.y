@@ -76,7 +76,7 @@ inline VBGrammar::symbol_type yylex(Scanner& scanner) { return scanner.next(); }
 
 // A statement after "Then" takes the rest of the line: ":" and "Else" belong
 // to the innermost single-line If.
-%expect 5
+%expect 6
 
 %%
 
@@ -211,6 +211,7 @@ letter_item: LETTER                     { A.defTypeLetter($1); }
 
 control_flow: if_stmt
     | elseif_kw expr THEN
+    | elseif_kw expr THEN inline_stmts
     | ENDIF                             { A.keyword($1); }
     | SELECTCASE expr                   { A.keyword($1); }
     | case_kw case_list
