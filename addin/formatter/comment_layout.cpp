@@ -110,19 +110,21 @@ std::string placeRightSideComment(const std::string& comment, int lastLineLength
         if (end == std::string_view::npos) end = text.size();
         std::string_view word = text.substr(i, end - i);
         i = end + 1;
+        if (word.empty()) continue;  // a run of blanks neither breaks nor fills a line
         if (static_cast<int>(word.size()) + running > s.MaximumLineWidth) {
             if (result.size() > 1) result = std::string(trimRightBlanks(result)) + " _\r\n" + continuationIndent;
             else result = " _\r\n" + blanks(start - 1 + nw);
             running = static_cast<int>(continuationIndent.size());
         } else if (word == "_") {
-            result = std::string(trimRightBlanks(result)) + " _\r\n" + continuationIndent;
-            running = static_cast<int>(continuationIndent.size());
+            // An explicit break, unless the line has only just begun.
+            if (running != static_cast<int>(continuationIndent.size())) {
+                result = std::string(trimRightBlanks(result)) + " _\r\n" + continuationIndent;
+                running = static_cast<int>(continuationIndent.size());
+            }
             continue;
         }
-        if (!word.empty()) {
-            result.append(word).push_back(' ');
-            running += static_cast<int>(word.size()) + 1;
-        }
+        result.append(word).push_back(' ');
+        running += static_cast<int>(word.size()) + 1;
     }
     return std::string(trimRightBlanks(result));
 }

@@ -164,19 +164,13 @@ int lastLineLength(const std::string& text) {
     return static_cast<int>(crlf == std::string::npos ? text.size() : text.size() - crlf - 2);
 }
 
-int continueLongLine(std::string& text, int numberWidth, const FormatSettings& s) {
-    if (text.find("\r\n") != std::string::npos) return lastLineLength(text);
-    const int lead = leadingBlankCount(text);
-    const std::string_view rest = trimBlanks(text);
-    const int continuationColumn = lead + s.ContinueIndentAmount + (numberWidth > 0 ? numberWidth + 1 : 0);
-    std::string result;
-    std::string current = blanks(lead);
-    bool currentHasToken = false;
-    int continuations = 0;
+// Tokens separated by single blanks (a run of blanks gives empty tokens); a
+// token ends only at a blank outside string literals and bracketed names,
+// wherever in the token the literal starts.
+std::vector<std::string_view> statementTokens(std::string_view rest) {
+    std::vector<std::string_view> tokens;
     std::size_t i = 0;
-    while (i < rest.size()) {
-        // A token ends at a blank outside string literals and bracketed
-        // names, wherever in the token the literal starts.
+    while (i <= rest.size()) {
         std::size_t end = i;
         bool inString = false, inBracket = false;
         for (; end < rest.size(); ++end) {
@@ -186,17 +180,38 @@ int continueLongLine(std::string& text, int numberWidth, const FormatSettings& s
             else if (c == ']' && !inString) inBracket = false;
             else if (c == ' ' && !inString && !inBracket) break;
         }
-        std::string_view token = rest.substr(i, end - i);
-        // A line always keeps at least one token: a line holding only the
-        // continuation mark is not something Basic accepts.
-        if (currentHasToken && static_cast<int>(current.size() + token.size()) > s.MaximumLineWidth) {
+        tokens.push_back(rest.substr(i, end - i));
+        i = end + 1;
+    }
+    return tokens;
+}
+
+int continueLongLine(std::string& text, int numberWidth, const FormatSettings& s) {
+    if (text.find("\r\n") != std::string::npos) return lastLineLength(text);
+    const int lead = leadingBlankCount(text);
+    const auto tokens = statementTokens(trimBlanks(text));
+    // A line long only by its alignment blanks stays as written.
+    std::size_t collapsed = static_cast<std::size_t>(lead);
+    for (std::string_view t : tokens)
+        if (!t.empty()) collapsed += t.size() + 1;
+    if (static_cast<int>(collapsed) - 1 <= s.MaximumLineWidth) return static_cast<int>(text.size());
+    const int continuationColumn = lead + s.ContinueIndentAmount + (numberWidth > 0 ? numberWidth + 1 : 0);
+    std::string result;
+    std::string current = blanks(lead);
+    bool currentHasToken = false;
+    int continuations = 0;
+    for (std::string_view token : tokens) {
+        // Each break is decided as if one blank stood before the token, so
+        // the joined lines break at the same places next time. A line always
+        // keeps at least one token: one holding only the mark is refused.
+        if (!token.empty() && currentHasToken &&
+            static_cast<int>(trimRightBlanks(current).size() + 1 + token.size()) > s.MaximumLineWidth) {
             result.append(trimRightBlanks(current)).append(" _\r\n");
             ++continuations;
             current = blanks(continuationColumn);
         }
         current.append(token).push_back(' ');
         currentHasToken = currentHasToken || !token.empty();
-        i = end + 1;
     }
     if (continuations == 0 || continuations > kMaxContinuations) return static_cast<int>(text.size());
     result.append(trimRightBlanks(current));

@@ -62,6 +62,17 @@ std::string replaceTabsOutsideLiterals(std::string_view text) {
     return r;
 }
 
+// A statement kept over several lines reads as one: its continuation marks
+// and line breaks become blanks.
+std::string withoutLineBreaks(std::string masked) {
+    for (std::size_t i = masked.find("\r\n"); i != std::string::npos; i = masked.find("\r\n", i + 2)) {
+        masked[i] = ' ';
+        masked[i + 1] = ' ';
+        if (i >= 2 && masked[i - 1] == '_' && masked[i - 2] == ' ') masked[i - 1] = ' ';
+    }
+    return masked;
+}
+
 int digitCount(int32_t n) { return static_cast<int>(std::to_string(n).size()); }
 
 struct Statement {
@@ -154,7 +165,9 @@ private:
             first = false;
             from = colon + 1;
         }
-        processPiece(text.substr(from), lead, first);
+        // What follows a statement's last colon is a statement only when
+        // something stands there: a lone label leaves no empty line behind.
+        if (first || !trimBlanks(std::string_view(text).substr(from)).empty()) processPiece(text.substr(from), lead, first);
     }
 
     void processPiece(std::string_view piece, int lead, bool firstPiece) {
@@ -162,15 +175,16 @@ private:
         st.lead = lead;
         std::string_view t = trimBlanks(piece);
         const char* trimmedStart = t.data();
-        if (int32_t n = leadingLineNumber(t); n > 0) {
+        std::size_t digits = 0;
+        while (digits < t.size() && std::isdigit(static_cast<unsigned char>(t[digits]))) ++digits;
+        const bool numberLabel = digits > 0 && digits < t.size() && t[digits] == ':';  // "10:" keeps its colon
+        if (int32_t n = numberLabel ? 0 : leadingLineNumber(t); n > 0) {
             st.lineNumber = n;
             std::size_t blank = t.find(' ');
             if (blank != std::string_view::npos) {
                 t = trimBlanks(t.substr(blank));
             } else {
-                std::size_t k = 0;
-                while (k < t.size() && std::isdigit(static_cast<unsigned char>(t[k]))) ++k;
-                t = t.substr(k);
+                t = t.substr(digits);
             }
         }
         st.text = std::string(t);
@@ -219,7 +233,7 @@ private:
     }
 
     void classify(Statement& st, const std::string& w, const std::string& lower) {
-        std::string masked = maskLiterals(lower);
+        std::string masked = withoutLineBreaks(maskLiterals(lower));
         masked.resize(commentStart(masked));
         const std::string lm = std::string(trimBlanks(masked));
         st.before = pending_;
@@ -432,7 +446,10 @@ private:
             printed = unindented ? 0 : col;
             if (!unindented) st.text = blanks(col) + st.text;
         }
-        if (st.text.find("\r\n") != std::string::npos && s_.IndentEnable)
+        // A held stand-alone comment is placed later, at its own column; its
+        // continuation lines stay where they were.
+        const bool held = st.comment && s_.SACEnable;
+        if (!held && st.text.find("\r\n") != std::string::npos && s_.IndentEnable)
             shiftContinuationLines(st.text, printed + numberPrefixWidth(st, col) - st.codeStart);
         return col;
     }
@@ -446,8 +463,8 @@ private:
         while (true) {
             std::size_t end = text.find("\r\n", start);
             std::string_view line = std::string_view(text).substr(start, end == std::string::npos ? std::string::npos : end - start);
-            if (first) {
-                result += line;
+            if (first || trimBlanks(line).empty()) {
+                result += trimBlanks(line).empty() && !first ? std::string_view() : line;
             } else if (moved > 0) {
                 result += blanks(moved);
                 result += line;

@@ -39,6 +39,30 @@ std::string blanks(int n) { return std::string(n > 0 ? static_cast<std::size_t>(
 
 bool isIdentifierChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
+namespace {
+
+bool isDateChar(char c) {
+    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return std::isdigit(static_cast<unsigned char>(c)) || c == '/' || c == ':' || c == '-' || c == '.' || c == ',' ||
+           c == ' ' || c == 'A' || c == 'P' || c == 'M';
+}
+
+// Date literals such as #1/20/1999 10:35:22 PM# hold colons that are not
+// statement separators. A "#" after a name ("x#", "Print #1") starts none.
+void maskDateLiterals(std::string& m) {
+    for (std::size_t open = m.find('#'); open != std::string::npos; open = m.find('#', open + 1)) {
+        if (open > 0 && (isIdentifierChar(m[open - 1]) || m[open - 1] == '#')) continue;
+        std::size_t close = open + 1;
+        while (close < m.size() && m[close] != '#' && isDateChar(m[close])) ++close;
+        if (close >= m.size() || m[close] != '#' || close == open + 1) continue;
+        if (!std::isdigit(static_cast<unsigned char>(m[open + 1]))) continue;
+        for (std::size_t i = open; i <= close; ++i) m[i] = ' ';
+        open = close;
+    }
+}
+
+}  // namespace
+
 std::string maskLiterals(std::string_view statement) {
     std::string m(statement);
     std::size_t from = 0;
@@ -50,6 +74,14 @@ std::string maskLiterals(std::string_view statement) {
         for (std::size_t i = open; i <= close; ++i) m[i] = ' ';
         from = close + 1;
     }
+    // A bracketed name may hold any character, quotes included.
+    for (std::size_t open = m.find('['); open != std::string::npos; open = m.find('[', open + 1)) {
+        std::size_t close = m.find(']', open);
+        if (close == std::string::npos) break;
+        for (std::size_t i = open; i <= close; ++i) m[i] = ' ';
+        open = close;
+    }
+    maskDateLiterals(m);
     std::size_t paren = m.find('(');
     if (paren != std::string::npos) {
         int depth = 0;
