@@ -1,0 +1,183 @@
+// ksCodeLines as a container and an automation object: text in and out,
+// lines handed out, files, progress events, numbering, and what the macro
+// helper relies on.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "automation/registry.h"
+#include "golden_support.h"
+#include "ks_code_lines.h"
+
+namespace ksformatter::testing {
+namespace {
+
+using automation::Args;
+using automation::Variant;
+
+std::vector<std::string> lineTexts(ksCodeLines& lines) {
+    std::vector<std::string> texts;
+    auto items = lines.Items();
+    for (int32_t i = 1; i <= items->Count(); ++i)
+        texts.push_back(std::dynamic_pointer_cast<ksCodeLine>(items->Item(Variant(i)).toObject())->Text);
+    return texts;
+}
+
+TEST(CodeLines, TextIsSplitAtCrLfOnly) {
+    const struct {
+        std::string text;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"", {""}},
+        {"word", {"word"}},
+        {"word\r\n", {"word"}},
+        {"word\r\n\r\n", {"word", ""}},
+        {"one\ntwo", {"one\ntwo"}},
+        {"a\rb\r\nc", {"a\rb", "c"}},
+    };
+    for (const auto& c : cases) {
+        ksCodeLines lines;
+        lines.setText(c.text);
+        EXPECT_EQ(lineTexts(lines), c.lines) << c.text;
+    }
+    ksCodeLines empty;
+    empty.setText("");
+    EXPECT_EQ(empty.Text(), "\r\n");
+}
+
+TEST(CodeLines, InsertTextPlacesLinesByPosition) {
+    const struct {
+        int16_t at;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {1, {"x", "a", "b"}}, {2, {"a", "x", "b"}}, {3, {"a", "b", "x"}}, {0, {"a", "b", "x"}}, {-5, {"a", "b", "x"}},
+    };
+    for (const auto& c : cases) {
+        ksCodeLines lines;
+        lines.setText("a\r\nb");
+        lines.InsertText("x", c.at);
+        EXPECT_EQ(lineTexts(lines), c.lines) << c.at;
+    }
+}
+
+TEST(CodeLines, ItemOutOfRangeIsNothing) {
+    registerFormatterClasses();
+    auto lines = std::dynamic_pointer_cast<ksCodeLines>(automation::createObject("VBHalvornex5.ksCodeLines"));
+    ASSERT_TRUE(lines);
+    lines->setText("a\r\nb");
+    for (int16_t index : {0, 3, -1}) {
+        Args a{Variant(index)};
+        EXPECT_TRUE(lines->invoke("Item", automation::CallKind::Get, a).isNothing()) << index;
+    }
+    Args second{Variant(int16_t(2))};
+    Args none;
+    EXPECT_EQ(automation::invoke(lines->invoke("Item", automation::CallKind::Get, second), "Text",
+                                 automation::CallKind::Get, none)
+                  .toString(),
+              "b");
+}
+
+TEST(CodeLines, CreatableByProgIdAndCallableByName) {
+    registerFormatterClasses();
+    auto obj = automation::createObject("VBHalvornex5.ksCodeLines");
+    obj->let("IndentAmount", Variant(int16_t(2)));
+    obj->let("Text", Variant("Sub A()\r\nIf x Then\r\ny = 1\r\nEnd If\r\nEnd Sub"));
+    EXPECT_EQ(obj->get("Text").toString(), "Sub A()\r\n  If x Then\r\n    y = 1\r\n  End If\r\nEnd Sub\r\n");
+    auto line = automation::createObject("VBHalvornex5.ksCodeLine");
+    EXPECT_EQ(line->get("Text").toString(), "");
+    const auto names = obj->classInfo().memberNames();
+    ASSERT_EQ(names.size(), 63u);
+    EXPECT_EQ(names.front(), "AlignAsEnable");
+    EXPECT_EQ(names[3], "AppendText");
+    EXPECT_EQ(names[names.size() - 2], "NumberLines");
+    EXPECT_EQ(names.back(), "RemoveLineNumbers");
+    EXPECT_EQ(line->classInfo().memberNames(),
+              (std::vector<std::string>{"HasRightSidecomment", "Indent", "LineType", "Selected", "Text", "LineNumber"}));
+}
+
+TEST(CodeLines, SettingChangesWaitForATextChange) {
+    ksCodeLines lines;
+    lines.setText("If x Then\r\ny\r\nEnd If");
+    const std::string first = lines.Text();
+    lines.let("IndentAmount", Variant(int16_t(2)));
+    EXPECT_EQ(lines.Text(), first);
+    lines.Items();
+    EXPECT_EQ(lines.Text(), "If x Then\r\n  y\r\nEnd If\r\n");
+}
+
+TEST(CodeLines, ProgressReportsPositionsAndCountersWhateverTheHandlerDoes) {
+    ksCodeLines lines;
+    lines.setShowProgress(true);
+    std::vector<std::pair<std::string, int32_t>> events;
+    lines.connectEvent("ProgressUpdate", [&](Args& a) {
+        events.emplace_back(a.values()[0].toString(), a.values()[1].toLong());
+        a.values()[1] = Variant(int32_t(100000));  // must not steer anything
+    });
+    lines.setText("a\r\nb\r\nc");
+    EXPECT_EQ(events, (std::vector<std::pair<std::string, int32_t>>{{"", 2}, {"", 5}, {"", 8}, {"", 0}}));
+    events.clear();
+    EXPECT_EQ(lines.Text(), "a\r\nb\r\nc\r\n");
+    EXPECT_EQ(events, (std::vector<std::pair<std::string, int32_t>>{
+                          {"", 1}, {"", 2}, {"", 3}, {"Converting...", 1}, {"Converting...", 2}, {"Converting...", 3}}));
+}
+
+TEST(CodeLines, FilesLoadByLinesAndSaveAsTheyStand) {
+    const std::string dir = (std::filesystem::temp_directory_path() / ("ksformatter-files-" + std::to_string(getpid()))).string();
+    std::filesystem::create_directories(dir);
+    ksCodeLines lines;
+    lines.setText("  unformatted\r\nline");
+    lines.SaveToFile(dir + "/out.bas");
+    EXPECT_EQ(readFixture(dir + "/out.bas"), "  unformatted\r\nline\r\n");
+    EXPECT_EQ(lines.get("FileName").toString(), dir + "/out.bas");
+    ksCodeLines loaded;
+    loaded.LoadFromFile(dir + "/out.bas");
+    EXPECT_EQ(lineTexts(loaded), (std::vector<std::string>{"  unformatted", "line"}));
+    loaded.LoadFromFile(dir + "/missing.bas");
+    EXPECT_TRUE(lineTexts(loaded).empty());
+    EXPECT_EQ(loaded.get("FileName").toString(), dir + "/out.bas");
+    std::filesystem::remove_all(dir);
+}
+
+TEST(CodeLines, DeleteSelectedRemovesMarkedLines) {
+    ksCodeLines lines;
+    lines.setText("a\r\nb\r\nc\r\nd");
+    lines.Item(2)->Selected = true;
+    lines.Item(4)->Selected = true;
+    lines.DeleteSelected();
+    EXPECT_EQ(lineTexts(lines), (std::vector<std::string>{"a", "c"}));
+}
+
+TEST(CodeLines, NumberingAndUnnumberingMatchTheirFixtures) {
+    const std::string dir = std::string(KS_TESTDATA_DIR) + "/numbering/";
+    ksCodeLines lines;
+    lines.setText(readFixture(dir + "input.bas"));
+    lines.NumberLines(100, 10);
+    const std::string numbered = lines.Text();
+    EXPECT_EQ(numbered, readFixture(dir + "numbered.bas"));
+    lines.setText(numbered);
+    EXPECT_EQ(lines.Text(), numbered);
+    lines.RemoveLineNumbers();
+    EXPECT_EQ(lines.Text(), readFixture(dir + "unnumbered.bas"));
+}
+
+TEST(CodeLines, MemberLookupClassifiesProceduresAndKeepsContinuedStatementsWhole) {
+    ksCodeLines lines;
+    applySettingsList(lines, "ContinueEnable = False\nIndentEnable = False\nBlankEnable = False\nSACEnable = False\n"
+                             "RSCEnable = False\nAlignAsEnable = False\nSplitMultiEnable = False\n");
+    lines.setText("Public Function F( _\r\n  a)\r\nEnd Function\r\nPrivate Sub S()\r\nEnd Sub\r\n"
+                  "Friend Property Get P()\r\nEnd Property\r\nSub T()\r\nEnd Sub");
+    lines.Format();
+    std::vector<std::string> types, texts;
+    auto items = lines.Items();
+    for (int32_t i = 1; i <= items->Count(); ++i) {
+        auto line = std::dynamic_pointer_cast<ksCodeLine>(items->Item(Variant(i)).toObject());
+        types.push_back(line->LineType);
+        texts.push_back(line->Text);
+    }
+    EXPECT_EQ(types, (std::vector<std::string>{"public function", "end function", "private sub", "end sub",
+                                               "friend property", "end property", "sub", "end sub"}));
+    EXPECT_EQ(texts[0], "Public Function F( _\r\n  a)");
+}
+
+}  // namespace
+}  // namespace ksformatter::testing

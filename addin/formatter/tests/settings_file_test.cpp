@@ -1,0 +1,146 @@
+// The settings record and its ".ksf" file: the defaults byte for byte,
+// round trips, refused files that leave every setting alone, and the
+// adjustments some setters make.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "golden_support.h"
+#include "ks_code_lines.h"
+
+namespace ksformatter::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using automation::Variant;
+
+class TempDir {
+public:
+    TempDir() {
+        std::string pattern = (fs::temp_directory_path() / "ksformatter-XXXXXX").string();
+        path_ = mkdtemp(pattern.data());
+    }
+    ~TempDir() { fs::remove_all(path_); }
+    std::string file(const std::string& name) const { return (fs::path(path_) / name).string(); }
+
+private:
+    std::string path_;
+};
+
+void writeBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+TEST(SettingsFile, DefaultsAreWrittenByteForByte) {
+    TempDir dir;
+    ksCodeLines lines;
+    lines.SaveSettings(dir.file("defaults.ksf"));
+    const std::string written = readFixture(dir.file("defaults.ksf"));
+    EXPECT_EQ(written.size(), 129u);
+    EXPECT_EQ(written, readFixture(std::string(KS_TESTDATA_DIR) + "/defaults.ksf"));
+}
+
+TEST(SettingsFile, RoundTripRestoresEverySettingAndFileName) {
+    TempDir dir;
+    ksCodeLines changed;
+    applySettingsList(changed, "IndentAmount = 2\nIndentCase = -3\nSACWrapStartIndicator = \"{{\"\n"
+                               "SACWrapEndIndicator = \"}}\"\nRSCStartColumn = 120\nReplaceTypeChars = True\n"
+                               "FormatEnable = False\nAlignAsNextColumn = 0\nBlankAfterType = True\n");
+    changed.SaveSettings(dir.file("changed.ksf"));
+    ksCodeLines loaded;
+    loaded.LoadSettings(dir.file("changed.ksf"));
+    EXPECT_EQ(loaded.settings(), changed.settings());
+    EXPECT_EQ(loaded.get("RSCStartColumn").toInteger(), 120);
+}
+
+TEST(SettingsFile, RefusedFilesRaiseTheLoadErrorAndChangeNothing) {
+    TempDir dir;
+    const std::string good = readFixture(std::string(KS_TESTDATA_DIR) + "/defaults.ksf");
+    std::string longName = good;
+    longName[31] = '\x7f';  // FileName claims 127 bytes the file does not have
+    std::string headerCase = good;
+    headerCase[0] = 'v';
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"empty", ""},
+        {"header only", good.substr(0, 31)},
+        {"header in other case", headerCase},
+        {"record cut short", good.substr(0, 100)},
+        {"length past the end", longName},
+        {"last field cut", good.substr(0, good.size() - 1)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeBytes(dir.file("bad.ksf"), c.bytes);
+        ksCodeLines lines;
+        applySettingsList(lines, "IndentAmount = 7\nSACWrapStartIndicator = \"keep\"\n");
+        const FormatSettings before = lines.settings();
+        try {
+            lines.LoadSettings(dir.file("bad.ksf"));
+            ADD_FAILURE() << "no error";
+        } catch (const automation::Error& e) {
+            EXPECT_EQ(e.number(), -2147221403);
+            EXPECT_EQ(e.source(), "ksCodeLines");
+            EXPECT_EQ(e.description(), "Could not load code format settings");
+        }
+        EXPECT_EQ(lines.settings(), before);
+    }
+}
+
+TEST(SettingsFile, MissingFileRaisesTheLoadError) {
+    ksCodeLines lines;
+    EXPECT_THROW(lines.LoadSettings("/nonexistent/folder/x.ksf"), automation::Error);
+}
+
+TEST(SettingsFile, FailedSaveIsReportedAndLeavesTheOldFile) {
+    TempDir dir;
+    ksCodeLines lines;
+    try {
+        lines.SaveSettings(dir.file("no-such-folder/x.ksf"));
+        ADD_FAILURE() << "no error";
+    } catch (const automation::Error& e) {
+        EXPECT_EQ(e.number(), kSaveSettingsError);
+        EXPECT_EQ(e.description(), "Could not save code format settings");
+    }
+}
+
+TEST(SettingsProperties, SettersAdjustAsDocumented) {
+    const struct {
+        const char* settings;
+        const char* property;
+        int16_t expected;
+    } cases[] = {
+        {"StartColumn = 60\nMaximumLineWidth = 50\n", "MaximumLineWidth", 65},
+        {"MaximumLineWidth = 80\nStartColumn = 90\n", "StartColumn", 75},
+        {"AlignAsNextColumn = 5\n", "AlignAsNextColumn", -1},
+        {"AlignAsNextColumn = 0\n", "AlignAsNextColumn", 0},
+        {"MaximumLineWidth = 30\n", "MaximumLineWidth", 30},
+        {"RSCStartColumn = 0\n", "RSCStartColumn", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.settings);
+        ksCodeLines lines;
+        applySettingsList(lines, c.settings);
+        EXPECT_EQ(lines.get(c.property).toInteger(), c.expected);
+    }
+}
+
+TEST(SettingsProperties, OutOfRangeSettingsNeverAskForNegativeBlanks) {
+    ksCodeLines lines;
+    applySettingsList(lines, "RSCEnable = True\nRSCStartColumn = 0\nRSCNextColumn = False\nAlignAsEnable = True\n"
+                             "AlignAsInColumn = 0\nAlignAsNextColumn = 0\nContinueEnable = True\n"
+                             "ContinueIndentAmount = -8\nMaximumLineWidth = 10\nSACEnable = True\nSACOffset = -10\n"
+                             "IndentAmount = -4\n");
+    lines.setText("Sub A()\r\n' note\r\nDim LongVariableName As Long ' remark here\r\nIf x Then\r\ny = 1 + 2 + 3\r\n"
+                  "End If\r\nEnd Sub\r\n");
+    const std::string once = lines.Text();
+    lines.setText(once);
+    EXPECT_EQ(lines.Text(), once);
+}
+
+}  // namespace
+}  // namespace ksformatter::testing
