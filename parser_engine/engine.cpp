@@ -67,7 +67,8 @@ RunOutcome RunEngine(std::string_view commandLine, const EngineServices& service
     if (!inputText) status.WriteStatus(kStatusFileOpenError, args->inputPath);
     input.isProject = inputText && IsProjectFile(*inputText);
 
-    udtProject project;
+    auto owned = std::make_unique<udtProject>();
+    udtProject& project = *owned;
     if (input.isProject) {
         project.ProjectFile = args->inputPath;
         ReadProjectFile(*inputText, vbfs::directoryOf(input.inputPath), project, constants);
@@ -83,6 +84,7 @@ RunOutcome RunEngine(std::string_view commandLine, const EngineServices& service
     } catch (const std::exception&) {
         status.WriteStatus(kStatusDialogError);
     }
+    if (services.processEndsAfterRun) static_cast<void>(owned.release());
     return finish();
 }
 

@@ -19,6 +19,9 @@ struct EngineServices {
     ProgressView* progress = nullptr;  // null: no window
     // Shown when the status file itself cannot be written.
     std::function<void(const std::string&)> notice;
+    // The process ends right after the run: the model is left for the end of
+    // the process to reclaim instead of being taken apart object by object.
+    bool processEndsAfterRun = false;
 };
 
 // What a run did, for the program's own use and for tests.

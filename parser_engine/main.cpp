@@ -57,6 +57,7 @@ int main(int argc, char** argv) {
 
     ksvb5p::EngineServices services;
     services.makeParser = ksvb5p::MakeGrammarParser;
+    services.processEndsAfterRun = true;
     services.notice = [](const std::string& text) { std::cerr << text << '\n'; };
     std::unique_ptr<ksvb5p::EngineWindow> window = displayAvailable() ? openWindow(argc, argv) : nullptr;
     if (window) {

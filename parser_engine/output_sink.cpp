@@ -12,6 +12,7 @@ bool OutputSink::flush() {
 }
 
 bool OutputSink::flushIfFull() {
+    if (records_.size() == 0) records_.reserve(kFlushSize + kFlushSize / 4);
     if (records_.size() < kFlushSize) return !failed_;
     return flush();
 }
