@@ -106,13 +106,35 @@ void GrammarActions::beginModule(udtModule& module, udtProcedure& declarations) 
     withStack_.clear();
     conditional_.reset();
     expressionFault_ = false;
+    poolUsed_ = 1;
 }
 
 void GrammarActions::clearDefTypeFlags() { defTypeFlags_.fill(false); }
 
 bool GrammarActions::endOfLine(int32_t line) {
+    poolUsed_ = 1;
     if (line % 30 == 0 && pump_ && pump_()) cancel_ = -1;
     return cancel_ != 0;
+}
+
+uint32_t GrammarActions::newElement() {
+    if (poolUsed_ == pool_.size()) pool_.emplace_back();
+    StackElement& e = pool_[poolUsed_];
+    e.Line = 0;
+    e.Text1.clear();
+    e.Text2.clear();
+    e.Text3.clear();
+    e.Span = {};
+    return poolUsed_++;
+}
+
+const StackElement& GrammarActions::view(const StackValue& value) {
+    uint32_t index = value.el;
+    if (index == 0) index = newElement();
+    StackElement& e = pool_[index];
+    if (e.Span.empty()) e.Span = value.tok.text;
+    if (e.Line == 0) e.Line = value.tok.line;
+    return e;
 }
 
 // --- module attributes, headers, options ---------------------------------
@@ -255,10 +277,9 @@ void GrammarActions::addPending(std::unique_ptr<udtDataElement> element, bool to
     pending_.push_back(Pending{stored ? stored : raw, std::move(element)});
 }
 
-StackElement GrammarActions::variableItem(bool withEvents, Token name, const StackElement& dimensions,
-                                          const StackElement& type) {
-    StackElement result;
-    if (!active()) return result;
+void GrammarActions::variableItem(bool withEvents, Token name, const StackElement& dimensions,
+                                  const StackElement& type) {
+    if (!active()) return;
     auto e = std::make_unique<udtDataElement>();
     e->Name = std::string(name.text);
     e->LineNumber = name.line;
@@ -273,25 +294,17 @@ StackElement GrammarActions::variableItem(bool withEvents, Token name, const Sta
         e->IsDefaultedDataType = defaulted;
     }
     e->IsStatic = procedure_->IsStatic;
-    result.Text1 = e->Name;
-    result.Text2 = dimensions.Text1;
-    result.Text3 = type.Text1;
     addPending(std::move(e), !blockName_.empty());
-    return result;
 }
 
-StackElement GrammarActions::newType(Token newWord, const StackElement& typeName) {
-    StackElement result;
-    if (!active()) return result;
-    result.Text1 = "New " + typeName.Text1;
-    if (!IsIntrinsicType(typeName.Text1)) procedure_->AddReference(procedure_->References, result.Text1, newWord.line);
-    return result;
+void GrammarActions::newType(Token newWord, const StackElement& typeName, StackElement& out) {
+    out.Text1 = "New " + typeName.Text1;
+    if (active() && !IsIntrinsicType(typeName.Text1))
+        procedure_->AddReference(procedure_->References, out.Text1, newWord.line);
 }
 
-StackElement GrammarActions::fixedStringType(const StackElement& length) {
-    StackElement result;
-    result.Text1 = "As String * " + expressionText(length);
-    return result;
+void GrammarActions::fixedStringType(const StackElement& length, StackElement& out) {
+    out.Text1 = "As String * " + expressionText(length);
 }
 
 void GrammarActions::variableStatement(Token phrase) {
@@ -591,22 +604,17 @@ void GrammarActions::jumpTarget(Token target) {
 
 // --- names and literals -----------------------------------------------------------
 
-StackElement GrammarActions::nameStart(Token name) {
-    StackElement e;
-    e.Text1.assign(name.text.data(), name.text.size());
-    e.Line = name.line;
-    e.Span = name.text;
-    return e;
+void GrammarActions::nameStart(Token name, StackElement& out) {
+    out.Text1.assign(name.text.data(), name.text.size());
+    out.Line = name.line;
+    out.Span = name.text;
 }
 
-StackElement GrammarActions::withMemberStart(Token dot, Token member) {
-    StackElement e;
-    e.Text1.reserve(member.text.size() + 1);
-    e.Text1 += '.';
-    e.Text1.append(member.text.data(), member.text.size());
-    e.Line = dot.line;
-    e.Span = joinSpans(dot.text, member.text);
-    return e;
+void GrammarActions::withMemberStart(Token dot, Token member, StackElement& out) {
+    out.Text1 = '.';
+    out.Text1.append(member.text.data(), member.text.size());
+    out.Line = dot.line;
+    out.Span = joinSpans(dot.text, member.text);
 }
 
 void GrammarActions::memberAccess(StackElement& chain, Token separator, Token member) {
@@ -630,23 +638,20 @@ void GrammarActions::nameUse(StackElement& chain) {
     procedure_->AddReference(procedure_->References, chain.Text1, chain.Line);
 }
 
-StackElement GrammarActions::stringLiteral(Token literal) {
-    StackElement e;
-    e.Text1.assign(literal.text.data(), literal.text.size());
-    e.Line = literal.line;
-    e.Span = literal.text;
+void GrammarActions::stringLiteral(Token literal, StackElement& out) {
+    out.Text1.assign(literal.text.data(), literal.text.size());
+    out.Line = literal.line;
+    out.Span = literal.text;
     if (active()) procedure_->AddReference(procedure_->Strings, literal.text, literal.line);
-    return e;
 }
 
-StackElement GrammarActions::newObject(Token newWord, const StackElement& className) {
-    StackElement e;
-    e.Text1 = "New " + className.Text1;
-    e.Text2 = "New";
-    e.Line = newWord.line;
-    e.Span = joinSpans(newWord.text, className.Span);
-    if (active()) procedure_->AddReference(procedure_->References, className.Text1, className.Line);
-    return e;
+void GrammarActions::newObject(Token newWord, const StackElement& className, StackElement& out) {
+    out.Text1 = "New " + className.Text1;
+    out.Text2 = "New";
+    out.Line = newWord.line;
+    out.Span = joinSpans(newWord.text, className.Span);
+    if (active() && !IsIntrinsicType(className.Text1))
+        procedure_->AddReference(procedure_->References, className.Text1, className.Line);
 }
 
 // --- conditional compilation --------------------------------------------------------
@@ -672,41 +677,25 @@ void GrammarActions::ppElse() { conditional_.enterElse(); }
 
 void GrammarActions::ppEndIf() { conditional_.endIf(); }
 
-StackElement GrammarActions::ppBinary(const StackElement& left, Token op, const StackElement& right) {
-    StackElement e;
-    e.Text1 = EvaluateOperator(left.Text1, op.text, right.Text1, &expressionFault_);
-    return e;
+void GrammarActions::ppBinary(const StackElement& left, Token op, const StackElement& right, StackElement& out) {
+    out.Text1 = EvaluateOperator(left.Text1, op.text, right.Text1, &expressionFault_);
 }
 
-StackElement GrammarActions::ppNot(const StackElement& operand) {
-    StackElement e;
-    e.Text1 = conditionalTruth(operand.Text1) ? "FALSE" : "TRUE";
-    return e;
+void GrammarActions::ppNot(const StackElement& operand, StackElement& out) {
+    out.Text1 = conditionalTruth(operand.Text1) ? "FALSE" : "TRUE";
 }
 
-StackElement GrammarActions::ppNegate(const StackElement& operand) {
-    StackElement e;
-    e.Text1 = EvaluateOperator("0", "-", operand.Text1, &expressionFault_);
-    return e;
+void GrammarActions::ppNegate(const StackElement& operand, StackElement& out) {
+    out.Text1 = EvaluateOperator("0", "-", operand.Text1, &expressionFault_);
 }
 
-StackElement GrammarActions::ppNumber(Token number) {
-    StackElement e;
-    e.Text1 = conditionalNumber(number.text);
-    return e;
-}
+void GrammarActions::ppNumber(Token number, StackElement& out) { out.Text1 = conditionalNumber(number.text); }
 
-StackElement GrammarActions::ppName(Token name) {
-    StackElement e;
+void GrammarActions::ppName(Token name, StackElement& out) {
     const std::string& value = constants_.LookupConstant(name.text);
-    e.Text1 = value.empty() || value == kNotFoundValue ? "0" : value;
-    return e;
+    out.Text1 = value.empty() || value == kNotFoundValue ? "0" : value;
 }
 
-StackElement GrammarActions::ppString(Token literal) {
-    StackElement e;
-    e.Text1 = withoutQuotes(literal.text);
-    return e;
-}
+void GrammarActions::ppString(Token literal, StackElement& out) { out.Text1 = withoutQuotes(literal.text); }
 
 }  // namespace ksvb5p

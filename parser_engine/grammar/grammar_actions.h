@@ -9,6 +9,7 @@
 #pragma once
 
 #include <array>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -55,8 +56,17 @@ public:
     int conditionalLevel() const { return conditional_.level(); }
 
     // The end of a source line: lets the user interface breathe every 30th
-    // line. Returns true when the parse must stop (canceled).
+    // line and frees the line's elements. Returns true when the parse must
+    // stop (canceled).
     bool endOfLine(int32_t line);
+
+    // --- the elements of the line being parsed ------------------------
+    // A new, empty element; it lives until the end of the line.
+    uint32_t newElement();
+    StackElement& element(uint32_t index) { return pool_[index]; }
+    // The element of a construct, with the source and line it covers; a
+    // construct without texts gets an element holding just those.
+    const StackElement& view(const StackValue& value);
 
     // --- module attributes, headers, options ----------------------------
     void optionStatement(Token phrase);
@@ -80,12 +90,11 @@ public:
 
     // --- variables, constants, arguments, controls ---------------------
     // A variable or Type member: [WithEvents] name [dimensions] [As type].
-    StackElement variableItem(bool withEvents, Token name, const StackElement& dimensions,
-                              const StackElement& type);
+    void variableItem(bool withEvents, Token name, const StackElement& dimensions, const StackElement& type);
     // `New type` in a declaration.
-    StackElement newType(Token newWord, const StackElement& typeName);
+    void newType(Token newWord, const StackElement& typeName, StackElement& out);
     // `String * length` in a declaration.
-    StackElement fixedStringType(const StackElement& length);
+    void fixedStringType(const StackElement& length, StackElement& out);
     void variableStatement(Token phrase);
     void constantItem(Token name, const StackElement& type, const StackElement& value);
     void constantStatement(Token phrase);
@@ -126,9 +135,9 @@ public:
     void jumpTarget(Token target);
 
     // --- names and literals --------------------------------------------
-    StackElement nameStart(Token name);
+    void nameStart(Token name, StackElement& out);
     // `.member` with nothing before it: a member of the With object.
-    StackElement withMemberStart(Token dot, Token member);
+    void withMemberStart(Token dot, Token member, StackElement& out);
     // `chain.member` or `chain!member`.
     void memberAccess(StackElement& chain, Token separator, Token member);
     // `chain(arguments)`: the arguments were recorded on their own; the name
@@ -136,9 +145,9 @@ public:
     void callArguments(StackElement& chain, Token closing);
     // A complete name: recorded as one use on the line where it begins.
     void nameUse(StackElement& chain);
-    StackElement stringLiteral(Token literal);
+    void stringLiteral(Token literal, StackElement& out);
     // `New Class` in an expression: a use of the class name.
-    StackElement newObject(Token newWord, const StackElement& className);
+    void newObject(Token newWord, const StackElement& className, StackElement& out);
 
     // --- conditional compilation ---------------------------------------
     void ppConst(Token name, const StackElement& value);
@@ -146,12 +155,12 @@ public:
     void ppElseIf(const StackElement& condition);
     void ppElse();
     void ppEndIf();
-    StackElement ppBinary(const StackElement& left, Token op, const StackElement& right);
-    StackElement ppNot(const StackElement& operand);
-    StackElement ppNegate(const StackElement& operand);
-    StackElement ppNumber(Token number);
-    StackElement ppName(Token name);
-    StackElement ppString(Token literal);
+    void ppBinary(const StackElement& left, Token op, const StackElement& right, StackElement& out);
+    void ppNot(const StackElement& operand, StackElement& out);
+    void ppNegate(const StackElement& operand, StackElement& out);
+    void ppNumber(Token number, StackElement& out);
+    void ppName(Token name, StackElement& out);
+    void ppString(Token literal, StackElement& out);
 
     // The module's type name for an untyped name and whether it came from
     // the DefType letters.
@@ -181,6 +190,10 @@ private:
     std::vector<std::string> withStack_;  // innermost last
     ConditionalState conditional_;
     bool expressionFault_ = false;
+    // Elements are reused line after line, so their strings keep their
+    // storage; index 0 stays empty.
+    std::deque<StackElement> pool_{1};
+    uint32_t poolUsed_ = 1;
     std::function<bool()> pump_;
     int cancel_ = 0;
 };

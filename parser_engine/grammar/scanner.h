@@ -47,7 +47,8 @@ public:
     Scanner(const Scanner&) = delete;
     Scanner& operator=(const Scanner&) = delete;
 
-    VBGrammar::symbol_type next();
+    // The next token into `value`; returns its kind (0 at the end).
+    int next(StackValue& value);
     // The line of the token the grammar looks at now.
     int32_t currentLine() const { return ctx_.tokenLine; }
     int32_t lastTokenLine() const { return ctx_.lastTokenLine; }

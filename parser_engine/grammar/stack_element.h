@@ -26,6 +26,14 @@ struct StackElement {
     std::string_view Span;
 };
 
+// What the parse stack holds for a symbol: for a token its text and line; for
+// a construct the source it covers and its first line, and the index of its
+// element in the grammar's element pool (0: none, the construct has no texts).
+struct StackValue {
+    Token tok;
+    uint32_t el = 0;
+};
+
 // A construct made of one token: its text and line.
 inline StackElement tokenElement(const Token& t) {
     StackElement e;

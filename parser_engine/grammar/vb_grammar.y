@@ -2,16 +2,19 @@
 // its function in GrammarActions. Lines are independent of each other (blocks
 // are opened and closed by their own lines), so a line that does not parse is
 // skipped on its own and the parse goes on with the next one.
+//
+// The stack holds small StackValues: a token's text and line, or a
+// construct's source span and line with the index of its element (the texts
+// that travel up) in the actions' per-line element pool. $$ starts as a copy
+// of $1.
 
 %require "3.8"
 %language "c++"
 %skeleton "lalr1.cc"
 %define api.namespace {ksvb5p}
 %define api.parser.class {VBGrammar}
-%define api.token.constructor
-%define api.value.type variant
+%define api.value.type {ksvb5p::StackValue}
 %define api.token.prefix {TK_}
-%define api.value.automove
 
 %code requires {
 #include <string>
@@ -32,32 +35,32 @@ class SyntaxErrorSink;
 #include "syntax_errors.h"
 
 namespace ksvb5p {
-inline VBGrammar::symbol_type yylex(Scanner& scanner) { return scanner.next(); }
-}
+inline int yylex(VBGrammar::value_type* value, Scanner& scanner) { return scanner.next(*value); }
 }
 
-%token <Token> NL LABEL IDENTIFIER NUMBER STRING DATELIT LITERALWORD
-%token <Token> DOT WITHDOT BANG LPAREN CALL_LPAREN RPAREN COMMA SEMI NAMEDARG COLON HASH
-%token <Token> EQ NE LT GT LE GE PLUS MINUS STAR SLASH BACKSLASH CARET AMP
-%token <Token> MOD LIKE IS AND OR XOR EQV IMP NOT NEW TYPEOF ADDRESSOF
-%token <Token> AS BYVAL BYREF OPTIONAL PARAMARRAY WITHEVENTS PRESERVE FIXEDSTRING
-%token <Token> IF THEN ELSE ELSEIF ENDIF SELECTCASE CASE CASEELSE ENDSELECT
-%token <Token> DO LOOP WHILE UNTIL WEND FOR FOREACH NEXT TO STEP IN
-%token <Token> WITH ENDWITH GOTO GOSUB RETURN RESUME ONERROR ON EXIT CALL SET LET
-%token <Token> DIM REDIM CONST DECLARE LIB ALIAS PROCEDURE ENDPROCEDURE EVENT
-%token <Token> TYPE ENDTYPE ENUM ENDENUM MEMBERNAME ENUMMEMBER DEFTYPE LETTER OPTION
-%token <Token> RESERVED OPEN MODE ACCESS LOCKCLAUSE LEN NAME
-%token <Token> ATTR_NAME ATTR_CREATABLE ATTR_EXPOSED ATTR_MODULEDESC ATTR_PROCDESC
-%token <Token> ATTR_MODULEHELP ATTR_PROCHELP ATTR_OTHER TVALUE
-%token <Token> CLASSHEADER HEADERPROP FORMBEGIN BEGINCONTROL CTLWORD
-%token <Token> PPIF PPELSEIF PPELSE PPENDIF PPCONST PPTHEN PPNOT PPID PPNUMBER PPSTRING PPLP PPRP
-%token <Token> PP_CMP PP_PLUS PP_MINUS PP_MUL PP_IDIV PP_POW PP_AMP PP_MOD
-%token <Token> PP_AND PP_OR PP_XOR PP_EQV PP_IMP
+#define E(v) A.element((v).el)
+#define NEW_ELEMENT(v) ((v).el = A.newElement())
+// A construct without texts of its own: just the source from a to b.
+#define SPAN(r, a, b) ((r).el = 0, (r).tok.text = joinSpans((a).tok.text, (b).tok.text), (r).tok.line = (a).tok.line)
+}
 
-%nterm <StackElement> chain lhs expr primary type_name type_spec as_opt ret_opt
-%nterm <StackElement> dims_opt dim_list dim_bound array_parens_opt ppexpr
-%nterm <bool> withevents_opt optional_opt paramarray_opt preserve_opt
-%nterm <Token> passing_opt alias_opt jump_target
+%token NL LABEL IDENTIFIER NUMBER STRING DATELIT LITERALWORD
+%token DOT WITHDOT BANG LPAREN CALL_LPAREN RPAREN COMMA SEMI NAMEDARG COLON HASH
+%token EQ NE LT GT LE GE PLUS MINUS STAR SLASH BACKSLASH CARET AMP
+%token MOD LIKE IS AND OR XOR EQV IMP NOT NEW TYPEOF ADDRESSOF
+%token AS BYVAL BYREF OPTIONAL PARAMARRAY WITHEVENTS PRESERVE FIXEDSTRING
+%token IF THEN ELSE ELSEIF ENDIF SELECTCASE CASE CASEELSE ENDSELECT
+%token DO LOOP WHILE UNTIL WEND FOR FOREACH NEXT TO STEP IN
+%token WITH ENDWITH GOTO GOSUB RETURN RESUME ONERROR ON EXIT CALL SET LET
+%token DIM REDIM CONST DECLARE LIB ALIAS PROCEDURE ENDPROCEDURE EVENT
+%token TYPE ENDTYPE ENUM ENDENUM MEMBERNAME ENUMMEMBER DEFTYPE LETTER OPTION
+%token RESERVED OPEN MODE ACCESS LOCKCLAUSE LEN NAME
+%token ATTR_NAME ATTR_CREATABLE ATTR_EXPOSED ATTR_MODULEDESC ATTR_PROCDESC
+%token ATTR_MODULEHELP ATTR_PROCHELP ATTR_OTHER TVALUE
+%token CLASSHEADER HEADERPROP FORMBEGIN BEGINCONTROL CTLWORD
+%token PPIF PPELSEIF PPELSE PPENDIF PPCONST PPTHEN PPNOT PPID PPNUMBER PPSTRING PPLP PPRP
+%token PP_CMP PP_PLUS PP_MINUS PP_MUL PP_IDIV PP_POW PP_AMP PP_MOD
+%token PP_AND PP_OR PP_XOR PP_EQV PP_IMP
 
 %left IMP PP_IMP
 %left EQV PP_EQV
@@ -86,8 +89,8 @@ lines: %empty
      | lines line
      ;
 
-line: body NL           { if (A.endOfLine($2.line)) YYABORT; }
-    | error NL          { yyerrok; if (A.endOfLine($2.line)) YYABORT; }
+line: body NL           { if (A.endOfLine($2.tok.line)) YYABORT; }
+    | error NL          { yyerrok; if (A.endOfLine($2.tok.line)) YYABORT; }
     ;
 
 body: stmts
@@ -96,8 +99,8 @@ body: stmts
     | label_def block_else stmts
     ;
 
-label_def: LABEL        { A.label($1); } ;
-block_else: ELSE        { A.keyword($1); } ;
+label_def: LABEL        { A.label($1.tok); } ;
+block_else: ELSE        { A.keyword($1.tok); } ;
 
 stmts: stmt_opt
      | stmts COLON stmt_opt
@@ -110,82 +113,84 @@ stmt: declaration
     | file_statement
     | conditional_line
     | header_line
-    | lhs                           { }
+    | lhs
     | lhs call_args
-    | lhs EQ expr                   { A.assignment($1); }
-    | SET lhs EQ expr               { A.setStatement($1, $2, $4); }
-    | LET lhs EQ expr               { A.keyword($1); A.assignment($2); }
-    | CALL lhs                      { A.keywordText("Call", $1.line); }
-    | RESERVED                      { A.keyword($1); }
-    | RESERVED call_args            { A.keyword($1); }
-    | WITH expr                     { A.withStatement($1, $2); }
-    | ENDWITH                       { A.endWith($1); }
+    | lhs EQ expr                   { A.assignment(E($1)); }
+    | SET lhs EQ expr               { A.setStatement($1.tok, E($2), A.view($4)); }
+    | LET lhs EQ expr               { A.keyword($1.tok); A.assignment(E($2)); }
+    | CALL lhs                      { A.keywordText("Call", $1.tok.line); }
+    | RESERVED                      { A.keyword($1.tok); }
+    | RESERVED call_args            { A.keyword($1.tok); }
+    | WITH expr                     { A.withStatement($1.tok, A.view($2)); }
+    | ENDWITH                       { A.endWith($1.tok); }
     ;
 
 /* ---- declarations ------------------------------------------------------ */
 
-declaration: DIM var_list                   { A.variableStatement($1); }
-    | REDIM preserve_opt redim_list         { A.redimStatement($1, $2); }
-    | CONST const_list                      { A.constantStatement($1); }
+declaration: DIM var_list                   { A.variableStatement($1.tok); }
+    | REDIM preserve_opt redim_list         { A.redimStatement($1.tok, !$2.tok.text.empty()); }
+    | CONST const_list                      { A.constantStatement($1.tok); }
     | DECLARE IDENTIFIER LIB STRING alias_opt params_opt ret_opt
-                                            { A.declareStatement($1, $2, $4, $5, $7); }
-    | PROCEDURE IDENTIFIER params_opt ret_opt  { A.procedureHead($1, $2, $4); }
-    | EVENT IDENTIFIER params_opt           { A.eventDeclaration($1, $2); }
-    | ENDPROCEDURE                          { A.procedureEnd($1); }
-    | TYPE IDENTIFIER                       { A.typeHead($1, $2); }
+                                            { A.declareStatement($1.tok, $2.tok, $4.tok, $5.tok, E($7)); }
+    | PROCEDURE IDENTIFIER params_opt ret_opt  { A.procedureHead($1.tok, $2.tok, E($4)); }
+    | EVENT IDENTIFIER params_opt           { A.eventDeclaration($1.tok, $2.tok); }
+    | ENDPROCEDURE                          { A.procedureEnd($1.tok); }
+    | TYPE IDENTIFIER                       { A.typeHead($1.tok, $2.tok); }
     | ENDTYPE                               { A.endType(); }
-    | MEMBERNAME dims_opt as_opt            { A.variableItem(false, $1, $2, $3); }
-    | ENUM IDENTIFIER                       { A.enumHead($1, $2); }
-    | ENUMMEMBER                            { A.enumMember($1, StackElement{}); }
-    | ENUMMEMBER EQ expr                    { A.enumMember($1, $3); }
+    | MEMBERNAME dims_opt as_opt            { A.variableItem(false, $1.tok, E($2), E($3)); }
+    | ENUM IDENTIFIER                       { A.enumHead($1.tok, $2.tok); }
+    | ENUMMEMBER                            { A.enumMember($1.tok, A.element(0)); }
+    | ENUMMEMBER EQ expr                    { A.enumMember($1.tok, A.view($3)); }
     | ENDENUM                               { A.endEnum(); }
-    | OPTION                                { A.optionStatement($1); }
-    | DEFTYPE letter_list                   { A.defTypeStatement($1); }
+    | OPTION                                { A.optionStatement($1.tok); }
+    | DEFTYPE letter_list                   { A.defTypeStatement($1.tok); }
     ;
 
 var_list: var_item | var_list COMMA var_item ;
-var_item: withevents_opt IDENTIFIER dims_opt as_opt   { A.variableItem($1, $2, $3, $4); } ;
+var_item: withevents_opt IDENTIFIER dims_opt as_opt
+                                        { A.variableItem(!$1.tok.text.empty(), $2.tok, E($3), E($4)); }
+    ;
 
-withevents_opt: %empty { $$ = false; } | WITHEVENTS { $$ = true; } ;
-preserve_opt: %empty { $$ = false; } | PRESERVE { $$ = true; } ;
+withevents_opt: %empty { $$ = StackValue{}; } | WITHEVENTS ;
+preserve_opt: %empty { $$ = StackValue{}; } | PRESERVE ;
 
-dims_opt: %empty                        { $$ = StackElement{}; }
-    | CALL_LPAREN RPAREN                { $$ = StackElement{}; $$.Text1 = "()"; }
-    | LPAREN RPAREN                     { $$ = StackElement{}; $$.Text1 = "()"; }
-    | CALL_LPAREN dim_list RPAREN       { $$ = $2; $$.Text1 = "(" + $$.Text1 + ")"; }
-    | LPAREN dim_list RPAREN            { $$ = $2; $$.Text1 = "(" + $$.Text1 + ")"; }
+dims_opt: %empty                        { $$ = StackValue{}; }
+    | CALL_LPAREN RPAREN                { NEW_ELEMENT($$); E($$).Text1 = "()"; }
+    | LPAREN RPAREN                     { NEW_ELEMENT($$); E($$).Text1 = "()"; }
+    | CALL_LPAREN dim_list RPAREN       { $$ = $2; E($$).Text1.insert(0, 1, '('); E($$).Text1 += ')'; }
+    | LPAREN dim_list RPAREN            { $$ = $2; E($$).Text1.insert(0, 1, '('); E($$).Text1 += ')'; }
     ;
 dim_list: dim_bound
-    | dim_list COMMA dim_bound          { $$ = $1; $$.Text1 += ","; $$.Text1 += $3.Text1; }
+    | dim_list COMMA dim_bound          { E($$).Text1 += ','; E($$).Text1 += E($3).Text1; }
     ;
-dim_bound: expr                         { $$ = StackElement{}; $$.Text1 = renderSource($1.Span); }
-    | expr TO expr                      { $$ = StackElement{}; $$.Text1 = renderSource($1.Span) + " To " + renderSource($3.Span); }
+dim_bound: expr                         { NEW_ELEMENT($$); E($$).Text1 = renderSource($1.tok.text); }
+    | expr TO expr                      { NEW_ELEMENT($$); E($$).Text1 = renderSource($1.tok.text) + " To " + renderSource($3.tok.text); }
     ;
 
-as_opt: %empty                          { $$ = StackElement{}; }
+as_opt: %empty                          { $$ = StackValue{}; }
     | AS type_spec                      { $$ = $2; }
     ;
-type_spec: type_name                    { $$ = $1; }
-    | NEW type_name                     { $$ = A.newType($1, $2); }
-    | FIXEDSTRING primary               { $$ = A.fixedStringType($2); }
+type_spec: type_name
+    | NEW type_name                     { NEW_ELEMENT($$); A.newType($1.tok, E($2), E($$)); }
+    | FIXEDSTRING primary               { const StackElement& length = A.view($2); NEW_ELEMENT($$); A.fixedStringType(length, E($$)); }
     ;
-type_name: IDENTIFIER                   { $$ = tokenElement($1); }
-    | type_name DOT IDENTIFIER          { $$ = $1; A.memberAccess($$, $2, $3); }
+type_name: IDENTIFIER                   { NEW_ELEMENT($$); A.nameStart($1.tok, E($$)); }
+    | type_name DOT IDENTIFIER          { A.memberAccess(E($$), $2.tok, $3.tok); $$.tok.text = E($$).Span; }
     ;
-ret_opt: %empty                         { $$ = StackElement{}; }
-    | AS type_name array_parens_opt     { $$ = $2; $$.Text1 += $3.Text1; }
+ret_opt: %empty                         { $$ = StackValue{}; }
+    | AS type_name array_parens_opt     { $$ = $2; if ($3.el) E($$).Text1 += "()"; }
     ;
-array_parens_opt: %empty                { $$ = StackElement{}; }
-    | CALL_LPAREN RPAREN                { $$ = StackElement{}; $$.Text1 = "()"; }
+array_parens_opt: %empty                { $$ = StackValue{}; }
+    | CALL_LPAREN RPAREN                { NEW_ELEMENT($$); E($$).Text1 = "()"; }
     ;
 
 redim_list: redim_item | redim_list COMMA redim_item ;
-redim_item: lhs as_opt                  { A.redimItem($1); } ;
+redim_item: lhs as_opt                  { A.redimItem(E($1)); } ;
 
 const_list: const_item | const_list COMMA const_item ;
-const_item: IDENTIFIER as_opt EQ expr   { A.constantItem($1, $2, $4); } ;
+const_item: IDENTIFIER as_opt EQ expr   { A.constantItem($1.tok, E($2), A.view($4)); } ;
 
-alias_opt: %empty { $$ = Token{}; } | ALIAS STRING { $$ = $2; } ;
+alias_opt: %empty { $$ = StackValue{}; } | ALIAS STRING { $$ = $2; } ;
 
 params_opt: %empty
     | CALL_LPAREN RPAREN
@@ -195,16 +200,16 @@ params_opt: %empty
     ;
 param_list: param | param_list COMMA param ;
 param: optional_opt passing_opt paramarray_opt IDENTIFIER array_parens_opt as_opt default_opt
-                                        { A.argument($1, $2.text, $3, $4, $5, $6); }
+                                        { A.argument(!$1.tok.text.empty(), $2.tok.text, !$3.tok.text.empty(), $4.tok, E($5), E($6)); }
     ;
-optional_opt: %empty { $$ = false; } | OPTIONAL { $$ = true; } ;
-passing_opt: %empty { $$ = Token{}; } | BYVAL { $$ = $1; } | BYREF { $$ = $1; } ;
-paramarray_opt: %empty { $$ = false; } | PARAMARRAY { $$ = true; } ;
+optional_opt: %empty { $$ = StackValue{}; } | OPTIONAL ;
+passing_opt: %empty { $$ = StackValue{}; } | BYVAL | BYREF ;
+paramarray_opt: %empty { $$ = StackValue{}; } | PARAMARRAY ;
 default_opt: %empty | EQ expr ;
 
 letter_list: letter_item | letter_list COMMA letter_item ;
-letter_item: LETTER                     { A.defTypeLetter($1); }
-    | LETTER MINUS LETTER               { A.defTypeRange($1, $3); }
+letter_item: LETTER                     { A.defTypeLetter($1.tok); }
+    | LETTER MINUS LETTER               { A.defTypeRange($1.tok, $3.tok); }
     ;
 
 /* ---- control flow ------------------------------------------------------- */
@@ -212,36 +217,36 @@ letter_item: LETTER                     { A.defTypeLetter($1); }
 control_flow: if_stmt
     | elseif_kw expr THEN
     | elseif_kw expr THEN inline_stmts
-    | ENDIF                             { A.keyword($1); }
-    | SELECTCASE expr                   { A.keyword($1); }
+    | ENDIF                             { A.keyword($1.tok); }
+    | SELECTCASE expr                   { A.keyword($1.tok); }
     | case_kw case_list
-    | CASEELSE                          { A.keyword($1); }
-    | ENDSELECT                         { A.keyword($1); }
-    | DO                                { A.keywordText("Do", $1.line); }
-    | DO WHILE expr                     { A.keywordText("Do", $1.line); A.keyword($2); }
-    | DO UNTIL expr                     { A.keywordText("Do", $1.line); A.keyword($2); }
-    | LOOP                              { A.keywordText("Loop", $1.line); }
-    | LOOP WHILE expr                   { A.keywordText("Loop While", $1.line); }
-    | LOOP UNTIL expr                   { A.keywordText("Loop Until", $1.line); }
-    | WHILE expr                        { A.keywordText("While", $1.line); }
-    | WEND                              { A.keyword($1); }
-    | FOR lhs EQ expr TO expr           { A.forStatement($1, $2, false); }
-    | FOR lhs EQ expr TO expr STEP expr { A.forStatement($1, $2, true); }
-    | FOREACH lhs IN expr               { A.forEachStatement($1, $2); }
-    | NEXT                              { A.keyword($1); }
-    | NEXT next_list                    { A.keyword($1); }
-    | GOTO jump_target                  { A.keyword($1); A.jumpTarget($2); }
-    | GOSUB jump_target                 { A.keyword($1); A.jumpTarget($2); }
-    | RETURN                            { A.keyword($1); }
-    | RESUME                            { A.keywordText("Resume", $1.line); }
-    | RESUME NEXT                       { A.keywordText("Resume", $1.line); }
-    | RESUME jump_target                { A.keywordText("Resume", $1.line); A.jumpTarget($2); }
-    | ONERROR GOTO jump_target          { A.keyword($1); A.keyword($2); A.jumpTarget($3); }
-    | ONERROR GOTO MINUS NUMBER         { A.keyword($1); A.keyword($2); }
-    | ONERROR RESUME NEXT               { A.keyword($1); A.keyword($2); }
-    | ON expr GOTO jump_list            { A.keywordText("On ... GoTo", $3.line); }
-    | ON expr GOSUB jump_list           { A.keywordText("On ... GoSub", $3.line); }
-    | EXIT                              { A.keyword($1); }
+    | CASEELSE                          { A.keyword($1.tok); }
+    | ENDSELECT                         { A.keyword($1.tok); }
+    | DO                                { A.keywordText("Do", $1.tok.line); }
+    | DO WHILE expr                     { A.keywordText("Do", $1.tok.line); A.keyword($2.tok); }
+    | DO UNTIL expr                     { A.keywordText("Do", $1.tok.line); A.keyword($2.tok); }
+    | LOOP                              { A.keywordText("Loop", $1.tok.line); }
+    | LOOP WHILE expr                   { A.keywordText("Loop While", $1.tok.line); }
+    | LOOP UNTIL expr                   { A.keywordText("Loop Until", $1.tok.line); }
+    | WHILE expr                        { A.keywordText("While", $1.tok.line); }
+    | WEND                              { A.keyword($1.tok); }
+    | FOR lhs EQ expr TO expr           { A.forStatement($1.tok, E($2), false); }
+    | FOR lhs EQ expr TO expr STEP expr { A.forStatement($1.tok, E($2), true); }
+    | FOREACH lhs IN expr               { A.forEachStatement($1.tok, E($2)); }
+    | NEXT                              { A.keyword($1.tok); }
+    | NEXT next_list                    { A.keyword($1.tok); }
+    | GOTO jump_target                  { A.keyword($1.tok); A.jumpTarget($2.tok); }
+    | GOSUB jump_target                 { A.keyword($1.tok); A.jumpTarget($2.tok); }
+    | RETURN                            { A.keyword($1.tok); }
+    | RESUME                            { A.keywordText("Resume", $1.tok.line); }
+    | RESUME NEXT                       { A.keywordText("Resume", $1.tok.line); }
+    | RESUME jump_target                { A.keywordText("Resume", $1.tok.line); A.jumpTarget($2.tok); }
+    | ONERROR GOTO jump_target          { A.keyword($1.tok); A.keyword($2.tok); A.jumpTarget($3.tok); }
+    | ONERROR GOTO MINUS NUMBER         { A.keyword($1.tok); A.keyword($2.tok); }
+    | ONERROR RESUME NEXT               { A.keyword($1.tok); A.keyword($2.tok); }
+    | ON expr GOTO jump_list            { A.keywordText("On ... GoTo", $3.tok.line); }
+    | ON expr GOSUB jump_list           { A.keywordText("On ... GoSub", $3.tok.line); }
+    | EXIT                              { A.keyword($1.tok); }
     ;
 
 if_stmt: if_head
@@ -249,15 +254,15 @@ if_stmt: if_head
     | if_head inline_stmts inline_else inline_stmts
     | if_head inline_stmts inline_else
     | if_head inline_else inline_stmts
-    | if_head NUMBER                    { A.jumpTarget($2); }
+    | if_head NUMBER                    { A.jumpTarget($2.tok); }
     ;
-if_head: IF expr THEN                   { A.keywordText("If", $1.line); } ;
-inline_else: ELSE                       { A.keyword($1); } ;
+if_head: IF expr THEN                   { A.keywordText("If", $1.tok.line); } ;
+inline_else: ELSE                       { A.keyword($1.tok); } ;
 inline_stmts: stmt
     | inline_stmts COLON stmt_opt
     ;
-elseif_kw: ELSEIF                       { A.keywordText("ElseIf", $1.line); } ;
-case_kw: CASE                           { A.keywordText("Case", $1.line); } ;
+elseif_kw: ELSEIF                       { A.keywordText("ElseIf", $1.tok.line); } ;
+case_kw: CASE                           { A.keywordText("Case", $1.tok.line); } ;
 
 case_list: case_item | case_list COMMA case_item ;
 case_item: expr
@@ -267,14 +272,14 @@ case_item: expr
 compare_op: EQ | NE | LT | GT | LE | GE ;
 
 next_list: lhs | next_list COMMA lhs ;
-jump_target: IDENTIFIER { $$ = $1; } | NUMBER { $$ = $1; } ;
-jump_list: jump_target { A.jumpTarget($1); } | jump_list COMMA jump_target { A.jumpTarget($3); } ;
+jump_target: IDENTIFIER | NUMBER ;
+jump_list: jump_target { A.jumpTarget($1.tok); } | jump_list COMMA jump_target { A.jumpTarget($3.tok); } ;
 
 /* ---- file statements ---------------------------------------------------- */
 
 file_statement: OPEN expr mode_opt access_opt lock_opt AS file_number len_opt
-                                        { A.keywordText("Open", $1.line); }
-    | NAME expr AS expr                 { A.keyword($1); }
+                                        { A.keywordText("Open", $1.tok.line); }
+    | NAME expr AS expr                 { A.keyword($1.tok); }
     ;
 mode_opt: %empty | MODE ;
 access_opt: %empty | ACCESS ;
@@ -284,62 +289,62 @@ len_opt: %empty | LEN EQ expr ;
 
 /* ---- conditional compilation -------------------------------------------- */
 
-conditional_line: PPIF ppexpr PPTHEN    { A.ppIf($2); }
-    | PPELSEIF ppexpr PPTHEN            { A.ppElseIf($2); }
+conditional_line: PPIF ppexpr PPTHEN    { A.ppIf(E($2)); }
+    | PPELSEIF ppexpr PPTHEN            { A.ppElseIf(E($2)); }
     | PPELSE                            { A.ppElse(); }
     | PPENDIF                           { A.ppEndIf(); }
-    | PPCONST PPID PP_CMP ppexpr        { A.ppConst($2, $4); }
+    | PPCONST PPID PP_CMP ppexpr        { A.ppConst($2.tok, E($4)); }
     ;
 
-ppexpr: PPNUMBER                        { $$ = A.ppNumber($1); }
-    | PPID                              { $$ = A.ppName($1); }
-    | PPSTRING                          { $$ = A.ppString($1); }
+ppexpr: PPNUMBER                        { NEW_ELEMENT($$); A.ppNumber($1.tok, E($$)); }
+    | PPID                              { NEW_ELEMENT($$); A.ppName($1.tok, E($$)); }
+    | PPSTRING                          { NEW_ELEMENT($$); A.ppString($1.tok, E($$)); }
     | PPLP ppexpr PPRP                  { $$ = $2; }
-    | PPNOT ppexpr                      { $$ = A.ppNot($2); }
-    | PP_MINUS ppexpr %prec UMINUS      { $$ = A.ppNegate($2); }
+    | PPNOT ppexpr                      { NEW_ELEMENT($$); A.ppNot(E($2), E($$)); }
+    | PP_MINUS ppexpr %prec UMINUS      { NEW_ELEMENT($$); A.ppNegate(E($2), E($$)); }
     | PP_PLUS ppexpr %prec UMINUS       { $$ = $2; }
-    | ppexpr PP_IMP ppexpr              { $$ = A.ppBinary($1, $2, $3); }
-    | ppexpr PP_EQV ppexpr              { $$ = A.ppBinary($1, $2, $3); }
-    | ppexpr PP_XOR ppexpr              { $$ = A.ppBinary($1, $2, $3); }
-    | ppexpr PP_OR ppexpr               { $$ = A.ppBinary($1, $2, $3); }
-    | ppexpr PP_AND ppexpr              { $$ = A.ppBinary($1, $2, $3); }
-    | ppexpr PP_CMP ppexpr              { $$ = A.ppBinary($1, $2, $3); }
-    | ppexpr PP_AMP ppexpr              { $$ = A.ppBinary($1, $2, $3); }
-    | ppexpr PP_PLUS ppexpr             { $$ = A.ppBinary($1, $2, $3); }
-    | ppexpr PP_MINUS ppexpr            { $$ = A.ppBinary($1, $2, $3); }
-    | ppexpr PP_MOD ppexpr              { $$ = A.ppBinary($1, $2, $3); }
-    | ppexpr PP_IDIV ppexpr             { $$ = A.ppBinary($1, $2, $3); }
-    | ppexpr PP_MUL ppexpr              { $$ = A.ppBinary($1, $2, $3); }
-    | ppexpr PP_POW ppexpr              { $$ = A.ppBinary($1, $2, $3); }
+    | ppexpr PP_IMP ppexpr              { NEW_ELEMENT($$); A.ppBinary(E($1), $2.tok, E($3), E($$)); }
+    | ppexpr PP_EQV ppexpr              { NEW_ELEMENT($$); A.ppBinary(E($1), $2.tok, E($3), E($$)); }
+    | ppexpr PP_XOR ppexpr              { NEW_ELEMENT($$); A.ppBinary(E($1), $2.tok, E($3), E($$)); }
+    | ppexpr PP_OR ppexpr               { NEW_ELEMENT($$); A.ppBinary(E($1), $2.tok, E($3), E($$)); }
+    | ppexpr PP_AND ppexpr              { NEW_ELEMENT($$); A.ppBinary(E($1), $2.tok, E($3), E($$)); }
+    | ppexpr PP_CMP ppexpr              { NEW_ELEMENT($$); A.ppBinary(E($1), $2.tok, E($3), E($$)); }
+    | ppexpr PP_AMP ppexpr              { NEW_ELEMENT($$); A.ppBinary(E($1), $2.tok, E($3), E($$)); }
+    | ppexpr PP_PLUS ppexpr             { NEW_ELEMENT($$); A.ppBinary(E($1), $2.tok, E($3), E($$)); }
+    | ppexpr PP_MINUS ppexpr            { NEW_ELEMENT($$); A.ppBinary(E($1), $2.tok, E($3), E($$)); }
+    | ppexpr PP_MOD ppexpr              { NEW_ELEMENT($$); A.ppBinary(E($1), $2.tok, E($3), E($$)); }
+    | ppexpr PP_IDIV ppexpr             { NEW_ELEMENT($$); A.ppBinary(E($1), $2.tok, E($3), E($$)); }
+    | ppexpr PP_MUL ppexpr              { NEW_ELEMENT($$); A.ppBinary(E($1), $2.tok, E($3), E($$)); }
+    | ppexpr PP_POW ppexpr              { NEW_ELEMENT($$); A.ppBinary(E($1), $2.tok, E($3), E($$)); }
     ;
 
 /* ---- module headers and attributes -------------------------------------- */
 
 header_line: CLASSHEADER                { A.classHeader(); }
-    | HEADERPROP TVALUE                 { A.classHeaderProperty($1, $2); }
-    | FORMBEGIN CTLWORD                 { A.formHeader($2); }
-    | FORMBEGIN CTLWORD CTLWORD         { A.formHeader($2); }
-    | BEGINCONTROL CTLWORD CTLWORD      { A.control($2, $3); }
-    | ATTR_NAME TVALUE                  { A.moduleNameAttribute($2); }
-    | ATTR_CREATABLE TVALUE             { A.creatableAttribute($2); }
-    | ATTR_EXPOSED TVALUE               { A.exposedAttribute($2); }
-    | ATTR_MODULEDESC TVALUE            { A.moduleDescriptionAttribute($2); }
-    | ATTR_PROCDESC TVALUE              { A.procedureDescriptionAttribute($2); }
-    | ATTR_MODULEHELP TVALUE            { A.moduleHelpIdAttribute($2); }
-    | ATTR_PROCHELP TVALUE              { A.procedureHelpIdAttribute($2); }
+    | HEADERPROP TVALUE                 { A.classHeaderProperty($1.tok, $2.tok); }
+    | FORMBEGIN CTLWORD                 { A.formHeader($2.tok); }
+    | FORMBEGIN CTLWORD CTLWORD         { A.formHeader($2.tok); }
+    | BEGINCONTROL CTLWORD CTLWORD      { A.control($2.tok, $3.tok); }
+    | ATTR_NAME TVALUE                  { A.moduleNameAttribute($2.tok); }
+    | ATTR_CREATABLE TVALUE             { A.creatableAttribute($2.tok); }
+    | ATTR_EXPOSED TVALUE               { A.exposedAttribute($2.tok); }
+    | ATTR_MODULEDESC TVALUE            { A.moduleDescriptionAttribute($2.tok); }
+    | ATTR_PROCDESC TVALUE              { A.procedureDescriptionAttribute($2.tok); }
+    | ATTR_MODULEHELP TVALUE            { A.moduleHelpIdAttribute($2.tok); }
+    | ATTR_PROCHELP TVALUE              { A.procedureHelpIdAttribute($2.tok); }
     | ATTR_OTHER TVALUE
     ;
 
 /* ---- names and expressions ---------------------------------------------- */
 
-chain: IDENTIFIER                       { $$ = A.nameStart($1); }
-    | WITHDOT IDENTIFIER                { $$ = A.withMemberStart($1, $2); }
-    | chain DOT IDENTIFIER              { $$ = $1; A.memberAccess($$, $2, $3); }
-    | chain BANG IDENTIFIER             { $$ = $1; A.memberAccess($$, $2, $3); }
-    | chain CALL_LPAREN arg_list RPAREN { $$ = $1; A.callArguments($$, $4); }
+chain: IDENTIFIER                       { NEW_ELEMENT($$); A.nameStart($1.tok, E($$)); }
+    | WITHDOT IDENTIFIER                { NEW_ELEMENT($$); A.withMemberStart($1.tok, $2.tok, E($$)); $$.tok.text = E($$).Span; }
+    | chain DOT IDENTIFIER              { A.memberAccess(E($$), $2.tok, $3.tok); $$.tok.text = E($$).Span; }
+    | chain BANG IDENTIFIER             { A.memberAccess(E($$), $2.tok, $3.tok); $$.tok.text = E($$).Span; }
+    | chain CALL_LPAREN arg_list RPAREN { A.callArguments(E($$), $4.tok); $$.tok.text = E($$).Span; }
     ;
 
-lhs: chain                              { $$ = $1; A.nameUse($$); } ;
+lhs: chain                              { A.nameUse(E($$)); } ;
 
 call_args: arg
     | COMMA arg_opt
@@ -356,44 +361,44 @@ arg: expr
     | HASH expr
     ;
 
-expr: primary                           { $$ = $1; }
-    | expr IMP expr                     { $$ = StackElement{}; $$.Span = joinSpans($1.Span, $3.Span); }
-    | expr EQV expr                     { $$ = StackElement{}; $$.Span = joinSpans($1.Span, $3.Span); }
-    | expr XOR expr                     { $$ = StackElement{}; $$.Span = joinSpans($1.Span, $3.Span); }
-    | expr OR expr                      { $$ = StackElement{}; $$.Span = joinSpans($1.Span, $3.Span); }
-    | expr AND expr                     { $$ = StackElement{}; $$.Span = joinSpans($1.Span, $3.Span); }
-    | expr EQ expr                      { $$ = StackElement{}; $$.Span = joinSpans($1.Span, $3.Span); }
-    | expr NE expr                      { $$ = StackElement{}; $$.Span = joinSpans($1.Span, $3.Span); }
-    | expr LT expr                      { $$ = StackElement{}; $$.Span = joinSpans($1.Span, $3.Span); }
-    | expr GT expr                      { $$ = StackElement{}; $$.Span = joinSpans($1.Span, $3.Span); }
-    | expr LE expr                      { $$ = StackElement{}; $$.Span = joinSpans($1.Span, $3.Span); }
-    | expr GE expr                      { $$ = StackElement{}; $$.Span = joinSpans($1.Span, $3.Span); }
-    | expr LIKE expr                    { $$ = StackElement{}; $$.Span = joinSpans($1.Span, $3.Span); }
-    | expr IS expr                      { $$ = StackElement{}; $$.Span = joinSpans($1.Span, $3.Span); }
-    | expr AMP expr                     { $$ = StackElement{}; $$.Span = joinSpans($1.Span, $3.Span); }
-    | expr PLUS expr                    { $$ = StackElement{}; $$.Span = joinSpans($1.Span, $3.Span); }
-    | expr MINUS expr                   { $$ = StackElement{}; $$.Span = joinSpans($1.Span, $3.Span); }
-    | expr MOD expr                     { $$ = StackElement{}; $$.Span = joinSpans($1.Span, $3.Span); }
-    | expr BACKSLASH expr               { $$ = StackElement{}; $$.Span = joinSpans($1.Span, $3.Span); }
-    | expr STAR expr                    { $$ = StackElement{}; $$.Span = joinSpans($1.Span, $3.Span); }
-    | expr SLASH expr                   { $$ = StackElement{}; $$.Span = joinSpans($1.Span, $3.Span); }
-    | expr CARET expr                   { $$ = StackElement{}; $$.Span = joinSpans($1.Span, $3.Span); }
-    | MINUS expr %prec UMINUS           { $$ = StackElement{}; $$.Span = joinSpans($1.text, $2.Span); }
-    | PLUS expr %prec UMINUS            { $$ = StackElement{}; $$.Span = joinSpans($1.text, $2.Span); }
-    | NOT expr                          { $$ = StackElement{}; $$.Span = joinSpans($1.text, $2.Span); }
-    | TYPEOF expr                       { $$ = StackElement{}; $$.Span = joinSpans($1.text, $2.Span); }
-    | ADDRESSOF expr                    { $$ = StackElement{}; $$.Span = joinSpans($1.text, $2.Span); }
-    | NEW type_name                     { $$ = A.newObject($1, $2); }
+expr: primary
+    | expr IMP expr                     { SPAN($$, $1, $3); }
+    | expr EQV expr                     { SPAN($$, $1, $3); }
+    | expr XOR expr                     { SPAN($$, $1, $3); }
+    | expr OR expr                      { SPAN($$, $1, $3); }
+    | expr AND expr                     { SPAN($$, $1, $3); }
+    | expr EQ expr                      { SPAN($$, $1, $3); }
+    | expr NE expr                      { SPAN($$, $1, $3); }
+    | expr LT expr                      { SPAN($$, $1, $3); }
+    | expr GT expr                      { SPAN($$, $1, $3); }
+    | expr LE expr                      { SPAN($$, $1, $3); }
+    | expr GE expr                      { SPAN($$, $1, $3); }
+    | expr LIKE expr                    { SPAN($$, $1, $3); }
+    | expr IS expr                      { SPAN($$, $1, $3); }
+    | expr AMP expr                     { SPAN($$, $1, $3); }
+    | expr PLUS expr                    { SPAN($$, $1, $3); }
+    | expr MINUS expr                   { SPAN($$, $1, $3); }
+    | expr MOD expr                     { SPAN($$, $1, $3); }
+    | expr BACKSLASH expr               { SPAN($$, $1, $3); }
+    | expr STAR expr                    { SPAN($$, $1, $3); }
+    | expr SLASH expr                   { SPAN($$, $1, $3); }
+    | expr CARET expr                   { SPAN($$, $1, $3); }
+    | MINUS expr %prec UMINUS           { SPAN($$, $1, $2); }
+    | PLUS expr %prec UMINUS            { SPAN($$, $1, $2); }
+    | NOT expr                          { SPAN($$, $1, $2); }
+    | TYPEOF expr                       { SPAN($$, $1, $2); }
+    | ADDRESSOF expr                    { SPAN($$, $1, $2); }
+    | NEW type_name                     { NEW_ELEMENT($$); A.newObject($1.tok, E($2), E($$)); $$.tok.text = E($$).Span; }
     ;
 
-primary: chain                          { $$ = $1; A.nameUse($$); }
-    | STRING                            { $$ = A.stringLiteral($1); }
-    | NUMBER { $$ = tokenElement($1); }
-    | DATELIT { $$ = tokenElement($1); }
-    | LITERALWORD { $$ = tokenElement($1); }
-    | LPAREN expr RPAREN                { $$ = StackElement{}; $$.Span = joinSpans($1.text, $3.text); }
-    | LPAREN expr COMMA expr_list RPAREN  { $$ = StackElement{}; $$.Span = joinSpans($1.text, $5.text); }
-    | STEP LPAREN expr COMMA expr RPAREN  { $$ = StackElement{}; $$.Span = joinSpans($1.text, $6.text); }
+primary: chain                          { A.nameUse(E($$)); }
+    | STRING                            { NEW_ELEMENT($$); A.stringLiteral($1.tok, E($$)); }
+    | NUMBER
+    | DATELIT
+    | LITERALWORD
+    | LPAREN expr RPAREN                { SPAN($$, $1, $3); }
+    | LPAREN expr COMMA expr_list RPAREN  { SPAN($$, $1, $5); }
+    | STEP LPAREN expr COMMA expr RPAREN  { SPAN($$, $1, $6); }
     ;
 expr_list: expr | expr_list COMMA expr ;
 

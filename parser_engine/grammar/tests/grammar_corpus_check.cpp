@@ -13,6 +13,7 @@
 
 #include "constants.h"
 #include "model.h"
+#include "scanner.h"
 #include "vbparser.h"
 
 namespace fs = std::filesystem;
@@ -36,7 +37,11 @@ std::string readAll(const fs::path& p) {
 
 int main(int argc, char** argv) {
     std::vector<fs::path> roots;
-    for (int i = 1; i < argc; ++i) roots.emplace_back(argv[i]);
+    bool lexOnly = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--lex-only") lexOnly = true;
+        else roots.emplace_back(argv[i]);
+    }
     if (roots.empty()) roots.emplace_back(KS_CORPUS_DIR);
 
     std::vector<fs::path> files;
@@ -55,6 +60,19 @@ int main(int argc, char** argv) {
     for (const fs::path& f : files) {
         texts.push_back(readAll(f));
         bytes += texts.back().size();
+    }
+
+    if (lexOnly) {
+        auto start = std::chrono::steady_clock::now();
+        std::size_t tokens = 0;
+        for (const std::string& text : texts) {
+            ksvb5p::Scanner scanner(text);
+            ksvb5p::StackValue value;
+            while (scanner.next(value) != 0) ++tokens;
+        }
+        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        std::cout << "tokens: " << tokens << "  " << bytes / 1e6 / seconds << " MB/s lexing alone\n";
+        return 0;
     }
 
     ksvb5p::udtProject project;
