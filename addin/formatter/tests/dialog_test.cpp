@@ -1,0 +1,316 @@
+// The settings dialog driven headless by clicks and keys, with file dialogs,
+// messages and help answered by the test.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+
+#include "frm_code_format_props.h"
+#include "golden_support.h"
+
+namespace ksformatter::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using automation::Variant;
+
+class QtEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        static int argc = 1;
+        static char name[] = "ksformatter_dialog_tests";
+        static char* argv[] = {name, nullptr};
+        app_ = std::make_unique<QApplication>(argc, argv);
+    }
+    void TearDown() override { app_.reset(); }
+
+private:
+    std::unique_ptr<QApplication> app_;
+};
+const auto* const kQt = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+
+struct Message {
+    std::string text, title;
+    MessageIcon icon;
+    MessageButtons buttons;
+};
+
+class FakeServices : public FormatDialogServices {
+public:
+    std::deque<std::optional<std::string>> files;
+    std::vector<FileDialogRequest> requests;
+    std::vector<Message> messages;
+    std::vector<int> help;
+
+    std::optional<std::string> chooseFileToOpen(QWidget*, const FileDialogRequest& r) override { return next(r); }
+    std::optional<std::string> chooseFileToSave(QWidget*, const FileDialogRequest& r) override { return next(r); }
+    void showMessage(QWidget*, const std::string& text, const std::string& title, MessageIcon icon,
+                     MessageButtons buttons) override {
+        messages.push_back({text, title, icon, buttons});
+    }
+    void showHelp(int context) override { help.push_back(context); }
+
+private:
+    std::optional<std::string> next(const FileDialogRequest& r) {
+        requests.push_back(r);
+        if (files.empty()) return std::nullopt;
+        auto f = files.front();
+        files.pop_front();
+        return f;
+    }
+};
+
+class DialogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "ksformatter-dialog-XXXXXX").string();
+        dir_ = mkdtemp(pattern.data());
+        services_ = std::make_shared<FakeServices>();
+        lines_ = std::make_shared<ksCodeLines>();
+    }
+    void TearDown() override {
+        dialog_.reset();
+        fs::remove_all(dir_);
+    }
+    frmCodeFormatProps& open() {
+        dialog_ = std::make_unique<frmCodeFormatProps>(services_);
+        dialog_->CodeLines = lines_.get();
+        dialog_->ShowSettings();
+        dialog_->show();
+        dialog_->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog_.get()));
+        return *dialog_;
+    }
+    template <class W>
+    W* child(const char* name) {
+        W* w = dialog_->findChild<W*>(name);
+        EXPECT_TRUE(w) << name;
+        return w;
+    }
+    QTabWidget* tabs() { return child<QTabWidget>("sstFormat"); }
+    // On the indicator: a click right of a box's caption does not hit it.
+    static void clickBox(QAbstractButton* box) {
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+    }
+    void typeInto(const char* name, const char* text) {
+        QLineEdit* edit = child<QLineEdit>(name);
+        tabs()->setCurrentIndex(tabIndexOf(edit));
+        edit->setFocus();
+        QApplication::processEvents();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, text);
+    }
+    int tabIndexOf(QWidget* w) {
+        for (int i = 0; i < tabs()->count(); ++i)
+            if (tabs()->widget(i)->isAncestorOf(w)) return i;
+        return -1;
+    }
+    std::string file(const char* name) const { return (fs::path(dir_) / name).string(); }
+
+    std::string dir_;
+    std::shared_ptr<FakeServices> services_;
+    std::shared_ptr<ksCodeLines> lines_;
+    std::unique_ptr<frmCodeFormatProps> dialog_;
+};
+
+TEST_F(DialogTest, OpensOnGeneralWithEveryControlFromTheObject) {
+    applySettingsList(*lines_, "RSCStartColumn = 120\nSACAlignWithNext = False\nSACAlignWithPrior = True\n"
+                               "SACWrapStartIndicator = \"{\"\nBlankEnable = True\n");
+    open();
+    EXPECT_EQ(dialog_->windowTitle(), "Code Formatting Properties");
+    EXPECT_EQ(tabs()->currentIndex(), 0);
+    EXPECT_EQ(tabs()->count(), 8);
+    EXPECT_EQ(child<QLineEdit>("txtRSCStartCol")->text(), "120");
+    EXPECT_EQ(child<QLineEdit>("txtSACOffset")->text(), "-2");
+    EXPECT_EQ(child<QLineEdit>("txtStartSACWrap")->text(), "{");
+    EXPECT_TRUE(child<QRadioButton>("optAlignWith(1)")->isChecked());
+    EXPECT_EQ(child<QLabel>("lblAlignOffset")->text(), "Number of columns offset from Prior line");
+    EXPECT_TRUE(child<QCheckBox>("chkBlankEnable(0)")->isChecked());
+    EXPECT_TRUE(child<QCheckBox>("chkBlankEnable(1)")->isChecked());
+    EXPECT_FALSE(child<QCheckBox>("chkSACEnable(1)")->isChecked());
+    EXPECT_EQ(child<QCheckBox>("chkSACEnable(1)")->text(), "Enable formatting of  stand alone comments");
+    EXPECT_EQ(dialog_->helpContext(), 59);
+    QTest::mouseClick(child<QPushButton>("cmdHelp"), Qt::LeftButton);
+    tabs()->setCurrentIndex(3);
+    QTest::mouseClick(child<QPushButton>("cmdHelp"), Qt::LeftButton);
+    EXPECT_EQ(services_->help, (std::vector<int>{59, 108}));
+}
+
+TEST_F(DialogTest, SwitchPairsStayInStepAndOkStoresOptionsUnderASwitchThatIsOff) {
+    open();
+    QCheckBox* general = child<QCheckBox>("chkIndentEnable(1)");
+    QCheckBox* own = child<QCheckBox>("chkIndentEnable(0)");
+    clickBox(general);
+    EXPECT_FALSE(general->isChecked());
+    EXPECT_FALSE(own->isChecked());
+    tabs()->setCurrentIndex(1);
+    clickBox(own);
+    EXPECT_TRUE(general->isChecked());
+    clickBox(own);
+    EXPECT_FALSE(general->isChecked());
+    typeInto("txtIndentAmount", "2");
+    clickBox(child<QRadioButton>("optAlignWith(2)"));
+    EXPECT_EQ(child<QLabel>("lblAlignOffset")->text(), "Number of columns offset from Baseline");
+    QTest::mouseClick(child<QPushButton>("cmdOK"), Qt::LeftButton);
+    EXPECT_TRUE(dialog_->OK);
+    EXPECT_EQ(dialog_->CodeLines, nullptr);
+    EXPECT_FALSE(lines_->settings().IndentEnable);
+    EXPECT_EQ(lines_->settings().IndentAmount, 2);
+    EXPECT_FALSE(lines_->settings().SACAlignWithNext);
+    EXPECT_FALSE(lines_->settings().SACAlignWithPrior);
+}
+
+TEST_F(DialogTest, LeavingABoxChecksItsRange) {
+    const struct {
+        const char* box;
+        const char* typed;
+        const char* message;  // nullptr: accepted
+        const char* shown;
+    } cases[] = {
+        {"txtMaxLineWidth", "300", "Value must be between 40 and 255", "300"},
+        {"txtIndentCase", "-5", "Value must be between -4 and 4", "-5"},
+        {"txtRSCStartCol", "226", "Value must be between 30 and 225", "226"},
+        {"txtRSCStartCol", "29", "Value must be between 30 and 225", "29"},
+        {"txtMaxLineWidth", "", "Value must be between 40 and 255", ""},
+        {"txtRSCStartCol", "225", nullptr, "225"},
+        {"txtIndentAmount", " 7x", nullptr, "7"},
+        {"txtAsColumn", "", nullptr, "0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.box) + " <- '" + c.typed + "'");
+        services_->messages.clear();
+        open();
+        typeInto(c.box, c.typed);
+        QLineEdit* box = child<QLineEdit>(c.box);
+        const int tab = tabs()->currentIndex();
+        QTest::keyClick(box, Qt::Key_Tab);
+        QApplication::processEvents();
+        if (c.message) {
+            ASSERT_EQ(services_->messages.size(), 1u);
+            EXPECT_EQ(services_->messages[0].text, c.message);
+            EXPECT_EQ(services_->messages[0].title, "VB Halvornex");
+            EXPECT_EQ(services_->messages[0].icon, MessageIcon::Information);
+            EXPECT_EQ(tabs()->currentIndex(), tab);
+            EXPECT_TRUE(box->hasFocus());
+        } else {
+            EXPECT_TRUE(services_->messages.empty());
+        }
+        EXPECT_EQ(box->text().toStdString(), c.shown);
+    }
+}
+
+TEST_F(DialogTest, ClickingAnotherTabWithABadValueBringsTheBoxBack) {
+    open();
+    typeInto("txtIndentCase", "9");
+    QTabBar* bar = tabs()->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(3).center());
+    QApplication::processEvents();
+    ASSERT_EQ(services_->messages.size(), 1u);
+    EXPECT_EQ(services_->messages[0].text, "Value must be between -4 and 4");
+    EXPECT_EQ(tabs()->currentIndex(), 1);
+    EXPECT_TRUE(child<QLineEdit>("txtIndentCase")->hasFocus());
+}
+
+TEST_F(DialogTest, EnterDoesNotCloseAndEscapeDiscards) {
+    open();
+    typeInto("txtIndentAmount", "3");
+    QTest::keyClick(child<QLineEdit>("txtIndentAmount"), Qt::Key_Return);
+    EXPECT_TRUE(dialog_->isVisible());
+    QTest::keyClick(dialog_.get(), Qt::Key_Escape);
+    EXPECT_FALSE(dialog_->isVisible());
+    EXPECT_FALSE(dialog_->OK);
+    EXPECT_EQ(lines_->settings().IndentAmount, 4);
+}
+
+TEST_F(DialogTest, LoadShowsTheFileAndCancelKeepsIt) {
+    ksCodeLines source;
+    applySettingsList(source, "RSCStartColumn = 120\nIndentCase = -2\n");
+    source.SaveSettings(file("wide.ksf"));
+    services_->files = {file("wide.ksf")};
+    open();
+    QTest::mouseClick(child<QPushButton>("cmdLoad"), Qt::LeftButton);
+    EXPECT_EQ(services_->requests.at(0).title, "Load Code Format Settings From ...");
+    EXPECT_EQ(services_->requests.at(0).filter, "Format Settings(*.ksf)|*.ksf");
+    EXPECT_EQ(child<QLineEdit>("txtRSCStartCol")->text(), "120");
+    QTest::mouseClick(child<QPushButton>("cmdCancel"), Qt::LeftButton);
+    EXPECT_FALSE(dialog_->OK);
+    EXPECT_EQ(lines_->settings().RSCStartColumn, 120);
+    EXPECT_EQ(lines_->settings().IndentCase, -2);
+}
+
+TEST_F(DialogTest, LoadOfAForeignFileShowsTheErrorAndKeepsWhatWasTyped) {
+    std::ofstream(file("foreign.ksf"), std::ios::binary) << "not a settings file at all, not even close";
+    services_->files = {file("foreign.ksf")};
+    open();
+    typeInto("txtIndentAmount", "6");
+    QTest::mouseClick(child<QPushButton>("cmdLoad"), Qt::LeftButton);
+    ASSERT_EQ(services_->messages.size(), 1u);
+    EXPECT_EQ(services_->messages[0].text, "Could not load code format settings");
+    EXPECT_EQ(services_->messages[0].title, "Code Formatting Properties");
+    EXPECT_EQ(services_->messages[0].icon, MessageIcon::None);
+    EXPECT_EQ(services_->messages[0].buttons, MessageButtons::OkCancel);
+    EXPECT_EQ(child<QLineEdit>("txtIndentAmount")->text(), "6");
+    EXPECT_EQ(lines_->settings().IndentAmount, 4);
+}
+
+TEST_F(DialogTest, SaveWritesTheDialogValuesAndCancelKeepsThem) {
+    services_->files = {file("saved.ksf")};
+    open();
+    typeInto("txtAsColumn", "40");
+    tabs()->setCurrentIndex(5);
+    clickBox(child<QRadioButton>("optExceeeds(1)"));
+    QTest::mouseClick(child<QPushButton>("cmdSave"), Qt::LeftButton);
+    EXPECT_EQ(services_->requests.at(0).title, "Save Code Format Settings To...");
+    EXPECT_EQ(services_->requests.at(0).defaultExtension, ".ksf");
+    QTest::mouseClick(child<QPushButton>("cmdCancel"), Qt::LeftButton);
+    EXPECT_EQ(lines_->settings().AlignAsInColumn, 40);
+    EXPECT_FALSE(lines_->settings().RSCNextColumn);
+    ksCodeLines reloaded;
+    reloaded.LoadSettings(file("saved.ksf"));
+    EXPECT_EQ(reloaded.settings(), lines_->settings());
+}
+
+TEST_F(DialogTest, CancelledFileDialogsDoNothing) {
+    open();
+    QTest::mouseClick(child<QPushButton>("cmdLoad"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>("cmdSave"), Qt::LeftButton);
+    EXPECT_TRUE(services_->messages.empty());
+    EXPECT_EQ(services_->requests.size(), 2u);
+    EXPECT_TRUE(fs::is_empty(dir_));
+}
+
+TEST(ShowFormatDialog, OpensTheInstalledDialogModallyForTheObject) {
+    auto services = std::make_shared<FakeServices>();
+    installFormatDialog(services);
+    ksCodeLines lines;
+    bool sawDialog = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<frmCodeFormatProps*>(QApplication::activeModalWidget());
+        sawDialog = dialog != nullptr;
+        if (!dialog) return;
+        dialog->findChild<QLineEdit*>("txtIndentElse")->setText("-3");
+        QTest::mouseClick(dialog->findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+    });
+    lines.ShowFormatDialog();
+    EXPECT_TRUE(sawDialog);
+    EXPECT_EQ(lines.settings().IndentElse, -3);
+    ksCodeLines::setDialogLauncher({});
+    EXPECT_THROW(lines.ShowFormatDialog(), automation::Error);
+}
+
+}  // namespace
+}  // namespace ksformatter::testing
