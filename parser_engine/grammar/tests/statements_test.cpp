@@ -1,0 +1,361 @@
+#include <gtest/gtest.h>
+
+#include "grammar_actions.h"
+#include "parse_fixture.h"
+
+namespace ksvb5p {
+namespace {
+
+using test::ParsedModule;
+
+// "line:count" for each instance, "*" after an assigned one.
+std::string instances(const udtReference* r) {
+    if (!r) return "<none>";
+    std::string out;
+    for (const udtRefInstance& i : r->Instances) {
+        if (!out.empty()) out += ' ';
+        out += std::to_string(i.LineNumber) + ":" + std::to_string(i.LineReferenceCount) + (i.Modified ? "*" : "");
+    }
+    return out;
+}
+
+struct UseCase {
+    const char* body;    // the lines of Sub S, which starts on line 1
+    char list;           // K(eywords), R(eferences), S(trings)
+    const char* name;
+    const char* expected;  // instances(), or "<none>"
+};
+
+TEST(StatementActions, KeywordsReferencesAndStringsWithTheirLines) {
+    const UseCase cases[] = {
+        {"  x = 1\n  y = x + x\n", 'R', "x", "2:1* 3:2"},
+        {"  x = x + 1\n", 'R', "x", "2:2*"},
+        {"  x = 1\n  y = x\n  x = 2\n", 'R', "X", "2:1* 3:1 4:1*"},
+        {"  With frm\n    .Caption = \"Hi\"\n  End With\n", 'R', "frm.Caption", "3:1*"},
+        {"  With frm\n    .Caption = \"Hi\"\n  End With\n", 'S', "\"Hi\"", "3:1"},
+        {"  With frm\n    .Caption = \"Hi\"\n  End With\n", 'K', "With", "2:1"},
+        {"  With frm\n    .Caption = \"Hi\"\n  End With\n", 'K', "End With", "4:1"},
+        {"  With a\n    With .b\n      .c.d 1\n    End With\n  End With\n", 'R', "a.b.c.d", "4:1"},
+        {"  .Caption = \"Hi\"\n", 'R', ".Caption", "<none>"},
+        {"  Set x = New C\n", 'K', "Set ... New", "2:1"},
+        {"  Set x = New C\n", 'R', "x", "2:1*"},
+        {"  Set x = New C\n", 'R', "C", "2:1"},
+        {"  Set x = y\n", 'K', "Set", "2:1"},
+        {"  For i = 1 To 10 Step 2\n  Next i\n", 'K', "For ... Step", "2:1"},
+        {"  For i = 1 To 10 Step 2\n  Next i\n", 'R', "i", "2:1* 3:1"},
+        {"  For Each v In coll\n  Next\n", 'K', "For Each", "2:1"},
+        {"  For Each v In coll\n  Next\n", 'R', "v", "2:1*"},
+        {"  Do While a\n  Loop Until b\n", 'K', "Loop Until", "3:1"},
+        {"  Do While a\n  Loop Until b\n", 'K', "While", "2:1"},
+        {"  If a Then b = 1 Else c = 2\n", 'K', "If", "2:1"},
+        {"  If a Then b = 1 Else c = 2\n", 'R', "c", "2:1*"},
+        {"  On Error GoTo Fail\nFail:\n", 'R', "Fail", "2:1"},
+        {"  On n GoTo A1, A2\n", 'K', "On ... GoTo", "2:1"},
+        {"  Select Case n\n    Case 1, 2 To 3, Is > 4\n    Case Else\n  End Select\n", 'K', "Case", "3:1"},
+        {"  Call Foo(a, b)\n", 'R', "Foo", "2:1"},
+        {"  Foo a:=1, b:=x\n", 'R', "x", "2:1"},
+        {"  y = rs!Name & Me.txt.Text\n", 'R', "rs!Name", "2:1"},
+        {"  y = rs!Name & Me.txt.Text\n", 'R', "Me.txt.Text", "2:1"},
+        {"  y = a(i).b(j).c\n", 'R', "a.b.c", "2:1"},
+        {"  y = a(i).b(j).c\n", 'R', "j", "2:1"},
+        {"  Open f For Binary Access Read As #n Len = Len(r)\n", 'K', "Open", "2:1"},
+        {"  Open f For Binary Access Read As #n Len = Len(r)\n", 'R', "r", "2:1"},
+        {"  ReDim Preserve v(1 To n)\n", 'K', "ReDim", "2:1"},
+        {"  Exit Sub\n", 'K', "Exit Sub", "2:1"},
+        {"  Print #1, a; b,\n", 'K', "Print", "2:1"},
+        {"  Debug.Print a; b,\n", 'R', "Debug.Print", "2:1"},
+        {"  x = \"a\" & \"a\"\n", 'S', "\"a\"", "2:2"},
+    };
+    for (const UseCase& c : cases) {
+        ParsedModule p;
+        p.parse(std::string("Sub S()\n") + c.body + "End Sub\n");
+        EXPECT_EQ(p.errors.str(), "") << c.body;
+        const udtProcedure* s = p.procedure("S");
+        ASSERT_NE(s, nullptr);
+        const ReferenceList& list = c.list == 'K' ? s->Keywords : c.list == 'R' ? s->References : s->Strings;
+        EXPECT_EQ(instances(list.Find(c.name)), c.expected) << c.body << " / " << c.name;
+    }
+}
+
+TEST(StatementActions, KeywordsUsedAsMemberAndProcedureNames) {
+    ParsedModule p;
+    p.parse(
+        "Public Property Get Name() As String\n"
+        "  Name = mName\n"
+        "End Property\n"
+        "Public Sub Print(ByVal Text As String)\n"
+        "  Me.Print Text\n"
+        "  x.End = rs.Fields!Type.Value\n"
+        "  With Printer\n"
+        "    .Print \"a\"\n"
+        "    .Line (0, 0)-(10, 10), , B\n"
+        "  End With\n"
+        "  Load = True\n"
+        "  Width = 100\n"
+        "End Sub\n");
+    EXPECT_EQ(p.errors.str(), "");
+    const udtProcedure* print = p.procedure("Print");
+    ASSERT_NE(print, nullptr);
+    EXPECT_EQ(instances(print->References.Find("x.End")), "6:1*");
+    EXPECT_EQ(instances(print->References.Find("rs.Fields!Type.Value")), "6:1");
+    EXPECT_EQ(instances(print->References.Find("Printer.Print")), "8:1");
+    EXPECT_EQ(instances(print->References.Find("Printer.Line")), "9:1");
+    EXPECT_EQ(instances(print->References.Find("Load")), "11:1*");
+    EXPECT_EQ(instances(p.procedure("Name(Get)")->References.Find("Name")), "2:1*");
+}
+
+struct ConditionCase {
+    const char* condition;
+    bool active;
+};
+
+TEST(ConditionalCompilation, EachOperatorPrecedenceAndNames) {
+    const ConditionCase cases[] = {
+        {"Win32", true},          // constants file: 1
+        {"Win16", false},         // constants file: 0
+        {"Undefined", false},
+        {"Not Undefined", true},
+        {"Undefined = 1", false},
+        {"Proj = 2", true},       // project line: 2
+        {"Win32 = 7", false},     // the constants file wins over #Const
+        {"Local = 5", true},      // #Const in the file
+        {"7 \\ 2 = 3", true},
+        {"2 ^ 3 = 8.000000", true},
+        {"7 / 2 = 3.500000", true},
+        {"&H10 > 15", true},
+        {"&HFFFF = -1", true},
+        {"10 < 9", false},
+        {"0 < 10", true},
+        {"1 + 2 * 3 = 7", true},
+        {"(1 + 2) * 3 = 9", true},
+        {"2 - 3 - 4 = -5", true},
+        {"7 Mod 4 = 3", true},
+        {"\"a\" & \"b\" = \"ab\"", true},
+        {"Win32 And Win16", false},
+        {"Win32 Or Win16", true},
+        {"Win32 Xor Win32", false},
+        {"0 Eqv 0", true},
+        {"1 Imp 0", true},
+        {"Win32 = 1 And Proj = 2", true},
+        {"Win32 >= 1", true},
+        {"Proj <= 1", false},
+        {"Proj <> 2", false},
+        {"1 \\ 0 = 0", false},
+        {"Not (1 Mod 0)", false},
+        {"-Win32 = -1", true},
+    };
+    for (const ConditionCase& c : cases) {
+        ParsedModule p;
+        p.constants.AddConstant("Win32", "1");
+        p.constants.AddConstant("Win16", "0");
+        p.constants.AddConstant("Proj", "2");
+        p.parse(std::string("#Const Local = 2 + 3\n#Const Win32 = 7\n#If ") + c.condition +
+                " Then\nDim a\n#Else\nDim b\n#End If\n");
+        EXPECT_EQ(p.errors.str(), "") << c.condition;
+        EXPECT_EQ(p.element("(declarations)", "a") != nullptr, c.active) << c.condition;
+        EXPECT_EQ(p.element("(declarations)", "b") != nullptr, !c.active) << c.condition;
+    }
+}
+
+TEST(ConditionalCompilation, BranchesNestingAndInactiveCode) {
+    ParsedModule p;
+    p.constants.AddConstant("B", "1");
+    p.parse(
+        "#If A Then\n"
+        "Dim inA\n"
+        "#ElseIf B Then\n"
+        "Dim inB\n"
+        "#ElseIf 1 Then\n"
+        "Dim inSecondTrue\n"
+        "#Else\n"
+        "Dim inElse\n"
+        "#End If\n"
+        "#If 0 Then\n"
+        "  #If 1 Then\n"
+        "Dim nested\n"
+        "  #End If\n"
+        "Dim afterNested\n"
+        "#Const Hidden = 1\n"
+        "Sub Hidden()\n"
+        "  x = 1 +\n"
+        "End Sub\n"
+        "#End If\n"
+        "#If Hidden Then\n"
+        "Dim hiddenSeen\n"
+        "#End If\n"
+        "Dim after\n");
+    for (const char* name : {"inA", "inSecondTrue", "inElse", "nested", "afterNested", "hiddenSeen"})
+        EXPECT_EQ(p.element("(declarations)", name), nullptr) << name;
+    EXPECT_NE(p.element("(declarations)", "inB"), nullptr);
+    EXPECT_NE(p.element("(declarations)", "after"), nullptr);
+    EXPECT_EQ(p.procedure("Hidden"), nullptr);
+    // The broken line inside the false branch is still parsed and reported.
+    EXPECT_EQ(p.errors.str(), "test.bas:17: syntax error\n");
+}
+
+TEST(SyntaxErrors, ABadLineIsSkippedReportedAndTheParseGoesOn) {
+    ParsedModule p;
+    p.parse("Dim a\nDim = = 3\nx = (1 + \nDim b\n", "m.bas");
+    EXPECT_EQ(p.errors.str(), "m.bas:2: syntax error\nm.bas:3: syntax error\n");
+    EXPECT_EQ(p.parser->syntaxErrorCount(), 2);
+    EXPECT_NE(p.element("(declarations)", "a"), nullptr);
+    EXPECT_NE(p.element("(declarations)", "b"), nullptr);
+}
+
+// Constructs found in real projects; each once made a line fail.
+TEST(SyntaxErrors, ConstructsOfRealCodeParse) {
+    const char* cases[] = {
+        "Load = True",
+        "Reset = CreatePath",
+        "Private Declare Function RegOpenKeyEx Lib \"advapi32.dll\" Alias _\n    \"RegOpenKeyExA\" (ByVal hKey As Long) As Long",
+        "Private Type T\n  vItems()         As T_Item\nEnd Type",
+        "w = g.MeasureString _\n      (o.Text( _\n        Round(1) _\n        ).Value, _\n       f).Width",
+        "If x _\n  .Value = 0 Then y = 1",
+        "d = #December, 24, 2000#",
+        "d = #01/Oct/2022#",
+        "n = &10 + &04",
+        "ElseIf i = 2 Then Statement",
+        "Circle (x, y), r, , , , 0.5",
+        "Line -(x2, y2), vbRed, BF",
+        "Me.PSet Step(1, 1)",
+        "Get #1, , rec",
+        "Line Input #f, s",
+        "Lock #1, 1 To 5",
+        "Name sOld As sNew",
+        "Mid$(s, 1, 1) = \"x\"",
+        "LSet a = b",
+        "RaiseEvent Changed(\"x\")",
+        "Implements IThing",
+        "x = AddressOf WndProc",
+        "If TypeOf c Is TextBox Then Exit Sub",
+        "On Local Error Resume Next",
+        "Erase a, b",
+        "Stop: End",
+        "Width #1, 80",
+        "Write #1, a, b",
+        "Seek #1, 10",
+        "GoSub 100",
+        "If a Then 100",
+        "Select Case True: Case Is >= 5: End Select",
+        "x = y Like \"a*\" Or Not z",
+        "SendMessage h, 1, ByVal 0&, ByVal s",
+        "Open \"f\" For Random Access Read Write Lock Read As f Len = 10",
+        "Close",
+        "x = -2 ^ 2",
+        "Dim a As Integer: a = 5",
+        "Else: x = 1",
+        "Public Sub New_()",
+        "Attribute v.VB_VarUserMemId = 0",
+    };
+    for (const char* c : cases) {
+        ParsedModule p;
+        p.parse(std::string("Sub S()\n") + c + "\nEnd Sub\n");
+        EXPECT_EQ(p.errors.str(), "") << c;
+    }
+}
+
+TEST(GrammarActionsDirect, BlockEndsAndOwnershipRules) {
+    udtProject project;
+    ConstantsTable constants;
+    GrammarActions a(project, constants);
+    udtModule module;
+    udtProcedure* declarations = module.AddProcedure(std::make_unique<udtProcedure>(), "(declarations)");
+    a.beginModule(module, *declarations);
+
+    a.endType();
+    a.endEnum();
+    EXPECT_EQ(module.UserDefinedTypes.size(), 0u);
+    EXPECT_EQ(module.Enumerations.size(), 0u);
+
+    // A module-level array named by ReDim is pending; the next procedure head
+    // must not take it over as an argument.
+    StackElement none;
+    a.variableItem(false, Token{"arr", 1}, none, none);
+    a.variableStatement(Token{"Dim", 1});
+    StackElement redimName;
+    redimName.Text1 = "arr";
+    a.redimItem(redimName);
+    EXPECT_EQ(a.pendingCount(), 1u);
+    a.procedureHead(Token{"Sub", 3}, Token{"P", 3}, none);
+    EXPECT_EQ(a.pendingCount(), 0u);
+    EXPECT_EQ(module.Procedures.Find("P")->DataElements.size(), 0u);
+    EXPECT_EQ(declarations->FindDataElement("arr")->Parent, declarations);
+
+    // No fixed limit on pending declarations.
+    a.enumHead(Token{"Enum", 4}, Token{"Big", 4});
+    for (int i = 0; i < 600; ++i) a.enumMember(Token{"", 5 + i}, none), (void)0;
+    for (int i = 0; i < 600; ++i) {
+        std::string name = "m" + std::to_string(i);
+        a.enumMember(Token{name, 5 + i}, none);
+    }
+    a.endEnum();
+    ASSERT_EQ(module.Enumerations.size(), 1u);
+    EXPECT_EQ(module.Enumerations.at(0)->Members.size(), 601u);  // the 600 unnamed ones share one key
+    EXPECT_EQ(module.Enumerations.at(0)->Members.Find("m599")->DataClass, "Member - Enum");
+
+    // A new file starts with nothing pending and no open block or With.
+    a.typeHead(Token{"Type", 1}, Token{"Open", 1});
+    a.withStatement(Token{"With", 2}, redimName);
+    udtModule next;
+    udtProcedure* nextDecl = next.AddProcedure(std::make_unique<udtProcedure>(), "(declarations)");
+    a.beginModule(next, *nextDecl);
+    EXPECT_EQ(a.withDepth(), 0u);
+    a.endType();
+    EXPECT_EQ(next.UserDefinedTypes.size(), 0u);
+}
+
+TEST(GrammarActionsDirect, NameUsesWithAndWithoutAWithBlock) {
+    udtProject project;
+    ConstantsTable constants;
+    GrammarActions a(project, constants);
+    udtModule module;
+    udtProcedure* p = module.AddProcedure(std::make_unique<udtProcedure>(), "(declarations)");
+    a.beginModule(module, *p);
+
+    StackElement member;
+    a.withMemberStart(Token{".", 3}, Token{"Caption", 3}, member);
+    a.nameUse(member);
+    EXPECT_EQ(p->References.size(), 0u);
+
+    StackElement chain;
+    a.withMemberStart(Token{".", 4}, Token{"Font", 4}, chain);
+    a.memberAccess(chain, Token{".", 4}, Token{"Bold", 4});
+    a.nameUse(chain);
+    EXPECT_EQ(instances(p->References.Find(".Font.Bold")), "4:1");
+
+    StackElement object;
+    object.Text1 = "frm";
+    a.withStatement(Token{"With", 5}, object);
+    StackElement inner;
+    a.withMemberStart(Token{".", 6}, Token{"Caption", 6}, inner);
+    a.nameUse(inner);
+    EXPECT_EQ(inner.Text1, "frm.Caption");
+    a.assignment(inner);
+    EXPECT_EQ(instances(p->References.Find("frm.Caption")), "6:1*");
+    a.endWith(Token{"End With", 7});
+    EXPECT_EQ(a.withDepth(), 0u);
+    EXPECT_EQ(instances(p->Keywords.Find("End With")), "7:1");
+}
+
+TEST(CVBParserApi, PumpCancelsEveryThirtiethLine) {
+    ParsedModule p;
+    p.constants.AddBuiltIns();
+    p.parser = std::make_unique<CVBParser>(p.project, p.constants);
+    p.parser->setErrorStream(&p.errors);
+    std::vector<int> pumped;
+    int calls = 0;
+    p.parser->setPump([&] { return ++calls == 2; });
+    std::string source;
+    for (int i = 1; i <= 100; ++i) source += "Dim v" + std::to_string(i) + "\r\n";
+    auto m = std::make_unique<udtModule>();
+    udtProcedure* decl = m->AddProcedure(std::make_unique<udtProcedure>(), "(declarations)");
+    p.parser->beginModule(*m, *decl);
+    EXPECT_FALSE(p.parser->parse(source, "c.bas"));
+    EXPECT_EQ(p.parser->cancelFlag(), -1);
+    EXPECT_EQ(calls, 2);
+    EXPECT_NE(decl->FindDataElement("v60"), nullptr);
+    EXPECT_EQ(decl->FindDataElement("v61"), nullptr);
+}
+
+}  // namespace
+}  // namespace ksvb5p
