@@ -51,8 +51,6 @@ public:
     // Number of syntax errors reported since construction.
     int syntaxErrorCount() const { return syntaxErrors_; }
 
-    GrammarActions& actions() { return *actions_; }
-
 private:
     std::unique_ptr<GrammarActions> actions_;
     std::ostream* errorStream_;
