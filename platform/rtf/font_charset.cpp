@@ -1,6 +1,6 @@
 #include "rtf/font_charset.h"
 
-#include "rtf/cp1252.h"
+#include "vbrt/cp1252.h"
 
 namespace rtf {
 
@@ -18,12 +18,12 @@ bool isSymbolFamily(const QString& family) {
 
 QChar decodeByte(unsigned char byte, bool symbolFont) {
     if (symbolFont && byte == kSymbolBulletByte) return QChar(kBullet);
-    return cp1252ToUnicode(byte);
+    return vbrt::charFromCp1252(byte);
 }
 
 std::optional<unsigned char> encodeChar(QChar c, bool symbolFont) {
     if (symbolFont && c.unicode() == kBullet) return kSymbolBulletByte;
-    return unicodeToCp1252(c);
+    return vbrt::cp1252ByteOf(c.unicode());
 }
 
 }  // namespace rtf

@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "rtf/cp1252.h"
+#include "vbrt/cp1252.h"
 #include "rtf/font_charset.h"
 #include "rtf/rtf.h"
 #include "rtf/rtf_lexer.h"
@@ -466,7 +466,7 @@ void Reader::destinationText(std::string_view bytes) {
                 fonts_[fontNumber_] = fontEntry_;
                 fontEntry_ = FontEntry();
             } else {
-                fontEntry_.name.append(cp1252ToUnicode(static_cast<unsigned char>(b)));
+                fontEntry_.name.append(vbrt::charFromCp1252(static_cast<unsigned char>(b)));
             }
         }
         return;
@@ -604,7 +604,7 @@ void readPlainText(std::string_view text, QTextCursor& cursor) {
     for (std::size_t i = 0; i <= text.size(); ++i) {
         bool end = i == text.size();
         if (!end && text[i] != '\r' && text[i] != '\n') continue;
-        cursor.insertText(cp1252ToQString(text.substr(start, i - start)));
+        cursor.insertText(vbrt::fromCp1252(text.substr(start, i - start)));
         if (end) break;
         if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
         cursor.insertBlock();

@@ -5,9 +5,11 @@
 // Windows-1252 byte become "?".
 #pragma once
 
+#include <QChar>
 #include <QList>
 #include <QString>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,5 +17,10 @@ namespace vbrt {
 
 QString fromCp1252(std::string_view bytes);
 std::string toCp1252(const QString& text);
+
+// One character of a byte, and the byte of a character (nullopt when the
+// code page has none).
+QChar charFromCp1252(unsigned char byte);
+std::optional<unsigned char> cp1252ByteOf(char32_t codePoint);
 
 }  // namespace vbrt
