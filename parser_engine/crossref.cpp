@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <unordered_map>
-#include <unordered_set>
 
 #include "progress.h"
 
@@ -34,7 +32,7 @@ const udtModule* moduleOf(const udtItem* item) {
 }
 
 // The first Enum of `module` in list order that has a member under `key`.
-const udtDataElement* enumMember(const udtModule& module, const std::string& symbolKey, bool publicOnly) {
+const udtDataElement* enumMember(const udtModule& module, const HashedName& symbolKey, bool publicOnly) {
     for (const auto& e : module.Enumerations) {
         if (publicOnly && e->Scope == "Private") continue;
         if (const udtDataElement* m = e->Members.FindKey(symbolKey)) return m;
@@ -42,17 +40,41 @@ const udtDataElement* enumMember(const udtModule& module, const std::string& sym
     return nullptr;
 }
 
-// A name's key under each list's rule, formed once per lookup.
+// A name's key under each list's rule, hashed once per lookup (the indexes
+// ignore letter case).
 struct LookupKeys {
     explicit LookupKeys(std::string_view name)
-        : plain(UpperKey(name)), symbol(IsTypeChar(name.empty() ? ' ' : name.back()) ? UpperKey(StripTypeChar(name)) : plain),
-          endsInColon(!name.empty() && name.back() == ':') {}
-    std::string label() const { return endsInColon ? plain.substr(0, plain.size() - 1) : plain; }
+        : plain(PlainKey::view(name)), symbol(sameOr(plain, SymbolKey::view(name))),
+          label(sameOr(plain, LabelKey::view(name))) {}
 
-    std::string plain;   // keyed lists
-    std::string symbol;  // symbol lists: one type character dropped
-    bool endsInColon;
+    // `plain` itself when `view` is the same text, so it is hashed once.
+    static HashedName sameOr(const HashedName& plain, std::string_view view) {
+        return view.size() == plain.text().size() ? plain : HashedName(view);
+    }
+
+    HashedName plain;   // keyed lists
+    HashedName symbol;  // symbol lists: one type character dropped
+    HashedName label;   // label lists: a trailing ":" dropped
 };
+
+bool sameKey(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (UpperChar(a[i]) != UpperChar(b[i])) return false;
+    return true;
+}
+
+// Splits the first component off `name` as SplitFirstComponent does.
+std::string_view splitFirst(std::string_view& name) {
+    std::size_t split = name.find('!');
+    if (split == std::string_view::npos || split == 0) {
+        split = name.find('.');
+        if (split == 0) split = std::string_view::npos;
+    }
+    std::string_view first = name.substr(0, split);
+    name = split == std::string_view::npos ? std::string_view() : name.substr(split + 1);
+    return first;
+}
 
 }  // namespace
 
@@ -64,25 +86,41 @@ struct CrossReferencer::Indexes {
         const udtModule* byName = nullptr;
         const udtItem* item = nullptr;
     };
-    // Upper-cased base -> candidates in search order.
-    std::unordered_map<std::string, std::vector<Candidate>> publicItems;
-    // Upper-cased Type name -> Types of that name, not Private, in standard
-    // modules, in parse order.
-    std::unordered_map<std::string, std::vector<const udtUserType*>> publicTypes;
+    struct Entry {
+        std::vector<Candidate> candidates;  // in search order
+        bool closed = false;                // no later module is asked
+        std::size_t seenInModule = 0;       // 1-based; the last module that offered the key
+    };
+    // Base -> its entry in `entries`.
+    NameIndex<uint32_t> publicItems;
+    std::vector<Entry> entries;
+    // Type name -> Types of that name, not Private, in standard modules, in
+    // parse order.
+    NameIndex<std::vector<const udtUserType*>> publicTypes;
 };
 
 CrossReferencer::CrossReferencer(const udtProject& project) : project_(project), indexes_(std::make_unique<Indexes>()) {
     // For each module in parse order and each key it could answer, the
     // module's own answer to the search; a key's list stops at its first
     // unconditional answer because no later module is then asked.
-    std::unordered_set<std::string> closed;
+    Indexes& ix = *indexes_;
+    std::size_t moduleNumber = 0;
     for (const auto& mp : project.Modules) {
         const udtModule& m = *mp;
-        std::unordered_set<std::string> seen;
-        auto consider = [&](const std::string& key) {
-            if (closed.count(key) || !seen.insert(key).second) return;
-            std::vector<Indexes::Candidate>& list = indexes_->publicItems[key];
-            if (UpperKey(m.Name) == key) list.push_back({&m, nullptr});
+        ++moduleNumber;
+        auto consider = [&](std::string_view text) {
+            const HashedName key(text);
+            const uint32_t* at = ix.publicItems.find(key);
+            if (!at) {
+                ix.publicItems.assign(text, static_cast<uint32_t>(ix.entries.size()));
+                at = ix.publicItems.find(key);
+                ix.entries.emplace_back();
+            }
+            Indexes::Entry& entry = ix.entries[*at];
+            if (entry.closed || entry.seenInModule == moduleNumber) return;
+            entry.seenInModule = moduleNumber;
+            std::vector<Indexes::Candidate>& list = entry.candidates;
+            if (sameKey(m.Name, text)) list.push_back({&m, nullptr});
             const udtItem* hit = nullptr;
             const udtProcedure* decl = m.Declarations();
             const udtDataElement* e = decl ? decl->DataElements.FindKey(key) : nullptr;
@@ -106,28 +144,32 @@ CrossReferencer::CrossReferencer(const udtProject& project) : project_(project),
             if (!hit) hit = enumMember(m, key, true);
             if (hit) {
                 list.push_back({nullptr, hit});
-                closed.insert(key);
+                entry.closed = true;
             }
         };
         // Symbol lists strip a type character from their keys, plain lists do
         // not; for a base without one both keys are the same upper-cased text,
         // so one index serves every list.
-        consider(UpperKey(m.Name));
+        consider(m.Name);
         if (const udtProcedure* decl = m.Declarations())
-            for (const auto& e : decl->DataElements) consider(SymbolKey::key(e->Name));
-        for (const auto& p : m.Procedures) consider(SymbolKey::key(p->Name));
-        for (const auto& p : m.DeclaredProcedures) consider(SymbolKey::key(p->Name));
-        for (const auto& t : m.UserDefinedTypes) consider(PlainKey::key(t->Name));
+            for (const auto& e : decl->DataElements) consider(SymbolKey::view(e->Name));
+        for (const auto& p : m.Procedures) consider(SymbolKey::view(p->Name));
+        for (const auto& p : m.DeclaredProcedures) consider(SymbolKey::view(p->Name));
+        for (const auto& t : m.UserDefinedTypes) consider(PlainKey::view(t->Name));
         for (const auto& t : m.Enumerations) {
-            consider(PlainKey::key(t->Name));
-            for (const auto& member : t->Members) consider(SymbolKey::key(member->Name));
+            consider(PlainKey::view(t->Name));
+            for (const auto& member : t->Members) consider(SymbolKey::view(member->Name));
         }
         if (m.ModuleType == "Module") {
-            std::unordered_set<std::string> typeKeys;
-            for (const auto& t : m.UserDefinedTypes) typeKeys.insert(PlainKey::key(t->Name));
-            for (const std::string& key : typeKeys) {
-                const udtUserType* t = m.UserDefinedTypes.FindKey(key);
-                if (t->Scope != "Private") indexes_->publicTypes[key].push_back(t);
+            // Each name once: the Type its key finds in the module.
+            for (const auto& t : m.UserDefinedTypes) {
+                std::string_view key = PlainKey::view(t->Name);
+                if (m.UserDefinedTypes.FindKey(key) != t.get() || t->Scope == "Private") continue;
+                if (auto* list = ix.publicTypes.find(key)) {
+                    list->push_back(t.get());
+                } else {
+                    ix.publicTypes.assign(key, {t.get()});
+                }
             }
         }
     }
@@ -136,19 +178,9 @@ CrossReferencer::CrossReferencer(const udtProject& project) : project_(project),
 CrossReferencer::~CrossReferencer() = default;
 
 std::string SplitFirstComponent(std::string& name) {
-    std::size_t split = name.find('!');
-    if (split == std::string::npos || split == 0) {
-        split = name.find('.');
-        if (split == 0) split = std::string::npos;
-    }
-    std::string first;
-    if (split == std::string::npos) {
-        first = std::move(name);
-        name.clear();
-    } else {
-        first = name.substr(0, split);
-        name.erase(0, split + 1);
-    }
+    std::string_view rest = name;
+    std::string first(splitFirst(rest));
+    name = std::string(rest);
     return first;
 }
 
@@ -169,9 +201,9 @@ const udtItem* CrossReferencer::FindItem(const udtModule& module, std::string_vi
     if (const udtUserType* t = module.UserDefinedTypes.FindKey(keys.plain)) return t;
     if (const udtUserType* t = module.Enumerations.FindKey(keys.plain)) return t;
     if (assigned) {
-        if (const udtProcedure* p = module.Procedures.FindKey(keys.symbol + "(LET)")) return p;
-        if (const udtProcedure* p = module.Procedures.FindKey(keys.symbol + "(SET)")) return p;
-    } else if (const udtProcedure* p = module.Procedures.FindKey(keys.symbol + "(GET)")) {
+        if (const udtProcedure* p = module.Procedures.FindKey(keys.symbol, "(LET)")) return p;
+        if (const udtProcedure* p = module.Procedures.FindKey(keys.symbol, "(SET)")) return p;
+    } else if (const udtProcedure* p = module.Procedures.FindKey(keys.symbol, "(GET)")) {
         return p;
     }
     return module.UserEvents.FindKey(keys.plain);
@@ -185,15 +217,15 @@ const udtItem* CrossReferencer::ResolveThroughType(const udtDataElement& element
     if (const udtModule* own = moduleOf(element.Parent))
         if (const udtUserType* t = own->UserDefinedTypes.Find(type))
             if (const udtDataElement* member = t->FindMember(component)) return member;
-    auto it = indexes_->publicTypes.find(PlainKey::key(type));
-    if (it == indexes_->publicTypes.end()) return nullptr;
-    for (const udtUserType* t : it->second)
+    const auto* types = indexes_->publicTypes.find(PlainKey::view(type));
+    if (!types) return nullptr;
+    for (const udtUserType* t : *types)
         if (const udtDataElement* member = t->FindMember(component)) return member;
     return nullptr;
 }
 
-const udtItem* CrossReferencer::Resolve(const udtItem& item, std::string& rest, bool assigned) const {
-    std::string component = SplitFirstComponent(rest);
+const udtItem* CrossReferencer::Resolve(const udtItem& item, std::string_view& rest, bool assigned) const {
+    std::string_view component = splitFirst(rest);
     switch (item.Kind) {
     case kKindModule:
         return FindItem(static_cast<const udtModule&>(item), component, assigned);
@@ -216,7 +248,7 @@ const udtItem* CrossReferencer::ResolveFirst(const udtProcedure& procedure, std:
     std::string_view base = firstBase(name);
     const LookupKeys keys(base);
     if (const udtDataElement* e = procedure.DataElements.FindKey(keys.symbol)) return e;
-    if (const udtLabel* l = procedure.Labels.FindKey(keys.label())) return l;
+    if (const udtLabel* l = procedure.Labels.FindKey(keys.label)) return l;
     const auto* module = static_cast<const udtModule*>(procedure.Parent);
     if (!module || module->Kind != kKindModule) return nullptr;
     if (base == "Me") return module;
@@ -227,7 +259,7 @@ const udtItem* CrossReferencer::ResolveFirst(const udtProcedure& procedure, std:
 
     // Property procedures are keyed by the name and "(GET)", "(LET)" or
     // "(SET)"; the base keeps any type character here.
-    auto property = [&](const char* suffix) { return module->Procedures.FindKey(keys.plain + suffix); };
+    auto property = [&](std::string_view suffix) { return module->Procedures.FindKey(keys.plain, suffix); };
     bool insideProperty = procedure.Name.find("et)") != std::string::npos;
     if (insideProperty == assigned) {
         if (const udtProcedure* p = property("(GET)")) return p;
@@ -241,10 +273,10 @@ const udtItem* CrossReferencer::ResolveFirst(const udtProcedure& procedure, std:
     if (const udtUserType* t = module->Enumerations.FindKey(keys.plain)) return t;
     if (const udtDataElement* m = enumMember(*module, keys.symbol, false)) return m;
 
-    if (keys.plain != keys.symbol) return SearchAllModules(base);
-    auto it = indexes_->publicItems.find(keys.symbol);
-    if (it == indexes_->publicItems.end()) return nullptr;
-    for (const Indexes::Candidate& c : it->second) {
+    if (keys.plain.text().size() != keys.symbol.text().size()) return SearchAllModules(base);
+    const uint32_t* entry = indexes_->publicItems.find(keys.symbol);
+    if (!entry) return nullptr;
+    for (const Indexes::Candidate& c : indexes_->entries[*entry].candidates) {
         if (c.item) return c.item;
         if (c.byName->Name == base) return c.byName;
     }
@@ -256,7 +288,7 @@ const udtItem* CrossReferencer::ResolveFirst(const udtProcedure& procedure, std:
 // drop it from the key and the other lists do not, which the index, built
 // on one key per name, cannot tell apart.
 const udtItem* CrossReferencer::SearchAllModules(std::string_view base) const {
-    std::string symbolKey = SymbolKey::key(base);
+    const HashedName symbolKey(SymbolKey::view(base));
     for (const auto& mp : project_.Modules) {
         const udtModule& m = *mp;
         if (m.Name == base) return &m;
@@ -277,8 +309,8 @@ void CrossReferencer::ResolveChain(std::string_view name, const udtProcedure& pr
     const udtItem* item = ResolveFirst(procedure, name, assigned);
     if (!item) return;
     targets.push_back(item);
-    std::string work(name);
-    SplitFirstComponent(work);
+    std::string_view work = name;
+    splitFirst(work);
     while (!work.empty() && item) {
         item = Resolve(*item, work, assigned);
         if (item) targets.push_back(item);
@@ -312,9 +344,10 @@ bool CrossReferencer::MakeRecord(const udtItem& target, const udtProcedure& proc
     r.TargetName.clear();
     r.TargetParent.clear();
     r.TargetModule.clear();
-    auto nameOf = [](const udtItem* item) -> std::string {
+    static const std::string kNone;
+    auto nameOf = [](const udtItem* item) -> const std::string& {
         const udtModule* m = moduleOf(item);
-        return m ? m->Name : std::string();
+        return m ? m->Name : kNone;
     };
     switch (target.Kind) {
     case kKindModule: {

@@ -41,7 +41,7 @@ public:
 private:
     struct Indexes;
     const udtItem* ResolveFirst(const udtProcedure& procedure, std::string_view name, bool assigned) const;
-    const udtItem* Resolve(const udtItem& item, std::string& rest, bool assigned) const;
+    const udtItem* Resolve(const udtItem& item, std::string_view& rest, bool assigned) const;
     const udtItem* SearchAllModules(std::string_view base) const;
     const udtItem* FindItem(const udtModule& module, std::string_view name, bool assigned) const;
     const udtItem* ResolveThroughType(const udtDataElement& element, std::string_view component,

@@ -7,13 +7,12 @@ namespace ksvb5p {
 void udtProcedure::AddReference(ReferenceList& list, std::string_view name, int32_t line) {
     if (name.empty()) return;
     std::string_view bare = StripTypeChar(name);
-    std::string key = UpperKey(bare);
-    udtReference* ref = list.FindKey(key);
+    udtReference* ref = list.FindKey(bare);
     if (!ref) {
         auto created = std::make_unique<udtReference>();
         created->Name = std::string(bare);
         created->Parent = this;
-        ref = list.Append(std::move(created), key);
+        ref = list.Append(std::move(created), bare);
     }
     if (!ref->Instances.empty() && ref->Instances.back().LineNumber == line) {
         int16_t& count = ref->Instances.back().LineReferenceCount;

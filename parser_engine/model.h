@@ -12,9 +12,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
+#include "name_index.h"
 #include "names.h"
 
 namespace ksvb5p {
@@ -40,18 +40,22 @@ public:
     udtItem* Parent = nullptr;  // not owned
 };
 
-// How a list turns a name into its key.
+// How a list turns a name into its key: `view` drops what the key leaves
+// out, the index ignores letter case; `key` is the upper-cased key itself.
 struct PlainKey {
-    static std::string key(std::string_view name) { return UpperKey(name); }
+    static std::string_view view(std::string_view name) { return name; }
+    static std::string key(std::string_view name) { return UpperKey(view(name)); }
 };
 struct SymbolKey {
-    static std::string key(std::string_view name) { return UpperKey(StripTypeChar(name)); }
+    static std::string_view view(std::string_view name) { return StripTypeChar(name); }
+    static std::string key(std::string_view name) { return UpperKey(view(name)); }
 };
 struct LabelKey {
-    static std::string key(std::string_view name) {
+    static std::string_view view(std::string_view name) {
         if (!name.empty() && name.back() == ':') name.remove_suffix(1);
-        return UpperKey(name);
+        return name;
     }
+    static std::string key(std::string_view name) { return UpperKey(view(name)); }
 };
 
 // An owner's child list: items in order of addition plus an index by key.
@@ -63,20 +67,24 @@ public:
     T* Append(std::unique_ptr<T> item, std::string_view keyText) {
         T* raw = item.get();
         items_.push_back(std::move(item));
-        index_[KeyRule::key(keyText)] = raw;
+        index_.assign(KeyRule::view(keyText), raw);
         return raw;
     }
     // Appends under the key of the item's own Name.
     T* Append(std::unique_ptr<T> item) {
-        std::string name = item->Name;
+        std::string_view name = item->Name;
         return Append(std::move(item), name);
     }
     // The item under the key of `name`, or null.
-    T* Find(std::string_view name) const { return FindKey(KeyRule::key(name)); }
-    // The item under an already formed key, or null.
-    T* FindKey(const std::string& key) const {
-        auto it = index_.find(key);
-        return it == index_.end() ? nullptr : it->second;
+    T* Find(std::string_view name) const { return FindKey(KeyRule::view(name)); }
+    // The item under an already formed key (the key rule is not applied;
+    // letter case does not matter), or null.
+    T* FindKey(std::string_view key) const { return FindKey(HashedName(key)); }
+    // The same for a key hashed once for several look-ups, optionally
+    // followed by `tail`.
+    T* FindKey(const HashedName& key, std::string_view tail = {}) const {
+        T* const* hit = index_.find(key, tail);
+        return hit ? *hit : nullptr;
     }
 
     std::size_t size() const { return items_.size(); }
@@ -89,7 +97,7 @@ public:
 
 private:
     std::vector<std::unique_ptr<T>> items_;
-    std::unordered_map<std::string, T*> index_;
+    NameIndex<T*> index_;
 };
 
 template <class T>

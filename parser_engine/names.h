@@ -3,10 +3,19 @@
 // from the constants and project files. Text is Windows-1252 bytes.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
 namespace ksvb5p {
+
+namespace detail {
+extern const std::array<char, 256> kUpperCase;
+}
+
+// The upper-case form of one Windows-1252 character, as UpperKey forms it;
+// a table look-up, for the loops that compare and hash names.
+inline char UpperChar(char c) { return detail::kUpperCase[static_cast<unsigned char>(c)]; }
 
 // Upper-cases the letters of Windows-1252 text (ASCII and the accented
 // letters), the way names are compared without regard to case.

@@ -7,37 +7,6 @@ namespace vbrt {
 RecordError::RecordError(const std::string& what, std::size_t offset)
     : std::runtime_error(what + " at byte " + std::to_string(offset)), offset_(offset) {}
 
-void RecordWriter::writeInt16(int16_t v) {
-    auto u = static_cast<uint16_t>(v);
-    buffer_.push_back(static_cast<char>(u & 0xFF));
-    buffer_.push_back(static_cast<char>(u >> 8));
-}
-
-void RecordWriter::writeInt32(int32_t v) {
-    auto u = static_cast<uint32_t>(v);
-    for (int i = 0; i < 4; ++i) buffer_.push_back(static_cast<char>((u >> (8 * i)) & 0xFF));
-}
-
-void RecordWriter::writeByte(uint8_t v) { buffer_.push_back(static_cast<char>(v)); }
-
-void RecordWriter::writeBool(bool v) { writeInt16(v ? -1 : 0); }
-
-void RecordWriter::writeString(std::string_view s) {
-    if (s.size() > kMaxRecordString) s = s.substr(0, kMaxRecordString);
-    writeInt16(static_cast<int16_t>(s.size()));
-    buffer_.append(s);
-}
-
-void RecordWriter::writeBytes(std::string_view bytes) { buffer_.append(bytes); }
-
-void RecordWriter::writeArrayHeader(int32_t count, int32_t lowerBound) {
-    writeInt16(1);
-    writeInt32(count);
-    writeInt32(lowerBound);
-}
-
-void RecordWriter::writeEmptyArray() { writeInt16(0); }
-
 void RecordReader::need(std::size_t n, const char* what) {
     if (n > remaining())
         throw RecordError(std::string("file is truncated: ") + what + " needs " + std::to_string(n) +

@@ -35,20 +35,40 @@ struct ArrayHeader {
     int32_t lowerBound = 0;
 };
 
+// The writers are inline: a parse-data file is hundreds of thousands of
+// small fields, and a call per byte or per field would cost more than the
+// bytes themselves.
 class RecordWriter {
 public:
-    void writeInt16(int16_t v);
-    void writeInt32(int32_t v);
-    void writeByte(uint8_t v);
-    void writeBool(bool v);  // 16 bits: -1 or 0
+    void writeInt16(int16_t v) {
+        auto u = static_cast<uint16_t>(v);
+        const char bytes[2] = {static_cast<char>(u & 0xFF), static_cast<char>(u >> 8)};
+        buffer_.append(bytes, 2);
+    }
+    void writeInt32(int32_t v) {
+        auto u = static_cast<uint32_t>(v);
+        const char bytes[4] = {static_cast<char>(u & 0xFF), static_cast<char>((u >> 8) & 0xFF),
+                               static_cast<char>((u >> 16) & 0xFF), static_cast<char>(u >> 24)};
+        buffer_.append(bytes, 4);
+    }
+    void writeByte(uint8_t v) { buffer_.push_back(static_cast<char>(v)); }
+    void writeBool(bool v) { writeInt16(v ? -1 : 0); }  // 16 bits: -1 or 0
     // Writes the 16-bit length and the bytes. A text longer than
     // kMaxRecordString is cut there; use fits() first where cutting is wrong.
-    void writeString(std::string_view s);
-    void writeBytes(std::string_view bytes);
+    void writeString(std::string_view s) {
+        if (s.size() > kMaxRecordString) s = s.substr(0, kMaxRecordString);
+        writeInt16(static_cast<int16_t>(s.size()));
+        buffer_.append(s);
+    }
+    void writeBytes(std::string_view bytes) { buffer_.append(bytes); }
     // Array header for `count` elements; count 0 with dimensions 0 is the
     // empty array.
-    void writeArrayHeader(int32_t count, int32_t lowerBound = 1);
-    void writeEmptyArray();
+    void writeArrayHeader(int32_t count, int32_t lowerBound = 1) {
+        writeInt16(1);
+        writeInt32(count);
+        writeInt32(lowerBound);
+    }
+    void writeEmptyArray() { writeInt16(0); }
 
     static bool fits(std::string_view s) { return s.size() <= kMaxRecordString; }
 

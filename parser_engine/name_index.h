@@ -1,0 +1,132 @@
+// An index from names to values, names compared without regard to letter
+// case (Windows-1252, as UpperKey sees them). The grammar looks a name up in
+// it for every token it records and the cross-reference pass for every
+// component it resolves, so a look-up forms no key string and allocates
+// nothing: the names are hashed and compared through the case table, and the
+// index keeps its keys upper-cased in one buffer of its own.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "names.h"
+
+namespace ksvb5p {
+
+// A name hashed once, for a run of look-ups of the same name in several
+// indexes, or of the name followed by a suffix.
+class HashedName {
+public:
+    explicit HashedName(std::string_view text) : text_(text), state_(extend(kStart, text)) {}
+
+    std::string_view text() const { return text_; }
+    // The hash of the name, or of the name followed by `tail`.
+    uint64_t hash(std::string_view tail = {}) const { return finish(extend(state_, tail)); }
+
+private:
+    static constexpr uint64_t kStart = 14695981039346656037ull;
+    // FNV-1a over the upper-cased bytes.
+    static uint64_t extend(uint64_t h, std::string_view text) {
+        for (char c : text) h = (h ^ static_cast<unsigned char>(UpperChar(c))) * 1099511628211ull;
+        return h;
+    }
+    // Never 0, which marks a free slot.
+    static uint64_t finish(uint64_t h) {
+        h ^= h >> 29;
+        return h ? h : 1;
+    }
+
+    std::string_view text_;
+    uint64_t state_;
+};
+
+template <class V>
+class NameIndex {
+public:
+    // The value under `name`, or null.
+    const V* find(std::string_view name) const { return find(HashedName(name)); }
+    V* find(std::string_view name) { return find(HashedName(name)); }
+    // The value under `name` followed by `tail`, or null.
+    const V* find(const HashedName& name, std::string_view tail = {}) const {
+        std::size_t i = locate(name, tail);
+        return i == kNone ? nullptr : &slots_[i].value;
+    }
+    V* find(const HashedName& name, std::string_view tail = {}) {
+        std::size_t i = locate(name, tail);
+        return i == kNone ? nullptr : &slots_[i].value;
+    }
+    // Makes `name` denote `value`, in place of what it denoted before.
+    void assign(std::string_view name, V value) {
+        if ((used_ + 1) * 2 > slots_.size()) grow();
+        uint64_t h = HashedName(name).hash();
+        std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = h & mask;; i = (i + 1) & mask) {
+            Slot& s = slots_[i];
+            if (s.hash == 0) {
+                s.hash = h;
+                s.keyAt = static_cast<uint32_t>(keys_.size());
+                s.keyLength = static_cast<uint32_t>(name.size());
+                s.value = std::move(value);
+                for (char c : name) keys_.push_back(UpperChar(c));
+                ++used_;
+                return;
+            }
+            if (s.hash == h && matches(s, name, {})) {
+                s.value = std::move(value);
+                return;
+            }
+        }
+    }
+    std::size_t size() const { return used_; }
+
+private:
+    struct Slot {
+        uint64_t hash = 0;  // 0: free
+        uint32_t keyAt = 0;
+        uint32_t keyLength = 0;
+        V value{};
+    };
+
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+    std::size_t locate(const HashedName& name, std::string_view tail) const {
+        if (slots_.empty()) return kNone;
+        uint64_t h = name.hash(tail);
+        std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = h & mask;; i = (i + 1) & mask) {
+            const Slot& s = slots_[i];
+            if (s.hash == 0) return kNone;
+            if (s.hash == h && matches(s, name.text(), tail)) return i;
+        }
+    }
+
+    bool matches(const Slot& s, std::string_view head, std::string_view tail) const {
+        if (s.keyLength != head.size() + tail.size()) return false;
+        const char* key = keys_.data() + s.keyAt;
+        for (char c : head)
+            if (UpperChar(c) != *key++) return false;
+        for (char c : tail)
+            if (UpperChar(c) != *key++) return false;
+        return true;
+    }
+
+    void grow() {
+        std::vector<Slot> old = std::move(slots_);
+        slots_.assign(old.empty() ? 8 : old.size() * 2, Slot{});
+        std::size_t mask = slots_.size() - 1;
+        for (Slot& s : old) {
+            if (s.hash == 0) continue;
+            std::size_t i = s.hash & mask;
+            while (slots_[i].hash != 0) i = (i + 1) & mask;
+            slots_[i] = std::move(s);
+        }
+    }
+
+    std::vector<Slot> slots_;
+    std::string keys_;  // every key upper-cased, one after another
+    std::size_t used_ = 0;
+};
+
+}  // namespace ksvb5p
