@@ -6,13 +6,12 @@
 // The stack holds small StackValues: a token's text and line, or a
 // construct's source span and line with the index of its element (the texts
 // that travel up) in the actions' per-line element pool. $$ starts as a copy
-// of $1.
+// of $1. StackValue is trivially copyable, so the plain array-based parser
+// keeps its stacks in flat arrays and grows them by copying bytes.
 
 %require "3.8"
-%language "c++"
-%skeleton "lalr1.cc"
-%define api.namespace {ksvb5p}
-%define api.parser.class {VBGrammar}
+%define api.pure full
+%define api.prefix {ksvb5p_vb}
 %define api.value.type {ksvb5p::StackValue}
 %define api.token.prefix {TK_}
 
@@ -26,16 +25,19 @@ class SyntaxErrorSink;
 }
 }
 
-%param { Scanner& scanner }
-%parse-param { GrammarActions& A } { SyntaxErrorSink& errors }
+%param { ksvb5p::Scanner& scanner }
+%parse-param { ksvb5p::GrammarActions& A } { ksvb5p::SyntaxErrorSink& errors }
 
 %code {
 #include "grammar_actions.h"
 #include "scanner.h"
 #include "syntax_errors.h"
 
-namespace ksvb5p {
-inline int yylex(VBGrammar::value_type* value, Scanner& scanner) { return scanner.next(*value); }
+using namespace ksvb5p;
+
+static int ksvb5p_vblex(KSVB5P_VBSTYPE* value, Scanner& scanner) { return scanner.next(*value); }
+static void ksvb5p_vberror(Scanner& scanner, GrammarActions&, SyntaxErrorSink& errors, const char*) {
+    errors.report(scanner.currentLine());
 }
 
 #define E(v) A.element((v).el)
@@ -401,9 +403,3 @@ primary: chain                          { A.nameUse(E($$)); }
     | STEP LPAREN expr COMMA expr RPAREN  { SPAN($$, $1, $6); }
     ;
 expr_list: expr | expr_list COMMA expr ;
-
-%%
-
-namespace ksvb5p {
-void VBGrammar::error(const std::string&) { errors.report(scanner.currentLine()); }
-}

@@ -34,8 +34,7 @@ bool CVBParser::parse(std::string_view source, const std::string& displayName) {
     try {
         Scanner scanner(source);
         SyntaxErrorSink errors(errorStream_, displayName);
-        VBGrammar grammar(scanner, *actions_, errors);
-        int result = grammar.parse();
+        int result = ksvb5p_vbparse(scanner, *actions_, errors);
         syntaxErrors_ += errors.count();
         module->LineCount = scanner.lastTokenLine();
         if (actions_->cancelFlag() != 0) return false;
