@@ -16,14 +16,8 @@ using vbrt::RecordReader;
 
 namespace {
 
-// Smallest size of each record, to check a count before reading that many.
-constexpr std::size_t kModuleMin = 90;
-constexpr std::size_t kProcedureMin = 46;
-constexpr std::size_t kDataElementMin = 46;
-constexpr std::size_t kTypeMin = 10;
-constexpr std::size_t kLabelMin = 6;
-constexpr std::size_t kReferenceMin = 6;
-constexpr std::size_t kInstanceSize = 8;
+// Smallest size of a CROSSREF record, to tell a damaged end of the file
+// from the records it should hold.
 constexpr std::size_t kCrossRefMin = 14;
 
 const char* const kCancelText = "Do you want to stop loading the parsed data?";
@@ -31,6 +25,9 @@ const char* const kCancelTitle = "Confirm Cancel";
 
 using parsedata::CrossRefRecord;
 
+// Builds the objects from the records that parsedata reads, so the file
+// format is read by one piece of code; what is kept, renamed or refused is
+// decided here.
 class Loader {
 public:
     Loader(std::string_view bytes, bool loadReferences, FProgress& progress, const LoadUi& ui)
@@ -39,15 +36,16 @@ public:
     LoadResult run();
 
 private:
-    std::shared_ptr<ksProject> readProject();
-    std::shared_ptr<ksModule> readModule();
-    void readProcedures(const std::shared_ptr<ksProcedures>& list, int16_t count);
-    std::shared_ptr<ksProcedure> readProcedure();
-    void readDataElements(const std::shared_ptr<ksDataElements>& list, int16_t count);
-    void readTypes(const std::shared_ptr<ksTypes>& list, int16_t count, bool isEnum);
-    void readLabels(const std::shared_ptr<ksLabels>& list, int16_t count);
-    void readReferences(const std::shared_ptr<ksReferences>& list, int16_t count, eReferenceType type);
-    ReferenceFields readReference();
+    std::shared_ptr<ksModule> makeModule(parsedata::ModuleRecord& record, std::size_t at);
+    void addProcedures(const std::shared_ptr<ksProcedures>& list, std::vector<parsedata::ProcedureRecord>& records,
+                       std::size_t at);
+    std::shared_ptr<ksProcedure> makeProcedure(parsedata::ProcedureRecord& record, std::size_t at);
+    void addDataElements(const std::shared_ptr<ksDataElements>& list,
+                         std::vector<parsedata::DataElementRecord>& records);
+    void addTypes(const std::shared_ptr<ksTypes>& list, std::vector<parsedata::TypeRecord>& records, bool isEnum);
+    void addLabels(const std::shared_ptr<ksLabels>& list, std::vector<parsedata::LabelRecord>& records);
+    void addReferences(const std::shared_ptr<ksReferences>& list, std::vector<parsedata::ReferenceRecord>& records,
+                       eReferenceType type, std::size_t at);
     // False when the module is dropped because all its names are taken.
     bool addModule(ksModules& modules, const std::shared_ptr<ksModule>& m);
 
@@ -61,21 +59,6 @@ private:
     FProgress& progress_;
     const LoadUi& ui_;
 };
-
-std::shared_ptr<ksProject> Loader::readProject() {
-    auto project = std::make_shared<ksProject>();
-    ProjectFields& f = project->fields;
-    f.ProjectFile = r_.readString();
-    const vbrt::ArrayHeader h = r_.readArrayHeader(2);
-    f.FileNamesIsEmpty = h.dimensions == 0;
-    f.FileNamesLowerBound = h.lowerBound;
-    f.FileNames.reserve(static_cast<std::size_t>(h.count));
-    for (int32_t i = 0; i < h.count; ++i) f.FileNames.push_back(r_.readString());
-    f.FileCount = r_.readInt16();
-    f.ModulesCount = r_.readInt16();
-    project->Modules()->setParent(project);
-    return project;
-}
 
 bool Loader::addModule(ksModules& modules, const std::shared_ptr<ksModule>& m) {
     std::string& name = m->fields.Name;
@@ -95,168 +78,148 @@ bool Loader::addModule(ksModules& modules, const std::shared_ptr<ksModule>& m) {
     return false;
 }
 
-std::shared_ptr<ksModule> Loader::readModule() {
+// `at` is where the module's record begins, for the position of an error
+// found in what it holds.
+std::shared_ptr<ksModule> Loader::makeModule(parsedata::ModuleRecord& r, std::size_t at) {
     auto m = std::make_shared<ksModule>();
     ModuleFields& f = m->fields;
-    for (int16_t& d : f.DefType) d = r_.readInt16();
-    f.FileName = r_.readString();
-    f.HelpId = r_.readInt32();
-    f.IsCreatable = r_.readBool();
-    f.IsMultiUse = r_.readBool();
-    f.IsPublic = r_.readBool();
-    f.LineCount = r_.readInt32();
-    f.ModuleType = r_.readString();
-    f.Name = r_.readString();
-    f.OptionExplicit = r_.readBool();
-    f.OptionCompare = r_.readString();
-    f.OptionBase = r_.readInt16();
-    f.VBDescription = r_.readString();
-    f.ProceduresCount = r_.readInt16();
-    f.DeclaredProceduresCount = r_.readInt16();
-    f.UserEventsCount = r_.readInt16();
-    f.UserDefinedTypesCount = r_.readInt16();
-    f.EnumerationsCount = r_.readInt16();
+    f.DefType = r.DefType;
+    f.FileName = std::move(r.FileName);
+    f.HelpId = r.HelpId;
+    f.IsCreatable = r.IsCreatable;
+    f.IsMultiUse = r.IsMultiUse != 0;
+    f.IsPublic = r.IsPublic;
+    f.LineCount = r.LineCount;
+    f.ModuleType = std::move(r.ModuleType);
+    f.Name = std::move(r.Name);
+    f.OptionExplicit = r.OptionExplicit;
+    f.OptionCompare = std::move(r.OptionCompare);
+    f.OptionBase = r.OptionBase;
+    f.VBDescription = std::move(r.VBDescription);
+    f.ProceduresCount = static_cast<int16_t>(r.Procedures.size());
+    f.DeclaredProceduresCount = static_cast<int16_t>(r.DeclaredProcedures.size());
+    f.UserEventsCount = static_cast<int16_t>(r.UserEvents.size());
+    f.UserDefinedTypesCount = static_cast<int16_t>(r.UserDefinedTypes.size());
+    f.EnumerationsCount = static_cast<int16_t>(r.Enumerations.size());
     for (const auto& list : {m->DeclaredProcedures(), m->UserEvents(), m->Procedures()}) list->setParent(m);
     m->UserDefinedTypes()->setParent(m);
     m->Enumerations()->setParent(m);
-    readProcedures(m->DeclaredProcedures(), f.DeclaredProceduresCount);
-    readProcedures(m->UserEvents(), f.UserEventsCount);
-    readTypes(m->UserDefinedTypes(), f.UserDefinedTypesCount, false);
-    readTypes(m->Enumerations(), f.EnumerationsCount, true);
-    readProcedures(m->Procedures(), f.ProceduresCount);
+    addProcedures(m->DeclaredProcedures(), r.DeclaredProcedures, at);
+    addProcedures(m->UserEvents(), r.UserEvents, at);
+    addTypes(m->UserDefinedTypes(), r.UserDefinedTypes, false);
+    addTypes(m->Enumerations(), r.Enumerations, true);
+    addProcedures(m->Procedures(), r.Procedures, at);
     return m;
 }
 
-void Loader::readProcedures(const std::shared_ptr<ksProcedures>& list, int16_t count) {
-    r_.requireItems(count, kProcedureMin);
-    for (int16_t i = 0; i < count; ++i) {
-        auto p = readProcedure();
+void Loader::addProcedures(const std::shared_ptr<ksProcedures>& list, std::vector<parsedata::ProcedureRecord>& records,
+                           std::size_t at) {
+    for (parsedata::ProcedureRecord& record : records) {
+        auto p = makeProcedure(record, at);
         if (list->addItem(p, ksProcedures::keyFor(p->Name(), !p->fields.PropertyType.empty()))) p->setParent(list);
     }
 }
 
-std::shared_ptr<ksProcedure> Loader::readProcedure() {
+std::shared_ptr<ksProcedure> Loader::makeProcedure(parsedata::ProcedureRecord& r, std::size_t at) {
     auto p = std::make_shared<ksProcedure>();
     ProcedureFields& f = p->fields;
-    f.Alias = r_.readString();
-    f.HelpId = r_.readInt32();
-    f.IsStatic = r_.readBool();
-    f.IsDefaultedDataType = r_.readBool();
-    f.Library = r_.readString();
-    f.LineCount = r_.readInt32();
-    f.LineNumber = r_.readInt32();
-    f.Name = r_.readString();
-    f.ProcedureType = r_.readString();
-    f.PropertyType = r_.readString();
-    f.Scope = r_.readString();
-    f.ReturnType = r_.readString();
-    f.TypeChar = r_.readString();
-    f.VBDescription = r_.readString();
-    f.DataElementsCount = r_.readInt16();
-    f.KeywordsCount = r_.readInt16();
-    f.LabelsCount = r_.readInt16();
-    f.ReferencesCount = r_.readInt16();
-    r_.readInt16();  // reserved
-    f.StringsCount = r_.readInt16();
+    f.Alias = std::move(r.Alias);
+    f.HelpId = r.HelpId;
+    f.IsStatic = r.IsStatic;
+    f.IsDefaultedDataType = r.IsDefaultedDataType;
+    f.Library = std::move(r.Library);
+    f.LineCount = r.LineCount;
+    f.LineNumber = r.LineNumber;
+    f.Name = std::move(r.Name);
+    f.ProcedureType = std::move(r.ProcedureType);
+    f.PropertyType = std::move(r.PropertyType);
+    f.Scope = std::move(r.Scope);
+    f.ReturnType = std::move(r.ReturnType);
+    f.TypeChar = std::move(r.TypeChar);
+    f.VBDescription = std::move(r.VBDescription);
+    f.DataElementsCount = static_cast<int16_t>(r.DataElements.size());
+    f.KeywordsCount = static_cast<int16_t>(r.Keywords.size());
+    f.LabelsCount = static_cast<int16_t>(r.Labels.size());
+    f.ReferencesCount = static_cast<int16_t>(r.References.size());
+    f.StringsCount = static_cast<int16_t>(r.Strings.size());
     p->DataElements()->setParent(p);
     p->Labels()->setParent(p);
     for (const auto& refs : {p->Keywords(), p->References(), p->Strings()}) refs->setParent(p);
-    readDataElements(p->DataElements(), f.DataElementsCount);
-    readReferences(p->Keywords(), f.KeywordsCount, RefTypeKeyword);
-    readLabels(p->Labels(), f.LabelsCount);
-    readReferences(p->References(), f.ReferencesCount, RefTypeReference);
-    readReferences(p->Strings(), f.StringsCount, RefTypeString);
+    addDataElements(p->DataElements(), r.DataElements);
+    addReferences(p->Keywords(), r.Keywords, RefTypeKeyword, at);
+    addLabels(p->Labels(), r.Labels);
+    addReferences(p->References(), r.References, RefTypeReference, at);
+    addReferences(p->Strings(), r.Strings, RefTypeString, at);
     return p;
 }
 
-void Loader::readDataElements(const std::shared_ptr<ksDataElements>& list, int16_t count) {
-    r_.requireItems(count, kDataElementMin);
-    for (int16_t i = 0; i < count; ++i) {
+void Loader::addDataElements(const std::shared_ptr<ksDataElements>& list,
+                             std::vector<parsedata::DataElementRecord>& records) {
+    for (parsedata::DataElementRecord& r : records) {
         auto e = std::make_shared<ksDataElement>();
         DataElementFields& f = e->fields;
-        f.ArgOption = r_.readString();
-        f.ConstantValue = r_.readString();
-        r_.readString();  // reserved
-        f.DataClass = r_.readString();
-        f.DataType = r_.readString();
-        f.Dimension = r_.readString();
-        f.IsStatic = r_.readBool();
-        f.IsArray = r_.readBool();
-        f.IsConstant = r_.readBool();
-        f.IsOptional = r_.readBool();
-        f.IsParamArray = r_.readBool();
-        f.IsPreserved = r_.readBool();
-        f.IsUserType = r_.readBool();
-        f.IsDefaultedDataType = r_.readBool();
-        f.IsWithEvents = r_.readBool();
-        f.LineNumber = r_.readInt32();
-        f.Name = r_.readString();
-        f.ReDimCount = r_.readInt16();
-        f.Scope = r_.readString();
-        f.TypeName = r_.readString();
-        f.TypeChar = r_.readString();
-        r_.readInt16();  // reserved
+        f.ArgOption = std::move(r.ArgOption);
+        f.ConstantValue = std::move(r.ConstantValue);
+        f.DataClass = std::move(r.DataClass);
+        f.DataType = std::move(r.DataType);
+        f.Dimension = std::move(r.Dimension);
+        f.IsStatic = r.IsStatic;
+        f.IsArray = r.IsArray;
+        f.IsConstant = r.IsConstant;
+        f.IsOptional = r.IsOptional;
+        f.IsParamArray = r.IsParamArray;
+        f.IsPreserved = r.IsPreserved;
+        f.IsUserType = r.IsUserType;
+        f.IsDefaultedDataType = r.IsDefaultedDataType;
+        f.IsWithEvents = r.IsWithEvents;
+        f.LineNumber = r.LineNumber;
+        f.Name = std::move(r.Name);
+        f.ReDimCount = r.ReDimCount;
+        f.Scope = std::move(r.Scope);
+        f.TypeName = std::move(r.TypeName);
+        f.TypeChar = std::move(r.TypeChar);
         if (list->addItem(e, ksDataElements::keyFor(f.Name))) e->setParent(list);
     }
 }
 
-void Loader::readTypes(const std::shared_ptr<ksTypes>& list, int16_t count, bool isEnum) {
-    r_.requireItems(count, kTypeMin);
-    for (int16_t i = 0; i < count; ++i) {
+void Loader::addTypes(const std::shared_ptr<ksTypes>& list, std::vector<parsedata::TypeRecord>& records, bool isEnum) {
+    for (parsedata::TypeRecord& r : records) {
         auto t = std::make_shared<ksType>();
-        t->fields.Scope = r_.readString();
-        t->fields.Name = r_.readString();
-        t->fields.LineNumber = r_.readInt32();
-        t->fields.MembersCount = r_.readInt16();
+        t->fields.Scope = std::move(r.Scope);
+        t->fields.Name = std::move(r.Name);
+        t->fields.LineNumber = r.LineNumber;
+        t->fields.MembersCount = static_cast<int16_t>(r.Members.size());
         t->IsEnum = isEnum;
         t->Members()->setParent(t);
-        readDataElements(t->Members(), t->fields.MembersCount);
+        addDataElements(t->Members(), r.Members);
         if (list->addItem(t, t->fields.Name)) t->setParent(list);
     }
 }
 
-void Loader::readLabels(const std::shared_ptr<ksLabels>& list, int16_t count) {
-    r_.requireItems(count, kLabelMin);
-    for (int16_t i = 0; i < count; ++i) {
+void Loader::addLabels(const std::shared_ptr<ksLabels>& list, std::vector<parsedata::LabelRecord>& records) {
+    for (parsedata::LabelRecord& r : records) {
         auto l = std::make_shared<ksCodeLabel>();
-        l->fields.Name = r_.readString();
-        l->fields.LineNumber = r_.readInt32();
+        l->fields.Name = std::move(r.Name);
+        l->fields.LineNumber = r.LineNumber;
         if (!l->fields.Name.empty() && l->fields.Name.back() == ':') l->fields.Name.pop_back();
         if (l->fields.Name.empty()) continue;
         if (list->addItem(l, l->fields.Name)) l->setParent(list);
     }
 }
 
-ReferenceFields Loader::readReference() {
-    ReferenceFields f;
-    f.Name = r_.readString();
-    const std::size_t at = r_.position();
-    f.InstanceCount = r_.readInt16();
-    const vbrt::ArrayHeader h = r_.readArrayHeader(kInstanceSize);
-    const int32_t stored = h.dimensions == 0 ? 0 : h.count;
-    if (stored != f.InstanceCount)
-        throw RecordError("damaged file: reference " + f.Name + " claims " + std::to_string(f.InstanceCount) +
-                              " instances but stores " + std::to_string(stored),
-                          at);
-    f.InstancesLowerBound = h.lowerBound;
-    f.Instances.resize(static_cast<std::size_t>(stored));
-    for (RefInstance& i : f.Instances) {
-        i.LineNumber = r_.readInt32();
-        i.LineReferenceCount = r_.readInt16();
-        i.Modified = r_.readBool();
-    }
-    return f;
-}
-
-void Loader::readReferences(const std::shared_ptr<ksReferences>& list, int16_t count, eReferenceType type) {
+void Loader::addReferences(const std::shared_ptr<ksReferences>& list, std::vector<parsedata::ReferenceRecord>& records,
+                           eReferenceType type, std::size_t at) {
     list->setReferenceType(type);
-    r_.requireItems(count, kReferenceMin);
-    for (int16_t i = 0; i < count; ++i) {
-        const std::size_t at = r_.position();
-        ReferenceFields f = readReference();
-        if (!loadReferences_) continue;
+    if (!loadReferences_) return;
+    for (parsedata::ReferenceRecord& r : records) {
         auto ref = std::make_shared<ksReference>();
-        ref->fields = std::move(f);
+        ReferenceFields& f = ref->fields;
+        f.Name = std::move(r.Name);
+        f.InstanceCount = r.InstanceCount;
+        f.InstancesLowerBound = r.InstancesLowerBound;
+        f.Instances.reserve(r.Instances.size());
+        for (const parsedata::InstanceRecord& i : r.Instances)
+            f.Instances.push_back(RefInstance{i.LineNumber, i.LineReferenceCount, i.Modified});
         // The engine keys these lists by the upper-cased name, so a
         // repeated name cannot come from it; positions in the cross
         // references would be off by one if it were dropped.
@@ -365,11 +328,21 @@ bool Loader::applyCrossReferences(ksProject& project) {
 
 LoadResult Loader::run() {
     LoadResult result;
-    auto project = readProject();
+    parsedata::ProjectRecord header = parsedata::ReadProjectRecord(r_);
+    auto project = std::make_shared<ksProject>();
+    ProjectFields& f = project->fields;
+    f.ProjectFile = std::move(header.ProjectFile);
+    f.FileNamesIsEmpty = header.FileNamesIsEmpty;
+    f.FileNamesLowerBound = header.FileNamesLowerBound;
+    f.FileNames = std::move(header.FileNames);
+    f.FileCount = header.FileCount;
+    f.ModulesCount = header.ModuleCount;
     const auto& modules = project->Modules();
-    r_.requireItems(project->fields.ModulesCount, kModuleMin);
-    for (int16_t i = 0; i < project->fields.ModulesCount; ++i) {
-        auto m = readModule();
+    modules->setParent(project);
+    for (int16_t i = 0; i < f.ModulesCount; ++i) {
+        const std::size_t at = r_.position();
+        parsedata::ModuleRecord record = parsedata::ReadModule(r_);
+        auto m = makeModule(record, at);
         if (addModule(*modules, m)) m->setParent(modules);
         progress_.setProcessObject(m->Name());
         if (progress_.canceled()) {

@@ -29,8 +29,13 @@ void readItems(vbrt::RecordReader& in, int16_t count, std::vector<T>& out, Fn re
 ReferenceRecord readReference(vbrt::RecordReader& in) {
     ReferenceRecord r;
     r.Name = in.readString();
+    std::size_t at = in.position();
     r.InstanceCount = in.readInt16();
     vbrt::ArrayHeader h = in.readArrayHeader(kMinInstance);
+    if (h.count != r.InstanceCount)
+        throw vbrt::RecordError("damaged file: reference " + r.Name + " claims " + std::to_string(r.InstanceCount) +
+                                    " instances but stores " + std::to_string(h.count),
+                                at);
     r.InstancesLowerBound = h.lowerBound;
     r.Instances.reserve(static_cast<std::size_t>(h.count));
     for (int32_t i = 0; i < h.count; ++i) {
@@ -117,7 +122,9 @@ TypeRecord readType(vbrt::RecordReader& in) {
     return t;
 }
 
-ModuleRecord readModule(vbrt::RecordReader& in) {
+}  // namespace
+
+ModuleRecord ReadModule(vbrt::RecordReader& in) {
     ModuleRecord m;
     for (int16_t& v : m.DefType) v = in.readInt16();
     m.FileName = in.readString();
@@ -145,8 +152,6 @@ ModuleRecord readModule(vbrt::RecordReader& in) {
     return m;
 }
 
-}  // namespace
-
 void WriteCrossRef(const CrossRefRecord& r, vbrt::RecordWriter& out) {
     out.writeInt16(r.Kind);
     out.writeString(r.RefModule);
@@ -169,16 +174,27 @@ CrossRefRecord ReadCrossRef(vbrt::RecordReader& in) {
     return r;
 }
 
+ProjectRecord ReadProjectRecord(vbrt::RecordReader& in) {
+    ProjectRecord p;
+    p.ProjectFile = in.readString();
+    vbrt::ArrayHeader files = in.readArrayHeader(2);
+    p.FileNamesIsEmpty = files.dimensions == 0;
+    p.FileNamesLowerBound = files.lowerBound;
+    p.FileNames.reserve(static_cast<std::size_t>(files.count));
+    for (int32_t i = 0; i < files.count; ++i) p.FileNames.push_back(in.readString());
+    p.FileCount = in.readInt16();
+    p.ModuleCount = readCount(in, kMinModule);
+    return p;
+}
+
 ParseData ReadParseData(std::string_view bytes) {
     vbrt::RecordReader in(bytes);
     ParseData data;
-    data.ProjectFile = in.readString();
-    vbrt::ArrayHeader files = in.readArrayHeader(2);
-    data.FileNames.reserve(static_cast<std::size_t>(files.count));
-    for (int32_t i = 0; i < files.count; ++i) data.FileNames.push_back(in.readString());
-    data.FileCount = in.readInt16();
-    int16_t modules = readCount(in, kMinModule);
-    readItems(in, modules, data.Modules, readModule);
+    ProjectRecord project = ReadProjectRecord(in);
+    data.ProjectFile = std::move(project.ProjectFile);
+    data.FileNames = std::move(project.FileNames);
+    data.FileCount = project.FileCount;
+    readItems(in, project.ModuleCount, data.Modules, ReadModule);
     while (!in.atEnd()) data.CrossRefs.push_back(ReadCrossRef(in));
     return data;
 }

@@ -1,8 +1,11 @@
 // The parse-data file (".opd", ".xpd") as plain records: what the engine
-// wrote, field by field, in file order. ReadParseData checks every count and
-// length against the bytes left and raises vbrt::RecordError on a damaged
-// or truncated file. The CROSSREF record is read and written here, so the
-// engine and every reader share one layout.
+// wrote, field by field, in file order. This is the one reader of the
+// format: ReadParseData reads a whole file, and a reader that builds
+// something of its own module by module (the parser library) reads the
+// PROJECT record, then each module, then the CROSSREF records with the
+// functions below. Every count and length is checked against the bytes left;
+// a damaged or truncated file raises vbrt::RecordError. The CROSSREF record
+// is written here too, so the engine and every reader share one layout.
 #pragma once
 
 #include <array>
@@ -106,6 +109,15 @@ struct CrossRefRecord {
     bool operator==(const CrossRefRecord&) const = default;
 };
 
+struct ProjectRecord {
+    std::string ProjectFile;
+    bool FileNamesIsEmpty = true;  // stored as the empty array
+    int32_t FileNamesLowerBound = 0;
+    std::vector<std::string> FileNames;  // empty for a single source file
+    int16_t FileCount = 0;
+    int16_t ModuleCount = 0;  // the modules that follow
+};
+
 struct ParseData {
     std::string ProjectFile;
     std::vector<std::string> FileNames;  // empty for a single source file
@@ -115,6 +127,13 @@ struct ParseData {
 };
 
 void WriteCrossRef(const CrossRefRecord& record, vbrt::RecordWriter& out);
+
+// The PROJECT record; checks that its modules can follow.
+ProjectRecord ReadProjectRecord(vbrt::RecordReader& in);
+// One module with everything under it. A reference whose instance count
+// differs from the instances it stores is a damaged file.
+ModuleRecord ReadModule(vbrt::RecordReader& in);
+// One CROSSREF record (they follow the modules to the end of the file).
 CrossRefRecord ReadCrossRef(vbrt::RecordReader& in);
 
 // Reads a whole file's bytes. Raises vbrt::RecordError when the bytes are

@@ -134,6 +134,14 @@ TEST(ParseDataReader, RoundTripAndEveryTruncationIsReported) {
     EXPECT_EQ(data.CrossRefs[0], cross);
 
     EXPECT_TRUE(parsedata::ReadParseData(std::string_view(out.data()).substr(0, modelSize)).CrossRefs.empty());
+
+    // A reference whose count claims more instances than it stores.
+    std::string miscounted = out.data();
+    const std::string reference("\x01\x00v\x01\x00\x01\x00\x01\x00\x00\x00", 11);
+    const std::size_t at = miscounted.find(reference);
+    ASSERT_NE(at, std::string::npos);
+    miscounted[at + 3] = 2;
+    EXPECT_THROW(parsedata::ReadParseData(miscounted), vbrt::RecordError);
     for (std::size_t n = 0; n < out.size(); ++n)
         if (n != modelSize)
             EXPECT_THROW(parsedata::ReadParseData(std::string_view(out.data()).substr(0, n)), vbrt::RecordError)
