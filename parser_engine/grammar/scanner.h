@@ -1,6 +1,6 @@
 // The lexer of one source file: a flex scanner over a private copy of the
 // text, handing tokens to the grammar one at a time. Tokens keep their text as
-// views into that copy, so the scanner outlives every token it produced.
+// views into that copy, so the copy outlives every token it produced.
 #pragma once
 
 #include <cstdint>
@@ -43,6 +43,9 @@ struct ScanContext {
 class Scanner {
 public:
     explicit Scanner(std::string_view source);
+    // The copy goes into `buffer`, which the caller keeps from file to file
+    // so that its storage is reused rather than allocated anew for each file.
+    Scanner(std::string_view source, std::string& buffer);
     ~Scanner();
     Scanner(const Scanner&) = delete;
     Scanner& operator=(const Scanner&) = delete;
@@ -54,7 +57,8 @@ public:
     int32_t lastTokenLine() const { return ctx_.lastTokenLine; }
 
 private:
-    std::string buffer_;
+    std::string ownBuffer_;
+    std::string& buffer_;
     ScanContext ctx_;
     void* scanner_ = nullptr;
 };

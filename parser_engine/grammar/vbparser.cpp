@@ -32,7 +32,7 @@ bool CVBParser::parse(std::string_view source, const std::string& displayName) {
     if (!module) throw ParseFailure("no module to parse into");
     if (actions_->cancelFlag() != 0) return false;
     try {
-        Scanner scanner(source);
+        Scanner scanner(source, sourceBuffer_);
         SyntaxErrorSink errors(errorStream_, displayName);
         int result = ksvb5p_vbparse(scanner, *actions_, errors);
         syntaxErrors_ += errors.count();

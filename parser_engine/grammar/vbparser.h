@@ -54,6 +54,7 @@ public:
 private:
     std::unique_ptr<GrammarActions> actions_;
     std::ostream* errorStream_;
+    std::string sourceBuffer_;  // the scanner's copy of the text, reused file after file
     int syntaxErrors_ = 0;
 };
 
