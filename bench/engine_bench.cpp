@@ -31,6 +31,7 @@ struct Project {
     std::size_t lines = 0;
     bool complete = true;
     double opdSeconds = 0, xpdSeconds = 0;
+    double opdCpu = 0, xpdCpu = 0;
     long opdPeakKb = 0, xpdPeakKb = 0;
 };
 
@@ -119,6 +120,8 @@ int main(int argc, char** argv) {
         Project& p = projects[i];
         p.opdSeconds = opd[i].seconds;
         p.xpdSeconds = xpd[i].seconds;
+        p.opdCpu = opd[i].cpuSeconds;
+        p.xpdCpu = xpd[i].cpuSeconds;
         p.opdPeakKb = opd[i].peakMemoryKb;
         p.xpdPeakKb = xpd[i].peakMemoryKb;
         crashed += !opd[i].exitedNormally + !xpd[i].exitedNormally;
@@ -155,12 +158,17 @@ int main(int argc, char** argv) {
         for (std::size_t i = 0; i < largest.size(); ++i) {
             largest[i]->opdSeconds = std::min(largest[i]->opdSeconds, o[i].seconds);
             largest[i]->xpdSeconds = std::min(largest[i]->xpdSeconds, x[i].seconds);
+            largest[i]->opdCpu = std::min(largest[i]->opdCpu, o[i].cpuSeconds);
+            largest[i]->xpdCpu = std::min(largest[i]->xpdCpu, x[i].cpuSeconds);
         }
     }
 
     bool ok = crashed == 0;
-    std::printf("\n%-44s %8s %9s %9s %6s %8s\n", "five largest projects", "MB", ".opd MB/s", ".xpd MB/s", "ratio",
-                "mem/src");
+    // Rates are from the best wall time of three runs; the CPU columns give
+    // the same from the process's own user and system time, which a busy
+    // machine disturbs less.
+    std::printf("\n%-44s %8s %9s %9s %6s %8s %9s %9s\n", "five largest projects", "MB", ".opd MB/s", ".xpd MB/s",
+                "ratio", "mem/src", "opd(cpu)", "xpd(cpu)");
     for (const Project* p : largest) {
         double opdRate = mb(p->bytes) / p->opdSeconds;
         double xpdRate = mb(p->bytes) / p->xpdSeconds;
@@ -170,8 +178,9 @@ int main(int argc, char** argv) {
         ok = ok && pass;
         std::string name = std::filesystem::relative(p->vbp, mirror).string();
         if (name.size() > 44) name = "..." + name.substr(name.size() - 41);
-        std::printf("%-44s %8.2f %9.1f %9.1f %6.2f %8.1f %s\n", name.c_str(), mb(p->bytes), opdRate, xpdRate, ratio,
-                    memory, pass ? "" : "BELOW FLOOR");
+        std::printf("%-44s %8.2f %9.1f %9.1f %6.2f %8.1f %9.1f %9.1f %s\n", name.c_str(), mb(p->bytes), opdRate,
+                    xpdRate, ratio, memory, mb(p->bytes) / p->opdCpu, mb(p->bytes) / p->xpdCpu,
+                    pass ? "" : "BELOW FLOOR");
     }
     std::printf("\nfloors: .opd >= 50 MB/s, .xpd >= 25 MB/s, .xpd <= 3x .opd, peak memory < 20x source: %s\n",
                 ok ? "met" : "NOT MET");

@@ -68,6 +68,8 @@ std::vector<EngineRunResult> RunEngineProcesses(const std::string& program, cons
         r.exitedNormally = WIFEXITED(status);
         r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         r.peakMemoryKb = usage.ru_maxrss;
+        r.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                       static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
         running.erase(it);
     }
     return results;
