@@ -132,8 +132,8 @@ const StackElement& GrammarActions::view(const StackValue& value) {
     uint32_t index = value.el;
     if (index == 0) index = newElement();
     StackElement& e = pool_[index];
-    if (e.Span.empty()) e.Span = value.tok.text;
-    if (e.Line == 0) e.Line = value.tok.line;
+    if (e.Span.empty()) e.Span = value.text;
+    if (e.Line == 0) e.Line = value.line;
     return e;
 }
 

@@ -29,10 +29,12 @@ struct StackElement {
 // What the parse stack holds for a symbol: for a token its text and line; for
 // a construct the source it covers and its first line, and the index of its
 // element in the grammar's element pool (0: none, the construct has no texts).
-struct StackValue {
-    Token tok;
+// The index lives in the tail padding of the token part, which keeps the
+// value at 24 bytes; the parser copies it on every shift and reduction.
+struct StackValue : Token {
     uint32_t el = 0;
 };
+static_assert(sizeof(StackValue) == sizeof(Token));
 
 // A construct made of one token: its text and line.
 inline StackElement tokenElement(const Token& t) {

@@ -43,7 +43,7 @@ static void ksvb5p_vberror(Scanner& scanner, GrammarActions&, SyntaxErrorSink& e
 #define E(v) A.element((v).el)
 #define NEW_ELEMENT(v) ((v).el = A.newElement())
 // A construct without texts of its own: just the source from a to b.
-#define SPAN(r, a, b) ((r).el = 0, (r).tok.text = joinSpans((a).tok.text, (b).tok.text), (r).tok.line = (a).tok.line)
+#define SPAN(r, a, b) ((r).el = 0, (r).text = joinSpans((a).text, (b).text), (r).line = (a).line)
 }
 
 %token NL LABEL IDENTIFIER NUMBER STRING DATELIT LITERALWORD
@@ -91,8 +91,8 @@ lines: %empty
      | lines line
      ;
 
-line: body NL           { if (A.endOfLine($2.tok.line)) YYABORT; }
-    | error NL          { yyerrok; if (A.endOfLine($2.tok.line)) YYABORT; }
+line: body NL           { if (A.endOfLine($2.line)) YYABORT; }
+    | error NL          { yyerrok; if (A.endOfLine($2.line)) YYABORT; }
     ;
 
 body: stmts
@@ -101,8 +101,8 @@ body: stmts
     | label_def block_else stmts
     ;
 
-label_def: LABEL        { A.label($1.tok); } ;
-block_else: ELSE        { A.keyword($1.tok); } ;
+label_def: LABEL        { A.label($1); } ;
+block_else: ELSE        { A.keyword($1); } ;
 
 stmts: stmt_opt
      | stmts COLON stmt_opt
@@ -118,39 +118,39 @@ stmt: declaration
     | lhs
     | lhs call_args
     | lhs EQ expr                   { A.assignment(E($1)); }
-    | SET lhs EQ expr               { A.setStatement($1.tok, E($2), A.view($4)); }
-    | LET lhs EQ expr               { A.keyword($1.tok); A.assignment(E($2)); }
-    | CALL lhs                      { A.keywordText("Call", $1.tok.line); }
-    | RESERVED                      { A.keyword($1.tok); }
-    | RESERVED call_args            { A.keyword($1.tok); }
-    | WITH expr                     { A.withStatement($1.tok, A.view($2)); }
-    | ENDWITH                       { A.endWith($1.tok); }
+    | SET lhs EQ expr               { A.setStatement($1, E($2), A.view($4)); }
+    | LET lhs EQ expr               { A.keyword($1); A.assignment(E($2)); }
+    | CALL lhs                      { A.keywordText("Call", $1.line); }
+    | RESERVED                      { A.keyword($1); }
+    | RESERVED call_args            { A.keyword($1); }
+    | WITH expr                     { A.withStatement($1, A.view($2)); }
+    | ENDWITH                       { A.endWith($1); }
     ;
 
 /* ---- declarations ------------------------------------------------------ */
 
-declaration: DIM var_list                   { A.variableStatement($1.tok); }
-    | REDIM preserve_opt redim_list         { A.redimStatement($1.tok, !$2.tok.text.empty()); }
-    | CONST const_list                      { A.constantStatement($1.tok); }
+declaration: DIM var_list                   { A.variableStatement($1); }
+    | REDIM preserve_opt redim_list         { A.redimStatement($1, !$2.text.empty()); }
+    | CONST const_list                      { A.constantStatement($1); }
     | DECLARE IDENTIFIER LIB STRING alias_opt params_opt ret_opt
-                                            { A.declareStatement($1.tok, $2.tok, $4.tok, $5.tok, E($7)); }
-    | PROCEDURE IDENTIFIER params_opt ret_opt  { A.procedureHead($1.tok, $2.tok, E($4)); }
-    | EVENT IDENTIFIER params_opt           { A.eventDeclaration($1.tok, $2.tok); }
-    | ENDPROCEDURE                          { A.procedureEnd($1.tok); }
-    | TYPE IDENTIFIER                       { A.typeHead($1.tok, $2.tok); }
+                                            { A.declareStatement($1, $2, $4, $5, E($7)); }
+    | PROCEDURE IDENTIFIER params_opt ret_opt  { A.procedureHead($1, $2, E($4)); }
+    | EVENT IDENTIFIER params_opt           { A.eventDeclaration($1, $2); }
+    | ENDPROCEDURE                          { A.procedureEnd($1); }
+    | TYPE IDENTIFIER                       { A.typeHead($1, $2); }
     | ENDTYPE                               { A.endType(); }
-    | MEMBERNAME dims_opt as_opt            { A.variableItem(false, $1.tok, E($2), E($3)); }
-    | ENUM IDENTIFIER                       { A.enumHead($1.tok, $2.tok); }
-    | ENUMMEMBER                            { A.enumMember($1.tok, A.element(0)); }
-    | ENUMMEMBER EQ expr                    { A.enumMember($1.tok, A.view($3)); }
+    | MEMBERNAME dims_opt as_opt            { A.variableItem(false, $1, E($2), E($3)); }
+    | ENUM IDENTIFIER                       { A.enumHead($1, $2); }
+    | ENUMMEMBER                            { A.enumMember($1, A.element(0)); }
+    | ENUMMEMBER EQ expr                    { A.enumMember($1, A.view($3)); }
     | ENDENUM                               { A.endEnum(); }
-    | OPTION                                { A.optionStatement($1.tok); }
-    | DEFTYPE letter_list                   { A.defTypeStatement($1.tok); }
+    | OPTION                                { A.optionStatement($1); }
+    | DEFTYPE letter_list                   { A.defTypeStatement($1); }
     ;
 
 var_list: var_item | var_list COMMA var_item ;
 var_item: withevents_opt IDENTIFIER dims_opt as_opt
-                                        { A.variableItem(!$1.tok.text.empty(), $2.tok, E($3), E($4)); }
+                                        { A.variableItem(!$1.text.empty(), $2, E($3), E($4)); }
     ;
 
 withevents_opt: %empty { $$ = StackValue{}; } | WITHEVENTS ;
@@ -165,19 +165,19 @@ dims_opt: %empty                        { $$ = StackValue{}; }
 dim_list: dim_bound
     | dim_list COMMA dim_bound          { E($$).Text1 += ','; E($$).Text1 += E($3).Text1; }
     ;
-dim_bound: expr                         { NEW_ELEMENT($$); E($$).Text1 = renderSource($1.tok.text); }
-    | expr TO expr                      { NEW_ELEMENT($$); E($$).Text1 = renderSource($1.tok.text) + " To " + renderSource($3.tok.text); }
+dim_bound: expr                         { NEW_ELEMENT($$); E($$).Text1 = renderSource($1.text); }
+    | expr TO expr                      { NEW_ELEMENT($$); E($$).Text1 = renderSource($1.text) + " To " + renderSource($3.text); }
     ;
 
 as_opt: %empty                          { $$ = StackValue{}; }
     | AS type_spec                      { $$ = $2; }
     ;
 type_spec: type_name
-    | NEW type_name                     { NEW_ELEMENT($$); A.newType($1.tok, E($2), E($$)); }
+    | NEW type_name                     { NEW_ELEMENT($$); A.newType($1, E($2), E($$)); }
     | FIXEDSTRING primary               { const StackElement& length = A.view($2); NEW_ELEMENT($$); A.fixedStringType(length, E($$)); }
     ;
-type_name: IDENTIFIER                   { NEW_ELEMENT($$); A.nameStart($1.tok, E($$)); }
-    | type_name DOT IDENTIFIER          { A.memberAccess(E($$), $2.tok, $3.tok); $$.tok.text = E($$).Span; }
+type_name: IDENTIFIER                   { NEW_ELEMENT($$); A.nameStart($1, E($$)); }
+    | type_name DOT IDENTIFIER          { A.memberAccess(E($$), $2, $3); $$.text = E($$).Span; }
     ;
 ret_opt: %empty                         { $$ = StackValue{}; }
     | AS type_name array_parens_opt     { $$ = $2; if ($3.el) E($$).Text1 += "()"; }
@@ -190,7 +190,7 @@ redim_list: redim_item | redim_list COMMA redim_item ;
 redim_item: lhs as_opt                  { A.redimItem(E($1)); } ;
 
 const_list: const_item | const_list COMMA const_item ;
-const_item: IDENTIFIER as_opt EQ expr   { A.constantItem($1.tok, E($2), A.view($4)); } ;
+const_item: IDENTIFIER as_opt EQ expr   { A.constantItem($1, E($2), A.view($4)); } ;
 
 alias_opt: %empty { $$ = StackValue{}; } | ALIAS STRING { $$ = $2; } ;
 
@@ -202,7 +202,7 @@ params_opt: %empty
     ;
 param_list: param | param_list COMMA param ;
 param: optional_opt passing_opt paramarray_opt IDENTIFIER array_parens_opt as_opt default_opt
-                                        { A.argument(!$1.tok.text.empty(), $2.tok.text, !$3.tok.text.empty(), $4.tok, E($5), E($6)); }
+                                        { A.argument(!$1.text.empty(), $2.text, !$3.text.empty(), $4, E($5), E($6)); }
     ;
 optional_opt: %empty { $$ = StackValue{}; } | OPTIONAL ;
 passing_opt: %empty { $$ = StackValue{}; } | BYVAL | BYREF ;
@@ -210,8 +210,8 @@ paramarray_opt: %empty { $$ = StackValue{}; } | PARAMARRAY ;
 default_opt: %empty | EQ expr ;
 
 letter_list: letter_item | letter_list COMMA letter_item ;
-letter_item: LETTER                     { A.defTypeLetter($1.tok); }
-    | LETTER MINUS LETTER               { A.defTypeRange($1.tok, $3.tok); }
+letter_item: LETTER                     { A.defTypeLetter($1); }
+    | LETTER MINUS LETTER               { A.defTypeRange($1, $3); }
     ;
 
 /* ---- control flow ------------------------------------------------------- */
@@ -219,36 +219,36 @@ letter_item: LETTER                     { A.defTypeLetter($1.tok); }
 control_flow: if_stmt
     | elseif_kw expr THEN
     | elseif_kw expr THEN inline_stmts
-    | ENDIF                             { A.keyword($1.tok); }
-    | SELECTCASE expr                   { A.keyword($1.tok); }
+    | ENDIF                             { A.keyword($1); }
+    | SELECTCASE expr                   { A.keyword($1); }
     | case_kw case_list
-    | CASEELSE                          { A.keyword($1.tok); }
-    | ENDSELECT                         { A.keyword($1.tok); }
-    | DO                                { A.keywordText("Do", $1.tok.line); }
-    | DO WHILE expr                     { A.keywordText("Do", $1.tok.line); A.keyword($2.tok); }
-    | DO UNTIL expr                     { A.keywordText("Do", $1.tok.line); A.keyword($2.tok); }
-    | LOOP                              { A.keywordText("Loop", $1.tok.line); }
-    | LOOP WHILE expr                   { A.keywordText("Loop While", $1.tok.line); }
-    | LOOP UNTIL expr                   { A.keywordText("Loop Until", $1.tok.line); }
-    | WHILE expr                        { A.keywordText("While", $1.tok.line); }
-    | WEND                              { A.keyword($1.tok); }
-    | FOR lhs EQ expr TO expr           { A.forStatement($1.tok, E($2), false); }
-    | FOR lhs EQ expr TO expr STEP expr { A.forStatement($1.tok, E($2), true); }
-    | FOREACH lhs IN expr               { A.forEachStatement($1.tok, E($2)); }
-    | NEXT                              { A.keyword($1.tok); }
-    | NEXT next_list                    { A.keyword($1.tok); }
-    | GOTO jump_target                  { A.keyword($1.tok); A.jumpTarget($2.tok); }
-    | GOSUB jump_target                 { A.keyword($1.tok); A.jumpTarget($2.tok); }
-    | RETURN                            { A.keyword($1.tok); }
-    | RESUME                            { A.keywordText("Resume", $1.tok.line); }
-    | RESUME NEXT                       { A.keywordText("Resume", $1.tok.line); }
-    | RESUME jump_target                { A.keywordText("Resume", $1.tok.line); A.jumpTarget($2.tok); }
-    | ONERROR GOTO jump_target          { A.keyword($1.tok); A.keyword($2.tok); A.jumpTarget($3.tok); }
-    | ONERROR GOTO MINUS NUMBER         { A.keyword($1.tok); A.keyword($2.tok); }
-    | ONERROR RESUME NEXT               { A.keyword($1.tok); A.keyword($2.tok); }
-    | ON expr GOTO jump_list            { A.keywordText("On ... GoTo", $3.tok.line); }
-    | ON expr GOSUB jump_list           { A.keywordText("On ... GoSub", $3.tok.line); }
-    | EXIT                              { A.keyword($1.tok); }
+    | CASEELSE                          { A.keyword($1); }
+    | ENDSELECT                         { A.keyword($1); }
+    | DO                                { A.keywordText("Do", $1.line); }
+    | DO WHILE expr                     { A.keywordText("Do", $1.line); A.keyword($2); }
+    | DO UNTIL expr                     { A.keywordText("Do", $1.line); A.keyword($2); }
+    | LOOP                              { A.keywordText("Loop", $1.line); }
+    | LOOP WHILE expr                   { A.keywordText("Loop While", $1.line); }
+    | LOOP UNTIL expr                   { A.keywordText("Loop Until", $1.line); }
+    | WHILE expr                        { A.keywordText("While", $1.line); }
+    | WEND                              { A.keyword($1); }
+    | FOR lhs EQ expr TO expr           { A.forStatement($1, E($2), false); }
+    | FOR lhs EQ expr TO expr STEP expr { A.forStatement($1, E($2), true); }
+    | FOREACH lhs IN expr               { A.forEachStatement($1, E($2)); }
+    | NEXT                              { A.keyword($1); }
+    | NEXT next_list                    { A.keyword($1); }
+    | GOTO jump_target                  { A.keyword($1); A.jumpTarget($2); }
+    | GOSUB jump_target                 { A.keyword($1); A.jumpTarget($2); }
+    | RETURN                            { A.keyword($1); }
+    | RESUME                            { A.keywordText("Resume", $1.line); }
+    | RESUME NEXT                       { A.keywordText("Resume", $1.line); }
+    | RESUME jump_target                { A.keywordText("Resume", $1.line); A.jumpTarget($2); }
+    | ONERROR GOTO jump_target          { A.keyword($1); A.keyword($2); A.jumpTarget($3); }
+    | ONERROR GOTO MINUS NUMBER         { A.keyword($1); A.keyword($2); }
+    | ONERROR RESUME NEXT               { A.keyword($1); A.keyword($2); }
+    | ON expr GOTO jump_list            { A.keywordText("On ... GoTo", $3.line); }
+    | ON expr GOSUB jump_list           { A.keywordText("On ... GoSub", $3.line); }
+    | EXIT                              { A.keyword($1); }
     ;
 
 if_stmt: if_head
@@ -256,15 +256,15 @@ if_stmt: if_head
     | if_head inline_stmts inline_else inline_stmts
     | if_head inline_stmts inline_else
     | if_head inline_else inline_stmts
-    | if_head NUMBER                    { A.jumpTarget($2.tok); }
+    | if_head NUMBER                    { A.jumpTarget($2); }
     ;
-if_head: IF expr THEN                   { A.keywordText("If", $1.tok.line); } ;
-inline_else: ELSE                       { A.keyword($1.tok); } ;
+if_head: IF expr THEN                   { A.keywordText("If", $1.line); } ;
+inline_else: ELSE                       { A.keyword($1); } ;
 inline_stmts: stmt
     | inline_stmts COLON stmt_opt
     ;
-elseif_kw: ELSEIF                       { A.keywordText("ElseIf", $1.tok.line); } ;
-case_kw: CASE                           { A.keywordText("Case", $1.tok.line); } ;
+elseif_kw: ELSEIF                       { A.keywordText("ElseIf", $1.line); } ;
+case_kw: CASE                           { A.keywordText("Case", $1.line); } ;
 
 case_list: case_item | case_list COMMA case_item ;
 case_item: expr
@@ -275,13 +275,13 @@ compare_op: EQ | NE | LT | GT | LE | GE ;
 
 next_list: lhs | next_list COMMA lhs ;
 jump_target: IDENTIFIER | NUMBER ;
-jump_list: jump_target { A.jumpTarget($1.tok); } | jump_list COMMA jump_target { A.jumpTarget($3.tok); } ;
+jump_list: jump_target { A.jumpTarget($1); } | jump_list COMMA jump_target { A.jumpTarget($3); } ;
 
 /* ---- file statements ---------------------------------------------------- */
 
 file_statement: OPEN expr mode_opt access_opt lock_opt AS file_number len_opt
-                                        { A.keywordText("Open", $1.tok.line); }
-    | NAME expr AS expr                 { A.keyword($1.tok); }
+                                        { A.keywordText("Open", $1.line); }
+    | NAME expr AS expr                 { A.keyword($1); }
     ;
 mode_opt: %empty | MODE ;
 access_opt: %empty | ACCESS ;
@@ -295,55 +295,55 @@ conditional_line: PPIF ppexpr PPTHEN    { A.ppIf(E($2)); }
     | PPELSEIF ppexpr PPTHEN            { A.ppElseIf(E($2)); }
     | PPELSE                            { A.ppElse(); }
     | PPENDIF                           { A.ppEndIf(); }
-    | PPCONST PPID PP_CMP ppexpr        { A.ppConst($2.tok, E($4)); }
+    | PPCONST PPID PP_CMP ppexpr        { A.ppConst($2, E($4)); }
     ;
 
-ppexpr: PPNUMBER                        { NEW_ELEMENT($$); A.ppNumber($1.tok, E($$)); }
-    | PPID                              { NEW_ELEMENT($$); A.ppName($1.tok, E($$)); }
-    | PPSTRING                          { NEW_ELEMENT($$); A.ppString($1.tok, E($$)); }
+ppexpr: PPNUMBER                        { NEW_ELEMENT($$); A.ppNumber($1, E($$)); }
+    | PPID                              { NEW_ELEMENT($$); A.ppName($1, E($$)); }
+    | PPSTRING                          { NEW_ELEMENT($$); A.ppString($1, E($$)); }
     | PPLP ppexpr PPRP                  { $$ = $2; }
     | PPNOT ppexpr                      { NEW_ELEMENT($$); A.ppNot(E($2), E($$)); }
     | PP_MINUS ppexpr %prec UMINUS      { NEW_ELEMENT($$); A.ppNegate(E($2), E($$)); }
     | PP_PLUS ppexpr %prec UMINUS       { $$ = $2; }
-    | ppexpr PP_IMP ppexpr              { NEW_ELEMENT($$); A.ppBinary(E($1), $2.tok, E($3), E($$)); }
-    | ppexpr PP_EQV ppexpr              { NEW_ELEMENT($$); A.ppBinary(E($1), $2.tok, E($3), E($$)); }
-    | ppexpr PP_XOR ppexpr              { NEW_ELEMENT($$); A.ppBinary(E($1), $2.tok, E($3), E($$)); }
-    | ppexpr PP_OR ppexpr               { NEW_ELEMENT($$); A.ppBinary(E($1), $2.tok, E($3), E($$)); }
-    | ppexpr PP_AND ppexpr              { NEW_ELEMENT($$); A.ppBinary(E($1), $2.tok, E($3), E($$)); }
-    | ppexpr PP_CMP ppexpr              { NEW_ELEMENT($$); A.ppBinary(E($1), $2.tok, E($3), E($$)); }
-    | ppexpr PP_AMP ppexpr              { NEW_ELEMENT($$); A.ppBinary(E($1), $2.tok, E($3), E($$)); }
-    | ppexpr PP_PLUS ppexpr             { NEW_ELEMENT($$); A.ppBinary(E($1), $2.tok, E($3), E($$)); }
-    | ppexpr PP_MINUS ppexpr            { NEW_ELEMENT($$); A.ppBinary(E($1), $2.tok, E($3), E($$)); }
-    | ppexpr PP_MOD ppexpr              { NEW_ELEMENT($$); A.ppBinary(E($1), $2.tok, E($3), E($$)); }
-    | ppexpr PP_IDIV ppexpr             { NEW_ELEMENT($$); A.ppBinary(E($1), $2.tok, E($3), E($$)); }
-    | ppexpr PP_MUL ppexpr              { NEW_ELEMENT($$); A.ppBinary(E($1), $2.tok, E($3), E($$)); }
-    | ppexpr PP_POW ppexpr              { NEW_ELEMENT($$); A.ppBinary(E($1), $2.tok, E($3), E($$)); }
+    | ppexpr PP_IMP ppexpr              { NEW_ELEMENT($$); A.ppBinary(E($1), $2, E($3), E($$)); }
+    | ppexpr PP_EQV ppexpr              { NEW_ELEMENT($$); A.ppBinary(E($1), $2, E($3), E($$)); }
+    | ppexpr PP_XOR ppexpr              { NEW_ELEMENT($$); A.ppBinary(E($1), $2, E($3), E($$)); }
+    | ppexpr PP_OR ppexpr               { NEW_ELEMENT($$); A.ppBinary(E($1), $2, E($3), E($$)); }
+    | ppexpr PP_AND ppexpr              { NEW_ELEMENT($$); A.ppBinary(E($1), $2, E($3), E($$)); }
+    | ppexpr PP_CMP ppexpr              { NEW_ELEMENT($$); A.ppBinary(E($1), $2, E($3), E($$)); }
+    | ppexpr PP_AMP ppexpr              { NEW_ELEMENT($$); A.ppBinary(E($1), $2, E($3), E($$)); }
+    | ppexpr PP_PLUS ppexpr             { NEW_ELEMENT($$); A.ppBinary(E($1), $2, E($3), E($$)); }
+    | ppexpr PP_MINUS ppexpr            { NEW_ELEMENT($$); A.ppBinary(E($1), $2, E($3), E($$)); }
+    | ppexpr PP_MOD ppexpr              { NEW_ELEMENT($$); A.ppBinary(E($1), $2, E($3), E($$)); }
+    | ppexpr PP_IDIV ppexpr             { NEW_ELEMENT($$); A.ppBinary(E($1), $2, E($3), E($$)); }
+    | ppexpr PP_MUL ppexpr              { NEW_ELEMENT($$); A.ppBinary(E($1), $2, E($3), E($$)); }
+    | ppexpr PP_POW ppexpr              { NEW_ELEMENT($$); A.ppBinary(E($1), $2, E($3), E($$)); }
     ;
 
 /* ---- module headers and attributes -------------------------------------- */
 
 header_line: CLASSHEADER                { A.classHeader(); }
-    | HEADERPROP TVALUE                 { A.classHeaderProperty($1.tok, $2.tok); }
-    | FORMBEGIN CTLWORD                 { A.formHeader($2.tok); }
-    | FORMBEGIN CTLWORD CTLWORD         { A.formHeader($2.tok); }
-    | BEGINCONTROL CTLWORD CTLWORD      { A.control($2.tok, $3.tok); }
-    | ATTR_NAME TVALUE                  { A.moduleNameAttribute($2.tok); }
-    | ATTR_CREATABLE TVALUE             { A.creatableAttribute($2.tok); }
-    | ATTR_EXPOSED TVALUE               { A.exposedAttribute($2.tok); }
-    | ATTR_MODULEDESC TVALUE            { A.moduleDescriptionAttribute($2.tok); }
-    | ATTR_PROCDESC TVALUE              { A.procedureDescriptionAttribute($2.tok); }
-    | ATTR_MODULEHELP TVALUE            { A.moduleHelpIdAttribute($2.tok); }
-    | ATTR_PROCHELP TVALUE              { A.procedureHelpIdAttribute($2.tok); }
+    | HEADERPROP TVALUE                 { A.classHeaderProperty($1, $2); }
+    | FORMBEGIN CTLWORD                 { A.formHeader($2); }
+    | FORMBEGIN CTLWORD CTLWORD         { A.formHeader($2); }
+    | BEGINCONTROL CTLWORD CTLWORD      { A.control($2, $3); }
+    | ATTR_NAME TVALUE                  { A.moduleNameAttribute($2); }
+    | ATTR_CREATABLE TVALUE             { A.creatableAttribute($2); }
+    | ATTR_EXPOSED TVALUE               { A.exposedAttribute($2); }
+    | ATTR_MODULEDESC TVALUE            { A.moduleDescriptionAttribute($2); }
+    | ATTR_PROCDESC TVALUE              { A.procedureDescriptionAttribute($2); }
+    | ATTR_MODULEHELP TVALUE            { A.moduleHelpIdAttribute($2); }
+    | ATTR_PROCHELP TVALUE              { A.procedureHelpIdAttribute($2); }
     | ATTR_OTHER TVALUE
     ;
 
 /* ---- names and expressions ---------------------------------------------- */
 
-chain: IDENTIFIER                       { NEW_ELEMENT($$); A.nameStart($1.tok, E($$)); }
-    | WITHDOT IDENTIFIER                { NEW_ELEMENT($$); A.withMemberStart($1.tok, $2.tok, E($$)); $$.tok.text = E($$).Span; }
-    | chain DOT IDENTIFIER              { A.memberAccess(E($$), $2.tok, $3.tok); $$.tok.text = E($$).Span; }
-    | chain BANG IDENTIFIER             { A.memberAccess(E($$), $2.tok, $3.tok); $$.tok.text = E($$).Span; }
-    | chain CALL_LPAREN arg_list RPAREN { A.callArguments(E($$), $4.tok); $$.tok.text = E($$).Span; }
+chain: IDENTIFIER                       { NEW_ELEMENT($$); A.nameStart($1, E($$)); }
+    | WITHDOT IDENTIFIER                { NEW_ELEMENT($$); A.withMemberStart($1, $2, E($$)); $$.text = E($$).Span; }
+    | chain DOT IDENTIFIER              { A.memberAccess(E($$), $2, $3); $$.text = E($$).Span; }
+    | chain BANG IDENTIFIER             { A.memberAccess(E($$), $2, $3); $$.text = E($$).Span; }
+    | chain CALL_LPAREN arg_list RPAREN { A.callArguments(E($$), $4); $$.text = E($$).Span; }
     ;
 
 lhs: chain                              { A.nameUse(E($$)); } ;
@@ -390,11 +390,11 @@ expr: primary
     | NOT expr                          { SPAN($$, $1, $2); }
     | TYPEOF expr                       { SPAN($$, $1, $2); }
     | ADDRESSOF expr                    { SPAN($$, $1, $2); }
-    | NEW type_name                     { NEW_ELEMENT($$); A.newObject($1.tok, E($2), E($$)); $$.tok.text = E($$).Span; }
+    | NEW type_name                     { NEW_ELEMENT($$); A.newObject($1, E($2), E($$)); $$.text = E($$).Span; }
     ;
 
 primary: chain                          { A.nameUse(E($$)); }
-    | STRING                            { NEW_ELEMENT($$); A.stringLiteral($1.tok, E($$)); }
+    | STRING                            { NEW_ELEMENT($$); A.stringLiteral($1, E($$)); }
     | NUMBER
     | DATELIT
     | LITERALWORD
