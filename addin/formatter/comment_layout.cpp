@@ -28,7 +28,10 @@ void wrapCommentText(std::string_view paragraph, std::vector<FormattedLine>& out
         if (end == std::string_view::npos) end = paragraph.size();
         std::string_view word = paragraph.substr(i, end - i);
         if (!word.empty()) {
-            if (static_cast<int>(word.size() + current.size()) > width) {
+            // A word too long for any line opens its own line rather than
+            // leaving an empty comment line, which would read as a paragraph
+            // break the next time round.
+            if (static_cast<int>(word.size() + current.size()) > width && current.size() > prefix.size() + 2) {
                 out.push_back(commentLine(current, column));
                 current = prefix + "' ";
             }

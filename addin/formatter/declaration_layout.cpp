@@ -79,7 +79,7 @@ std::vector<std::string> splitDeclaration(const std::string& text, const std::st
     masked.resize(commentStart(masked));
     std::size_t comma = masked.find(',');
     if (comma == std::string::npos || comma == 0) return {text};
-    std::vector<std::string> lines{text.substr(0, comma)};
+    std::vector<std::string> lines{std::string(trimRightBlanks(std::string_view(text).substr(0, comma)))};
     const std::string lead = blanks(codeLevel) + titleCase(lineType) + " ";
     std::size_t from = comma + 1;
     while (true) {

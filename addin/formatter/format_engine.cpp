@@ -180,7 +180,10 @@ private:
         const bool numberLabel = digits > 0 && digits < t.size() && t[digits] == ':';  // "10:" keeps its colon
         if (int32_t n = numberLabel ? 0 : leadingLineNumber(t); n > 0) {
             st.lineNumber = n;
+            // "10'note" has no blank after its number: the comment starts
+            // right after the digits, not after some blank inside it.
             std::size_t blank = t.find(' ');
+            if (digits > 0 && digits < t.size() && t[digits] == '\'') blank = std::string_view::npos;
             if (blank != std::string_view::npos) {
                 t = trimBlanks(t.substr(blank));
             } else {
@@ -528,7 +531,7 @@ private:
         for (std::size_t i = 0; i < lines.size(); ++i) {
             FormattedLine line;
             line.text = lines[i];
-            line.indent = st.empty ? 0 : align;
+            line.indent = align;
             line.lineType = st.lineType;
             line.hasRightSideComment = keepsComment;
             line.lineNumber = i == 0 ? st.lineNumber : 0;

@@ -26,7 +26,7 @@ TEST_P(GoldenFormat, ExpectedIsStable) {
 
 INSTANTIATE_TEST_SUITE_P(Families, GoldenFormat,
                          ::testing::Values("indent_blocks", "indent_offsets", "blank_lines", "continuation_joined",
-                                           "continuation_kept", "split_colons", "standalone_comments",
+                                           "continuation_kept", "split_colons", "standalone_comments", "standalone_comments_prior",
                                            "comment_wrapping", "right_side_comments", "right_side_comments_wrapped",
                                            "declaration_split",
                                            "type_characters", "as_alignment", "as_alignment_continued", "long_lines",

@@ -5,6 +5,9 @@ Sub Wrapped()
     ' lines when the width is forty.
     '
     ' A second paragraph.
+    '
+    ' Pneumonoultramicroscopicsilicovolcanoconiosis 
+    ' stays whole.
     '}
     ' Outside the markers this stays exactly as it was written, however long it is.
     x = 1

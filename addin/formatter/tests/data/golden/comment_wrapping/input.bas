@@ -4,6 +4,8 @@ Sub Wrapped()
 ' several lines when the width is forty.
 '
 ' A second paragraph.
+'
+' Pneumonoultramicroscopicsilicovolcanoconiosis stays whole.
 '}
 ' Outside the markers this stays exactly as it was written, however long it is.
 x = 1

@@ -9,4 +9,6 @@ Sub Local()
     Dim j As Integer                   ' counters
     Static k
     Static WithEvents m As Foo
+    Dim p
+    Dim q
 End Sub

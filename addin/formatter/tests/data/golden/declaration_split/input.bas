@@ -4,4 +4,5 @@ Public Const X = 1, Y = "a,b"
 Sub Local()
 Dim i As Integer, j As Integer ' counters
 Static k, WithEvents m As Foo
+Dim p , q
 End Sub
