@@ -189,7 +189,8 @@ const ClassInfo& ksReferences::classInfo() const {
                 [](ksReferences& o, const Variant& v) { o.parentFromVariant(v); })
             .property("References", [](ksReferences& o) { return Variant(ObjectPtr(o.Items())); })
             .method("NewEnum", [](ksReferences& o, Args&) { return Variant(ObjectPtr(o.Items())); })
-            .property("ReferenceType", [](ksReferences& o) { return Variant(static_cast<int16_t>(o.ReferenceType())); })
+            // An enumeration of the type library is a Long.
+            .property("ReferenceType", [](ksReferences& o) { return Variant(static_cast<int32_t>(o.ReferenceType())); })
             .defaultMember("Item")
             .enumerable([](ksReferences& o) { return o.Items()->enumerate(); })
             .build();

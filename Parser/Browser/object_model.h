@@ -394,7 +394,7 @@ class ksUnknownReference : public Object {
 public:
     explicit ksUnknownReference(std::string name = "") : name_(std::move(name)) {}
     const ClassInfo& classInfo() const override;
-    std::string Description() const { return "Externally defined item: " + name_; }
+    std::string Description() const;
     const std::string& Name() const { return name_; }
     void setName(std::string n) { name_ = std::move(n); }
 

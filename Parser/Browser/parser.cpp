@@ -49,8 +49,11 @@ std::string printed(const Variant& v) {
     case automation::VarType::Single:
     case automation::VarType::Double:
     case automation::VarType::Byte: {
-        const std::string text = v.toString();
-        return (text[0] == '-' ? "" : " ") + text + " ";
+        // Print # leaves out the zero before the decimal point: " .5 ".
+        std::string text = v.toString();
+        const bool negative = text[0] == '-';
+        if (text.compare(negative ? 1 : 0, 2, "0.") == 0) text.erase(negative ? 1 : 0, 1);
+        return (negative ? "" : " ") + text + " ";
     }
     case automation::VarType::Null:
         return "Null";

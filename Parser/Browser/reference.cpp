@@ -87,6 +87,12 @@ const ClassInfo& ksReference::classInfo() const {
     return info;
 }
 
+std::string ksUnknownReference::Description() const {
+    std::string d;
+    AddDescLine(d, "Externally defined item: ", Variant(name_));
+    return d;
+}
+
 const ClassInfo& ksUnknownReference::classInfo() const {
     static const ClassInfo info =
         ClassBuilder<ksUnknownReference>("ksUnknownReference")

@@ -2,6 +2,8 @@
 // flags, cross-reference records of every kind, damaged files, cancel.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QApplication>
 #include <QProgressBar>
 #include <QPushButton>
@@ -126,7 +128,7 @@ TEST(Loader, ReferenceListsAndCrossReferencesFollowTheFlags) {
 
 TEST(Loader, EachCrossReferenceKindReachesItsTarget) {
     ParseDataBuilder b;
-    auto* other = b.module("Other");
+    b.module("Other");
     auto* m = b.module("M");
     b.variable(m->Declarations(), "g", "Integer");
     auto* p = b.procedure(m, "P");
@@ -328,6 +330,65 @@ TEST(Loader, CancelWhileReadingCrossReferencesKeepsTheTree) {
     ASSERT_EQ(parser->Project()->Modules()->Count(), 2);
     auto m = parser->Project()->Modules()->module(Variant("M"));
     EXPECT_EQ(m->Procedures()->procedure(Variant("P"))->DataElements()->element(Variant("x"))->ReferencesTo()->Count(), 0);
+}
+
+// Every step the load shows in its progress window, in order.
+class RecordingProgress : public ksVBParse::HeadlessProgress {
+public:
+    explicit RecordingProgress(std::vector<std::string>& log) : log_(log) {}
+    void setTitle(const std::string& t) override { log_.push_back("Title " + t); }
+    void setProcess(const std::string& t) override { log_.push_back("Process " + t); }
+    void setProcessObject(const std::string& t) override { log_.push_back("Object " + t); }
+    void setCancelButton(bool v) override { log_.push_back(v ? "CancelButton on" : "CancelButton off"); }
+    void show() override { log_.push_back("show of " + std::to_string(std::lround(maximumValue()))); }
+    void unload() override { log_.push_back("unload"); }
+
+protected:
+    void pumpMessages() override { log_.push_back("Value " + std::to_string(std::lround(value()))); }
+
+private:
+    std::vector<std::string>& log_;
+};
+
+TEST(Loader, ShowsItsStepsInTheProgressWindow) {
+    ParseDataBuilder b = referenceFixture(true);
+    b.module("B");
+    b.crossRef(3, "M", "P", 1, "x", "P", "M");
+    vbrt::RecordWriter model;
+    ksvb5p::WriteProjectRecord(b.project(), model);
+    const std::size_t afterProject = model.size();
+    vbrt::RecordWriter first;
+    ksvb5p::WriteModule(*b.project().Modules.at(0), first);
+    const std::string bytes = b.bytes();
+    vbrt::RecordWriter whole;
+    ksvb5p::WriteProject(b.project(), whole);
+    const std::size_t modelSize = whole.size();
+    const std::size_t crossRefSize = (bytes.size() - modelSize) / 2;
+
+    std::vector<std::string> log;
+    ksVBParse::LoadUi ui;
+    ui.makeProgress = [&] { return std::make_unique<RecordingProgress>(log); };
+    ui.askYesNo = [](const std::string&, const std::string&) { return true; };
+    TempFolder dir;
+    auto parser = newParser();
+    parser->setXReference(true);
+    parser->setLoadUi(ui);
+    parser->LoadProject(dir.write("s.xpd", bytes));
+    const std::vector<std::string> expected = {
+        "Title VB Halvornex Parser",
+        "Process Loading Parsed Data ...",
+        "CancelButton on",
+        "show of " + std::to_string(bytes.size()),
+        "Object M",
+        "Value " + std::to_string(afterProject + first.size()),
+        "Object B",
+        "Value " + std::to_string(modelSize),
+        "Process Loading Cross Reference Data ...",
+        "Object M",
+        "Value " + std::to_string(modelSize + crossRefSize),
+        "unload",
+    };
+    EXPECT_EQ(log, expected) << "one progress update per referencing module";
 }
 
 TEST(ProgressWindow, ShowsWholePercentagesAndSizesForTheCancelButton) {

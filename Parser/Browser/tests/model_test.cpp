@@ -74,6 +74,8 @@ ParseDataBuilder describedProject() {
     b.use(main, "gCustomers", 9, true);
     b.use(main, "gCustomers", 11);
     main->AddReference(main->Strings, "\"Sample\"", 7);
+    b.use(main, "Gone", 15);
+    b.userType(mod, "CustomerRecord", "Private", false, {"Id"})->LineNumber = 3;
     b.project().ProjectFile = "C:\\vb\\Sample.vbp";
     return b;
 }
@@ -115,6 +117,13 @@ TEST(Model, DescriptionsListTheFieldsThatAreSet) {
          "Preserve: \r\n"},
         {"string literal", get(get(l->procedure("mMain", "Main"), "Strings"), "Item", {Variant("\"Sample\"")}),
          "\"Sample\""},
+        {"reference to nothing", get(get(l->procedure("mMain", "Main"), "References"), "Item", {Variant("Gone")}),
+         "Externally defined item: Gone\r\n"},
+        {"type", get(get(l->module("mMain"), "UserDefinedTypes"), "Item", {Variant("CustomerRecord")}),
+         "Defined In: mMain\r\nLine number: 3\r\nData class: User Defined Type\r\nScope: Private\r\n"
+         "Name: CustomerRecord\r\n"},
+        {"unknown without a name", Variant(automation::ObjectPtr(std::make_shared<ksVBParse::ksUnknownReference>())),
+         ""},
     };
     for (const Case& c : cases) EXPECT_EQ(get(c.object, "Description").toString(), c.expected) << c.what;
 }
@@ -133,6 +142,9 @@ TEST(Model, MembersFollowTheInterfaceOrder) {
     EXPECT_EQ(joined(get(l->module("mMain"), "Enumerations")), "Item,Count,Items,Parent,ksTypes,NewEnum");
     EXPECT_EQ(joined(get(l->procedure("mMain", "Main"), "References")),
               "Item,Count,Parent,References,NewEnum,ReferenceType");
+    const Variant referenceType = get(get(l->procedure("mMain", "Main"), "Keywords"), "ReferenceType");
+    EXPECT_EQ(referenceType.type(), automation::VarType::Long) << "an enumeration is a Long";
+    EXPECT_EQ(referenceType.toLong(), ksVBParse::RefTypeKeyword);
     EXPECT_EQ(joined(l->project),
               "ProjectFile,FileCount,FileNames,CollectNameComponents,LineCount,ModulesCount,Modules");
     EXPECT_EQ(joined(Variant(automation::ObjectPtr(l->parser))),

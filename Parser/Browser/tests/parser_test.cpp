@@ -52,6 +52,10 @@ TEST(Parser, TheConstantsFileListsTheConditionsAsBasicPrintsThem) {
          "Win32 =  1 \r\nWin16 =  0 \r\nX = -2 \r\ndebug = 2\r\n"},
         {"other case of Win32", {{"WIN32", Variant(int16_t(0))}}, false, "Win16 =  0 \r\nWIN32 =  0 \r\n"},
         {"Boolean", {{"Win32", Variant(true)}}, false, "Win32 = True\r\nWin16 =  1 \r\n"},
+        {"fractions without their leading zero",
+         {{"Win32", Variant("0.5")}, {"Half", Variant(-0.25)}},
+         false,
+         "Win32 = 0.5\r\nWin16 =  .5 \r\nHalf = -.25 \r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -131,6 +135,10 @@ TEST(Parser, AnOldOutputThatCannotBeDeletedIsAnErrorUntilCleared) {
 TEST(Parser, ParseTextRemovesItsTemporaryProject) {
     auto p = newParser();
     p->ParseText("Sub Main()\r\nEnd Sub");
+    EXPECT_EQ(vbfs::readFile(p->workFolder() + "/TEMPVBP.VBP.seen").value_or("<not run>"),
+              "Module=Module1; TEMPBAS.BAS\r\nName = \"Project1\"\r\n");
+    EXPECT_EQ(vbfs::readFile(p->workFolder() + "/TEMPBAS.BAS.seen").value_or("<not run>"),
+              "Attribute VB_Name = \"Module1\"\r\nSub Main()\r\nEnd Sub\r\n");
     EXPECT_TRUE(p->IsCanceled());
     EXPECT_FALSE(vbfs::fileExists(p->workFolder() + "/TEMPVBP.VBP"));
     EXPECT_FALSE(vbfs::fileExists(p->workFolder() + "/TEMPBAS.BAS"));

@@ -33,6 +33,8 @@ ParseDataBuilder resolutionProject() {
     b.label(sub, "Retry", 9);
     sub->AddReference(sub->Strings, "\"abc\"", 4);
     b.procedure(main, "MakeWidget", "Function")->ReturnType = "CWidget";
+    b.variable(sub, "d", "TDup");
+    b.variable(b.procedure(main, "Shadow"), "mOther", "TPoint");
 
     auto* other = b.module("mOther");
     b.variable(other->Declarations(), "gOther", "String", "Public");
@@ -41,11 +43,15 @@ ParseDataBuilder resolutionProject() {
     b.procedure(other, "Shown", "Sub", "Public");
     b.userType(other, "TOther", "Public", false, {"A"});
     b.userType(other, "THidden", "Private", false, {"H"});
+    b.variable(b.procedure(other, "UseHidden"), "h", "THidden");
 
     auto* widget = b.module("CWidget", "Class");
     b.variable(widget->Declarations(), "mValue", "Long");
     auto* get = b.property(widget, "Value", "Get");
     b.property(widget, "Value", "Let");
+    b.property(widget, "Obj", "Get");
+    b.property(widget, "Obj", "Set");
+    b.userType(widget, "TWidget", "Public", false, {"W"});
     auto* run = b.procedure(widget, "Run");
     b.use(run, "Value", 3);
     b.use(run, "Value", 4, true);
@@ -55,6 +61,11 @@ ParseDataBuilder resolutionProject() {
     b.use(run, "mValue", 8);
     b.use(run, "mValue", 9, true);
     b.use(get, "mValue", 2);
+
+    // Two standard modules with a public type of the same name: the first
+    // one decides.
+    b.userType(b.module("mFirst"), "TDup", "Public", false, {"A"});
+    b.userType(b.module("mSecond"), "TDup", "Public", false, {"Z"});
     return b;
 }
 
@@ -138,6 +149,20 @@ TEST(Resolution, CollectNameComponentsResolvesEachComponent) {
         {"Value", "CWidget", "Run", Variant(true), "ksProcedure:Value(Let)"},
         {"Value", "CWidget", "Value(Get)", Variant(false), "ksProcedure:Value(Let)"},
         {"Value", "CWidget", "Value(Get)", Variant(true), "ksProcedure:Value(Get)"},
+        {"Value", "CWidget", "Value(Let)", Variant(true), "ksProcedure:Value(Get)"},
+        {"Obj", "CWidget", "Run", Variant::missing(), "ksProcedure:Obj(Get)"},
+        {"Obj", "CWidget", "Run", Variant(true), "ksProcedure:Obj(Set)"},
+        {"Obj", "CWidget", "Obj(Get)", Variant(false), "ksProcedure:Obj(Set)"},
+        {"Obj", "CWidget", "Obj(Set)", Variant(true), "ksProcedure:Obj(Get)"},
+        {"Me.Obj", "CWidget", "Run", Variant(true), "ksModule:CWidget, ksProcedure:Obj(Set)"},
+        {"o.Obj", "mMain", "Main", Variant(true), "ksDataElement:o, ksProcedure:Obj(Set)"},
+        {"MakeWidget.Obj", "mMain", "Main", Variant(true), "ksProcedure:MakeWidget, ksProcedure:Obj(Get)"},
+        {"mOther.X", "mMain", "Shadow", Variant::missing(), "ksDataElement:mOther, ksDataElement:X"},
+        {"TOther", "mMain", "Main", Variant::missing(), "ksType:TOther"},
+        {"TWidget", "mMain", "Main", Variant::missing(), "ksUnknownReference:TWidget"},
+        {"h.H", "mOther", "UseHidden", Variant::missing(), "ksDataElement:h, ksDataElement:H"},
+        {"d.A", "mMain", "Main", Variant::missing(), "ksDataElement:d, ksDataElement:A"},
+        {"d.Z", "mMain", "Main", Variant::missing(), "ksDataElement:d, ksUnknownReference:Z"},
     };
     for (const Case& c : cases) EXPECT_EQ(collect(*l, c.name, c.mod, c.proc, c.modified), c.expected) << c.name;
 }

@@ -1,7 +1,9 @@
 // Stands in for the parser engine where a test needs an engine that
 // misbehaves: an input whose name holds "crash" is killed, one whose name
-// holds "damaged" leaves a truncated ".opd" beside the input, any other ends
-// at once with no output and no status.
+// holds "damaged" leaves a truncated ".opd" beside the input, the temporary
+// project of a text parse is copied beside itself as "<file>.seen" (the
+// parser deletes the originals), any other ends at once with no output and
+// no status.
 #include <csignal>
 #include <cstring>
 #include <fstream>
@@ -12,6 +14,10 @@ int main(int argc, char** argv) {
     const std::string arg = argv[1];
     const std::string input = arg.substr(0, arg.find('|'));
     if (input.find("crash") != std::string::npos) std::raise(SIGKILL);
+    const std::string folder = input.substr(0, input.rfind('/') + 1);
+    if (input.substr(folder.size()) == "TEMPVBP.VBP")
+        for (const char* name : {"TEMPVBP.VBP", "TEMPBAS.BAS"})
+            std::ofstream(folder + name + ".seen", std::ios::binary) << std::ifstream(folder + name, std::ios::binary).rdbuf();
     if (input.find("damaged") != std::string::npos)
         std::ofstream(input.substr(0, input.rfind('.')) + ".opd", std::ios::binary) << "\x03\x00ab";
     return 0;
