@@ -1,5 +1,6 @@
 #include "ks_code_lines.h"
 
+#include <cstdint>
 #include <vector>
 
 #include "automation/error.h"
@@ -231,10 +232,14 @@ void ksCodeLines::NumberLines(int32_t startNumber, int32_t increment) {
         if (type == "end sub" || type == "end property" || type == "end function") inside = false;
         if (inside) {
             // Directives take no line number; everything else gets its number
-            // in front of the code, never over it.
+            // in front of the code, never over it. A number Basic cannot take
+            // as a line number (0, negative, beyond a Long) is not written:
+            // it would stand in the code as text.
             if (!line->Text.empty() && !continued && type.compare(0, 1, "#") != 0) {
-                line->Text = std::to_string(n) + " " + std::string(trimLeftBlanks(line->Text));
-                line->LineNumber = 0;
+                if (n >= 1 && n <= INT32_MAX) {
+                    line->Text = std::to_string(n) + " " + std::string(trimLeftBlanks(line->Text));
+                    line->LineNumber = 0;
+                }
                 n += increment;
             }
             continued = !line->Text.empty() && line->Text.back() == '_';

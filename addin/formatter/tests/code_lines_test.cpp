@@ -160,6 +160,24 @@ TEST(CodeLines, NumberingAndUnnumberingMatchTheirFixtures) {
     EXPECT_EQ(lines.Text(), readFixture(dir + "unnumbered.bas"));
 }
 
+TEST(CodeLines, NumberLinesWritesOnlyNumbersBasicAccepts) {
+    const struct {
+        int32_t start, increment;
+        std::string numbered;
+    } cases[] = {
+        {-10, 10, "Sub A()\r\n       a = 1\r\n       b = 2\r\n10     c = 3\r\nEnd Sub\r\n"},
+        {2147483646, 1, "Sub A()\r\n2147483646     a = 1\r\n2147483647     b = 2\r\n               c = 3\r\nEnd Sub\r\n"},
+    };
+    for (const auto& c : cases) {
+        ksCodeLines lines;
+        lines.setText("Sub A()\r\na = 1\r\nb = 2\r\nc = 3\r\nEnd Sub");
+        lines.NumberLines(c.start, c.increment);
+        EXPECT_EQ(lines.Text(), c.numbered) << c.start;
+        lines.RemoveLineNumbers();
+        EXPECT_EQ(lines.Text(), "Sub A()\r\n    a = 1\r\n    b = 2\r\n    c = 3\r\nEnd Sub\r\n") << c.start;
+    }
+}
+
 TEST(CodeLines, MemberLookupClassifiesProceduresAndKeepsContinuedStatementsWhole) {
     ksCodeLines lines;
     applySettingsList(lines, "ContinueEnable = False\nIndentEnable = False\nBlankEnable = False\nSACEnable = False\n"
