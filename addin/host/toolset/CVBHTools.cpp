@@ -19,8 +19,8 @@ std::string trimBlanks(const std::string& s) {
     return s.substr(first, last - first + 1);
 }
 
-// A tool record's picture field holds nothing more than its trailing zero
-// byte when the tool had no picture.
+// Earlier saves of this model stored a tool without a picture as the
+// trailing zero byte alone; such a field still reads as no picture.
 bool isEmptyPicture(const std::string& field) { return field.empty() || field == std::string(1, '\0'); }
 
 CVBHToolPtr toolFrom(const Variant& v) {
@@ -43,7 +43,7 @@ kst::ToolRecord recordOf(const CVBHTool& t) {
     r.enabled = t.Enabled;
     r.helpId = t.HelpId;
     r.appName32 = t.AppName32;
-    r.picture = t.Picture ? t.Picture->storedBytes() : std::string(1, '\0');
+    r.picture = t.Picture ? t.Picture->storedBytes() : ToolPicture::blankStoredBytes();
     return r;
 }
 

@@ -16,6 +16,10 @@ public:
     // `stored` is the tool record's picture field as read.
     static std::shared_ptr<ToolPicture> fromStoredBytes(std::string stored);
     static std::shared_ptr<ToolPicture> fromImage(const QImage& image);
+    // The picture field stored for a tool without a picture: a blank 16 x 16
+    // button face, as an empty picture box renders, so that every stored
+    // field is a bitmap file image.
+    static const std::string& blankStoredBytes();
 
     const automation::ClassInfo& classInfo() const override;  // "Picture": Height, Type, Width
 

@@ -14,12 +14,21 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
            });
 }
 
+// Text fields carry an unsigned 16-bit byte count: a help text with a
+// picture in it easily passes 32767 bytes.
+constexpr std::size_t kMaxText = 65535;
+
+std::string readText(vbrt::RecordReader& reader) {
+    auto length = static_cast<uint16_t>(reader.readInt16());
+    return reader.readBytes(length);
+}
+
 void writeField(vbrt::RecordWriter& writer, std::string_view value, const char* field, std::string_view owner) {
-    if (!vbrt::RecordWriter::fits(value))
+    if (value.size() > kMaxText)
         throw FieldTooLong(std::string(field) + " of " + std::string(owner) + " is too long for a tool-set file (" +
-                           std::to_string(value.size()) + " bytes, at most " +
-                           std::to_string(vbrt::kMaxRecordString) + ")");
-    writer.writeString(value);
+                           std::to_string(value.size()) + " bytes, at most " + std::to_string(kMaxText) + ")");
+    writer.writeInt16(static_cast<int16_t>(static_cast<uint16_t>(value.size())));
+    writer.writeBytes(value);
 }
 
 }  // namespace
@@ -41,8 +50,8 @@ HeaderKind readHeader(vbrt::RecordReader& reader, ToolSetHeader& header) {
     read.magic = probe.readInt16();
     if (read.fileVersion != kOlderVersion && read.magic != kMagic) return HeaderKind::NotToolSet;
     read.flags = probe.readInt16();
-    read.longDescription = probe.readString();
-    read.description = probe.readString();
+    read.longDescription = readText(probe);
+    read.description = readText(probe);
     reader = probe;
     header = std::move(read);
     return HeaderKind::Binary;
@@ -50,20 +59,20 @@ HeaderKind readHeader(vbrt::RecordReader& reader, ToolSetHeader& header) {
 
 ToolRecord readTool(vbrt::RecordReader& reader) {
     ToolRecord t;
-    t.description = reader.readString();
-    t.fileName = reader.readString();
-    t.hotkey = reader.readString();
-    t.appName16 = reader.readString();
+    t.description = readText(reader);
+    t.fileName = readText(reader);
+    t.hotkey = readText(reader);
+    t.appName16 = readText(reader);
     t.toolType = reader.readInt16();
     t.accessOptions = reader.readInt16();
     t.vbEvents = reader.readInt32();
-    t.commandLine = reader.readString();
-    t.helpString = reader.readString();
+    t.commandLine = readText(reader);
+    t.helpString = readText(reader);
     t.enabled = reader.readBool();
     t.helpId = reader.readInt16();
     reader.readInt16();   // reserved
-    t.appName32 = reader.readString();
-    reader.readString();  // reserved
+    t.appName32 = readText(reader);
+    readText(reader);  // reserved
     vbrt::ArrayHeader picture = reader.readArrayHeader(1);
     if (picture.dimensions == 1) t.picture = reader.readBytes(static_cast<std::size_t>(picture.count));
     return t;
@@ -92,7 +101,7 @@ void writeTool(vbrt::RecordWriter& writer, const ToolRecord& t) {
     writer.writeInt16(t.helpId);
     writer.writeInt16(0);
     writeField(writer, t.appName32, "The add-in name", owner);
-    writer.writeString("");
+    writer.writeInt16(0);  // reserved: an empty text
     if (t.picture.size() > static_cast<std::size_t>(INT32_MAX))
         throw FieldTooLong("The button picture of " + owner + " is too large for a tool-set file");
     writer.writeArrayHeader(static_cast<int32_t>(t.picture.size()), 0);

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <csignal>
 #include <fstream>
 #include <functional>
+#include <sys/resource.h>
 
 #include "CVBHTools.h"
 #include "ToolSetListing.h"
@@ -70,7 +74,7 @@ CVBHToolPtr toolFrom(const HandTool& h) {
     t->Enabled = h.enabled;
     t->HelpId = h.helpId;
     t->AppName32 = h.appName32;
-    if (h.picture.size() > 1) t->Picture = ToolPicture::fromImage(redSquare());
+    if (h.picture != kst::test::blankPictureField()) t->Picture = ToolPicture::fromImage(redSquare());
     return t;
 }
 
@@ -113,7 +117,40 @@ TEST_F(ToolSetFile, SavedSetLoadsBackWithEveryField) {
               std::tie(h.toolType, h.accessOptions, h.vbEvents, h.enabled, h.helpId));
     ASSERT_TRUE(t->Picture && t->Picture->isDecoded());
     EXPECT_EQ(t->Picture->image().pixelColor(8, 8), QColor(255, 0, 0));
-    EXPECT_EQ(loaded.Item(automation::Variant(int32_t(2)))->Picture, nullptr);
+    ToolPicturePtr blank = loaded.Item(automation::Variant(int32_t(2)))->Picture;
+    ASSERT_TRUE(blank && blank->isDecoded());
+    EXPECT_EQ(blank->image().size(), QSize(16, 16));
+    EXPECT_EQ(blank->image().pixelColor(8, 8), QColor(192, 192, 192));
+}
+
+// The field of a tool without a picture, read field by field as a bitmap
+// file: file header, info header, 16 x 16 pixels, then the one zero byte.
+TEST_F(ToolSetFile, ToolWithoutPictureStoresABlankButtonBitmap) {
+    CVBHTools set;
+    set.Add(toolFrom(notes()));
+    ASSERT_TRUE(set.Save(path("out.kst"), {"Notes"}));
+    std::string bytes = bytesOf(path("out.kst"));
+    vbrt::RecordReader r(bytes);
+    r.skip(kst::test::header(2, 140, 0, "", "").size() + kst::test::tool(notes()).size() -
+           kst::test::blankPictureField().size() - 10);
+    EXPECT_EQ(r.readInt16(), 1);  // dimensions
+    int32_t n = r.readInt32();
+    EXPECT_EQ(r.readInt32(), 0);  // lower bound
+    ASSERT_EQ(static_cast<std::size_t>(n), r.remaining());
+    std::string field = r.readBytes(static_cast<std::size_t>(n));
+    vbrt::RecordReader bmp(field);
+    EXPECT_EQ(bmp.readBytes(2), "BM");
+    EXPECT_EQ(bmp.readInt32(), n - 1);  // the file's size: the field less its zero byte
+    bmp.skip(4);
+    int32_t bitsOffset = bmp.readInt32();
+    int32_t infoSize = bmp.readInt32();
+    EXPECT_GE(infoSize, 40);
+    EXPECT_EQ(bmp.readInt32(), 16);  // width
+    EXPECT_EQ(bmp.readInt32(), 16);  // height
+    EXPECT_EQ(bmp.readInt16(), 1);   // planes
+    int16_t bits = bmp.readInt16();
+    EXPECT_EQ(bitsOffset + 16 * ((16 * bits + 31) / 32 * 4), n - 1);
+    EXPECT_EQ(field.back(), '\0');
 }
 
 struct LoadCase {
@@ -198,6 +235,7 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"PictureCountBeyondEnd",
                  [] {
                      HandTool t = notes();
+                     t.picture = std::string(1, '\0');
                      std::string bytes = kst::test::header(2, 140, 0, "", "D") + kst::test::tool(t);
                      bytes[bytes.size() - 7] = '\x7f';  // the picture's element count
                      return bytes;
@@ -268,7 +306,7 @@ TEST_F(ToolSetFile, FailedSaveKeepsTheOldFileAndSaysWhy) {
     CVBHTools set;
     set.Add(toolFrom(notes()));
     auto tooLong = toolFrom(build());
-    tooLong->HelpString = std::string(vbrt::kMaxRecordString + 1, 'x');
+    tooLong->HelpString = std::string(65536, 'x');
     set.Add(tooLong);
 
     struct Failure {
@@ -278,7 +316,7 @@ TEST_F(ToolSetFile, FailedSaveKeepsTheOldFileAndSaysWhy) {
     for (const Failure& f : {Failure{{"Notes", "Missing"}, "Invalid procedure call or argument"},
                              Failure{{"Notes", ""}, "Invalid procedure call or argument"},
                              Failure{{"Build"}, "The help text of tool \"Build\" is too long for a tool-set file "
-                                                "(32768 bytes, at most 32767)"}}) {
+                                                "(65536 bytes, at most 65535)"}}) {
         set.ErrorDescription.clear();
         EXPECT_FALSE(set.Save(path("keep.kst"), f.names));
         EXPECT_EQ(set.ErrorDescription, f.description);
@@ -286,6 +324,104 @@ TEST_F(ToolSetFile, FailedSaveKeepsTheOldFileAndSaysWhy) {
     }
     EXPECT_FALSE(set.Save(path("no/such/folder/x.kst"), {"Notes"}));
     EXPECT_FALSE(set.ErrorDescription.empty());
+    EXPECT_EQ(set.FileName, "");
+}
+
+TEST_F(ToolSetFile, TextsUpToTheUnsignedCountLoadAndSaveUnchanged) {
+    HandTool t = build();
+    t.helpString = "{\\rtf1 " + std::string(40000, 'h') + "}";
+    std::string original = kst::test::header(2, 140, 1, std::string(65535, 'L'), "Long") + kst::test::tool(t);
+    put("long.kst", original);
+
+    CVBHTools set;
+    ASSERT_TRUE(set.Load(path("long.kst"))) << set.ErrorDescription;
+    EXPECT_EQ(set.LongDescription().size(), 65535u);
+    EXPECT_EQ(set.Item(automation::Variant("Build"))->HelpString, t.helpString);
+    ASSERT_TRUE(set.Save(path("again.kst"), {"Build"})) << set.ErrorDescription;
+    EXPECT_EQ(bytesOf(path("again.kst")), original);
+}
+
+TEST_F(ToolSetFile, PictureFieldOfOnlyTheZeroByteReadsAsNoPicture) {
+    HandTool t = notes();
+    t.picture = std::string(1, '\0');
+    CVBHTools set;
+    ASSERT_TRUE(set.Load(put("in.kst", kst::test::header(2, 140, 0, "", "D") + kst::test::tool(t))));
+    EXPECT_EQ(set.Item(automation::Variant("Notes"))->Picture, nullptr);
+    ASSERT_TRUE(set.Save(path("out.kst"), {"Notes"}));
+    EXPECT_EQ(bytesOf(path("out.kst")), kst::test::header(2, 140, 0, "", "D") + kst::test::tool(notes()));
+}
+
+HandTool handToolOf(const CVBHTool& t) {
+    HandTool h;
+    h.description = t.Description;
+    h.fileName = t.FileName;
+    h.hotkey = t.Hotkey;
+    h.appName16 = t.AppName16;
+    h.toolType = t.ToolType;
+    h.accessOptions = t.AccessOptions;
+    h.vbEvents = t.VBEvents;
+    h.commandLine = t.CommandLine;
+    h.helpString = t.HelpString;
+    h.enabled = t.Enabled;
+    h.helpId = t.HelpId;
+    h.appName32 = t.AppName32;
+    if (t.Picture) h.picture = t.Picture->storedBytes();
+    return h;
+}
+
+// Every sample cut short at every byte: a cut inside the header or a tool is
+// an error that keeps the tools before it; a cut at a record's end is a
+// shorter tool set; fewer than four bytes are no tool set at all.
+TEST_F(ToolSetFile, SampleCutAtEveryByteLoadsWhatIsWholeOrSaysItIsDamaged) {
+    const QString folder = QString(KS_SAMPLES_DIR) + "/toolsets";
+    const QStringList samples = QDir(folder).entryList({"*.kst"}, QDir::Files);
+    ASSERT_FALSE(samples.isEmpty());
+    for (const QString& name : samples) {
+        const std::string file = (folder + "/" + name).toStdString();
+        const std::string bytes = bytesOf(file);
+        CVBHTools whole;
+        ASSERT_TRUE(whole.Load(file)) << whole.ErrorDescription;
+        std::vector<std::size_t> ends{kst::test::header(2, 140, whole.FLAGS(), whole.LongDescription(), whole.Description()).size()};
+        for (int32_t i = 1; i <= whole.Count(); ++i)
+            ends.push_back(ends.back() + kst::test::tool(handToolOf(*whole.Item(automation::Variant(i)))).size());
+        ASSERT_EQ(ends.back(), bytes.size()) << file;
+
+        for (std::size_t length = 0; length < bytes.size(); ++length) {
+            CVBHTools set;
+            bool loaded = set.Load(put("cut.kst", bytes.substr(0, length)));
+            std::size_t wholeTools = 0;
+            while (wholeTools + 1 < ends.size() && ends[wholeTools + 1] <= length) ++wholeTools;
+            bool atEnd = length < 4 || std::find(ends.begin(), ends.end(), length) != ends.end();
+            ASSERT_EQ(loaded, atEnd) << file << " cut at " << length;
+            ASSERT_EQ(set.ErrorDescription.empty(), atEnd) << file << " cut at " << length;
+            ASSERT_EQ(set.Count(), length < ends.front() ? 0 : static_cast<int32_t>(wholeTools))
+                << file << " cut at " << length;
+        }
+    }
+}
+
+// The disk refuses the bytes half way, as a full disk does: the old file stays.
+TEST_F(ToolSetFile, InterruptedSaveLeavesTheOldFile) {
+    std::string old = kst::test::header(2, 140, 0, "", "Old") + kst::test::tool(notes());
+    put("keep.kst", old);
+    CVBHTools set;
+    set.Add(toolFrom(build()));
+    set.Add(toolFrom(notes()));
+
+    struct rlimit limit;
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+    auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = limit;
+    small.rlim_cur = old.size();
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    bool saved = set.Save(path("keep.kst"), {"Build", "Notes"});
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    ::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(saved);
+    EXPECT_FALSE(set.ErrorDescription.empty());
+    EXPECT_EQ(bytesOf(path("keep.kst")), old);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"keep.kst"});
     EXPECT_EQ(set.FileName, "");
 }
 
