@@ -130,14 +130,22 @@ TEST(Engine, FailuresAndTextParses) {
     if (!vbfs::fileExists(kEngine)) GTEST_SKIP() << "engine not built";
     ensureApp();
     TempFolder dir;
-    const std::string vbp = dir.write("Broken.vbp", "Module=Gone; Gone.bas\r\nName=\"Broken\"\r\n");
-    Variant parser(automation::createObject("ksVBParse.ksParser"));
-    call(parser, "ParseProject", {Variant(vbp)});
-    EXPECT_FALSE(get(parser, "IsCanceled").toBool());
-    EXPECT_TRUE(get(parser, "IsError").toBool());
-    const std::string text = get(parser, "ErrorDescription").toString();
-    EXPECT_NE(text.find("Gone.bas - File Not Found."), std::string::npos) << text;
-    EXPECT_TRUE(get(parser, "Project").isNothing());
+    struct Case {
+        std::string project, expected;
+    } cases[] = {
+        {dir.write("Broken.vbp", "Module=Gone; Gone.bas\r\nName=\"Broken\"\r\n"), "Gone.bas - File Not Found."},
+        {dir.path() + "/Missing.vbp", dir.path() + "/Missing.vbp - File Not Found."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.project);
+        Variant parser(automation::createObject("ksVBParse.ksParser"));
+        call(parser, "ParseProject", {Variant(c.project)});
+        EXPECT_FALSE(get(parser, "IsCanceled").toBool());
+        EXPECT_TRUE(get(parser, "IsError").toBool());
+        const std::string text = get(parser, "ErrorDescription").toString();
+        EXPECT_NE(text.find(c.expected), std::string::npos) << text;
+        EXPECT_TRUE(get(parser, "Project").isNothing());
+    }
 
     Variant textParser(automation::createObject("ksVBParse.ksParser"));
     call(textParser, "ParseText", {Variant("Dim a As Long\r\nSub Foo()\r\n    a = 1\r\nEnd Sub")});

@@ -56,6 +56,10 @@ TEST(Loader, BuildsTheTreeWithItsKeysParentsAndRenamedModules) {
     EXPECT_EQ(names(get(modules, "Items")), "mMain,Module1,module11,Module12,Form1_frm");
     EXPECT_EQ(get(project, "ModulesCount").toInteger(), 5);
 
+    EXPECT_TRUE(get(modules, "Item", {Variant("Nope")}).isNothing());
+    EXPECT_THROW(get(modules, "Items", {Variant("Nope")}), automation::Error) << "the Collection itself raises";
+    EXPECT_EQ(get(get(modules, "", {Variant("module11")}), "Name").toString(), "module11") << "default member Items";
+
     const Variant mainModule = get(modules, "Item", {Variant("MMAIN")});
     EXPECT_EQ(typeName(get(mainModule, "Parent")), "ksModules");
     EXPECT_EQ(typeName(get(get(mainModule, "Parent"), "Parent")), "ksProject");

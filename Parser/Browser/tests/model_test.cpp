@@ -45,6 +45,14 @@ ParseDataBuilder describedProject() {
     click->LineCount = 3;
     click->VBDescription = "First\\r\\nSecond";
     b.procedure(form, "Form_Load", "Sub", "Private");
+    form->IsPublic = true;
+    form->HelpId = 77;
+    form->VBDescription = "Main window";
+    auto* max = b.variable(form->Declarations(), "MAX", "Integer", "Public");
+    max->DataClass = "Constant";
+    max->IsConstant = true;
+    max->IsStatic = true;
+    max->ConstantValue = "10";
 
     auto* cls = b.module("CCustomer", "Class");
     cls->IsCreatable = true;
@@ -54,12 +62,28 @@ ParseDataBuilder describedProject() {
     auto* events = b.variable(cls->Declarations(), "mTimer", "CTimer");
     events->IsWithEvents = true;
     b.procedure(cls, "mTimer_Tick", "Sub", "Private");
+    auto* balance = b.property(cls, "Balance", "Get");
+    balance->LineNumber = 20;
+    balance->LineCount = 4;
+    balance->IsStatic = true;
+    balance->HelpId = 12;
+    balance->IsDefaultedDataType = true;
+    balance->ReturnType = "Currency";
 
     auto* mod = b.module("mMain");
     mod->OptionBase = 1;
     mod->OptionCompare = "Text";
     mod->DefType[8] = 2;  // DefInt I
     auto* main = b.procedure(mod, "Main");
+    auto tick = std::make_unique<ksvb5p::udtProcedure>();
+    tick->Name = "GetTickCount";
+    tick->ProcedureType = "Function";
+    tick->Scope = "Private";
+    tick->Library = "kernel32";
+    tick->Alias = "GetTickCountA";
+    tick->ReturnType = "Long";
+    tick->LineNumber = 2;
+    mod->AddDeclaredProcedure(std::move(tick));
     auto* arr = b.variable(main, "gCustomers", "CustomerRecord");
     arr->LineNumber = 5;
     arr->IsArray = true;
@@ -68,6 +92,15 @@ ParseDataBuilder describedProject() {
     arr->IsPreserved = true;
     arr->Dimension = "1 To 3";
     b.userType(mod, "CustomerKind", "Public", true, {"ckRetail"})->LineNumber = 8;
+    auto* items = b.variable(main, "items", "Variant", "");
+    items->DataClass = "Argument";
+    items->LineNumber = 4;
+    items->IsDefaultedDataType = true;
+    items->TypeName = "Variant";
+    items->IsArray = true;
+    items->IsOptional = true;
+    items->IsParamArray = true;
+    items->ArgOption = "ByRef";
     b.label(main, "Again", 14);
     b.use(main, "gCustomers", 6);
     b.use(main, "gCustomers", 6);
@@ -117,6 +150,25 @@ TEST(Model, DescriptionsListTheFieldsThatAreSet) {
          "Preserve: \r\n"},
         {"string literal", get(get(l->procedure("mMain", "Main"), "Strings"), "Item", {Variant("\"Sample\"")}),
          "\"Sample\""},
+        {"form", l->module("frmMain"),
+         "Module type: Form\r\nName: frmMain\r\nFile Name: frmMain.frm\r\nPublic\r\nOption Compare: Binary\r\n"
+         "Help ID: 77\r\n\r\nMain window\r\n"},
+        {"declare", get(get(l->module("mMain"), "DeclaredProcedures"), "Item", {Variant("GetTickCount")}),
+         "Defined in: mMain\r\nLine number: 2\r\nName: GetTickCount\r\nProcedure type: Function\r\n"
+         "Scope: Private\r\nLibrary: kernel32\r\nAlias: GetTickCountA\r\nReturn type: Long\r\n"},
+        {"property", l->procedure("CCustomer", "Balance(Get)"),
+         "Defined in: CCustomer\r\nLine number: 20\r\nName: Balance(Get)\r\nProcedure type: Property\r\n"
+         "Property type: Get\r\nScope: Public\r\nStatic\r\nReturn type: Currency\r\nHelp ID: 12\r\n"
+         "Defaulted data type\r\nLine count: 4\r\n"},
+        {"constant", get(get(l->module("frmMain"), "DataElements"), "Item", {Variant("MAX")}),
+         "Defined In: frmMain.(declarations)\r\nData class: Constant\r\nScope: Public\r\nName: MAX\r\n"
+         "Data type: Integer\r\nStatic\r\nConstant\r\nConstant value: 10\r\n"},
+        {"WithEvents variable", get(get(l->module("CCustomer"), "DataElements"), "Item", {Variant("mTimer")}),
+         "Defined In: CCustomer.(declarations)\r\nData class: Variable\r\nScope: Private\r\nName: mTimer\r\n"
+         "Data type: CTimer\r\nWithEvents\r\n"},
+        {"argument", get(get(l->procedure("mMain", "Main"), "DataElements"), "Item", {Variant("items")}),
+         "Defined In: mMain.Main\r\nLine number: 4\r\nData class: Argument\r\nName: items\r\nData type: Variant\r\n"
+         "Defaulted data type\r\nType Name: Variant\r\nArray\r\nOptional\r\nParamArray\r\nArg option: ByRef\r\n"},
         {"reference to nothing", get(get(l->procedure("mMain", "Main"), "References"), "Item", {Variant("Gone")}),
          "Externally defined item: Gone\r\n"},
         {"type", get(get(l->module("mMain"), "UserDefinedTypes"), "Item", {Variant("CustomerRecord")}),
