@@ -34,6 +34,9 @@ WindowPlacement RestoredPlacement(const profile::SettingPairs& stored, long wind
     WindowPlacement p{centred(screenWidth, windowWidth), centred(screenHeight, windowHeight), windowWidth,
                       windowHeight};
     for (const auto& [key, text] : stored) {
+        // Only the four keys are converted; whatever else the section holds
+        // is passed over unread.
+        if (key != "Left" && key != "Top" && key != "Height" && key != "Width") continue;
         std::optional<int32_t> value = vbrt::textToLong(text);
         if (!value) break;
         if (key == "Left") {

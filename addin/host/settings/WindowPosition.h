@@ -20,8 +20,9 @@ struct WindowPlacement {
 // The restore rules on their own: start centred on the screen at the
 // window's present size; take a stored "Left" only below 0.95 of the screen
 // width and "Top" only below 0.95 of its height (negative values are taken);
-// take "Height" and "Width" only when restoreSize; ignore other keys; stop
-// reading at the first value that is not a number.
+// take "Height" and "Width" only when restoreSize; ignore other keys and
+// their values; stop reading at the first of the four whose value is not a
+// number.
 WindowPlacement RestoredPlacement(const profile::SettingPairs& stored, long windowWidth, long windowHeight,
                                   long screenWidth, long screenHeight, bool restoreSize);
 

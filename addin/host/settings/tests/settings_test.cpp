@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <filesystem>
 
 #include "App.h"
+#include "CFileList.h"
 #include "Settings.h"
 #include "fs/winpath.h"
 #include "profile/private_profile.h"
@@ -137,6 +141,37 @@ TEST_F(SettingsTest, FailedWritesKeepTheValueInMemory) {
     ProfileEnvironment::writeFile(env.settingsFolder(), "a file where the folder should be");
     Settings::LoadSettings();
     Settings::MacroMode(0);
+    EXPECT_EQ(Settings::MacroMode(), 0);
+}
+
+// The disk refuses the bytes of a save half way, as a full disk does: the
+// store keeps its old text, the setter's value stays in memory, and a list
+// save reports the failure.
+TEST_F(SettingsTest, InterruptedSaveKeepsTheStoreAsItWas) {
+    Settings::LoadSettings();
+    Settings::ToolsetPath("D:\\Sets");
+    Settings::MacroMode(0);
+    const std::string before = storeText();
+
+    struct rlimit limit;
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+    auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = limit;
+    small.rlim_cur = before.size();
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    Settings::ToolsetPath("D:\\A much longer folder name than the one stored");
+    CFileList list;
+    list.Add("C:\\recent.kst");
+    bool listSaved = list.Save(Settings::kAppName, "FileList", "File");
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    ::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_EQ(Settings::ToolsetPath(), "D:\\A much longer folder name than the one stored");
+    EXPECT_FALSE(listSaved);
+    EXPECT_EQ(storeText(), before);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(env.settingsFolder()), {}), 1);
+    Settings::LoadSettings();
+    EXPECT_EQ(Settings::ToolsetPath(), "D:\\Sets");
     EXPECT_EQ(Settings::MacroMode(), 0);
 }
 
