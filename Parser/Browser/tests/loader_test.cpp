@@ -61,6 +61,8 @@ TEST(Loader, BuildsTheTreeWithItsKeysParentsAndRenamedModules) {
     EXPECT_EQ(get(get(modules, "", {Variant("module11")}), "Name").toString(), "module11") << "default member Items";
 
     const Variant mainModule = get(modules, "Item", {Variant("MMAIN")});
+    mainModule.toObject()->let("Name", Variant("Renamed"));
+    EXPECT_EQ(get(get(modules, "Item", {Variant("mMain")}), "Name").toString(), "Renamed") << "the key stays";
     EXPECT_EQ(typeName(get(mainModule, "Parent")), "ksModules");
     EXPECT_EQ(typeName(get(get(mainModule, "Parent"), "Parent")), "ksProject");
     const Variant procs = get(mainModule, "Procedures");

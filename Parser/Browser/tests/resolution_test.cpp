@@ -138,6 +138,8 @@ TEST(Resolution, CollectNameComponentsResolvesEachComponent) {
         {"mother.Shown", "mMain", "Main", Variant::missing(), "ksUnknownReference:mother, ksUnknownReference:Shown"},
         {"eColor.Red", "mMain", "Main", Variant::missing(), "ksUnknownReference:eColor, ksUnknownReference:Red"},
         {"a.b!c", "mMain", "Main", Variant::missing(), "ksUnknownReference:a.b, ksUnknownReference:c"},
+        {"x..y", "mMain", "Main", Variant::missing(),
+         "ksDataElement:x, ksUnknownReference:, ksUnknownReference:y"},
         {"Nothing.Here", "mMain", "Main", Variant::missing(), "ksUnknownReference:Nothing, ksUnknownReference:Here"},
         {"", "mMain", "Main", Variant::missing(), "ksUnknownReference:"},
         {"\"abc\"", "mMain", "Main", Variant::missing(), "ksReference:\"abc\""},
