@@ -11,6 +11,7 @@ namespace {
 
 constexpr double kTwipsPerPixel = 15.0;
 constexpr double kHimetricPerPixel = 2540.0 / 96.0;
+constexpr double kMaxShownPixels = 8192.0;
 
 uint32_t readLe32(const QByteArray& b, qsizetype at) {
     uint32_t v = 0;
@@ -141,7 +142,9 @@ QSizeF displaySize(const Picture& p, const QImage& decoded) {
         }
         double percent = p.param(scale, 100);
         if (percent > 0) px = px * percent / 100.0;
-        return px > 0 ? px : 32.0;
+        // A stored size past any screen would push the text after it beyond
+        // the coordinates the layout can hold.
+        return px > 0 ? std::min(px, kMaxShownPixels) : 32.0;
     };
     return {axis("picwgoal", "picw", "picscalex", decoded.width()), axis("pichgoal", "pich", "picscaley", decoded.height())};
 }

@@ -3,6 +3,7 @@
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QUrl>
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <map>
@@ -23,6 +24,12 @@ constexpr double kTwipsPerPixel = 15.0;
 // Deeper nesting than this is not RTF any program writes; its content is
 // dropped rather than followed.
 constexpr std::size_t kMaxDepth = 512;
+// Indents, spacing and tab stops beyond 22 inches are on no page; bounding
+// them keeps a whole help text's worth of them inside the coordinates the
+// text layout can add up.
+constexpr int32_t kMaxMeasureTwips = 31680;
+
+int32_t boundedMeasure(int32_t twips) { return std::clamp(twips, -kMaxMeasureTwips, kMaxMeasureTwips); }
 
 enum class Dest { Text, Skip, FontTable, ColorTable, Picture, BulletText, BulletDef, BulletBefore, BulletAfter };
 
@@ -108,6 +115,7 @@ private:
     void bulletWord(const Token& t);
     void fontTableWord(const Token& t);
     void destinationText(std::string_view bytes);
+    std::string_view dropSkipped(std::string_view bytes);
     void appendText(const QString& text);
     void appendBytes(std::string_view bytes);
     void flush();
@@ -244,6 +252,9 @@ void Reader::controlWord(const Token& t) {
         return;
     }
     if (w == "u" && t.hasParam) {
+        // Outside the 16-bit range the word names no character; the
+        // fallback text after it is shown instead.
+        if (t.param < -32768 || t.param > 65535) return;
         if (g.dest == Dest::Picture || g.dest == Dest::Skip) return;
         int code = t.param < 0 ? t.param + 65536 : t.param;
         skip_ = 0;
@@ -385,15 +396,15 @@ bool Reader::paragraphWord(const Token& t) {
     } else if (w == "qj") {
         p.align = Qt::AlignJustify;
     } else if (w == "li") {
-        p.left = t.param;
+        p.left = boundedMeasure(t.param);
     } else if (w == "ri") {
-        p.right = t.param;
+        p.right = boundedMeasure(t.param);
     } else if (w == "fi") {
-        p.first = t.param;
+        p.first = boundedMeasure(t.param);
     } else if (w == "sb") {
-        p.before = t.param;
+        p.before = boundedMeasure(t.param);
     } else if (w == "sa") {
-        p.after = t.param;
+        p.after = boundedMeasure(t.param);
     } else if (w == "tqr") {
         p.pendingTabType = QTextOption::RightTab;
     } else if (w == "tqc") {
@@ -401,7 +412,7 @@ bool Reader::paragraphWord(const Token& t) {
     } else if (w == "tqdec") {
         p.pendingTabType = QTextOption::DelimiterTab;
     } else if (w == "tx" || w == "tb") {
-        QTextOption::Tab tab(t.param / kTwipsPerPixel, p.pendingTabType,
+        QTextOption::Tab tab(boundedMeasure(t.param) / kTwipsPerPixel, p.pendingTabType,
                              p.pendingTabType == QTextOption::DelimiterTab ? QChar('.') : QChar());
         p.tabs.append(tab);
         p.pendingTabType = QTextOption::LeftTab;
@@ -454,8 +465,18 @@ void Reader::bulletWord(const Token& t) {
     }
 }
 
+// The bytes that stand in for a \u character, in whatever destination it
+// was met, are not text of their own.
+std::string_view Reader::dropSkipped(std::string_view bytes) {
+    std::size_t n = std::min<std::size_t>(bytes.size(), static_cast<std::size_t>(skip_));
+    skip_ -= static_cast<int>(n);
+    bytes.remove_prefix(n);
+    return bytes;
+}
+
 void Reader::destinationText(std::string_view bytes) {
     Group& g = top();
+    if (skip_ > 0 && g.dest != Dest::Picture) bytes = dropSkipped(bytes);
     switch (g.dest) {
     case Dest::Text:
     case Dest::BulletText: appendBytes(bytes); return;
@@ -496,11 +517,6 @@ void Reader::destinationText(std::string_view bytes) {
 }
 
 void Reader::appendBytes(std::string_view bytes) {
-    if (skip_ > 0) {
-        std::size_t n = std::min<std::size_t>(bytes.size(), static_cast<std::size_t>(skip_));
-        skip_ -= static_cast<int>(n);
-        bytes.remove_prefix(n);
-    }
     if (bytes.empty()) return;
     const CharState& c = top().chr;
     bool symbol = symbolFont(c.font < 0 ? defaultFont_ : c.font);

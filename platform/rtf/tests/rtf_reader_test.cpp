@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractTextDocumentLayout>
 #include <QBuffer>
+#include <QPainter>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QUrl>
@@ -97,6 +99,13 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"TextAfterClosingBraceIgnored", doc("in") + " out", "[] {Arial 12}in\n"},
         ReadCase{"BinaryRunLongerThanInput", doc("a\\bin99999999 xyz"), "[] {Arial 12}a\n"},
         ReadCase{"BrokenEscapeAtEnd", "{\\rtf1{\\fonttbl{\\f0 Arial;}}x\\'4", "[] {Arial 12}x4\n"},
+        ReadCase{"UnicodeInFontNameAndBulletText",
+                 "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f3 Caf\\u233?;}}"
+                 "\\pard{\\*\\pn\\pnlvlblt\\pnindent0{\\pntxtb\\u8226?}}\\f3 x}",
+                 "[pn(before=\xe2\x80\xa2 indent=0 level=blt)] {Caf\xc3\xa9 12}x\n"},
+        ReadCase{"MeasuresBeyondAnyPageAreBounded",
+                 doc("\\pard\\li2147483647\\ri-2147483647\\fi99999999\\sb2147483647\\sa40000\\tx2147483647 x"),
+                 "[li31680 ri-31680 fi31680 sb31680 sa31680 tabs(31680)] {Arial 12}x\n"},
         ReadCase{"FontTableWithoutGroups", "{\\rtf1{\\fonttbl\\f0\\fnil Tahoma;\\f1\\fnil Verdana;}\\f1 v}",
                  "[] {Verdana 12}v\n"}),
     [](const auto& info) { return info.param.name; });
@@ -192,6 +201,54 @@ TEST(RtfDamaged, VeryDeepNestingIsDroppedNotFollowed) {
     document.setDefaultFont(QFont("Arial", 12));
     rtf::read(rtf, document);
     EXPECT_EQ(describeDocument(document), "[] {Arial 12}ab\n");
+}
+
+std::string hugeSpacing(int paragraphs) {
+    std::string body;
+    for (int i = 0; i < paragraphs; ++i) body += "\\sb2147483647\\sa2147483647 p\\par ";
+    return doc((body + "end").c_str());
+}
+
+// Input no editor writes: it reads as text, lays out inside sane bounds,
+// paints, and writes back to the same document.
+TEST(RtfDamaged, HostileInputReadsLaysOutAndWritesBack) {
+    rtf::test::ensureGuiApplication();
+    struct Case {
+        const char* name;
+        std::string rtf;
+        QString text;
+    } cases[] = {
+        {"extra closing braces", doc("a}}}}b"), "a"},
+        {"groups never closed", std::string(kFonts) + "{{{{a{\\b b", "ab"},
+        {"huge font size", doc("\\fs2147483647 big"), "big"},
+        {"huge indents and spacing", doc("\\li2147483647\\fi-2147483647\\sb2147483647\\sa2147483647 x\\par y"), "x\ny"},
+        {"many paragraphs of huge spacing", hugeSpacing(2000), QString("p\n").repeated(2000) + "end"},
+        {"huge raise and lowering", doc("\\up2147483647 a\\dn2147483647 b"), "ab"},
+        {"huge picture size", doc("{\\pict\\pngblip\\picwgoal2147483647\\pichgoal2147483647 00}z"), QString(QChar(0xFFFC)) + "z"},
+        {"binary run with a negative length", doc("a\\bin-5 b"), "ab"},
+        {"binary run past the end", doc("a{\\pict\\pngblip\\bin2147483647 xyz"), QString("a") + QChar(0xFFFC)},
+        {"nesting past the limit", doc(("a" + std::string(600, '{') + "b" + std::string(600, '}') + "c").c_str()), "ac"},
+        {"unicode out of range", doc("\\u-70000?\\u2147483647?\\u-99999999999?\\u65535?x"), "???\uFFFFx"},
+        {"skip count past the text ends with its group", doc("{\\uc2147483647\\u8364 abc}d"), QString(QChar(0x20AC)) + "d"},
+    };
+    for (const Case& c : cases) {
+        QTextDocument document;
+        document.setDefaultFont(QFont("Arial", 12));
+        rtf::read(c.rtf, document);
+        EXPECT_EQ(document.toPlainText(), c.text) << c.name;
+        document.setTextWidth(400);
+        QSizeF size = document.documentLayout()->documentSize();
+        EXPECT_GT(size.height(), 0) << c.name;
+        EXPECT_LT(size.height(), 1e7) << c.name;
+        QImage page(400, 300, QImage::Format_RGB32);
+        QPainter painter(&page);
+        document.drawContents(&painter, QRectF(0, 0, 400, 300));
+        painter.end();
+        QTextDocument again;
+        again.setDefaultFont(QFont("Arial", 12));
+        rtf::read(rtf::write(document), again);
+        EXPECT_EQ(describeDocument(again), describeDocument(document)) << c.name;
+    }
 }
 
 TEST(RtfInsert, ReplacesSelectionWithRichText) {
