@@ -51,6 +51,8 @@ void readCondComp(std::string_view rest, ConstantsTable& constants) {
         std::string_view name = Trim(rest.substr(0, eq));
         if (!name.empty() && name.front() == '"') name.remove_prefix(1);
         rest.remove_prefix(eq + 1);
+        // A name with nothing after its "=" ends the list undefined.
+        if (rest.find_first_not_of(':') == std::string_view::npos) return;
         std::size_t colon = rest.find(':');
         std::string_view value = Trim(rest.substr(0, colon));
         if (!value.empty() && value.back() == '"') value.remove_suffix(1);
@@ -132,7 +134,7 @@ void ReadProjectFile(std::string_view text, const std::string& projectFolder, ud
             ++project.FileCount;
         } else if (EqualsNoCase(key, "condcomp")) {
             readCondComp(rest, constants);
-        } else if (Trim(rest).find_first_not_of('=') == std::string_view::npos && isExistingFile(key, projectFolder)) {
+        } else if (rest.find_first_not_of("= \t") == std::string_view::npos && isExistingFile(key, projectFolder)) {
             project.FileNames.emplace_back(key);
             ++project.FileCount;
         }

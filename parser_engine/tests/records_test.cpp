@@ -2,8 +2,15 @@
 // a written file.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "engine.h"
 #include "parsedata/parse_data.h"
 #include "record_writer.h"
+#include "test_support.h"
 
 namespace ksvb5p {
 namespace {
@@ -30,7 +37,8 @@ udtModule& addModule(udtProject& project, const std::string& name, const std::st
     return *project.AddModule(std::move(m));
 }
 
-TEST(ParseDataRecords, ProjectWithOneEmptyModuleByteForByte) {
+// The bytes of P.vbp naming one empty module, Module1.bas.
+std::string onlyModuleWrittenByHand() {
     udtProject project;
     project.ProjectFile = "P.vbp";
     project.FileNames = {"Module1.bas"};
@@ -38,10 +46,29 @@ TEST(ParseDataRecords, ProjectWithOneEmptyModuleByteForByte) {
     addModule(project, "Module1", "Module1.bas");
     vbrt::RecordWriter out;
     WriteProject(project, out);
+    return out.data();
+}
 
+std::string onlyModuleParsedByTheEngine() {
+    testing::TempDir dir;
+    dir.write("Module1.bas", "");
+    dir.write("P.vbp", "Type=Exe\r\nModule=Module1; Module1.bas\r\nName=\"P\"\r\n");
+    dir.write("ppcond.dat", "");
+    EngineServices services;
+    services.makeParser = [](udtProject&, ConstantsTable&) { return std::make_unique<testing::FakeParser>(); };
+    // Run from the project's folder so that the input path is written as "P.vbp".
+    std::string previous = std::filesystem::current_path().string();
+    if (chdir(dir.path().c_str()) != 0) return "chdir failed";
+    RunOutcome outcome = RunEngine("P.vbp|ppcond.dat", services);
+    std::string bytes = testing::readAll("P.opd");
+    if (chdir(previous.c_str()) != 0) return "chdir failed";
+    return outcome.status == 0 ? bytes : "status " + std::to_string(outcome.status);
+}
+
+TEST(ParseDataRecords, ProjectWithOneEmptyModuleByteForByte) {
     std::string deftypes;
     for (int i = 0; i < 26; ++i) deftypes += " 0c 00";
-    std::string expected =
+    const std::string expected =
         // PROJECT: ProjectFile, FileNames (1 dimension, 1 element, base 1), FileCount, ModulesCount
         "05 00 " + hex("P.vbp") + " 01 00 01 00 00 00 01 00 00 00 0b 00 " + hex("Module1.bas") +
         " 01 00 01 00" +
@@ -52,7 +79,14 @@ TEST(ParseDataRecords, ProjectWithOneEmptyModuleByteForByte) {
         // PROCEDURE "(declarations)"
         " 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 0e 00 " + hex("(declarations)") +
         " 0c 00 " + hex("Declarations") + " 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00";
-    EXPECT_EQ(hex(out.data()), expected);
+    struct Case {
+        const char* how;
+        std::function<std::string()> bytes;
+    } cases[] = {
+        {"model built by hand", onlyModuleWrittenByHand},
+        {"engine run on the project file", onlyModuleParsedByTheEngine},
+    };
+    for (const Case& c : cases) EXPECT_EQ(hex(c.bytes()), expected) << c.how;
 }
 
 TEST(ParseDataRecords, SingleSourceFileHasEmptyFileArray) {
@@ -142,10 +176,12 @@ TEST(ParseDataReader, RoundTripAndEveryTruncationIsReported) {
     ASSERT_NE(at, std::string::npos);
     miscounted[at + 3] = 2;
     EXPECT_THROW(parsedata::ReadParseData(miscounted), vbrt::RecordError);
-    for (std::size_t n = 0; n < out.size(); ++n)
-        if (n != modelSize)
+    for (std::size_t n = 0; n < out.size(); ++n) {
+        if (n != modelSize) {
             EXPECT_THROW(parsedata::ReadParseData(std::string_view(out.data()).substr(0, n)), vbrt::RecordError)
-            << "prefix of " << n << " bytes";
+                << "prefix of " << n << " bytes";
+        }
+    }
 }
 
 }  // namespace

@@ -38,12 +38,23 @@ struct Harness {
 
 const char* kProject = "Type=Exe\r\nModule=a; a.bas\r\nModule=b; b.bas\r\nClass=c.cls\r\nName=\"P\"\r\n";
 
+// A window whose toolkit fails as soon as the driver sets the bar up.
+class FailingView : public ProgressView {
+public:
+    void SetRange(int) override { throw std::runtime_error("window gone"); }
+};
+
 TEST(EngineRun, EachFailureWritesItsMessageAndNoOutput) {
+    // A name one below the longest a folder entry may have: the output file
+    // itself could be named, but not the temporary file it is written to.
+    const std::string longName(250, 'n');
+    FailingView failingView;
     struct Case {
         const char* name;
         std::function<std::string(const TempDir&)> setUp;  // returns the command line
         std::string status;                                  // "{dir}" stands for the folder
         std::set<std::string> filesAfter;
+        ProgressView* view = nullptr;
     } cases[] = {
         {"wrong input type",
          [](const TempDir& d) { return d.file("x.RES") + "|" + d.write("ppcond.dat", ""); },
@@ -81,6 +92,15 @@ TEST(EngineRun, EachFailureWritesItsMessageAndNoOutput) {
          },
          "File Write Error.",
          {"ppcond.dat", "PSTATUS.DAT", "a.bas", "a.opd"}},
+        {"output cannot be created",
+         [&](const TempDir& d) { return d.write(longName + ".bas", "use x\r\n") + "|" + d.write("ppcond.dat", ""); },
+         "{dir}/" + longName + ".opd - File Open Error.",
+         {"ppcond.dat", "PSTATUS.DAT", longName + ".bas"}},
+        {"the window fails",
+         [](const TempDir& d) { return d.write("a.bas", "use x\r\n") + "|" + d.write("ppcond.dat", ""); },
+         "Unable to create dialog using template ID - internal program error.",
+         {"ppcond.dat", "PSTATUS.DAT", "a.bas"},
+         &failingView},
         {"old status file goes at the start of a good run",
          [](const TempDir& d) {
              d.write("PSTATUS.DAT", "File Write Error.");
@@ -96,7 +116,9 @@ TEST(EngineRun, EachFailureWritesItsMessageAndNoOutput) {
         SCOPED_TRACE(c.name);
         TempDir dir;
         Harness h;
-        RunOutcome outcome = RunEngine(c.setUp(dir), h.services());
+        EngineServices services = h.services();
+        services.progress = c.view;
+        RunOutcome outcome = RunEngine(c.setUp(dir), services);
         EXPECT_EQ(filesIn(dir.path()), c.filesAfter);
         std::string expected = c.status;
         if (auto at = expected.find("{dir}"); at != std::string::npos) expected.replace(at, 5, dir.path());
@@ -168,6 +190,48 @@ TEST(EngineRun, SingleSourceFileAndProjectRecords) {
     EXPECT_EQ(three.Modules[2].Name, "c");
     EXPECT_EQ(three.Modules[2].ModuleType, "Module");
     EXPECT_TRUE(three.CrossRefs.empty());
+}
+
+// What the window shows, in order: each change of phase or item text, each
+// range and each position the bar is given.
+class RecordingView : public ProgressView {
+public:
+    void SetPhase(std::string_view text) override { change("phase", phase_, text); }
+    void SetItem(std::string_view text) override { change("item", item_, text); }
+    void SetRange(int maximum) override { shown.push_back("range " + std::to_string(maximum)); }
+    void SetPosition(int position) override { shown.push_back(std::to_string(position)); }
+    std::vector<std::string> shown;
+
+private:
+    void change(const char* what, std::string& current, std::string_view text) {
+        if (current == text) return;
+        current = text;
+        shown.push_back(std::string(what) + " '" + current + "'");
+    }
+    std::string phase_, item_;
+};
+
+TEST(EngineRun, PhasesItemsAndBarPositions) {
+    TempDir dir;
+    dir.write("a.bas", "use x\r\n");
+    dir.write("b.bas", "use y\r\n");
+    RecordingView view;
+    Harness h;
+    EngineServices services = h.services();
+    services.progress = &view;
+    RunOutcome outcome = RunEngine(
+        dir.write("P.vbp", "Name=\"P\"\r\nModule=a; a.bas\r\nModule=b; b.bas\r\n") + "|" + dir.write("ppcond.dat", "Item"),
+        services);
+    ASSERT_EQ(outcome.outputPath, dir.file("P.xpd"));
+    const std::string blanks(24, ' ');
+    EXPECT_EQ(view.shown, (std::vector<std::string>{
+                              // two files: steps of 1000 / 3, one more after the last, then the maximum
+                              "range 1000", "0", "phase 'Processing File...'", "item 'a.bas'", "333", "item 'b.bas'",
+                              "666", "999", "1000",
+                              "phase 'Writing File...'", "item '" + blanks + "'",
+                              // two procedures in all: steps of 10000 / 2, per module and per procedure
+                              "range 10000", "0", "phase 'Cross Referencing all items...'", "item 'a'", "5000",
+                              "10000", "item 'b'", "10000", "10000"}));
 }
 
 class CancelingView : public ProgressView {

@@ -76,6 +76,7 @@ TEST(FileKind, ProjectOrSource) {
 TEST(ProjectFile, EntriesAndCondComp) {
     testing::TempDir dir;
     dir.write("Extra.bas", "");
+    dir.write("Other.bas", "");
     dir.write("Sub/Dir.bas/x", "");
     udtProject project;
     ConstantsTable constants;
@@ -88,16 +89,21 @@ TEST(ProjectFile, EntriesAndCondComp) {
                     "PropertyPage=\r\n"
                     "Reference=*\\G{0}#2.0#0#..\\x.tlb#OLE\r\n"
                     "CondComp=\"A = 1 : B = 2 : C\"\r\n"
+                    "condcomp=D = 4 : E =\r\n"
                     "extra.bas\r\n"
+                    "Other.bas = = = \r\n"
                     "Sub\\Dir.bas\r\n"
                     "missing.bas\r\n",
                     dir.path(), project, constants);
     EXPECT_EQ(project.FileNames,
-              (std::vector<std::string>{"Forms\\frmMain.frm", "mMain.bas", "C.cls", "uc.ctl", "", "extra.bas"}));
-    EXPECT_EQ(project.FileCount, 6);
+              (std::vector<std::string>{"Forms\\frmMain.frm", "mMain.bas", "C.cls", "uc.ctl", "", "extra.bas",
+                                        "Other.bas"}));
+    EXPECT_EQ(project.FileCount, 7);
     EXPECT_EQ(constants.LookupConstant("A"), "0");
     EXPECT_EQ(constants.LookupConstant("B"), "2");
     EXPECT_FALSE(constants.IsDefined("C"));
+    EXPECT_EQ(constants.LookupConstant("D"), "4");
+    EXPECT_FALSE(constants.IsDefined("E"));
 }
 
 TEST(Model, ReferenceInstancesMergeOnlyWithThePreviousLine) {
