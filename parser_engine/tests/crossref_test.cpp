@@ -152,6 +152,28 @@ TEST(CrossReference, EachKindOfTarget) {
              return b.procedure(m, "Other", "Public", "Get");
          },
          "Value", "r", "2 Value(Let)/Gauge/Gauge"},
+        {"property assigned inside a property procedure looks for Get",
+         [](Builder& b) -> udtProcedure& {
+             udtModule& m = b.module("Gauge", "Class");
+             b.procedure(m, "Value", "Public", "Get");
+             b.procedure(m, "Value", "Public", "Let");
+             return b.procedure(m, "Other", "Public", "Let");
+         },
+         "Value", "w", "2 Value(Get)/Gauge/Gauge"},
+        {"read and assigned with only a Let: the read finds nothing, the assignment the Let",
+         [](Builder& b) -> udtProcedure& {
+             udtModule& m = b.module("Gauge", "Class");
+             b.procedure(m, "Value", "Public", "Let");
+             return b.procedure(m, "Reset");
+         },
+         "Value", "rw", "2 Value(Let)/Gauge/Gauge"},
+        {"variable read and assigned is recorded once",
+         [](Builder& b) -> udtProcedure& {
+             udtProcedure& p = b.procedure(b.module("M"), "P");
+             b.variable(p, "n");
+             return p;
+         },
+         "n", "wr", "3 n/P/M"},
         {"object variable As New of a class",
          [](Builder& b) -> udtProcedure& {
              udtModule& c = b.module("Class1", "Class");
