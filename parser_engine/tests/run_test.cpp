@@ -190,6 +190,22 @@ TEST(EngineRun, SingleSourceFileAndProjectRecords) {
     EXPECT_EQ(three.Modules[2].Name, "c");
     EXPECT_EQ(three.Modules[2].ModuleType, "Module");
     EXPECT_TRUE(three.CrossRefs.empty());
+
+    // Entries in other folders keep their text as FileName; the default Name
+    // is the file's base name.
+    dir.write("lib/b.bas", "");
+    dir.write("p/Forms/Form1.frm", "");
+    RunOutcome nested = RunEngine(
+        dir.write("p/Q.vbp", "Name=\"Q\"\r\nForm=Forms\\Form1.frm\r\nModule=b; ..\\lib\\b.bas\r\n") + "|" +
+            dir.file("ppcond.dat"),
+        h.services());
+    ASSERT_EQ(nested.outputPath, dir.file("p/Q.opd"));
+    parsedata::ParseData two = parsedata::ReadParseData(testing::readAll(nested.outputPath));
+    ASSERT_EQ(two.Modules.size(), 2u);
+    EXPECT_EQ(two.Modules[0].FileName, "Forms\\Form1.frm");
+    EXPECT_EQ(two.Modules[0].Name, "Form1");
+    EXPECT_EQ(two.Modules[1].FileName, "..\\lib\\b.bas");
+    EXPECT_EQ(two.Modules[1].Name, "b");
 }
 
 // What the window shows, in order: each change of phase or item text, each
