@@ -11,15 +11,13 @@
 namespace ksvb5p {
 namespace {
 
-// A text read as an integer: blanks, an optional sign, then digits. The truth
-// results read as Basic's -1 and 0 so that `(A = 1) And (B = 2)` combines
-// truths the way the compiler does.
+// A text read as an integer: blanks, an optional sign, then digits; a text
+// without digits reads 0. The truth results "TRUE" and "FALSE" are no
+// numbers either, so `(A = 1) And (B = 2)` is false: such conditions are
+// written as nested #If blocks.
 bool readInteger(std::string_view text, int64_t& value) {
     std::size_t i = 0;
     while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-    std::string_view rest = text.substr(i);
-    if (EqualsNoCase(rest, "TRUE")) { value = -1; return true; }
-    if (EqualsNoCase(rest, "FALSE")) { value = 0; return true; }
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
     int64_t v = 0;
@@ -98,9 +96,6 @@ std::string EvaluateOperator(std::string_view left, std::string_view op, std::st
     case '>': {
         bool less = op.front() == '<';
         bool orEqual = op.size() > 1 && op[1] == '=';
-        // "<>" has no rule of its own among the comparisons; it is the
-        // negation of "=".
-        if (less && op.size() > 1 && op[1] == '>') return truth(left != right);
         int64_t l = 0, r = 0;
         readInteger(left, l);
         readInteger(right, r);

@@ -598,8 +598,23 @@ void GrammarActions::assignment(const StackElement& target) {
 }
 
 void GrammarActions::jumpTarget(Token target) {
-    if (!active() || target.text == "0") return;
+    if (!active() || target.text.empty() || target.text == "0") return;
+    if (target.text.front() >= '0' && target.text.front() <= '9') {
+        // A line number is recorded under "#" so that it is never taken for a name.
+        std::string numbered = "#";
+        numbered.append(target.text.data(), target.text.size());
+        procedure_->AddReference(procedure_->References, numbered, target.line);
+        return;
+    }
     procedure_->AddReference(procedure_->References, target.text, target.line);
+}
+
+void GrammarActions::computedJump(Token on, Token jump) {
+    if (!active()) return;
+    std::string text(on.text);
+    text += " ... ";
+    text.append(jump.text.data(), jump.text.size());
+    procedure_->AddReference(procedure_->Keywords, text, jump.line);
 }
 
 // --- names and literals -----------------------------------------------------------
@@ -678,7 +693,10 @@ void GrammarActions::ppElse() { conditional_.enterElse(); }
 void GrammarActions::ppEndIf() { conditional_.endIf(); }
 
 void GrammarActions::ppBinary(const StackElement& left, Token op, const StackElement& right, StackElement& out) {
-    out.Text1 = EvaluateOperator(left.Text1, op.text, right.Text1, &expressionFault_);
+    // The evaluator would take "<>" for "<"; the grammar gives it the meaning
+    // it has in Basic, the negation of "=".
+    if (op.text == "<>") out.Text1 = left.Text1 == right.Text1 ? "FALSE" : "TRUE";
+    else out.Text1 = EvaluateOperator(left.Text1, op.text, right.Text1, &expressionFault_);
 }
 
 void GrammarActions::ppNot(const StackElement& operand, StackElement& out) {

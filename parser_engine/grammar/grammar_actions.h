@@ -131,8 +131,12 @@ public:
     void forStatement(Token forWord, const StackElement& variable, bool hasStep);
     void forEachStatement(Token forEach, const StackElement& variable);
     void assignment(const StackElement& target);
-    // A jump target (GoTo, GoSub, Resume, On Error GoTo): a use of its label.
+    // A jump target (GoTo, GoSub, Resume, On Error GoTo): a use of its label;
+    // a line number is recorded as "#" followed by the number.
     void jumpTarget(Token target);
+    // `On n GoTo ...` / `On n GoSub ...`: the keyword "On ... GoTo" from the
+    // two words as written, on the line of the second.
+    void computedJump(Token on, Token jump);
 
     // --- names and literals --------------------------------------------
     void nameStart(Token name, StackElement& out);

@@ -81,7 +81,7 @@ static void ksvb5p_vberror(Scanner& scanner, GrammarActions&, SyntaxErrorSink& e
 
 // A statement after "Then" takes the rest of the line: ":" and "Else" belong
 // to the innermost single-line If.
-%expect 6
+%expect 8
 
 %%
 
@@ -225,8 +225,8 @@ control_flow: if_stmt
     | CASEELSE                          { A.keyword($1); }
     | ENDSELECT                         { A.keyword($1); }
     | DO                                { A.keywordText("Do", $1.line); }
-    | DO WHILE expr                     { A.keywordText("Do", $1.line); A.keyword($2); }
-    | DO UNTIL expr                     { A.keywordText("Do", $1.line); A.keyword($2); }
+    | DO WHILE expr                     { A.keywordText("Do", $1.line); }
+    | DO UNTIL expr                     { A.keywordText("Do", $1.line); }
     | LOOP                              { A.keywordText("Loop", $1.line); }
     | LOOP WHILE expr                   { A.keywordText("Loop While", $1.line); }
     | LOOP UNTIL expr                   { A.keywordText("Loop Until", $1.line); }
@@ -246,8 +246,8 @@ control_flow: if_stmt
     | ONERROR GOTO jump_target          { A.keyword($1); A.keyword($2); A.jumpTarget($3); }
     | ONERROR GOTO MINUS NUMBER         { A.keyword($1); A.keyword($2); }
     | ONERROR RESUME NEXT               { A.keyword($1); A.keyword($2); }
-    | ON expr GOTO jump_list            { A.keywordText("On ... GoTo", $3.line); }
-    | ON expr GOSUB jump_list           { A.keywordText("On ... GoSub", $3.line); }
+    | ON expr GOTO jump_list            { A.computedJump($1, $3); }
+    | ON expr GOSUB jump_list           { A.computedJump($1, $3); }
     | EXIT                              { A.keyword($1); }
     ;
 
@@ -257,6 +257,9 @@ if_stmt: if_head
     | if_head inline_stmts inline_else
     | if_head inline_else inline_stmts
     | if_head NUMBER                    { A.jumpTarget($2); }
+    | if_head NUMBER inline_else NUMBER { A.jumpTarget($2); A.jumpTarget($4); }
+    | if_head NUMBER inline_else inline_stmts  { A.jumpTarget($2); }
+    | if_head inline_stmts inline_else NUMBER  { A.jumpTarget($4); }
     ;
 if_head: IF expr THEN                   { A.keywordText("If", $1.line); } ;
 inline_else: ELSE                       { A.keyword($1); } ;

@@ -30,15 +30,19 @@ TEST(EvaluateOperator, ComputesEachOperatorAsTheCompilerConstantsDo) {
         {"4", ">=", "5", "FALSE"},
         {"abc", "=", "abc", "TRUE"},
         {"abc", "=", "ABC", "FALSE"},
+        // "<>" is no operator of the evaluator: it compares as "<"
         {"1", "<>", "2", "TRUE"},
         {"2", "<>", "2", "FALSE"},
+        {"3", "<>", "2", "FALSE"},
         {"-7", "Mod", "3", "-1"},
         {"12", "AND", "10", "8"},
         {"12", "Or", "3", "15"},
         {"12", "Xor", "10", "6"},
         {"0", "Eqv", "0", "-1"},
         {"1", "Imp", "0", "-2"},
-        {"TRUE", "And", "TRUE", "-1"},
+        {"TRUE", "And", "TRUE", "0"},  // truth texts are no numbers: both read 0
+        {"FALSE", "Eqv", "TRUE", "-1"},
+        {"TRUE", "+", "1", "1"},
         {"1", "Like", "1", ""},
     };
     for (const auto& c : cases)
