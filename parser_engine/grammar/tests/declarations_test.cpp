@@ -91,6 +91,18 @@ TEST(DeclarationActions, DataElementsOfEveryKindOfDeclaration) {
         {"Dim a() As Long\nSub S()\n  Dim b()\n  ReDim Preserve b(2)\nEnd Sub\n", "S", "b", "IsPreserved=False"},
         {"Dim a() As Long\nSub S()\n  ReDim a(2)\n  Dim q\nEnd Sub\n", "(declarations)", "a", "IsPreserved=False;Scope="},
         {"Dim d As Integer\nDim d As String\n", "(declarations)", "d", "DataType=Integer;LineNumber=1"},
+        // a default value is no constant of the argument
+        {"Sub S(Optional x = \"a\", Optional ByVal y As Long = -1)\nEnd Sub\n", "S", "x",
+         "IsOptional=True;ConstantValue=;DataType=Variant;IsDefaultedDataType=True"},
+        {"Sub S(Optional x = \"a\", Optional ByVal y As Long = -1)\nEnd Sub\n", "S", "y",
+         "IsOptional=True;ArgOption=ByVal;ConstantValue=;DataType=Long;IsDefaultedDataType=False"},
+        {"DefDbl D\nSub S(dx, d$)\nEnd Sub\n", "S", "dx", "DataType=Double;IsDefaultedDataType=True"},
+        {"DefDbl D\nSub S(dx, d$)\nEnd Sub\n", "S", "d", "DataType=String;IsDefaultedDataType=False;TypeChar=$"},
+        {"Const X = 1 + 2, Y = -5\n", "(declarations)", "X", "ConstantValue=1 + 2"},
+        {"Dim a(-5 To n - 1,  2) As Long\n", "(declarations)", "a", "Dimension=(-5 To n - 1,2)"},
+        {"Dim b(1 To _\n   10)\n", "(declarations)", "b", "Dimension=(1 To 10);LineNumber=1"},
+        {"Public Enum E\n  eA = &H10 Or 2\nEnd Enum\n", "E:E", "eA", "ConstantValue=&H10 Or 2;TypeChar="},
+        {"Friend Static Sub S()\n  Static k\nEnd Sub\n", "S", "k", "IsStatic=True;DataType=Variant"},
     };
     for (const ElementCase& c : cases) {
         ParsedModule p;
@@ -175,6 +187,37 @@ TEST(DeclarationActions, ProcedureHeadsDeclaresAndEvents) {
     EXPECT_TRUE(p.module->OptionExplicit);
 }
 
+struct HeadCase {
+    const char* source;
+    const char* key;        // the key the procedure is found under
+    const char* expected;   // "Name|ProcedureType|PropertyType|Scope|ReturnType|IsDefaultedDataType|IsStatic"
+};
+
+TEST(DeclarationActions, ProcedureHeadTable) {
+    const HeadCase cases[] = {
+        {"Public Property Get Value$()\nEnd Property\n", "VALUE(GET)", "Value$(Get)|Property|Get|Public|String|0|0"},
+        {"Property Let Value(ByVal v)\nEnd Property\n", "Value(Let)", "Value(Let)|Property|Let|||0|0"},
+        {"Friend Property Set Target(ByVal o As Object)\nEnd Property\n", "Target(Set)",
+         "Target(Set)|Property|Set|Friend||0|0"},
+        {"Private Property Get Count()\nEnd Property\n", "Count(Get)", "Count(Get)|Property|Get|Private|Variant|1|0"},
+        {"DefLng F\nFunction Fx()\nEnd Function\n", "Fx", "Fx|Function|||Long|1|0"},
+        {"Function Total#(a)\nEnd Function\n", "TOTAL", "Total#|Function|||Double|0|0"},
+        {"Global Sub G()\nEnd Sub\n", "G", "G|Sub||Public||0|0"},
+        {"Private Static Function Names() As String()\nEnd Function\n", "Names",
+         "Names|Function||Private|String()|0|1"},
+    };
+    for (const HeadCase& c : cases) {
+        ParsedModule p;
+        p.parse(c.source);
+        EXPECT_EQ(p.errors.str(), "") << c.source;
+        const udtProcedure* h = p.procedure(c.key);
+        ASSERT_NE(h, nullptr) << c.source;
+        std::string got = h->Name + "|" + h->ProcedureType + "|" + h->PropertyType + "|" + h->Scope + "|" +
+                          h->ReturnType + "|" + (h->IsDefaultedDataType ? "1" : "0") + "|" + (h->IsStatic ? "1" : "0");
+        EXPECT_EQ(got, c.expected) << c.source;
+    }
+}
+
 TEST(DeclarationActions, OptionsDefTypesLabelsAndLineCount) {
     ParsedModule p;
     p.parse(
@@ -251,6 +294,26 @@ TEST(DeclarationActions, FormHeaderControlsAndAttributes) {
     EXPECT_EQ(lvw->DataType, "MSComctlLib.ListView");
     EXPECT_EQ(p.element("(declarations)", "frmMain"), nullptr);
     EXPECT_NE(p.procedure("cmdOK_Click"), nullptr);
+}
+
+TEST(DeclarationActions, UserControlHeaderGivesItsModuleType) {
+    ParsedModule p;
+    p.parse(
+        "VERSION 5.00\n"
+        "Begin VB.UserControl ucGrid \n"
+        "   ClientHeight    =   3600\n"
+        "   Begin VB.PictureBox pic \n"
+        "   End\n"
+        "End\n"
+        "Attribute VB_Name = \"ucGrid\"\n"
+        "Attribute VB_Exposed = True\n",
+        "ucGrid.ctl");
+    EXPECT_EQ(p.errors.str(), "");
+    EXPECT_EQ(p.module->ModuleType, "UserControl");
+    EXPECT_TRUE(p.module->IsPublic);
+    EXPECT_FALSE(p.module->IsCreatable);
+    ASSERT_NE(p.element("(declarations)", "pic"), nullptr);
+    EXPECT_EQ(p.element("(declarations)", "pic")->LineNumber, 4);
 }
 
 TEST(DeclarationActions, ClassHeaderAndAttributes) {
