@@ -13,15 +13,47 @@ namespace ksvb5p::process_allocator {
 namespace {
 
 constexpr std::size_t kGranule = 16;
-constexpr std::size_t kClasses = kLargestSmallBlock / kGranule;
-// Each run holds blocks of one size class, so a block's class is found from
-// its address alone; small runs keep the partly used ones cheap.
-constexpr std::size_t kRunShift = 14;
-constexpr std::size_t kRunBytes = std::size_t(1) << kRunShift;
+constexpr std::size_t kFineClasses = kLargestFineBlock / kGranule;
+// Above the fine classes, four classes per doubling: a block is at most a
+// quarter larger than asked for.
+constexpr std::size_t kStepsPerDoubling = 4;
+constexpr std::size_t kClasses = kFineClasses + kStepsPerDoubling * (18 - 9);
+static_assert(kLargestBlock == std::size_t(1) << 18);
+// Each run holds blocks of one class, so a block's class is found from its
+// address alone.
+constexpr std::size_t kPageShift = 12;
+constexpr std::size_t kPage = std::size_t(1) << kPageShift;
+constexpr std::size_t kSmallRun = 4 * kPage;
 // Address space only: pages become memory when first touched.
 constexpr std::size_t kReservedBytes = std::size_t(1) << 30;
 constexpr std::size_t kHugePage = std::size_t(2) << 20;
 constexpr std::size_t kCommitStep = std::size_t(8) << 20;
+
+constexpr std::size_t classOf(std::size_t size) {
+    if (size <= kLargestFineBlock) return size == 0 ? 0 : (size - 1) / kGranule;
+    std::size_t top = std::size_t(63 - __builtin_clzll(size - 1));
+    std::size_t step = ((size - 1) - (std::size_t(1) << top)) >> (top - 2);
+    return kFineClasses + (top - 9) * kStepsPerDoubling + step;
+}
+
+constexpr std::size_t blockSizeOf(std::size_t index) {
+    if (index < kFineClasses) return (index + 1) * kGranule;
+    std::size_t top = 9 + (index - kFineClasses) / kStepsPerDoubling;
+    std::size_t step = (index - kFineClasses) % kStepsPerDoubling;
+    return (std::size_t(1) << top) + (step + 1) * (std::size_t(1) << (top - 2));
+}
+
+static_assert(classOf(kLargestBlock) == kClasses - 1 && blockSizeOf(kClasses - 1) == kLargestBlock);
+static_assert(blockSizeOf(classOf(513)) == 640 && blockSizeOf(classOf(1025)) == 1280);
+
+// Runs of a few blocks (whole pages) for the big classes, so a partly used
+// run wastes little.
+constexpr std::size_t runBytesOf(std::size_t index) {
+    std::size_t block = blockSizeOf(index);
+    if (block >= kSmallRun) return (block + kPage - 1) & ~(kPage - 1);
+    std::size_t four = (4 * block + kPage - 1) & ~(kPage - 1);
+    return four > kSmallRun ? four : kSmallRun;
+}
 
 struct FreeBlock {
     FreeBlock* next;
@@ -41,7 +73,7 @@ struct Range {
     char* committed = nullptr;  // end of the part made writable
     bool tried = false;
     SizeClass classes[kClasses];
-    std::uint8_t runClass[kReservedBytes >> kRunShift] = {};
+    std::uint8_t pageClass[kReservedBytes >> kPageShift] = {};
     std::atomic_flag busy;
 };
 
@@ -88,27 +120,31 @@ void reserve() {
 // A fresh run for class `index`; false when the range is used up.
 bool newRun(std::size_t index) {
     if (!range.tried) reserve();
-    if (range.runs == nullptr || reinterpret_cast<std::uintptr_t>(range.runs) + kRunBytes > range.end.load(std::memory_order_relaxed))
+    std::size_t runBytes = runBytesOf(index);
+    if (range.runs == nullptr ||
+        reinterpret_cast<std::uintptr_t>(range.runs) + runBytes > range.end.load(std::memory_order_relaxed))
         return false;
-    if (range.runs == range.committed) {
+    while (range.runs + runBytes > range.committed) {
         if (mprotect(range.committed, kCommitStep, PROT_READ | PROT_WRITE) != 0) return false;
         madvise(range.committed, kCommitStep, MADV_HUGEPAGE);
         range.committed += kCommitStep;
     }
     SizeClass& sc = range.classes[index];
     sc.cursor = range.runs;
-    sc.end = range.runs + kRunBytes;
-    range.runClass[(reinterpret_cast<std::uintptr_t>(range.runs) - range.begin.load(std::memory_order_relaxed)) >>
-                   kRunShift] =
-        static_cast<std::uint8_t>(index);
-    range.runs += kRunBytes;
+    sc.end = range.runs + runBytes;
+    std::size_t first = (reinterpret_cast<std::uintptr_t>(range.runs) - range.begin.load(std::memory_order_relaxed)) >>
+                        kPageShift;
+    for (std::size_t page = 0; page < runBytes >> kPageShift; ++page)
+        range.pageClass[first + page] = static_cast<std::uint8_t>(index);
+    range.runs += runBytes;
     return true;
 }
 
-// A small block of at least `size` bytes, or null when the range is used up.
-void* allocateSmall(std::size_t size) {
-    std::size_t index = size == 0 ? 0 : (size - 1) / kGranule;
-    std::size_t blockSize = (index + 1) * kGranule;
+// A block of at least `size` (up to kLargestBlock) bytes, or null when the
+// range is used up.
+void* allocateFromRange(std::size_t size) {
+    std::size_t index = classOf(size);
+    std::size_t blockSize = blockSizeOf(index);
     Guard guard;
     SizeClass& sc = range.classes[index];
     if (FreeBlock* block = sc.free) {
@@ -121,21 +157,21 @@ void* allocateSmall(std::size_t size) {
     return block;
 }
 
-void releaseSmall(void* p) {
+void releaseToRange(void* p) {
     Guard guard;
     std::uintptr_t offset = reinterpret_cast<std::uintptr_t>(p) - range.begin.load(std::memory_order_relaxed);
-    std::size_t index = range.runClass[offset >> kRunShift];
+    std::size_t index = range.pageClass[offset >> kPageShift];
     auto* block = static_cast<FreeBlock*>(p);
     block->next = range.classes[index].free;
     range.classes[index].free = block;
 }
 
-// Blocks of a class are multiples of its size apart from a run start, so a
-// size rounded up to the alignment gives aligned blocks.
+// Fine blocks are multiples of their size apart from a page-aligned run
+// start, so a size rounded up to the alignment gives aligned blocks.
 void* tryAllocate(std::size_t size, std::size_t alignment) {
     if (alignment > kGranule) size = (size + alignment - 1) & ~(alignment - 1);
-    if (size <= kLargestSmallBlock)
-        if (void* p = allocateSmall(size)) return p;
+    if (size <= (alignment > kGranule ? kLargestFineBlock : kLargestBlock))
+        if (void* p = allocateFromRange(size)) return p;
     if (alignment <= alignof(std::max_align_t)) return std::malloc(size == 0 ? 1 : size);
     void* p = nullptr;
     return posix_memalign(&p, alignment, size == 0 ? alignment : size) == 0 ? p : nullptr;
@@ -160,7 +196,7 @@ void* allocateNoThrow(std::size_t size, std::size_t alignment) noexcept {
 
 void release(void* p) noexcept {
     if (ownsBlock(p))
-        releaseSmall(p);
+        releaseToRange(p);
     else
         std::free(p);
 }

@@ -37,9 +37,10 @@ TEST(ProcessAllocator, SizesAreServedWhereTheyBelongAndDoNotOverlap) {
         std::size_t size;
         bool small;
     } cases[] = {
-        {0, true},     {1, true},      {15, true},    {16, true},        {17, true},
-        {100, true},   {511, true},    {512, true},   {513, false},      {4096, false},
-        {65536, false}, {1 << 20, false},
+        {0, true},      {1, true},         {15, true},      {16, true},       {17, true},
+        {100, true},    {511, true},       {512, true},     {513, true},      {1000, true},
+        {1025, true},   {4096, true},      {20000, true},   {65536, true},    {100000, true},
+        {262144, true}, {262145, false},   {1 << 20, false},
     };
     std::vector<Block> blocks;
     unsigned char mark = 1;
@@ -81,9 +82,9 @@ TEST(ProcessAllocator, AlignedRequestsAreAligned) {
     }
 }
 
-TEST(ProcessAllocator, FreedSmallBlocksAreReusedBySameSizeClass) {
+TEST(ProcessAllocator, FreedBlocksAreReusedBySameSizeClass) {
     auto address = [](const void* p) { return reinterpret_cast<std::uintptr_t>(p); };
-    for (std::size_t size : {1, 24, 100, 500}) {
+    for (std::size_t size : {1, 24, 100, 500, 3000, 70000}) {
         void* p = ::operator new(size);
         std::uintptr_t freed = address(p);
         ::operator delete(p, size);
@@ -102,7 +103,7 @@ TEST(ProcessAllocator, FreedSmallBlocksAreReusedBySameSizeClass) {
 
 TEST(ProcessAllocator, LargeBlocksComeFromMallocAndAreWholeUsable) {
     std::vector<char*> blocks;
-    for (std::size_t size : {600u, 100000u, 8u << 20}) {
+    for (std::size_t size : {kLargestBlock + 1, std::size_t(8) << 20}) {
         char* p = new char[size];
         EXPECT_FALSE(ownsBlock(p));
         std::memset(p, 0x5A, size);
@@ -131,7 +132,7 @@ TEST(ProcessAllocator, ThreadsAllocateAndFreeWithoutSharingBlocks) {
                     live.pop_back();
                     continue;
                 }
-                std::size_t size = 1 + random() % 700;
+                std::size_t size = 1 + random() % (step % 16 == 0 ? 20000 : 700);
                 Block b{static_cast<unsigned char*>(::operator new(size)), size,
                         static_cast<unsigned char>(t * 31 + step)};
                 fill(b);
