@@ -2,7 +2,9 @@
 
 namespace ksvb5p {
 namespace {
-constexpr std::size_t kFlushSize = 1 << 20;
+// Small enough to stay in cache and to keep the memory the run touches low;
+// large enough that the file is written in few calls.
+constexpr std::size_t kFlushSize = 64 << 10;
 }
 
 bool OutputSink::flush() {
