@@ -16,6 +16,7 @@
 
 #include "name_index.h"
 #include "names.h"
+#include "ref_instance_list.h"
 
 namespace ksvb5p {
 
@@ -107,18 +108,12 @@ using CSymbolList = KeyedList<T, SymbolKey>;
 template <class T>
 using CLabelList = KeyedList<T, LabelKey>;
 
-struct udtRefInstance {
-    int32_t LineNumber = 0;
-    int16_t LineReferenceCount = 0;
-    bool Modified = false;
-};
-
 class udtReference : public udtItem {
 public:
     udtReference() : udtItem(kKindReference) {}
     std::string Name;
     // InstanceCount is Instances.size(); one instance per line of use.
-    std::vector<udtRefInstance> Instances;
+    RefInstanceList Instances;
 };
 
 class udtDataElement : public udtItem {
