@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -77,6 +79,8 @@ frmCodeFormatProps::frmCodeFormatProps(std::shared_ptr<FormatDialogServices> ser
     auto* layout = new QVBoxLayout(this);
     sstFormat_ = new QTabWidget(this);
     sstFormat_->setObjectName("sstFormat");
+    // Every tab stays in sight: the dialog widens to its tab row.
+    sstFormat_->tabBar()->setUsesScrollButtons(false);
     layout->addWidget(sstFormat_);
     switches_.resize(std::size(kSwitches));
     for (std::size_t i = 0; i < std::size(kSwitches); ++i) switches_[i].property = kSwitches[i].property;
@@ -262,6 +266,8 @@ QLineEdit* frmCodeFormatProps::addNumber(QWidget* page, const char* name, const 
                                          int minimum, int maximum, int characters) {
     QLineEdit* edit = addText(page, name, label);
     edit->setMaxLength(characters);
+    const QFontMetrics metrics(edit->font());
+    edit->setMaximumWidth(metrics.horizontalAdvance(QString(characters + 2, QLatin1Char('0'))) + 12);
     numbers_.push_back({edit, property, minimum, maximum, sstFormat_->indexOf(page)});
     return edit;
 }
