@@ -7,13 +7,12 @@ namespace ksvb5p {
 void udtProcedure::AddReference(ReferenceList& list, std::string_view name, int32_t line) {
     if (name.empty()) return;
     std::string_view bare = StripTypeChar(name);
-    udtReference* ref = list.FindKey(bare);
-    if (!ref) {
+    udtReference* ref = list.FindOrAppendKey(bare, [&] {
         auto created = std::make_unique<udtReference>();
         created->Name = std::string(bare);
         created->Parent = this;
-        ref = list.Append(std::move(created), bare);
-    }
+        return created;
+    });
     if (!ref->Instances.empty() && ref->Instances.back().LineNumber == line) {
         int16_t& count = ref->Instances.back().LineReferenceCount;
         if (count < std::numeric_limits<int16_t>::max()) ++count;

@@ -76,6 +76,15 @@ public:
         std::string_view name = item->Name;
         return Append(std::move(item), name);
     }
+    // The item under the already formed key `key` (as FindKey); where there
+    // is none, the item `make()` returns, appended under `key`.
+    template <class Make>
+    T* FindOrAppendKey(std::string_view key, Make make) {
+        return index_.findOrAssign(key, [&] {
+            items_.push_back(make());
+            return items_.back().get();
+        });
+    }
     // The item under the key of `name`, or null.
     T* Find(std::string_view name) const { return FindKey(KeyRule::view(name)); }
     // The item under an already formed key (the key rule is not applied;

@@ -59,25 +59,17 @@ public:
     }
     // Makes `name` denote `value`, in place of what it denoted before.
     void assign(std::string_view name, V value) {
-        if ((used_ + 1) * 2 > slots_.size()) grow();
-        uint64_t h = HashedName(name).hash();
-        std::size_t mask = slots_.size() - 1;
-        for (std::size_t i = h & mask;; i = (i + 1) & mask) {
-            Slot& s = slots_[i];
-            if (s.hash == 0) {
-                s.hash = h;
-                s.keyAt = static_cast<uint32_t>(keys_.size());
-                s.keyLength = static_cast<uint32_t>(name.size());
-                s.value = std::move(value);
-                for (char c : name) keys_.push_back(UpperChar(c));
-                ++used_;
-                return;
-            }
-            if (s.hash == h && matches(s, name, {})) {
-                s.value = std::move(value);
-                return;
-            }
-        }
+        Slot& s = slotFor(name);
+        s.value = std::move(value);
+    }
+    // The value under `name`; where there is none, `name` is first made to
+    // denote what `make()` returns. One hashing and one probe either way.
+    template <class Make>
+    V& findOrAssign(std::string_view name, Make make) {
+        std::size_t before = used_;
+        Slot& s = slotFor(name);
+        if (used_ != before) s.value = make();
+        return s.value;
     }
     std::size_t size() const { return used_; }
 
@@ -110,6 +102,25 @@ private:
         for (char c : tail)
             if (UpperChar(c) != *key++) return false;
         return true;
+    }
+
+    // The slot of `name`, entered (with an empty value) when new.
+    Slot& slotFor(std::string_view name) {
+        if ((used_ + 1) * 2 > slots_.size()) grow();
+        uint64_t h = HashedName(name).hash();
+        std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = h & mask;; i = (i + 1) & mask) {
+            Slot& s = slots_[i];
+            if (s.hash == 0) {
+                s.hash = h;
+                s.keyAt = static_cast<uint32_t>(keys_.size());
+                s.keyLength = static_cast<uint32_t>(name.size());
+                for (char c : name) keys_.push_back(UpperChar(c));
+                ++used_;
+                return s;
+            }
+            if (s.hash == h && matches(s, name, {})) return s;
+        }
     }
 
     void grow() {
