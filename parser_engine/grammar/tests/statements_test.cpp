@@ -220,6 +220,19 @@ TEST(SyntaxErrors, ABadLineIsSkippedReportedAndTheParseGoesOn) {
     EXPECT_NE(p.element("(declarations)", "b"), nullptr);
 }
 
+// A NUL byte in a source file reads as a blank, wherever it stands.
+TEST(StatementActions, NulBytesReadAsBlanks) {
+    using namespace std::string_literals;
+    ParsedModule p;
+    p.parse("\0Sub S()\n  x\0=\0\0y\n\0\0  z = x\nEnd Sub\n\0"s);
+    EXPECT_EQ(p.errors.str(), "");
+    udtProcedure* s = p.procedure("S");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(instances(s->References.Find("x")), "2:1* 3:1");
+    EXPECT_EQ(instances(s->References.Find("y")), "2:1");
+    EXPECT_EQ(instances(s->References.Find("z")), "3:1*");
+}
+
 // Constructs found in real projects; each once made a line fail.
 TEST(SyntaxErrors, ConstructsOfRealCodeParse) {
     const char* cases[] = {
