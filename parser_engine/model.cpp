@@ -9,7 +9,7 @@ void udtProcedure::AddReference(ReferenceList& list, std::string_view name, int3
     std::string_view bare = StripTypeChar(name);
     udtReference* ref = list.FindOrAppendKey(bare, [&] {
         auto created = std::make_unique<udtReference>();
-        created->Name = std::string(bare);
+        created->Name.assign(bare);
         created->Parent = this;
         return created;
     });

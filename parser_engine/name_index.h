@@ -115,7 +115,9 @@ private:
                 s.hash = h;
                 s.keyAt = static_cast<uint32_t>(keys_.size());
                 s.keyLength = static_cast<uint32_t>(name.size());
-                for (char c : name) keys_.push_back(UpperChar(c));
+                std::size_t at = keys_.size();
+                keys_.resize(at + name.size());
+                for (char c : name) keys_[at++] = UpperChar(c);
                 ++used_;
                 return s;
             }
