@@ -1,6 +1,8 @@
 // The engine's output file: records are gathered in memory and handed to the
 // atomic writer in large pieces, so the file is written with few calls and
-// appears under its name only when complete.
+// appears under its name only when complete. The file is a cache the library
+// regenerates on demand, so it is not flushed to disk before it is put in
+// place.
 #pragma once
 
 #include <string>
@@ -12,7 +14,8 @@ namespace ksvb5p {
 
 class OutputSink {
 public:
-    explicit OutputSink(std::string targetPath) : file_(std::move(targetPath)) {}
+    explicit OutputSink(std::string targetPath)
+        : file_(std::move(targetPath), vbfs::AtomicFile::Durability::Unsynced) {}
 
     // Creates the temporary file; false when the folder is not writable.
     bool open() { return file_.open(); }

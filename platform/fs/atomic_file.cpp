@@ -12,7 +12,8 @@
 
 namespace vbfs {
 
-AtomicFile::AtomicFile(std::string targetPath) : target_(std::move(targetPath)) {}
+AtomicFile::AtomicFile(std::string targetPath, Durability durability)
+    : target_(std::move(targetPath)), durability_(durability) {}
 
 AtomicFile::~AtomicFile() {
     if (!committed_) discard();
@@ -58,7 +59,7 @@ bool AtomicFile::commit() {
         discard();
         return false;
     }
-    bool ok = std::fflush(file_) == 0 && ::fsync(::fileno(file_)) == 0;
+    bool ok = std::fflush(file_) == 0 && (durability_ == Durability::Unsynced || ::fsync(::fileno(file_)) == 0);
     if (std::fclose(file_) != 0) ok = false;
     file_ = nullptr;
     if (!ok) {

@@ -1,7 +1,9 @@
 // Every file the suite saves is written through AtomicFile: the bytes go to a
 // temporary file in the target's folder, are flushed to disk, and replace the
 // target with one rename. A save that fails at any step leaves the old file as
-// it was and no temporary file behind.
+// it was and no temporary file behind. A file the suite can regenerate at
+// will (a cache) may skip the flush to disk: it still appears whole or not at
+// all, but a power cut right after the save may lose it.
 #pragma once
 
 #include <cstdio>
@@ -12,7 +14,9 @@ namespace vbfs {
 
 class AtomicFile {
 public:
-    explicit AtomicFile(std::string targetPath);
+    enum class Durability { Synced, Unsynced };
+
+    explicit AtomicFile(std::string targetPath, Durability durability = Durability::Synced);
     ~AtomicFile();  // discards the temporary file unless commit() succeeded
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
@@ -22,8 +26,8 @@ public:
     bool open();
     // Appends bytes; false once any write has failed.
     bool write(std::string_view bytes);
-    // Flushes, syncs and renames over the target. False leaves the target
-    // untouched.
+    // Flushes, syncs (unless Unsynced) and renames over the target. False
+    // leaves the target untouched.
     bool commit();
     // Drops the temporary file without touching the target.
     void discard();
@@ -34,6 +38,7 @@ public:
 private:
     std::string target_;
     std::string tempPath_;
+    Durability durability_;
     std::FILE* file_ = nullptr;
     bool failed_ = false;
     bool committed_ = false;

@@ -44,6 +44,23 @@ TEST_F(AtomicSave, CommitReplacesTheFileAndKeepsItsPermissions) {
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
+TEST_F(AtomicSave, UnsyncedSaveStillReplacesWholeOrNotAtAll) {
+    {
+        vbfs::AtomicFile abandoned(target(), vbfs::AtomicFile::Durability::Unsynced);
+        ASSERT_TRUE(abandoned.open());
+        ASSERT_TRUE(abandoned.write("half"));
+    }
+    expectOldFileAlone();
+    vbfs::AtomicFile file(target(), vbfs::AtomicFile::Durability::Unsynced);
+    ASSERT_TRUE(file.open());
+    ASSERT_TRUE(file.write("new "));
+    EXPECT_EQ(vbfs::readFile(target()), "old contents");
+    ASSERT_TRUE(file.write("contents"));
+    ASSERT_TRUE(file.commit()) << file.error();
+    EXPECT_EQ(vbfs::readFile(target()), "new contents");
+    EXPECT_EQ(entriesIn(dir.path()), 1u);
+}
+
 TEST_F(AtomicSave, NewFileIsCreated) {
     ASSERT_TRUE(vbfs::writeFileAtomically(dir / "fresh.kst", std::string("a\0b", 3)));
     EXPECT_EQ(vbfs::readFile(dir / "fresh.kst"), std::string("a\0b", 3));
