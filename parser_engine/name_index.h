@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,27 +20,61 @@ namespace ksvb5p {
 // indexes, or of the name followed by a suffix.
 class HashedName {
 public:
-    explicit HashedName(std::string_view text) : text_(text), state_(extend(kStart, text)) {}
+    explicit HashedName(std::string_view text) : text_(text), hash_(hashOf(text)) {}
 
     std::string_view text() const { return text_; }
     // The hash of the name, or of the name followed by `tail`.
-    uint64_t hash(std::string_view tail = {}) const { return finish(extend(state_, tail)); }
+    uint64_t hash(std::string_view tail = {}) const {
+        if (tail.empty()) return hash_;
+        std::string joined;
+        joined.reserve(text_.size() + tail.size());
+        joined.append(text_).append(tail);
+        return hashOf(joined);
+    }
 
 private:
-    static constexpr uint64_t kStart = 14695981039346656037ull;
-    // FNV-1a over the upper-cased bytes.
-    static uint64_t extend(uint64_t h, std::string_view text) {
-        for (char c : text) h = (h ^ static_cast<unsigned char>(UpperChar(c))) * 1099511628211ull;
-        return h;
+    // Eight upper-cased bytes at a time; a word with a byte from 0x80 up
+    // goes through the case table, the rest upper-cases its ASCII letters in
+    // one step. Both give the same word, so the hash depends only on the
+    // upper-cased text.
+    static uint64_t upperWord(uint64_t w) {
+        constexpr uint64_t kOnes = 0x0101010101010101ull;
+        constexpr uint64_t kHigh = 0x8080808080808080ull;
+        if (w & kHigh) {
+            uint64_t u = 0;
+            for (int i = 0; i < 64; i += 8)
+                u |= uint64_t(static_cast<unsigned char>(UpperChar(static_cast<char>(w >> i)))) << i;
+            return u;
+        }
+        uint64_t lower = (w + (0x80 - 'a') * kOnes) & ~(w + (0x80 - 'z' - 1) * kOnes) & kHigh;
+        return w ^ (lower >> 2);
     }
-    // Never 0, which marks a free slot.
-    static uint64_t finish(uint64_t h) {
+    static uint64_t mix(uint64_t h, uint64_t w) {
+        h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+        return h ^ (h >> 32);
+    }
+    static uint64_t hashOf(std::string_view text) {
+        uint64_t h = 14695981039346656037ull ^ text.size();
+        const char* p = text.data();
+        std::size_t n = text.size();
+        for (; n >= 8; p += 8, n -= 8) {
+            uint64_t w;
+            std::memcpy(&w, p, 8);
+            h = mix(h, upperWord(w));
+        }
+        if (n > 0) {
+            uint64_t w = 0;
+            std::memcpy(&w, p, n);
+            h = mix(h, upperWord(w));
+        }
+        // Never 0, which marks a free slot.
+        h *= 0xFF51AFD7ED558CCDull;
         h ^= h >> 29;
         return h ? h : 1;
     }
 
     std::string_view text_;
-    uint64_t state_;
+    uint64_t hash_;
 };
 
 template <class V>
