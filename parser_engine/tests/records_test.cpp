@@ -46,7 +46,7 @@ std::string onlyModuleWrittenByHand() {
     addModule(project, "Module1", "Module1.bas");
     vbrt::RecordWriter out;
     WriteProject(project, out);
-    return out.data();
+    return out.take();
 }
 
 std::string onlyModuleParsedByTheEngine() {
@@ -170,7 +170,7 @@ TEST(ParseDataReader, RoundTripAndEveryTruncationIsReported) {
     EXPECT_TRUE(parsedata::ReadParseData(std::string_view(out.data()).substr(0, modelSize)).CrossRefs.empty());
 
     // A reference whose count claims more instances than it stores.
-    std::string miscounted = out.data();
+    std::string miscounted(out.data());
     const std::string reference("\x01\x00v\x01\x00\x01\x00\x01\x00\x00\x00", 11);
     const std::size_t at = miscounted.find(reference);
     ASSERT_NE(at, std::string::npos);

@@ -7,6 +7,30 @@ namespace vbrt {
 RecordError::RecordError(const std::string& what, std::size_t offset)
     : std::runtime_error(what + " at byte " + std::to_string(offset)), offset_(offset) {}
 
+RecordWriter& RecordWriter::operator=(const RecordWriter& other) {
+    if (this == &other) return *this;
+    size_ = 0;
+    reserve(other.size_);
+    writeBytes(other.data());
+    return *this;
+}
+
+std::string RecordWriter::take() {
+    std::string out(data());
+    buffer_.reset();
+    size_ = capacity_ = 0;
+    return out;
+}
+
+void RecordWriter::regrow(std::size_t needed) {
+    std::size_t capacity = capacity_ < 256 ? 256 : capacity_;
+    while (capacity < needed) capacity *= 2;
+    auto bigger = std::make_unique_for_overwrite<char[]>(capacity);
+    if (size_ > 0) std::memcpy(bigger.get(), buffer_.get(), size_);
+    buffer_ = std::move(bigger);
+    capacity_ = capacity;
+}
+
 void RecordReader::need(std::size_t n, const char* what) {
     if (n > remaining())
         throw RecordError(std::string("file is truncated: ") + what + " needs " + std::to_string(n) +

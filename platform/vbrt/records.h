@@ -7,6 +7,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -40,27 +42,41 @@ struct ArrayHeader {
 // bytes themselves.
 class RecordWriter {
 public:
+    RecordWriter() = default;
+    RecordWriter(const RecordWriter& other) { *this = other; }
+    RecordWriter& operator=(const RecordWriter& other);
+    RecordWriter(RecordWriter&&) noexcept = default;
+    RecordWriter& operator=(RecordWriter&&) noexcept = default;
+
     void writeInt16(int16_t v) {
         auto u = static_cast<uint16_t>(v);
-        const char bytes[2] = {static_cast<char>(u & 0xFF), static_cast<char>(u >> 8)};
-        buffer_.append(bytes, 2);
+        char* at = room(2);
+        at[0] = static_cast<char>(u & 0xFF);
+        at[1] = static_cast<char>(u >> 8);
     }
     void writeInt32(int32_t v) {
         auto u = static_cast<uint32_t>(v);
-        const char bytes[4] = {static_cast<char>(u & 0xFF), static_cast<char>((u >> 8) & 0xFF),
-                               static_cast<char>((u >> 16) & 0xFF), static_cast<char>(u >> 24)};
-        buffer_.append(bytes, 4);
+        char* at = room(4);
+        at[0] = static_cast<char>(u & 0xFF);
+        at[1] = static_cast<char>((u >> 8) & 0xFF);
+        at[2] = static_cast<char>((u >> 16) & 0xFF);
+        at[3] = static_cast<char>(u >> 24);
     }
-    void writeByte(uint8_t v) { buffer_.push_back(static_cast<char>(v)); }
+    void writeByte(uint8_t v) { *room(1) = static_cast<char>(v); }
     void writeBool(bool v) { writeInt16(v ? -1 : 0); }  // 16 bits: -1 or 0
     // Writes the 16-bit length and the bytes. A text longer than
     // kMaxRecordString is cut there; use fits() first where cutting is wrong.
     void writeString(std::string_view s) {
         if (s.size() > kMaxRecordString) s = s.substr(0, kMaxRecordString);
-        writeInt16(static_cast<int16_t>(s.size()));
-        buffer_.append(s);
+        auto n = static_cast<uint16_t>(s.size());
+        char* at = room(2 + s.size());
+        at[0] = static_cast<char>(n & 0xFF);
+        at[1] = static_cast<char>(n >> 8);
+        if (!s.empty()) std::memcpy(at + 2, s.data(), s.size());
     }
-    void writeBytes(std::string_view bytes) { buffer_.append(bytes); }
+    void writeBytes(std::string_view bytes) {
+        if (!bytes.empty()) std::memcpy(room(bytes.size()), bytes.data(), bytes.size());
+    }
     // Array header for `count` elements; count 0 with dimensions 0 is the
     // empty array.
     void writeArrayHeader(int32_t count, int32_t lowerBound = 1) {
@@ -72,14 +88,28 @@ public:
 
     static bool fits(std::string_view s) { return s.size() <= kMaxRecordString; }
 
-    const std::string& data() const { return buffer_; }
-    std::string take() { return std::move(buffer_); }
-    std::size_t size() const { return buffer_.size(); }
-    void clear() { buffer_.clear(); }
-    void reserve(std::size_t n) { buffer_.reserve(n); }
+    std::string_view data() const { return {buffer_.get(), size_}; }
+    std::string take();
+    std::size_t size() const { return size_; }
+    void clear() { size_ = 0; }
+    void reserve(std::size_t n) {
+        if (n > capacity_) regrow(n);
+    }
 
 private:
-    std::string buffer_;
+    // Space for `n` more bytes, counted as written.
+    char* room(std::size_t n) {
+        if (capacity_ - size_ < n) regrow(size_ + n);
+        char* at = buffer_.get() + size_;
+        size_ += n;
+        return at;
+    }
+    // Room for at least `needed` bytes in all, growing geometrically.
+    void regrow(std::size_t needed);
+
+    std::unique_ptr<char[]> buffer_;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
 };
 
 class RecordReader {

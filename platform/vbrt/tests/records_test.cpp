@@ -42,6 +42,30 @@ TEST(RecordWriter, OverlongStringIsCutAtTheLargestLength) {
     EXPECT_TRUE(r.atEnd());
 }
 
+// Many fields past every growth of the buffer, then a copy, a cleared reuse
+// and take(): each holds exactly the bytes written to it.
+TEST(RecordWriter, KeepsEveryByteAcrossGrowthCopyClearAndTake) {
+    RecordWriter w;
+    std::string expected;
+    for (int i = 0; i < 20000; ++i) {
+        std::string text(static_cast<std::size_t>(i % 37), static_cast<char>('a' + i % 26));
+        w.writeString(text);
+        w.writeInt32(i);
+        expected += bytes({static_cast<int>(text.size()), 0}) + text +
+                    bytes({i & 0xFF, (i >> 8) & 0xFF, (i >> 16) & 0xFF, 0});
+    }
+    ASSERT_EQ(w.size(), expected.size());
+    EXPECT_TRUE(w.data() == expected);
+    RecordWriter copy(w);
+    w.clear();
+    w.writeByte(7);
+    EXPECT_EQ(w.data(), bytes({7}));
+    EXPECT_TRUE(copy.data() == expected);
+    EXPECT_EQ(copy.take(), expected);
+    EXPECT_EQ(copy.size(), 0u);
+    EXPECT_EQ(w.take(), bytes({7}));
+}
+
 TEST(RecordReader, ReadsBackWhatTheWriterWrote) {
     RecordWriter w;
     w.writeInt16(-32768);
