@@ -316,7 +316,8 @@ TEST(GrammarActionsDirect, BlockEndsAndOwnershipRules) {
     a.enumHead(Token{"Enum", 4}, Token{"Big", 4});
     for (int i = 0; i < 600; ++i) a.enumMember(Token{"", 5 + i}, none), (void)0;
     for (int i = 0; i < 600; ++i) {
-        std::string name = "m" + std::to_string(i);
+        std::string name("m");
+        name += std::to_string(i);
         a.enumMember(Token{name, 5 + i}, none);
     }
     a.endEnum();
