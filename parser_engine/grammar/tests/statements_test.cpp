@@ -314,7 +314,7 @@ TEST(GrammarActionsDirect, BlockEndsAndOwnershipRules) {
 
     // No fixed limit on pending declarations.
     a.enumHead(Token{"Enum", 4}, Token{"Big", 4});
-    for (int i = 0; i < 600; ++i) a.enumMember(Token{"", 5 + i}, none), (void)0;
+    for (int i = 0; i < 600; ++i) a.enumMember(Token{"", 5 + i}, none);
     for (int i = 0; i < 600; ++i) {
         std::string name("m");
         name += std::to_string(i);
