@@ -73,6 +73,8 @@ TEST(StatementActions, KeywordsReferencesAndStringsWithTheirLines) {
         {"  Open f For Binary Access Read As #n Len = Len(r)\n", 'R', "r", "2:1"},
         {"  ReDim Preserve v(1 To n)\n", 'K', "ReDim", "2:1"},
         {"  Exit Sub\n", 'K', "Exit Sub", "2:1"},
+        {"  If a Then\n  End _\n  If\n  x = 1\n", 'K', "End If", "3:1"},
+        {"  If a Then\n  End _\n  If\n  x = 1\n", 'R', "x", "5:1*"},
         {"  Print #1, a; b,\n", 'K', "Print", "2:1"},
         {"  Debug.Print a; b,\n", 'R', "Debug.Print", "2:1"},
         {"  x = \"a\" & \"a\"\n", 'S', "\"a\"", "2:2"},
