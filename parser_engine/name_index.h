@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -77,61 +78,75 @@ private:
     uint64_t hash_;
 };
 
+// The table holds a 32-bit hash and the number of an entry per slot, and is
+// kept at most half full; the keys and values sit in a dense list of entries.
+// Most indexes belong to a procedure's short lists, so small tables matter
+// more than the last probe.
 template <class V>
 class NameIndex {
 public:
+    NameIndex() = default;
+    NameIndex(NameIndex&&) noexcept = default;
+    NameIndex& operator=(NameIndex&&) noexcept = default;
+
     // The value under `name`, or null.
     const V* find(std::string_view name) const { return find(HashedName(name)); }
     V* find(std::string_view name) { return find(HashedName(name)); }
     // The value under `name` followed by `tail`, or null.
     const V* find(const HashedName& name, std::string_view tail = {}) const {
-        std::size_t i = locate(name, tail);
-        return i == kNone ? nullptr : &slots_[i].value;
+        uint32_t e = locate(name, tail);
+        return e == kNone ? nullptr : &entries_[e].value;
     }
     V* find(const HashedName& name, std::string_view tail = {}) {
-        std::size_t i = locate(name, tail);
-        return i == kNone ? nullptr : &slots_[i].value;
+        uint32_t e = locate(name, tail);
+        return e == kNone ? nullptr : &entries_[e].value;
     }
     // Makes `name` denote `value`, in place of what it denoted before.
-    void assign(std::string_view name, V value) {
-        Slot& s = slotFor(name);
-        s.value = std::move(value);
-    }
+    void assign(std::string_view name, V value) { entryFor(name).value = std::move(value); }
     // The value under `name`; where there is none, `name` is first made to
     // denote what `make()` returns. One hashing and one probe either way.
     template <class Make>
     V& findOrAssign(std::string_view name, Make make) {
-        std::size_t before = used_;
-        Slot& s = slotFor(name);
-        if (used_ != before) s.value = make();
-        return s.value;
+        std::size_t before = entries_.size();
+        Entry& e = entryFor(name);
+        if (entries_.size() != before) e.value = make();
+        return e.value;
     }
-    std::size_t size() const { return used_; }
+    std::size_t size() const { return entries_.size(); }
 
 private:
     struct Slot {
-        uint64_t hash = 0;  // 0: free
+        uint32_t hash = 0;  // 0: free
+        uint32_t entry = 0;
+    };
+    struct Entry {
         uint32_t keyAt = 0;
         uint32_t keyLength = 0;
         V value{};
     };
 
-    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    static constexpr uint32_t kNone = static_cast<uint32_t>(-1);
+    static constexpr uint32_t kFirstCapacity = 4;
 
-    std::size_t locate(const HashedName& name, std::string_view tail) const {
-        if (slots_.empty()) return kNone;
-        uint64_t h = name.hash(tail);
-        std::size_t mask = slots_.size() - 1;
-        for (std::size_t i = h & mask;; i = (i + 1) & mask) {
+    static uint32_t shortHash(uint64_t h) {
+        uint32_t s = static_cast<uint32_t>(h ^ (h >> 32));
+        return s ? s : 1;
+    }
+
+    uint32_t locate(const HashedName& name, std::string_view tail) const {
+        if (capacity_ == 0) return kNone;
+        uint32_t h = shortHash(name.hash(tail));
+        uint32_t mask = capacity_ - 1;
+        for (uint32_t i = h & mask;; i = (i + 1) & mask) {
             const Slot& s = slots_[i];
             if (s.hash == 0) return kNone;
-            if (s.hash == h && matches(s, name.text(), tail)) return i;
+            if (s.hash == h && matches(entries_[s.entry], name.text(), tail)) return s.entry;
         }
     }
 
-    bool matches(const Slot& s, std::string_view head, std::string_view tail) const {
-        if (s.keyLength != head.size() + tail.size()) return false;
-        const char* key = keys_.data() + s.keyAt;
+    bool matches(const Entry& e, std::string_view head, std::string_view tail) const {
+        if (e.keyLength != head.size() + tail.size()) return false;
+        const char* key = keys_.data() + e.keyAt;
         for (char c : head)
             if (UpperChar(c) != *key++) return false;
         for (char c : tail)
@@ -139,42 +154,47 @@ private:
         return true;
     }
 
-    // The slot of `name`, entered (with an empty value) when new.
-    Slot& slotFor(std::string_view name) {
-        if ((used_ + 1) * 2 > slots_.size()) grow();
-        uint64_t h = HashedName(name).hash();
-        std::size_t mask = slots_.size() - 1;
-        for (std::size_t i = h & mask;; i = (i + 1) & mask) {
+    // The entry of `name`, added (with an empty value) when new.
+    Entry& entryFor(std::string_view name) {
+        if ((entries_.size() + 1) * 2 > capacity_) grow();
+        uint32_t h = shortHash(HashedName(name).hash());
+        uint32_t mask = capacity_ - 1;
+        for (uint32_t i = h & mask;; i = (i + 1) & mask) {
             Slot& s = slots_[i];
             if (s.hash == 0) {
                 s.hash = h;
-                s.keyAt = static_cast<uint32_t>(keys_.size());
-                s.keyLength = static_cast<uint32_t>(name.size());
+                s.entry = static_cast<uint32_t>(entries_.size());
+                Entry& e = entries_.emplace_back();
+                e.keyAt = static_cast<uint32_t>(keys_.size());
+                e.keyLength = static_cast<uint32_t>(name.size());
                 std::size_t at = keys_.size();
                 keys_.resize(at + name.size());
                 for (char c : name) keys_[at++] = UpperChar(c);
-                ++used_;
-                return s;
+                return e;
             }
-            if (s.hash == h && matches(s, name, {})) return s;
+            if (s.hash == h && matches(entries_[s.entry], name, {})) return entries_[s.entry];
         }
     }
 
     void grow() {
-        std::vector<Slot> old = std::move(slots_);
-        slots_.assign(old.empty() ? 8 : old.size() * 2, Slot{});
-        std::size_t mask = slots_.size() - 1;
-        for (Slot& s : old) {
+        uint32_t capacity = capacity_ == 0 ? kFirstCapacity : capacity_ * 2;
+        std::unique_ptr<Slot[]> bigger(new Slot[capacity]);
+        uint32_t mask = capacity - 1;
+        for (uint32_t j = 0; j < capacity_; ++j) {
+            const Slot& s = slots_[j];
             if (s.hash == 0) continue;
-            std::size_t i = s.hash & mask;
-            while (slots_[i].hash != 0) i = (i + 1) & mask;
-            slots_[i] = std::move(s);
+            uint32_t i = s.hash & mask;
+            while (bigger[i].hash != 0) i = (i + 1) & mask;
+            bigger[i] = s;
         }
+        slots_ = std::move(bigger);
+        capacity_ = capacity;
     }
 
-    std::vector<Slot> slots_;
+    std::unique_ptr<Slot[]> slots_;
+    uint32_t capacity_ = 0;
+    std::vector<Entry> entries_;
     std::string keys_;  // every key upper-cased, one after another
-    std::size_t used_ = 0;
 };
 
 }  // namespace ksvb5p
