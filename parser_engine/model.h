@@ -9,6 +9,8 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
+#include <ostream>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -117,10 +119,96 @@ using CSymbolList = KeyedList<T, SymbolKey>;
 template <class T>
 using CLabelList = KeyedList<T, LabelKey>;
 
+// A text field of the model that is usually empty or short: texts of up to
+// fifteen bytes are kept inside it, longer ones in storage of their own. It
+// is half the size of a std::string, which matters for the data elements and
+// procedures that a large project has tens of thousands of.
+class ModelText {
+public:
+    ModelText() { bytes_[kTag] = 0; }
+    ModelText(std::string_view text) { set(text); }
+    ModelText(const char* text) { set(text); }
+    ModelText(const ModelText& other) { set(other.view()); }
+    ModelText& operator=(const ModelText& other) {
+        if (this != &other) replace(other.view());
+        return *this;
+    }
+    ModelText& operator=(std::string_view text) {
+        replace(text);
+        return *this;
+    }
+    ModelText& operator=(const char* text) { return *this = std::string_view(text); }
+    ModelText& operator=(const std::string& text) { return *this = std::string_view(text); }
+    ~ModelText() { release(); }
+
+    std::string_view view() const {
+        if (onHeap()) return {heapData(), heapSize()};
+        return {bytes_, static_cast<std::size_t>(bytes_[kTag])};
+    }
+    operator std::string_view() const { return view(); }
+    operator std::string() const { return std::string(view()); }
+    std::string str() const { return std::string(view()); }
+    bool empty() const { return bytes_[kTag] == 0; }
+    std::size_t size() const { return view().size(); }
+    void clear() { replace({}); }
+    void assign(std::string_view text) { replace(text); }
+
+    friend bool operator==(const ModelText& a, std::string_view b) { return a.view() == b; }
+    friend bool operator==(const ModelText& a, const char* b) { return a.view() == std::string_view(b); }
+    friend bool operator==(const ModelText& a, const ModelText& b) { return a.view() == b.view(); }
+    friend std::string operator+(std::string a, const ModelText& b) { return a.append(b.view()); }
+    friend std::string operator+(const char* a, const ModelText& b) { return std::string(a).append(b.view()); }
+    friend std::string operator+(const ModelText& a, std::string_view b) { return a.str().append(b); }
+    friend std::ostream& operator<<(std::ostream& out, const ModelText& t) { return out << t.view(); }
+
+private:
+    static constexpr std::size_t kInline = 15;
+    static constexpr std::size_t kTag = 15;
+    static constexpr char kHeapTag = static_cast<char>(0x7F);
+
+    bool onHeap() const { return bytes_[kTag] == kHeapTag; }
+    char* heapData() const {
+        char* p;
+        std::memcpy(&p, bytes_, sizeof p);
+        return p;
+    }
+    std::size_t heapSize() const {
+        uint32_t n;
+        std::memcpy(&n, bytes_ + sizeof(char*), sizeof n);
+        return n;
+    }
+    void set(std::string_view text) {
+        if (text.size() <= kInline) {
+            if (!text.empty()) std::memcpy(bytes_, text.data(), text.size());
+            bytes_[kTag] = static_cast<char>(text.size());
+            return;
+        }
+        char* p = new char[text.size()];
+        std::memcpy(p, text.data(), text.size());
+        uint32_t n = static_cast<uint32_t>(text.size());
+        std::memcpy(bytes_, &p, sizeof p);
+        std::memcpy(bytes_ + sizeof(char*), &n, sizeof n);
+        bytes_[kTag] = kHeapTag;
+    }
+    void replace(std::string_view text) {
+        // `text` may be a part of this field's own storage.
+        ModelText copy(text);
+        release();
+        std::memcpy(bytes_, copy.bytes_, sizeof bytes_);
+        copy.bytes_[kTag] = 0;
+    }
+    void release() {
+        if (onHeap()) delete[] heapData();
+        bytes_[kTag] = 0;
+    }
+
+    alignas(8) char bytes_[16];
+};
+
 class udtReference : public udtItem {
 public:
     udtReference() : udtItem(kKindReference) {}
-    std::string Name;
+    ModelText Name;
     // InstanceCount is Instances.size(); one instance per line of use.
     RefInstanceList Instances;
 };
@@ -128,11 +216,11 @@ public:
 class udtDataElement : public udtItem {
 public:
     udtDataElement() : udtItem(kKindDataElement) {}
-    std::string ArgOption;
-    std::string ConstantValue;
-    std::string DataClass;
-    std::string DataType;
-    std::string Dimension;
+    ModelText ArgOption;
+    ModelText ConstantValue;
+    ModelText DataClass;
+    ModelText DataType;
+    ModelText Dimension;
     bool IsStatic = false;
     bool IsArray = false;
     bool IsConstant = false;
@@ -145,9 +233,9 @@ public:
     int32_t LineNumber = 0;
     std::string Name;
     int32_t ReDimCount = 0;
-    std::string Scope;
-    std::string TypeName;
-    std::string TypeChar;
+    ModelText Scope;
+    ModelText TypeName;
+    ModelText TypeChar;
 };
 
 class udtLabel : public udtItem {
@@ -163,20 +251,20 @@ class udtProcedure : public udtItem {
 public:
     udtProcedure() : udtItem(kKindProcedure) {}
 
-    std::string Alias;
+    ModelText Alias;
     int32_t HelpId = 0;
     bool IsStatic = false;
     bool IsDefaultedDataType = false;
-    std::string Library;
+    ModelText Library;
     int32_t LineCount = 0;
     int32_t LineNumber = 0;
     std::string Name;
-    std::string ProcedureType;
-    std::string PropertyType;
-    std::string Scope;
-    std::string ReturnType;
-    std::string TypeChar;
-    std::string VBDescription;
+    ModelText ProcedureType;
+    ModelText PropertyType;
+    ModelText Scope;
+    ModelText ReturnType;
+    ModelText TypeChar;
+    ModelText VBDescription;
     bool IsUserEvent = false;
 
     CSymbolList<udtDataElement> DataElements;

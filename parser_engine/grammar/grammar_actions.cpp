@@ -497,8 +497,8 @@ void GrammarActions::procedureHead(Token phrase, Token name, const StackElement&
     addPendingToProcedure(*p, true);
     std::string key = p->Name;
     if (!p->PropertyType.empty()) {
-        key = std::string(StripTypeChar(p->Name)) + "(" + p->PropertyType + ")";
-        p->Name += "(" + p->PropertyType + ")";
+        key = std::string(StripTypeChar(p->Name)) + "(" + p->PropertyType.str() + ")";
+        p->Name += "(" + p->PropertyType.str() + ")";
     }
     procedure_ = module_->AddProcedure(std::move(p), key);
 }
