@@ -255,6 +255,7 @@ public:
     int32_t HelpId = 0;
     bool IsStatic = false;
     bool IsDefaultedDataType = false;
+    bool IsUserEvent = false;
     ModelText Library;
     int32_t LineCount = 0;
     int32_t LineNumber = 0;
@@ -265,7 +266,6 @@ public:
     ModelText ReturnType;
     ModelText TypeChar;
     ModelText VBDescription;
-    bool IsUserEvent = false;
 
     CSymbolList<udtDataElement> DataElements;
     ReferenceList Keywords;
@@ -291,6 +291,10 @@ public:
     // Appends a label with this procedure as its parent.
     udtLabel* AddLabel(std::unique_ptr<udtLabel> label);
 };
+
+// Large projects have tens of thousands of procedures; past 640 bytes each
+// would take the program allocator's next block size, 768.
+static_assert(sizeof(void*) != 8 || sizeof(udtProcedure) <= 640);
 
 // A Type or an Enum block.
 class udtUserType : public udtItem {

@@ -194,7 +194,7 @@ private:
     std::unique_ptr<Slot[]> slots_;
     uint32_t capacity_ = 0;
     std::vector<Entry> entries_;
-    std::string keys_;  // every key upper-cased, one after another
+    std::vector<char> keys_;  // every key upper-cased, one after another
 };
 
 }  // namespace ksvb5p
