@@ -157,27 +157,8 @@ void Loader::addDataElements(const std::shared_ptr<ksDataElements>& list,
                              std::vector<parsedata::DataElementRecord>& records) {
     for (parsedata::DataElementRecord& r : records) {
         auto e = std::make_shared<ksDataElement>();
-        DataElementFields& f = e->fields;
-        f.ArgOption = std::move(r.ArgOption);
-        f.ConstantValue = std::move(r.ConstantValue);
-        f.DataClass = std::move(r.DataClass);
-        f.DataType = std::move(r.DataType);
-        f.Dimension = std::move(r.Dimension);
-        f.IsStatic = r.IsStatic;
-        f.IsArray = r.IsArray;
-        f.IsConstant = r.IsConstant;
-        f.IsOptional = r.IsOptional;
-        f.IsParamArray = r.IsParamArray;
-        f.IsPreserved = r.IsPreserved;
-        f.IsUserType = r.IsUserType;
-        f.IsDefaultedDataType = r.IsDefaultedDataType;
-        f.IsWithEvents = r.IsWithEvents;
-        f.LineNumber = r.LineNumber;
-        f.Name = std::move(r.Name);
-        f.ReDimCount = r.ReDimCount;
-        f.Scope = std::move(r.Scope);
-        f.TypeName = std::move(r.TypeName);
-        f.TypeChar = std::move(r.TypeChar);
+        e->fields = std::move(r);
+        const DataElementFields& f = e->fields;
         if (list->addItem(e, ksDataElements::keyFor(f.Name))) e->setParent(list);
     }
 }
@@ -199,8 +180,7 @@ void Loader::addTypes(const std::shared_ptr<ksTypes>& list, std::vector<parsedat
 void Loader::addLabels(const std::shared_ptr<ksLabels>& list, std::vector<parsedata::LabelRecord>& records) {
     for (parsedata::LabelRecord& r : records) {
         auto l = std::make_shared<ksCodeLabel>();
-        l->fields.Name = std::move(r.Name);
-        l->fields.LineNumber = r.LineNumber;
+        l->fields = std::move(r);
         if (!l->fields.Name.empty() && l->fields.Name.back() == ':') l->fields.Name.pop_back();
         if (l->fields.Name.empty()) continue;
         if (list->addItem(l, l->fields.Name)) l->setParent(list);
@@ -213,13 +193,7 @@ void Loader::addReferences(const std::shared_ptr<ksReferences>& list, std::vecto
     if (!loadReferences_) return;
     for (parsedata::ReferenceRecord& r : records) {
         auto ref = std::make_shared<ksReference>();
-        ReferenceFields& f = ref->fields;
-        f.Name = std::move(r.Name);
-        f.InstanceCount = r.InstanceCount;
-        f.InstancesLowerBound = r.InstancesLowerBound;
-        f.Instances.reserve(r.Instances.size());
-        for (const parsedata::InstanceRecord& i : r.Instances)
-            f.Instances.push_back(RefInstance{i.LineNumber, i.LineReferenceCount, i.Modified});
+        ref->fields = std::move(r);
         // The engine keys these lists by the upper-cased name, so a
         // repeated name cannot come from it; positions in the cross
         // references would be off by one if it were dropped.

@@ -19,6 +19,7 @@
 #include "automation/collection.h"
 #include "automation/object.h"
 #include "automation/variant.h"
+#include "parsedata/parse_data.h"
 
 namespace ksVBParse {
 
@@ -89,15 +90,8 @@ struct ProcedureFields {
     int16_t DataElementsCount = 0, KeywordsCount = 0, LabelsCount = 0, ReferencesCount = 0, StringsCount = 0;
 };
 
-struct DataElementFields {
-    std::string ArgOption, ConstantValue, DataClass, DataType, Dimension;
-    bool IsStatic = false, IsArray = false, IsConstant = false, IsOptional = false, IsParamArray = false,
-         IsPreserved = false, IsUserType = false, IsDefaultedDataType = false, IsWithEvents = false;
-    int32_t LineNumber = 0;
-    std::string Name;
-    int16_t ReDimCount = 0;
-    std::string Scope, TypeName, TypeChar;
-};
+// Data elements, labels and references keep their records as read.
+using DataElementFields = parsedata::DataElementRecord;
 
 struct TypeFields {
     std::string Scope, Name;
@@ -105,23 +99,9 @@ struct TypeFields {
     int16_t MembersCount = 0;
 };
 
-struct LabelFields {
-    std::string Name;
-    int32_t LineNumber = 0;
-};
-
-struct RefInstance {
-    int32_t LineNumber = 0;
-    int16_t LineReferenceCount = 0;
-    bool Modified = false;
-};
-
-struct ReferenceFields {
-    std::string Name;
-    int16_t InstanceCount = 0;
-    int32_t InstancesLowerBound = 1;
-    std::vector<RefInstance> Instances;
-};
+using LabelFields = parsedata::LabelRecord;
+using RefInstance = parsedata::InstanceRecord;
+using ReferenceFields = parsedata::ReferenceRecord;
 
 // Common ground of every tree object: a weak link to the parent.
 class ksNode : public Object {
