@@ -385,35 +385,40 @@ void GrammarActions::closeOpenBlock() {
     if (currentEnum_) endEnum();
 }
 
-void GrammarActions::typeHead(Token phrase, Token name) {
-    if (!active()) return;
+std::unique_ptr<udtUserType> GrammarActions::openBlock(Token phrase, Token name) {
     closeOpenBlock();
     blockName_ = std::string(name.text);
-    currentType_ = std::make_unique<udtUserType>();
-    currentType_->Name = blockName_;
-    currentType_->LineNumber = name.line;
-    currentType_->Scope = ScopeFromPhrase(phrase.text);
+    auto block = std::make_unique<udtUserType>();
+    block->Name = blockName_;
+    block->LineNumber = name.line;
+    block->Scope = ScopeFromPhrase(phrase.text);
+    return block;
+}
+
+// The members waiting in the pending list belong to the block being closed.
+void GrammarActions::closeBlockMembers(const char* dataClass) {
+    for (Pending& p : pending_) {
+        p.element->TypeName = blockName_;
+        p.element->DataClass = dataClass;
+    }
+    pending_.clear();
+    blockName_.clear();
+}
+
+void GrammarActions::typeHead(Token phrase, Token name) {
+    if (!active()) return;
+    currentType_ = openBlock(phrase, name);
 }
 
 void GrammarActions::endType() {
     if (!active() || !currentType_) return;
-    for (Pending& p : pending_) {
-        p.element->TypeName = blockName_;
-        p.element->DataClass = "Member - UDT";
-    }
-    pending_.clear();
-    blockName_.clear();
+    closeBlockMembers("Member - UDT");
     module_->AddUserDefinedType(std::move(currentType_));
 }
 
 void GrammarActions::enumHead(Token phrase, Token name) {
     if (!active()) return;
-    closeOpenBlock();
-    blockName_ = std::string(name.text);
-    currentEnum_ = std::make_unique<udtUserType>();
-    currentEnum_->Name = blockName_;
-    currentEnum_->LineNumber = name.line;
-    currentEnum_->Scope = ScopeFromPhrase(phrase.text);
+    currentEnum_ = openBlock(phrase, name);
     currentEnum_->IsEnum = true;
 }
 
@@ -431,12 +436,7 @@ void GrammarActions::enumMember(Token name, const StackElement& value) {
 
 void GrammarActions::endEnum() {
     if (!active() || !currentEnum_) return;
-    for (Pending& p : pending_) {
-        p.element->TypeName = blockName_;
-        p.element->DataClass = "Member - Enum";
-    }
-    pending_.clear();
-    blockName_.clear();
+    closeBlockMembers("Member - Enum");
     module_->AddEnumeration(std::move(currentEnum_));
 }
 

@@ -180,6 +180,8 @@ private:
     void addPending(std::unique_ptr<udtDataElement> element, bool toBlock);
     void addPendingToProcedure(udtProcedure& procedure, bool recordTypes);
     void closeOpenBlock();
+    std::unique_ptr<udtUserType> openBlock(Token phrase, Token name);
+    void closeBlockMembers(const char* dataClass);
     bool conditionHolds(const StackElement& condition);
 
     udtProject& project_;
