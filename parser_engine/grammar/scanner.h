@@ -9,23 +9,11 @@
 
 #include "vb_grammar.hpp"
 
-namespace ksvb5p {
+// The flex scanner proper: keeps its start condition in its own state, the
+// rest of what it remembers between tokens in a ScanContext.
+int ksvb5p_scan(ksvb5p::StackValue& out, void* scanner);
 
-// What the next token may be, which decides the lexer's start condition.
-enum class LexMode {
-    Code,          // inside a statement
-    Statement,     // at the start of a statement
-    Member,        // a name is due (after ".", "!", a procedure or block head)
-    DefLetters,    // the letter list of a DefType statement
-    AttributeValue,
-    Conditional,   // the rest of a #If/#ElseIf/#Const line
-    ClassHeader,
-    ClassValue,
-    Designer,      // the designer block of a form, user control, ...
-    ControlLine,   // the class and name of a control's Begin line
-    TypeMember,    // at the start of a line inside a Type block
-    EnumMember,    // at the start of a line inside an Enum block
-};
+namespace ksvb5p {
 
 struct ScanContext {
     int32_t line = 1;
@@ -37,7 +25,6 @@ struct ScanContext {
     bool classBlockOpen = false;
     bool inType = false;
     bool inEnum = false;
-    LexMode next = LexMode::Statement;
 };
 
 class Scanner {
@@ -51,7 +38,7 @@ public:
     Scanner& operator=(const Scanner&) = delete;
 
     // The next token into `value`; returns its kind (0 at the end).
-    int next(StackValue& value);
+    int next(StackValue& value) { return ksvb5p_scan(value, scanner_); }
     // The line of the token the grammar looks at now.
     int32_t currentLine() const { return ctx_.tokenLine; }
     int32_t lastTokenLine() const { return ctx_.lastTokenLine; }
