@@ -42,6 +42,13 @@ static void ksvb5p_vberror(Scanner& scanner, GrammarActions&, SyntaxErrorSink& e
 
 #define E(v) A.element((v).el)
 #define NEW_ELEMENT(v) ((v).el = A.newElement())
+// The first identifier of a name: a new element holding it.
+#define NAME_START(r, id) (NEW_ELEMENT(r), A.nameStart((id), E(r)))
+// `.member` or `!member` after a name; the name then covers its new end.
+#define MEMBER_ACCESS(r, sep, member) (A.memberAccess(E(r), (sep), (member)), (r).text = E(r).Span)
+// `(arguments)` after a name, closed by `close`.
+#define CALL_ARGUMENTS(r, close) (A.callArguments(E(r), (close)), (r).text = E(r).Span)
+#define END_OF_LINE(nl) do { if (A.endOfLine((nl).line)) YYABORT; } while (0)
 // A construct without texts of its own: just the source from a to b.
 #define SPAN(r, a, b) ((r).el = 0, (r).text = joinSpans((a).text, (b).text), (r).line = (a).line)
 }
@@ -85,37 +92,32 @@ static void ksvb5p_vberror(Scanner& scanner, GrammarActions&, SyntaxErrorSink& e
 
 %%
 
-input: lines ;
-
+// A line is its statements separated by colons, after an optional label
+// and, for a block's Else, that Else. The statements hang directly off
+// `lines` and `line_part` instead of nesting in per-line constructs of
+// their own, so a line costs one reduction besides its statements.
 lines: %empty
-     | lines line
+     | lines NL                     { END_OF_LINE($2); }
+     | lines stmt NL                { END_OF_LINE($3); }
+     | line_part NL                 { END_OF_LINE($2); }
+     | line_part stmt NL            { END_OF_LINE($3); }
+     | lines error NL               { yyerrok; END_OF_LINE($3); }
      ;
 
-line: body NL           { if (A.endOfLine($2.line)) YYABORT; }
-    | error NL          { yyerrok; if (A.endOfLine($2.line)) YYABORT; }
+// A line up to its last statement: the label, the Else, or statements that
+// a colon ends.
+line_part: lines LABEL              { A.label($2); }
+    | lines ELSE                    { A.keyword($2); }
+    | lines LABEL ELSE              { A.label($2); A.keyword($3); }
+    | lines COLON
+    | lines stmt COLON
+    | line_part COLON
+    | line_part stmt COLON
     ;
 
-body: stmts
-    | label_def stmts
-    | block_else stmts
-    | label_def block_else stmts
-    ;
-
-label_def: LABEL        { A.label($1); } ;
-block_else: ELSE        { A.keyword($1); } ;
-
-stmts: stmt_opt
-     | stmts COLON stmt_opt
-     ;
-
-stmt_opt: %empty | stmt ;
-
-stmt: declaration
-    | control_flow
-    | file_statement
-    | conditional_line
-    | header_line
-    | lhs
+// Every statement is a `stmt` directly (the groups below add to it), so a
+// statement is reduced once.
+stmt: lhs
     | lhs call_args
     | lhs EQ expr                   { A.assignment(E($1)); }
     | SET lhs EQ expr               { A.setStatement($1, E($2), A.view($4)); }
@@ -129,7 +131,7 @@ stmt: declaration
 
 /* ---- declarations ------------------------------------------------------ */
 
-declaration: DIM var_list                   { A.variableStatement($1); }
+stmt: DIM var_list                          { A.variableStatement($1); }
     | REDIM preserve_opt redim_list         { A.redimStatement($1, !$2.text.empty()); }
     | CONST const_list                      { A.constantStatement($1); }
     | DECLARE IDENTIFIER LIB STRING alias_opt params_opt ret_opt
@@ -174,10 +176,14 @@ as_opt: %empty                          { $$ = StackValue{}; }
     ;
 type_spec: type_name
     | NEW type_name                     { NEW_ELEMENT($$); A.newType($1, E($2), E($$)); }
-    | FIXEDSTRING primary               { const StackElement& length = A.view($2); NEW_ELEMENT($$); A.fixedStringType(length, E($$)); }
+    | FIXEDSTRING fixed_length          { const StackElement& length = A.view($2); NEW_ELEMENT($$); A.fixedStringType(length, E($$)); }
     ;
-type_name: IDENTIFIER                   { NEW_ELEMENT($$); A.nameStart($1, E($$)); }
-    | type_name DOT IDENTIFIER          { A.memberAccess(E($$), $2, $3); $$.text = E($$).Span; }
+fixed_length: IDENTIFIER                { NAME_START($$, $1); A.nameUse(E($$)); }
+    | chain                             { A.nameUse(E($$)); }
+    | primary
+    ;
+type_name: IDENTIFIER                   { NAME_START($$, $1); }
+    | type_name DOT IDENTIFIER          { MEMBER_ACCESS($$, $2, $3); }
     ;
 ret_opt: %empty                         { $$ = StackValue{}; }
     | AS type_name array_parens_opt     { $$ = $2; if ($3.el) E($$).Text1 += "()"; }
@@ -216,8 +222,7 @@ letter_item: LETTER                     { A.defTypeLetter($1); }
 
 /* ---- control flow ------------------------------------------------------- */
 
-control_flow: if_stmt
-    | elseif_kw expr THEN
+stmt: elseif_kw expr THEN
     | elseif_kw expr THEN inline_stmts
     | ENDIF                             { A.keyword($1); }
     | SELECTCASE expr                   { A.keyword($1); }
@@ -251,7 +256,8 @@ control_flow: if_stmt
     | EXIT                              { A.keyword($1); }
     ;
 
-if_stmt: if_head
+// A single-line If.
+stmt: if_head
     | if_head inline_stmts
     | if_head inline_stmts inline_else inline_stmts
     | if_head inline_stmts inline_else
@@ -263,8 +269,11 @@ if_stmt: if_head
     ;
 if_head: IF expr THEN                   { A.keywordText("If", $1.line); } ;
 inline_else: ELSE                       { A.keyword($1); } ;
+// The statements after Then or Else, an empty one standing between two
+// colons.
 inline_stmts: stmt
-    | inline_stmts COLON stmt_opt
+    | inline_stmts COLON
+    | inline_stmts COLON stmt
     ;
 elseif_kw: ELSEIF                       { A.keywordText("ElseIf", $1.line); } ;
 case_kw: CASE                           { A.keywordText("Case", $1.line); } ;
@@ -282,7 +291,7 @@ jump_list: jump_target { A.jumpTarget($1); } | jump_list COMMA jump_target { A.j
 
 /* ---- file statements ---------------------------------------------------- */
 
-file_statement: OPEN expr mode_opt access_opt lock_opt AS file_number len_opt
+stmt: OPEN expr mode_opt access_opt lock_opt AS file_number len_opt
                                         { A.keywordText("Open", $1.line); }
     | NAME expr AS expr                 { A.keyword($1); }
     ;
@@ -294,7 +303,7 @@ len_opt: %empty | LEN EQ expr ;
 
 /* ---- conditional compilation -------------------------------------------- */
 
-conditional_line: PPIF ppexpr PPTHEN    { A.ppIf(E($2)); }
+stmt: PPIF ppexpr PPTHEN                { A.ppIf(E($2)); }
     | PPELSEIF ppexpr PPTHEN            { A.ppElseIf(E($2)); }
     | PPELSE                            { A.ppElse(); }
     | PPENDIF                           { A.ppEndIf(); }
@@ -325,7 +334,7 @@ ppexpr: PPNUMBER                        { NEW_ELEMENT($$); A.ppNumber($1, E($$))
 
 /* ---- module headers and attributes -------------------------------------- */
 
-header_line: CLASSHEADER                { A.classHeader(); }
+stmt: CLASSHEADER                       { A.classHeader(); }
     | HEADERPROP TVALUE                 { A.classHeaderProperty($1, $2); }
     | FORMBEGIN CTLWORD                 { A.formHeader($2); }
     | FORMBEGIN CTLWORD CTLWORD         { A.formHeader($2); }
@@ -342,14 +351,25 @@ header_line: CLASSHEADER                { A.classHeader(); }
 
 /* ---- names and expressions ---------------------------------------------- */
 
-chain: IDENTIFIER                       { NEW_ELEMENT($$); A.nameStart($1, E($$)); }
-    | WITHDOT IDENTIFIER                { NEW_ELEMENT($$); A.withMemberStart($1, $2, E($$)); $$.text = E($$).Span; }
-    | chain DOT IDENTIFIER              { A.memberAccess(E($$), $2, $3); $$.text = E($$).Span; }
-    | chain BANG IDENTIFIER             { A.memberAccess(E($$), $2, $3); $$.text = E($$).Span; }
-    | chain CALL_LPAREN arg_list RPAREN { A.callArguments(E($$), $4); $$.text = E($$).Span; }
+// A name of more than one part, or a member of the With object. A bare
+// identifier is not a chain: the rules that take a name take it directly,
+// which saves a step for the commonest operand; so the parts that can follow
+// a name's first identifier are written twice, after it and after a chain.
+chain: WITHDOT IDENTIFIER               { NEW_ELEMENT($$); A.withMemberStart($1, $2, E($$)); $$.text = E($$).Span; }
+    | name_head DOT IDENTIFIER          { MEMBER_ACCESS($$, $2, $3); }
+    | name_head BANG IDENTIFIER         { MEMBER_ACCESS($$, $2, $3); }
+    | name_head CALL_LPAREN arg_list RPAREN  { CALL_ARGUMENTS($$, $4); }
+    | chain DOT IDENTIFIER              { MEMBER_ACCESS($$, $2, $3); }
+    | chain BANG IDENTIFIER             { MEMBER_ACCESS($$, $2, $3); }
+    | chain CALL_LPAREN arg_list RPAREN { CALL_ARGUMENTS($$, $4); }
     ;
+// The first identifier of a name that goes on.
+name_head: IDENTIFIER                   { NAME_START($$, $1); } ;
 
-lhs: chain                              { A.nameUse(E($$)); } ;
+// A complete name as the target of a statement: recorded as one use.
+lhs: IDENTIFIER                         { NAME_START($$, $1); A.nameUse(E($$)); }
+    | chain                             { A.nameUse(E($$)); }
+    ;
 
 call_args: arg
     | COMMA arg_opt
@@ -357,16 +377,28 @@ call_args: arg
     | call_args COMMA arg_opt
     | call_args SEMI arg_opt
     ;
-arg_list: arg_opt | arg_list COMMA arg_opt ;
 arg_opt: %empty | arg ;
-arg: expr
-    | expr TO expr
+arg: expr | arg_form ;
+// The arguments in a call's parentheses, any of them left out. A plain
+// expression, by far the commonest argument, goes straight into the list.
+arg_list: %empty
+    | expr
+    | arg_form
+    | arg_list COMMA
+    | arg_list COMMA expr
+    | arg_list COMMA arg_form
+    ;
+// The forms of an argument other than a plain expression.
+arg_form: expr TO expr
     | IDENTIFIER NAMEDARG expr
     | BYVAL expr
     | HASH expr
     ;
 
-expr: primary
+// Names are operands of their own (see `chain`); `primary` holds the others.
+expr: IDENTIFIER                        { NAME_START($$, $1); A.nameUse(E($$)); }
+    | chain                             { A.nameUse(E($$)); }
+    | primary
     | expr IMP expr                     { SPAN($$, $1, $3); }
     | expr EQV expr                     { SPAN($$, $1, $3); }
     | expr XOR expr                     { SPAN($$, $1, $3); }
@@ -396,8 +428,9 @@ expr: primary
     | NEW type_name                     { NEW_ELEMENT($$); A.newObject($1, E($2), E($$)); $$.text = E($$).Span; }
     ;
 
-primary: chain                          { A.nameUse(E($$)); }
-    | STRING                            { NEW_ELEMENT($$); A.stringLiteral($1, E($$)); }
+// An operand other than a name. The length of a fixed-length string takes
+// a name as well.
+primary: STRING                         { NEW_ELEMENT($$); A.stringLiteral($1, E($$)); }
     | NUMBER
     | DATELIT
     | LITERALWORD
