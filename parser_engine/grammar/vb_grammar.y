@@ -14,6 +14,9 @@
 %define api.prefix {ksvb5p_vb}
 %define api.value.type {ksvb5p::StackValue}
 %define api.token.prefix {TK_}
+// The lexer returns the parser's own symbol numbers, so a token needs no
+// translation table.
+%define api.token.raw
 
 %code requires {
 #include <string>
@@ -117,13 +120,11 @@ line_part: lines LABEL              { A.label($2); }
 
 // Every statement is a `stmt` directly (the groups below add to it), so a
 // statement is reduced once.
-stmt: lhs
-    | lhs call_args
+stmt: lhs call_args
     | lhs EQ expr                   { A.assignment(E($1)); }
     | SET lhs EQ expr               { A.setStatement($1, E($2), A.view($4)); }
     | LET lhs EQ expr               { A.keyword($1); A.assignment(E($2)); }
     | CALL lhs                      { A.keywordText("Call", $1.line); }
-    | RESERVED                      { A.keyword($1); }
     | RESERVED call_args            { A.keyword($1); }
     | WITH expr                     { A.withStatement($1, A.view($2)); }
     | ENDWITH                       { A.endWith($1); }
@@ -171,12 +172,11 @@ dim_bound: expr                         { NEW_ELEMENT($$); E($$).Text1 = renderS
     | expr TO expr                      { NEW_ELEMENT($$); E($$).Text1 = renderSource($1.text) + " To " + renderSource($3.text); }
     ;
 
+// `As` and the type: the type is the value.
 as_opt: %empty                          { $$ = StackValue{}; }
-    | AS type_spec                      { $$ = $2; }
-    ;
-type_spec: type_name
-    | NEW type_name                     { NEW_ELEMENT($$); A.newType($1, E($2), E($$)); }
-    | FIXEDSTRING fixed_length          { const StackElement& length = A.view($2); NEW_ELEMENT($$); A.fixedStringType(length, E($$)); }
+    | AS type_name                      { $$ = $2; }
+    | AS NEW type_name                  { $$ = $2; NEW_ELEMENT($$); A.newType($2, E($3), E($$)); }
+    | AS FIXEDSTRING fixed_length       { $$ = $2; const StackElement& length = A.view($3); NEW_ELEMENT($$); A.fixedStringType(length, E($$)); }
     ;
 fixed_length: IDENTIFIER                { NAME_START($$, $1); A.nameUse(E($$)); }
     | chain                             { A.nameUse(E($$)); }
@@ -355,15 +355,17 @@ stmt: CLASSHEADER                       { A.classHeader(); }
 // identifier is not a chain: the rules that take a name take it directly,
 // which saves a step for the commonest operand; so the parts that can follow
 // a name's first identifier are written twice, after it and after a chain.
+// A member's identifier and the name's are taken together; before an
+// argument list the name is started on its own, ahead of the arguments.
 chain: WITHDOT IDENTIFIER               { NEW_ELEMENT($$); A.withMemberStart($1, $2, E($$)); $$.text = E($$).Span; }
-    | name_head DOT IDENTIFIER          { MEMBER_ACCESS($$, $2, $3); }
-    | name_head BANG IDENTIFIER         { MEMBER_ACCESS($$, $2, $3); }
+    | IDENTIFIER DOT IDENTIFIER         { NAME_START($$, $1); MEMBER_ACCESS($$, $2, $3); }
+    | IDENTIFIER BANG IDENTIFIER        { NAME_START($$, $1); MEMBER_ACCESS($$, $2, $3); }
     | name_head CALL_LPAREN arg_list RPAREN  { CALL_ARGUMENTS($$, $4); }
     | chain DOT IDENTIFIER              { MEMBER_ACCESS($$, $2, $3); }
     | chain BANG IDENTIFIER             { MEMBER_ACCESS($$, $2, $3); }
     | chain CALL_LPAREN arg_list RPAREN { CALL_ARGUMENTS($$, $4); }
     ;
-// The first identifier of a name that goes on.
+// The first identifier of a name that arguments follow.
 name_head: IDENTIFIER                   { NAME_START($$, $1); } ;
 
 // A complete name as the target of a statement: recorded as one use.
@@ -371,14 +373,18 @@ lhs: IDENTIFIER                         { NAME_START($$, $1); A.nameUse(E($$)); 
     | chain                             { A.nameUse(E($$)); }
     ;
 
-call_args: arg
-    | COMMA arg_opt
-    | SEMI arg_opt
-    | call_args COMMA arg_opt
-    | call_args SEMI arg_opt
+// The arguments of a call statement, which commas or semicolons divide, any
+// of them left out (so there may be none at all).
+call_args: %empty
+    | expr
+    | arg_form
+    | call_args COMMA
+    | call_args SEMI
+    | call_args COMMA expr
+    | call_args COMMA arg_form
+    | call_args SEMI expr
+    | call_args SEMI arg_form
     ;
-arg_opt: %empty | arg ;
-arg: expr | arg_form ;
 // The arguments in a call's parentheses, any of them left out. A plain
 // expression, by far the commonest argument, goes straight into the list.
 arg_list: %empty
