@@ -43,14 +43,19 @@ static void ksvb5p_vberror(Scanner& scanner, GrammarActions&, SyntaxErrorSink& e
     errors.report(scanner.currentLine());
 }
 
+// Finding an element in the pool takes some work, so an action that uses
+// one several times looks it up once.
 #define E(v) A.element((v).el)
-#define NEW_ELEMENT(v) ((v).el = A.newElement())
+// A new element for the construct v: the element itself.
+#define NEW_ELEMENT(v) A.element((v).el = A.newElement())
 // The first identifier of a name: a new element holding it.
-#define NAME_START(r, id) (NEW_ELEMENT(r), A.nameStart((id), E(r)))
+#define NAME_START(r, id) A.nameStart((id), NEW_ELEMENT(r))
+// A name that is just an identifier, recorded as one use.
+#define NAME_USE(r, id) do { StackElement& e = NEW_ELEMENT(r); A.nameStart((id), e); A.nameUse(e); } while (0)
 // `.member` or `!member` after a name; the name then covers its new end.
-#define MEMBER_ACCESS(r, sep, member) (A.memberAccess(E(r), (sep), (member)), (r).text = E(r).Span)
+#define MEMBER_ACCESS(r, sep, member) do { StackElement& e = E(r); A.memberAccess(e, (sep), (member)); (r).text = e.Span; } while (0)
 // `(arguments)` after a name, closed by `close`.
-#define CALL_ARGUMENTS(r, close) (A.callArguments(E(r), (close)), (r).text = E(r).Span)
+#define CALL_ARGUMENTS(r, close) do { StackElement& e = E(r); A.callArguments(e, (close)); (r).text = e.Span; } while (0)
 #define END_OF_LINE(nl) do { if (A.endOfLine((nl).line)) YYABORT; } while (0)
 // A construct without texts of its own: just the source from a to b.
 #define SPAN(r, a, b) ((r).el = 0, (r).text = joinSpans((a).text, (b).text), (r).line = (a).line)
@@ -160,25 +165,25 @@ withevents_opt: %empty { $$ = StackValue{}; } | WITHEVENTS ;
 preserve_opt: %empty { $$ = StackValue{}; } | PRESERVE ;
 
 dims_opt: %empty                        { $$ = StackValue{}; }
-    | CALL_LPAREN RPAREN                { NEW_ELEMENT($$); E($$).Text1 = "()"; }
-    | LPAREN RPAREN                     { NEW_ELEMENT($$); E($$).Text1 = "()"; }
-    | CALL_LPAREN dim_list RPAREN       { $$ = $2; E($$).Text1.insert(0, 1, '('); E($$).Text1 += ')'; }
-    | LPAREN dim_list RPAREN            { $$ = $2; E($$).Text1.insert(0, 1, '('); E($$).Text1 += ')'; }
+    | CALL_LPAREN RPAREN                { NEW_ELEMENT($$).Text1 = "()"; }
+    | LPAREN RPAREN                     { NEW_ELEMENT($$).Text1 = "()"; }
+    | CALL_LPAREN dim_list RPAREN       { $$ = $2; std::string& t = E($$).Text1; t.insert(0, 1, '('); t += ')'; }
+    | LPAREN dim_list RPAREN            { $$ = $2; std::string& t = E($$).Text1; t.insert(0, 1, '('); t += ')'; }
     ;
 dim_list: dim_bound
-    | dim_list COMMA dim_bound          { E($$).Text1 += ','; E($$).Text1 += E($3).Text1; }
+    | dim_list COMMA dim_bound          { std::string& t = E($$).Text1; t += ','; t += E($3).Text1; }
     ;
-dim_bound: expr                         { NEW_ELEMENT($$); E($$).Text1 = renderSource($1.text); }
-    | expr TO expr                      { NEW_ELEMENT($$); E($$).Text1 = renderSource($1.text) + " To " + renderSource($3.text); }
+dim_bound: expr                         { NEW_ELEMENT($$).Text1 = renderSource($1.text); }
+    | expr TO expr                      { NEW_ELEMENT($$).Text1 = renderSource($1.text) + " To " + renderSource($3.text); }
     ;
 
 // `As` and the type: the type is the value.
 as_opt: %empty                          { $$ = StackValue{}; }
     | AS type_name                      { $$ = $2; }
-    | AS NEW type_name                  { $$ = $2; NEW_ELEMENT($$); A.newType($2, E($3), E($$)); }
-    | AS FIXEDSTRING fixed_length       { $$ = $2; const StackElement& length = A.view($3); NEW_ELEMENT($$); A.fixedStringType(length, E($$)); }
+    | AS NEW type_name                  { $$ = $2; A.newType($2, E($3), NEW_ELEMENT($$)); }
+    | AS FIXEDSTRING fixed_length       { $$ = $2; const StackElement& length = A.view($3); A.fixedStringType(length, NEW_ELEMENT($$)); }
     ;
-fixed_length: IDENTIFIER                { NAME_START($$, $1); A.nameUse(E($$)); }
+fixed_length: IDENTIFIER                { NAME_USE($$, $1); }
     | chain                             { A.nameUse(E($$)); }
     | primary
     ;
@@ -189,7 +194,7 @@ ret_opt: %empty                         { $$ = StackValue{}; }
     | AS type_name array_parens_opt     { $$ = $2; if ($3.el) E($$).Text1 += "()"; }
     ;
 array_parens_opt: %empty                { $$ = StackValue{}; }
-    | CALL_LPAREN RPAREN                { NEW_ELEMENT($$); E($$).Text1 = "()"; }
+    | CALL_LPAREN RPAREN                { NEW_ELEMENT($$).Text1 = "()"; }
     ;
 
 redim_list: redim_item | redim_list COMMA redim_item ;
@@ -310,26 +315,26 @@ stmt: PPIF ppexpr PPTHEN                { A.ppIf(E($2)); }
     | PPCONST PPID PP_CMP ppexpr        { A.ppConst($2, E($4)); }
     ;
 
-ppexpr: PPNUMBER                        { NEW_ELEMENT($$); A.ppNumber($1, E($$)); }
-    | PPID                              { NEW_ELEMENT($$); A.ppName($1, E($$)); }
-    | PPSTRING                          { NEW_ELEMENT($$); A.ppString($1, E($$)); }
+ppexpr: PPNUMBER                        { A.ppNumber($1, NEW_ELEMENT($$)); }
+    | PPID                              { A.ppName($1, NEW_ELEMENT($$)); }
+    | PPSTRING                          { A.ppString($1, NEW_ELEMENT($$)); }
     | PPLP ppexpr PPRP                  { $$ = $2; }
-    | PPNOT ppexpr                      { NEW_ELEMENT($$); A.ppNot(E($2), E($$)); }
-    | PP_MINUS ppexpr %prec UMINUS      { NEW_ELEMENT($$); A.ppNegate(E($2), E($$)); }
+    | PPNOT ppexpr                      { A.ppNot(E($2), NEW_ELEMENT($$)); }
+    | PP_MINUS ppexpr %prec UMINUS      { A.ppNegate(E($2), NEW_ELEMENT($$)); }
     | PP_PLUS ppexpr %prec UMINUS       { $$ = $2; }
-    | ppexpr PP_IMP ppexpr              { NEW_ELEMENT($$); A.ppBinary(E($1), $2, E($3), E($$)); }
-    | ppexpr PP_EQV ppexpr              { NEW_ELEMENT($$); A.ppBinary(E($1), $2, E($3), E($$)); }
-    | ppexpr PP_XOR ppexpr              { NEW_ELEMENT($$); A.ppBinary(E($1), $2, E($3), E($$)); }
-    | ppexpr PP_OR ppexpr               { NEW_ELEMENT($$); A.ppBinary(E($1), $2, E($3), E($$)); }
-    | ppexpr PP_AND ppexpr              { NEW_ELEMENT($$); A.ppBinary(E($1), $2, E($3), E($$)); }
-    | ppexpr PP_CMP ppexpr              { NEW_ELEMENT($$); A.ppBinary(E($1), $2, E($3), E($$)); }
-    | ppexpr PP_AMP ppexpr              { NEW_ELEMENT($$); A.ppBinary(E($1), $2, E($3), E($$)); }
-    | ppexpr PP_PLUS ppexpr             { NEW_ELEMENT($$); A.ppBinary(E($1), $2, E($3), E($$)); }
-    | ppexpr PP_MINUS ppexpr            { NEW_ELEMENT($$); A.ppBinary(E($1), $2, E($3), E($$)); }
-    | ppexpr PP_MOD ppexpr              { NEW_ELEMENT($$); A.ppBinary(E($1), $2, E($3), E($$)); }
-    | ppexpr PP_IDIV ppexpr             { NEW_ELEMENT($$); A.ppBinary(E($1), $2, E($3), E($$)); }
-    | ppexpr PP_MUL ppexpr              { NEW_ELEMENT($$); A.ppBinary(E($1), $2, E($3), E($$)); }
-    | ppexpr PP_POW ppexpr              { NEW_ELEMENT($$); A.ppBinary(E($1), $2, E($3), E($$)); }
+    | ppexpr PP_IMP ppexpr              { A.ppBinary(E($1), $2, E($3), NEW_ELEMENT($$)); }
+    | ppexpr PP_EQV ppexpr              { A.ppBinary(E($1), $2, E($3), NEW_ELEMENT($$)); }
+    | ppexpr PP_XOR ppexpr              { A.ppBinary(E($1), $2, E($3), NEW_ELEMENT($$)); }
+    | ppexpr PP_OR ppexpr               { A.ppBinary(E($1), $2, E($3), NEW_ELEMENT($$)); }
+    | ppexpr PP_AND ppexpr              { A.ppBinary(E($1), $2, E($3), NEW_ELEMENT($$)); }
+    | ppexpr PP_CMP ppexpr              { A.ppBinary(E($1), $2, E($3), NEW_ELEMENT($$)); }
+    | ppexpr PP_AMP ppexpr              { A.ppBinary(E($1), $2, E($3), NEW_ELEMENT($$)); }
+    | ppexpr PP_PLUS ppexpr             { A.ppBinary(E($1), $2, E($3), NEW_ELEMENT($$)); }
+    | ppexpr PP_MINUS ppexpr            { A.ppBinary(E($1), $2, E($3), NEW_ELEMENT($$)); }
+    | ppexpr PP_MOD ppexpr              { A.ppBinary(E($1), $2, E($3), NEW_ELEMENT($$)); }
+    | ppexpr PP_IDIV ppexpr             { A.ppBinary(E($1), $2, E($3), NEW_ELEMENT($$)); }
+    | ppexpr PP_MUL ppexpr              { A.ppBinary(E($1), $2, E($3), NEW_ELEMENT($$)); }
+    | ppexpr PP_POW ppexpr              { A.ppBinary(E($1), $2, E($3), NEW_ELEMENT($$)); }
     ;
 
 /* ---- module headers and attributes -------------------------------------- */
@@ -357,7 +362,7 @@ stmt: CLASSHEADER                       { A.classHeader(); }
 // a name's first identifier are written twice, after it and after a chain.
 // A member's identifier and the name's are taken together; before an
 // argument list the name is started on its own, ahead of the arguments.
-chain: WITHDOT IDENTIFIER               { NEW_ELEMENT($$); A.withMemberStart($1, $2, E($$)); $$.text = E($$).Span; }
+chain: WITHDOT IDENTIFIER               { StackElement& e = NEW_ELEMENT($$); A.withMemberStart($1, $2, e); $$.text = e.Span; }
     | IDENTIFIER DOT IDENTIFIER         { NAME_START($$, $1); MEMBER_ACCESS($$, $2, $3); }
     | IDENTIFIER BANG IDENTIFIER        { NAME_START($$, $1); MEMBER_ACCESS($$, $2, $3); }
     | name_head CALL_LPAREN arg_list RPAREN  { CALL_ARGUMENTS($$, $4); }
@@ -369,7 +374,7 @@ chain: WITHDOT IDENTIFIER               { NEW_ELEMENT($$); A.withMemberStart($1,
 name_head: IDENTIFIER                   { NAME_START($$, $1); } ;
 
 // A complete name as the target of a statement: recorded as one use.
-lhs: IDENTIFIER                         { NAME_START($$, $1); A.nameUse(E($$)); }
+lhs: IDENTIFIER                         { NAME_USE($$, $1); }
     | chain                             { A.nameUse(E($$)); }
     ;
 
@@ -402,7 +407,7 @@ arg_form: expr TO expr
     ;
 
 // Names are operands of their own (see `chain`); `primary` holds the others.
-expr: IDENTIFIER                        { NAME_START($$, $1); A.nameUse(E($$)); }
+expr: IDENTIFIER                        { NAME_USE($$, $1); }
     | chain                             { A.nameUse(E($$)); }
     | primary
     | expr IMP expr                     { SPAN($$, $1, $3); }
@@ -431,12 +436,12 @@ expr: IDENTIFIER                        { NAME_START($$, $1); A.nameUse(E($$)); 
     | NOT expr                          { SPAN($$, $1, $2); }
     | TYPEOF expr                       { SPAN($$, $1, $2); }
     | ADDRESSOF expr                    { SPAN($$, $1, $2); }
-    | NEW type_name                     { NEW_ELEMENT($$); A.newObject($1, E($2), E($$)); $$.text = E($$).Span; }
+    | NEW type_name                     { StackElement& e = NEW_ELEMENT($$); A.newObject($1, E($2), e); $$.text = e.Span; }
     ;
 
 // An operand other than a name. The length of a fixed-length string takes
 // a name as well.
-primary: STRING                         { NEW_ELEMENT($$); A.stringLiteral($1, E($$)); }
+primary: STRING                         { A.stringLiteral($1, NEW_ELEMENT($$)); }
     | NUMBER
     | DATELIT
     | LITERALWORD
