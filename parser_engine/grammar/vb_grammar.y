@@ -103,13 +103,16 @@ static void ksvb5p_vberror(Scanner& scanner, GrammarActions&, SyntaxErrorSink& e
 // A line is its statements separated by colons, after an optional label
 // and, for a block's Else, that Else. The statements hang directly off
 // `lines` and `line_part` instead of nesting in per-line constructs of
-// their own, so a line costs one reduction besides its statements.
+// their own, so a line costs one reduction besides its statements. A line
+// that does not parse is skipped to its end from whichever of the two the
+// error found on the stack.
 lines: %empty
      | lines NL                     { END_OF_LINE($2); }
      | lines stmt NL                { END_OF_LINE($3); }
      | line_part NL                 { END_OF_LINE($2); }
      | line_part stmt NL            { END_OF_LINE($3); }
      | lines error NL               { yyerrok; END_OF_LINE($3); }
+     | line_part error NL           { yyerrok; END_OF_LINE($3); }
      ;
 
 // A line up to its last statement: the label, the Else, or statements that
@@ -360,17 +363,15 @@ stmt: CLASSHEADER                       { A.classHeader(); }
 // identifier is not a chain: the rules that take a name take it directly,
 // which saves a step for the commonest operand; so the parts that can follow
 // a name's first identifier are written twice, after it and after a chain.
-// A member's identifier and the name's are taken together; before an
-// argument list the name is started on its own, ahead of the arguments.
 chain: WITHDOT IDENTIFIER               { StackElement& e = NEW_ELEMENT($$); A.withMemberStart($1, $2, e); $$.text = e.Span; }
-    | IDENTIFIER DOT IDENTIFIER         { NAME_START($$, $1); MEMBER_ACCESS($$, $2, $3); }
-    | IDENTIFIER BANG IDENTIFIER        { NAME_START($$, $1); MEMBER_ACCESS($$, $2, $3); }
+    | name_head DOT IDENTIFIER          { MEMBER_ACCESS($$, $2, $3); }
+    | name_head BANG IDENTIFIER         { MEMBER_ACCESS($$, $2, $3); }
     | name_head CALL_LPAREN arg_list RPAREN  { CALL_ARGUMENTS($$, $4); }
     | chain DOT IDENTIFIER              { MEMBER_ACCESS($$, $2, $3); }
     | chain BANG IDENTIFIER             { MEMBER_ACCESS($$, $2, $3); }
     | chain CALL_LPAREN arg_list RPAREN { CALL_ARGUMENTS($$, $4); }
     ;
-// The first identifier of a name that arguments follow.
+// The first identifier of a name that goes on.
 name_head: IDENTIFIER                   { NAME_START($$, $1); } ;
 
 // A complete name as the target of a statement: recorded as one use.
