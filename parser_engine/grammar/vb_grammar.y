@@ -56,6 +56,7 @@ static void ksvb5p_vberror(Scanner& scanner, GrammarActions&, SyntaxErrorSink& e
 #define MEMBER_ACCESS(r, sep, member) do { StackElement& e = E(r); A.memberAccess(e, (sep), (member)); (r).text = e.Span; } while (0)
 // `(arguments)` after a name, closed by `close`.
 #define CALL_ARGUMENTS(r, close) do { StackElement& e = E(r); A.callArguments(e, (close)); (r).text = e.Span; } while (0)
+// The end of a source line; the parse stops there when the user canceled.
 #define END_OF_LINE(nl) do { if (A.endOfLine((nl).line)) YYABORT; } while (0)
 // A construct without texts of its own: just the source from a to b.
 #define SPAN(r, a, b) ((r).el = 0, (r).text = joinSpans((a).text, (b).text), (r).line = (a).line)
