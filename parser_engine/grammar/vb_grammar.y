@@ -14,6 +14,9 @@
 %define api.prefix {ksvb5p_vb}
 %define api.value.type {ksvb5p::StackValue}
 %define api.token.prefix {TK_}
+// The lexer returns the parser's own symbol numbers, so a token needs no
+// translation table.
+%define api.token.raw
 
 %code requires {
 #include <string>
@@ -40,8 +43,21 @@ static void ksvb5p_vberror(Scanner& scanner, GrammarActions&, SyntaxErrorSink& e
     errors.report(scanner.currentLine());
 }
 
+// Finding an element in the pool takes some work, so an action that uses
+// one several times looks it up once.
 #define E(v) A.element((v).el)
-#define NEW_ELEMENT(v) ((v).el = A.newElement())
+// A new element for the construct v: the element itself.
+#define NEW_ELEMENT(v) A.element((v).el = A.newElement())
+// The first identifier of a name: a new element holding it.
+#define NAME_START(r, id) A.nameStart((id), NEW_ELEMENT(r))
+// A name that is just an identifier, recorded as one use.
+#define NAME_USE(r, id) do { StackElement& e = NEW_ELEMENT(r); A.nameStart((id), e); A.nameUse(e); } while (0)
+// `.member` or `!member` after a name; the name then covers its new end.
+#define MEMBER_ACCESS(r, sep, member) do { StackElement& e = E(r); A.memberAccess(e, (sep), (member)); (r).text = e.Span; } while (0)
+// `(arguments)` after a name, closed by `close`.
+#define CALL_ARGUMENTS(r, close) do { StackElement& e = E(r); A.callArguments(e, (close)); (r).text = e.Span; } while (0)
+// The end of a source line; the parse stops there when the user canceled.
+#define END_OF_LINE(nl) do { if (A.endOfLine((nl).line)) YYABORT; } while (0)
 // A construct without texts of its own: just the source from a to b.
 #define SPAN(r, a, b) ((r).el = 0, (r).text = joinSpans((a).text, (b).text), (r).line = (a).line)
 }
@@ -85,43 +101,39 @@ static void ksvb5p_vberror(Scanner& scanner, GrammarActions&, SyntaxErrorSink& e
 
 %%
 
-input: lines ;
-
+// A line is its statements separated by colons, after an optional label
+// and, for a block's Else, that Else. The statements hang directly off
+// `lines` and `line_part` instead of nesting in per-line constructs of
+// their own, so a line costs one reduction besides its statements. A line
+// that does not parse is skipped to its end from whichever of the two the
+// error found on the stack.
 lines: %empty
-     | lines line
+     | lines NL                     { END_OF_LINE($2); }
+     | lines stmt NL                { END_OF_LINE($3); }
+     | line_part NL                 { END_OF_LINE($2); }
+     | line_part stmt NL            { END_OF_LINE($3); }
+     | lines error NL               { yyerrok; END_OF_LINE($3); }
+     | line_part error NL           { yyerrok; END_OF_LINE($3); }
      ;
 
-line: body NL           { if (A.endOfLine($2.line)) YYABORT; }
-    | error NL          { yyerrok; if (A.endOfLine($2.line)) YYABORT; }
+// A line up to its last statement: the label, the Else, or statements that
+// a colon ends.
+line_part: lines LABEL              { A.label($2); }
+    | lines ELSE                    { A.keyword($2); }
+    | lines LABEL ELSE              { A.label($2); A.keyword($3); }
+    | lines COLON
+    | lines stmt COLON
+    | line_part COLON
+    | line_part stmt COLON
     ;
 
-body: stmts
-    | label_def stmts
-    | block_else stmts
-    | label_def block_else stmts
-    ;
-
-label_def: LABEL        { A.label($1); } ;
-block_else: ELSE        { A.keyword($1); } ;
-
-stmts: stmt_opt
-     | stmts COLON stmt_opt
-     ;
-
-stmt_opt: %empty | stmt ;
-
-stmt: declaration
-    | control_flow
-    | file_statement
-    | conditional_line
-    | header_line
-    | lhs
-    | lhs call_args
+// Every statement is a `stmt` directly (the groups below add to it), so a
+// statement is reduced once.
+stmt: lhs call_args
     | lhs EQ expr                   { A.assignment(E($1)); }
     | SET lhs EQ expr               { A.setStatement($1, E($2), A.view($4)); }
     | LET lhs EQ expr               { A.keyword($1); A.assignment(E($2)); }
     | CALL lhs                      { A.keywordText("Call", $1.line); }
-    | RESERVED                      { A.keyword($1); }
     | RESERVED call_args            { A.keyword($1); }
     | WITH expr                     { A.withStatement($1, A.view($2)); }
     | ENDWITH                       { A.endWith($1); }
@@ -129,7 +141,7 @@ stmt: declaration
 
 /* ---- declarations ------------------------------------------------------ */
 
-declaration: DIM var_list                   { A.variableStatement($1); }
+stmt: DIM var_list                          { A.variableStatement($1); }
     | REDIM preserve_opt redim_list         { A.redimStatement($1, !$2.text.empty()); }
     | CONST const_list                      { A.constantStatement($1); }
     | DECLARE IDENTIFIER LIB STRING alias_opt params_opt ret_opt
@@ -157,33 +169,36 @@ withevents_opt: %empty { $$ = StackValue{}; } | WITHEVENTS ;
 preserve_opt: %empty { $$ = StackValue{}; } | PRESERVE ;
 
 dims_opt: %empty                        { $$ = StackValue{}; }
-    | CALL_LPAREN RPAREN                { NEW_ELEMENT($$); E($$).Text1 = "()"; }
-    | LPAREN RPAREN                     { NEW_ELEMENT($$); E($$).Text1 = "()"; }
-    | CALL_LPAREN dim_list RPAREN       { $$ = $2; E($$).Text1.insert(0, 1, '('); E($$).Text1 += ')'; }
-    | LPAREN dim_list RPAREN            { $$ = $2; E($$).Text1.insert(0, 1, '('); E($$).Text1 += ')'; }
+    | CALL_LPAREN RPAREN                { NEW_ELEMENT($$).Text1 = "()"; }
+    | LPAREN RPAREN                     { NEW_ELEMENT($$).Text1 = "()"; }
+    | CALL_LPAREN dim_list RPAREN       { $$ = $2; std::string& t = E($$).Text1; t.insert(0, 1, '('); t += ')'; }
+    | LPAREN dim_list RPAREN            { $$ = $2; std::string& t = E($$).Text1; t.insert(0, 1, '('); t += ')'; }
     ;
 dim_list: dim_bound
-    | dim_list COMMA dim_bound          { E($$).Text1 += ','; E($$).Text1 += E($3).Text1; }
+    | dim_list COMMA dim_bound          { std::string& t = E($$).Text1; t += ','; t += E($3).Text1; }
     ;
-dim_bound: expr                         { NEW_ELEMENT($$); E($$).Text1 = renderSource($1.text); }
-    | expr TO expr                      { NEW_ELEMENT($$); E($$).Text1 = renderSource($1.text) + " To " + renderSource($3.text); }
+dim_bound: expr                         { NEW_ELEMENT($$).Text1 = renderSource($1.text); }
+    | expr TO expr                      { NEW_ELEMENT($$).Text1 = renderSource($1.text) + " To " + renderSource($3.text); }
     ;
 
+// `As` and the type: the type is the value.
 as_opt: %empty                          { $$ = StackValue{}; }
-    | AS type_spec                      { $$ = $2; }
+    | AS type_name                      { $$ = $2; }
+    | AS NEW type_name                  { $$ = $2; A.newType($2, E($3), NEW_ELEMENT($$)); }
+    | AS FIXEDSTRING fixed_length       { $$ = $2; const StackElement& length = A.view($3); A.fixedStringType(length, NEW_ELEMENT($$)); }
     ;
-type_spec: type_name
-    | NEW type_name                     { NEW_ELEMENT($$); A.newType($1, E($2), E($$)); }
-    | FIXEDSTRING primary               { const StackElement& length = A.view($2); NEW_ELEMENT($$); A.fixedStringType(length, E($$)); }
+fixed_length: IDENTIFIER                { NAME_USE($$, $1); }
+    | chain                             { A.nameUse(E($$)); }
+    | primary
     ;
-type_name: IDENTIFIER                   { NEW_ELEMENT($$); A.nameStart($1, E($$)); }
-    | type_name DOT IDENTIFIER          { A.memberAccess(E($$), $2, $3); $$.text = E($$).Span; }
+type_name: IDENTIFIER                   { NAME_START($$, $1); }
+    | type_name DOT IDENTIFIER          { MEMBER_ACCESS($$, $2, $3); }
     ;
 ret_opt: %empty                         { $$ = StackValue{}; }
     | AS type_name array_parens_opt     { $$ = $2; if ($3.el) E($$).Text1 += "()"; }
     ;
 array_parens_opt: %empty                { $$ = StackValue{}; }
-    | CALL_LPAREN RPAREN                { NEW_ELEMENT($$); E($$).Text1 = "()"; }
+    | CALL_LPAREN RPAREN                { NEW_ELEMENT($$).Text1 = "()"; }
     ;
 
 redim_list: redim_item | redim_list COMMA redim_item ;
@@ -216,8 +231,7 @@ letter_item: LETTER                     { A.defTypeLetter($1); }
 
 /* ---- control flow ------------------------------------------------------- */
 
-control_flow: if_stmt
-    | elseif_kw expr THEN
+stmt: elseif_kw expr THEN
     | elseif_kw expr THEN inline_stmts
     | ENDIF                             { A.keyword($1); }
     | SELECTCASE expr                   { A.keyword($1); }
@@ -251,7 +265,8 @@ control_flow: if_stmt
     | EXIT                              { A.keyword($1); }
     ;
 
-if_stmt: if_head
+// A single-line If.
+stmt: if_head
     | if_head inline_stmts
     | if_head inline_stmts inline_else inline_stmts
     | if_head inline_stmts inline_else
@@ -263,8 +278,11 @@ if_stmt: if_head
     ;
 if_head: IF expr THEN                   { A.keywordText("If", $1.line); } ;
 inline_else: ELSE                       { A.keyword($1); } ;
+// The statements after Then or Else, an empty one standing between two
+// colons.
 inline_stmts: stmt
-    | inline_stmts COLON stmt_opt
+    | inline_stmts COLON
+    | inline_stmts COLON stmt
     ;
 elseif_kw: ELSEIF                       { A.keywordText("ElseIf", $1.line); } ;
 case_kw: CASE                           { A.keywordText("Case", $1.line); } ;
@@ -282,7 +300,7 @@ jump_list: jump_target { A.jumpTarget($1); } | jump_list COMMA jump_target { A.j
 
 /* ---- file statements ---------------------------------------------------- */
 
-file_statement: OPEN expr mode_opt access_opt lock_opt AS file_number len_opt
+stmt: OPEN expr mode_opt access_opt lock_opt AS file_number len_opt
                                         { A.keywordText("Open", $1.line); }
     | NAME expr AS expr                 { A.keyword($1); }
     ;
@@ -294,38 +312,38 @@ len_opt: %empty | LEN EQ expr ;
 
 /* ---- conditional compilation -------------------------------------------- */
 
-conditional_line: PPIF ppexpr PPTHEN    { A.ppIf(E($2)); }
+stmt: PPIF ppexpr PPTHEN                { A.ppIf(E($2)); }
     | PPELSEIF ppexpr PPTHEN            { A.ppElseIf(E($2)); }
     | PPELSE                            { A.ppElse(); }
     | PPENDIF                           { A.ppEndIf(); }
     | PPCONST PPID PP_CMP ppexpr        { A.ppConst($2, E($4)); }
     ;
 
-ppexpr: PPNUMBER                        { NEW_ELEMENT($$); A.ppNumber($1, E($$)); }
-    | PPID                              { NEW_ELEMENT($$); A.ppName($1, E($$)); }
-    | PPSTRING                          { NEW_ELEMENT($$); A.ppString($1, E($$)); }
+ppexpr: PPNUMBER                        { A.ppNumber($1, NEW_ELEMENT($$)); }
+    | PPID                              { A.ppName($1, NEW_ELEMENT($$)); }
+    | PPSTRING                          { A.ppString($1, NEW_ELEMENT($$)); }
     | PPLP ppexpr PPRP                  { $$ = $2; }
-    | PPNOT ppexpr                      { NEW_ELEMENT($$); A.ppNot(E($2), E($$)); }
-    | PP_MINUS ppexpr %prec UMINUS      { NEW_ELEMENT($$); A.ppNegate(E($2), E($$)); }
+    | PPNOT ppexpr                      { A.ppNot(E($2), NEW_ELEMENT($$)); }
+    | PP_MINUS ppexpr %prec UMINUS      { A.ppNegate(E($2), NEW_ELEMENT($$)); }
     | PP_PLUS ppexpr %prec UMINUS       { $$ = $2; }
-    | ppexpr PP_IMP ppexpr              { NEW_ELEMENT($$); A.ppBinary(E($1), $2, E($3), E($$)); }
-    | ppexpr PP_EQV ppexpr              { NEW_ELEMENT($$); A.ppBinary(E($1), $2, E($3), E($$)); }
-    | ppexpr PP_XOR ppexpr              { NEW_ELEMENT($$); A.ppBinary(E($1), $2, E($3), E($$)); }
-    | ppexpr PP_OR ppexpr               { NEW_ELEMENT($$); A.ppBinary(E($1), $2, E($3), E($$)); }
-    | ppexpr PP_AND ppexpr              { NEW_ELEMENT($$); A.ppBinary(E($1), $2, E($3), E($$)); }
-    | ppexpr PP_CMP ppexpr              { NEW_ELEMENT($$); A.ppBinary(E($1), $2, E($3), E($$)); }
-    | ppexpr PP_AMP ppexpr              { NEW_ELEMENT($$); A.ppBinary(E($1), $2, E($3), E($$)); }
-    | ppexpr PP_PLUS ppexpr             { NEW_ELEMENT($$); A.ppBinary(E($1), $2, E($3), E($$)); }
-    | ppexpr PP_MINUS ppexpr            { NEW_ELEMENT($$); A.ppBinary(E($1), $2, E($3), E($$)); }
-    | ppexpr PP_MOD ppexpr              { NEW_ELEMENT($$); A.ppBinary(E($1), $2, E($3), E($$)); }
-    | ppexpr PP_IDIV ppexpr             { NEW_ELEMENT($$); A.ppBinary(E($1), $2, E($3), E($$)); }
-    | ppexpr PP_MUL ppexpr              { NEW_ELEMENT($$); A.ppBinary(E($1), $2, E($3), E($$)); }
-    | ppexpr PP_POW ppexpr              { NEW_ELEMENT($$); A.ppBinary(E($1), $2, E($3), E($$)); }
+    | ppexpr PP_IMP ppexpr              { A.ppBinary(E($1), $2, E($3), NEW_ELEMENT($$)); }
+    | ppexpr PP_EQV ppexpr              { A.ppBinary(E($1), $2, E($3), NEW_ELEMENT($$)); }
+    | ppexpr PP_XOR ppexpr              { A.ppBinary(E($1), $2, E($3), NEW_ELEMENT($$)); }
+    | ppexpr PP_OR ppexpr               { A.ppBinary(E($1), $2, E($3), NEW_ELEMENT($$)); }
+    | ppexpr PP_AND ppexpr              { A.ppBinary(E($1), $2, E($3), NEW_ELEMENT($$)); }
+    | ppexpr PP_CMP ppexpr              { A.ppBinary(E($1), $2, E($3), NEW_ELEMENT($$)); }
+    | ppexpr PP_AMP ppexpr              { A.ppBinary(E($1), $2, E($3), NEW_ELEMENT($$)); }
+    | ppexpr PP_PLUS ppexpr             { A.ppBinary(E($1), $2, E($3), NEW_ELEMENT($$)); }
+    | ppexpr PP_MINUS ppexpr            { A.ppBinary(E($1), $2, E($3), NEW_ELEMENT($$)); }
+    | ppexpr PP_MOD ppexpr              { A.ppBinary(E($1), $2, E($3), NEW_ELEMENT($$)); }
+    | ppexpr PP_IDIV ppexpr             { A.ppBinary(E($1), $2, E($3), NEW_ELEMENT($$)); }
+    | ppexpr PP_MUL ppexpr              { A.ppBinary(E($1), $2, E($3), NEW_ELEMENT($$)); }
+    | ppexpr PP_POW ppexpr              { A.ppBinary(E($1), $2, E($3), NEW_ELEMENT($$)); }
     ;
 
 /* ---- module headers and attributes -------------------------------------- */
 
-header_line: CLASSHEADER                { A.classHeader(); }
+stmt: CLASSHEADER                       { A.classHeader(); }
     | HEADERPROP TVALUE                 { A.classHeaderProperty($1, $2); }
     | FORMBEGIN CTLWORD                 { A.formHeader($2); }
     | FORMBEGIN CTLWORD CTLWORD         { A.formHeader($2); }
@@ -342,31 +360,58 @@ header_line: CLASSHEADER                { A.classHeader(); }
 
 /* ---- names and expressions ---------------------------------------------- */
 
-chain: IDENTIFIER                       { NEW_ELEMENT($$); A.nameStart($1, E($$)); }
-    | WITHDOT IDENTIFIER                { NEW_ELEMENT($$); A.withMemberStart($1, $2, E($$)); $$.text = E($$).Span; }
-    | chain DOT IDENTIFIER              { A.memberAccess(E($$), $2, $3); $$.text = E($$).Span; }
-    | chain BANG IDENTIFIER             { A.memberAccess(E($$), $2, $3); $$.text = E($$).Span; }
-    | chain CALL_LPAREN arg_list RPAREN { A.callArguments(E($$), $4); $$.text = E($$).Span; }
+// A name of more than one part, or a member of the With object. A bare
+// identifier is not a chain: the rules that take a name take it directly,
+// which saves a step for the commonest operand; so the parts that can follow
+// a name's first identifier are written twice, after it and after a chain.
+chain: WITHDOT IDENTIFIER               { StackElement& e = NEW_ELEMENT($$); A.withMemberStart($1, $2, e); $$.text = e.Span; }
+    | name_head DOT IDENTIFIER          { MEMBER_ACCESS($$, $2, $3); }
+    | name_head BANG IDENTIFIER         { MEMBER_ACCESS($$, $2, $3); }
+    | name_head CALL_LPAREN arg_list RPAREN  { CALL_ARGUMENTS($$, $4); }
+    | chain DOT IDENTIFIER              { MEMBER_ACCESS($$, $2, $3); }
+    | chain BANG IDENTIFIER             { MEMBER_ACCESS($$, $2, $3); }
+    | chain CALL_LPAREN arg_list RPAREN { CALL_ARGUMENTS($$, $4); }
+    ;
+// The first identifier of a name that goes on.
+name_head: IDENTIFIER                   { NAME_START($$, $1); } ;
+
+// A complete name as the target of a statement: recorded as one use.
+lhs: IDENTIFIER                         { NAME_USE($$, $1); }
+    | chain                             { A.nameUse(E($$)); }
     ;
 
-lhs: chain                              { A.nameUse(E($$)); } ;
-
-call_args: arg
-    | COMMA arg_opt
-    | SEMI arg_opt
-    | call_args COMMA arg_opt
-    | call_args SEMI arg_opt
+// The arguments of a call statement, which commas or semicolons divide, any
+// of them left out (so there may be none at all).
+call_args: %empty
+    | expr
+    | arg_form
+    | call_args COMMA
+    | call_args SEMI
+    | call_args COMMA expr
+    | call_args COMMA arg_form
+    | call_args SEMI expr
+    | call_args SEMI arg_form
     ;
-arg_list: arg_opt | arg_list COMMA arg_opt ;
-arg_opt: %empty | arg ;
-arg: expr
-    | expr TO expr
+// The arguments in a call's parentheses, any of them left out. A plain
+// expression, by far the commonest argument, goes straight into the list.
+arg_list: %empty
+    | expr
+    | arg_form
+    | arg_list COMMA
+    | arg_list COMMA expr
+    | arg_list COMMA arg_form
+    ;
+// The forms of an argument other than a plain expression.
+arg_form: expr TO expr
     | IDENTIFIER NAMEDARG expr
     | BYVAL expr
     | HASH expr
     ;
 
-expr: primary
+// Names are operands of their own (see `chain`); `primary` holds the others.
+expr: IDENTIFIER                        { NAME_USE($$, $1); }
+    | chain                             { A.nameUse(E($$)); }
+    | primary
     | expr IMP expr                     { SPAN($$, $1, $3); }
     | expr EQV expr                     { SPAN($$, $1, $3); }
     | expr XOR expr                     { SPAN($$, $1, $3); }
@@ -393,11 +438,12 @@ expr: primary
     | NOT expr                          { SPAN($$, $1, $2); }
     | TYPEOF expr                       { SPAN($$, $1, $2); }
     | ADDRESSOF expr                    { SPAN($$, $1, $2); }
-    | NEW type_name                     { NEW_ELEMENT($$); A.newObject($1, E($2), E($$)); $$.text = E($$).Span; }
+    | NEW type_name                     { StackElement& e = NEW_ELEMENT($$); A.newObject($1, E($2), e); $$.text = e.Span; }
     ;
 
-primary: chain                          { A.nameUse(E($$)); }
-    | STRING                            { NEW_ELEMENT($$); A.stringLiteral($1, E($$)); }
+// An operand other than a name. The length of a fixed-length string takes
+// a name as well.
+primary: STRING                         { A.stringLiteral($1, NEW_ELEMENT($$)); }
     | NUMBER
     | DATELIT
     | LITERALWORD

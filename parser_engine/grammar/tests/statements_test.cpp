@@ -222,6 +222,13 @@ TEST(SyntaxErrors, ABadLineIsSkippedReportedAndTheParseGoesOn) {
     EXPECT_NE(p.element("(declarations)", "b"), nullptr);
 }
 
+TEST(SyntaxErrors, AnErrorAfterAColonOrALabelSkipsJustItsLine) {
+    ParsedModule p;
+    p.parse("Dim a\nx = 1 : Else y\nlbl: = 2\n10 Else )\nDim b\n", "m.bas");
+    EXPECT_EQ(p.errors.str(), "m.bas:2: syntax error\nm.bas:3: syntax error\nm.bas:4: syntax error\n");
+    EXPECT_NE(p.element("(declarations)", "b"), nullptr);
+}
+
 // A NUL byte in a source file reads as a blank, wherever it stands.
 TEST(StatementActions, NulBytesReadAsBlanks) {
     using namespace std::string_literals;
