@@ -4,21 +4,46 @@
 
 namespace ksvb5p {
 
+void ReferenceList::grow() {
+    constexpr uint32_t kFirstCapacity = 8;
+    uint32_t capacity = capacity_ == 0 ? kFirstCapacity : capacity_ * 2;
+    std::unique_ptr<Slot[]> bigger(new Slot[capacity]);
+    uint32_t mask = capacity - 1;
+    for (uint32_t j = 0; j < capacity_; ++j) {
+        const Slot& s = slots_[j];
+        if (s.hash == 0) continue;
+        uint32_t i = s.hash & mask;
+        while (bigger[i].hash != 0) i = (i + 1) & mask;
+        bigger[i] = s;
+    }
+    slots_ = std::move(bigger);
+    capacity_ = capacity;
+    items_.reserve(capacity / 2);
+}
+
+udtReference* ReferenceList::add(std::string_view name, uint32_t hash, udtItem* parent) {
+    if ((items_.size() + 1) * 2 > capacity_) grow();
+    uint32_t mask = capacity_ - 1;
+    uint32_t i = hash & mask;
+    while (slots_[i].hash != 0) i = (i + 1) & mask;
+    slots_[i] = Slot{hash, static_cast<uint32_t>(items_.size())};
+    auto created = std::make_unique<udtReference>();
+    created->Name.assign(name);
+    created->Parent = parent;
+    items_.push_back(std::move(created));
+    return items_.back().get();
+}
+
 void udtProcedure::AddReference(ReferenceList& list, std::string_view name, int32_t line) {
     if (name.empty()) return;
-    std::string_view bare = StripTypeChar(name);
-    udtReference* ref = list.FindOrAppendKey(bare, [&] {
-        auto created = std::make_unique<udtReference>();
-        created->Name.assign(bare);
-        created->Parent = this;
-        return created;
-    });
-    if (!ref->Instances.empty() && ref->Instances.back().LineNumber == line) {
-        int16_t& count = ref->Instances.back().LineReferenceCount;
+    udtReference* ref = list.FindOrAdd(StripTypeChar(name), this);
+    RefInstanceList& uses = ref->Instances;
+    if (!uses.empty() && uses.back().LineNumber == line) {
+        int16_t& count = uses.back().LineReferenceCount;
         if (count < std::numeric_limits<int16_t>::max()) ++count;
         return;
     }
-    ref->Instances.push_back(udtRefInstance{line, 1, false});
+    uses.push_back(udtRefInstance{line, 1, false});
 }
 
 void udtProcedure::MarkModified(ReferenceList& list, std::string_view name) {

@@ -17,6 +17,63 @@
 
 namespace ksvb5p {
 
+namespace name_words {
+
+// Names are hashed and compared eight bytes at a time. A name shorter than
+// eight bytes is read as one word made of loads that stay inside it (they
+// may overlap); a longer one as whole words with its last eight bytes as the
+// final word. Either way the word depends only on the bytes and the length.
+inline uint64_t load8(const char* p) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    return w;
+}
+inline uint64_t shortWord(const char* p, std::size_t n) {
+    if (n >= 4) {
+        uint32_t lo, hi;
+        std::memcpy(&lo, p, 4);
+        std::memcpy(&hi, p + n - 4, 4);
+        return lo | uint64_t(hi) << 32;
+    }
+    if (n == 0) return 0;
+    return uint64_t(static_cast<unsigned char>(p[0])) | uint64_t(static_cast<unsigned char>(p[n / 2])) << 8 |
+           uint64_t(static_cast<unsigned char>(p[n - 1])) << 16;
+}
+
+// The word with each byte upper-cased as UpperChar does. A word with a byte
+// from 0x80 up goes through the case table, the rest upper-cases its ASCII
+// letters in one step.
+inline uint64_t upperWord(uint64_t w) {
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    constexpr uint64_t kHigh = 0x8080808080808080ull;
+    if (w & kHigh) [[unlikely]] {
+        uint64_t u = 0;
+        for (int i = 0; i < 64; i += 8)
+            u |= uint64_t(static_cast<unsigned char>(UpperChar(static_cast<char>(w >> i)))) << i;
+        return u;
+    }
+    uint64_t lower = (w + (0x80 - 'a') * kOnes) & ~(w + (0x80 - 'z' - 1) * kOnes) & kHigh;
+    return w ^ (lower >> 2);
+}
+
+// True when the `n` bytes at `a` equal those at `b` with letter case
+// ignored; `b` is already upper-cased when `bIsUpper`.
+template <bool bIsUpper>
+inline bool sameUpper(const char* a, const char* b, std::size_t n) {
+    auto upperB = [](uint64_t w) { return bIsUpper ? w : upperWord(w); };
+    if (n < 8) return upperWord(shortWord(a, n)) == upperB(shortWord(b, n));
+    for (std::size_t i = 0; i + 8 < n; i += 8)
+        if (upperWord(load8(a + i)) != upperB(load8(b + i))) return false;
+    return upperWord(load8(a + n - 8)) == upperB(load8(b + n - 8));
+}
+
+}  // namespace name_words
+
+// True when two names are the same but for letter case.
+inline bool SameName(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && name_words::sameUpper<false>(a.data(), b.data(), a.size());
+}
+
 // A name hashed once, for a run of look-ups of the same name in several
 // indexes, or of the name followed by a suffix.
 class HashedName {
@@ -33,45 +90,28 @@ public:
         return hashOf(joined);
     }
 
-private:
-    // Eight upper-cased bytes at a time; a word with a byte from 0x80 up
-    // goes through the case table, the rest upper-cases its ASCII letters in
-    // one step. Both give the same word, so the hash depends only on the
-    // upper-cased text.
-    static uint64_t upperWord(uint64_t w) {
-        constexpr uint64_t kOnes = 0x0101010101010101ull;
-        constexpr uint64_t kHigh = 0x8080808080808080ull;
-        if (w & kHigh) {
-            uint64_t u = 0;
-            for (int i = 0; i < 64; i += 8)
-                u |= uint64_t(static_cast<unsigned char>(UpperChar(static_cast<char>(w >> i)))) << i;
-            return u;
-        }
-        uint64_t lower = (w + (0x80 - 'a') * kOnes) & ~(w + (0x80 - 'z' - 1) * kOnes) & kHigh;
-        return w ^ (lower >> 2);
-    }
-    static uint64_t mix(uint64_t h, uint64_t w) {
-        h = (h ^ w) * 0x9E3779B97F4A7C15ull;
-        return h ^ (h >> 32);
-    }
+    // The hash depends only on the upper-cased text.
     static uint64_t hashOf(std::string_view text) {
-        uint64_t h = 14695981039346656037ull ^ text.size();
+        using namespace name_words;
         const char* p = text.data();
         std::size_t n = text.size();
-        for (; n >= 8; p += 8, n -= 8) {
-            uint64_t w;
-            std::memcpy(&w, p, 8);
-            h = mix(h, upperWord(w));
-        }
-        if (n > 0) {
-            uint64_t w = 0;
-            std::memcpy(&w, p, n);
-            h = mix(h, upperWord(w));
+        uint64_t h = 14695981039346656037ull ^ n;
+        if (n < 8) {
+            h = mix(h, upperWord(shortWord(p, n)));
+        } else {
+            for (std::size_t i = 0; i + 8 < n; i += 8) h = mix(h, upperWord(load8(p + i)));
+            h = mix(h, upperWord(load8(p + n - 8)));
         }
         // Never 0, which marks a free slot.
         h *= 0xFF51AFD7ED558CCDull;
         h ^= h >> 29;
         return h ? h : 1;
+    }
+
+private:
+    static uint64_t mix(uint64_t h, uint64_t w) {
+        h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+        return h ^ (h >> 32);
     }
 
     std::string_view text_;
@@ -147,11 +187,8 @@ private:
     bool matches(const Entry& e, std::string_view head, std::string_view tail) const {
         if (e.keyLength != head.size() + tail.size()) return false;
         const char* key = keys_.data() + e.keyAt;
-        for (char c : head)
-            if (UpperChar(c) != *key++) return false;
-        for (char c : tail)
-            if (UpperChar(c) != *key++) return false;
-        return true;
+        return name_words::sameUpper<true>(head.data(), key, head.size()) &&
+               name_words::sameUpper<true>(tail.data(), key + head.size(), tail.size());
     }
 
     // The entry of `name`, added (with an empty value) when new.
