@@ -11,21 +11,24 @@ bool contains(std::string_view text, std::string_view word) { return text.find(w
 
 // A phrase token as one line with single blanks between its words.
 std::string phraseText(std::string_view raw) {
-    std::string out;
-    out.reserve(raw.size());
+    // Never longer than the source: written in place, then cut to length.
+    std::string out(raw.size(), '\0');
+    char* const start = out.data();
+    char* at = start;
     bool blank = false;
     for (std::size_t i = 0; i < raw.size(); ++i) {
         char c = raw[i];
         bool continuation = c == '_' && (i + 1 == raw.size() || raw[i + 1] == '\r' || raw[i + 1] == '\n' ||
                                          raw[i + 1] == ' ' || raw[i + 1] == '\t');
         if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || continuation) {
-            blank = !out.empty();
+            blank = at != start;
             continue;
         }
-        if (blank) out += ' ';
+        if (blank) *at++ = ' ';
         blank = false;
-        out += c;
+        *at++ = c;
     }
+    out.resize(static_cast<std::size_t>(at - start));
     return out;
 }
 
@@ -69,13 +72,17 @@ std::string ScopeFromPhrase(std::string_view phrase) {
 }
 
 bool IsIntrinsicType(std::string_view name) {
-    static constexpr std::string_view kIntrinsic =
-        "|string|integer|long|byte|boolean|single|double|date|currency|collection|variant|object|";
-    if (name.empty() || name.find('|') != std::string_view::npos) return false;
-    std::string probe = "|";
-    for (char c : name) probe += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    probe += '|';
-    return kIntrinsic.find(probe) != std::string_view::npos;
+    static constexpr std::string_view kIntrinsic[] = {"string", "integer",  "long",       "byte",    "boolean", "single",
+                                                      "double", "date",     "currency",   "variant", "object",  "collection"};
+    for (std::string_view word : kIntrinsic) {
+        if (word.size() != name.size()) continue;
+        // The words are all letters, so setting the lower-case bit of an
+        // ASCII byte folds exactly the one letter onto its lower case.
+        std::size_t i = 0;
+        while (i < word.size() && (name[i] | 0x20) == word[i]) ++i;
+        if (i == word.size()) return true;
+    }
+    return false;
 }
 
 int32_t leadingInteger(std::string_view text) {
@@ -92,7 +99,9 @@ int32_t leadingInteger(std::string_view text) {
 }
 
 GrammarActions::GrammarActions(udtProject& project, ConstantsTable& constants)
-    : project_(project), constants_(constants) {}
+    : project_(project), constants_(constants) {
+    pool_.push_back(std::make_unique<StackElement>());
+}
 
 GrammarActions::~GrammarActions() = default;
 
@@ -118,8 +127,8 @@ bool GrammarActions::endOfLine(int32_t line) {
 }
 
 uint32_t GrammarActions::newElement() {
-    if (poolUsed_ == pool_.size()) pool_.emplace_back();
-    StackElement& e = pool_[poolUsed_];
+    if (poolUsed_ == pool_.size()) pool_.push_back(std::make_unique<StackElement>());
+    StackElement& e = *pool_[poolUsed_];
     e.Line = 0;
     e.Text1.clear();
     e.Text2.clear();
@@ -131,7 +140,7 @@ uint32_t GrammarActions::newElement() {
 const StackElement& GrammarActions::view(const StackValue& value) {
     uint32_t index = value.el;
     if (index == 0) index = newElement();
-    StackElement& e = pool_[index];
+    StackElement& e = *pool_[index];
     if (e.Span.empty()) e.Span = value.text;
     if (e.Line == 0) e.Line = value.line;
     return e;

@@ -9,7 +9,6 @@
 #pragma once
 
 #include <array>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -63,7 +62,7 @@ public:
     // --- the elements of the line being parsed ------------------------
     // A new, empty element; it lives until the end of the line.
     uint32_t newElement();
-    StackElement& element(uint32_t index) { return pool_[index]; }
+    StackElement& element(uint32_t index) { return *pool_[index]; }
     // The element of a construct, with the source and line it covers; a
     // construct without texts gets an element holding just those.
     const StackElement& view(const StackValue& value);
@@ -197,8 +196,9 @@ private:
     ConditionalState conditional_;
     bool expressionFault_ = false;
     // Elements are reused line after line, so their strings keep their
-    // storage; index 0 stays empty.
-    std::deque<StackElement> pool_{1};
+    // storage; index 0 stays empty. Each element has storage of its own, so
+    // an action may hold one while another is made.
+    std::vector<std::unique_ptr<StackElement>> pool_;
     uint32_t poolUsed_ = 1;
     std::function<bool()> pump_;
     int cancel_ = 0;
