@@ -82,13 +82,7 @@ public:
 
     std::string_view text() const { return text_; }
     // The hash of the name, or of the name followed by `tail`.
-    uint64_t hash(std::string_view tail = {}) const {
-        if (tail.empty()) return hash_;
-        std::string joined;
-        joined.reserve(text_.size() + tail.size());
-        joined.append(text_).append(tail);
-        return hashOf(joined);
-    }
+    uint64_t hash(std::string_view tail = {}) const { return tail.empty() ? hash_ : joinedHash(tail); }
 
     // The hash depends only on the upper-cased text.
     static uint64_t hashOf(std::string_view text) {
@@ -109,6 +103,21 @@ public:
     }
 
 private:
+    uint64_t joinedHash(std::string_view tail) const {
+        // Joined on the stack unless long: this runs for every property
+        // procedure the cross-reference pass looks for.
+        std::size_t n = text_.size() + tail.size();
+        char local[64];
+        std::string joined;
+        char* buffer = local;
+        if (n > sizeof local) {
+            joined.resize(n);
+            buffer = joined.data();
+        }
+        if (!text_.empty()) std::memcpy(buffer, text_.data(), text_.size());
+        std::memcpy(buffer + text_.size(), tail.data(), tail.size());
+        return hashOf({buffer, n});
+    }
     static uint64_t mix(uint64_t h, uint64_t w) {
         h = (h ^ w) * 0x9E3779B97F4A7C15ull;
         return h ^ (h >> 32);
