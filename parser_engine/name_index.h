@@ -56,15 +56,33 @@ inline uint64_t upperWord(uint64_t w) {
     return w ^ (lower >> 2);
 }
 
+// The word as hashing sees it: letter case folded, so that names equal but
+// for case give the same word. Upper-casing keeps the top bit of every byte,
+// so such names have bytes from 0x80 up in the same words, which go through
+// the case table; in the others the case bit of every byte is cleared, which
+// folds the letters (and some other bytes onto each other, costing at most a
+// comparison).
+inline uint64_t hashWord(uint64_t w) {
+    constexpr uint64_t kHigh = 0x8080808080808080ull;
+    constexpr uint64_t kCaseBits = 0x2020202020202020ull;
+    if (w & kHigh) [[unlikely]]
+        return upperWord(w);
+    return w & ~kCaseBits;
+}
+
 // True when the `n` bytes at `a` equal those at `b` with letter case
-// ignored; `b` is already upper-cased when `bIsUpper`.
+// ignored; `b` is already upper-cased when `bIsUpper`. Words that are the
+// same bytes, the usual case, are not upper-cased.
 template <bool bIsUpper>
 inline bool sameUpper(const char* a, const char* b, std::size_t n) {
-    auto upperB = [](uint64_t w) { return bIsUpper ? w : upperWord(w); };
-    if (n < 8) return upperWord(shortWord(a, n)) == upperB(shortWord(b, n));
+    auto same = [](uint64_t wa, uint64_t wb) {
+        if (bIsUpper) return upperWord(wa) == wb;
+        return wa == wb || upperWord(wa) == upperWord(wb);
+    };
+    if (n < 8) return same(shortWord(a, n), shortWord(b, n));
     for (std::size_t i = 0; i + 8 < n; i += 8)
-        if (upperWord(load8(a + i)) != upperB(load8(b + i))) return false;
-    return upperWord(load8(a + n - 8)) == upperB(load8(b + n - 8));
+        if (!same(load8(a + i), load8(b + i))) return false;
+    return same(load8(a + n - 8), load8(b + n - 8));
 }
 
 }  // namespace name_words
@@ -84,17 +102,17 @@ public:
     // The hash of the name, or of the name followed by `tail`.
     uint64_t hash(std::string_view tail = {}) const { return tail.empty() ? hash_ : joinedHash(tail); }
 
-    // The hash depends only on the upper-cased text.
+    // Names equal but for letter case have the same hash.
     static uint64_t hashOf(std::string_view text) {
         using namespace name_words;
         const char* p = text.data();
         std::size_t n = text.size();
         uint64_t h = 14695981039346656037ull ^ n;
         if (n < 8) {
-            h = mix(h, upperWord(shortWord(p, n)));
+            h = mix(h, hashWord(shortWord(p, n)));
         } else {
-            for (std::size_t i = 0; i + 8 < n; i += 8) h = mix(h, upperWord(load8(p + i)));
-            h = mix(h, upperWord(load8(p + n - 8)));
+            for (std::size_t i = 0; i + 8 < n; i += 8) h = mix(h, hashWord(load8(p + i)));
+            h = mix(h, hashWord(load8(p + n - 8)));
         }
         // Never 0, which marks a free slot.
         h *= 0xFF51AFD7ED558CCDull;

@@ -9,6 +9,14 @@ namespace {
 
 bool contains(std::string_view text, std::string_view word) { return text.find(word) != std::string_view::npos; }
 
+// The bytes that may separate the words of a phrase, and the underscore that
+// may continue it on the next line.
+constexpr auto kPhraseBreak = [] {
+    std::array<bool, 256> table{};
+    for (unsigned char c : {' ', '\t', '\r', '\n', '_'}) table[c] = true;
+    return table;
+}();
+
 // A phrase token as one line with single blanks between its words.
 std::string phraseText(std::string_view raw) {
     // Never longer than the source: written in place, then cut to length.
@@ -18,11 +26,13 @@ std::string phraseText(std::string_view raw) {
     bool blank = false;
     for (std::size_t i = 0; i < raw.size(); ++i) {
         char c = raw[i];
-        bool continuation = c == '_' && (i + 1 == raw.size() || raw[i + 1] == '\r' || raw[i + 1] == '\n' ||
-                                         raw[i + 1] == ' ' || raw[i + 1] == '\t');
-        if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || continuation) {
-            blank = at != start;
-            continue;
+        if (kPhraseBreak[static_cast<unsigned char>(c)]) {
+            bool breaks = c != '_' || i + 1 == raw.size() || raw[i + 1] == '\r' || raw[i + 1] == '\n' ||
+                          raw[i + 1] == ' ' || raw[i + 1] == '\t';
+            if (breaks) {
+                blank = at != start;
+                continue;
+            }
         }
         if (blank) *at++ = ' ';
         blank = false;
