@@ -27,23 +27,23 @@ udtReference* ReferenceList::add(std::string_view name, uint32_t hash, udtItem* 
     uint32_t i = hash & mask;
     while (slots_[i].hash != 0) i = (i + 1) & mask;
     slots_[i] = Slot{hash, static_cast<uint32_t>(items_.size())};
-    auto created = std::make_unique<udtReference>();
-    created->Name.assign(name);
+    auto created = std::make_unique<udtReference>(name);
     created->Parent = parent;
     items_.push_back(std::move(created));
     return items_.back().get();
 }
 
-void udtProcedure::AddReference(ReferenceList& list, std::string_view name, int32_t line) {
-    if (name.empty()) return;
+udtReference* udtProcedure::AddReference(ReferenceList& list, std::string_view name, int32_t line) {
+    if (name.empty()) return nullptr;
     udtReference* ref = list.FindOrAdd(StripTypeChar(name), this);
     RefInstanceList& uses = ref->Instances;
     if (!uses.empty() && uses.back().LineNumber == line) {
         int16_t& count = uses.back().LineReferenceCount;
         if (count < std::numeric_limits<int16_t>::max()) ++count;
-        return;
+    } else {
+        uses.push_back(udtRefInstance{line, 1, false});
     }
-    uses.push_back(udtRefInstance{line, 1, false});
+    return ref;
 }
 
 void udtProcedure::MarkModified(ReferenceList& list, std::string_view name) {

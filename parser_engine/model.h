@@ -208,6 +208,7 @@ private:
 class udtReference : public udtItem {
 public:
     udtReference() : udtItem(kKindReference) {}
+    explicit udtReference(std::string_view name) : udtItem(kKindReference), Name(name) {}
     ModelText Name;
     // InstanceCount is Instances.size(); one instance per line of use.
     RefInstanceList Instances;
@@ -337,8 +338,9 @@ public:
     ReferenceList Strings;
 
     // Records one use of `name` on `line` in `list` (one of this procedure's
-    // Keywords, References or Strings). An empty name records nothing.
-    void AddReference(ReferenceList& list, std::string_view name, int32_t line);
+    // Keywords, References or Strings) and returns its reference. An empty
+    // name records nothing and gives null.
+    udtReference* AddReference(ReferenceList& list, std::string_view name, int32_t line);
     // Marks the last use of `name` in `list` as an assignment.
     void MarkModified(ReferenceList& list, std::string_view name);
     // Sets ProcedureType and PropertyType from the head phrase (scope, Static
