@@ -73,7 +73,7 @@ public:
         writeBytes(s);
     }
     void writeBytes(std::string_view bytes) {
-        if (!bytes.empty()) std::memcpy(at_, bytes.data(), bytes.size());
+        copy(at_, bytes.data(), bytes.size());
         at_ += bytes.size();
     }
     void writeArrayHeader(int32_t count, int32_t lowerBound) {
@@ -84,6 +84,26 @@ public:
     char* position() const { return at_; }
 
 private:
+    // Most texts of a record are names of a few bytes: those are moved as
+    // two overlapping words of the widest size that fits, without a call.
+    static void copy(char* to, const char* from, std::size_t n) {
+        auto pair = [&](auto word) {
+            decltype(word) head, tail;
+            std::memcpy(&head, from, sizeof word);
+            std::memcpy(&tail, from + n - sizeof word, sizeof word);
+            std::memcpy(to, &head, sizeof word);
+            std::memcpy(to + n - sizeof word, &tail, sizeof word);
+        };
+        if (n > 16) std::memcpy(to, from, n);
+        else if (n >= 8) pair(uint64_t{});
+        else if (n >= 4) pair(uint32_t{});
+        else if (n > 0) {
+            to[0] = from[0];
+            to[n / 2] = from[n / 2];
+            to[n - 1] = from[n - 1];
+        }
+    }
+
     char* at_;
 };
 
