@@ -1,5 +1,6 @@
 #include "grammar_actions.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "names.h"
@@ -69,7 +70,9 @@ std::string_view elementTypeOf(std::string_view type) {
 }  // namespace
 
 std::string renderSource(std::string_view source) {
-    if (source.find_first_of("\r\n") == std::string_view::npos) return std::string(source);
+    // Two searches for single bytes rather than a set test per character.
+    if (source.find('\n') == std::string_view::npos && source.find('\r') == std::string_view::npos)
+        return std::string(source);
     return phraseText(source);
 }
 
@@ -126,12 +129,14 @@ void GrammarActions::beginModule(udtModule& module, udtProcedure& declarations) 
     conditional_.reset();
     expressionFault_ = false;
     poolUsed_ = 1;
+    lineNames_.clear();
 }
 
 void GrammarActions::clearDefTypeFlags() { defTypeFlags_.fill(false); }
 
 bool GrammarActions::endOfLine(int32_t line) {
     poolUsed_ = 1;
+    lineNames_.clear();
     if (line % 30 == 0 && pump_ && pump_()) cancel_ = -1;
     return cancel_ != 0;
 }
@@ -583,7 +588,8 @@ void GrammarActions::redimStatement(Token redim, bool preserve) {
 
 void GrammarActions::keyword(Token word) {
     if (!active()) return;
-    if (word.text.find_first_of(" \t\r\n") == std::string_view::npos)
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    if (std::none_of(word.text.begin(), word.text.end(), blank))
         procedure_->AddReference(procedure_->Keywords, word.text, word.line);
     else
         procedure_->AddReference(procedure_->Keywords, phraseText(word.text), word.line);
@@ -597,23 +603,33 @@ void GrammarActions::setStatement(Token set, const StackElement& target, const S
     if (!active()) return;
     bool isNew = value.Text2 == "New";
     procedure_->AddReference(procedure_->Keywords, isNew ? "Set ... New" : "Set", set.line);
-    procedure_->MarkModified(procedure_->References, target.Text1);
+    markAssigned(target);
 }
 
 void GrammarActions::forStatement(Token forWord, const StackElement& variable, bool hasStep) {
     if (!active()) return;
     procedure_->AddReference(procedure_->Keywords, hasStep ? "For ... Step" : "For", forWord.line);
-    procedure_->MarkModified(procedure_->References, variable.Text1);
+    markAssigned(variable);
 }
 
 void GrammarActions::forEachStatement(Token forEach, const StackElement& variable) {
     if (!active()) return;
     procedure_->AddReference(procedure_->Keywords, "For Each", forEach.line);
-    procedure_->MarkModified(procedure_->References, variable.Text1);
+    markAssigned(variable);
 }
 
 void GrammarActions::assignment(const StackElement& target) {
-    if (active()) procedure_->MarkModified(procedure_->References, target.Text1);
+    if (active()) markAssigned(target);
+}
+
+void GrammarActions::markAssigned(const StackElement& target) {
+    // The target is usually among the last few names recorded.
+    for (auto it = lineNames_.rbegin(); it != lineNames_.rend(); ++it) {
+        if (it->first != &target) continue;
+        if (udtReference* ref = it->second) ref->Instances.back().Modified = true;
+        return;
+    }
+    procedure_->MarkModified(procedure_->References, target.Text1);
 }
 
 void GrammarActions::jumpTarget(Token target) {
@@ -639,7 +655,10 @@ void GrammarActions::computedJump(Token on, Token jump) {
 // --- names and literals -----------------------------------------------------------
 
 void GrammarActions::nameStart(Token name, StackElement& out) {
-    out.Text1.assign(name.text.data(), name.text.size());
+    // Cleared and appended: this skips the checks an assignment makes for
+    // a text that overlaps the string's own storage.
+    out.Text1.clear();
+    out.Text1.append(name.text.data(), name.text.size());
     out.Line = name.line;
     out.Span = name.text;
 }
@@ -669,7 +688,7 @@ void GrammarActions::nameUse(StackElement& chain) {
         if (!withStack_.empty()) chain.Text1.insert(0, withStack_.back());
         else if (chain.Text1.find_first_of(".!", 1) == std::string::npos) return;
     }
-    procedure_->AddReference(procedure_->References, chain.Text1, chain.Line);
+    lineNames_.emplace_back(&chain, procedure_->AddReference(procedure_->References, chain.Text1, chain.Line));
 }
 
 void GrammarActions::stringLiteral(Token literal, StackElement& out) {

@@ -182,6 +182,8 @@ private:
     std::unique_ptr<udtUserType> openBlock(Token phrase, Token name);
     void closeBlockMembers(const char* dataClass);
     bool conditionHolds(const StackElement& condition);
+    // Marks the last use of an assigned name as an assignment.
+    void markAssigned(const StackElement& target);
 
     udtProject& project_;
     ConstantsTable& constants_;
@@ -193,6 +195,10 @@ private:
     std::unique_ptr<udtUserType> currentType_;
     std::unique_ptr<udtUserType> currentEnum_;
     std::vector<std::string> withStack_;  // innermost last
+    // The references the names of the current line went to, so that an
+    // assignment marks its target without looking the name up again.
+    // Elements are not reused before the end of the line, which clears this.
+    std::vector<std::pair<const StackElement*, udtReference*>> lineNames_;
     ConditionalState conditional_;
     bool expressionFault_ = false;
     // Elements are reused line after line, so their strings keep their
