@@ -70,9 +70,10 @@ void udtProcedure::SetKindFromHead(std::string_view phrase) {
 }
 
 udtDataElement* udtProcedure::AddDataElement(std::unique_ptr<udtDataElement>& element) {
-    if (!element || element->Parent || FindDataElement(element->Name)) return nullptr;
-    element->Parent = this;
-    return DataElements.Append(std::move(element));
+    if (!element || element->Parent) return nullptr;
+    udtDataElement* stored = DataElements.AppendIfNew(element);
+    if (stored) stored->Parent = this;
+    return stored;
 }
 
 udtLabel* udtProcedure::AddLabel(std::unique_ptr<udtLabel> label) {
@@ -81,9 +82,10 @@ udtLabel* udtProcedure::AddLabel(std::unique_ptr<udtLabel> label) {
 }
 
 udtDataElement* udtUserType::AddMember(std::unique_ptr<udtDataElement>& member) {
-    if (!member || member->Parent || FindMember(member->Name)) return nullptr;
-    member->Parent = this;
-    return Members.Append(std::move(member));
+    if (!member || member->Parent) return nullptr;
+    udtDataElement* stored = Members.AppendIfNew(member);
+    if (stored) stored->Parent = this;
+    return stored;
 }
 
 udtProcedure* udtModule::AddProcedure(std::unique_ptr<udtProcedure> p) {

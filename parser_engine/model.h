@@ -78,6 +78,20 @@ public:
         std::string_view name = item->Name;
         return Append(std::move(item), name);
     }
+    // Appends `item` under the key of its Name unless an item is under that
+    // key already, with one look-up either way. Returns the appended item,
+    // or null when `item` stays with the caller.
+    T* AppendIfNew(std::unique_ptr<T>& item) {
+        T* raw = item.get();
+        bool added = false;
+        index_.findOrAssign(KeyRule::view(raw->Name), [&] {
+            added = true;
+            return raw;
+        });
+        if (!added) return nullptr;
+        items_.push_back(std::move(item));
+        return raw;
+    }
     // The item under the already formed key `key` (as FindKey); where there
     // is none, the item `make()` returns, appended under `key`.
     template <class Make>
