@@ -134,23 +134,11 @@ void GrammarActions::beginModule(udtModule& module, udtProcedure& declarations) 
 
 void GrammarActions::clearDefTypeFlags() { defTypeFlags_.fill(false); }
 
-bool GrammarActions::endOfLine(int32_t line) {
-    poolUsed_ = 1;
-    lineNames_.clear();
-    if (line % 30 == 0 && pump_ && pump_()) cancel_ = -1;
-    return cancel_ != 0;
+void GrammarActions::pumpEvents() {
+    if (pump_ && pump_()) cancel_ = -1;
 }
 
-uint32_t GrammarActions::newElement() {
-    if (poolUsed_ == pool_.size()) pool_.push_back(std::make_unique<StackElement>());
-    StackElement& e = *pool_[poolUsed_];
-    e.Line = 0;
-    e.Text1.clear();
-    e.Text2.clear();
-    e.Text3.clear();
-    e.Span = {};
-    return poolUsed_++;
-}
+void GrammarActions::addPoolElement() { pool_.push_back(std::make_unique<StackElement>()); }
 
 const StackElement& GrammarActions::view(const StackValue& value) {
     uint32_t index = value.el;

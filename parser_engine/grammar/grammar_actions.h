@@ -57,11 +57,25 @@ public:
     // The end of a source line: lets the user interface breathe every 30th
     // line and frees the line's elements. Returns true when the parse must
     // stop (canceled).
-    bool endOfLine(int32_t line);
+    bool endOfLine(int32_t line) {
+        poolUsed_ = 1;
+        lineNames_.clear();
+        if (line % 30 == 0) pumpEvents();
+        return cancel_ != 0;
+    }
 
     // --- the elements of the line being parsed ------------------------
     // A new, empty element; it lives until the end of the line.
-    uint32_t newElement();
+    uint32_t newElement() {
+        if (poolUsed_ == pool_.size()) addPoolElement();
+        StackElement& e = *pool_[poolUsed_];
+        e.Line = 0;
+        e.Text1.clear();
+        e.Text2.clear();
+        e.Text3.clear();
+        e.Span = {};
+        return poolUsed_++;
+    }
     StackElement& element(uint32_t index) { return *pool_[index]; }
     // The element of a construct, with the source and line it covers; a
     // construct without texts gets an element holding just those.
@@ -182,6 +196,9 @@ private:
     std::unique_ptr<udtUserType> openBlock(Token phrase, Token name);
     void closeBlockMembers(const char* dataClass);
     bool conditionHolds(const StackElement& condition);
+    // The cold parts of endOfLine and newElement, kept out of the parser.
+    void pumpEvents();
+    void addPoolElement();
     // Marks the last use of an assigned name as an assignment.
     void markAssigned(const StackElement& target);
 
