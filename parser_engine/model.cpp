@@ -7,7 +7,7 @@ namespace ksvb5p {
 void ReferenceList::grow() {
     constexpr uint32_t kFirstCapacity = 8;
     uint32_t capacity = capacity_ == 0 ? kFirstCapacity : capacity_ * 2;
-    std::unique_ptr<Slot[]> bigger(new Slot[capacity]);
+    std::unique_ptr<Slot[]> bigger(new Slot[capacity]());  // all free
     uint32_t mask = capacity - 1;
     for (uint32_t j = 0; j < capacity_; ++j) {
         const Slot& s = slots_[j];

@@ -295,8 +295,8 @@ public:
 
 private:
     struct Slot {
-        uint32_t hash = 0;  // 0: free
-        uint32_t item = 0;
+        uint32_t hash;  // 0: free
+        uint32_t item;
     };
     static constexpr uint32_t kNone = static_cast<uint32_t>(-1);
 

@@ -23,9 +23,7 @@ public:
     // Not copied nor moved: `data_` may point into the list itself.
     RefInstanceList(const RefInstanceList&) = delete;
     RefInstanceList& operator=(const RefInstanceList&) = delete;
-    ~RefInstanceList() {
-        if (data_ != &first_) delete[] data_;
-    }
+    ~RefInstanceList() { release(); }
 
     std::size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
@@ -45,15 +43,19 @@ public:
     }
 
 private:
-    static_assert(std::is_trivially_copyable_v<udtRefInstance>);
+    static_assert(std::is_trivially_copyable_v<udtRefInstance> && std::is_trivially_destructible_v<udtRefInstance>);
 
+    // Storage of its own is raw memory: instances are only ever copied in.
     void grow() {
         uint32_t capacity = size_ < 2 ? 4 : size_ * 2;
-        auto* bigger = new udtRefInstance[capacity];
+        auto* bigger = static_cast<udtRefInstance*>(::operator new(capacity * sizeof(udtRefInstance)));
         std::memcpy(bigger, data_, size_ * sizeof(udtRefInstance));
-        if (data_ != &first_) delete[] data_;
+        release();
         data_ = bigger;
         capacity_ = capacity;
+    }
+    void release() {
+        if (data_ != &first_) ::operator delete(data_);
     }
 
     udtRefInstance* data_ = &first_;  // `first_` while one line is enough
