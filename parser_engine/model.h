@@ -92,15 +92,6 @@ public:
         items_.push_back(std::move(item));
         return raw;
     }
-    // The item under the already formed key `key` (as FindKey); where there
-    // is none, the item `make()` returns, appended under `key`.
-    template <class Make>
-    T* FindOrAppendKey(std::string_view key, Make make) {
-        return index_.findOrAssign(key, [&] {
-            items_.push_back(make());
-            return items_.back().get();
-        });
-    }
     // The item under the key of `name`, or null.
     T* Find(std::string_view name) const { return FindKey(KeyRule::view(name)); }
     // The item under an already formed key (the key rule is not applied;
@@ -288,10 +279,6 @@ public:
     std::size_t size() const { return items_.size(); }
     bool empty() const { return items_.empty(); }
     udtReference* at(std::size_t i) const { return items_[i].get(); }
-    udtReference* front() const { return items_.empty() ? nullptr : items_.front().get(); }
-    udtReference* back() const { return items_.empty() ? nullptr : items_.back().get(); }
-    auto begin() const { return items_.begin(); }
-    auto end() const { return items_.end(); }
 
 private:
     struct Slot {
