@@ -20,10 +20,14 @@ std::string_view withoutNew(std::string_view type) {
 // character, leading separators skipped, cut at the next "." or "!".
 std::string_view firstBase(std::string_view name) {
     name = StripTypeChar(name);
-    std::size_t start = name.find_first_not_of(".!");
-    if (start == std::string_view::npos) return {};
+    std::size_t start = 0;
+    while (start < name.size() && (name[start] == '.' || name[start] == '!')) ++start;
     name.remove_prefix(start);
-    return name.substr(0, name.find_first_of(".!"));
+    // Names are long dotted chains more often than not: two searches for
+    // the separators cost less than a test per character.
+    std::size_t end = std::min(name.size(), name.find('.'));
+    end = std::min(end, name.substr(0, end).find('!'));
+    return name.substr(0, end);
 }
 
 const udtModule* moduleOf(const udtItem* item) {

@@ -4,21 +4,46 @@
 
 namespace ksvb5p {
 
-void udtProcedure::AddReference(ReferenceList& list, std::string_view name, int32_t line) {
-    if (name.empty()) return;
-    std::string_view bare = StripTypeChar(name);
-    udtReference* ref = list.FindOrAppendKey(bare, [&] {
-        auto created = std::make_unique<udtReference>();
-        created->Name.assign(bare);
-        created->Parent = this;
-        return created;
-    });
-    if (!ref->Instances.empty() && ref->Instances.back().LineNumber == line) {
-        int16_t& count = ref->Instances.back().LineReferenceCount;
-        if (count < std::numeric_limits<int16_t>::max()) ++count;
-        return;
+void ReferenceList::grow() {
+    constexpr uint32_t kFirstCapacity = 8;
+    uint32_t capacity = capacity_ == 0 ? kFirstCapacity : capacity_ * 2;
+    std::unique_ptr<Slot[]> bigger(new Slot[capacity]());  // all free
+    uint32_t mask = capacity - 1;
+    for (uint32_t j = 0; j < capacity_; ++j) {
+        const Slot& s = slots_[j];
+        if (s.hash == 0) continue;
+        uint32_t i = s.hash & mask;
+        while (bigger[i].hash != 0) i = (i + 1) & mask;
+        bigger[i] = s;
     }
-    ref->Instances.push_back(udtRefInstance{line, 1, false});
+    slots_ = std::move(bigger);
+    capacity_ = capacity;
+    items_.reserve(capacity / 2);
+}
+
+udtReference* ReferenceList::add(std::string_view name, uint32_t hash, udtItem* parent) {
+    if ((items_.size() + 1) * 2 > capacity_) grow();
+    uint32_t mask = capacity_ - 1;
+    uint32_t i = hash & mask;
+    while (slots_[i].hash != 0) i = (i + 1) & mask;
+    slots_[i] = Slot{hash, static_cast<uint32_t>(items_.size())};
+    auto created = std::make_unique<udtReference>(name);
+    created->Parent = parent;
+    items_.push_back(std::move(created));
+    return items_.back().get();
+}
+
+udtReference* udtProcedure::AddReference(ReferenceList& list, std::string_view name, int32_t line) {
+    if (name.empty()) return nullptr;
+    udtReference* ref = list.FindOrAdd(StripTypeChar(name), this);
+    RefInstanceList& uses = ref->Instances;
+    if (!uses.empty() && uses.back().LineNumber == line) {
+        int16_t& count = uses.back().LineReferenceCount;
+        if (count < std::numeric_limits<int16_t>::max()) ++count;
+    } else {
+        uses.push_back(udtRefInstance{line, 1, false});
+    }
+    return ref;
 }
 
 void udtProcedure::MarkModified(ReferenceList& list, std::string_view name) {
@@ -45,9 +70,10 @@ void udtProcedure::SetKindFromHead(std::string_view phrase) {
 }
 
 udtDataElement* udtProcedure::AddDataElement(std::unique_ptr<udtDataElement>& element) {
-    if (!element || element->Parent || FindDataElement(element->Name)) return nullptr;
-    element->Parent = this;
-    return DataElements.Append(std::move(element));
+    if (!element || element->Parent) return nullptr;
+    udtDataElement* stored = DataElements.AppendIfNew(element);
+    if (stored) stored->Parent = this;
+    return stored;
 }
 
 udtLabel* udtProcedure::AddLabel(std::unique_ptr<udtLabel> label) {
@@ -56,9 +82,10 @@ udtLabel* udtProcedure::AddLabel(std::unique_ptr<udtLabel> label) {
 }
 
 udtDataElement* udtUserType::AddMember(std::unique_ptr<udtDataElement>& member) {
-    if (!member || member->Parent || FindMember(member->Name)) return nullptr;
-    member->Parent = this;
-    return Members.Append(std::move(member));
+    if (!member || member->Parent) return nullptr;
+    udtDataElement* stored = Members.AppendIfNew(member);
+    if (stored) stored->Parent = this;
+    return stored;
 }
 
 udtProcedure* udtModule::AddProcedure(std::unique_ptr<udtProcedure> p) {

@@ -78,14 +78,19 @@ public:
         std::string_view name = item->Name;
         return Append(std::move(item), name);
     }
-    // The item under the already formed key `key` (as FindKey); where there
-    // is none, the item `make()` returns, appended under `key`.
-    template <class Make>
-    T* FindOrAppendKey(std::string_view key, Make make) {
-        return index_.findOrAssign(key, [&] {
-            items_.push_back(make());
-            return items_.back().get();
+    // Appends `item` under the key of its Name unless an item is under that
+    // key already, with one look-up either way. Returns the appended item,
+    // or null when `item` stays with the caller.
+    T* AppendIfNew(std::unique_ptr<T>& item) {
+        T* raw = item.get();
+        bool added = false;
+        index_.findOrAssign(KeyRule::view(raw->Name), [&] {
+            added = true;
+            return raw;
         });
+        if (!added) return nullptr;
+        items_.push_back(std::move(item));
+        return raw;
     }
     // The item under the key of `name`, or null.
     T* Find(std::string_view name) const { return FindKey(KeyRule::view(name)); }
@@ -208,6 +213,7 @@ private:
 class udtReference : public udtItem {
 public:
     udtReference() : udtItem(kKindReference) {}
+    explicit udtReference(std::string_view name) : udtItem(kKindReference), Name(name) {}
     ModelText Name;
     // InstanceCount is Instances.size(); one instance per line of use.
     RefInstanceList Instances;
@@ -245,7 +251,66 @@ public:
     int32_t LineNumber = 0;
 };
 
-using ReferenceList = CKeyedObList<udtReference>;
+// A procedure's Keywords, References or Strings: references in order of
+// first use, found by name without regard to letter case. The grammar looks
+// up a name in one of these for nearly every token it records, so the list
+// compares names against the references' own (no key copies) and its index
+// is small: per slot a 32-bit hash and the place of the reference, at most
+// half of the slots taken.
+class ReferenceList {
+public:
+    ReferenceList() = default;
+    ReferenceList(const ReferenceList&) = delete;
+    ReferenceList& operator=(const ReferenceList&) = delete;
+
+    // The reference named `name`, letter case aside; where there is none, a
+    // new one of that name with `parent` as its parent, appended.
+    udtReference* FindOrAdd(std::string_view name, udtItem* parent) {
+        uint32_t hash = slotHash(name);
+        uint32_t at = locate(name, hash);
+        return at != kNone ? items_[at].get() : add(name, hash, parent);
+    }
+    // The reference named `name`, letter case aside, or null.
+    udtReference* Find(std::string_view name) const {
+        uint32_t at = locate(name, slotHash(name));
+        return at != kNone ? items_[at].get() : nullptr;
+    }
+
+    std::size_t size() const { return items_.size(); }
+    bool empty() const { return items_.empty(); }
+    udtReference* at(std::size_t i) const { return items_[i].get(); }
+
+private:
+    struct Slot {
+        uint32_t hash;  // 0: free
+        uint32_t item;
+    };
+    static constexpr uint32_t kNone = static_cast<uint32_t>(-1);
+
+    static uint32_t slotHash(std::string_view name) {
+        uint64_t h = HashedName::hashOf(name);
+        uint32_t s = static_cast<uint32_t>(h ^ (h >> 32));
+        return s ? s : 1;
+    }
+    // The place of the reference named `name` (hashed to `hash`), or kNone.
+    uint32_t locate(std::string_view name, uint32_t hash) const;
+    udtReference* add(std::string_view name, uint32_t hash, udtItem* parent);
+    void grow();
+
+    std::vector<std::unique_ptr<udtReference>> items_;
+    std::unique_ptr<Slot[]> slots_;
+    uint32_t capacity_ = 0;
+};
+
+inline uint32_t ReferenceList::locate(std::string_view name, uint32_t hash) const {
+    if (capacity_ == 0) return kNone;
+    uint32_t mask = capacity_ - 1;
+    for (uint32_t i = hash & mask;; i = (i + 1) & mask) {
+        const Slot& s = slots_[i];
+        if (s.hash == hash && SameName(items_[s.item]->Name.view(), name)) return s.item;
+        if (s.hash == 0) return kNone;
+    }
+}
 
 class udtProcedure : public udtItem {
 public:
@@ -274,8 +339,9 @@ public:
     ReferenceList Strings;
 
     // Records one use of `name` on `line` in `list` (one of this procedure's
-    // Keywords, References or Strings). An empty name records nothing.
-    void AddReference(ReferenceList& list, std::string_view name, int32_t line);
+    // Keywords, References or Strings) and returns its reference. An empty
+    // name records nothing and gives null.
+    udtReference* AddReference(ReferenceList& list, std::string_view name, int32_t line);
     // Marks the last use of `name` in `list` as an assignment.
     void MarkModified(ReferenceList& list, std::string_view name);
     // Sets ProcedureType and PropertyType from the head phrase (scope, Static

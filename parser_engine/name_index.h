@@ -17,6 +17,81 @@
 
 namespace ksvb5p {
 
+namespace name_words {
+
+// Names are hashed and compared eight bytes at a time. A name shorter than
+// eight bytes is read as one word made of loads that stay inside it (they
+// may overlap); a longer one as whole words with its last eight bytes as the
+// final word. Either way the word depends only on the bytes and the length.
+inline uint64_t load8(const char* p) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    return w;
+}
+inline uint64_t shortWord(const char* p, std::size_t n) {
+    if (n >= 4) {
+        uint32_t lo, hi;
+        std::memcpy(&lo, p, 4);
+        std::memcpy(&hi, p + n - 4, 4);
+        return lo | uint64_t(hi) << 32;
+    }
+    if (n == 0) return 0;
+    return uint64_t(static_cast<unsigned char>(p[0])) | uint64_t(static_cast<unsigned char>(p[n / 2])) << 8 |
+           uint64_t(static_cast<unsigned char>(p[n - 1])) << 16;
+}
+
+// The word with each byte upper-cased as UpperChar does. A word with a byte
+// from 0x80 up goes through the case table, the rest upper-cases its ASCII
+// letters in one step.
+inline uint64_t upperWord(uint64_t w) {
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    constexpr uint64_t kHigh = 0x8080808080808080ull;
+    if (w & kHigh) [[unlikely]] {
+        uint64_t u = 0;
+        for (int i = 0; i < 64; i += 8)
+            u |= uint64_t(static_cast<unsigned char>(UpperChar(static_cast<char>(w >> i)))) << i;
+        return u;
+    }
+    uint64_t lower = (w + (0x80 - 'a') * kOnes) & ~(w + (0x80 - 'z' - 1) * kOnes) & kHigh;
+    return w ^ (lower >> 2);
+}
+
+// The word as hashing sees it: letter case folded, so that names equal but
+// for case give the same word. Upper-casing keeps the top bit of every byte,
+// so such names have bytes from 0x80 up in the same words, which go through
+// the case table; in the others the case bit of every byte is cleared, which
+// folds the letters (and some other bytes onto each other, costing at most a
+// comparison).
+inline uint64_t hashWord(uint64_t w) {
+    constexpr uint64_t kHigh = 0x8080808080808080ull;
+    constexpr uint64_t kCaseBits = 0x2020202020202020ull;
+    if (w & kHigh) [[unlikely]]
+        return upperWord(w);
+    return w & ~kCaseBits;
+}
+
+// True when the `n` bytes at `a` equal those at `b` with letter case
+// ignored; `b` is already upper-cased when `bIsUpper`. Words that are the
+// same bytes, the usual case, are not upper-cased.
+template <bool bIsUpper>
+inline bool sameUpper(const char* a, const char* b, std::size_t n) {
+    auto same = [](uint64_t wa, uint64_t wb) {
+        if (bIsUpper) return upperWord(wa) == wb;
+        return wa == wb || upperWord(wa) == upperWord(wb);
+    };
+    if (n < 8) return same(shortWord(a, n), shortWord(b, n));
+    for (std::size_t i = 0; i + 8 < n; i += 8)
+        if (!same(load8(a + i), load8(b + i))) return false;
+    return same(load8(a + n - 8), load8(b + n - 8));
+}
+
+}  // namespace name_words
+
+// True when two names are the same but for letter case.
+inline bool SameName(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && name_words::sameUpper<false>(a.data(), b.data(), a.size());
+}
+
 // A name hashed once, for a run of look-ups of the same name in several
 // indexes, or of the name followed by a suffix.
 class HashedName {
@@ -25,53 +100,45 @@ public:
 
     std::string_view text() const { return text_; }
     // The hash of the name, or of the name followed by `tail`.
-    uint64_t hash(std::string_view tail = {}) const {
-        if (tail.empty()) return hash_;
-        std::string joined;
-        joined.reserve(text_.size() + tail.size());
-        joined.append(text_).append(tail);
-        return hashOf(joined);
-    }
+    uint64_t hash(std::string_view tail = {}) const { return tail.empty() ? hash_ : joinedHash(tail); }
 
-private:
-    // Eight upper-cased bytes at a time; a word with a byte from 0x80 up
-    // goes through the case table, the rest upper-cases its ASCII letters in
-    // one step. Both give the same word, so the hash depends only on the
-    // upper-cased text.
-    static uint64_t upperWord(uint64_t w) {
-        constexpr uint64_t kOnes = 0x0101010101010101ull;
-        constexpr uint64_t kHigh = 0x8080808080808080ull;
-        if (w & kHigh) {
-            uint64_t u = 0;
-            for (int i = 0; i < 64; i += 8)
-                u |= uint64_t(static_cast<unsigned char>(UpperChar(static_cast<char>(w >> i)))) << i;
-            return u;
-        }
-        uint64_t lower = (w + (0x80 - 'a') * kOnes) & ~(w + (0x80 - 'z' - 1) * kOnes) & kHigh;
-        return w ^ (lower >> 2);
-    }
-    static uint64_t mix(uint64_t h, uint64_t w) {
-        h = (h ^ w) * 0x9E3779B97F4A7C15ull;
-        return h ^ (h >> 32);
-    }
+    // Names equal but for letter case have the same hash.
     static uint64_t hashOf(std::string_view text) {
-        uint64_t h = 14695981039346656037ull ^ text.size();
+        using namespace name_words;
         const char* p = text.data();
         std::size_t n = text.size();
-        for (; n >= 8; p += 8, n -= 8) {
-            uint64_t w;
-            std::memcpy(&w, p, 8);
-            h = mix(h, upperWord(w));
-        }
-        if (n > 0) {
-            uint64_t w = 0;
-            std::memcpy(&w, p, n);
-            h = mix(h, upperWord(w));
+        uint64_t h = 14695981039346656037ull ^ n;
+        if (n < 8) {
+            h = mix(h, hashWord(shortWord(p, n)));
+        } else {
+            for (std::size_t i = 0; i + 8 < n; i += 8) h = mix(h, hashWord(load8(p + i)));
+            h = mix(h, hashWord(load8(p + n - 8)));
         }
         // Never 0, which marks a free slot.
         h *= 0xFF51AFD7ED558CCDull;
         h ^= h >> 29;
         return h ? h : 1;
+    }
+
+private:
+    uint64_t joinedHash(std::string_view tail) const {
+        // Joined on the stack unless long: this runs for every property
+        // procedure the cross-reference pass looks for.
+        std::size_t n = text_.size() + tail.size();
+        char local[64];
+        std::string joined;
+        char* buffer = local;
+        if (n > sizeof local) {
+            joined.resize(n);
+            buffer = joined.data();
+        }
+        if (!text_.empty()) std::memcpy(buffer, text_.data(), text_.size());
+        std::memcpy(buffer + text_.size(), tail.data(), tail.size());
+        return hashOf({buffer, n});
+    }
+    static uint64_t mix(uint64_t h, uint64_t w) {
+        h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+        return h ^ (h >> 32);
     }
 
     std::string_view text_;
@@ -147,11 +214,8 @@ private:
     bool matches(const Entry& e, std::string_view head, std::string_view tail) const {
         if (e.keyLength != head.size() + tail.size()) return false;
         const char* key = keys_.data() + e.keyAt;
-        for (char c : head)
-            if (UpperChar(c) != *key++) return false;
-        for (char c : tail)
-            if (UpperChar(c) != *key++) return false;
-        return true;
+        return name_words::sameUpper<true>(head.data(), key, head.size()) &&
+               name_words::sameUpper<true>(tail.data(), key + head.size(), tail.size());
     }
 
     // The entry of `name`, added (with an empty value) when new.

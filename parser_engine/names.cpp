@@ -24,15 +24,6 @@ std::string UpperKey(std::string_view name) {
     return key;
 }
 
-bool IsTypeChar(char c) {
-    return c == '!' || c == '@' || c == '#' || c == '$' || c == '%' || c == '&';
-}
-
-std::string_view StripTypeChar(std::string_view name) {
-    if (!name.empty() && IsTypeChar(name.back())) name.remove_suffix(1);
-    return name;
-}
-
 std::string_view Trim(std::string_view text) {
     while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
     while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);

@@ -22,10 +22,15 @@ inline char UpperChar(char c) { return detail::kUpperCase[static_cast<unsigned c
 std::string UpperKey(std::string_view name);
 
 // True for the characters that end a name as its type character.
-bool IsTypeChar(char c);
+inline bool IsTypeChar(char c) {
+    return c == '!' || c == '@' || c == '#' || c == '$' || c == '%' || c == '&';
+}
 
 // The name without one trailing type character ("!@#$%&").
-std::string_view StripTypeChar(std::string_view name);
+inline std::string_view StripTypeChar(std::string_view name) {
+    if (!name.empty() && IsTypeChar(name.back())) name.remove_suffix(1);
+    return name;
+}
 
 // The text without blanks, tabs and line ends at either end.
 std::string_view Trim(std::string_view text);

@@ -166,6 +166,24 @@ void releaseToRange(void* p) {
     range.classes[index].free = block;
 }
 
+// The common request, a fine block while the program has one thread, in a
+// few instructions: no lock, no loop. Null when the class needs a new run
+// (or the request is of another kind); the general path then serves it.
+inline void* allocateFine(std::size_t size) {
+    if (size > kLargestFineBlock || !__libc_single_threaded) return nullptr;
+    std::size_t index = classOf(size);
+    SizeClass& sc = range.classes[index];
+    if (FreeBlock* block = sc.free) {
+        sc.free = block->next;
+        return block;
+    }
+    std::size_t blockSize = blockSizeOf(index);
+    if (static_cast<std::size_t>(sc.end - sc.cursor) < blockSize) return nullptr;
+    void* block = sc.cursor;
+    sc.cursor += blockSize;
+    return block;
+}
+
 // Fine blocks are multiples of their size apart from a page-aligned run
 // start, so a size rounded up to the alignment gives aligned blocks.
 void* tryAllocate(std::size_t size, std::size_t alignment) {
@@ -212,11 +230,18 @@ bool ownsBlock(const void* p) {
 }  // namespace ksvb5p::process_allocator
 
 using ksvb5p::process_allocator::allocate;
+using ksvb5p::process_allocator::allocateFine;
 using ksvb5p::process_allocator::allocateNoThrow;
 using ksvb5p::process_allocator::release;
 
-void* operator new(std::size_t size) { return allocate(size, 0); }
-void* operator new[](std::size_t size) { return allocate(size, 0); }
+void* operator new(std::size_t size) {
+    if (void* p = allocateFine(size)) return p;
+    return allocate(size, 0);
+}
+void* operator new[](std::size_t size) {
+    if (void* p = allocateFine(size)) return p;
+    return allocate(size, 0);
+}
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return allocateNoThrow(size, 0); }
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return allocateNoThrow(size, 0); }
 void* operator new(std::size_t size, std::align_val_t a) { return allocate(size, static_cast<std::size_t>(a)); }

@@ -23,65 +23,85 @@ void writeLabel(const udtLabel& label, vbrt::RecordWriter& out) {
 
 }  // namespace
 
+// Each record below is sized first and then written in one piece, field by
+// field as the format lists them; its fixed part is given as fields of each
+// width so that a change of layout shows in both places.
 void WriteReference(const udtReference& reference, vbrt::RecordWriter& out) {
     int16_t count = countOf(reference.Instances.size());
-    out.writeString(reference.Name);
-    out.writeInt16(count);
-    out.writeArrayHeader(count, 1);
-    for (int16_t i = 0; i < count; ++i) {
-        const udtRefInstance& inst = reference.Instances[static_cast<std::size_t>(i)];
-        out.writeInt32(inst.LineNumber);
-        out.writeInt16(inst.LineReferenceCount);
-        out.writeBool(inst.Modified);
-    }
+    constexpr std::size_t kInstanceSize = 4 + 2 + 2;
+    std::size_t bytes = vbrt::RecordCursor::stringSize(reference.Name) + 2 + vbrt::RecordCursor::kArrayHeaderSize +
+                        static_cast<std::size_t>(count) * kInstanceSize;
+    out.writeRecord(bytes, [&](vbrt::RecordCursor& at) {
+        at.writeString(reference.Name);
+        at.writeInt16(count);
+        at.writeArrayHeader(count, 1);
+        for (int16_t i = 0; i < count; ++i) {
+            const udtRefInstance& inst = reference.Instances[static_cast<std::size_t>(i)];
+            at.writeInt32(inst.LineNumber);
+            at.writeInt16(inst.LineReferenceCount);
+            at.writeBool(inst.Modified);
+        }
+    });
 }
 
 void WriteDataElement(const udtDataElement& e, vbrt::RecordWriter& out) {
-    out.writeString(e.ArgOption);
-    out.writeString(e.ConstantValue);
-    out.writeString("");
-    out.writeString(e.DataClass);
-    out.writeString(e.DataType);
-    out.writeString(e.Dimension);
-    out.writeBool(e.IsStatic);
-    out.writeBool(e.IsArray);
-    out.writeBool(e.IsConstant);
-    out.writeBool(e.IsOptional);
-    out.writeBool(e.IsParamArray);
-    out.writeBool(e.IsPreserved);
-    out.writeBool(e.IsUserType);
-    out.writeBool(e.IsDefaultedDataType);
-    out.writeBool(e.IsWithEvents);
-    out.writeInt32(e.LineNumber);
-    out.writeString(e.Name);
-    out.writeInt16(static_cast<int16_t>(e.ReDimCount));
-    out.writeString(e.Scope);
-    out.writeString(e.TypeName);
-    out.writeString(e.TypeChar);
-    out.writeInt16(0);
+    auto size = vbrt::RecordCursor::stringSize;
+    std::size_t bytes = size(e.ArgOption) + size(e.ConstantValue) + size("") + size(e.DataClass) + size(e.DataType) +
+                        size(e.Dimension) + 9 * 2 + 4 + size(e.Name) + 2 + size(e.Scope) + size(e.TypeName) +
+                        size(e.TypeChar) + 2;
+    out.writeRecord(bytes, [&](vbrt::RecordCursor& at) {
+        at.writeString(e.ArgOption);
+        at.writeString(e.ConstantValue);
+        at.writeString("");
+        at.writeString(e.DataClass);
+        at.writeString(e.DataType);
+        at.writeString(e.Dimension);
+        at.writeBool(e.IsStatic);
+        at.writeBool(e.IsArray);
+        at.writeBool(e.IsConstant);
+        at.writeBool(e.IsOptional);
+        at.writeBool(e.IsParamArray);
+        at.writeBool(e.IsPreserved);
+        at.writeBool(e.IsUserType);
+        at.writeBool(e.IsDefaultedDataType);
+        at.writeBool(e.IsWithEvents);
+        at.writeInt32(e.LineNumber);
+        at.writeString(e.Name);
+        at.writeInt16(static_cast<int16_t>(e.ReDimCount));
+        at.writeString(e.Scope);
+        at.writeString(e.TypeName);
+        at.writeString(e.TypeChar);
+        at.writeInt16(0);
+    });
 }
 
 void WriteProcedure(const udtProcedure& p, vbrt::RecordWriter& out) {
-    out.writeString(p.Alias);
-    out.writeInt32(p.HelpId);
-    out.writeBool(p.IsStatic);
-    out.writeBool(p.IsDefaultedDataType);
-    out.writeString(p.Library);
-    out.writeInt32(p.LineCount);
-    out.writeInt32(p.LineNumber);
-    out.writeString(p.Name);
-    out.writeString(p.ProcedureType);
-    out.writeString(p.PropertyType);
-    out.writeString(p.Scope);
-    out.writeString(p.ReturnType);
-    out.writeString(p.TypeChar);
-    out.writeString(p.VBDescription);
-    out.writeInt16(countOf(p.DataElements.size()));
-    out.writeInt16(countOf(p.Keywords.size()));
-    out.writeInt16(countOf(p.Labels.size()));
-    out.writeInt16(countOf(p.References.size()));
-    out.writeInt16(0);
-    out.writeInt16(countOf(p.Strings.size()));
+    auto size = vbrt::RecordCursor::stringSize;
+    std::size_t bytes = size(p.Alias) + 4 + 2 * 2 + size(p.Library) + 4 + 4 + size(p.Name) + size(p.ProcedureType) +
+                        size(p.PropertyType) + size(p.Scope) + size(p.ReturnType) + size(p.TypeChar) +
+                        size(p.VBDescription) + 6 * 2;
+    out.writeRecord(bytes, [&](vbrt::RecordCursor& at) {
+        at.writeString(p.Alias);
+        at.writeInt32(p.HelpId);
+        at.writeBool(p.IsStatic);
+        at.writeBool(p.IsDefaultedDataType);
+        at.writeString(p.Library);
+        at.writeInt32(p.LineCount);
+        at.writeInt32(p.LineNumber);
+        at.writeString(p.Name);
+        at.writeString(p.ProcedureType);
+        at.writeString(p.PropertyType);
+        at.writeString(p.Scope);
+        at.writeString(p.ReturnType);
+        at.writeString(p.TypeChar);
+        at.writeString(p.VBDescription);
+        at.writeInt16(countOf(p.DataElements.size()));
+        at.writeInt16(countOf(p.Keywords.size()));
+        at.writeInt16(countOf(p.Labels.size()));
+        at.writeInt16(countOf(p.References.size()));
+        at.writeInt16(0);
+        at.writeInt16(countOf(p.Strings.size()));
+    });
     writeChildren(p.DataElements, [&](const udtDataElement& e) { WriteDataElement(e, out); });
     writeChildren(p.Keywords, [&](const udtReference& r) { WriteReference(r, out); });
     writeChildren(p.Labels, [&](const udtLabel& l) { writeLabel(l, out); });

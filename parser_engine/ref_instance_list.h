@@ -20,44 +20,47 @@ struct udtRefInstance {
 class RefInstanceList {
 public:
     RefInstanceList() = default;
+    // Not copied nor moved: `data_` may point into the list itself.
     RefInstanceList(const RefInstanceList&) = delete;
     RefInstanceList& operator=(const RefInstanceList&) = delete;
+    ~RefInstanceList() { release(); }
 
     std::size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
-    const udtRefInstance* begin() const { return data(); }
-    const udtRefInstance* end() const { return data() + size_; }
-    udtRefInstance* begin() { return data(); }
-    udtRefInstance* end() { return data() + size_; }
-    const udtRefInstance& operator[](std::size_t i) const { return data()[i]; }
-    udtRefInstance& operator[](std::size_t i) { return data()[i]; }
-    const udtRefInstance& front() const { return data()[0]; }
-    const udtRefInstance& back() const { return data()[size_ - 1]; }
-    udtRefInstance& back() { return data()[size_ - 1]; }
+    const udtRefInstance* begin() const { return data_; }
+    const udtRefInstance* end() const { return data_ + size_; }
+    udtRefInstance* begin() { return data_; }
+    udtRefInstance* end() { return data_ + size_; }
+    const udtRefInstance& operator[](std::size_t i) const { return data_[i]; }
+    udtRefInstance& operator[](std::size_t i) { return data_[i]; }
+    const udtRefInstance& front() const { return data_[0]; }
+    const udtRefInstance& back() const { return data_[size_ - 1]; }
+    udtRefInstance& back() { return data_[size_ - 1]; }
 
     void push_back(const udtRefInstance& instance) {
-        if (size_ == capacity()) grow();
-        data()[size_++] = instance;
+        if (size_ == capacity_) grow();
+        data_[size_++] = instance;
     }
 
 private:
-    static_assert(std::is_trivially_copyable_v<udtRefInstance>);
+    static_assert(std::is_trivially_copyable_v<udtRefInstance> && std::is_trivially_destructible_v<udtRefInstance>);
 
-    std::size_t capacity() const { return more_ ? capacity_ : 1; }
-    udtRefInstance* data() { return more_ ? more_.get() : &first_; }
-    const udtRefInstance* data() const { return more_ ? more_.get() : &first_; }
-
+    // Storage of its own is raw memory: instances are only ever copied in.
     void grow() {
         uint32_t capacity = size_ < 2 ? 4 : size_ * 2;
-        std::unique_ptr<udtRefInstance[]> bigger(new udtRefInstance[capacity]);
-        std::memcpy(bigger.get(), data(), size_ * sizeof(udtRefInstance));
-        more_ = std::move(bigger);
+        auto* bigger = static_cast<udtRefInstance*>(::operator new(capacity * sizeof(udtRefInstance)));
+        std::memcpy(bigger, data_, size_ * sizeof(udtRefInstance));
+        release();
+        data_ = bigger;
         capacity_ = capacity;
     }
+    void release() {
+        if (data_ != &first_) ::operator delete(data_);
+    }
 
-    std::unique_ptr<udtRefInstance[]> more_;  // null while one line is enough
+    udtRefInstance* data_ = &first_;  // `first_` while one line is enough
     uint32_t size_ = 0;
-    uint32_t capacity_ = 0;
+    uint32_t capacity_ = 1;
     udtRefInstance first_;
 };
 

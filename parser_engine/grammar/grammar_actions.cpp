@@ -1,5 +1,6 @@
 #include "grammar_actions.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "names.h"
@@ -9,23 +10,36 @@ namespace {
 
 bool contains(std::string_view text, std::string_view word) { return text.find(word) != std::string_view::npos; }
 
+// The bytes that may separate the words of a phrase, and the underscore that
+// may continue it on the next line.
+constexpr auto kPhraseBreak = [] {
+    std::array<bool, 256> table{};
+    for (unsigned char c : {' ', '\t', '\r', '\n', '_'}) table[c] = true;
+    return table;
+}();
+
 // A phrase token as one line with single blanks between its words.
 std::string phraseText(std::string_view raw) {
-    std::string out;
-    out.reserve(raw.size());
+    // Never longer than the source: written in place, then cut to length.
+    std::string out(raw.size(), '\0');
+    char* const start = out.data();
+    char* at = start;
     bool blank = false;
     for (std::size_t i = 0; i < raw.size(); ++i) {
         char c = raw[i];
-        bool continuation = c == '_' && (i + 1 == raw.size() || raw[i + 1] == '\r' || raw[i + 1] == '\n' ||
-                                         raw[i + 1] == ' ' || raw[i + 1] == '\t');
-        if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || continuation) {
-            blank = !out.empty();
-            continue;
+        if (kPhraseBreak[static_cast<unsigned char>(c)]) {
+            bool breaks = c != '_' || i + 1 == raw.size() || raw[i + 1] == '\r' || raw[i + 1] == '\n' ||
+                          raw[i + 1] == ' ' || raw[i + 1] == '\t';
+            if (breaks) {
+                blank = at != start;
+                continue;
+            }
         }
-        if (blank) out += ' ';
+        if (blank) *at++ = ' ';
         blank = false;
-        out += c;
+        *at++ = c;
     }
+    out.resize(static_cast<std::size_t>(at - start));
     return out;
 }
 
@@ -56,7 +70,9 @@ std::string_view elementTypeOf(std::string_view type) {
 }  // namespace
 
 std::string renderSource(std::string_view source) {
-    if (source.find_first_of("\r\n") == std::string_view::npos) return std::string(source);
+    // Two searches for single bytes rather than a set test per character.
+    if (source.find('\n') == std::string_view::npos && source.find('\r') == std::string_view::npos)
+        return std::string(source);
     return phraseText(source);
 }
 
@@ -69,13 +85,17 @@ std::string ScopeFromPhrase(std::string_view phrase) {
 }
 
 bool IsIntrinsicType(std::string_view name) {
-    static constexpr std::string_view kIntrinsic =
-        "|string|integer|long|byte|boolean|single|double|date|currency|collection|variant|object|";
-    if (name.empty() || name.find('|') != std::string_view::npos) return false;
-    std::string probe = "|";
-    for (char c : name) probe += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    probe += '|';
-    return kIntrinsic.find(probe) != std::string_view::npos;
+    static constexpr std::string_view kIntrinsic[] = {"string", "integer",  "long",       "byte",    "boolean", "single",
+                                                      "double", "date",     "currency",   "variant", "object",  "collection"};
+    for (std::string_view word : kIntrinsic) {
+        if (word.size() != name.size()) continue;
+        // The words are all letters, so setting the lower-case bit of an
+        // ASCII byte folds exactly the one letter onto its lower case.
+        std::size_t i = 0;
+        while (i < word.size() && (name[i] | 0x20) == word[i]) ++i;
+        if (i == word.size()) return true;
+    }
+    return false;
 }
 
 int32_t leadingInteger(std::string_view text) {
@@ -92,7 +112,9 @@ int32_t leadingInteger(std::string_view text) {
 }
 
 GrammarActions::GrammarActions(udtProject& project, ConstantsTable& constants)
-    : project_(project), constants_(constants) {}
+    : project_(project), constants_(constants) {
+    pool_.push_back(std::make_unique<StackElement>());
+}
 
 GrammarActions::~GrammarActions() = default;
 
@@ -107,31 +129,21 @@ void GrammarActions::beginModule(udtModule& module, udtProcedure& declarations) 
     conditional_.reset();
     expressionFault_ = false;
     poolUsed_ = 1;
+    lineNames_.clear();
 }
 
 void GrammarActions::clearDefTypeFlags() { defTypeFlags_.fill(false); }
 
-bool GrammarActions::endOfLine(int32_t line) {
-    poolUsed_ = 1;
-    if (line % 30 == 0 && pump_ && pump_()) cancel_ = -1;
-    return cancel_ != 0;
+void GrammarActions::pumpEvents() {
+    if (pump_ && pump_()) cancel_ = -1;
 }
 
-uint32_t GrammarActions::newElement() {
-    if (poolUsed_ == pool_.size()) pool_.emplace_back();
-    StackElement& e = pool_[poolUsed_];
-    e.Line = 0;
-    e.Text1.clear();
-    e.Text2.clear();
-    e.Text3.clear();
-    e.Span = {};
-    return poolUsed_++;
-}
+void GrammarActions::addPoolElement() { pool_.push_back(std::make_unique<StackElement>()); }
 
 const StackElement& GrammarActions::view(const StackValue& value) {
     uint32_t index = value.el;
     if (index == 0) index = newElement();
-    StackElement& e = pool_[index];
+    StackElement& e = *pool_[index];
     if (e.Span.empty()) e.Span = value.text;
     if (e.Line == 0) e.Line = value.line;
     return e;
@@ -564,7 +576,8 @@ void GrammarActions::redimStatement(Token redim, bool preserve) {
 
 void GrammarActions::keyword(Token word) {
     if (!active()) return;
-    if (word.text.find_first_of(" \t\r\n") == std::string_view::npos)
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    if (std::none_of(word.text.begin(), word.text.end(), blank))
         procedure_->AddReference(procedure_->Keywords, word.text, word.line);
     else
         procedure_->AddReference(procedure_->Keywords, phraseText(word.text), word.line);
@@ -578,23 +591,33 @@ void GrammarActions::setStatement(Token set, const StackElement& target, const S
     if (!active()) return;
     bool isNew = value.Text2 == "New";
     procedure_->AddReference(procedure_->Keywords, isNew ? "Set ... New" : "Set", set.line);
-    procedure_->MarkModified(procedure_->References, target.Text1);
+    markAssigned(target);
 }
 
 void GrammarActions::forStatement(Token forWord, const StackElement& variable, bool hasStep) {
     if (!active()) return;
     procedure_->AddReference(procedure_->Keywords, hasStep ? "For ... Step" : "For", forWord.line);
-    procedure_->MarkModified(procedure_->References, variable.Text1);
+    markAssigned(variable);
 }
 
 void GrammarActions::forEachStatement(Token forEach, const StackElement& variable) {
     if (!active()) return;
     procedure_->AddReference(procedure_->Keywords, "For Each", forEach.line);
-    procedure_->MarkModified(procedure_->References, variable.Text1);
+    markAssigned(variable);
 }
 
 void GrammarActions::assignment(const StackElement& target) {
-    if (active()) procedure_->MarkModified(procedure_->References, target.Text1);
+    if (active()) markAssigned(target);
+}
+
+void GrammarActions::markAssigned(const StackElement& target) {
+    // The target is usually among the last few names recorded.
+    for (auto it = lineNames_.rbegin(); it != lineNames_.rend(); ++it) {
+        if (it->first != &target) continue;
+        if (udtReference* ref = it->second) ref->Instances.back().Modified = true;
+        return;
+    }
+    procedure_->MarkModified(procedure_->References, target.Text1);
 }
 
 void GrammarActions::jumpTarget(Token target) {
@@ -620,7 +643,10 @@ void GrammarActions::computedJump(Token on, Token jump) {
 // --- names and literals -----------------------------------------------------------
 
 void GrammarActions::nameStart(Token name, StackElement& out) {
-    out.Text1.assign(name.text.data(), name.text.size());
+    // Cleared and appended: this skips the checks an assignment makes for
+    // a text that overlaps the string's own storage.
+    out.Text1.clear();
+    out.Text1.append(name.text.data(), name.text.size());
     out.Line = name.line;
     out.Span = name.text;
 }
@@ -650,7 +676,7 @@ void GrammarActions::nameUse(StackElement& chain) {
         if (!withStack_.empty()) chain.Text1.insert(0, withStack_.back());
         else if (chain.Text1.find_first_of(".!", 1) == std::string::npos) return;
     }
-    procedure_->AddReference(procedure_->References, chain.Text1, chain.Line);
+    lineNames_.emplace_back(&chain, procedure_->AddReference(procedure_->References, chain.Text1, chain.Line));
 }
 
 void GrammarActions::stringLiteral(Token literal, StackElement& out) {

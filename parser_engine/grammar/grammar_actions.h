@@ -9,7 +9,6 @@
 #pragma once
 
 #include <array>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -58,12 +57,26 @@ public:
     // The end of a source line: lets the user interface breathe every 30th
     // line and frees the line's elements. Returns true when the parse must
     // stop (canceled).
-    bool endOfLine(int32_t line);
+    bool endOfLine(int32_t line) {
+        poolUsed_ = 1;
+        lineNames_.clear();
+        if (line % 30 == 0) pumpEvents();
+        return cancel_ != 0;
+    }
 
     // --- the elements of the line being parsed ------------------------
     // A new, empty element; it lives until the end of the line.
-    uint32_t newElement();
-    StackElement& element(uint32_t index) { return pool_[index]; }
+    uint32_t newElement() {
+        if (poolUsed_ == pool_.size()) addPoolElement();
+        StackElement& e = *pool_[poolUsed_];
+        e.Line = 0;
+        e.Text1.clear();
+        e.Text2.clear();
+        e.Text3.clear();
+        e.Span = {};
+        return poolUsed_++;
+    }
+    StackElement& element(uint32_t index) { return *pool_[index]; }
     // The element of a construct, with the source and line it covers; a
     // construct without texts gets an element holding just those.
     const StackElement& view(const StackValue& value);
@@ -183,6 +196,11 @@ private:
     std::unique_ptr<udtUserType> openBlock(Token phrase, Token name);
     void closeBlockMembers(const char* dataClass);
     bool conditionHolds(const StackElement& condition);
+    // The cold parts of endOfLine and newElement, kept out of the parser.
+    void pumpEvents();
+    void addPoolElement();
+    // Marks the last use of an assigned name as an assignment.
+    void markAssigned(const StackElement& target);
 
     udtProject& project_;
     ConstantsTable& constants_;
@@ -194,11 +212,16 @@ private:
     std::unique_ptr<udtUserType> currentType_;
     std::unique_ptr<udtUserType> currentEnum_;
     std::vector<std::string> withStack_;  // innermost last
+    // The references the names of the current line went to, so that an
+    // assignment marks its target without looking the name up again.
+    // Elements are not reused before the end of the line, which clears this.
+    std::vector<std::pair<const StackElement*, udtReference*>> lineNames_;
     ConditionalState conditional_;
     bool expressionFault_ = false;
     // Elements are reused line after line, so their strings keep their
-    // storage; index 0 stays empty.
-    std::deque<StackElement> pool_{1};
+    // storage; index 0 stays empty. Each element has storage of its own, so
+    // an action may hold one while another is made.
+    std::vector<std::unique_ptr<StackElement>> pool_;
     uint32_t poolUsed_ = 1;
     std::function<bool()> pump_;
     int cancel_ = 0;

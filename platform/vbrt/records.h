@@ -5,6 +5,7 @@
 // suite's binary formats goes through these two classes.
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -37,6 +38,75 @@ struct ArrayHeader {
     int32_t lowerBound = 0;
 };
 
+// Puts the fields of a record into memory set aside for them in advance
+// (RecordWriter::writeRecord): no room check per field, so a record of many
+// small fields costs little more than its bytes. The encodings of both
+// writers are the ones here.
+class RecordCursor {
+public:
+    explicit RecordCursor(char* at) : at_(at) {}
+
+    // The bytes a string field takes, cut as writeString cuts it.
+    static std::size_t stringSize(std::string_view s) { return 2 + (s.size() > kMaxRecordString ? kMaxRecordString : s.size()); }
+    static constexpr std::size_t kArrayHeaderSize = 10;
+
+    void writeInt16(int16_t v) {
+        auto u = static_cast<uint16_t>(v);
+        at_[0] = static_cast<char>(u & 0xFF);
+        at_[1] = static_cast<char>(u >> 8);
+        at_ += 2;
+    }
+    void writeInt32(int32_t v) {
+        auto u = static_cast<uint32_t>(v);
+        at_[0] = static_cast<char>(u & 0xFF);
+        at_[1] = static_cast<char>((u >> 8) & 0xFF);
+        at_[2] = static_cast<char>((u >> 16) & 0xFF);
+        at_[3] = static_cast<char>(u >> 24);
+        at_ += 4;
+    }
+    void writeBool(bool v) { writeInt16(v ? -1 : 0); }  // 16 bits: -1 or 0
+    // The 16-bit length and the bytes; a text longer than kMaxRecordString
+    // is cut there.
+    void writeString(std::string_view s) {
+        if (s.size() > kMaxRecordString) s = s.substr(0, kMaxRecordString);
+        writeInt16(static_cast<int16_t>(s.size()));
+        writeBytes(s);
+    }
+    void writeBytes(std::string_view bytes) {
+        copy(at_, bytes.data(), bytes.size());
+        at_ += bytes.size();
+    }
+    void writeArrayHeader(int32_t count, int32_t lowerBound) {
+        writeInt16(1);
+        writeInt32(count);
+        writeInt32(lowerBound);
+    }
+    char* position() const { return at_; }
+
+private:
+    // Most texts of a record are names of a few bytes: those are moved as
+    // two overlapping words of the widest size that fits, without a call.
+    static void copy(char* to, const char* from, std::size_t n) {
+        auto pair = [&](auto word) {
+            decltype(word) head, tail;
+            std::memcpy(&head, from, sizeof word);
+            std::memcpy(&tail, from + n - sizeof word, sizeof word);
+            std::memcpy(to, &head, sizeof word);
+            std::memcpy(to + n - sizeof word, &tail, sizeof word);
+        };
+        if (n > 16) std::memcpy(to, from, n);
+        else if (n >= 8) pair(uint64_t{});
+        else if (n >= 4) pair(uint32_t{});
+        else if (n > 0) {
+            to[0] = from[0];
+            to[n / 2] = from[n / 2];
+            to[n - 1] = from[n - 1];
+        }
+    }
+
+    char* at_;
+};
+
 // The writers are inline: a parse-data file is hundreds of thousands of
 // small fields, and a call per byte or per field would cost more than the
 // bytes themselves.
@@ -48,43 +118,31 @@ public:
     RecordWriter(RecordWriter&&) noexcept = default;
     RecordWriter& operator=(RecordWriter&&) noexcept = default;
 
-    void writeInt16(int16_t v) {
-        auto u = static_cast<uint16_t>(v);
-        char* at = room(2);
-        at[0] = static_cast<char>(u & 0xFF);
-        at[1] = static_cast<char>(u >> 8);
-    }
-    void writeInt32(int32_t v) {
-        auto u = static_cast<uint32_t>(v);
-        char* at = room(4);
-        at[0] = static_cast<char>(u & 0xFF);
-        at[1] = static_cast<char>((u >> 8) & 0xFF);
-        at[2] = static_cast<char>((u >> 16) & 0xFF);
-        at[3] = static_cast<char>(u >> 24);
-    }
+    void writeInt16(int16_t v) { RecordCursor(room(2)).writeInt16(v); }
+    void writeInt32(int32_t v) { RecordCursor(room(4)).writeInt32(v); }
     void writeByte(uint8_t v) { *room(1) = static_cast<char>(v); }
-    void writeBool(bool v) { writeInt16(v ? -1 : 0); }  // 16 bits: -1 or 0
+    void writeBool(bool v) { RecordCursor(room(2)).writeBool(v); }
     // Writes the 16-bit length and the bytes. A text longer than
     // kMaxRecordString is cut there; use fits() first where cutting is wrong.
-    void writeString(std::string_view s) {
-        if (s.size() > kMaxRecordString) s = s.substr(0, kMaxRecordString);
-        auto n = static_cast<uint16_t>(s.size());
-        char* at = room(2 + s.size());
-        at[0] = static_cast<char>(n & 0xFF);
-        at[1] = static_cast<char>(n >> 8);
-        if (!s.empty()) std::memcpy(at + 2, s.data(), s.size());
-    }
+    void writeString(std::string_view s) { RecordCursor(room(RecordCursor::stringSize(s))).writeString(s); }
     void writeBytes(std::string_view bytes) {
         if (!bytes.empty()) std::memcpy(room(bytes.size()), bytes.data(), bytes.size());
     }
     // Array header for `count` elements; count 0 with dimensions 0 is the
     // empty array.
     void writeArrayHeader(int32_t count, int32_t lowerBound = 1) {
-        writeInt16(1);
-        writeInt32(count);
-        writeInt32(lowerBound);
+        RecordCursor(room(RecordCursor::kArrayHeaderSize)).writeArrayHeader(count, lowerBound);
     }
     void writeEmptyArray() { writeInt16(0); }
+    // Fields of exactly `bytes` bytes in all, which `fill` puts through the
+    // cursor it is given.
+    template <class Fill>
+    void writeRecord(std::size_t bytes, Fill fill) {
+        char* at = room(bytes);
+        RecordCursor cursor(at);
+        fill(cursor);
+        assert(cursor.position() == at + bytes);
+    }
 
     static bool fits(std::string_view s) { return s.size() <= kMaxRecordString; }
 
