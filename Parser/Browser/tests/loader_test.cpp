@@ -220,13 +220,15 @@ TEST(Loader, DamagedFilesRaiseAndKeepThePreviousProject) {
         damaged.push_back({"huge module count", bad});
     }
     {
+        // The model keeps one reference per name, so a second "x" is made
+        // by renaming another one-letter reference in the written bytes.
         ParseDataBuilder dup = referenceFixture(false);
-        auto* p = dup.project().Modules.at(0)->Procedures.at(1);
-        auto r = std::make_unique<ksvb5p::udtReference>();
-        r->Name = "X";
-        r->Instances.push_back({5, 1, false});
-        p->References.Append(std::move(r));
-        damaged.push_back({"same reference twice", dup.bytes()});
+        dup.use(dup.project().Modules.at(0)->Procedures.at(1), "Q", 5);
+        std::string bytes = dup.bytes();
+        const std::string named = std::string("\x01\x00", 2) + "Q";
+        ASSERT_EQ(bytes.find(named), bytes.rfind(named));
+        bytes.replace(bytes.find(named), named.size(), std::string("\x01\x00", 2) + "x");
+        damaged.push_back({"same reference twice", bytes});
     }
 
     TempFolder dir;
