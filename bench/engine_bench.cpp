@@ -147,9 +147,9 @@ int main(int argc, char** argv) {
     std::sort(largest.begin(), largest.end(), [](const Project* a, const Project* b) { return a->bytes > b->bytes; });
     largest.resize(std::min<std::size_t>(5, largest.size()));
 
-    // The five largest are run again and each keeps its best time, so that a
-    // passing disturbance of the machine does not decide the result.
-    for (int round = 0; round < 2; ++round) {
+    // The five largest are run four times more and each keeps its best time,
+    // so that a passing disturbance of the machine does not decide the result.
+    for (int round = 0; round < 4; ++round) {
         std::vector<Project> again;
         for (Project* p : largest) again.push_back(*p);
         std::set<std::string> ignored;
@@ -164,7 +164,7 @@ int main(int argc, char** argv) {
     }
 
     bool ok = crashed == 0;
-    // Rates are from the best wall time of three runs; the CPU columns give
+    // Rates are from the best wall time of five runs; the CPU columns give
     // the same from the process's own user and system time, which a busy
     // machine disturbs less.
     std::printf("\n%-44s %8s %9s %9s %6s %8s %9s %9s\n", "five largest projects", "MB", ".opd MB/s", ".xpd MB/s",
