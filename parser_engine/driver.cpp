@@ -25,9 +25,7 @@ bool ParseDriver::ParseEntry(const std::string& entry, const std::string& fullPa
     module->Name = vbfs::baseNameOf(vbfs::fileNameOf(entry));
     parser.beginModule(*module, *decl);
 
-    std::optional<std::string> source = vbfs::readFile(fullPath);
-    if (!source) throw std::runtime_error("cannot read " + fullPath);
-    bool completed = parser.parse(*source, fullPath);
+    bool completed = parser.parseFile(fullPath);
     project_.AddModule(std::move(module));
     return completed;
 }

@@ -17,6 +17,7 @@ public:
     bool parse(std::string_view source, const std::string& displayName) override {
         return parser_.parse(source, displayName);
     }
+    bool parseFile(const std::string& path) override { return parser_.parseFile(path); }
     int syntaxErrorCount() const override { return parser_.syntaxErrorCount(); }
 
 private:

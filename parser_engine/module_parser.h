@@ -4,10 +4,13 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include "constants.h"
+#include "fs/winpath.h"
 #include "model.h"
 
 namespace ksvb5p {
@@ -23,6 +26,13 @@ public:
     // Parses one whole source text into the current module; false when
     // canceled. Throws (std::exception) when the parse cannot go on.
     virtual bool parse(std::string_view source, const std::string& displayName) = 0;
+    // Parses the file at `path` (also its display name) as parse() does.
+    // Throws when it cannot be read.
+    virtual bool parseFile(const std::string& path) {
+        std::optional<std::string> source = vbfs::readFile(path);
+        if (!source) throw std::runtime_error("cannot read " + path);
+        return parse(*source, path);
+    }
     virtual int syntaxErrorCount() const = 0;
 };
 

@@ -1,12 +1,13 @@
-// The lexer of one source file: a flex scanner over a private copy of the
-// text, handing tokens to the grammar one at a time. Tokens keep their text as
-// views into that copy, so the copy outlives every token it produced.
+// The lexer of one source file: a flex scanner over the file's bytes in a
+// buffer it may change, handing tokens to the grammar one at a time. Tokens
+// keep their text as views into that buffer, so it outlives every token.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "fs/file_buffer.h"
 #include "vb_grammar.hpp"
 
 // The flex scanner proper: keeps its start condition in its own state, the
@@ -29,10 +30,14 @@ struct ScanContext {
 
 class Scanner {
 public:
+    // Room the scanner needs after the text in a buffer it scans in place.
+    static constexpr std::size_t kSlack = 3;
+
+    // Scans a copy of `source`.
     explicit Scanner(std::string_view source);
-    // The copy goes into `buffer`, which the caller keeps from file to file
-    // so that its storage is reused rather than allocated anew for each file.
-    Scanner(std::string_view source, std::string& buffer);
+    // Scans the text in `buffer` in place (it must have kSlack bytes of room
+    // after its end): NULs become blanks, a missing last line end is added.
+    explicit Scanner(vbfs::FileBuffer& buffer);
     ~Scanner();
     Scanner(const Scanner&) = delete;
     Scanner& operator=(const Scanner&) = delete;
@@ -44,8 +49,9 @@ public:
     int32_t lastTokenLine() const { return ctx_.lastTokenLine; }
 
 private:
-    std::string ownBuffer_;
-    std::string& buffer_;
+    void start(vbfs::FileBuffer& buffer);
+
+    vbfs::FileBuffer ownBuffer_;
     ScanContext ctx_;
     void* scanner_ = nullptr;
 };

@@ -28,11 +28,21 @@ void CVBParser::beginModule(udtModule& module, udtProcedure& declarations) {
 }
 
 bool CVBParser::parse(std::string_view source, const std::string& displayName) {
+    sourceBuffer_.assign(source, Scanner::kSlack);
+    return parseBuffer(displayName);
+}
+
+bool CVBParser::parseFile(const std::string& path) {
+    if (!sourceBuffer_.read(path, Scanner::kSlack)) throw std::runtime_error("cannot read " + path);
+    return parseBuffer(path);
+}
+
+bool CVBParser::parseBuffer(const std::string& displayName) {
     udtModule* module = actions_->currentModule();
     if (!module) throw ParseFailure("no module to parse into");
     if (actions_->cancelFlag() != 0) return false;
     try {
-        Scanner scanner(source, sourceBuffer_);
+        Scanner scanner(sourceBuffer_);
         SyntaxErrorSink errors(errorStream_, displayName);
         int result = ksvb5p_vbparse(scanner, *actions_, errors);
         syntaxErrors_ += errors.count();

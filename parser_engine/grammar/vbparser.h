@@ -1,6 +1,7 @@
 // CVBParser: parses Visual Basic source files into the current module of a
 // project. One parser serves a whole run; the driver makes each file's module
-// current with beginModule() and hands its text to parse(). Lines that do not
+// current with beginModule() and hands its file to parseFile() (or its text
+// to parse()). Lines that do not
 // parse are skipped and reported as "file:line: syntax error".
 #pragma once
 
@@ -10,6 +11,8 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+
+#include "fs/file_buffer.h"
 
 namespace ksvb5p {
 
@@ -46,6 +49,9 @@ public:
     // current module. Returns false when canceled (the cancel flag is then -1).
     // Throws ParseFailure when the parse cannot go on.
     bool parse(std::string_view source, const std::string& displayName);
+    // Reads the file at `path` and parses it as parse() does, with the path
+    // as its display name. Throws std::runtime_error when it cannot be read.
+    bool parseFile(const std::string& path);
     int cancelFlag() const;
     void setCancelFlag(int v);
     // Number of syntax errors reported since construction.
@@ -54,7 +60,9 @@ public:
 private:
     std::unique_ptr<GrammarActions> actions_;
     std::ostream* errorStream_;
-    std::string sourceBuffer_;  // the scanner's copy of the text, reused file after file
+    bool parseBuffer(const std::string& displayName);
+
+    vbfs::FileBuffer sourceBuffer_;  // the text being scanned, its storage reused file after file
     int syntaxErrors_ = 0;
 };
 

@@ -1,12 +1,11 @@
 #include "fs/winpath.h"
 
+#include "fs/file_buffer.h"
+
 #include <dirent.h>
-#include <fcntl.h>
-#include <unistd.h>
 #include <strings.h>
 #include <sys/stat.h>
 
-#include <cerrno>
 #include <vector>
 
 namespace vbfs {
@@ -110,35 +109,9 @@ bool dirExists(const std::string& path) {
 }
 
 std::optional<std::string> readFile(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    std::optional<std::string> result;
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode)) {
-        // Room for the whole file and one byte more, so the read that finds
-        // the end needs no growth; a file that grows or has no size (a pipe)
-        // is read on to its end.
-        std::string text(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 0) + 1, '\0');
-        std::size_t have = 0;
-        bool failed = false;
-        for (;;) {
-            if (have == text.size()) text.resize(text.size() + 65536);
-            ssize_t n = ::read(fd, text.data() + have, text.size() - have);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) {
-                failed = true;
-                break;
-            }
-            if (n == 0) break;
-            have += static_cast<std::size_t>(n);
-        }
-        if (!failed) {
-            text.resize(have);
-            result = std::move(text);
-        }
-    }
-    ::close(fd);
-    return result;
+    FileBuffer buffer;
+    if (!buffer.read(path)) return std::nullopt;
+    return std::string(buffer.data(), buffer.size());
 }
 
 std::string directoryOf(std::string_view path) {

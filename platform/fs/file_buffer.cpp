@@ -1,0 +1,54 @@
+#include "fs/file_buffer.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace vbfs {
+
+void FileBuffer::reserve(std::size_t capacity) {
+    if (capacity <= capacity_) return;
+    std::unique_ptr<char[]> grown(new char[capacity]);
+    if (size_ > 0) std::memcpy(grown.get(), data_.get(), size_);
+    data_ = std::move(grown);
+    capacity_ = capacity;
+}
+
+bool FileBuffer::read(const std::string& path, std::size_t slack) {
+    size_ = 0;
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
+    if (ok) {
+        // Room for the whole file and one byte more, so the read that finds
+        // the end needs no growth; a file that grows or has no size (a pipe)
+        // is read on to its end.
+        reserve(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 0) + 1 + slack);
+        for (;;) {
+            if (size_ + slack == capacity_) reserve(capacity_ + 65536);
+            ssize_t n = ::read(fd, data_.get() + size_, capacity_ - slack - size_);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                ok = false;
+                break;
+            }
+            if (n == 0) break;
+            size_ += static_cast<std::size_t>(n);
+        }
+    }
+    ::close(fd);
+    return ok;
+}
+
+void FileBuffer::assign(std::string_view text, std::size_t slack) {
+    size_ = 0;
+    reserve(text.size() + slack);
+    if (!text.empty()) std::memcpy(data_.get(), text.data(), text.size());
+    size_ = text.size();
+}
+
+}  // namespace vbfs
