@@ -32,15 +32,20 @@ enum ItemKind : int16_t {
     kKindProject = 7,
 };
 
+// Items are owned and destroyed as their own classes, never through this
+// base, so it has no virtual destructor: a table pointer in each of the tens
+// of thousands of references and data elements would be memory for nothing.
 class udtItem {
 public:
     explicit udtItem(int16_t kind) : Kind(kind) {}
-    virtual ~udtItem() = default;
     udtItem(const udtItem&) = delete;
     udtItem& operator=(const udtItem&) = delete;
 
     int16_t Kind;
     udtItem* Parent = nullptr;  // not owned
+
+protected:
+    ~udtItem() = default;
 };
 
 // How a list turns a name into its key: `view` drops what the key leaves
