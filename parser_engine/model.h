@@ -41,8 +41,9 @@ public:
     udtItem(const udtItem&) = delete;
     udtItem& operator=(const udtItem&) = delete;
 
-    int16_t Kind;
     udtItem* Parent = nullptr;  // not owned
+    // Last, so that a derived class's flags and numbers fill the bytes after it.
+    int16_t Kind;
 
 protected:
     ~udtItem() = default;
@@ -227,11 +228,7 @@ public:
 class udtDataElement : public udtItem {
 public:
     udtDataElement() : udtItem(kKindDataElement) {}
-    ModelText ArgOption;
-    ModelText ConstantValue;
-    ModelText DataClass;
-    ModelText DataType;
-    ModelText Dimension;
+    // Flags and numbers first: they share the base's last eight bytes.
     bool IsStatic = false;
     bool IsArray = false;
     bool IsConstant = false;
@@ -242,8 +239,13 @@ public:
     bool IsDefaultedDataType = false;
     bool IsWithEvents = false;
     int32_t LineNumber = 0;
-    std::string Name;
     int32_t ReDimCount = 0;
+    ModelText ArgOption;
+    ModelText ConstantValue;
+    ModelText DataClass;
+    ModelText DataType;
+    ModelText Dimension;
+    std::string Name;
     ModelText Scope;
     ModelText TypeName;
     ModelText TypeChar;
@@ -252,8 +254,8 @@ public:
 class udtLabel : public udtItem {
 public:
     udtLabel() : udtItem(kKindLabel) {}
-    std::string Name;  // without the trailing ":"
     int32_t LineNumber = 0;
+    std::string Name;  // without the trailing ":"
 };
 
 // A procedure's Keywords, References or Strings: references in order of
