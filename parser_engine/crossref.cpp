@@ -344,14 +344,11 @@ void CrossReferencer::ResolveReference(const udtReference& reference, std::vecto
 }
 
 bool CrossReferencer::MakeRecord(const udtItem& target, const udtProcedure& procedure, int refIndex,
-                                 parsedata::CrossRefRecord& r) {
-    r.TargetName.clear();
-    r.TargetParent.clear();
-    r.TargetModule.clear();
-    static const std::string kNone;
-    auto nameOf = [](const udtItem* item) -> const std::string& {
+                                 parsedata::CrossRefFields& r) {
+    r = {};
+    auto nameOf = [](const udtItem* item) -> std::string_view {
         const udtModule* m = moduleOf(item);
-        return m ? m->Name : kNone;
+        return m ? std::string_view(m->Name) : std::string_view();
     };
     switch (target.Kind) {
     case kKindModule: {
@@ -410,6 +407,20 @@ bool CrossReferencer::MakeRecord(const udtItem& target, const udtProcedure& proc
     return !r.TargetName.empty();
 }
 
+bool CrossReferencer::MakeRecord(const udtItem& target, const udtProcedure& procedure, int refIndex,
+                                 parsedata::CrossRefRecord& record) {
+    parsedata::CrossRefFields f;
+    bool made = MakeRecord(target, procedure, refIndex, f);
+    record = parsedata::CrossRefRecord{f.Kind,
+                                       std::string(f.RefModule),
+                                       std::string(f.RefProcedure),
+                                       std::string(f.TargetName),
+                                       std::string(f.TargetParent),
+                                       std::string(f.TargetModule),
+                                       f.RefIndex};
+    return made;
+}
+
 PassResult CrossReference(const udtProject& project, vbrt::RecordWriter& out, ProgressView& progress,
                           const std::function<bool()>& flush) {
     CrossReferencer resolver(project);
@@ -423,7 +434,7 @@ PassResult CrossReference(const udtProject& project, vbrt::RecordWriter& out, Pr
     progress.SetItem(std::string(24, ' '));
 
     std::vector<const udtItem*> targets;
-    parsedata::CrossRefRecord record;
+    parsedata::CrossRefFields record;
     std::size_t modulesLeft = project.Modules.size();
     for (const auto& m : project.Modules) {
         --modulesLeft;

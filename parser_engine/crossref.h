@@ -37,6 +37,9 @@ public:
     // or has no name.
     static bool MakeRecord(const udtItem& target, const udtProcedure& procedure, int refIndex,
                            parsedata::CrossRefRecord& record);
+    // The same as views of the model's texts, valid while the model is.
+    static bool MakeRecord(const udtItem& target, const udtProcedure& procedure, int refIndex,
+                           parsedata::CrossRefFields& record);
 
 private:
     struct Indexes;

@@ -1,7 +1,5 @@
 #include "model.h"
 
-#include <limits>
-
 namespace ksvb5p {
 
 void ReferenceList::grow() {
@@ -36,13 +34,7 @@ udtReference* ReferenceList::add(std::string_view name, uint32_t hash, udtItem* 
 udtReference* udtProcedure::AddReference(ReferenceList& list, std::string_view name, int32_t line) {
     if (name.empty()) return nullptr;
     udtReference* ref = list.FindOrAdd(StripTypeChar(name), this);
-    RefInstanceList& uses = ref->Instances;
-    if (!uses.empty() && uses.back().LineNumber == line) {
-        int16_t& count = uses.back().LineReferenceCount;
-        if (count < std::numeric_limits<int16_t>::max()) ++count;
-    } else {
-        uses.push_back(udtRefInstance{line, 1, false});
-    }
+    ref->Instances.addUse(line);
     return ref;
 }
 

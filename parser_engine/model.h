@@ -32,15 +32,21 @@ enum ItemKind : int16_t {
     kKindProject = 7,
 };
 
+// Items are owned and destroyed as their own classes, never through this
+// base, so it has no virtual destructor: a table pointer in each of the tens
+// of thousands of references and data elements would be memory for nothing.
 class udtItem {
 public:
     explicit udtItem(int16_t kind) : Kind(kind) {}
-    virtual ~udtItem() = default;
     udtItem(const udtItem&) = delete;
     udtItem& operator=(const udtItem&) = delete;
 
-    int16_t Kind;
     udtItem* Parent = nullptr;  // not owned
+    // Last, so that a derived class's flags and numbers fill the bytes after it.
+    int16_t Kind;
+
+protected:
+    ~udtItem() = default;
 };
 
 // How a list turns a name into its key: `view` drops what the key leaves
@@ -222,11 +228,7 @@ public:
 class udtDataElement : public udtItem {
 public:
     udtDataElement() : udtItem(kKindDataElement) {}
-    ModelText ArgOption;
-    ModelText ConstantValue;
-    ModelText DataClass;
-    ModelText DataType;
-    ModelText Dimension;
+    // Flags and numbers first: they share the base's last eight bytes.
     bool IsStatic = false;
     bool IsArray = false;
     bool IsConstant = false;
@@ -237,8 +239,13 @@ public:
     bool IsDefaultedDataType = false;
     bool IsWithEvents = false;
     int32_t LineNumber = 0;
-    std::string Name;
     int32_t ReDimCount = 0;
+    ModelText ArgOption;
+    ModelText ConstantValue;
+    ModelText DataClass;
+    ModelText DataType;
+    ModelText Dimension;
+    std::string Name;
     ModelText Scope;
     ModelText TypeName;
     ModelText TypeChar;
@@ -247,8 +254,8 @@ public:
 class udtLabel : public udtItem {
 public:
     udtLabel() : udtItem(kKindLabel) {}
-    std::string Name;  // without the trailing ":"
     int32_t LineNumber = 0;
+    std::string Name;  // without the trailing ":"
 };
 
 // A procedure's Keywords, References or Strings: references in order of

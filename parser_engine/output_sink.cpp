@@ -5,6 +5,15 @@ namespace {
 // Small enough to stay in cache and to keep the memory the run touches low;
 // large enough that the file is written in few calls.
 constexpr std::size_t kFlushSize = 64 << 10;
+// The buffer is taken at its working size before the first record: grown from
+// small, it would leave a block of every size on the way behind, each in
+// memory of its own.
+constexpr std::size_t kBufferSize = kFlushSize + kFlushSize / 4;
+}
+
+bool OutputSink::open() {
+    records_.reserve(kBufferSize);
+    return file_.open();
 }
 
 bool OutputSink::flush() {
@@ -14,7 +23,7 @@ bool OutputSink::flush() {
 }
 
 bool OutputSink::flushIfFull() {
-    if (records_.size() == 0) records_.reserve(kFlushSize + kFlushSize / 4);
+    if (records_.size() == 0) records_.reserve(kBufferSize);
     if (records_.size() < kFlushSize) return !failed_;
     return flush();
 }

@@ -18,7 +18,7 @@ public:
         : file_(std::move(targetPath), vbfs::AtomicFile::Durability::Unsynced) {}
 
     // Creates the temporary file; false when the folder is not writable.
-    bool open() { return file_.open(); }
+    bool open();
     // Where records are put; call flushIfFull() now and then.
     vbrt::RecordWriter& records() { return records_; }
     // Passes gathered records on once enough have piled up. False once any

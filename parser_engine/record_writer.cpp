@@ -35,8 +35,9 @@ void WriteReference(const udtReference& reference, vbrt::RecordWriter& out) {
         at.writeString(reference.Name);
         at.writeInt16(count);
         at.writeArrayHeader(count, 1);
+        const udtRefInstance* instances = reference.Instances.begin();
         for (int16_t i = 0; i < count; ++i) {
-            const udtRefInstance& inst = reference.Instances[static_cast<std::size_t>(i)];
+            const udtRefInstance& inst = instances[i];
             at.writeInt32(inst.LineNumber);
             at.writeInt16(inst.LineReferenceCount);
             at.writeBool(inst.Modified);

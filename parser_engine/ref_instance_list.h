@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <type_traits>
 
@@ -19,49 +20,65 @@ struct udtRefInstance {
 
 class RefInstanceList {
 public:
-    RefInstanceList() = default;
-    // Not copied nor moved: `data_` may point into the list itself.
+    RefInstanceList() : first_{} {}
     RefInstanceList(const RefInstanceList&) = delete;
     RefInstanceList& operator=(const RefInstanceList&) = delete;
-    ~RefInstanceList() { release(); }
+    ~RefInstanceList() {
+        if (onHeap()) ::operator delete(heap_);
+    }
 
     std::size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
-    const udtRefInstance* begin() const { return data_; }
-    const udtRefInstance* end() const { return data_ + size_; }
-    udtRefInstance* begin() { return data_; }
-    udtRefInstance* end() { return data_ + size_; }
-    const udtRefInstance& operator[](std::size_t i) const { return data_[i]; }
-    udtRefInstance& operator[](std::size_t i) { return data_[i]; }
-    const udtRefInstance& front() const { return data_[0]; }
-    const udtRefInstance& back() const { return data_[size_ - 1]; }
-    udtRefInstance& back() { return data_[size_ - 1]; }
+    const udtRefInstance* begin() const { return data(); }
+    const udtRefInstance* end() const { return data() + size_; }
+    udtRefInstance* begin() { return data(); }
+    udtRefInstance* end() { return data() + size_; }
+    const udtRefInstance& operator[](std::size_t i) const { return data()[i]; }
+    udtRefInstance& operator[](std::size_t i) { return data()[i]; }
+    const udtRefInstance& front() const { return data()[0]; }
+    const udtRefInstance& back() const { return data()[size_ - 1]; }
+    udtRefInstance& back() { return data()[size_ - 1]; }
 
-    void push_back(const udtRefInstance& instance) {
-        if (size_ == capacity_) grow();
-        data_[size_++] = instance;
+    // Counts one use on `line`: uses on the line of the last instance add to
+    // its count (up to the most it holds), others start a new instance.
+    void addUse(int32_t line) {
+        udtRefInstance* at = data();
+        if (size_ != 0 && at[size_ - 1].LineNumber == line) {
+            int16_t& count = at[size_ - 1].LineReferenceCount;
+            if (count < std::numeric_limits<int16_t>::max()) ++count;
+            return;
+        }
+        if (size_ == capacity_) at = grow();
+        at[size_++] = udtRefInstance{line, 1, false};
     }
 
 private:
     static_assert(std::is_trivially_copyable_v<udtRefInstance> && std::is_trivially_destructible_v<udtRefInstance>);
+    static_assert(sizeof(udtRefInstance) <= sizeof(udtRefInstance*));
+
+    // The single instance and the pointer to storage of its own share their
+    // place: a capacity of one means the instance is inside the list.
+    bool onHeap() const { return capacity_ > 1; }
+    udtRefInstance* data() { return onHeap() ? heap_ : &first_; }
+    const udtRefInstance* data() const { return onHeap() ? heap_ : &first_; }
 
     // Storage of its own is raw memory: instances are only ever copied in.
-    void grow() {
+    udtRefInstance* grow() {
         uint32_t capacity = size_ < 2 ? 4 : size_ * 2;
         auto* bigger = static_cast<udtRefInstance*>(::operator new(capacity * sizeof(udtRefInstance)));
-        std::memcpy(bigger, data_, size_ * sizeof(udtRefInstance));
-        release();
-        data_ = bigger;
+        std::memcpy(bigger, data(), size_ * sizeof(udtRefInstance));
+        if (onHeap()) ::operator delete(heap_);
+        heap_ = bigger;
         capacity_ = capacity;
-    }
-    void release() {
-        if (data_ != &first_) ::operator delete(data_);
+        return bigger;
     }
 
-    udtRefInstance* data_ = &first_;  // `first_` while one line is enough
+    union {
+        udtRefInstance first_;
+        udtRefInstance* heap_;
+    };
     uint32_t size_ = 0;
     uint32_t capacity_ = 1;
-    udtRefInstance first_;
 };
 
 }  // namespace ksvb5p

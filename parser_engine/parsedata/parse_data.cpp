@@ -152,14 +152,25 @@ ModuleRecord ReadModule(vbrt::RecordReader& in) {
     return m;
 }
 
+void WriteCrossRef(const CrossRefFields& r, vbrt::RecordWriter& out) {
+    auto size = vbrt::RecordCursor::stringSize;
+    std::size_t bytes = 2 + size(r.RefModule) + size(r.RefProcedure) + size(r.TargetName) + size(r.TargetParent) +
+                        size(r.TargetModule) + 2;
+    out.writeRecord(bytes, [&](vbrt::RecordCursor& at) {
+        at.writeInt16(r.Kind);
+        at.writeString(r.RefModule);
+        at.writeString(r.RefProcedure);
+        at.writeString(r.TargetName);
+        at.writeString(r.TargetParent);
+        at.writeString(r.TargetModule);
+        at.writeInt16(r.RefIndex);
+    });
+}
+
 void WriteCrossRef(const CrossRefRecord& r, vbrt::RecordWriter& out) {
-    out.writeInt16(r.Kind);
-    out.writeString(r.RefModule);
-    out.writeString(r.RefProcedure);
-    out.writeString(r.TargetName);
-    out.writeString(r.TargetParent);
-    out.writeString(r.TargetModule);
-    out.writeInt16(r.RefIndex);
+    WriteCrossRef(CrossRefFields{r.Kind, r.RefModule, r.RefProcedure, r.TargetName, r.TargetParent, r.TargetModule,
+                                 r.RefIndex},
+                  out);
 }
 
 CrossRefRecord ReadCrossRef(vbrt::RecordReader& in) {

@@ -126,6 +126,15 @@ struct ParseData {
     std::vector<CrossRefRecord> CrossRefs;  // ".xpd" only
 };
 
+// A CROSSREF record's fields as views of texts that outlive the writing, so
+// that a writer with the texts at hand copies nothing.
+struct CrossRefFields {
+    int16_t Kind = 0;
+    std::string_view RefModule, RefProcedure, TargetName, TargetParent, TargetModule;
+    int16_t RefIndex = 0;
+};
+
+void WriteCrossRef(const CrossRefFields& fields, vbrt::RecordWriter& out);
 void WriteCrossRef(const CrossRefRecord& record, vbrt::RecordWriter& out);
 
 // The PROJECT record; checks that its modules can follow.
