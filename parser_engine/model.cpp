@@ -5,16 +5,7 @@ namespace ksvb5p {
 void ReferenceList::grow() {
     constexpr uint32_t kFirstCapacity = 8;
     uint32_t capacity = capacity_ == 0 ? kFirstCapacity : capacity_ * 2;
-    std::unique_ptr<Slot[]> bigger(new Slot[capacity]());  // all free
-    uint32_t mask = capacity - 1;
-    for (uint32_t j = 0; j < capacity_; ++j) {
-        const Slot& s = slots_[j];
-        if (s.hash == 0) continue;
-        uint32_t i = s.hash & mask;
-        while (bigger[i].hash != 0) i = (i + 1) & mask;
-        bigger[i] = s;
-    }
-    slots_ = std::move(bigger);
+    slots_ = RehashSlots(slots_.get(), capacity_, capacity);
     capacity_ = capacity;
     items_.reserve(capacity / 2);
 }

@@ -288,10 +288,7 @@ public:
     udtReference* at(std::size_t i) const { return items_[i].get(); }
 
 private:
-    struct Slot {
-        uint32_t hash;  // 0: free
-        uint32_t item;
-    };
+    using Slot = HashSlot;
     static constexpr uint32_t kNone = static_cast<uint32_t>(-1);
 
     static uint32_t slotHash(std::string_view name) {
@@ -314,7 +311,7 @@ inline uint32_t ReferenceList::locate(std::string_view name, uint32_t hash) cons
     uint32_t mask = capacity_ - 1;
     for (uint32_t i = hash & mask;; i = (i + 1) & mask) {
         const Slot& s = slots_[i];
-        if (s.hash == hash && SameName(items_[s.item]->Name.view(), name)) return s.item;
+        if (s.hash == hash && SameName(items_[s.entry]->Name.view(), name)) return s.entry;
         if (s.hash == 0) return kNone;
     }
 }

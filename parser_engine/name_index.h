@@ -145,6 +145,28 @@ private:
     uint64_t hash_;
 };
 
+// A slot of an open-addressing table of names: a 32-bit hash (0: free) and
+// the number of the entry it stands for.
+struct HashSlot {
+    uint32_t hash = 0;
+    uint32_t entry = 0;
+};
+
+// The slots of a table grown to `capacity` (a power of two), with every used
+// slot of `table` (`oldCapacity` of them) at its place in the bigger table.
+inline std::unique_ptr<HashSlot[]> RehashSlots(const HashSlot* table, uint32_t oldCapacity, uint32_t capacity) {
+    std::unique_ptr<HashSlot[]> bigger(new HashSlot[capacity]);
+    uint32_t mask = capacity - 1;
+    for (uint32_t j = 0; j < oldCapacity; ++j) {
+        const HashSlot& s = table[j];
+        if (s.hash == 0) continue;
+        uint32_t i = s.hash & mask;
+        while (bigger[i].hash != 0) i = (i + 1) & mask;
+        bigger[i] = s;
+    }
+    return bigger;
+}
+
 // The table holds a 32-bit hash and the number of an entry per slot, and is
 // kept at most half full; the keys and values sit in a dense list of entries.
 // Most indexes belong to a procedure's short lists, so small tables matter
@@ -182,10 +204,7 @@ public:
     std::size_t size() const { return entries_.size(); }
 
 private:
-    struct Slot {
-        uint32_t hash = 0;  // 0: free
-        uint32_t entry = 0;
-    };
+    using Slot = HashSlot;
     struct Entry {
         uint32_t keyAt = 0;
         uint32_t keyLength = 0;
@@ -242,16 +261,7 @@ private:
 
     void grow() {
         uint32_t capacity = capacity_ == 0 ? kFirstCapacity : capacity_ * 2;
-        std::unique_ptr<Slot[]> bigger(new Slot[capacity]);
-        uint32_t mask = capacity - 1;
-        for (uint32_t j = 0; j < capacity_; ++j) {
-            const Slot& s = slots_[j];
-            if (s.hash == 0) continue;
-            uint32_t i = s.hash & mask;
-            while (bigger[i].hash != 0) i = (i + 1) & mask;
-            bigger[i] = s;
-        }
-        slots_ = std::move(bigger);
+        slots_ = RehashSlots(slots_.get(), capacity_, capacity);
         capacity_ = capacity;
     }
 
