@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -11,6 +12,10 @@ namespace vbfs {
 
 void FileBuffer::reserve(std::size_t capacity) {
     if (capacity <= capacity_) return;
+    // Most source files fit the first storage taken, and growing twofold keeps
+    // what is outgrown on the way to a larger file below that file's size.
+    constexpr std::size_t kFirstCapacity = 128 << 10;
+    capacity = std::max({capacity, 2 * capacity_, kFirstCapacity});
     std::unique_ptr<char[]> grown(new char[capacity]);
     if (size_ > 0) std::memcpy(grown.get(), data_.get(), size_);
     data_ = std::move(grown);
