@@ -10,13 +10,12 @@
 #include <memory>
 #include <type_traits>
 
+#include "parsedata/parse_data.h"
+
 namespace ksvb5p {
 
-struct udtRefInstance {
-    int32_t LineNumber = 0;
-    int16_t LineReferenceCount = 0;
-    bool Modified = false;
-};
+// One line's uses, as its record in the parse-data file holds them.
+using udtRefInstance = parsedata::InstanceRecord;
 
 class RefInstanceList {
 public:
