@@ -16,6 +16,11 @@ int ksvb5p_scan(ksvb5p::StackValue& out, void* scanner);
 
 namespace ksvb5p {
 
+// The common tokens inside a statement read straight off the buffer, without
+// the automaton: returns the kind, or -1 where the automaton must go on from
+// the same place.
+int ScanDirect(StackValue& out, void* scanner);
+
 struct ScanContext {
     int32_t line = 1;
     int32_t lastTokenLine = 0;  // line of the last token that is not a line end
@@ -30,8 +35,10 @@ struct ScanContext {
 
 class Scanner {
 public:
-    // Room the scanner needs after the text in a buffer it scans in place.
-    static constexpr std::size_t kSlack = 3;
+    // Room the scanner needs after the text in a buffer it scans in place: a
+    // line end it may add, the two NULs that end a flex buffer, and room to
+    // read a word eight bytes at a time.
+    static constexpr std::size_t kSlack = 16;
 
     // Scans a copy of `source`.
     explicit Scanner(std::string_view source);
@@ -43,7 +50,16 @@ public:
     Scanner& operator=(const Scanner&) = delete;
 
     // The next token into `value`; returns its kind (0 at the end).
-    int next(StackValue& value) { return ksvb5p_scan(value, scanner_); }
+    int next(StackValue& value) {
+        if (direct_) {
+            int kind = ScanDirect(value, scanner_);
+            if (kind >= 0) return kind;
+        }
+        return ksvb5p_scan(value, scanner_);
+    }
+    // Whether common tokens are read directly (the default) or every token
+    // goes through the automaton; both give the same tokens.
+    void setDirect(bool direct) { direct_ = direct; }
     // The line of the token the grammar looks at now.
     int32_t currentLine() const { return ctx_.tokenLine; }
     int32_t lastTokenLine() const { return ctx_.lastTokenLine; }
@@ -54,6 +70,7 @@ private:
     vbfs::FileBuffer ownBuffer_;
     ScanContext ctx_;
     void* scanner_ = nullptr;
+    bool direct_ = true;
 };
 
 }  // namespace ksvb5p

@@ -1,0 +1,128 @@
+// The scanner reads the common tokens straight off the buffer and leaves the
+// rest to its automaton. Both ways must give the same tokens: these tests
+// scan texts once each way and compare every token, its text and its lines.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "scanner.h"
+
+namespace ksvb5p {
+namespace {
+
+struct Scanned {
+    int kind;
+    std::string text;
+    int32_t line, tokenLine, lastTokenLine;
+    bool operator==(const Scanned&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Scanned& t) {
+    return os << t.kind << " \"" << t.text << "\" line " << t.line << " token line " << t.tokenLine
+              << " last token line " << t.lastTokenLine;
+}
+
+std::vector<Scanned> scan(const std::string& source, bool direct) {
+    Scanner scanner(source);
+    scanner.setDirect(direct);
+    std::vector<Scanned> tokens;
+    StackValue value;
+    for (int kind; (kind = scanner.next(value)) != 0;)
+        tokens.push_back({kind, std::string(value.text), value.line, scanner.currentLine(), scanner.lastTokenLine()});
+    return tokens;
+}
+
+void expectSameTokens(const std::string& source, const std::string& what) {
+    std::vector<Scanned> automaton = scan(source, false);
+    std::vector<Scanned> direct = scan(source, true);
+    auto [a, d] = std::mismatch(automaton.begin(), automaton.end(), direct.begin(), direct.end());
+    if (a == automaton.end() && d == direct.end()) return;
+    ADD_FAILURE() << what << ": token " << (a - automaton.begin()) << " differs\n  automaton: "
+                  << (a == automaton.end() ? std::string("(end)") : (std::ostringstream() << *a).str())
+                  << "\n  direct:    " << (d == direct.end() ? std::string("(end)") : (std::ostringstream() << *d).str());
+}
+
+TEST(Scanner, DirectScanningGivesTheAutomatonsTokens) {
+    const char* cases[] = {
+        // names, member names, type characters, "!" lookups
+        "x = y + z\r\n",
+        "a$ = b% & c& & d! & e# & f@\r\n",
+        "Set rs = db!Customers\r\nrs!Name = rs![Last Name]\r\nx = a!\r\n",
+        "obj.Method arg1, arg2\r\nobj.Prop(1).Sub.Item = 3\r\n",
+        "x = Me.Caption & .Text\r\n",
+        // keywords, words that begin phrases, statement words used as names
+        "If a And Not b Or c Xor d Then x = 1 Else x = 2\r\n",
+        "For i = 1 To 10 Step 2\r\nNext i\r\nFor Each v In col\r\nNext\r\n",
+        "End If\r\nEnd_x = 1\r\nx = End_ + Endx\r\nEnd\r\n",
+        "Exit Sub\r\nExit For\r\nSelect Case x\r\nCase Else\r\nEnd Select\r\n",
+        "x = Len(s) + Len (t)\r\nLen = 3\r\nx = String$(3, \"a\") & String(2, 32)\r\nDim s As String * 10\r\n",
+        "Print #1, x\r\nx.Print \"a\"\r\nLoad = 1\r\nLoad Form1\r\nName a As b\r\nName = \"x\"\r\n",
+        "  Private Sub Foo(ByVal a As Long, Optional ByRef b, ParamArray c())\r\n  End Sub\r\n",
+        "Public Function F() As Boolean\r\nF = True Or False Or Nothing Is Null Or Empty\r\nEnd Function\r\n",
+        "On Error Resume Next\r\nOn Error GoTo Fail\r\nOn x GoSub a, b\r\nx.On = 1\r\n",
+        "With obj\r\n.x = 1\r\n  .y = .z\r\nEnd With\r\n",
+        "Rem a remark\r\nx = 1: Rem another\r\nRemark = 1\r\nRem_ = 2\r\n",
+        "Open f For Input As #1\r\nLine Input #1, s\r\nClose #1\r\nGet #1, , x\r\nx = Get + Put\r\n",
+        "Dim If2, Then_, For3 As Variant\r\nTypeOf x Is Form\r\nx = AddressOf Foo\r\n",
+        "ReDim Preserve a(1 To 2)\r\nDim WithEvents w As C\r\nRaiseEvent Done\r\nImplements IFoo\r\n",
+        // labels and line numbers at the start of a line
+        "Fail:\r\n  Resume Next\r\n10 x = 1\r\n20: y = 2\r\nLoop:\r\nx = a:b = c\r\nc:=1\r\n",
+        // numbers, dates, hexadecimal and octal
+        "x = 1 + 1.5 + .5 + 1e5 + 1E+5 + 2D-3 + 3# + 4! + 5@ + 6% + 7& + &H1F + &HFF& + &O17 + &17\r\n",
+        "x = #1/2/2000# + #12:30 PM# + #Jan 1, 2000#\r\nx = a # b\r\n",
+        // strings
+        "s = \"a \"\"quoted\"\" word\" & \"\" & \"'not a comment\"\r\ns = \"unterminated\r\nt = 1\r\n",
+        // comments, continued comments, continued lines
+        "x = 1 ' a comment _\r\n  going on _\r\n  and on\r\ny = 2 'x_\r\nz = 3 '_\r\n",
+        "' a comment line\r\n'\r\nx = a + _\r\n    b\r\nCall Foo(a, _\r\n  b)\r\n",
+        "x = 1 ' comment _\n  on an LF line\ny = 2 ' comment _\r  on a CR line\rz = 3\r",
+        // operators
+        "If a <> b Or a >< b Or a <= b Or a =< b Or a >= b Or a => b Or a < b Or a > b Then\r\n",
+        "x = a * b / c \\ d ^ e - f Mod g Like h Eqv i Imp j; k\r\n",
+        "Foo a:=1, b:=2\r\n",
+        // blanks of every kind, and text that is none of the above
+        "x\t=\f1\x1a+ 2\r\n  \t y = [odd name] + [x\r\nz = ~ ? $\r\n",
+        "x = caf\xe9 + \xe9t\xe9 + na\xefve$\r\n",
+        // declarations, type and enum blocks, conditional compilation, headers
+        "VERSION 5.00\r\nBegin VB.Form Form1\r\n   Caption = \"x\"\r\nEnd\r\nAttribute VB_Name = \"Form1\"\r\n",
+        "VERSION 1.0 CLASS\r\nBEGIN\r\n  MultiUse = -1  'True\r\nEND\r\nAttribute VB_Name = \"C\"\r\n",
+        "Private Type T\r\n  a As Long\r\n  End_ As String\r\nEnd Type\r\nEnum E\r\n  A = 1\r\n  B\r\nEnd Enum\r\n",
+        "#If Win32 Then\r\nDeclare Function F Lib \"k\" Alias \"G\" () As Long\r\n#Else\r\nx = 1\r\n#End If\r\n#Const A = 1\r\n",
+        "DefInt A-Z\r\nOption Explicit\r\nOption Base 1\r\nConst C = 1, D = \"x\"\r\nPublic Event E(ByVal x)\r\n",
+        "Property Get P() As Long\r\nEnd Property\r\nFriend Static Sub S()\r\nEnd Sub\r\n",
+        // no line end at the end of the text
+        "x = y",
+        "",
+    };
+    for (const char* source : cases) expectSameTokens(source, std::string("\"") + source + "\"");
+}
+
+bool isSource(const std::filesystem::path& p) {
+    std::string ext = p.extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    return ext == ".bas" || ext == ".cls" || ext == ".frm" || ext == ".ctl" || ext == ".dob" || ext == ".pag";
+}
+
+TEST(Scanner, DirectScanningGivesTheAutomatonsTokensOnTheCorpus) {
+    std::filesystem::path corpus = KS_CORPUS_DIR;
+    if (!std::filesystem::is_directory(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
+    int files = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(corpus)) {
+        if (!entry.is_regular_file() || !isSource(entry.path())) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        expectSameTokens(text.str(), entry.path().string());
+        ++files;
+        if (HasFailure()) break;
+    }
+    EXPECT_GT(files, 0);
+}
+
+}  // namespace
+}  // namespace ksvb5p
