@@ -67,6 +67,11 @@ bool AtomicFile::commit() {
         discard();
         return false;
     }
+    // Renaming over a file makes ext4 write the new file's blocks out at once
+    // (so that the rename cannot reach the disk before the data); that costs
+    // more than the rest of a small save. A file that need not survive a
+    // power cut replaces a file that is no longer there instead.
+    if (durability_ == Durability::Unsynced) ::unlink(target_.c_str());
     if (::rename(tempPath_.c_str(), target_.c_str()) != 0) {
         error_ = "cannot replace " + target_ + ": " + std::strerror(errno);
         discard();

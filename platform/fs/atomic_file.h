@@ -3,7 +3,8 @@
 // target with one rename. A save that fails at any step leaves the old file as
 // it was and no temporary file behind. A file the suite can regenerate at
 // will (a cache) may skip the flush to disk: it still appears whole or not at
-// all, but a power cut right after the save may lose it.
+// all, but a power cut right after the save may lose it, and the old file is
+// removed just before the rename.
 #pragma once
 
 #include <cstdio>
