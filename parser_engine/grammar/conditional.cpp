@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "names.h"
+#include "vbrt/rounding.h"
 
 namespace ksvb5p {
 namespace {
@@ -88,7 +89,7 @@ std::string EvaluateOperator(std::string_view left, std::string_view op, std::st
     }
     case '^': {
         if (!readInteger(right, b)) return failed();
-        double r = std::pow(readReal(left), static_cast<double>(b));
+        double r = vbrt::integerPower(readReal(left), b);
         if (!std::isfinite(r)) return failed();
         return sixDecimals(r);
     }

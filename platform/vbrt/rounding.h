@@ -11,6 +11,11 @@ double roundHalfEven(double value);
 // Round(value, decimals). Raises BasicError 5 for negative decimals.
 double roundHalfEven(double value, int decimals);
 
+// x to the power n, computed in extended precision and rounded once: the
+// same as pow(x, n) save in the last bit of rare cases, without the maths
+// library (whose loading is a tenth of a short engine run).
+double integerPower(double x, int64_t n);
+
 // CInt and CLng of a number: rounded half to even, nullopt when the result
 // does not fit (Basic's overflow).
 std::optional<int16_t> integerOf(double value);

@@ -25,6 +25,34 @@ TEST(Rounding, HalfGoesToEven) {
     EXPECT_FALSE(std::signbit(vbrt::roundHalfEven(-0.5)));
 }
 
+TEST(Rounding, IntegerPowerIsPowForWholeExponents) {
+    // Within a unit in the last place of pow (which is itself that close to
+    // the exact value), with pow's signs, infinities and NaNs.
+    const double bases[] = {0.0, -0.0, 1.0, -1.0, 2.0, -2.0, 10.0, 0.1, 1.5, -3.25, 7.0, 123.456, 1e-5, 1e10,
+                            HUGE_VAL, -HUGE_VAL, NAN};
+    for (double x : bases)
+        for (int n = -40; n <= 40; ++n) {
+            double expected = std::pow(x, n), got = vbrt::integerPower(x, n);
+            if (std::isnan(expected)) {
+                EXPECT_TRUE(std::isnan(got)) << x << "^" << n;
+                continue;
+            }
+            EXPECT_TRUE(got == expected || got == std::nextafter(expected, HUGE_VAL) ||
+                        got == std::nextafter(expected, -HUGE_VAL))
+                << x << "^" << n << ": " << got << " against " << expected;
+            EXPECT_EQ(std::signbit(got), std::signbit(expected)) << x << "^" << n;
+        }
+    // Powers of ten that Round scales by are exact, and rounded once: the
+    // nearest double, as the compiler reads the literal.
+    const double tens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13,
+                           1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22, 1e23, 1e24, 1e25, 1e26, 1e27};
+    for (int n = 0; n < 28; ++n) EXPECT_EQ(vbrt::integerPower(10.0, n), tens[n]) << "10^" << n;
+    // beyond the range of a double, both overflow or underflow alike
+    EXPECT_EQ(vbrt::integerPower(10.0, 400), HUGE_VAL);
+    EXPECT_EQ(vbrt::integerPower(-10.0, 401), -HUGE_VAL);
+    EXPECT_EQ(vbrt::integerPower(10.0, -400), 0.0);
+}
+
 TEST(Rounding, NegativeDecimalsRaiseBasicError5) {
     try {
         vbrt::roundHalfEven(1.0, -1);
