@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <iostream>
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -58,7 +58,8 @@ int main(int argc, char** argv) {
     ksvb5p::EngineServices services;
     services.makeParser = ksvb5p::MakeGrammarParser;
     services.processEndsAfterRun = true;
-    services.notice = [](const std::string& text) { std::cerr << text << '\n'; };
+    // stdio, not the C++ streams: setting those up would cost every run
+    services.notice = [](const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); };
     std::unique_ptr<ksvb5p::EngineWindow> window = displayAvailable() ? openWindow(argc, argv) : nullptr;
     if (window) {
         services.progress = &window->progress();

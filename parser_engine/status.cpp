@@ -1,7 +1,6 @@
 #include "status.h"
 
 #include <cstdio>
-#include <iostream>
 
 #include "fs/atomic_file.h"
 
@@ -48,7 +47,7 @@ void StatusFile::WriteStatus(int id, std::optional<std::string_view> detail) {
     if (onFailure_)
         onFailure_(std::string(kStatusFileFailure));
     else
-        std::cerr << kStatusFileFailure << '\n';
+        std::fprintf(stderr, "%.*s\n", static_cast<int>(kStatusFileFailure.size()), kStatusFileFailure.data());
 }
 
 void StatusFile::Delete() { std::remove(path_.c_str()); }

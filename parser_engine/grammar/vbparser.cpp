@@ -1,6 +1,5 @@
 #include "vbparser.h"
 
-#include <iostream>
 #include <new>
 
 #include "grammar_actions.h"
@@ -11,7 +10,7 @@
 namespace ksvb5p {
 
 CVBParser::CVBParser(udtProject& project, ConstantsTable& constants)
-    : actions_(std::make_unique<GrammarActions>(project, constants)), errorStream_(&std::cerr) {
+    : actions_(std::make_unique<GrammarActions>(project, constants)), errorStream_(nullptr) {
     actions_->clearDefTypeFlags();
 }
 

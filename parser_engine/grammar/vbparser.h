@@ -38,7 +38,8 @@ public:
 
     // Called every 30th source line; returns true when the user confirmed Cancel.
     void setPump(std::function<bool()> pump);
-    // Where syntax errors are reported ("file:line: syntax error\n"); default std::cerr.
+    // Where syntax errors are reported ("file:line: syntax error\n"); null, the
+    // default: standard error.
     void setErrorStream(std::ostream* os);
     // Clears the 26 per-letter DefType flags (once per run, at parser creation).
     void clearDefTypeFlags();
