@@ -70,6 +70,15 @@ TEST(Scanner, DirectScanningGivesTheAutomatonsTokens) {
         "Open f For Input As #1\r\nLine Input #1, s\r\nClose #1\r\nGet #1, , x\r\nx = Get + Put\r\n",
         "Dim If2, Then_, For3 As Variant\r\nTypeOf x Is Form\r\nx = AddressOf Foo\r\n",
         "ReDim Preserve a(1 To 2)\r\nDim WithEvents w As C\r\nRaiseEvent Done\r\nImplements IFoo\r\n",
+        // phrases read word by word, and their near misses
+        "End  If\r\nEnd\tSub\r\nEnd Iff\r\nEnd If$\r\nEnd _\r\n If\r\nx = 1: End Select\r\nEnd With\r\n",
+        "Exit Do\r\nExit For\r\nExit Fort\r\nSelect  Case x\r\nCase Else$\r\nCase Elsewhere\r\nCase Is > 1\r\n",
+        "Case\r\nCase(1)\r\nCase _\r\n Else\r\nFor Each_x = 1\r\nFor Output\r\nFor\r\nOpen f For Binary As 1\r\n",
+        "Dim s As String  *  10, t As String _\r\n * 5, u As String$\r\nx = String(3, 32)\r\n",
+        "Private m_x As Long\r\nPublic Const C = 1\r\nPrivate Events As Long\r\nPrivate _\r\n Sub S()\r\n",
+        "Public WithEvents w As C\r\nPrivate Static Sub S()\r\nPublic Subtotal As Long\r\nPrivate [x] As Long\r\n",
+        "Private Type T\r\nEnd Type\r\nPublic Enum E\r\nEnd Enum\r\nPrivate Declare Sub S Lib \"k\" ()\r\n",
+        "Set$ = 1\r\nDim$ = 2\r\nCall!x\r\nWith!y\r\nLet% = 3\r\nReDim a(1)\r\nSet:\r\nDim: x = 1\r\n",
         // labels and line numbers at the start of a line
         "Fail:\r\n  Resume Next\r\n10 x = 1\r\n20: y = 2\r\nLoop:\r\nx = a:b = c\r\nc:=1\r\n",
         // numbers, dates, hexadecimal and octal
