@@ -79,6 +79,12 @@ TEST(Scanner, DirectScanningGivesTheAutomatonsTokens) {
         "Public WithEvents w As C\r\nPrivate Static Sub S()\r\nPublic Subtotal As Long\r\nPrivate [x] As Long\r\n",
         "Private Type T\r\nEnd Type\r\nPublic Enum E\r\nEnd Enum\r\nPrivate Declare Sub S Lib \"k\" ()\r\n",
         "Set$ = 1\r\nDim$ = 2\r\nCall!x\r\nWith!y\r\nLet% = 3\r\nReDim a(1)\r\nSet:\r\nDim: x = 1\r\n",
+        "Private Function F()\r\nPublic Property Get P()\r\nPrivate Property  Let _\r\n Q(v)\r\nPublic Property Foo\r\n",
+        "Private Declare Function F Lib \"k\" ()\r\nPublic Declare Sub S Lib \"k\" ()\r\nPrivate Declare Fun\r\n",
+        "Sub Main()\r\nFunction F$()\r\nProperty Set P(v)\r\nProperty Got\r\nSub_x = 1\r\nPrivate Sub_x\r\n",
+        "On Error GoTo Fail\r\nOn Local Error Resume Next\r\nOn Errors\r\nOn x GoTo a\r\nOn _\r\n Error GoTo 0\r\n",
+        "Fail:\r\nErr_1: x = 1\r\nLoop:\r\nClose:\r\nx:=1\r\n\xe9t\xe9:\r\n  Indented: y = 2\r\n",
+        "x = a _\r\n + b\r\nx = a _ \r\n  + b\r\nx = a _x\r\nx = a _\r\ny = 1\r\nf _\r\n(1)\r\n",
         // labels and line numbers at the start of a line
         "Fail:\r\n  Resume Next\r\n10 x = 1\r\n20: y = 2\r\nLoop:\r\nx = a:b = c\r\nc:=1\r\n",
         // numbers, dates, hexadecimal and octal
