@@ -53,7 +53,7 @@ void ParseDriver::RunParse(const DriverInput& input, RunOutcome& outcome) {
     try {
         for (const std::string& entry : entries) {
             std::string fullPath = input.isProject ? vbfs::resolveOrJoin(entry, projectFolder) : input.inputPath;
-            if (!vbfs::fileExists(fullPath) || vbfs::dirExists(fullPath)) {
+            if (!vbfs::fileExists(fullPath)) {  // a folder of that name is no file either
                 status_.WriteStatus(kStatusFileNotFound, fullPath);
                 return;
             }
