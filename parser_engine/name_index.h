@@ -248,13 +248,21 @@ private:
                 Entry& e = entries_.emplace_back();
                 e.keyAt = static_cast<uint32_t>(keys_.size());
                 e.keyLength = static_cast<uint32_t>(name.size());
-                std::size_t at = keys_.size();
-                keys_.resize(at + name.size());
-                for (char c : name) keys_[at++] = UpperChar(c);
+                appendUpper(name);
                 return e;
             }
             if (s.hash == h && matches(entries_[s.entry], name, {})) return entries_[s.entry];
         }
+    }
+
+    // Appends the upper-cased `name` to the keys; through a pointer of its
+    // own, as the vector's bytes could otherwise alias its bookkeeping.
+    void appendUpper(std::string_view name) {
+        std::size_t at = keys_.size();
+        if (keys_.capacity() < at + name.size()) keys_.reserve(2 * (at + name.size()) + 32);
+        keys_.resize(at + name.size());
+        char* out = keys_.data() + at;
+        for (char c : name) *out++ = UpperChar(c);
     }
 
     void grow() {
@@ -263,6 +271,7 @@ private:
         RehashSlots(slots_.get(), capacity_, bigger.get(), capacity);
         slots_ = std::move(bigger);
         capacity_ = capacity;
+        entries_.reserve(capacity / 2);
     }
 
     std::unique_ptr<Slot[]> slots_;
