@@ -22,14 +22,16 @@ void ReferenceList::grow() {
     capacity_ = capacity;
 }
 
-udtReference* ReferenceList::add(std::string_view name, uint32_t hash, udtItem* parent) {
-    if ((size_ + 1) * 2 > capacity_) grow();
+udtReference* ReferenceList::add(std::string_view name, uint32_t hash, uint32_t freeSlot, udtItem* parent) {
+    if ((size_ + 1) * 2 > capacity_) {
+        grow();
+        uint32_t mask = capacity_ - 1;
+        freeSlot = hash & mask;
+        while (slots_[freeSlot].hash != 0) freeSlot = (freeSlot + 1) & mask;
+    }
     auto* created = new udtReference(name);
     created->Parent = parent;
-    uint32_t mask = capacity_ - 1;
-    uint32_t i = hash & mask;
-    while (slots_[i].hash != 0) i = (i + 1) & mask;
-    slots_[i] = Slot{hash, size_};
+    slots_[freeSlot] = Slot{hash, size_};
     items()[size_++] = created;
     return created;
 }

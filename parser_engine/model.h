@@ -276,12 +276,14 @@ public:
     // new one of that name with `parent` as its parent, appended.
     udtReference* FindOrAdd(std::string_view name, udtItem* parent) {
         uint32_t hash = slotHash(name);
-        uint32_t at = locate(name, hash);
-        return at != kNone ? items()[at] : add(name, hash, parent);
+        uint32_t freeSlot = 0;
+        uint32_t at = locate(name, hash, freeSlot);
+        return at != kNone ? items()[at] : add(name, hash, freeSlot, parent);
     }
     // The reference named `name`, letter case aside, or null.
     udtReference* Find(std::string_view name) const {
-        uint32_t at = locate(name, slotHash(name));
+        uint32_t freeSlot = 0;
+        uint32_t at = locate(name, slotHash(name), freeSlot);
         return at != kNone ? items()[at] : nullptr;
     }
 
@@ -300,9 +302,11 @@ private:
     }
     // The references in order, right after the slots.
     udtReference** items() const { return reinterpret_cast<udtReference**>(slots_ + capacity_); }
-    // The place of the reference named `name` (hashed to `hash`), or kNone.
-    uint32_t locate(std::string_view name, uint32_t hash) const;
-    udtReference* add(std::string_view name, uint32_t hash, udtItem* parent);
+    // The place of the reference named `name` (hashed to `hash`), or kNone
+    // with `freeSlot` set to the slot where it would go.
+    uint32_t locate(std::string_view name, uint32_t hash, uint32_t& freeSlot) const;
+    // Appends a reference for `name`, which `locate` did not find.
+    udtReference* add(std::string_view name, uint32_t hash, uint32_t freeSlot, udtItem* parent);
     void grow();
 
     static_assert(sizeof(Slot) % alignof(udtReference*) == 0);
@@ -311,14 +315,17 @@ private:
     uint32_t size_ = 0;
 };
 
-inline uint32_t ReferenceList::locate(std::string_view name, uint32_t hash) const {
+inline uint32_t ReferenceList::locate(std::string_view name, uint32_t hash, uint32_t& freeSlot) const {
     if (capacity_ == 0) return kNone;
     uint32_t mask = capacity_ - 1;
     udtReference* const* refs = items();
     for (uint32_t i = hash & mask;; i = (i + 1) & mask) {
         const Slot& s = slots_[i];
         if (s.hash == hash && SameName(refs[s.entry]->Name.view(), name)) return s.entry;
-        if (s.hash == 0) return kNone;
+        if (s.hash == 0) {
+            freeSlot = i;
+            return kNone;
+        }
     }
 }
 
