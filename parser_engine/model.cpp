@@ -1,25 +1,39 @@
 #include "model.h"
 
+#include <cstring>
+#include <new>
+
 namespace ksvb5p {
+
+ReferenceList::~ReferenceList() {
+    for (uint32_t i = 0; i < size_; ++i) delete items()[i];
+    ::operator delete(slots_);
+}
 
 void ReferenceList::grow() {
     constexpr uint32_t kFirstCapacity = 8;
     uint32_t capacity = capacity_ == 0 ? kFirstCapacity : capacity_ * 2;
-    slots_ = RehashSlots(slots_.get(), capacity_, capacity);
+    auto* table = static_cast<Slot*>(::operator new(capacity * sizeof(Slot) + capacity / 2 * sizeof(udtReference*)));
+    std::memset(static_cast<void*>(table), 0, capacity * sizeof(Slot));
+    RehashSlots(slots_, capacity_, table, capacity);
+    if (size_ != 0) std::memcpy(static_cast<void*>(table + capacity), items(), size_ * sizeof(udtReference*));
+    ::operator delete(slots_);
+    slots_ = table;
     capacity_ = capacity;
-    items_.reserve(capacity / 2);
 }
 
-udtReference* ReferenceList::add(std::string_view name, uint32_t hash, udtItem* parent) {
-    if ((items_.size() + 1) * 2 > capacity_) grow();
-    uint32_t mask = capacity_ - 1;
-    uint32_t i = hash & mask;
-    while (slots_[i].hash != 0) i = (i + 1) & mask;
-    slots_[i] = Slot{hash, static_cast<uint32_t>(items_.size())};
-    auto created = std::make_unique<udtReference>(name);
+udtReference* ReferenceList::add(std::string_view name, uint32_t hash, uint32_t freeSlot, udtItem* parent) {
+    if ((size_ + 1) * 2 > capacity_) {
+        grow();
+        uint32_t mask = capacity_ - 1;
+        freeSlot = hash & mask;
+        while (slots_[freeSlot].hash != 0) freeSlot = (freeSlot + 1) & mask;
+    }
+    auto* created = new udtReference(name);
     created->Parent = parent;
-    items_.push_back(std::move(created));
-    return items_.back().get();
+    slots_[freeSlot] = Slot{hash, size_};
+    items()[size_++] = created;
+    return created;
 }
 
 udtReference* udtProcedure::AddReference(ReferenceList& list, std::string_view name, int32_t line) {

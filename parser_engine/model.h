@@ -263,29 +263,33 @@ public:
 // up a name in one of these for nearly every token it records, so the list
 // compares names against the references' own (no key copies) and its index
 // is small: per slot a 32-bit hash and the place of the reference, at most
-// half of the slots taken.
+// half of the slots taken. The slots and the references' places share one
+// block, so a list that grows allocates once and copies nothing but slots.
 class ReferenceList {
 public:
     ReferenceList() = default;
     ReferenceList(const ReferenceList&) = delete;
     ReferenceList& operator=(const ReferenceList&) = delete;
+    ~ReferenceList();
 
     // The reference named `name`, letter case aside; where there is none, a
     // new one of that name with `parent` as its parent, appended.
     udtReference* FindOrAdd(std::string_view name, udtItem* parent) {
         uint32_t hash = slotHash(name);
-        uint32_t at = locate(name, hash);
-        return at != kNone ? items_[at].get() : add(name, hash, parent);
+        uint32_t freeSlot = 0;
+        uint32_t at = locate(name, hash, freeSlot);
+        return at != kNone ? items()[at] : add(name, hash, freeSlot, parent);
     }
     // The reference named `name`, letter case aside, or null.
     udtReference* Find(std::string_view name) const {
-        uint32_t at = locate(name, slotHash(name));
-        return at != kNone ? items_[at].get() : nullptr;
+        uint32_t freeSlot = 0;
+        uint32_t at = locate(name, slotHash(name), freeSlot);
+        return at != kNone ? items()[at] : nullptr;
     }
 
-    std::size_t size() const { return items_.size(); }
-    bool empty() const { return items_.empty(); }
-    udtReference* at(std::size_t i) const { return items_[i].get(); }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    udtReference* at(std::size_t i) const { return items()[i]; }
 
 private:
     using Slot = HashSlot;
@@ -296,23 +300,32 @@ private:
         uint32_t s = static_cast<uint32_t>(h ^ (h >> 32));
         return s ? s : 1;
     }
-    // The place of the reference named `name` (hashed to `hash`), or kNone.
-    uint32_t locate(std::string_view name, uint32_t hash) const;
-    udtReference* add(std::string_view name, uint32_t hash, udtItem* parent);
+    // The references in order, right after the slots.
+    udtReference** items() const { return reinterpret_cast<udtReference**>(slots_ + capacity_); }
+    // The place of the reference named `name` (hashed to `hash`), or kNone
+    // with `freeSlot` set to the slot where it would go.
+    uint32_t locate(std::string_view name, uint32_t hash, uint32_t& freeSlot) const;
+    // Appends a reference for `name`, which `locate` did not find.
+    udtReference* add(std::string_view name, uint32_t hash, uint32_t freeSlot, udtItem* parent);
     void grow();
 
-    std::vector<std::unique_ptr<udtReference>> items_;
-    std::unique_ptr<Slot[]> slots_;
+    static_assert(sizeof(Slot) % alignof(udtReference*) == 0);
+    Slot* slots_ = nullptr;  // capacity_ slots, then capacity_ / 2 references
     uint32_t capacity_ = 0;
+    uint32_t size_ = 0;
 };
 
-inline uint32_t ReferenceList::locate(std::string_view name, uint32_t hash) const {
+inline uint32_t ReferenceList::locate(std::string_view name, uint32_t hash, uint32_t& freeSlot) const {
     if (capacity_ == 0) return kNone;
     uint32_t mask = capacity_ - 1;
+    udtReference* const* refs = items();
     for (uint32_t i = hash & mask;; i = (i + 1) & mask) {
         const Slot& s = slots_[i];
-        if (s.hash == hash && SameName(items_[s.entry]->Name.view(), name)) return s.entry;
-        if (s.hash == 0) return kNone;
+        if (s.hash == hash && SameName(refs[s.entry]->Name.view(), name)) return s.entry;
+        if (s.hash == 0) {
+            freeSlot = i;
+            return kNone;
+        }
     }
 }
 

@@ -152,10 +152,9 @@ struct HashSlot {
     uint32_t entry = 0;
 };
 
-// The slots of a table grown to `capacity` (a power of two), with every used
-// slot of `table` (`oldCapacity` of them) at its place in the bigger table.
-inline std::unique_ptr<HashSlot[]> RehashSlots(const HashSlot* table, uint32_t oldCapacity, uint32_t capacity) {
-    std::unique_ptr<HashSlot[]> bigger(new HashSlot[capacity]);
+// Puts every used slot of `table` (`oldCapacity` slots) at its place in
+// `bigger`, a table of `capacity` (a power of two) free slots.
+inline void RehashSlots(const HashSlot* table, uint32_t oldCapacity, HashSlot* bigger, uint32_t capacity) {
     uint32_t mask = capacity - 1;
     for (uint32_t j = 0; j < oldCapacity; ++j) {
         const HashSlot& s = table[j];
@@ -164,7 +163,6 @@ inline std::unique_ptr<HashSlot[]> RehashSlots(const HashSlot* table, uint32_t o
         while (bigger[i].hash != 0) i = (i + 1) & mask;
         bigger[i] = s;
     }
-    return bigger;
 }
 
 // The table holds a 32-bit hash and the number of an entry per slot, and is
@@ -250,19 +248,30 @@ private:
                 Entry& e = entries_.emplace_back();
                 e.keyAt = static_cast<uint32_t>(keys_.size());
                 e.keyLength = static_cast<uint32_t>(name.size());
-                std::size_t at = keys_.size();
-                keys_.resize(at + name.size());
-                for (char c : name) keys_[at++] = UpperChar(c);
+                appendUpper(name);
                 return e;
             }
             if (s.hash == h && matches(entries_[s.entry], name, {})) return entries_[s.entry];
         }
     }
 
+    // Appends the upper-cased `name` to the keys; through a pointer of its
+    // own, as the vector's bytes could otherwise alias its bookkeeping.
+    void appendUpper(std::string_view name) {
+        std::size_t at = keys_.size();
+        if (keys_.capacity() < at + name.size()) keys_.reserve(2 * (at + name.size()) + 32);
+        keys_.resize(at + name.size());
+        char* out = keys_.data() + at;
+        for (char c : name) *out++ = UpperChar(c);
+    }
+
     void grow() {
         uint32_t capacity = capacity_ == 0 ? kFirstCapacity : capacity_ * 2;
-        slots_ = RehashSlots(slots_.get(), capacity_, capacity);
+        std::unique_ptr<Slot[]> bigger(new Slot[capacity]);
+        RehashSlots(slots_.get(), capacity_, bigger.get(), capacity);
+        slots_ = std::move(bigger);
         capacity_ = capacity;
+        entries_.reserve(capacity / 2);
     }
 
     std::unique_ptr<Slot[]> slots_;

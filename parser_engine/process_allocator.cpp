@@ -157,8 +157,15 @@ void* allocateFromRange(std::size_t size) {
     return block;
 }
 
-void releaseToRange(void* p) {
-    Guard guard;
+bool inRange(const void* p) {
+    auto address = reinterpret_cast<std::uintptr_t>(p);
+    return address >= range.begin.load(std::memory_order_relaxed) &&
+           address < range.end.load(std::memory_order_relaxed);
+}
+
+// Puts a block of the range back on its class's free list; the caller holds
+// the lock or the program has one thread.
+inline void pushFree(void* p) {
     std::uintptr_t offset = reinterpret_cast<std::uintptr_t>(p) - range.begin.load(std::memory_order_relaxed);
     std::size_t index = range.pageClass[offset >> kPageShift];
     auto* block = static_cast<FreeBlock*>(p);
@@ -195,7 +202,7 @@ void* tryAllocate(std::size_t size, std::size_t alignment) {
     return posix_memalign(&p, alignment, size == 0 ? alignment : size) == 0 ? p : nullptr;
 }
 
-void* allocate(std::size_t size, std::size_t alignment) {
+[[gnu::noinline]] void* allocate(std::size_t size, std::size_t alignment) {
     for (;;) {
         if (void* p = tryAllocate(size, alignment)) return p;
         std::new_handler handler = std::get_new_handler();
@@ -212,20 +219,28 @@ void* allocateNoThrow(std::size_t size, std::size_t alignment) noexcept {
     }
 }
 
-void release(void* p) noexcept {
-    if (ownsBlock(p))
-        releaseToRange(p);
-    else
+[[gnu::noinline]] void releaseLocked(void* p) noexcept {
+    if (!inRange(p)) {
         std::free(p);
+        return;
+    }
+    Guard guard;
+    pushFree(p);
+}
+
+// As allocateFine: the common case needs no stack frame, the rest is a
+// tail call.
+inline void release(void* p) noexcept {
+    if (inRange(p) && __libc_single_threaded) [[likely]] {
+        pushFree(p);
+        return;
+    }
+    releaseLocked(p);
 }
 
 }  // namespace
 
-bool ownsBlock(const void* p) {
-    auto address = reinterpret_cast<std::uintptr_t>(p);
-    return address >= range.begin.load(std::memory_order_relaxed) &&
-           address < range.end.load(std::memory_order_relaxed);
-}
+bool ownsBlock(const void* p) { return inRange(p); }
 
 }  // namespace ksvb5p::process_allocator
 
@@ -235,11 +250,13 @@ using ksvb5p::process_allocator::allocateNoThrow;
 using ksvb5p::process_allocator::release;
 
 void* operator new(std::size_t size) {
-    if (void* p = allocateFine(size)) return p;
+    if (void* p = allocateFine(size)) [[likely]]
+        return p;
     return allocate(size, 0);
 }
 void* operator new[](std::size_t size) {
-    if (void* p = allocateFine(size)) return p;
+    if (void* p = allocateFine(size)) [[likely]]
+        return p;
     return allocate(size, 0);
 }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return allocateNoThrow(size, 0); }

@@ -21,12 +21,14 @@ void writeLabel(const udtLabel& label, vbrt::RecordWriter& out) {
     out.writeInt32(label.LineNumber);
 }
 
-}  // namespace
-
 // Each record below is sized first and then written in one piece, field by
 // field as the format lists them; its fixed part is given as fields of each
 // width so that a change of layout shows in both places.
-void WriteReference(const udtReference& reference, vbrt::RecordWriter& out) {
+
+// Inline in the loop over a procedure's list: a project has tens of
+// thousands of references, for which a call each costs more than their
+// fields.
+[[gnu::always_inline]] inline void writeReference(const udtReference& reference, vbrt::RecordWriter& out) {
     int16_t count = countOf(reference.Instances.size());
     constexpr std::size_t kInstanceSize = 4 + 2 + 2;
     std::size_t bytes = vbrt::RecordCursor::stringSize(reference.Name) + 2 + vbrt::RecordCursor::kArrayHeaderSize +
@@ -44,6 +46,14 @@ void WriteReference(const udtReference& reference, vbrt::RecordWriter& out) {
         }
     });
 }
+
+void writeReferences(const ReferenceList& list, vbrt::RecordWriter& out) {
+    writeChildren(list, [&](const udtReference& r) { writeReference(r, out); });
+}
+
+}  // namespace
+
+void WriteReference(const udtReference& reference, vbrt::RecordWriter& out) { writeReference(reference, out); }
 
 void WriteDataElement(const udtDataElement& e, vbrt::RecordWriter& out) {
     auto size = vbrt::RecordCursor::stringSize;
@@ -104,10 +114,10 @@ void WriteProcedure(const udtProcedure& p, vbrt::RecordWriter& out) {
         at.writeInt16(countOf(p.Strings.size()));
     });
     writeChildren(p.DataElements, [&](const udtDataElement& e) { WriteDataElement(e, out); });
-    writeChildren(p.Keywords, [&](const udtReference& r) { WriteReference(r, out); });
+    writeReferences(p.Keywords, out);
     writeChildren(p.Labels, [&](const udtLabel& l) { writeLabel(l, out); });
-    writeChildren(p.References, [&](const udtReference& r) { WriteReference(r, out); });
-    writeChildren(p.Strings, [&](const udtReference& r) { WriteReference(r, out); });
+    writeReferences(p.References, out);
+    writeReferences(p.Strings, out);
 }
 
 void WriteUserType(const udtUserType& t, vbrt::RecordWriter& out) {

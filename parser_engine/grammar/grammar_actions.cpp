@@ -43,6 +43,21 @@ std::string phraseText(std::string_view raw) {
     return out;
 }
 
+// The phrase as phraseText gives it, without a copy when the token already
+// is that (words apart by single blanks on one line, as most are written);
+// `scratch` holds the text otherwise.
+std::string_view phraseView(std::string_view raw, std::string& scratch) {
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        char c = raw[i];
+        if (!kPhraseBreak[static_cast<unsigned char>(c)]) continue;
+        if (c != ' ' || i == 0 || i + 1 == raw.size() || raw[i + 1] == ' ') {
+            scratch = phraseText(raw);
+            return scratch;
+        }
+    }
+    return raw;
+}
+
 std::string typeCharOf(std::string_view name) {
     if (!name.empty() && IsTypeChar(name.back())) return std::string(1, name.back());
     return {};
@@ -76,7 +91,7 @@ std::string renderSource(std::string_view source) {
     return phraseText(source);
 }
 
-std::string ScopeFromPhrase(std::string_view phrase) {
+std::string_view ScopeFromPhrase(std::string_view phrase) {
     if (contains(phrase, "Public")) return "Public";
     if (contains(phrase, "Private")) return "Private";
     if (contains(phrase, "Global")) return "Public";
@@ -153,7 +168,8 @@ const StackElement& GrammarActions::view(const StackValue& value) {
 
 void GrammarActions::optionStatement(Token phrase) {
     if (!active()) return;
-    std::string text = phraseText(phrase.text);
+    std::string scratch;
+    std::string_view text = phraseView(phrase.text, scratch);
     if (EqualsNoCase(text, "OPTION EXPLICIT")) module_->OptionExplicit = true;
     else if (EqualsNoCase(text, "OPTION BASE 0")) module_->OptionBase = 0;
     else if (EqualsNoCase(text, "OPTION BASE 1")) module_->OptionBase = 1;
@@ -321,7 +337,7 @@ void GrammarActions::fixedStringType(const StackElement& length, StackElement& o
 
 void GrammarActions::variableStatement(Token phrase) {
     if (!active()) return;
-    std::string scope = ScopeFromPhrase(phrase.text);
+    std::string_view scope = ScopeFromPhrase(phrase.text);
     bool isStatic = contains(phrase.text, "Static");
     for (Pending& p : pending_) {
         udtDataElement& e = *p.element;
@@ -349,7 +365,7 @@ void GrammarActions::constantItem(Token name, const StackElement& type, const St
 
 void GrammarActions::constantStatement(Token phrase) {
     if (!active()) return;
-    std::string scope = ScopeFromPhrase(phrase.text);
+    std::string_view scope = ScopeFromPhrase(phrase.text);
     for (Pending& p : pending_) {
         p.element->Scope = scope;
         p.element->LineNumber = phrase.line;
@@ -468,7 +484,8 @@ void GrammarActions::declareStatement(Token phrase, Token name, Token library, T
                                       const StackElement& returnType) {
     if (!active()) return;
     auto p = std::make_unique<udtProcedure>();
-    std::string head = phraseText(phrase.text);
+    std::string scratch;
+    std::string_view head = phraseView(phrase.text, scratch);
     p->Scope = ScopeFromPhrase(head);
     p->LineNumber = phrase.line;
     p->SetKindFromHead(head);
@@ -490,7 +507,8 @@ void GrammarActions::declareStatement(Token phrase, Token name, Token library, T
 void GrammarActions::procedureHead(Token phrase, Token name, const StackElement& returnType) {
     if (!active()) return;
     auto p = std::make_unique<udtProcedure>();
-    std::string head = phraseText(phrase.text);
+    std::string scratch;
+    std::string_view head = phraseView(phrase.text, scratch);
     p->LineNumber = phrase.line;
     p->Scope = ScopeFromPhrase(head);
     p->SetKindFromHead(head);
@@ -518,7 +536,8 @@ void GrammarActions::procedureHead(Token phrase, Token name, const StackElement&
 void GrammarActions::eventDeclaration(Token phrase, Token name) {
     if (!active()) return;
     auto p = std::make_unique<udtProcedure>();
-    std::string head = phraseText(phrase.text);
+    std::string scratch;
+    std::string_view head = phraseView(phrase.text, scratch);
     p->IsUserEvent = true;
     p->Scope = ScopeFromPhrase(head);
     p->LineNumber = phrase.line;
@@ -547,13 +566,15 @@ void GrammarActions::label(Token label) {
 
 void GrammarActions::withStatement(Token with, const StackElement& object) {
     if (!active()) return;
-    procedure_->AddReference(procedure_->Keywords, phraseText(with.text), with.line);
+    std::string scratch;
+    procedure_->AddReference(procedure_->Keywords, phraseView(with.text, scratch), with.line);
     withStack_.push_back(object.Text1.empty() ? expressionText(object) : object.Text1);
 }
 
 void GrammarActions::endWith(Token endWith) {
     if (!active()) return;
-    procedure_->AddReference(procedure_->Keywords, phraseText(endWith.text), endWith.line);
+    std::string scratch;
+    procedure_->AddReference(procedure_->Keywords, phraseView(endWith.text, scratch), endWith.line);
     if (!withStack_.empty()) withStack_.pop_back();
 }
 
@@ -577,10 +598,12 @@ void GrammarActions::redimStatement(Token redim, bool preserve) {
 void GrammarActions::keyword(Token word) {
     if (!active()) return;
     auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    if (std::none_of(word.text.begin(), word.text.end(), blank))
+    if (std::none_of(word.text.begin(), word.text.end(), blank)) {
         procedure_->AddReference(procedure_->Keywords, word.text, word.line);
-    else
-        procedure_->AddReference(procedure_->Keywords, phraseText(word.text), word.line);
+        return;
+    }
+    std::string scratch;
+    procedure_->AddReference(procedure_->Keywords, phraseView(word.text, scratch), word.line);
 }
 
 void GrammarActions::keywordText(std::string_view text, int32_t line) {

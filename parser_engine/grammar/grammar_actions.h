@@ -23,7 +23,7 @@
 namespace ksvb5p {
 
 // Scope of a head phrase: "Public" (also for Global), "Private", "Friend" or "".
-std::string ScopeFromPhrase(std::string_view phrase);
+std::string_view ScopeFromPhrase(std::string_view phrase);
 // True for the type names that never lead to a module or Type of the project.
 bool IsIntrinsicType(std::string_view name);
 // The decimal value of a text as Basic's Val reads an integer: leading blanks,

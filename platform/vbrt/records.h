@@ -5,6 +5,7 @@
 // suite's binary formats goes through these two classes.
 #pragma once
 
+#include <bit>
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
@@ -50,18 +51,29 @@ public:
     static std::size_t stringSize(std::string_view s) { return 2 + (s.size() > kMaxRecordString ? kMaxRecordString : s.size()); }
     static constexpr std::size_t kArrayHeaderSize = 10;
 
+    // On a little-endian machine the value's own bytes are the field's, and
+    // one store of them is cheaper than a store per byte (which compilers do
+    // not always merge).
     void writeInt16(int16_t v) {
         auto u = static_cast<uint16_t>(v);
-        at_[0] = static_cast<char>(u & 0xFF);
-        at_[1] = static_cast<char>(u >> 8);
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(at_, &u, 2);
+        } else {
+            at_[0] = static_cast<char>(u & 0xFF);
+            at_[1] = static_cast<char>(u >> 8);
+        }
         at_ += 2;
     }
     void writeInt32(int32_t v) {
         auto u = static_cast<uint32_t>(v);
-        at_[0] = static_cast<char>(u & 0xFF);
-        at_[1] = static_cast<char>((u >> 8) & 0xFF);
-        at_[2] = static_cast<char>((u >> 16) & 0xFF);
-        at_[3] = static_cast<char>(u >> 24);
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(at_, &u, 4);
+        } else {
+            at_[0] = static_cast<char>(u & 0xFF);
+            at_[1] = static_cast<char>((u >> 8) & 0xFF);
+            at_[2] = static_cast<char>((u >> 16) & 0xFF);
+            at_[3] = static_cast<char>(u >> 24);
+        }
         at_ += 4;
     }
     void writeBool(bool v) { writeInt16(v ? -1 : 0); }  // 16 bits: -1 or 0
