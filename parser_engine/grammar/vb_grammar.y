@@ -52,6 +52,10 @@ static void ksvb5p_vberror(Scanner& scanner, GrammarActions&, SyntaxErrorSink& e
 #define NAME_START(r, id) A.nameStart((id), NEW_ELEMENT(r))
 // A name that is just an identifier, recorded as one use.
 #define NAME_USE(r, id) do { StackElement& e = NEW_ELEMENT(r); A.nameStart((id), e); A.nameUse(e); } while (0)
+// A name of more parts that is complete: recorded as one use.
+#define NAME_END(r) A.nameUse(E(r))
+// `.member` of the With object, the start of a name.
+#define WITH_MEMBER(r, dot, member) do { StackElement& e = NEW_ELEMENT(r); A.withMemberStart((dot), (member), e); (r).text = e.Span; } while (0)
 // `.member` or `!member` after a name; the name then covers its new end.
 #define MEMBER_ACCESS(r, sep, member) do { StackElement& e = E(r); A.memberAccess(e, (sep), (member)); (r).text = e.Span; } while (0)
 // `(arguments)` after a name, closed by `close`.
@@ -188,7 +192,7 @@ as_opt: %empty                          { $$ = StackValue{}; }
     | AS FIXEDSTRING fixed_length       { $$ = $2; const StackElement& length = A.view($3); A.fixedStringType(length, NEW_ELEMENT($$)); }
     ;
 fixed_length: IDENTIFIER                { NAME_USE($$, $1); }
-    | chain                             { A.nameUse(E($$)); }
+    | chain                             { NAME_END($$); }
     | primary
     ;
 type_name: IDENTIFIER                   { NAME_START($$, $1); }
@@ -364,7 +368,10 @@ stmt: CLASSHEADER                       { A.classHeader(); }
 // identifier is not a chain: the rules that take a name take it directly,
 // which saves a step for the commonest operand; so the parts that can follow
 // a name's first identifier are written twice, after it and after a chain.
-chain: WITHDOT IDENTIFIER               { StackElement& e = NEW_ELEMENT($$); A.withMemberStart($1, $2, e); $$.text = e.Span; }
+// A chain is a name that goes on; `expr` and `lhs` take the last part of a
+// complete name themselves and record the use there, again saving a step for
+// every name, so those seven forms appear three times.
+chain: WITHDOT IDENTIFIER               { WITH_MEMBER($$, $1, $2); }
     | name_head DOT IDENTIFIER          { MEMBER_ACCESS($$, $2, $3); }
     | name_head BANG IDENTIFIER         { MEMBER_ACCESS($$, $2, $3); }
     | name_head CALL_LPAREN arg_list RPAREN  { CALL_ARGUMENTS($$, $4); }
@@ -377,7 +384,13 @@ name_head: IDENTIFIER                   { NAME_START($$, $1); } ;
 
 // A complete name as the target of a statement: recorded as one use.
 lhs: IDENTIFIER                         { NAME_USE($$, $1); }
-    | chain                             { A.nameUse(E($$)); }
+    | WITHDOT IDENTIFIER                { WITH_MEMBER($$, $1, $2); NAME_END($$); }
+    | name_head DOT IDENTIFIER          { MEMBER_ACCESS($$, $2, $3); NAME_END($$); }
+    | name_head BANG IDENTIFIER         { MEMBER_ACCESS($$, $2, $3); NAME_END($$); }
+    | name_head CALL_LPAREN arg_list RPAREN  { CALL_ARGUMENTS($$, $4); NAME_END($$); }
+    | chain DOT IDENTIFIER              { MEMBER_ACCESS($$, $2, $3); NAME_END($$); }
+    | chain BANG IDENTIFIER             { MEMBER_ACCESS($$, $2, $3); NAME_END($$); }
+    | chain CALL_LPAREN arg_list RPAREN { CALL_ARGUMENTS($$, $4); NAME_END($$); }
     ;
 
 // The arguments of a call statement, which commas or semicolons divide, any
@@ -410,7 +423,13 @@ arg_form: expr TO expr
 
 // Names are operands of their own (see `chain`); `primary` holds the others.
 expr: IDENTIFIER                        { NAME_USE($$, $1); }
-    | chain                             { A.nameUse(E($$)); }
+    | WITHDOT IDENTIFIER                { WITH_MEMBER($$, $1, $2); NAME_END($$); }
+    | name_head DOT IDENTIFIER          { MEMBER_ACCESS($$, $2, $3); NAME_END($$); }
+    | name_head BANG IDENTIFIER         { MEMBER_ACCESS($$, $2, $3); NAME_END($$); }
+    | name_head CALL_LPAREN arg_list RPAREN  { CALL_ARGUMENTS($$, $4); NAME_END($$); }
+    | chain DOT IDENTIFIER              { MEMBER_ACCESS($$, $2, $3); NAME_END($$); }
+    | chain BANG IDENTIFIER             { MEMBER_ACCESS($$, $2, $3); NAME_END($$); }
+    | chain CALL_LPAREN arg_list RPAREN { CALL_ARGUMENTS($$, $4); NAME_END($$); }
     | primary
     | expr IMP expr                     { SPAN($$, $1, $3); }
     | expr EQV expr                     { SPAN($$, $1, $3); }
