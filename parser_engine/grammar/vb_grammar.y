@@ -185,15 +185,24 @@ dim_bound: expr                         { NEW_ELEMENT($$).Text1 = renderSource($
     | expr TO expr                      { NEW_ELEMENT($$).Text1 = renderSource($1.text) + " To " + renderSource($3.text); }
     ;
 
-// `As` and the type: the type is the value.
+// `As` and the type: the type is the value. A type of one identifier, the
+// commonest, is taken here without a step of its own.
 as_opt: %empty                          { $$ = StackValue{}; }
-    | AS type_name                      { $$ = $2; }
+    | AS IDENTIFIER                     { $$ = $2; NAME_START($$, $2); }
+    | AS type_name DOT IDENTIFIER       { $$ = $2; MEMBER_ACCESS($$, $3, $4); }
     | AS NEW type_name                  { $$ = $2; A.newType($2, E($3), NEW_ELEMENT($$)); }
     | AS FIXEDSTRING fixed_length       { $$ = $2; const StackElement& length = A.view($3); A.fixedStringType(length, NEW_ELEMENT($$)); }
     ;
+// The length of a fixed-length string: an operand of `expr` (see there).
 fixed_length: IDENTIFIER                { NAME_USE($$, $1); }
     | chain                             { NAME_END($$); }
-    | primary
+    | STRING                            { A.stringLiteral($1, NEW_ELEMENT($$)); }
+    | NUMBER
+    | DATELIT
+    | LITERALWORD
+    | LPAREN expr RPAREN                { SPAN($$, $1, $3); }
+    | LPAREN expr COMMA expr_list RPAREN  { SPAN($$, $1, $5); }
+    | STEP LPAREN expr COMMA expr RPAREN  { SPAN($$, $1, $6); }
     ;
 type_name: IDENTIFIER                   { NAME_START($$, $1); }
     | type_name DOT IDENTIFIER          { MEMBER_ACCESS($$, $2, $3); }
@@ -421,7 +430,9 @@ arg_form: expr TO expr
     | HASH expr
     ;
 
-// Names are operands of their own (see `chain`); `primary` holds the others.
+// Names are operands of their own (see `chain`), and so are literals and
+// parentheses, so that an operand is reduced once. The length of a
+// fixed-length string takes the same operands, written out again there.
 expr: IDENTIFIER                        { NAME_USE($$, $1); }
     | WITHDOT IDENTIFIER                { WITH_MEMBER($$, $1, $2); NAME_END($$); }
     | name_head DOT IDENTIFIER          { MEMBER_ACCESS($$, $2, $3); NAME_END($$); }
@@ -430,7 +441,13 @@ expr: IDENTIFIER                        { NAME_USE($$, $1); }
     | chain DOT IDENTIFIER              { MEMBER_ACCESS($$, $2, $3); NAME_END($$); }
     | chain BANG IDENTIFIER             { MEMBER_ACCESS($$, $2, $3); NAME_END($$); }
     | chain CALL_LPAREN arg_list RPAREN { CALL_ARGUMENTS($$, $4); NAME_END($$); }
-    | primary
+    | STRING                            { A.stringLiteral($1, NEW_ELEMENT($$)); }
+    | NUMBER
+    | DATELIT
+    | LITERALWORD
+    | LPAREN expr RPAREN                { SPAN($$, $1, $3); }
+    | LPAREN expr COMMA expr_list RPAREN  { SPAN($$, $1, $5); }
+    | STEP LPAREN expr COMMA expr RPAREN  { SPAN($$, $1, $6); }
     | expr IMP expr                     { SPAN($$, $1, $3); }
     | expr EQV expr                     { SPAN($$, $1, $3); }
     | expr XOR expr                     { SPAN($$, $1, $3); }
@@ -460,14 +477,4 @@ expr: IDENTIFIER                        { NAME_USE($$, $1); }
     | NEW type_name                     { StackElement& e = NEW_ELEMENT($$); A.newObject($1, E($2), e); $$.text = e.Span; }
     ;
 
-// An operand other than a name. The length of a fixed-length string takes
-// a name as well.
-primary: STRING                         { A.stringLiteral($1, NEW_ELEMENT($$)); }
-    | NUMBER
-    | DATELIT
-    | LITERALWORD
-    | LPAREN expr RPAREN                { SPAN($$, $1, $3); }
-    | LPAREN expr COMMA expr_list RPAREN  { SPAN($$, $1, $5); }
-    | STEP LPAREN expr COMMA expr RPAREN  { SPAN($$, $1, $6); }
-    ;
 expr_list: expr | expr_list COMMA expr ;
