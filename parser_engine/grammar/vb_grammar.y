@@ -379,13 +379,15 @@ stmt: CLASSHEADER                       { A.classHeader(); }
 // a name's first identifier are written twice, after it and after a chain.
 // A chain is a name that goes on; `expr` and `lhs` take the last part of a
 // complete name themselves and record the use there, again saving a step for
-// every name, so those seven forms appear three times.
+// every name, so those nine forms appear three times.
 chain: WITHDOT IDENTIFIER               { WITH_MEMBER($$, $1, $2); }
     | name_head DOT IDENTIFIER          { MEMBER_ACCESS($$, $2, $3); }
     | name_head BANG IDENTIFIER         { MEMBER_ACCESS($$, $2, $3); }
+    | name_head CALL_LPAREN expr RPAREN { CALL_ARGUMENTS($$, $4); }
     | name_head CALL_LPAREN arg_list RPAREN  { CALL_ARGUMENTS($$, $4); }
     | chain DOT IDENTIFIER              { MEMBER_ACCESS($$, $2, $3); }
     | chain BANG IDENTIFIER             { MEMBER_ACCESS($$, $2, $3); }
+    | chain CALL_LPAREN expr RPAREN     { CALL_ARGUMENTS($$, $4); }
     | chain CALL_LPAREN arg_list RPAREN { CALL_ARGUMENTS($$, $4); }
     ;
 // The first identifier of a name that goes on.
@@ -396,9 +398,11 @@ lhs: IDENTIFIER                         { NAME_USE($$, $1); }
     | WITHDOT IDENTIFIER                { WITH_MEMBER($$, $1, $2); NAME_END($$); }
     | name_head DOT IDENTIFIER          { MEMBER_ACCESS($$, $2, $3); NAME_END($$); }
     | name_head BANG IDENTIFIER         { MEMBER_ACCESS($$, $2, $3); NAME_END($$); }
+    | name_head CALL_LPAREN expr RPAREN { CALL_ARGUMENTS($$, $4); NAME_END($$); }
     | name_head CALL_LPAREN arg_list RPAREN  { CALL_ARGUMENTS($$, $4); NAME_END($$); }
     | chain DOT IDENTIFIER              { MEMBER_ACCESS($$, $2, $3); NAME_END($$); }
     | chain BANG IDENTIFIER             { MEMBER_ACCESS($$, $2, $3); NAME_END($$); }
+    | chain CALL_LPAREN expr RPAREN     { CALL_ARGUMENTS($$, $4); NAME_END($$); }
     | chain CALL_LPAREN arg_list RPAREN { CALL_ARGUMENTS($$, $4); NAME_END($$); }
     ;
 
@@ -415,10 +419,14 @@ call_args: %empty
     | call_args SEMI arg_form
     ;
 // The arguments in a call's parentheses, any of them left out. A plain
-// expression, by far the commonest argument, goes straight into the list.
+// expression, by far the commonest argument, goes straight into the list;
+// a single one is taken by the call itself, and a first one together with
+// what follows its comma, so that a leading expression costs no step.
 arg_list: %empty
-    | expr
     | arg_form
+    | expr COMMA
+    | expr COMMA expr
+    | expr COMMA arg_form
     | arg_list COMMA
     | arg_list COMMA expr
     | arg_list COMMA arg_form
@@ -437,9 +445,11 @@ expr: IDENTIFIER                        { NAME_USE($$, $1); }
     | WITHDOT IDENTIFIER                { WITH_MEMBER($$, $1, $2); NAME_END($$); }
     | name_head DOT IDENTIFIER          { MEMBER_ACCESS($$, $2, $3); NAME_END($$); }
     | name_head BANG IDENTIFIER         { MEMBER_ACCESS($$, $2, $3); NAME_END($$); }
+    | name_head CALL_LPAREN expr RPAREN { CALL_ARGUMENTS($$, $4); NAME_END($$); }
     | name_head CALL_LPAREN arg_list RPAREN  { CALL_ARGUMENTS($$, $4); NAME_END($$); }
     | chain DOT IDENTIFIER              { MEMBER_ACCESS($$, $2, $3); NAME_END($$); }
     | chain BANG IDENTIFIER             { MEMBER_ACCESS($$, $2, $3); NAME_END($$); }
+    | chain CALL_LPAREN expr RPAREN     { CALL_ARGUMENTS($$, $4); NAME_END($$); }
     | chain CALL_LPAREN arg_list RPAREN { CALL_ARGUMENTS($$, $4); NAME_END($$); }
     | STRING                            { A.stringLiteral($1, NEW_ELEMENT($$)); }
     | NUMBER
