@@ -164,12 +164,14 @@ stmt: DIM var_list                          { A.variableStatement($1); }
     | DEFTYPE letter_list                   { A.defTypeStatement($1); }
     ;
 
-var_list: var_item | var_list COMMA var_item ;
-var_item: withevents_opt IDENTIFIER dims_opt as_opt
-                                        { A.variableItem(!$1.text.empty(), $2, E($3), E($4)); }
+// The variables of a declaration. Each variable is declared here, in the
+// list's own rules, so that a variable costs no step of its own.
+var_list: IDENTIFIER dims_opt as_opt    { A.variableItem(false, $1, E($2), E($3)); }
+    | WITHEVENTS IDENTIFIER dims_opt as_opt  { A.variableItem(true, $2, E($3), E($4)); }
+    | var_list COMMA IDENTIFIER dims_opt as_opt  { A.variableItem(false, $3, E($4), E($5)); }
+    | var_list COMMA WITHEVENTS IDENTIFIER dims_opt as_opt  { A.variableItem(true, $4, E($5), E($6)); }
     ;
 
-withevents_opt: %empty { $$ = StackValue{}; } | WITHEVENTS ;
 preserve_opt: %empty { $$ = StackValue{}; } | PRESERVE ;
 
 dims_opt: %empty                        { $$ = StackValue{}; }
@@ -217,8 +219,10 @@ array_parens_opt: %empty                { $$ = StackValue{}; }
 redim_list: redim_item | redim_list COMMA redim_item ;
 redim_item: lhs as_opt                  { A.redimItem(E($1)); } ;
 
-const_list: const_item | const_list COMMA const_item ;
-const_item: IDENTIFIER as_opt EQ expr   { A.constantItem($1, E($2), A.view($4)); } ;
+// The constants of a declaration, each declared in the list's own rules.
+const_list: IDENTIFIER as_opt EQ expr   { A.constantItem($1, E($2), A.view($4)); }
+    | const_list COMMA IDENTIFIER as_opt EQ expr  { A.constantItem($3, E($4), A.view($6)); }
+    ;
 
 alias_opt: %empty { $$ = StackValue{}; } | ALIAS STRING { $$ = $2; } ;
 
@@ -300,10 +304,14 @@ inline_stmts: stmt
 elseif_kw: ELSEIF                       { A.keywordText("ElseIf", $1.line); } ;
 case_kw: CASE                           { A.keywordText("Case", $1.line); } ;
 
-case_list: case_item | case_list COMMA case_item ;
-case_item: expr
+// The tests of a Case, written out after the first and after a comma so
+// that a test costs no step of its own.
+case_list: expr
     | expr TO expr
     | IS compare_op expr
+    | case_list COMMA expr
+    | case_list COMMA expr TO expr
+    | case_list COMMA IS compare_op expr
     ;
 compare_op: EQ | NE | LT | GT | LE | GE ;
 
