@@ -134,11 +134,13 @@ line_part: lines LABEL              { A.label($2); }
 // Every statement is a `stmt` directly (the groups below add to it), so a
 // statement is reduced once.
 stmt: lhs call_args
+    | lhs expr
     | lhs EQ expr                   { A.assignment(E($1)); }
     | SET lhs EQ expr               { A.setStatement($1, E($2), A.view($4)); }
     | LET lhs EQ expr               { A.keyword($1); A.assignment(E($2)); }
     | CALL lhs                      { A.keywordText("Call", $1.line); }
     | RESERVED call_args            { A.keyword($1); }
+    | RESERVED expr                 { A.keyword($1); }
     | WITH expr                     { A.withStatement($1, A.view($2)); }
     | ENDWITH                       { A.endWith($1); }
     ;
@@ -415,10 +417,17 @@ lhs: IDENTIFIER                         { NAME_USE($$, $1); }
     ;
 
 // The arguments of a call statement, which commas or semicolons divide, any
-// of them left out (so there may be none at all).
+// of them left out (so there may be none at all). As in `arg_list`, a single
+// expression is taken by the statement itself and a first one together with
+// what follows its separator.
 call_args: %empty
-    | expr
     | arg_form
+    | expr COMMA
+    | expr SEMI
+    | expr COMMA expr
+    | expr COMMA arg_form
+    | expr SEMI expr
+    | expr SEMI arg_form
     | call_args COMMA
     | call_args SEMI
     | call_args COMMA expr

@@ -88,6 +88,12 @@ TEST(StatementActions, KeywordsReferencesAndStringsWithTheirLines) {
         {"  y = f(a, k:=b)\n", 'R', "b", "2:1"},
         {"  y = f(a,)\n", 'R', "a", "2:1"},
         {"  Select Case n\n    Case Is < 0, m, 2 To k, Is > 4\n  End Select\n", 'R', "k", "3:1"},
+        // arguments of a call statement: one, several, left out
+        {"  Foo a\n", 'R', "a", "2:1"},
+        {"  Foo , b; c\n", 'R', "c", "2:1"},
+        {"  Foo a, , b\n", 'R', "b", "2:1"},
+        {"  Load frm\n", 'K', "Load", "2:1"},
+        {"  Load frm\n", 'R', "frm", "2:1"},
     };
     for (const UseCase& c : cases) {
         ParsedModule p;
