@@ -211,8 +211,12 @@ fixed_length: IDENTIFIER                { NAME_USE($$, $1); }
 type_name: IDENTIFIER                   { NAME_START($$, $1); }
     | type_name DOT IDENTIFIER          { MEMBER_ACCESS($$, $2, $3); }
     ;
+// The type a function returns, taken as `as_opt` takes a type; an array's
+// type gets its parentheses.
 ret_opt: %empty                         { $$ = StackValue{}; }
-    | AS type_name array_parens_opt     { $$ = $2; if ($3.el) E($$).Text1 += "()"; }
+    | AS IDENTIFIER                     { $$ = $2; NAME_START($$, $2); }
+    | AS type_name DOT IDENTIFIER       { $$ = $2; MEMBER_ACCESS($$, $3, $4); }
+    | AS type_name CALL_LPAREN RPAREN   { $$ = $2; E($$).Text1 += "()"; }
     ;
 array_parens_opt: %empty                { $$ = StackValue{}; }
     | CALL_LPAREN RPAREN                { NEW_ELEMENT($$).Text1 = "()"; }

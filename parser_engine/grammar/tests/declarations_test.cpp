@@ -210,6 +210,8 @@ TEST(DeclarationActions, ProcedureHeadTable) {
         {"Global Sub G()\nEnd Sub\n", "G", "G|Sub||Public||0|0"},
         {"Private Static Function Names() As String()\nEnd Function\n", "Names",
          "Names|Function||Private|String()|0|1"},
+        {"Function Rs() As ADODB.Recordset\nEnd Function\n", "Rs", "Rs|Function|||ADODB.Recordset|0|0"},
+        {"Public Function Forms(ByVal n) As VB.Form()\nEnd Function\n", "Forms", "Forms|Function||Public|VB.Form()|0|0"},
     };
     for (const HeadCase& c : cases) {
         ParsedModule p;
