@@ -52,6 +52,10 @@ static void ksvb5p_vberror(Scanner& scanner, GrammarActions&, SyntaxErrorSink& e
 #define NAME_START(r, id) A.nameStart((id), NEW_ELEMENT(r))
 // A name that is just an identifier, recorded as one use.
 #define NAME_USE(r, id) do { StackElement& e = NEW_ELEMENT(r); A.nameStart((id), e); A.nameUse(e); } while (0)
+// A name of more parts that is complete: recorded as one use.
+#define NAME_END(r) A.nameUse(E(r))
+// `.member` of the With object, the start of a name.
+#define WITH_MEMBER(r, dot, member) do { StackElement& e = NEW_ELEMENT(r); A.withMemberStart((dot), (member), e); (r).text = e.Span; } while (0)
 // `.member` or `!member` after a name; the name then covers its new end.
 #define MEMBER_ACCESS(r, sep, member) do { StackElement& e = E(r); A.memberAccess(e, (sep), (member)); (r).text = e.Span; } while (0)
 // `(arguments)` after a name, closed by `close`.
@@ -130,11 +134,13 @@ line_part: lines LABEL              { A.label($2); }
 // Every statement is a `stmt` directly (the groups below add to it), so a
 // statement is reduced once.
 stmt: lhs call_args
+    | lhs expr
     | lhs EQ expr                   { A.assignment(E($1)); }
     | SET lhs EQ expr               { A.setStatement($1, E($2), A.view($4)); }
     | LET lhs EQ expr               { A.keyword($1); A.assignment(E($2)); }
     | CALL lhs                      { A.keywordText("Call", $1.line); }
     | RESERVED call_args            { A.keyword($1); }
+    | RESERVED expr                 { A.keyword($1); }
     | WITH expr                     { A.withStatement($1, A.view($2)); }
     | ENDWITH                       { A.endWith($1); }
     ;
@@ -160,12 +166,14 @@ stmt: DIM var_list                          { A.variableStatement($1); }
     | DEFTYPE letter_list                   { A.defTypeStatement($1); }
     ;
 
-var_list: var_item | var_list COMMA var_item ;
-var_item: withevents_opt IDENTIFIER dims_opt as_opt
-                                        { A.variableItem(!$1.text.empty(), $2, E($3), E($4)); }
+// The variables of a declaration. Each variable is declared here, in the
+// list's own rules, so that a variable costs no step of its own.
+var_list: IDENTIFIER dims_opt as_opt    { A.variableItem(false, $1, E($2), E($3)); }
+    | WITHEVENTS IDENTIFIER dims_opt as_opt  { A.variableItem(true, $2, E($3), E($4)); }
+    | var_list COMMA IDENTIFIER dims_opt as_opt  { A.variableItem(false, $3, E($4), E($5)); }
+    | var_list COMMA WITHEVENTS IDENTIFIER dims_opt as_opt  { A.variableItem(true, $4, E($5), E($6)); }
     ;
 
-withevents_opt: %empty { $$ = StackValue{}; } | WITHEVENTS ;
 preserve_opt: %empty { $$ = StackValue{}; } | PRESERVE ;
 
 dims_opt: %empty                        { $$ = StackValue{}; }
@@ -181,21 +189,34 @@ dim_bound: expr                         { NEW_ELEMENT($$).Text1 = renderSource($
     | expr TO expr                      { NEW_ELEMENT($$).Text1 = renderSource($1.text) + " To " + renderSource($3.text); }
     ;
 
-// `As` and the type: the type is the value.
+// `As` and the type: the type is the value. A type of one identifier, the
+// commonest, is taken here without a step of its own.
 as_opt: %empty                          { $$ = StackValue{}; }
-    | AS type_name                      { $$ = $2; }
+    | AS IDENTIFIER                     { $$ = $2; NAME_START($$, $2); }
+    | AS type_name DOT IDENTIFIER       { $$ = $2; MEMBER_ACCESS($$, $3, $4); }
     | AS NEW type_name                  { $$ = $2; A.newType($2, E($3), NEW_ELEMENT($$)); }
     | AS FIXEDSTRING fixed_length       { $$ = $2; const StackElement& length = A.view($3); A.fixedStringType(length, NEW_ELEMENT($$)); }
     ;
+// The length of a fixed-length string: an operand of `expr` (see there).
 fixed_length: IDENTIFIER                { NAME_USE($$, $1); }
-    | chain                             { A.nameUse(E($$)); }
-    | primary
+    | chain                             { NAME_END($$); }
+    | STRING                            { A.stringLiteral($1, NEW_ELEMENT($$)); }
+    | NUMBER
+    | DATELIT
+    | LITERALWORD
+    | LPAREN expr RPAREN                { SPAN($$, $1, $3); }
+    | LPAREN expr COMMA expr_list RPAREN  { SPAN($$, $1, $5); }
+    | STEP LPAREN expr COMMA expr RPAREN  { SPAN($$, $1, $6); }
     ;
 type_name: IDENTIFIER                   { NAME_START($$, $1); }
     | type_name DOT IDENTIFIER          { MEMBER_ACCESS($$, $2, $3); }
     ;
+// The type a function returns, taken as `as_opt` takes a type; an array's
+// type gets its parentheses.
 ret_opt: %empty                         { $$ = StackValue{}; }
-    | AS type_name array_parens_opt     { $$ = $2; if ($3.el) E($$).Text1 += "()"; }
+    | AS IDENTIFIER                     { $$ = $2; NAME_START($$, $2); }
+    | AS type_name DOT IDENTIFIER       { $$ = $2; MEMBER_ACCESS($$, $3, $4); }
+    | AS type_name CALL_LPAREN RPAREN   { $$ = $2; E($$).Text1 += "()"; }
     ;
 array_parens_opt: %empty                { $$ = StackValue{}; }
     | CALL_LPAREN RPAREN                { NEW_ELEMENT($$).Text1 = "()"; }
@@ -204,8 +225,10 @@ array_parens_opt: %empty                { $$ = StackValue{}; }
 redim_list: redim_item | redim_list COMMA redim_item ;
 redim_item: lhs as_opt                  { A.redimItem(E($1)); } ;
 
-const_list: const_item | const_list COMMA const_item ;
-const_item: IDENTIFIER as_opt EQ expr   { A.constantItem($1, E($2), A.view($4)); } ;
+// The constants of a declaration, each declared in the list's own rules.
+const_list: IDENTIFIER as_opt EQ expr   { A.constantItem($1, E($2), A.view($4)); }
+    | const_list COMMA IDENTIFIER as_opt EQ expr  { A.constantItem($3, E($4), A.view($6)); }
+    ;
 
 alias_opt: %empty { $$ = StackValue{}; } | ALIAS STRING { $$ = $2; } ;
 
@@ -287,10 +310,14 @@ inline_stmts: stmt
 elseif_kw: ELSEIF                       { A.keywordText("ElseIf", $1.line); } ;
 case_kw: CASE                           { A.keywordText("Case", $1.line); } ;
 
-case_list: case_item | case_list COMMA case_item ;
-case_item: expr
+// The tests of a Case, written out after the first and after a comma so
+// that a test costs no step of its own.
+case_list: expr
     | expr TO expr
     | IS compare_op expr
+    | case_list COMMA expr
+    | case_list COMMA expr TO expr
+    | case_list COMMA IS compare_op expr
     ;
 compare_op: EQ | NE | LT | GT | LE | GE ;
 
@@ -364,12 +391,17 @@ stmt: CLASSHEADER                       { A.classHeader(); }
 // identifier is not a chain: the rules that take a name take it directly,
 // which saves a step for the commonest operand; so the parts that can follow
 // a name's first identifier are written twice, after it and after a chain.
-chain: WITHDOT IDENTIFIER               { StackElement& e = NEW_ELEMENT($$); A.withMemberStart($1, $2, e); $$.text = e.Span; }
+// A chain is a name that goes on; `expr` and `lhs` take the last part of a
+// complete name themselves and record the use there, again saving a step for
+// every name, so those nine forms appear three times.
+chain: WITHDOT IDENTIFIER               { WITH_MEMBER($$, $1, $2); }
     | name_head DOT IDENTIFIER          { MEMBER_ACCESS($$, $2, $3); }
     | name_head BANG IDENTIFIER         { MEMBER_ACCESS($$, $2, $3); }
+    | name_head CALL_LPAREN expr RPAREN { CALL_ARGUMENTS($$, $4); }
     | name_head CALL_LPAREN arg_list RPAREN  { CALL_ARGUMENTS($$, $4); }
     | chain DOT IDENTIFIER              { MEMBER_ACCESS($$, $2, $3); }
     | chain BANG IDENTIFIER             { MEMBER_ACCESS($$, $2, $3); }
+    | chain CALL_LPAREN expr RPAREN     { CALL_ARGUMENTS($$, $4); }
     | chain CALL_LPAREN arg_list RPAREN { CALL_ARGUMENTS($$, $4); }
     ;
 // The first identifier of a name that goes on.
@@ -377,14 +409,29 @@ name_head: IDENTIFIER                   { NAME_START($$, $1); } ;
 
 // A complete name as the target of a statement: recorded as one use.
 lhs: IDENTIFIER                         { NAME_USE($$, $1); }
-    | chain                             { A.nameUse(E($$)); }
+    | WITHDOT IDENTIFIER                { WITH_MEMBER($$, $1, $2); NAME_END($$); }
+    | name_head DOT IDENTIFIER          { MEMBER_ACCESS($$, $2, $3); NAME_END($$); }
+    | name_head BANG IDENTIFIER         { MEMBER_ACCESS($$, $2, $3); NAME_END($$); }
+    | name_head CALL_LPAREN expr RPAREN { CALL_ARGUMENTS($$, $4); NAME_END($$); }
+    | name_head CALL_LPAREN arg_list RPAREN  { CALL_ARGUMENTS($$, $4); NAME_END($$); }
+    | chain DOT IDENTIFIER              { MEMBER_ACCESS($$, $2, $3); NAME_END($$); }
+    | chain BANG IDENTIFIER             { MEMBER_ACCESS($$, $2, $3); NAME_END($$); }
+    | chain CALL_LPAREN expr RPAREN     { CALL_ARGUMENTS($$, $4); NAME_END($$); }
+    | chain CALL_LPAREN arg_list RPAREN { CALL_ARGUMENTS($$, $4); NAME_END($$); }
     ;
 
 // The arguments of a call statement, which commas or semicolons divide, any
-// of them left out (so there may be none at all).
+// of them left out (so there may be none at all). As in `arg_list`, a single
+// expression is taken by the statement itself and a first one together with
+// what follows its separator.
 call_args: %empty
-    | expr
     | arg_form
+    | expr COMMA
+    | expr SEMI
+    | expr COMMA expr
+    | expr COMMA arg_form
+    | expr SEMI expr
+    | expr SEMI arg_form
     | call_args COMMA
     | call_args SEMI
     | call_args COMMA expr
@@ -393,10 +440,14 @@ call_args: %empty
     | call_args SEMI arg_form
     ;
 // The arguments in a call's parentheses, any of them left out. A plain
-// expression, by far the commonest argument, goes straight into the list.
+// expression, by far the commonest argument, goes straight into the list;
+// a single one is taken by the call itself, and a first one together with
+// what follows its comma, so that a leading expression costs no step.
 arg_list: %empty
-    | expr
     | arg_form
+    | expr COMMA
+    | expr COMMA expr
+    | expr COMMA arg_form
     | arg_list COMMA
     | arg_list COMMA expr
     | arg_list COMMA arg_form
@@ -408,10 +459,26 @@ arg_form: expr TO expr
     | HASH expr
     ;
 
-// Names are operands of their own (see `chain`); `primary` holds the others.
+// Names are operands of their own (see `chain`), and so are literals and
+// parentheses, so that an operand is reduced once. The length of a
+// fixed-length string takes the same operands, written out again there.
 expr: IDENTIFIER                        { NAME_USE($$, $1); }
-    | chain                             { A.nameUse(E($$)); }
-    | primary
+    | WITHDOT IDENTIFIER                { WITH_MEMBER($$, $1, $2); NAME_END($$); }
+    | name_head DOT IDENTIFIER          { MEMBER_ACCESS($$, $2, $3); NAME_END($$); }
+    | name_head BANG IDENTIFIER         { MEMBER_ACCESS($$, $2, $3); NAME_END($$); }
+    | name_head CALL_LPAREN expr RPAREN { CALL_ARGUMENTS($$, $4); NAME_END($$); }
+    | name_head CALL_LPAREN arg_list RPAREN  { CALL_ARGUMENTS($$, $4); NAME_END($$); }
+    | chain DOT IDENTIFIER              { MEMBER_ACCESS($$, $2, $3); NAME_END($$); }
+    | chain BANG IDENTIFIER             { MEMBER_ACCESS($$, $2, $3); NAME_END($$); }
+    | chain CALL_LPAREN expr RPAREN     { CALL_ARGUMENTS($$, $4); NAME_END($$); }
+    | chain CALL_LPAREN arg_list RPAREN { CALL_ARGUMENTS($$, $4); NAME_END($$); }
+    | STRING                            { A.stringLiteral($1, NEW_ELEMENT($$)); }
+    | NUMBER
+    | DATELIT
+    | LITERALWORD
+    | LPAREN expr RPAREN                { SPAN($$, $1, $3); }
+    | LPAREN expr COMMA expr_list RPAREN  { SPAN($$, $1, $5); }
+    | STEP LPAREN expr COMMA expr RPAREN  { SPAN($$, $1, $6); }
     | expr IMP expr                     { SPAN($$, $1, $3); }
     | expr EQV expr                     { SPAN($$, $1, $3); }
     | expr XOR expr                     { SPAN($$, $1, $3); }
@@ -441,14 +508,4 @@ expr: IDENTIFIER                        { NAME_USE($$, $1); }
     | NEW type_name                     { StackElement& e = NEW_ELEMENT($$); A.newObject($1, E($2), e); $$.text = e.Span; }
     ;
 
-// An operand other than a name. The length of a fixed-length string takes
-// a name as well.
-primary: STRING                         { A.stringLiteral($1, NEW_ELEMENT($$)); }
-    | NUMBER
-    | DATELIT
-    | LITERALWORD
-    | LPAREN expr RPAREN                { SPAN($$, $1, $3); }
-    | LPAREN expr COMMA expr_list RPAREN  { SPAN($$, $1, $5); }
-    | STEP LPAREN expr COMMA expr RPAREN  { SPAN($$, $1, $6); }
-    ;
 expr_list: expr | expr_list COMMA expr ;

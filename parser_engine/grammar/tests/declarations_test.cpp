@@ -103,6 +103,11 @@ TEST(DeclarationActions, DataElementsOfEveryKindOfDeclaration) {
         {"Dim b(1 To _\n   10)\n", "(declarations)", "b", "Dimension=(1 To 10);LineNumber=1"},
         {"Public Enum E\n  eA = &H10 Or 2\nEnd Enum\n", "E:E", "eA", "ConstantValue=&H10 Or 2;TypeChar="},
         {"Friend Static Sub S()\n  Static k\nEnd Sub\n", "S", "k", "IsStatic=True;DataType=Variant"},
+        {"Dim a As Long, WithEvents w As VB.Form, c(2)\n", "(declarations)", "a", "IsWithEvents=False;DataType=Long"},
+        {"Dim a As Long, WithEvents w As VB.Form, c(2)\n", "(declarations)", "w", "IsWithEvents=True;DataType=VB.Form"},
+        {"Dim a As Long, WithEvents w As VB.Form, c(2)\n", "(declarations)", "c", "IsWithEvents=False;Dimension=(2);DataType=Variant"},
+        {"Const P As String = \"p\", Q = P & \"q\", R As Lib.Kind = 3\n", "(declarations)", "R",
+         "ConstantValue=3;DataType=Lib.Kind;LineNumber=1"},
     };
     for (const ElementCase& c : cases) {
         ParsedModule p;
@@ -205,6 +210,8 @@ TEST(DeclarationActions, ProcedureHeadTable) {
         {"Global Sub G()\nEnd Sub\n", "G", "G|Sub||Public||0|0"},
         {"Private Static Function Names() As String()\nEnd Function\n", "Names",
          "Names|Function||Private|String()|0|1"},
+        {"Function Rs() As ADODB.Recordset\nEnd Function\n", "Rs", "Rs|Function|||ADODB.Recordset|0|0"},
+        {"Public Function Forms(ByVal n) As VB.Form()\nEnd Function\n", "Forms", "Forms|Function||Public|VB.Form()|0|0"},
     };
     for (const HeadCase& c : cases) {
         ParsedModule p;

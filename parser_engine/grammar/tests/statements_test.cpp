@@ -81,6 +81,22 @@ TEST(StatementActions, KeywordsReferencesAndStringsWithTheirLines) {
         {"  Print #1, a; b,\n", 'K', "Print", "2:1"},
         {"  Debug.Print a; b,\n", 'R', "Debug.Print", "2:1"},
         {"  x = \"a\" & \"a\"\n", 'S', "\"a\"", "2:2"},
+        // arguments in parentheses: one, several, left out, named
+        {"  y = a.b(c)\n", 'R', "a.b", "2:1"},
+        {"  y = a.b(c)\n", 'R', "c", "2:1"},
+        {"  a.b(c) = 1\n", 'R', "a.b", "2:1*"},
+        {"  f(c).d = 1\n", 'R', "f.d", "2:1*"},
+        {"  y = f(a, , b)\n", 'R', "b", "2:1"},
+        {"  y = f(, b, c)\n", 'R', "c", "2:1"},
+        {"  y = f(a, k:=b)\n", 'R', "b", "2:1"},
+        {"  y = f(a,)\n", 'R', "a", "2:1"},
+        {"  Select Case n\n    Case Is < 0, m, 2 To k, Is > 4\n  End Select\n", 'R', "k", "3:1"},
+        // arguments of a call statement: one, several, left out
+        {"  Foo a\n", 'R', "a", "2:1"},
+        {"  Foo , b; c\n", 'R', "c", "2:1"},
+        {"  Foo a, , b\n", 'R', "b", "2:1"},
+        {"  Load frm\n", 'K', "Load", "2:1"},
+        {"  Load frm\n", 'R', "frm", "2:1"},
     };
     for (const UseCase& c : cases) {
         ParsedModule p;
@@ -223,6 +239,28 @@ TEST(SyntaxErrors, ABadLineIsSkippedReportedAndTheParseGoesOn) {
     EXPECT_EQ(p.parser->syntaxErrorCount(), 2);
     EXPECT_NE(p.element("(declarations)", "a"), nullptr);
     EXPECT_NE(p.element("(declarations)", "b"), nullptr);
+}
+
+// What a bad line read before its error stays read: the names and the
+// statement completed before the token that could not follow.
+TEST(SyntaxErrors, ABadLineKeepsWhatWasReadBeforeTheError) {
+    const UseCase cases[] = {
+        {"  x = a.b )\n", 'R', "x", "2:1*"},
+        {"  x = a.b )\n", 'R', "a.b", "2:1"},
+        {"  x = f(a) )\n", 'R', "f", "2:1"},
+        {"  x = f(a) )\n", 'R', "x", "2:1*"},
+        {"  y = a. )\n", 'R', "y", "2:1"},
+        {"  y = a. )\n", 'R', "a", "<none>"},
+        {"  f(a, b c\n", 'R', "a", "2:1"},
+    };
+    for (const UseCase& c : cases) {
+        ParsedModule p;
+        p.parse(std::string("Sub S()\n") + c.body + "End Sub\n", "m.bas");
+        EXPECT_EQ(p.errors.str(), "m.bas:2: syntax error\n") << c.body;
+        const udtProcedure* s = p.procedure("S");
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(instances(s->References.Find(c.name)), c.expected) << c.body << " / " << c.name;
+    }
 }
 
 TEST(SyntaxErrors, AnErrorAfterAColonOrALabelSkipsJustItsLine) {
