@@ -51,31 +51,8 @@ public:
     static std::size_t stringSize(std::string_view s) { return 2 + (s.size() > kMaxRecordString ? kMaxRecordString : s.size()); }
     static constexpr std::size_t kArrayHeaderSize = 10;
 
-    // On a little-endian machine the value's own bytes are the field's, and
-    // one store of them is cheaper than a store per byte (which compilers do
-    // not always merge).
-    void writeInt16(int16_t v) {
-        auto u = static_cast<uint16_t>(v);
-        if constexpr (std::endian::native == std::endian::little) {
-            std::memcpy(at_, &u, 2);
-        } else {
-            at_[0] = static_cast<char>(u & 0xFF);
-            at_[1] = static_cast<char>(u >> 8);
-        }
-        at_ += 2;
-    }
-    void writeInt32(int32_t v) {
-        auto u = static_cast<uint32_t>(v);
-        if constexpr (std::endian::native == std::endian::little) {
-            std::memcpy(at_, &u, 4);
-        } else {
-            at_[0] = static_cast<char>(u & 0xFF);
-            at_[1] = static_cast<char>((u >> 8) & 0xFF);
-            at_[2] = static_cast<char>((u >> 16) & 0xFF);
-            at_[3] = static_cast<char>(u >> 24);
-        }
-        at_ += 4;
-    }
+    void writeInt16(int16_t v) { writeLittleEndian(static_cast<uint16_t>(v)); }
+    void writeInt32(int32_t v) { writeLittleEndian(static_cast<uint32_t>(v)); }
     void writeBool(bool v) { writeInt16(v ? -1 : 0); }  // 16 bits: -1 or 0
     // The 16-bit length and the bytes; a text longer than kMaxRecordString
     // is cut there.
@@ -96,6 +73,18 @@ public:
     char* position() const { return at_; }
 
 private:
+    // On a little-endian machine the value's own bytes are the field's, and
+    // one store of them is cheaper than a store per byte (which compilers do
+    // not always merge).
+    template <class Unsigned>
+    void writeLittleEndian(Unsigned u) {
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(at_, &u, sizeof u);
+        } else {
+            for (std::size_t i = 0; i < sizeof u; ++i) at_[i] = static_cast<char>((u >> (8 * i)) & 0xFF);
+        }
+        at_ += sizeof u;
+    }
     // Most texts of a record are names of a few bytes: those are moved as
     // two overlapping words of the widest size that fits, without a call.
     static void copy(char* to, const char* from, std::size_t n) {

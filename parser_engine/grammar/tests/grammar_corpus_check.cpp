@@ -12,28 +12,14 @@
 #include <vector>
 
 #include "constants.h"
+#include "corpus_sources.h"
 #include "model.h"
 #include "scanner.h"
 #include "vbparser.h"
 
 namespace fs = std::filesystem;
 
-namespace {
-
-bool isSource(const fs::path& p) {
-    std::string ext = p.extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-    return ext == ".bas" || ext == ".cls" || ext == ".frm" || ext == ".ctl" || ext == ".dob" || ext == ".pag";
-}
-
-std::string readAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-}  // namespace
+using ksvb5p::test::readBytes;
 
 int main(int argc, char** argv) {
     std::vector<fs::path> roots;
@@ -50,15 +36,15 @@ int main(int argc, char** argv) {
             files.push_back(root);
             continue;
         }
-        for (const auto& entry : fs::recursive_directory_iterator(root))
-            if (entry.is_regular_file() && isSource(entry.path())) files.push_back(entry.path());
+        std::vector<fs::path> found = ksvb5p::test::sourceFilesUnder(root);
+        files.insert(files.end(), found.begin(), found.end());
     }
     std::sort(files.begin(), files.end());
 
     std::vector<std::string> texts;
     std::size_t bytes = 0;
     for (const fs::path& f : files) {
-        texts.push_back(readAll(f));
+        texts.push_back(readBytes(f));
         bytes += texts.back().size();
     }
 

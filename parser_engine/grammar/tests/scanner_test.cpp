@@ -5,11 +5,11 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "corpus_sources.h"
 #include "scanner.h"
 
 namespace ksvb5p {
@@ -117,22 +117,12 @@ TEST(Scanner, DirectScanningGivesTheAutomatonsTokens) {
     for (const char* source : cases) expectSameTokens(source, std::string("\"") + source + "\"");
 }
 
-bool isSource(const std::filesystem::path& p) {
-    std::string ext = p.extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-    return ext == ".bas" || ext == ".cls" || ext == ".frm" || ext == ".ctl" || ext == ".dob" || ext == ".pag";
-}
-
 TEST(Scanner, DirectScanningGivesTheAutomatonsTokensOnTheCorpus) {
     std::filesystem::path corpus = KS_CORPUS_DIR;
     if (!std::filesystem::is_directory(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
     int files = 0;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(corpus)) {
-        if (!entry.is_regular_file() || !isSource(entry.path())) continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        expectSameTokens(text.str(), entry.path().string());
+    for (const std::filesystem::path& file : test::sourceFilesUnder(corpus)) {
+        expectSameTokens(test::readBytes(file), file.string());
         ++files;
         if (HasFailure()) break;
     }
