@@ -1,0 +1,5 @@
+#include "tool_window_document.h"
+
+ToolWindowDocument::~ToolWindowDocument() {
+    if (form_ && !form_->parent()) delete form_.data();
+}
