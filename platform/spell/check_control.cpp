@@ -25,7 +25,7 @@ bool isInnerApostrophe(const std::string& text, std::size_t i) {
 CheckControl::CheckControl() : CheckControl(Defaults{}) {}
 CheckControl::CheckControl(Defaults defaults) : defaults_(std::move(defaults)) {}
 
-void CheckControl::ensureDictionaries() {
+void CheckControl::prepareCheck() {
     if (!customRequested_ && !defaults_.custom.empty()) {
         customRequested_ = true;
         checker_.attachCustom(defaults_.custom);
@@ -88,7 +88,7 @@ int16_t CheckControl::findNext() {
 }
 
 int16_t CheckControl::check(const std::string& text) {
-    ensureDictionaries();
+    prepareCheck();
     text_ = text;
     textChanged_ = false;
     position_ = 0;

@@ -48,8 +48,11 @@ public:
     CheckControl();
     explicit CheckControl(Defaults defaults);
 
+    // Attaches the default dictionaries a check needs; throws spell::Error
+    // when no standard dictionary can be attached.
+    void prepareCheck();
     // Starts a check of `text` and stops at the first word that needs the
-    // user. Throws spell::Error when no standard dictionary can be attached.
+    // user. Throws as prepareCheck does.
     int16_t check(const std::string& text);
     // Moves past the current word (or its replacement) to the next one that
     // needs the user; kNothingToReport at the end.
@@ -99,7 +102,6 @@ private:
     };
     static std::optional<Token> nextToken(const std::string& text, std::size_t from);
     int16_t findNext();
-    void ensureDictionaries();
 
     Defaults defaults_;
     bool customRequested_ = false;
