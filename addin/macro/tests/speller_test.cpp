@@ -28,14 +28,6 @@ using automation::Variant;
 
 namespace {
 
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
-}
-
 // Answers the dialogs: each shown dialog gets the next script, which works
 // it with clicks and keys as a user would.
 class ScriptedServices : public SpellDialogServices {
@@ -76,7 +68,6 @@ void chooseSuggestion(frmSpellCheck& form, const QString& text) {
 class SpellerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        application();
         char pattern[] = "/tmp/spellertest-XXXXXX";
         folder_ = ::mkdtemp(pattern);
         ::setenv("XDG_CONFIG_HOME", folder_.c_str(), 1);
