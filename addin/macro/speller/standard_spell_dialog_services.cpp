@@ -30,6 +30,9 @@ public:
         auto* add = new QPushButton("&Add...", this);
         auto* remove = new QPushButton("&Remove", this);
         auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+        standard_->setFixedHeight(64);
+        custom_->setFixedHeight(110);
+        setMinimumWidth(440);
         auto* grid = new QGridLayout(this);
         grid->addWidget(new QLabel("Standard dictionaries:", this), 0, 0);
         grid->addWidget(standard_, 1, 0, 1, 2);

@@ -1,7 +1,10 @@
-// spellcheck_shot FILE.png: checks a sample text and saves a picture of the
-// spell-check dialog as it asks about the first word.
+// spellcheck_shot FOLDER: checks a sample text and saves pictures of the
+// spell-check dialog as it asks about the first word (spellcheck.png) and
+// of the checker's options dialog (spelloptions.png).
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -11,14 +14,28 @@
 
 namespace {
 
+bool grabInto(QWidget& window, const QString& path) {
+    const bool saved = window.grab().save(path);
+    std::printf("%s %s\n", qPrintable(path), saved ? "written" : "NOT written");
+    return saved;
+}
+
 class ShotServices : public SpellDialogServices {
 public:
-    explicit ShotServices(QString file) : file_(std::move(file)) {}
-    bool saved = false;
+    explicit ShotServices(QDir folder) : folder_(std::move(folder)) {}
+    bool saved = true;
     void runModal(QDialog& dialog) override {
         dialog.show();
         QApplication::processEvents();
-        saved = dialog.grab().save(file_);
+        saved &= grabInto(dialog, folder_.filePath("spellcheck.png"));
+        // The real options dialog, closed as soon as it is pictured.
+        QTimer::singleShot(200, [this] {
+            if (QWidget* options = QApplication::activeModalWidget()) {
+                saved &= grabInto(*options, folder_.filePath("spelloptions.png"));
+                options->close();
+            }
+        });
+        standardSpellDialogServices()->showOptions(&dialog, *static_cast<frmSpellCheck&>(dialog).CheckControl);
         dialog.reject();
     }
     void showMessage(QWidget*, const std::string& text, const std::string&) override {
@@ -28,7 +45,7 @@ public:
     void showOptions(QWidget*, spell::CheckControl&) override {}
 
 private:
-    QString file_;
+    QDir folder_;
 };
 
 }  // namespace
@@ -36,14 +53,16 @@ private:
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     if (argc != 2) {
-        std::fprintf(stderr, "usage: spellcheck_shot FILE.png\n");
+        std::fprintf(stderr, "usage: spellcheck_shot FOLDER\n");
         return 2;
     }
-    auto services = std::make_shared<ShotServices>(QString::fromLocal8Bit(argv[1]));
+    const QDir folder(QString::fromLocal8Bit(argv[1]));
+    auto services = std::make_shared<ShotServices>(folder);
     ksSpeller::setDefaultServices(services);
     {
-        ksSpeller speller(spell::CheckControl::Defaults{"en_US", ""});
-        speller.CheckText("' Returns the numbr of recrods in the file, or zero when it is empty.", "Comment being spellchecked:");
+        ksSpeller speller(spell::CheckControl::Defaults{"en_US", folder.filePath("Custom.dic").toStdString()});
+        speller.CheckText("' Returns the numbr of recrods in the file, or zero when it is empty.",
+                          "Comment being spellchecked:");
     }
     return services->saved ? 0 : 1;
 }
