@@ -3,3 +3,8 @@
 ToolWindowDocument::~ToolWindowDocument() {
     if (form_ && !form_->parent()) delete form_.data();
 }
+
+QWidget* ToolWindowDocument::createWidget(QWidget* parent) {
+    if (form_) form_->setParent(parent);
+    return form_;
+}

@@ -17,6 +17,9 @@ public:
     ~ToolWindowDocument() override;
     // Null once the window that took the form has destroyed it.
     QWidget* documentWidget() const { return form_; }
+    // The IDE shell's hook: the form goes into the tool window's dock
+    // (`parent`), which owns it from then on.
+    QWidget* createWidget(QWidget* parent);
 
 protected:
     void adoptForm(QWidget* form) { form_ = form; }

@@ -74,8 +74,8 @@ TEST(ToolWindowDocument, FormGoesWithTheDocumentUnlessAWindowTookIt) {
 
     auto dock = std::make_unique<QWidget>();
     auto status = std::make_shared<dobMessage>();
-    QPointer<QWidget> taken = status->documentWidget();
-    taken->setParent(dock.get());
+    QPointer<QWidget> taken = status->createWidget(dock.get());
+    EXPECT_EQ(taken->parent(), dock.get());
     dock.reset();
     EXPECT_TRUE(taken.isNull());
     EXPECT_EQ(status->documentWidget(), nullptr);
