@@ -120,7 +120,8 @@ frmSpellCheck::frmSpellCheck(std::shared_ptr<SpellDialogServices> services, QWid
         CheckControl->suggestFor(cp(ReplaceWith->text()));
         FillSuggest();
     });
-    connect(SuggestList, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+    // A choice in the list, by mouse or by keys, becomes the replacement.
+    connect(SuggestList, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
         if (item && SuggestList->isEnabled()) ReplaceWith->setText(item->text());
     });
     connect(AddTo, &QPushButton::clicked, this, [this] { AddTo_Click(); });
@@ -133,6 +134,7 @@ frmSpellCheck::frmSpellCheck(std::shared_ptr<SpellDialogServices> services, QWid
 
 void frmSpellCheck::Form_Load() {
     if (!PromptDescription.empty()) lblDescription->setText(qt(PromptDescription));
+    adjustSize();  // centred at the size it will be shown with
     Settings::RestoreWindowPosition(kPositionSection, *this, false);
     spell::CheckControl& control = *CheckControl;
     Misspell->setText(qt(control.word()));

@@ -156,6 +156,28 @@ TEST_F(SpellerTest, CancelKeepsEarlierReplacementsWhicheverWayTheDialogCloses) {
     }
 }
 
+TEST_F(SpellerTest, ReplacePromptOffersTheReplacementAtEachFurtherOccurrence) {
+    ksSpeller speller;
+    services_->scripts.push_back([](frmSpellCheck& f) {
+        QTest::keyClick(f.SuggestList, Qt::Key_Down);  // a choice by keys counts too
+        EXPECT_EQ(f.ReplaceWith->text(), f.SuggestList->item(1)->text());
+        f.ReplaceWith->setText("receive");
+        click(f.Confirm);
+    });
+    services_->scripts.push_back([](frmSpellCheck& f) {
+        EXPECT_EQ(f.Misspell->text(), "recieve");
+        EXPECT_EQ(f.ReplaceWith->text(), "receive");
+        click(f.Ignore);
+    });
+    services_->scripts.push_back([](frmSpellCheck& f) {
+        EXPECT_EQ(f.ReplaceWith->text(), "receive");
+        click(f.Replace);
+    });
+    speller.CheckText("recieve, recieve, recieve");
+    EXPECT_EQ(services_->dialogWords, (std::vector<std::string>{"recieve", "recieve", "recieve"}));
+    EXPECT_EQ(speller.Text(), "receive, recieve, receive");
+}
+
 TEST_F(SpellerTest, ReplacementNotInTheDictionaryKeepsTheDialogOpen) {
     ksSpeller speller;
     services_->scripts.push_back([this](frmSpellCheck& f) {
