@@ -40,16 +40,29 @@ void Checker::attachStandard(const std::string& nameOrPath) {
     if (!readable(files->affix) || !readable(files->words))
         throw Error("The dictionary \"" + nameOrPath + "\" cannot be read");
     if (!hunspell_) {
-        auto main = std::make_unique<Hunspell>(files->affix.c_str(), files->words.c_str());
-        encoding_ = main->get_dict_encoding();
-        if (encoding_.empty()) encoding_ = "ISO8859-1";
-        hunspell_ = std::move(main);
-        for (const CustomDictionary& c : custom_)
-            for (const std::string& word : c.words) hunspell_->add(word);
+        standard_.push_back({nameOrPath, files->affix, files->words});
+        rebuild();
     } else if (hunspell_->add_dic(files->words.c_str()) != 0) {
         throw Error("The dictionary \"" + nameOrPath + "\" cannot be added");
+    } else {
+        standard_.push_back({nameOrPath, files->affix, files->words});
     }
-    standard_.push_back({nameOrPath, files->words});
+}
+
+// Hunspell can take words out only by forbidding them, which would also
+// forbid a word the standard dictionaries know; so a change that takes words
+// away builds the dictionary again from its files.
+void Checker::rebuild() {
+    hunspell_.reset();
+    if (standard_.empty()) return;
+    const StandardDictionary& main = standard_.front();
+    auto built = std::make_unique<Hunspell>(main.affixFile.c_str(), main.wordFile.c_str());
+    encoding_ = built->get_dict_encoding();
+    if (encoding_.empty()) encoding_ = "ISO8859-1";
+    for (std::size_t i = 1; i < standard_.size(); ++i) built->add_dic(standard_[i].wordFile.c_str());
+    for (const CustomDictionary& c : custom_)
+        for (const std::string& word : c.words) built->add(word);
+    hunspell_ = std::move(built);
 }
 
 void Checker::attachCustom(const std::string& path) {
@@ -63,13 +76,8 @@ void Checker::attachCustom(const std::string& path) {
 
 void Checker::detachCustom(std::size_t index) {
     if (index >= custom_.size()) return;
-    if (hunspell_)
-        for (const std::string& word : custom_[index].words) hunspell_->remove(word);
     custom_.erase(custom_.begin() + static_cast<std::ptrdiff_t>(index));
-    // A word another custom dictionary also holds stays known.
-    if (hunspell_)
-        for (const CustomDictionary& c : custom_)
-            for (const std::string& word : c.words) hunspell_->add(word);
+    rebuild();
 }
 
 bool Checker::canAddTo(std::size_t index) const {

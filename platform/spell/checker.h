@@ -25,6 +25,7 @@ class Checker {
 public:
     struct StandardDictionary {
         std::string name;  // as attached: "en_US" or a path
+        std::string affixFile;
         std::string wordFile;
     };
     struct CustomDictionary {
@@ -76,6 +77,7 @@ public:
 
 private:
     std::optional<std::string> inDictionaryEncoding(const std::string& word) const;
+    void rebuild();
 
     std::unique_ptr<Hunspell> hunspell_;
     std::string encoding_ = "UTF-8";

@@ -95,6 +95,21 @@ TEST_F(CheckerTest, CustomWordsSurviveANewCheckerInTheDictionaryEncoding) {
     EXPECT_FALSE(again.isKnown("Halvornex"));
 }
 
+TEST_F(CheckerTest, DetachingACustomListKeepsTheStandardWordsItAlsoHeld) {
+    write("user.dic", "hello\r\nQwzxy\r\n");
+    Checker checker;
+    checker.attachStandard("en_US");
+    checker.attachCustom(path("user.dic"));
+    write("other.dic", "Qwzxy\r\n");
+    checker.attachCustom(path("other.dic"));
+    checker.detachCustom(0);
+    EXPECT_TRUE(checker.isKnown("hello"));
+    EXPECT_TRUE(checker.isKnown("Qwzxy"));  // still in the other list
+    checker.detachCustom(0);
+    EXPECT_FALSE(checker.isKnown("Qwzxy"));
+    EXPECT_TRUE(checker.isKnown("hello"));
+}
+
 TEST_F(CheckerTest, SavingIntoAMissingFolderFailsAndKeepsTheWords) {
     Checker checker;
     checker.attachStandard("en_US");
