@@ -1,0 +1,32 @@
+#include "frmSpeller.h"
+
+#include "Settings.h"
+#include "profile/settings_store.h"
+#include "spell/error.h"
+
+frmSpeller::frmSpeller(spell::CheckControl::Defaults defaults) : speller_(std::move(defaults)) {}
+
+void frmSpeller::Load() {
+    for (const auto& [name, value] : profile::GetAllSettings(Settings::kAppName, kSection)) {
+        try {
+            if (name.compare(0, 6, "Custom") == 0)
+                speller_.useCustom(value);
+            else if (name.compare(0, 6, "Standa") == 0)
+                speller_.useStandard(value);
+        } catch (const spell::Error&) {
+            // A dictionary that has gone away is left out; the list written
+            // at the end no longer names it.
+        }
+    }
+}
+
+void frmSpeller::Unload() {
+    for (const auto& [name, value] : profile::GetAllSettings(Settings::kAppName, kSection))
+        profile::SaveSetting(Settings::kAppName, kSection, name, "");
+    for (int n = 1; n <= speller_.customCount(); ++n)
+        profile::SaveSetting(Settings::kAppName, kSection, "Custom Dictionary " + std::to_string(n),
+                             speller_.customName(n));
+    for (int n = 1; n <= speller_.standardCount(); ++n)
+        profile::SaveSetting(Settings::kAppName, kSection, "Standard Dictionary " + std::to_string(n),
+                             speller_.standardName(n));
+}
