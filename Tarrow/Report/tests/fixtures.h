@@ -1,10 +1,11 @@
-// A folder of component files and list files built by the tests: programs
-// and libraries from the PE layout with chosen versions, flags, sizes and
-// dates, and ".tqx" lists naming them.
+// Component files and list files built from the formats' layouts, for the
+// tests and the sample: programs and libraries with chosen versions, flags,
+// sizes and dates, and ".tqx" lists naming them.
 #pragma once
 
 #include <QDateTime>
 #include <QFile>
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <string>
@@ -16,40 +17,53 @@
 
 namespace tarrow::test {
 
+inline const QDateTime kListDate(QDate(1997, 5, 21), QTime(12, 0, 0));
+
+// Writes bytes to path and sets the file's modification time.
+inline bool writeFile(const std::string& path, const std::string& bytes, const QDateTime& modified = kListDate) {
+    if (!vbfs::writeFileAtomically(path, bytes)) return false;
+    QFile f(QString::fromStdString(path));
+    return f.open(QIODevice::ReadWrite) && f.setFileTime(modified, QFileDevice::FileModificationTime);
+}
+
+// A program with the file version and file flags given, padded to at least
+// `size` bytes.
+inline bool writeProgram(const std::string& path, pe::VersionNumber version, uint32_t flags = 0, std::size_t size = 0,
+                         const QDateTime& modified = kListDate) {
+    pe::FixedFileInfo info =
+        pe::test::fileInfo(version.parts[0], version.parts[1], version.parts[2], version.parts[3], flags);
+    std::string bytes = pe::test::programWithVersion(info);
+    if (bytes.size() < size) bytes.resize(size, '\0');
+    return writeFile(path, bytes, modified);
+}
+
+inline bool writeList(const std::string& path, const std::vector<CTarrowFile>& entries, const std::string& description) {
+    TqxContents c;
+    c.appMajor = 1;
+    c.productName = "VB Halvornex Tarrow";
+    c.listName = description;
+    c.records = entries;
+    return vbfs::writeFileAtomically(path, writeTqx(c));
+}
+
 class FixtureFolder {
 public:
     std::string path(const std::string& name = "") const {
         return name.empty() ? dir_.path().toStdString() : dir_.filePath(QString::fromStdString(name)).toStdString();
     }
-    // A program with the file version a.b.c.d and file flags, padded to at
-    // least `size` bytes, modified at `modified` (local time).
     std::string program(const std::string& name, pe::VersionNumber version, uint32_t flags = 0, std::size_t size = 0,
-                        QDateTime modified = QDateTime(QDate(1997, 5, 21), QTime(12, 0, 0))) const {
-        pe::FixedFileInfo info = pe::test::fileInfo(version.parts[0], version.parts[1], version.parts[2],
-                                                    version.parts[3], flags);
-        std::string bytes = pe::test::programWithVersion(info);
-        if (bytes.size() < size) bytes.resize(size, '\0');
-        return file(name, bytes, modified);
+                        const QDateTime& modified = kListDate) const {
+        writeProgram(path(name), version, flags, size, modified);
+        return path(name);
     }
-    std::string file(const std::string& name, const std::string& bytes,
-                     QDateTime modified = QDateTime(QDate(1997, 5, 21), QTime(12, 0, 0))) const {
-        std::string p = path(name);
-        vbfs::writeFileAtomically(p, bytes);
-        QFile f(QString::fromStdString(p));
-        f.open(QIODevice::ReadWrite);
-        f.setFileTime(modified, QFileDevice::FileModificationTime);
-        return p;
+    std::string file(const std::string& name, const std::string& bytes, const QDateTime& modified = kListDate) const {
+        writeFile(path(name), bytes, modified);
+        return path(name);
     }
     std::string list(const std::string& name, const std::vector<CTarrowFile>& entries,
                      const std::string& description = "Test list") const {
-        TqxContents c;
-        c.appMajor = 1;
-        c.productName = "Fixture";
-        c.listName = description;
-        c.records = entries;
-        std::string p = path(name);
-        vbfs::writeFileAtomically(p, writeTqx(c));
-        return p;
+        writeList(path(name), entries, description);
+        return path(name);
     }
     bool mkdir(const std::string& name) const { return QDir(dir_.path()).mkpath(QString::fromStdString(name)); }
 
