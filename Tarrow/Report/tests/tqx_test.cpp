@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <random>
+
 #include "AppInfo.h"
 #include "CTarrowFiles.h"
 #include "fs/atomic_file.h"
@@ -266,6 +268,33 @@ TEST_F(TqxTest, SavedListReadsBackWithThisProgramsHeader) {
     ASSERT_TRUE(list.Save());  // to FileName
     EXPECT_FALSE(list.Save(dir.filePath("missing/x.tqx").toStdString()));
     EXPECT_FALSE(vbfs::fileExists(dir.filePath("missing/x.tqx").toStdString()));
+}
+
+// Every prefix keeps the whole records before the cut; random damage gives
+// records or an error, never a crash or a read past the bytes.
+TEST(ReadTqx, PrefixesAndRandomDamage) {
+    Bytes b = header("Damage");
+    Rec r;
+    for (int i = 0; i < 4; ++i) {
+        r.name = "FILE" + std::to_string(i) + ".DLL";
+        record(b, r);
+    }
+    const std::size_t headerSize = header("Damage").s.size();
+    const std::size_t recordSize = (b.s.size() - headerSize) / 4;
+    for (std::size_t n = 0; n <= b.s.size(); ++n) {
+        TqxContents c = readTqx(std::string_view(b.s).substr(0, n));
+        EXPECT_EQ(c.headerComplete, n >= headerSize);
+        EXPECT_EQ(c.records.size(), n < headerSize ? 0 : (n - headerSize) / recordSize) << n;
+        EXPECT_EQ(c.error.has_value(), n < headerSize);
+    }
+    std::mt19937 rng(101);
+    std::uniform_int_distribution<std::size_t> at(0, b.s.size() - 1);
+    for (int round = 0; round < 5000; ++round) {
+        std::string bytes = b.s;
+        for (int k = 0; k < 3; ++k) bytes[at(rng)] = static_cast<char>(rng());
+        TqxContents c = readTqx(bytes);
+        EXPECT_LE(c.records.size(), bytes.size() / 60);
+    }
 }
 
 }  // namespace
