@@ -45,6 +45,11 @@ PagePrinter::PagePrinter(const QPageLayout& layout)
     startDoc();
 }
 
+void PagePrinter::setPageLayout(const QPageLayout& layout) {
+    doc_ = std::make_shared<PageDocument>(layout);
+    startDoc();
+}
+
 void PagePrinter::startDoc() {
     QPageLayout layout = doc_->layout();
     QString title = doc_->title;

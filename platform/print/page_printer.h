@@ -43,6 +43,9 @@ public:
 
     // Starts a new, empty document of one page at the top-left margin.
     void startDoc();
+    // Changes the paper (size, orientation) and starts a new document on it.
+    void setPageLayout(const QPageLayout& layout);
+    const QPageLayout& pageLayout() const { return doc_->layout(); }
     // Ends the current page and starts the next one at the top-left margin.
     void newPage();
     // Finishes the document: header and footer bands on every page; a last

@@ -150,6 +150,19 @@ TEST_F(PagePrinterTest, EndingRightAfterABreakLeavesNoBlankPage) {
     EXPECT_EQ(empty.pageCount(), 1);  // an empty document still has its page
 }
 
+TEST_F(PagePrinterTest, LandscapePaperIsWiderThanHigh) {
+    PagePrinter p;
+    EXPECT_DOUBLE_EQ(p.pageWidth(), 12240);  // Letter, portrait
+    EXPECT_DOUBLE_EQ(p.pageHeight(), 15840);
+    p.printText("dropped with the old document");
+    QPageLayout landscape = p.pageLayout();
+    landscape.setOrientation(QPageLayout::Landscape);
+    p.setPageLayout(landscape);
+    EXPECT_DOUBLE_EQ(p.pageWidth(), 15840);
+    EXPECT_DOUBLE_EQ(p.pageHeight(), 12240);
+    EXPECT_TRUE(p.document().pages().at(0).isEmpty());
+}
+
 TEST_F(PagePrinterTest, ImpossibleMarginsAreRefused) {
     PagePrinter p;
     EXPECT_THROW(p.setMargins(7000, 1440, 7000, 1440), PrintError);
