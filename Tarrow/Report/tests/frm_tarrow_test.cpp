@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
@@ -41,7 +42,9 @@ protected:
 
     // Lets the run timer fire.
     static void runTimer(frmTarrow& w) {
-        QTRY_VERIFY_WITH_TIMEOUT(!w.tmrVerify()->isActive(), 5000);
+        QDeadlineTimer deadline(5000);
+        while (w.tmrVerify()->isActive() && !deadline.hasExpired()) QTest::qWait(20);
+        ASSERT_FALSE(w.tmrVerify()->isActive()) << "the run never started";
     }
 
     tarrow::test::FixtureFolder folder;
