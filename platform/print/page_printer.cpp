@@ -45,6 +45,11 @@ PagePrinter::PagePrinter(const QPageLayout& layout)
     startDoc();
 }
 
+void PagePrinter::setPageLayout(const QPageLayout& layout) {
+    doc_ = std::make_shared<PageDocument>(layout);
+    startDoc();
+}
+
 void PagePrinter::startDoc() {
     QPageLayout layout = doc_->layout();
     QString title = doc_->title;
@@ -54,6 +59,12 @@ void PagePrinter::startDoc() {
     x_ = left_;
     y_ = top_;
     ended_ = false;
+    pageBegun();
+}
+
+void PagePrinter::pageBegun() {
+    if (PageStarted) PageStarted(pageNumber());
+    pageStartItems_ = page().items.size();
 }
 
 void PagePrinter::newPage() {
@@ -61,11 +72,13 @@ void PagePrinter::newPage() {
     doc_->pages().emplace_back();
     x_ = left_;
     y_ = top_;
+    pageBegun();
 }
 
 void PagePrinter::endDoc() {
     if (ended_) return;
-    if (doc_->pages().size() > 1 && doc_->pages().back().isEmpty()) doc_->pages().pop_back();
+    // What PageStarted drew on a page does not make it worth printing.
+    if (doc_->pages().size() > 1 && page().items.size() == pageStartItems_) doc_->pages().pop_back();
     drawBands();
     ended_ = true;
 }
@@ -188,13 +201,32 @@ void PagePrinter::writeRtf(std::string_view text) {
     writeRichText(document);
 }
 
-void PagePrinter::writeRichText(const QTextDocument& source) {
-    if (ended_) startDoc();
+namespace {
+
+// A copy of the document laid out in twips at the given width.
+std::shared_ptr<QTextDocument> laidOut(const QTextDocument& source, double width) {
     std::shared_ptr<QTextDocument> doc(source.clone());
     doc->documentLayout()->setPaintDevice(twipsDevice());
     doc->setDocumentMargin(0);
-    double width = std::max(1.0, lineEnd() - x_);
     doc->setTextWidth(width);
+    return doc;
+}
+
+}  // namespace
+
+void PagePrinter::drawRichText(const QRectF& box, const QTextDocument& source) {
+    if (ended_) startDoc();
+    std::shared_ptr<QTextDocument> doc = laidOut(source, std::max(1.0, box.width()));
+    QStringList texts;
+    for (const LaidLine& l : linesOf(*doc))
+        if (l.bottom <= box.height() + kSlack) texts << l.text;
+    page().items.push_back(RichTextItem{box, doc, 0, texts.join('\n')});
+}
+
+void PagePrinter::writeRichText(const QTextDocument& source) {
+    if (ended_) startDoc();
+    double width = std::max(1.0, lineEnd() - x_);
+    std::shared_ptr<QTextDocument> doc = laidOut(source, width);
     std::vector<LaidLine> lines = linesOf(*doc);
     const double total = doc->size().height();
     double sourceTop = 0;

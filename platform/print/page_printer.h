@@ -21,6 +21,7 @@
 #include <QPageLayout>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string_view>
@@ -42,6 +43,9 @@ public:
 
     // Starts a new, empty document of one page at the top-left margin.
     void startDoc();
+    // Changes the paper (size, orientation) and starts a new document on it.
+    void setPageLayout(const QPageLayout& layout);
+    const QPageLayout& pageLayout() const { return doc_->layout(); }
     // Ends the current page and starts the next one at the top-left margin.
     void newPage();
     // Finishes the document: header and footer bands on every page; a last
@@ -110,15 +114,26 @@ public:
     void writeRichText(const QTextDocument& document);
     // The same for RTF (or plain) text.
     void writeRtf(std::string_view rtf);
+    // A whole rich-text document laid out at the box's width and drawn in
+    // the box on the current page, cut off at its bottom (header and footer
+    // boxes). The position does not move.
+    void drawRichText(const QRectF& box, const QTextDocument& document);
     // A picture scaled into the box.
     void drawPicture(const QRectF& box, const QImage& image);
     void drawLine(const QLineF& line, double width = 15);
+
+    // Called with the page number whenever a page starts (startDoc, newPage
+    // and automatic breaks), before anything else is drawn on it: the place
+    // to draw a page's own header or footer boxes. The constructor's first
+    // page starts before a handler can be set: set it, then call startDoc.
+    std::function<void(int pageNumber)> PageStarted;
 
 private:
     Page& page() { return doc_->pages().back(); }
     double bottomLimit() const { return pageHeight() - bottom_; }
     double lineStart() const { return left_ + indent_; }
     double lineEnd() const { return pageWidth() - right_; }
+    void pageBegun();
     // Moves to a new page when a line of `height` at y would pass the
     // bottom margin and the page holds something above y.
     void breakBefore(double height);
@@ -135,6 +150,7 @@ private:
     QColor colour_ = Qt::black;
     QString header_, footer_;
     bool ended_ = false;
+    std::size_t pageStartItems_ = 0;
 };
 
 }  // namespace print

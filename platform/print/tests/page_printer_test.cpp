@@ -150,6 +150,19 @@ TEST_F(PagePrinterTest, EndingRightAfterABreakLeavesNoBlankPage) {
     EXPECT_EQ(empty.pageCount(), 1);  // an empty document still has its page
 }
 
+TEST_F(PagePrinterTest, LandscapePaperIsWiderThanHigh) {
+    PagePrinter p;
+    EXPECT_DOUBLE_EQ(p.pageWidth(), 12240);  // Letter, portrait
+    EXPECT_DOUBLE_EQ(p.pageHeight(), 15840);
+    p.printText("dropped with the old document");
+    QPageLayout landscape = p.pageLayout();
+    landscape.setOrientation(QPageLayout::Landscape);
+    p.setPageLayout(landscape);
+    EXPECT_DOUBLE_EQ(p.pageWidth(), 15840);
+    EXPECT_DOUBLE_EQ(p.pageHeight(), 12240);
+    EXPECT_TRUE(p.document().pages().at(0).isEmpty());
+}
+
 TEST_F(PagePrinterTest, ImpossibleMarginsAreRefused) {
     PagePrinter p;
     EXPECT_THROW(p.setMargins(7000, 1440, 7000, 1440), PrintError);
@@ -212,6 +225,30 @@ TEST_F(PagePrinterTest, RtfIsReadIntoRichText) {
     auto texts = p.document().pages().at(0).texts();
     ASSERT_EQ(texts.size(), 1);
     EXPECT_TRUE(texts[0].startsWith("Hello world"));
+}
+
+TEST_F(PagePrinterTest, PageStartedHearsEveryPageAndRichBoxesStayInTheirBox) {
+    QTextDocument footer;
+    PagePrinter p;
+    std::vector<int> started;
+    p.PageStarted = [&](int page) {
+        started.push_back(page);
+        footer.setPlainText(QString("Page %1").arg(page));
+        p.drawRichText(QRectF(1440, p.pageHeight() - 1440 - 360, p.pageWidth() - 2880, 360), footer);
+    };
+    p.startDoc();
+    for (int i = 0; i < 80; ++i) p.writeText(QString("Line %1\n").arg(i));
+    p.newPage();  // nothing printed after it
+    p.endDoc();
+    ASSERT_GE(p.pageCount(), 2);
+    EXPECT_EQ(started.size(), static_cast<std::size_t>(p.pageCount()) + 1);
+    for (int i = 0; i < p.pageCount(); ++i) {
+        EXPECT_EQ(started[static_cast<std::size_t>(i)], i + 1);
+        const auto& items = p.document().pages()[static_cast<std::size_t>(i)].items;
+        const auto& box = std::get<RichTextItem>(items.front());
+        EXPECT_EQ(box.plainText, QString("Page %1").arg(i + 1));
+        EXPECT_DOUBLE_EQ(box.rect.bottom(), p.pageHeight() - 1440);
+    }
 }
 
 TEST_F(PagePrinterTest, PicturesAreRecordedInTheirBox) {

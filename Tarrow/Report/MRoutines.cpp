@@ -1,0 +1,190 @@
+#include "MRoutines.h"
+
+#include <QGuiApplication>
+#include <QListWidget>
+#include <QScreen>
+#include <QWidget>
+
+#include <cmath>
+
+#include "MVersionTarrow.h"
+#include "print/page_printer.h"
+#include "vbrt/cp1252.h"
+
+namespace tarrow::MRoutines {
+
+std::string SplitPath(const std::string& path, int part) {
+    std::size_t start = 0;
+    // A path of this system separates its folders with "/".
+    std::size_t slash = path.find_last_of("\\/");
+    if (slash != std::string::npos) start = slash + 1;
+    else if (std::size_t colon = path.find(':'); colon != std::string::npos) start = colon + 1;
+    if (part == 0) return path.substr(start);
+    if (part == 1) return path.substr(0, start);
+    return {};
+}
+
+int64_t DisplayColours(const QWidget& form) {
+    QScreen* screen = form.screen() ? form.screen() : QGuiApplication::primaryScreen();
+    int bits = screen ? screen->depth() : 24;
+    if (bits >= 62) return INT64_MAX;
+    return int64_t{1} << std::max(bits, 0);
+}
+
+void FillConflictList(const RunTables& tables, bool append, QListWidget& list) {
+    if (!append) list.clear();
+    auto add = [&](const std::string& text, int data) {
+        QString entry = vbrt::fromCp1252(text);
+        // A sorted list box orders its entries without regard to case.
+        int row = 0;
+        while (row < list.count() && QString::compare(list.item(row)->text(), entry, Qt::CaseInsensitive) <= 0) ++row;
+        auto* item = new QListWidgetItem(entry);
+        item->setData(Qt::UserRole, data);
+        list.insertItem(row, item);
+    };
+    if (tables.ConflictCount < 1) {
+        add("No conflicts found", 0);
+        return;
+    }
+    for (int i = 1; i <= tables.highestConflict(); ++i) add(tables.Conflicts[static_cast<std::size_t>(i)].ReferenceFile, i);
+}
+
+std::vector<std::pair<std::string, int>> ListEntries(const QListWidget& list) {
+    std::vector<std::pair<std::string, int>> out;
+    for (int row = 0; row < list.count(); ++row)
+        out.emplace_back(vbrt::toCp1252(list.item(row)->text()), list.item(row)->data(Qt::UserRole).toInt());
+    return out;
+}
+
+std::string BuildReportText(const RunTables& tables, const std::string& title,
+                            const std::vector<std::pair<std::string, int>>& listEntries) {
+    std::string s = "File Conflict Report for " + title + "\r\n\r\n";
+    if (tables.highestConflict() < 1) {
+        if (!listEntries.empty()) s += listEntries.front().first;
+        return s;
+    }
+    s += "The following Incompatible files were found:\r\n\r\n";
+    for (const auto& [text, index] : listEntries) {
+        s += "Reference File Name : \t" + text + "\r\n";
+        s += MVersionTarrow::ConflictDetail(tables, index);
+        s += "\r\n\r\n";
+    }
+    return s;
+}
+
+void PrintPageBreak(print::PagePrinter& printer, int margin, bool footer) {
+    if (footer) {
+        printer.setFontSize(printer.fontSize() - 2);
+        bool wasBold = printer.bold();
+        printer.setBold(false);
+        QString s = QString("Page %1").arg(printer.pageNumber());
+        printer.setCurrentY(printer.pageHeight() - margin / 2 + printer.textHeight(s) / 2);
+        printer.setCurrentX((printer.pageWidth() - printer.textWidth(s)) / 2);
+        printer.printText(s);
+        printer.setBold(wasBold);
+        printer.setFontSize(printer.fontSize() + 2);
+    }
+    printer.newPage();
+    printer.setCurrentX(margin);
+    printer.setCurrentY(margin);
+}
+
+void PrintWrapped(print::PagePrinter& printer, const QString& label, QString text, int margin, int indent) {
+    const double w = std::round(printer.pageWidth() - 2.0 * margin - indent);
+    const double b = std::round(printer.pageHeight() - margin);
+    auto pastBottom = [&](const QString& s) {
+        return printer.currentY() > b || printer.currentY() + printer.textHeight(s) > b;
+    };
+    auto printLine = [&](const QString& s) {
+        printer.setCurrentX(margin + indent);
+        printer.printText(s);
+    };
+    if (pastBottom(label)) PrintPageBreak(printer, margin, true);
+    printer.setCurrentX(margin);
+    printer.printText(label, false);
+    qsizetype lead = 0;
+    while (lead < text.size() && text[lead] == QLatin1Char(' ')) ++lead;
+    text.remove(0, lead);
+    if (text.isEmpty()) {
+        printLine(QString());
+        return;
+    }
+    while (printer.textWidth(text) >= w) {
+        text += QLatin1Char(' ');
+        // `last` is the 1-based position of the last space before which the
+        // text still fits; 1 when not even the first word fits.
+        qsizetype p = 1, last = 0;
+        while (p > 0 && printer.textWidth(text.left(p - 1)) < w) {
+            last = p;
+            p = text.indexOf(QLatin1Char(' '), p) + 1;  // the next space after position p, 1-based; 0 when none
+        }
+        if (text.endsWith(QLatin1Char(' '))) text.chop(1);
+        if (last <= 1) {
+            // Cut by characters, starting from the number of "W"s that fit;
+            // at least one character goes, however narrow the line.
+            qsizetype c = std::max<qsizetype>(0, static_cast<qsizetype>(w / printer.textWidth("W")));
+            while (c < text.size() && printer.textWidth(text.left(c)) < w) ++c;
+            qsizetype take = std::clamp<qsizetype>(c - 1, 1, text.size());
+            printLine(text.left(take));
+            text = text.mid(take);
+        } else {
+            printLine(text.left(last - 1));
+            text = text.mid(last);  // the space at the break is dropped
+        }
+        if (text.isEmpty()) return;
+        if (pastBottom(text)) PrintPageBreak(printer, margin, true);
+    }
+    printLine(text);
+}
+
+void PrintReport(print::PagePrinter& printer, const RunTables& tables, const QString& title) {
+    const int margin = kPrintMargin, indent = kPrintIndent;
+    printer.setCurrentY(margin);
+    printer.setBold(true);
+    printer.setFontSize(printer.fontSize() + 2);
+    printer.setCurrentX(margin);
+    PrintWrapped(printer, QString(), "File Conflict Report for " + title, margin, 0);
+    printer.printText(QString());
+    printer.setBold(true);
+    printer.setCurrentX(margin);
+    const int n = tables.highestConflict();
+    if (n == 0) {
+        printer.printText(tables.FileScanSeen ? "No conflicts found" : "No component files embedded into this EXE");
+        printer.setBold(false);
+    } else {
+        printer.printText("The following Incompatible files were found:");
+        printer.setFontSize(printer.fontSize() - 2);
+        printer.setBold(false);
+        const QString separator(50, QLatin1Char('*'));
+        auto text = [](const std::string& s) { return vbrt::fromCp1252(s); };
+        for (int i = 1; i <= n; ++i) {
+            const ConflictRecord& r = tables.Conflicts[static_cast<std::size_t>(i)];
+            const FoundFileRecord& f = tables.FoundFiles.at(static_cast<std::size_t>(r.FirstFound));
+            printer.printText(QString());
+            if (i > 1) PrintWrapped(printer, separator, QString(), margin, indent);
+            PrintWrapped(printer, "Reference File Name : ", text(r.ReferenceFile), margin, indent);
+            PrintWrapped(printer, "Reference File Date : ", text(r.ReferenceDate), margin, indent);
+            PrintWrapped(printer, "Reference File Version : ", text(r.ReferenceVersion), margin, indent);
+            PrintWrapped(printer, "Actual File Found : ", text(f.FoundPath), margin, indent);
+            PrintWrapped(printer, "Actual File Date : ", text(f.FoundDate), margin, indent);
+            PrintWrapped(printer, "Actual File Version : ", text(f.FoundVersion), margin, indent);
+            QString d = text(MVersionTarrow::FlagDescription(f.ConflictFlags, "\t", f.FileVersionFlags));
+            bool first = true;
+            for (qsizetype start = 0, tab; (tab = d.indexOf(QLatin1Char('\t'), start)) >= 0; start = tab + 1) {
+                PrintWrapped(printer, first ? "Description of Conflict : " : QString(), d.mid(start, tab - start), margin,
+                             indent);
+                first = false;
+            }
+            if (f.NextFound > 0) {
+                printer.printText(QString());
+                PrintWrapped(printer, "File was also found in the following directories : ", QString(), margin, indent);
+                for (int g = f.NextFound; g > 0; g = tables.FoundFiles.at(static_cast<std::size_t>(g)).NextFound)
+                    PrintWrapped(printer, text(tables.FoundFiles.at(static_cast<std::size_t>(g)).FoundPath), QString(),
+                                 margin + kDirectoryOffset, margin + kDirectoryOffset);
+            }
+        }
+    }
+    if (printer.pageNumber() >= 2) PrintPageBreak(printer, margin, true);
+}
+
+}  // namespace tarrow::MRoutines

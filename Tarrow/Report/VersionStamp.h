@@ -1,0 +1,118 @@
+// The version checker the verification run calls once per list entry. It
+// finds the installed copies of the file, reads the first one's fixed
+// version information (platform/pe), size and date, compares them with what
+// the entry expects under its warning options, and raises FileConflict
+// while the check runs; the handler reads the reference and found-copy
+// properties during the event.
+//
+// Where copies are looked for, in order: the path as written (a relative one
+// from the list's folder; folder and file names matched without case), the
+// list's folder, then each search folder. The first copy is the one checked;
+// the others are reported as further places the file was found.
+//
+// What this system cannot know is never a conflict: whether the file is
+// loaded in memory (64) or registered (2048).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tarrow {
+
+// Conflict flags of FileConflict.
+enum ConflictFlag : int32_t {
+    kConflictOlderDate = 1,
+    kConflictNewerDate = 2,
+    kConflictOlderVersion = 4,
+    kConflictNewerVersion = 8,
+    kConflictSpecialVersion = 16,
+    kConflictAlwaysWarn = 32,
+    kConflictInMemory = 64,
+    kConflictNotFound = 128,
+    kConflictNoVersionInfo = 256,
+    kConflictLarger = 512,
+    kConflictSmaller = 1024,
+    kConflictNotRegistered = 2048,
+};
+
+struct ExpectedFile {
+    std::string fileName;
+    int32_t warningFlags = 0;
+    int32_t majorVersion = 0, minorVersion = 0;
+    int32_t fileSize = 0;
+    int16_t year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+};
+
+struct FoundCopy {
+    std::string path;
+    std::string version;   // "" without version information
+    std::string date;      // modification time as Basic prints a date
+    int32_t versionFlags = 0;  // the valid file flags of the version resource
+    double dateSerial = 0;
+    int64_t size = 0;
+    bool hasVersion = false;
+    uint64_t version64 = 0;
+};
+
+class VersionStamp {
+public:
+    // Events, arguments by reference as the run's handlers take them.
+    std::function<void(std::string& referenceFile, std::string& foundFile, int32_t& flags, int16_t& stopVerify)>
+        FileConflict;
+    std::function<void(std::string& referenceFile, int32_t& verifyFlags, int16_t& stopScan)> FileScan;
+    std::function<void()> EnumComplete;
+
+    // The folder of the list being checked, and the folders searched after it.
+    void setListFolder(std::string folder) { listFolder_ = std::move(folder); }
+    void setSearchFolders(std::vector<std::string> folders) { searchFolders_ = std::move(folders); }
+
+    // Checks one file (the run's call with its 13 arguments; the second and
+    // fourth select nothing here). Raises FileConflict when the installed
+    // copy conflicts. Returns the conflict flags (0 for none).
+    int32_t VerifyFile(const std::string& fileName, const std::string& unused, int32_t& warningFlags, int16_t zero,
+                       int32_t majorVersion, int32_t minorVersion, int32_t fileSize, int16_t year, int16_t month,
+                       int16_t day, int16_t hour, int16_t minute, int16_t second);
+    int32_t VerifyFile(const ExpectedFile& expected);
+
+    // Read during FileConflict.
+    const std::string& ReferenceVersion() const { return referenceVersion_; }
+    const std::string& ReferenceDate() const { return referenceDate_; }
+    // The expected size.
+    int32_t ReferenceInfo() const { return referenceInfo_; }
+    int16_t FoundCount() const { return static_cast<int16_t>(found_.size()); }
+    // Copy k from 0; out of range gives empty values.
+    std::string FoundPath(int16_t k) const;
+    std::string FoundVersion(int16_t k) const;
+    std::string FoundDate(int16_t k) const;
+    int32_t FoundFlags(int16_t k) const;
+
+    // What the end of a run reads and writes: a state (never 2 here, so the
+    // run always asks for a scan) and the file to scan, which raises FileScan
+    // once for each entry of that component list until a handler stops it.
+    int32_t ScanState() const { return scanState_; }
+    void setScanState(int16_t state) { scanState_ = state; }
+    void setScanFile(const std::string& path);
+
+    // The copies of a file, first the one to check (exposed for tests).
+    std::vector<FoundCopy> findCopies(const std::string& fileName) const;
+
+private:
+    const FoundCopy* copy(int16_t k) const;
+
+    std::string listFolder_;
+    std::vector<std::string> searchFolders_;
+    std::string referenceVersion_, referenceDate_;
+    int32_t referenceInfo_ = 0;
+    std::vector<FoundCopy> found_;
+    int32_t scanState_ = 0;
+};
+
+// A file's modification time as a Basic date serial (local time).
+std::optional<double> fileDateSerial(const std::string& path);
+// A date serial as Basic prints it ("5/21/1997 12:00:00 PM").
+std::string dateText(double serial);
+
+}  // namespace tarrow

@@ -1,0 +1,223 @@
+#include <gtest/gtest.h>
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTimer>
+
+#include "App.h"
+#include "fake_services.h"
+#include "fixtures.h"
+#include "frmAbout.h"
+#include "frmTarrow.h"
+#include "fs/winpath.h"
+#include "profile/settings_store.h"
+
+namespace {
+
+using namespace tarrow;
+using tarrow::test::entry;
+using tarrow::test::v;
+
+class FrmTarrowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        print::test::ensureApplication();
+        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(folder.path("config")));
+        folder.mkdir("program");
+        folder.mkdir("lists");
+        App::setPath(folder.path("program"));
+        folder.program("lists/OLD.DLL", v(1, 0, 0, 0), pe::VS_FF_PRERELEASE, 3000);
+        folder.program("program/OLD.DLL", v(1, 1, 0, 0));
+        folder.program("lists/GOOD.OCX", v(2, 0, 0, 0));
+        list = folder.list("lists/app.old.tqx", {entry("OLD.DLL", v(1, 2, 0, 0), 1 | 4 | 64, 100),
+                                                 entry("GOOD.OCX", v(2, 0, 0, 0), 1 | 2),
+                                                 entry("LOST.OCX", v(1, 0, 0, 0), 0)});
+    }
+    void TearDown() override { App::setPath(std::nullopt); }
+
+    // Lets the run timer fire.
+    static void runTimer(frmTarrow& w) {
+        QDeadlineTimer deadline(5000);
+        while (w.tmrVerify()->isActive() && !deadline.hasExpired()) QTest::qWait(20);
+        ASSERT_FALSE(w.tmrVerify()->isActive()) << "the run never started";
+    }
+
+    tarrow::test::FixtureFolder folder;
+    std::string list;
+    std::shared_ptr<tarrow::test::FakeTarrowServices> services = std::make_shared<tarrow::test::FakeTarrowServices>();
+};
+
+TEST_F(FrmTarrowTest, CommandLinePathsAndTheRunTheyStart) {
+    EXPECT_EQ(ListPathFromCommandLine("  \"/a b/list.tqx\"  "), "/a b/list.tqx");
+    EXPECT_EQ(ListPathFromCommandLine("/a b/list.tqx"), "/a b/list.tqx");
+    EXPECT_EQ(ListPathFromCommandLine("   "), "");
+
+    frmTarrow idle(services, "   ");
+    EXPECT_FALSE(idle.tmrVerify()->isActive());
+
+    frmTarrow w(services, "\"" + list + "\"");
+    EXPECT_EQ(w.windowTitle(), "Tarrow Report");
+    EXPECT_EQ(w.ListPath(), list);
+    EXPECT_TRUE(w.tmrVerify()->isActive());
+    EXPECT_EQ(w.tmrVerify()->interval(), 100);
+    w.show();
+    runTimer(w);
+    ASSERT_EQ(w.lstConflict()->count(), 2);
+    EXPECT_EQ(w.lstConflict()->item(0)->text(), "LOST.OCX");
+    EXPECT_EQ(w.lstConflict()->item(1)->text(), "OLD.DLL");
+    EXPECT_EQ(w.StatusText(), "2 files listed");
+    QTest::mouseClick(w.lstConflict()->viewport(), Qt::LeftButton, {},
+                      w.lstConflict()->visualItemRect(w.lstConflict()->item(1)).center());
+    QString detail = w.txtConflict()->toPlainText();
+    EXPECT_TRUE(detail.contains("Older Version was found.")) << detail.toStdString();
+    EXPECT_TRUE(detail.contains("Special Version was found: Prerelease"));
+    EXPECT_TRUE(detail.contains("File found was larger in size."));
+    EXPECT_TRUE(detail.contains(QString::fromStdString(folder.path("program/OLD.DLL"))));
+    // Keys typed into the detail box change nothing.
+    w.txtConflict()->setFocus();
+    QTest::keyClicks(w.txtConflict(), "xyz");
+    EXPECT_EQ(w.txtConflict()->toPlainText(), detail);
+
+    QByteArray shots = qgetenv("KS_SCREENSHOT_DIR");
+    if (!shots.isEmpty()) w.grab().save(QString::fromLocal8Bit(shots) + "/tarrow_main.png");
+}
+
+TEST_F(FrmTarrowTest, OpenChoosesAListAndStartsARun) {
+    frmTarrow w(services, "");
+    services->openAnswer = std::nullopt;  // cancelled: nothing changes
+    w.menuAction("mnuOpen")->trigger();
+    EXPECT_FALSE(w.tmrVerify()->isActive());
+    ASSERT_EQ(services->openRequests.size(), 1u);
+    EXPECT_EQ(services->openRequests[0].title, "Open Tarrow File");
+    EXPECT_EQ(services->openRequests[0].filter, "Tarrow File (*.tqx)|*.tqx|All files (*.*)|*.*");
+    EXPECT_EQ(services->openRequests[0].initialFolder, folder.path("program"));
+
+    services->openAnswer = list;
+    w.menuAction("mnuOpen")->trigger();
+    EXPECT_EQ(w.ListPath(), list);
+    runTimer(w);
+    EXPECT_EQ(w.lstConflict()->count(), 2);
+    EXPECT_EQ(services->openRequests.back().fileName, "");
+
+    w.menuAction("mnuRefresh")->trigger();
+    EXPECT_TRUE(w.tmrVerify()->isActive());
+    runTimer(w);
+}
+
+TEST_F(FrmTarrowTest, SaveWritesTheReportWithALineEnd) {
+    frmTarrow w(services, "");
+    services->saveAnswer = std::nullopt;
+    w.menuAction("mnuWrite")->trigger();  // before any run
+    ASSERT_EQ(services->saveRequests.size(), 1u);
+    EXPECT_EQ(services->saveRequests[0].fileName, "*.txt");
+    EXPECT_EQ(services->saveRequests[0].initialFolder, folder.path("program"));
+    EXPECT_EQ(services->saveRequests[0].title, "Write version conflict to file");
+    EXPECT_EQ(services->saveRequests[0].filter, "Text Files (*.txt)|*.txt");
+    EXPECT_TRUE(services->messages.empty());
+
+    w.RunReport(list);
+    std::string target = folder.path("lists/app.txt");
+    services->saveAnswer = target;
+    w.menuAction("mnuWrite")->trigger();
+    EXPECT_EQ(services->saveRequests[1].fileName, "app.txt");
+    EXPECT_EQ(services->saveRequests[1].initialFolder, folder.path("lists") + "/");
+    std::optional<std::string> saved = vbfs::readFile(target);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(*saved, w.BuildReportText() + "\r\n");
+    EXPECT_TRUE(services->messages.empty());
+
+    services->saveAnswer = folder.path("no such folder/app.txt");
+    w.menuAction("mnuWrite")->trigger();
+    ASSERT_EQ(services->messages.size(), 1u);
+    EXPECT_EQ(services->messages[0].text, "Error occurred writing to file.");
+    EXPECT_EQ(services->messages[0].title, "Tarrow Report");
+
+    // Open keeps its own title and filter after a save.
+    services->openAnswer = std::nullopt;
+    w.menuAction("mnuOpen")->trigger();
+    EXPECT_EQ(services->openRequests.back().title, "Open Tarrow File");
+}
+
+TEST_F(FrmTarrowTest, CopyPutsTheReportOnTheClipboard) {
+    frmTarrow w(services, "");
+    w.menuAction("mnuCopy")->trigger();  // before any run: the title alone
+    EXPECT_EQ(services->clipboard, QString::fromStdString("File Conflict Report for " + w.ReportTitle() + "\r\n\r\n"));
+    w.RunReport(list);
+    w.menuAction("mnuCopy")->trigger();
+    EXPECT_EQ(services->clipboard.toStdString(), w.BuildReportText());
+    EXPECT_TRUE(services->clipboard.contains("Reference File Name : \tLOST.OCX"));
+}
+
+TEST_F(FrmTarrowTest, PrintGoesToThePrinterOrPdfAndRetriesOnError) {
+    frmTarrow w(services, "");
+    w.RunReport(list);
+    services->print.target = print::PrintTarget{print::PrintTarget::Kind::Printer, "Office", {}};
+    w.menuAction("mnuPrint")->trigger();
+    ASSERT_EQ(services->print.printed.size(), 1u);
+    EXPECT_EQ(services->print.printed[0].second, 1);
+    EXPECT_EQ(services->print.lastSuggestedPdf.toStdString(), folder.path("lists") + "/app.old.pdf");
+
+    services->print.printerFailure = "The printer could not start the document.";
+    services->answers = {MessageAnswer::Ok, MessageAnswer::Cancel};
+    w.menuAction("mnuPrint")->trigger();
+    ASSERT_EQ(services->messages.size(), 2u);  // tried again once, then cancelled
+    EXPECT_EQ(services->messages[0].text, "A printer error has occurred, try again?");
+    EXPECT_EQ(services->messages[0].style, MessageStyle::OkCancelExclamation);
+    EXPECT_EQ(services->messages[0].title, "Tarrow Report");
+
+    services->print.printerFailure.reset();
+    std::string pdf = folder.path("lists/report.pdf");
+    services->print.target = print::PrintTarget{print::PrintTarget::Kind::Pdf, {}, pdf};
+    w.menuAction("mnuPrint")->trigger();
+    QFile file(QString::fromStdString(pdf));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(print::test::pdfPageCount(file.readAll()), 1);
+
+    services->print.target.reset();  // cancelled: nothing printed
+    w.menuAction("mnuPrint")->trigger();
+    EXPECT_EQ(services->print.printed.size(), 1u);
+}
+
+TEST_F(FrmTarrowTest, WindowPositionIsKeptAndControlsFollowTheSize) {
+    {
+        frmTarrow w(services, "");
+        w.show();
+        w.resize(900, 500);
+        QApplication::processEvents();
+        int listBottom = w.lstConflict()->geometry().bottom();
+        EXPECT_EQ(w.lstConflict()->height(), w.txtConflict()->height());
+        EXPECT_GT(w.txtConflict()->width(), 500);
+        EXPECT_LE(listBottom, w.centralWidget()->height());
+        w.close();
+    }
+    profile::SettingPairs stored = profile::GetAllSettings("VB Halvornex for VB5", "TarrowMain");
+    ASSERT_EQ(stored.size(), 4u);
+    EXPECT_EQ(stored[0].first, "Left");
+    EXPECT_EQ(stored[3].first, "Width");
+}
+
+TEST_F(FrmTarrowTest, HelpAndAbout) {
+    frmTarrow w(services, "");
+    w.menuAction("mnuContents")->trigger();
+    ASSERT_EQ(services->helpShown.size(), 1u);
+    EXPECT_EQ(services->helpShown[0], folder.path("program") + "/TARROWREPORT.HLP");
+
+    frmAbout about(&w);
+    EXPECT_EQ(about.windowTitle(), "About Tarrow Report");
+    EXPECT_EQ(about.lblAppName()->text(), "Tarrow Report   1.0  Build 0");
+    QByteArray shots = qgetenv("KS_SCREENSHOT_DIR");
+    if (!shots.isEmpty()) {
+        about.show();
+        QApplication::processEvents();
+        about.grab().save(QString::fromLocal8Bit(shots) + "/tarrow_about.png");
+    }
+    about.accept();
+    EXPECT_EQ(profile::GetAllSettings("VB Halvornex For VB5", "AboutTarrow").size(), 4u);
+}
+
+}  // namespace

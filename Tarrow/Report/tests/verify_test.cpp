@@ -1,0 +1,230 @@
+#include <gtest/gtest.h>
+
+#include <QListWidget>
+#include <QPlainTextEdit>
+
+#include "App.h"
+#include "MRoutines.h"
+#include "MVersionTarrow.h"
+#include "fake_services.h"
+#include "fixtures.h"
+#include "frmTarrow.h"
+
+namespace {
+
+using namespace tarrow;
+using tarrow::test::entry;
+using tarrow::test::FixtureFolder;
+using tarrow::test::v;
+
+class VerifyTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        print::test::ensureApplication();
+        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(folder.path()));
+        App::setPath(folder.path("program"));
+        folder.mkdir("program");
+    }
+    void TearDown() override { App::setPath(std::nullopt); }
+
+    // One entry checked on its own: the conflict flags it raises.
+    int32_t check(const CTarrowFile& e) {
+        VersionStamp stamp;
+        stamp.setListFolder(folder.path());
+        return stamp.VerifyFile(ExpectedFile{e.FileName, e.WarningFlags(), e.MajorVersion, e.MinorVersion, e.FileSize,
+                                             e.Year, e.Month, e.Day, e.Hour, e.Minute, e.Second});
+    }
+
+    FixtureFolder folder;
+    std::shared_ptr<test::FakeTarrowServices> services = std::make_shared<test::FakeTarrowServices>();
+};
+
+TEST_F(VerifyTest, EachOptionRaisesItsConflict) {
+    folder.program("COMP.DLL", v(5, 2, 10, 0), 0, 4096);
+    folder.program("DEBUG.DLL", v(1, 0, 0, 0), pe::VS_FF_DEBUG | pe::VS_FF_PRERELEASE);
+    folder.file("PLAIN.TXT", "not a program");
+    struct Case {
+        const char* name;
+        CTarrowFile expected;
+        int32_t flags;
+    } cases[] = {
+        {"same version, older warned", entry("COMP.DLL", v(5, 2, 10, 0), 1), 0},
+        {"older version found", entry("COMP.DLL", v(5, 2, 11, 0), 1), kConflictOlderVersion},
+        {"older found, only newer warned", entry("COMP.DLL", v(6, 0, 0, 0), 2), 0},
+        {"newer version found", entry("COMP.DLL", v(5, 1, 0, 0), 2), kConflictNewerVersion},
+        {"exact version compared", entry("COMP.DLL", v(5, 1, 0, 0), 8), kConflictNewerVersion},
+        {"version words are unsigned", entry("COMP.DLL", v(40000, 0, 0, 0), 1), kConflictOlderVersion},
+        {"special build flags", entry("DEBUG.DLL", v(1, 0, 0, 0), 4), kConflictSpecialVersion},
+        {"no special flags", entry("COMP.DLL", v(5, 2, 10, 0), 4), 0},
+        {"always warn", entry("COMP.DLL", v(5, 2, 10, 0), 32), kConflictAlwaysWarn},
+        {"older date", entry("COMP.DLL", v(5, 2, 10, 0), 16 | 1), 0},
+        {"larger", entry("COMP.DLL", v(0, 0, 0, 0), 64, 100), kConflictLarger},
+        {"not larger", entry("COMP.DLL", v(0, 0, 0, 0), 64, 999999), 0},
+        {"smaller", entry("COMP.DLL", v(0, 0, 0, 0), 128, 999999), kConflictSmaller},
+        {"not found", entry("MISSING.OCX", v(1, 0, 0, 0), 0), kConflictNotFound},
+        {"not found, always warned", entry("MISSING.OCX", v(1, 0, 0, 0), 32), kConflictNotFound | kConflictAlwaysWarn},
+        {"no version information", entry("PLAIN.TXT", v(1, 0, 0, 0), 1), kConflictNoVersionInfo},
+        {"registration is never known", entry("COMP.DLL", v(5, 2, 10, 0), 256), 0},
+        {"name without case", entry("comp.dll", v(9, 0, 0, 0), 1), kConflictOlderVersion},
+        {"written path with a Windows folder", entry("C:\\WINDOWS\\SYSTEM\\Comp.Dll", v(9, 0, 0, 0), 1),
+         kConflictOlderVersion},
+    };
+    for (const Case& c : cases) EXPECT_EQ(check(c.expected), c.flags) << c.name;
+}
+
+TEST_F(VerifyTest, DatesCompareToTheSecondEachWay) {
+    folder.program("OLD.DLL", v(1, 0, 0, 0), 0, 0, QDateTime(QDate(1996, 1, 2), QTime(3, 4, 5)));
+    folder.program("NEW.DLL", v(1, 0, 0, 0), 0, 0, QDateTime(QDate(1999, 1, 2), QTime(3, 4, 5)));
+    folder.program("SAME.DLL", v(1, 0, 0, 0));
+    EXPECT_EQ(check(entry("OLD.DLL", v(1, 0, 0, 0), 16 | 1)), kConflictOlderDate);
+    EXPECT_EQ(check(entry("OLD.DLL", v(1, 0, 0, 0), 16 | 2)), 0);
+    EXPECT_EQ(check(entry("NEW.DLL", v(1, 0, 0, 0), 16 | 2)), kConflictNewerDate);
+    EXPECT_EQ(check(entry("NEW.DLL", v(1, 0, 0, 0), 16)), kConflictNewerDate);
+    EXPECT_EQ(check(entry("SAME.DLL", v(1, 0, 0, 0), 16 | 1 | 2)), 0);
+}
+
+TEST_F(VerifyTest, DamagedProgramsHaveNoVersionAndNeverStopTheRun) {
+    std::string good = pe::test::programWithVersion(pe::test::fileInfo(1, 0, 0, 0));
+    folder.file("CUT.DLL", good.substr(0, 600));
+    EXPECT_EQ(check(entry("CUT.DLL", v(1, 0, 0, 0), 1 | 2)), kConflictNoVersionInfo);
+}
+
+TEST_F(VerifyTest, RunRecordsConflictsWithEveryCopyFound) {
+    folder.mkdir("program");
+    folder.mkdir("lists");
+    folder.program("lists/OLDER.DLL", v(1, 0, 0, 0), pe::VS_FF_DEBUG | pe::VS_FF_SPECIALBUILD, 5000);
+    folder.program("program/older.dll", v(2, 0, 0, 0));
+    folder.program("lists/FINE.OCX", v(3, 0, 0, 0));
+    std::string list = folder.list("lists/app.tqx", {entry("OLDER.DLL", v(1, 5, 0, 0), 1 | 4 | 64, 100),
+                                                     entry("FINE.OCX", v(3, 0, 0, 0), 1 | 2 | 4),
+                                                     entry("GONE.DLL", v(1, 0, 0, 0), 0)});
+    frmTarrow w(services, "");
+    w.setSearchFolders({folder.path("program")});
+    w.RunReport(list);
+    const RunTables& t = w.Tables();
+    ASSERT_EQ(t.highestConflict(), 2);
+    EXPECT_EQ(t.ConflictCount, 2);
+    const ConflictRecord& older = t.Conflicts[1];
+    EXPECT_EQ(older.ReferenceFile, "OLDER.DLL");
+    EXPECT_EQ(older.ReferenceVersion, "1.5.0.0");
+    EXPECT_EQ(older.ReferenceDate, "5/21/1997 12:00:00 PM");
+    EXPECT_EQ(older.ReferenceInfo, 100);
+    ASSERT_EQ(older.FirstFound, 1);
+    const FoundFileRecord& first = t.FoundFiles[1];
+    EXPECT_EQ(first.FoundPath, folder.path("lists/OLDER.DLL"));
+    EXPECT_EQ(first.FoundVersion, "1.0.0.0");
+    EXPECT_EQ(first.FoundDate, "5/21/1997 12:00:00 PM");
+    EXPECT_EQ(first.ConflictFlags, kConflictOlderVersion | kConflictSpecialVersion | kConflictLarger);
+    EXPECT_EQ(first.FileVersionFlags, pe::VS_FF_DEBUG | pe::VS_FF_SPECIALBUILD);
+    EXPECT_EQ(first.NextFound, 2);
+    EXPECT_EQ(t.FoundFiles[2].FoundPath, folder.path("program/older.dll"));
+    EXPECT_EQ(t.FoundFiles[2].FoundVersion, "2.0.0.0");
+    EXPECT_EQ(t.FoundFiles[2].NextFound, -1);
+    const ConflictRecord& gone = t.Conflicts[2];
+    EXPECT_EQ(gone.FirstFound, 3);
+    EXPECT_EQ(t.FoundFiles[3].FoundPath, "");  // one empty record for no copy
+    EXPECT_EQ(t.FoundFiles[3].ConflictFlags, kConflictNotFound);
+    EXPECT_EQ(t.FoundFiles[3].NextFound, -1);
+
+    EXPECT_EQ(w.lstConflict()->count(), 2);
+    EXPECT_EQ(w.lstConflict()->item(0)->text(), "GONE.DLL");  // sorted
+    EXPECT_EQ(w.StatusText(), "2 files listed");
+    // The first entry is selected and its details shown at once.
+    EXPECT_TRUE(w.txtConflict()->toPlainText().startsWith("Reference File Date : \t5/21/1997"));
+}
+
+TEST_F(VerifyTest, ReportTextIsBuiltInListOrder) {
+    folder.mkdir("lists");
+    folder.program("lists/B.DLL", v(1, 0, 0, 0), pe::VS_FF_DEBUG);
+    std::string list = folder.list("lists/app.old.tqx", {entry("B.DLL", v(1, 0, 0, 1), 1 | 4), entry("A.OCX", v(1, 0, 0, 0), 0)});
+    frmTarrow w(services, "");
+    w.setSearchFolders({});
+    w.RunReport(list);
+    const std::string title = w.ReportTitle();
+    EXPECT_EQ(title, folder.path("program") + "/TarrowReport32");
+    const std::string b = folder.path("lists/B.DLL");
+    const std::string expected =
+        "File Conflict Report for " + title + "\r\n\r\n"
+        "The following Incompatible files were found:\r\n\r\n"
+        "Reference File Name : \tA.OCX\r\n"
+        "Reference File Date : \t5/21/1997 12:00:00 PM\r\n"
+        "Reference File Version : \t1.0.0.0\r\n\r\n"
+        "Actual File Found : \t\r\n"
+        "Actual File Date : \t\r\n"
+        "Actual File Version : \t\r\n"
+        "\r\n"
+        "No matching file was found.\r\n"
+        "\r\n\r\n"
+        "Reference File Name : \tB.DLL\r\n"
+        "Reference File Date : \t5/21/1997 12:00:00 PM\r\n"
+        "Reference File Version : \t1.0.0.1\r\n\r\n"
+        "Actual File Found : \t" + b + "\r\n"
+        "Actual File Date : \t5/21/1997 12:00:00 PM\r\n"
+        "Actual File Version : \t1.0.0.0\r\n"
+        "\r\n"
+        "Older Version was found.\r\n"
+        "Special Version was found: Debug\r\n"
+        "\r\n\r\n";
+    EXPECT_EQ(w.BuildReportText(), expected);
+}
+
+TEST_F(VerifyTest, NoConflictsAndTheScanReport) {
+    folder.program("OK.DLL", v(1, 0, 0, 0));
+    std::string withEntries = folder.list("ok.tqx", {entry("OK.DLL", v(1, 0, 0, 0), 1 | 2)});
+    std::string empty = folder.list("empty.tqx", {});
+    frmTarrow w(services, "");
+    w.RunReport(withEntries);
+    EXPECT_EQ(w.Tables().highestConflict(), 0);
+    EXPECT_TRUE(w.Tables().FileScanSeen);  // the list names components
+    ASSERT_EQ(w.lstConflict()->count(), 1);
+    EXPECT_EQ(w.lstConflict()->item(0)->text(), "No conflicts found");
+    EXPECT_EQ(w.StatusText(), "1 files listed");
+    EXPECT_EQ(w.BuildReportText(), "File Conflict Report for " + w.ReportTitle() + "\r\n\r\nNo conflicts found");
+    // Element 0 is empty: every label, empty values, and the directories heading.
+    EXPECT_EQ(w.txtConflict()->toPlainText().toStdString(),
+              "Reference File Date : \t\nReference File Version : \t\n\nActual File Found : \t\nActual File Date : \t\n"
+              "Actual File Version : \t\n\n\nFile was also found in the following directories : \n");
+
+    // The next run skips the scan whatever it finds; the one after scans again.
+    w.RunReport(empty);
+    EXPECT_TRUE(w.Tables().FileScanSeen);
+    w.RunReport(empty);
+    EXPECT_FALSE(w.Tables().FileScanSeen);
+}
+
+TEST_F(VerifyTest, ShowAllFilesReportsEveryEntry) {
+    folder.program("OK.DLL", v(1, 0, 0, 0));
+    std::string list = folder.list("ok.tqx", {entry("OK.DLL", v(1, 0, 0, 0), 0), entry("MISSING.DLL", v(1, 0, 0, 0), 0)});
+    frmTarrow w(services, "");
+    w.menuAction("mnuShowFiles1")->trigger();
+    EXPECT_TRUE(w.ShowAllFiles());
+    EXPECT_FALSE(w.menuAction("mnuShowFiles0")->isChecked());
+    w.RunReport(list);
+    ASSERT_EQ(w.Tables().highestConflict(), 2);
+    EXPECT_EQ(w.Tables().FoundFiles[w.Tables().Conflicts[1].FirstFound].ConflictFlags, kConflictAlwaysWarn);
+    w.menuAction("mnuShowFiles1")->trigger();  // either entry toggles both
+    EXPECT_TRUE(w.menuAction("mnuShowFiles0")->isChecked());
+    EXPECT_FALSE(w.ShowAllFiles());
+}
+
+TEST(FlagTexts, DescriptionsAndVersionFlagNames) {
+    EXPECT_EQ(MVersionTarrow::FlagDescription(4 + 16 + 512, "|", 1 + 2),
+              "Older Version was found.|Special Version was found: Debug, Prerelease|File found was larger in size.|");
+    EXPECT_EQ(MVersionTarrow::FlagDescription(0, "|", 63), "");
+    EXPECT_EQ(MVersionTarrow::FlagDescription(4096 | 2048, "|", 0), "File was not found in the registry.|");
+    EXPECT_EQ(MVersionTarrow::VersionFlagNames(63), "Debug, Infoinferred, Patched, Prerelease, PrivateBuild, SpecialBuild");
+    EXPECT_EQ(MVersionTarrow::VersionFlagNames(0), "");
+}
+
+TEST(SplitPath, NameAndFolder) {
+    EXPECT_EQ(MRoutines::SplitPath("D:\\lists\\app.old.tqx", 0), "app.old.tqx");
+    EXPECT_EQ(MRoutines::SplitPath("D:\\lists\\app.old.tqx", 1), "D:\\lists\\");
+    EXPECT_EQ(MRoutines::SplitPath("D:app.tqx", 0), "app.tqx");
+    EXPECT_EQ(MRoutines::SplitPath("D:app.tqx", 1), "D:");
+    EXPECT_EQ(MRoutines::SplitPath("app.tqx", 1), "");
+    EXPECT_EQ(MRoutines::SplitPath("/home/u/app.tqx", 0), "app.tqx");
+    EXPECT_EQ(MRoutines::SplitPath("/home/u/app.tqx", 1), "/home/u/");
+    EXPECT_EQ(MRoutines::SplitPath("app.tqx", 2), "");
+}
+
+}  // namespace
