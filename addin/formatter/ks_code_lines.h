@@ -17,6 +17,7 @@
 #include "automation/object.h"
 #include "format_settings.h"
 #include "ks_code_line.h"
+#include "vbrt/source_lines.h"
 
 namespace ksformatter {
 
@@ -66,7 +67,7 @@ private:
     automation::CollectionPtr textToLines(const std::string& text);
     std::string linesToText(automation::Collection& lines);
     void raiseProgress(const automation::Variant& value);
-    void widenNumberColumn(const std::string& lineText);
+    void widenNumberColumn(vbrt::LineNumberReader& reader, const std::string& lineText);
 
     automation::CollectionPtr lines_;
     bool formatPending_ = false;
