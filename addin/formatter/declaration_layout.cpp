@@ -131,7 +131,13 @@ void alignAsClause(std::string& line, const FormatSettings& s) {
             std::string lowerMasked =
                 toLower(std::string_view(masked).substr(lineStart, std::min(physical.size(), commentAt - lineStart)));
             std::size_t found = lowerMasked.find(" as ");
-            if (found != std::string::npos) {
+            // An "As" that opens a continuation line is the one to align.
+            const std::size_t opening = static_cast<std::size_t>(leadingBlankCount(physical));
+            const bool opensLine = lineStart > 0 && lowerMasked.compare(opening, 3, "as ") == 0;
+            if (opensLine) {
+                done = true;
+                physical = blanks(col - 1) + physical.substr(opening);
+            } else if (found != std::string::npos) {
                 done = true;
                 const int a = static_cast<int>(found) + 1;  // 1-based position of the blank before "As"
                 if (a > 1 && a != col - 1) {

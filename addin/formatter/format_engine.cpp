@@ -232,8 +232,12 @@ private:
                 continue;
             }
             std::string piece = text.substr(from, colon - from);
+            // A label keeps its colon; so does a number before the first
+            // colon ("10:"), which was not taken off as a line number.
+            std::string_view head = trimBlanks(std::string_view(lowerMasked).substr(from, colon - from + 1));
             const bool labelColon =
-                first && !leadingLabel(trimBlanks(std::string_view(lowerMasked).substr(from, colon - from + 1))).empty();
+                first && (!leadingLabel(head).empty() ||
+                          (head.size() > 1 && std::all_of(head.begin(), head.end() - 1, [](unsigned char c) { return std::isdigit(c); })));
             if (colon == lastCode || labelColon) piece += ':';
             processPiece(piece, lead, first ? numberText : std::string(), first ? codeStart : lead);
             first = false;
@@ -255,9 +259,15 @@ private:
         }
         st.text = std::string(trimBlanks(piece));
         st.codeStart = codeStart;
-        const std::string lower = toLower(st.text);
+        // A statement kept over several lines is classified as one line.
+        const std::string lower = toLower(withoutLineBreaks(st.text));
         // A word ends at a blank or where a comment starts ("Do'note").
         std::string firstWord = lower.substr(0, std::min(lower.find(' '), lower.find('\'', 1)));
+        if (s_.SACEnable && s_.SACRemove && !numberText.empty() && !firstWord.empty() && firstWord[0] == '\'') {
+            // A removed comment's line number may be a jump target: it stays.
+            st.text.clear();
+            firstWord.clear();
+        }
         // "Do:" is the statement Do before a colon, not a label.
         if (const std::size_t colon = firstWord.find(':'); colon != std::string::npos && colon > 0 &&
                                                           isStatementKeyword(std::string_view(firstWord).substr(0, colon)))
@@ -289,8 +299,14 @@ private:
         if (s_.RSCEnable && !st.comment && !st.rem && !st.empty) takeRightSideComment(st, comment, keepsComment);
 
         std::vector<std::string> lines = st.declaration ? declarationLines(st, align) : std::vector<std::string>{st.text};
+        const bool alignsAs = st.declaration && s_.AlignAsEnable && st.lineType.find("declare") == std::string::npos;
         for (std::string& line : lines) {
-            if (s_.ContinueEnable && s_.ContinueLongLines) continueLongLine(line, numberWidth_, s_);
+            if (s_.ContinueEnable && s_.ContinueLongLines) {
+                continueLongLine(line, numberWidth_, s_);
+                // Breaking may have moved the aligned "As": it is aligned again
+                // on the line it landed on, as a kept line would be next time.
+                if (alignsAs && line.find("\r\n") != std::string::npos) alignAsClause(line, s_);
+            }
             if (keepsComment) {
                 const int last = lastLineLength(line);
                 if (s_.ContinueEnable && s_.ContinueLongLines)
@@ -486,6 +502,15 @@ private:
         if (wanted && !previousLineBlank()) insertBlank();
     }
 
+    // With indentation off a statement keeps its input column. A number
+    // column stands before every indented line, so the column kept is the
+    // one after it; a line indented no further than the number column's
+    // width keeps one blank of its own, so that it stays indented.
+    int columnKept(int lead) const {
+        if (numberWidth_ <= 0 || lead <= 0) return lead;
+        return std::max(1, lead - numberWidth_ - 1);
+    }
+
     int numberPrefixWidth(const Statement& st, int align) const {
         if (numberWidth_ <= 0) return 0;
         const int digits = static_cast<int>(st.lineNumberText.size());
@@ -502,8 +527,8 @@ private:
         int col;
         int printed;
         if (!s_.IndentEnable) {
-            col = st.lead;
-            printed = numberWidth_ > 0 && st.lineNumberText.empty() ? std::max(0, st.lead - numberWidth_ - 1) : st.lead;
+            col = columnKept(st.lead);
+            printed = col;
             if (!st.empty) st.text = blanks(printed) + st.text;
         } else if (st.directive) {
             directiveLevel_ += st.before;
@@ -638,7 +663,7 @@ private:
         if (s_.SACAlignWithPrior && out_.empty()) {
             column = s_.StartColumn;
         } else if (!s_.IndentEnable) {
-            column = lastInputLead_;
+            column = columnKept(lastInputLead_);
             applyOffset = false;
         } else {
             column = s_.SACAlignWithPrior ? out_.back().indent : s_.StartColumn;

@@ -262,6 +262,10 @@ void ksCodeLines::RemoveLineNumbers(bool trimLine) {
     // it moves the statement's code left, the statement's continuation lines
     // move with it (over blanks only), so that a later indentation moves the
     // whole statement alike.
+    // When the formatting that follows indents, the number gives way to
+    // blanks instead: the code keeps its column, and indenting moves the
+    // statement's lines back by exactly what numbering moved them.
+    const bool reindented = settings_.FormatEnable && settings_.IndentEnable;
     vbrt::LineNumberReader numbers;
     int moved = 0;
     for (const ksCodeLinePtr& line : linesOf(*lines_)) {
@@ -278,6 +282,11 @@ void ksCodeLines::RemoveLineNumbers(bool trimLine) {
             const std::size_t digits = number ? number->digits.size() : 0;
             if (digits > 0 && digits < physical.size() && (physical[digits] == ' ' || physical[digits] == '\t')) {
                 std::string_view rest = physical.substr(digits + 1);
+                if (reindented) {
+                    result += blanks(static_cast<int>(digits) + 1);
+                    result += rest;
+                    return;
+                }
                 if (trimLine) rest = trimBlanks(rest);
                 moved = (static_cast<int>(digits) + 1 + leadingBlankCount(physical.substr(digits + 1))) -
                         leadingBlankCount(rest);
