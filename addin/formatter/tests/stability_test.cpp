@@ -68,7 +68,23 @@ const Case kCases[] = {
      "Sub A()|  10 x = 1|End Sub", "Sub A()|  10 x = 1|End Sub"},
     {"a continuation mark followed by blanks", "", "Sub A()|x = Foo(1, _  |2)|End Sub",
      "Sub A()|    x = Foo(1, _|    2)|End Sub"},
+    // Found by the corpus sweep.
+    {"a block end kept over two lines", "", "Sub A()|If a Then|x = 1|End _|If|y = 2|End Sub",
+     "Sub A()|    If a Then|        x = 1|    End _|    If|    y = 2|End Sub"},
+    {"an As opening a continuation line", "AlignAsEnable = True\nAlignAsNextColumn = 0\nAlignAsInColumn = 0\n",
+     "Dim x As Integer, v As Variant", "Dim x _|As Integer, v As Variant"},
+    {"an As aligned and then broken", "ContinueEnable = True\nMaximumLineWidth = 40\nAlignAsEnable = True\nAlignAsInColumn = 60\n",
+     "Public Const csTComunidadInternetAplicacion As String = \"x\"", nullptr},
+    {"a number label split at its colon", "SplitMultiEnable = True\n", "Sub A()|2: x = 1|End Sub",
+     "Sub A()|2:|    x = 1|End Sub"},
+    {"indentation off beside a number column",
+     "IndentEnable = False\nSACEnable = True\nSACAlignWithNext = False\nSACAlignWithPrior = True\n",
+     "Sub A()|10 x = 1|  If a Then|    ' c|    y = 2|  End If|End Sub", nullptr},
+    {"a removed numbered comment keeps its number", "SACEnable = True\nSACRemove = True\n",
+     "Sub A()|10 ' c|GoTo 10|End Sub", "Sub A()|10|       GoTo 10|End Sub"},
 };
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class FormatStability : public ::testing::TestWithParam<Case> {};
 
