@@ -52,6 +52,7 @@ public:
     // Raise automation::Error: vbObjectError + 101 "Could not load code
     // format settings" for a missing, foreign or damaged file (no setting
     // changes), vbObjectError + 102 "Could not save code format settings".
+    // Numbers loaded from a file are held to the settings dialog's ranges.
     void LoadSettings(const std::string& fileName);
     void SaveSettings(const std::string& fileName);
 
