@@ -527,7 +527,8 @@ private:
         int col;
         int printed;
         if (!s_.IndentEnable) {
-            col = columnKept(st.lead);
+            // A numbered statement keeps the column its code had after the number.
+            col = st.lineNumberText.empty() ? columnKept(st.lead) : std::max(0, st.codeStart - numberWidth_ - 1);
             printed = col;
             if (!st.empty) st.text = blanks(printed) + st.text;
         } else if (st.directive) {

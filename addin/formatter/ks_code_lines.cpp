@@ -258,14 +258,17 @@ void ksCodeLines::Format() {
 }
 
 void ksCodeLines::RemoveLineNumbers(bool trimLine) {
+    // When the formatting that follows indents, the number gives way to
+    // blanks instead: the code keeps its column, and indenting moves the
+    // statement's lines back by exactly what numbering moved them.
+    removeLineNumbers(trimLine, settings_.FormatEnable && settings_.IndentEnable);
+}
+
+void ksCodeLines::removeLineNumbers(bool trimLine, bool keepColumns) {
     // A line number is taken only off the start of a statement; when taking
     // it moves the statement's code left, the statement's continuation lines
     // move with it (over blanks only), so that a later indentation moves the
     // whole statement alike.
-    // When the formatting that follows indents, the number gives way to
-    // blanks instead: the code keeps its column, and indenting moves the
-    // statement's lines back by exactly what numbering moved them.
-    const bool reindented = settings_.FormatEnable && settings_.IndentEnable;
     vbrt::LineNumberReader numbers;
     int moved = 0;
     for (const ksCodeLinePtr& line : linesOf(*lines_)) {
@@ -282,7 +285,7 @@ void ksCodeLines::RemoveLineNumbers(bool trimLine) {
             const std::size_t digits = number ? number->digits.size() : 0;
             if (digits > 0 && digits < physical.size() && (physical[digits] == ' ' || physical[digits] == '\t')) {
                 std::string_view rest = physical.substr(digits + 1);
-                if (reindented) {
+                if (keepColumns) {
                     result += blanks(static_cast<int>(digits) + 1);
                     result += rest;
                     return;
@@ -303,7 +306,9 @@ void ksCodeLines::RemoveLineNumbers(bool trimLine) {
 }
 
 void ksCodeLines::NumberLines(int32_t startNumber, int32_t increment) {
-    RemoveLineNumbers(true);
+    // Old numbers give way to blanks, so numbering again leaves the code
+    // where it stands.
+    removeLineNumbers(true, true);
     numberColumnWidth_ = digitCount(static_cast<int64_t>(lines_->Count()) * increment + startNumber);
     Format();
     int64_t n = startNumber;

@@ -68,6 +68,10 @@ private:
     automation::CollectionPtr textToLines(const std::string& text);
     std::string linesToText(automation::Collection& lines);
     void raiseProgress(const automation::Variant& value);
+    // Takes the line numbers off the statements' first lines; with
+    // `keepColumns` they give way to blanks, else the code moves left and
+    // its continuation lines with it.
+    void removeLineNumbers(bool trimLine, bool keepColumns);
     void widenNumberColumn(vbrt::LineNumberReader& reader, const std::string& lineText);
 
     automation::CollectionPtr lines_;
