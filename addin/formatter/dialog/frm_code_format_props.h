@@ -99,9 +99,10 @@ private:
 // given services for files, messages and help.
 void installFormatDialog(std::shared_ptr<FormatDialogServices> services);
 
-// What a program that hosts the formatter calls once at start: the classes
-// become creatable by ProgID and ShowFormatDialog opens the dialog, asking
-// the given services (the standard ones by default).
+// What a program that hosts the formatter calls once at start, after making
+// its QApplication: the classes become creatable by ProgID and
+// ShowFormatDialog opens the dialog, asking the given services (the
+// standard ones by default).
 void setUpFormatter(std::shared_ptr<FormatDialogServices> services = standardFormatDialogServices());
 
 }  // namespace ksformatter
