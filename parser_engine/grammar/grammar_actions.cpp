@@ -713,7 +713,7 @@ void GrammarActions::nameStart(Token name, StackElement& out) {
 }
 
 void GrammarActions::withMemberStart(Token separator, Token member, StackElement& out) {
-    out.Text1.assign(separator.text.data(), separator.text.size());
+    out.Text1 = separator.text.front();  // "." or "!"
     out.Text1.append(member.text.data(), member.text.size());
     out.Line = separator.line;
     out.Span = joinSpans(separator.text, member.text);
