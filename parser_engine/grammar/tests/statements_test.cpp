@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <span>
+
 #include "grammar_actions.h"
 #include "parse_fixture.h"
 
@@ -25,6 +27,20 @@ struct UseCase {
     const char* name;
     const char* expected;  // instances(), or "<none>"
 };
+
+// Each case's body parsed as the lines of Sub S: no syntax error, and the
+// instances expected in the list named.
+void expectUses(std::span<const UseCase> cases) {
+    for (const UseCase& c : cases) {
+        ParsedModule p;
+        p.parse(std::string("Sub S()\n") + c.body + "End Sub\n");
+        EXPECT_EQ(p.errors.str(), "") << c.body;
+        const udtProcedure* s = p.procedure("S");
+        ASSERT_NE(s, nullptr);
+        const ReferenceList& list = c.list == 'K' ? s->Keywords : c.list == 'R' ? s->References : s->Strings;
+        EXPECT_EQ(instances(list.Find(c.name)), c.expected) << c.body << " / " << c.name;
+    }
+}
 
 TEST(StatementActions, KeywordsReferencesAndStringsWithTheirLines) {
     const UseCase cases[] = {
@@ -98,15 +114,7 @@ TEST(StatementActions, KeywordsReferencesAndStringsWithTheirLines) {
         {"  Load frm\n", 'K', "Load", "2:1"},
         {"  Load frm\n", 'R', "frm", "2:1"},
     };
-    for (const UseCase& c : cases) {
-        ParsedModule p;
-        p.parse(std::string("Sub S()\n") + c.body + "End Sub\n");
-        EXPECT_EQ(p.errors.str(), "") << c.body;
-        const udtProcedure* s = p.procedure("S");
-        ASSERT_NE(s, nullptr);
-        const ReferenceList& list = c.list == 'K' ? s->Keywords : c.list == 'R' ? s->References : s->Strings;
-        EXPECT_EQ(instances(list.Find(c.name)), c.expected) << c.body << " / " << c.name;
-    }
+    expectUses(cases);
 }
 
 // `!name` with nothing before it is a member of the With object, as
@@ -132,15 +140,7 @@ TEST(StatementActions, BangMembersOfTheWithObject) {
         {"  x = a!b\n", 'R', "a!b", "2:1"},
         {"  x = a(1)!b\n", 'R', "a!b", "2:1"},
     };
-    for (const UseCase& c : cases) {
-        ParsedModule p;
-        p.parse(std::string("Sub S()\n") + c.body + "End Sub\n");
-        EXPECT_EQ(p.errors.str(), "") << c.body;
-        const udtProcedure* s = p.procedure("S");
-        ASSERT_NE(s, nullptr);
-        const ReferenceList& list = c.list == 'K' ? s->Keywords : c.list == 'R' ? s->References : s->Strings;
-        EXPECT_EQ(instances(list.Find(c.name)), c.expected) << c.body << " / " << c.name;
-    }
+    expectUses(cases);
 }
 
 TEST(StatementActions, KeywordsUsedAsMemberAndProcedureNames) {
