@@ -364,6 +364,21 @@ TEST(SyntaxErrors, DeclarationsOfADroppedLineAreUndone) {
     EXPECT_NE(p.element("U", "e"), nullptr);
 }
 
+// A block's end on a dropped line still ends it: the lines after it are no
+// members.
+TEST(SyntaxErrors, ABlockEndOnADroppedLineStillEndsTheBlock) {
+    ParsedModule p;
+    p.parse("Private Type T\n  m As Long\nEnd Type )\nDim v\nEnum E\n  A\nEnd Enum )\nDim w\n", "m.bas");
+    EXPECT_EQ(p.errors.str(), "m.bas:3: syntax error\nm.bas:7: syntax error\n");
+    ASSERT_EQ(p.module->UserDefinedTypes.size(), 1u);
+    EXPECT_NE(p.module->UserDefinedTypes.at(0)->FindMember("m"), nullptr);
+    ASSERT_EQ(p.module->Enumerations.size(), 1u);
+    for (const char* name : {"v", "w"}) {
+        ASSERT_NE(p.element("(declarations)", name), nullptr) << name;
+        EXPECT_EQ(p.element("(declarations)", name)->DataClass, "Variable") << name;
+    }
+}
+
 TEST(SyntaxErrors, AnErrorAfterAColonOrALabelSkipsJustItsLine) {
     ParsedModule p;
     p.parse("Dim a\nx = 1 : Else y\nlbl: = 2\n10 Else )\nDim b\n", "m.bas");
