@@ -113,6 +113,12 @@ TEST(Scanner, DirectScanningGivesTheAutomatonsTokens) {
         // no line end at the end of the text
         "x = y",
         "",
+        // phrases of the phrase table: words on continued lines, a word that
+        // goes on, three words, at a statement's start only
+        "Open f For Binary Access Read Write Lock Read Write As #1\r\nOpen f For Input Access Read _\r\n Write As 1\r\n",
+        "End _\r\n  If\r\nExit  _\r\n Sub\r\nEnd Ifx\r\nEnd If2\r\nCase _\r\nElse\r\nFor _\r\n Each x In y\r\n",
+        "x = a.End If\r\nOn Local _\r\n Error GoTo 0\r\nOn Error Resume Next\r\nLine Input #1, s\r\nx = Line Input\r\n",
+        "Select Case x: Case Else: End Select\r\nAccess = Lock + Read\r\nLock Read_x\r\n",
         // a last line that is a comment going on with " _"
         "x = 1\r\n' _",
         "' _",
