@@ -3,7 +3,7 @@
 namespace mFileUtil {
 
 std::string PathPart(std::string_view path) {
-    std::size_t last = path.rfind('\\');
+    std::size_t last = path.find_last_of("\\/");
     if (last == std::string_view::npos) return {};
     return std::string(path.substr(0, last + 1));
 }

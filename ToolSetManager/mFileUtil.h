@@ -1,5 +1,6 @@
 // Path texts as the tool dialog splits them: the folder part with its
-// trailing backslash, and the file name after it. Only "\" separates.
+// trailing separator, and the file name after it. "/" separates as a
+// backslash does, so that paths of this system split as Windows paths do.
 #pragma once
 
 #include <string>
@@ -7,8 +8,8 @@
 
 namespace mFileUtil {
 
-// "" for an empty path or one without "\"; the whole path when it ends in
-// "\"; else everything up to and including the last "\".
+// "" for an empty path or one without a separator; the whole path when it
+// ends in one; else everything up to and including the last separator.
 std::string PathPart(std::string_view path);
 // What follows PathPart.
 std::string FileNamePart(std::string_view path);
