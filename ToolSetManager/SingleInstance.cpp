@@ -26,12 +26,11 @@ SingleInstance::HandOver SingleInstance::handOver(int timeoutMs) const {
     return socket.read(1) == "1" ? HandOver::Done : HandOver::Refused;
 }
 
-bool SingleInstance::listen(QWidget* window, bool replaceStale) {
+bool SingleInstance::listen(QWidget* window) {
     window_ = window;
     server_ = new QLocalServer(this);
     server_->setSocketOptions(QLocalServer::UserAccessOption);
     if (!server_->listen(name_)) {
-        if (!replaceStale) return false;
         QLocalServer::removeServer(name_);
         if (!server_->listen(name_)) return false;
     }

@@ -20,9 +20,9 @@ public:
     static QString defaultServerName();
 
     HandOver handOver(int timeoutMs = 2000) const;
-    // Answers later starts for `window`. `replaceStale` clears a name left
-    // by a program that ended without closing it.
-    bool listen(QWidget* window, bool replaceStale);
+    // Answers later starts for `window`; clears a name left by a program
+    // that ended without closing it. Called only when no program answered.
+    bool listen(QWidget* window);
 
 private:
     void answer();

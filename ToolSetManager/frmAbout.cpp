@@ -11,12 +11,10 @@
 
 #include "TsmServices.h"
 
-TsmVersion programVersion() { return {TSM_VERSION_MAJOR, TSM_VERSION_MINOR, TSM_VERSION_REVISION}; }
-
 frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
     setObjectName("frmAbout");
     setWindowTitle(QString("About ") + tsm::kTitle);
-    TsmVersion v = programVersion();
+    const TsmVersion& v = kProgramVersion;
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
     auto* Image1 = new QLabel;
@@ -32,7 +30,7 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
     fraDivider->setFrameShape(QFrame::HLine);
     fraDivider->setFrameShadow(QFrame::Sunken);
     layout->addWidget(fraDivider);
-    lblCopyright = new QLabel(TSM_NOTICE);
+    lblCopyright = new QLabel(v.notice);
     lblCopyright->setWordWrap(true);
     layout->addWidget(lblCopyright);
     auto* buttons = new QHBoxLayout;

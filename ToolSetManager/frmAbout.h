@@ -12,8 +12,10 @@ public:
     QLabel* lblCopyright;
 };
 
-// The program's version: major, minor and build (revision).
+// The program's version information: major, minor and build (revision),
+// and its notice.
 struct TsmVersion {
     int major, minor, revision;
+    const char* notice;
 };
-TsmVersion programVersion();
+inline constexpr TsmVersion kProgramVersion{5, 0, 1, "Copyright (c) the VB Halvornex authors. All rights reserved."};

@@ -66,27 +66,30 @@ void ButtonPreview::mouseReleaseEvent(QMouseEvent* event) {
 frmFileButton::frmFileButton(QWidget* parent) : QDialog(parent) {
     setWindowTitle("VB Halvornex - Get Button Image From File");
     setObjectName("frmFileButton");
+    // Room above the top row for its captions, which stand above the
+    // controls.
+    constexpr int kTop = 18;
     auto px = [](int twips) { return twips / kTwipsPerPixel; };
-    setFixedSize(px(6165), px(4335) + 8);
+    setFixedSize(px(6165), px(4335) + kTop + 8);
 
-    auto caption = [this, px](const char* text, int left, int top) {
+    auto caption = [this, px, kTop](const char* text, int left, int top) {
         auto* l = new QLabel(text, this);
-        l->move(px(left), px(top) - 16);
+        l->move(px(left), px(top) + kTop - 16);
     };
     FileList = new QListWidget(this);
-    FileList->setGeometry(px(120), px(120) + 8, px(2235), px(1845) - 8);
+    FileList->setGeometry(px(120), px(120) + kTop, px(2235), px(1845) - 20);
     DirList = new QListWidget(this);
-    DirList->setGeometry(px(2475), px(120) + 8, px(2235), px(1890) - 8);
+    DirList->setGeometry(px(2475), px(120) + kTop, px(2235), px(1890) - 20);
     cboFilter = new QComboBox(this);
-    cboFilter->setGeometry(px(120), px(2085) + 8, px(2235), 22);
+    cboFilter->setGeometry(px(120), px(2085) + kTop, px(2235), 22);
     cboFilter->addItems({"*.*", "*.bmp", "*.dll", "*.exe ", "*.ico", "*.wmf"});
-    caption("Files:", 120, 128);
-    caption("Folders:", 2475, 128);
-    caption("List Files of Type:", 120, 2093);
+    caption("Files:", 120, 120);
+    caption("Folders:", 2475, 120);
+    caption("List Files of Type:", 120, 2085);
     picImage = new ButtonPreview(this);
-    picImage->setGeometry(px(120), px(2520) + 10, px(1470), px(1290));
+    picImage->setGeometry(px(120), px(2520) + kTop + 4, px(1470), px(1290));
     picButton = new QLabel(this);
-    picButton->setGeometry(px(1920), px(2850), 16, 16);
+    picButton->setGeometry(px(1920), px(2850) + kTop, 16, 16);
     picButton->setAutoFillBackground(true);
     QPalette pal = picButton->palette();
     pal.setColor(QPalette::Window, kButtonFace);
@@ -95,9 +98,9 @@ frmFileButton::frmFileButton(QWidget* parent) : QDialog(parent) {
     cmdOK = new QPushButton("OK", this);
     cmdCancel = new QPushButton("Cancel", this);
     cmdHelp = new QPushButton("&Help", this);
-    cmdOK->setGeometry(px(4830), px(120) + 8, px(1215), 26);
-    cmdCancel->setGeometry(px(4830), px(600) + 8, px(1215), 26);
-    cmdHelp->setGeometry(px(4830), px(1080) + 8, px(1215), 26);
+    cmdOK->setGeometry(px(4830), px(120) + kTop, px(1215), 26);
+    cmdCancel->setGeometry(px(4830), px(600) + kTop, px(1215), 26);
+    cmdHelp->setGeometry(px(4830), px(1080) + kTop, px(1215), 26);
     cmdOK->setDefault(true);
 
     connect(cmdOK, &QPushButton::clicked, this, &frmFileButton::okClicked);

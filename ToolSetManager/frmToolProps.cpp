@@ -224,7 +224,8 @@ frmToolProps::frmToolProps(QWidget* parent) : QDialog(parent) {
 
     sstAll->setCurrentIndex(0);
     rtHelp->setRightMargin(0);
-    resize(520, 400);
+    // Wide enough for the six event tabs side by side.
+    resize(800, 420);
 }
 
 void frmToolProps::showEvent(QShowEvent* event) {
@@ -240,6 +241,7 @@ void frmToolProps::setDirty() {
 
 void frmToolProps::setPicture(const QImage& image) {
     picToolImage->setPixmap(QPixmap::fromImage(image.scaled(32, 32)));
+    cmdToolID->setIcon(QIcon(QPixmap::fromImage(image)));
 }
 
 QImage frmToolProps::toolImage() const { return picture_ ? picture_->image() : QImage(); }

@@ -17,6 +17,8 @@ int main(int argc, char** argv) {
     args.removeFirst();
     MDI window(args.join(' ').toStdString());
     window.show();
-    instance.listen(&window, earlier == SingleInstance::HandOver::NoneRunning);
+    // A program whose window reads otherwise keeps its name; this one then
+    // runs without answering later starts.
+    if (earlier == SingleInstance::HandOver::NoneRunning) instance.listen(&window);
     return app.exec();
 }

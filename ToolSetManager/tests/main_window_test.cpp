@@ -22,6 +22,7 @@
 #include "CVBHTools.h"
 #include "RTFEditor.h"
 #include "RecentFileMenu.h"
+#include "frmAbout.h"
 #include "frmTSProps.h"
 #include "frmToolProps.h"
 #include "frmToolSet.h"
@@ -340,7 +341,9 @@ TEST_P(DirtyCloseTest, ClosingTheProgramAsksForEveryChangedWindow) {
     ASSERT_EQ(static_cast<int>(services_->messages.size()), c.questions);
     EXPECT_EQ(services_->messages[0].text, "Save changes to Untitled 1");
     EXPECT_EQ(services_->messages[0].buttons, tsm::MsgButtons::YesNoCancel);
-    if (!c.closes) EXPECT_EQ(mdi_->toolSetWindows().size(), 2u);
+    if (!c.closes) {
+        EXPECT_EQ(mdi_->toolSetWindows().size(), 2u);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, DirtyCloseTest,
@@ -479,6 +482,25 @@ TEST_F(MainWindowTest, ToolSetDialogFlagTurnsOnlyBitOne) {
     act("properties");  // cancelled: nothing written
     EXPECT_EQ(w->Tools->FLAGS(), 4);
     EXPECT_FALSE(w->IsModified);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, AboutBoxAndHelpFromTheHelpMenu) {
+    start();
+    services_->modalDrivers.push_back([](QDialog& d) {
+        auto& about = static_cast<frmAbout&>(d);
+        EXPECT_EQ(about.windowTitle(), "About VB Halvornex Tool Set Manager");
+        EXPECT_EQ(about.lblAppName->text(), "VB Halvornex Tool Set Manager   5.0  Build 1");
+        EXPECT_FALSE(about.lblCopyright->text().isEmpty());
+    });
+    mdi_->showAbout();
+    EXPECT_EQ(services_->modalShown, std::vector<std::string>{"frmAbout"});
+    mdi_->showHelp(0);
+    mdi_->showHelp(1);
+    EXPECT_EQ(services_->helpShown, (std::vector<std::pair<std::string, int>>{{"VBHLVTSM.HLP", 0}, {"VBHLV5.HLP", 0}}));
 }
 
 }  // namespace
