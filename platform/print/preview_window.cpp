@@ -1,0 +1,166 @@
+#include "print/preview_window.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+#include "print/page_render.h"
+#include "print/print_services.h"
+
+namespace print {
+
+namespace {
+constexpr int kGap = 12;  // pixels of grey around the paper
+}
+
+PageView::PageView(QWidget* parent) : QWidget(parent) {
+    setBackgroundRole(QPalette::Dark);
+    setAutoFillBackground(true);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void PageView::setDocument(std::shared_ptr<const PageDocument> document) {
+    document_ = std::move(document);
+    page_ = 1;
+    updateGeometry();
+    adjustSize();
+    update();
+}
+
+void PageView::setPage(int page) {
+    page_ = std::clamp(page, 1, std::max(1, pageCount()));
+    update();
+}
+
+void PageView::setZoom(int percent) {
+    zoom_ = std::clamp(percent, 10, 400);
+    updateGeometry();
+    adjustSize();
+    update();
+}
+
+double PageView::scale() const { return zoom_ / 100.0 * logicalDpiX() / kTwipsPerInch; }
+
+QSize PageView::sizeHint() const {
+    if (!document_) return {200, 200};
+    QSizeF paper = document_->pageSize() * scale();
+    return {static_cast<int>(std::ceil(paper.width())) + 2 * kGap, static_cast<int>(std::ceil(paper.height())) + 2 * kGap};
+}
+
+void PageView::paintEvent(QPaintEvent*) {
+    if (!document_) return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    QSizeF paper = document_->pageSize() * scale();
+    QRectF sheet(kGap, kGap, paper.width(), paper.height());
+    painter.fillRect(sheet.translated(3, 3), QColor(80, 80, 80));
+    painter.fillRect(sheet, Qt::white);
+    painter.translate(kGap, kGap);
+    painter.scale(scale(), scale());
+    renderPage(painter, *document_, page_ - 1);
+}
+
+PreviewWindow::PreviewWindow(std::shared_ptr<const PageDocument> document, std::shared_ptr<PrintServices> services,
+                             const QString& caption, QWidget* parent)
+    : QDialog(parent), document_(std::move(document)), services_(std::move(services)) {
+    setWindowTitle(caption);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* toolbar = new QToolBar(this);
+    for (const char* key : {"First", "Previous", "Next", "Last"}) {
+        QAction* a = toolbar->addAction(tr(key));
+        a->setObjectName(key);
+        a->setToolTip(tr(key));
+        connect(a, &QAction::triggered, this, [this, k = QString(key)] { go(k); });
+        actions_.push_back(a);
+    }
+    toolbar->addSeparator();
+    QAction* printAction = toolbar->addAction(tr("Print"));
+    printAction->setObjectName("Print");
+    printAction->setToolTip(tr("Print"));
+    connect(printAction, &QAction::triggered, this, &PreviewWindow::printDocument);
+    actions_.push_back(printAction);
+    toolbar->addSeparator();
+    zoom_ = new QComboBox(toolbar);
+    zoom_->setToolTip(tr("Zoom"));
+    zoom_->addItems({"50", "75", "100", "150", "200"});
+    toolbar->addWidget(zoom_);
+    close_ = new QPushButton(tr("Close"), toolbar);
+    toolbar->addWidget(close_);
+    connect(close_, &QPushButton::clicked, this, &QDialog::accept);
+    layout->addWidget(toolbar);
+
+    view_ = new PageView;
+    view_->setDocument(document_);
+    scroll_ = new QScrollArea(this);
+    scroll_->setBackgroundRole(QPalette::Dark);
+    scroll_->setWidget(view_);
+    scroll_->setAlignment(Qt::AlignHCenter);
+    layout->addWidget(scroll_, 1);
+
+    auto* bar = new QStatusBar(this);
+    status_ = new QLabel(bar);
+    bar->addWidget(status_, 1);
+    layout->addWidget(bar);
+
+    connect(zoom_, &QComboBox::currentTextChanged, this, [this](const QString& text) {
+        view_->setZoom(text.trimmed().toInt());
+        view_->setFocus();
+    });
+    zoom_->setCurrentIndex(2);
+    view_->setZoom(100);
+    resize(760, 640);
+    updateState();
+}
+
+QAction* PreviewWindow::action(const QString& key) const {
+    for (QAction* a : actions_)
+        if (a->objectName() == key) return a;
+    return nullptr;
+}
+
+QString PreviewWindow::statusText() const { return status_->text(); }
+
+void PreviewWindow::go(const QString& key) {
+    int page = view_->page(), count = view_->pageCount();
+    if (key == "First") page = 1;
+    else if (key == "Previous" && page > 1) --page;
+    else if (key == "Next" && page < count) ++page;
+    else if (key == "Last") page = count;
+    view_->setPage(page);
+    view_->setFocus();
+    updateState();
+}
+
+void PreviewWindow::printDocument() {
+    QString suggested = document_->title.isEmpty() ? QStringLiteral("report.pdf") : document_->title + ".pdf";
+    std::optional<PrintTarget> target = services_->choosePrintTarget(this, suggested);
+    if (target) {
+        std::string error;
+        if (!deliver(*services_, *document_, *target, &error))
+            services_->showMessage(this, windowTitle(), QString::fromStdString(error));
+    }
+    view_->setFocus();
+}
+
+void PreviewWindow::updateState() {
+    int page = view_->page(), count = view_->pageCount();
+    action("First")->setEnabled(page > 1);
+    action("Previous")->setEnabled(page > 1);
+    action("Next")->setEnabled(page < count);
+    action("Last")->setEnabled(page < count);
+    status_->setText(tr("Page %1 of %2").arg(page).arg(count));
+}
+
+}  // namespace print

@@ -1,0 +1,78 @@
+#include "print/print_services.h"
+
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+#include "print/page_render.h"
+
+namespace print {
+namespace {
+
+class StandardPrintServices : public PrintServices {
+public:
+    QStringList printerNames() override { return QPrinterInfo::availablePrinterNames(); }
+
+    std::optional<PrintTarget> choosePrintTarget(QWidget* parent, const QString& suggestedPdfPath) override {
+        if (printerNames().isEmpty()) return askPdfFile(parent, suggestedPdfPath);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFileName(suggestedPdfPath);
+        printer.setOutputFormat(QPrinter::NativeFormat);
+        QPrintDialog dialog(&printer, parent);
+        if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+        if (printer.outputFormat() == QPrinter::PdfFormat) {
+            if (printer.outputFileName().isEmpty()) return askPdfFile(parent, suggestedPdfPath);
+            return PrintTarget{PrintTarget::Kind::Pdf, {}, printer.outputFileName().toStdString()};
+        }
+        return PrintTarget{PrintTarget::Kind::Printer, printer.printerName(), {}};
+    }
+
+    std::optional<QPageLayout> pageSetup(QWidget* parent, const QPageLayout& current) override {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setPageLayout(current);
+        QPageSetupDialog dialog(&printer, parent);
+        if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+        return printer.pageLayout();
+    }
+
+    std::optional<QColor> chooseColour(QWidget* parent, const QColor& initial) override {
+        QColor c = QColorDialog::getColor(initial, parent);
+        if (!c.isValid()) return std::nullopt;
+        return c;
+    }
+
+    bool printOnPrinter(const PageDocument& document, const QString& printerName, std::string* error) override {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setPrinterName(printerName);
+        printer.setFullPage(true);
+        printer.setPageLayout(document.layout());
+        printer.setDocName(document.title);
+        return paintDocument(document, printer, error);
+    }
+
+    void showMessage(QWidget* parent, const QString& title, const QString& text) override {
+        QMessageBox::warning(parent, title, text);
+    }
+
+private:
+    static std::optional<PrintTarget> askPdfFile(QWidget* parent, const QString& suggested) {
+        QString path = QFileDialog::getSaveFileName(parent, QObject::tr("Save as PDF"), suggested, "PDF files (*.pdf)");
+        if (path.isEmpty()) return std::nullopt;
+        return PrintTarget{PrintTarget::Kind::Pdf, {}, path.toStdString()};
+    }
+};
+
+}  // namespace
+
+std::shared_ptr<PrintServices> standardPrintServices() { return std::make_shared<StandardPrintServices>(); }
+
+bool deliver(PrintServices& services, const PageDocument& document, const PrintTarget& target, std::string* error) {
+    if (target.kind == PrintTarget::Kind::Pdf) return writePdf(document, target.pdfPath, error);
+    return services.printOnPrinter(document, target.printerName, error);
+}
+
+}  // namespace print

@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "fake_print_services.h"
+#include "print/page_printer.h"
+#include "print/preview_window.h"
+
+namespace {
+
+using namespace print;
+
+std::shared_ptr<const PageDocument> pages(int n) {
+    PagePrinter p;
+    p.setHeader("Preview test||Report");
+    p.setFooter("||Page %d");
+    for (int i = 0; i < n; ++i) {
+        if (i) p.newPage();
+        p.setBold(true);
+        p.setFontSize(14);
+        p.writeText(QString("Page heading %1\r\n").arg(i + 1));
+        p.setBold(false);
+        p.setFontSize(10);
+        p.writeText("Body text that runs long enough to wrap across the line at the right margin of the page, "
+                    "so the preview shows flowing text as it will be printed.");
+    }
+    p.endDoc();
+    auto doc = p.takeDocument();
+    doc->title = "Preview test";
+    return doc;
+}
+
+class PreviewWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override { test::ensureApplication(); }
+    std::shared_ptr<test::FakePrintServices> services = std::make_shared<test::FakePrintServices>();
+};
+
+TEST_F(PreviewWindowTest, NavigatesPagesAndEnablesButtonsByPosition) {
+    PreviewWindow w(pages(3), services, "Tool Set Report");
+    EXPECT_EQ(w.windowTitle(), "Tool Set Report");
+    EXPECT_EQ(w.statusText(), "Page 1 of 3");
+    EXPECT_FALSE(w.action("First")->isEnabled());
+    EXPECT_FALSE(w.action("Previous")->isEnabled());
+    EXPECT_TRUE(w.action("Next")->isEnabled());
+    w.action("Next")->trigger();
+    EXPECT_EQ(w.statusText(), "Page 2 of 3");
+    EXPECT_TRUE(w.action("Previous")->isEnabled());
+    w.action("Last")->trigger();
+    EXPECT_EQ(w.pageView()->page(), 3);
+    EXPECT_FALSE(w.action("Next")->isEnabled());
+    EXPECT_FALSE(w.action("Last")->isEnabled());
+    w.action("Next")->trigger();  // nothing past the last page
+    EXPECT_EQ(w.statusText(), "Page 3 of 3");
+    w.action("First")->trigger();
+    EXPECT_EQ(w.statusText(), "Page 1 of 3");
+
+    PreviewWindow single(pages(1), services, "One");
+    for (const char* key : {"First", "Previous", "Next", "Last"}) EXPECT_FALSE(single.action(key)->isEnabled()) << key;
+}
+
+TEST_F(PreviewWindowTest, ZoomResizesThePage) {
+    PreviewWindow w(pages(1), services, "Zoom");
+    EXPECT_EQ(w.zoomBox()->currentText(), "100");
+    QSize at100 = w.pageView()->size();
+    w.zoomBox()->setCurrentText("200");
+    EXPECT_EQ(w.pageView()->zoom(), 200);
+    EXPECT_GT(w.pageView()->width(), at100.width() * 3 / 2);
+    w.zoomBox()->setCurrentText("50");
+    EXPECT_LT(w.pageView()->width(), at100.width());
+}
+
+TEST_F(PreviewWindowTest, PrintGoesToThePrinterOrPdfChosen) {
+    PreviewWindow w(pages(2), services, "Report");
+    services->target = PrintTarget{PrintTarget::Kind::Printer, "Office", {}};
+    w.action("Print")->trigger();
+    ASSERT_EQ(services->printed.size(), 1u);
+    EXPECT_EQ(services->printed[0], std::make_pair(QString("Office"), 2));
+    EXPECT_EQ(services->lastSuggestedPdf, "Preview test.pdf");
+
+    QTemporaryDir dir;
+    services->target = PrintTarget{PrintTarget::Kind::Pdf, {}, dir.filePath("out.pdf").toStdString()};
+    w.action("Print")->trigger();
+    QFile pdf(dir.filePath("out.pdf"));
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_EQ(test::pdfPageCount(pdf.readAll()), 2);
+
+    services->target = std::nullopt;  // cancelled: nothing happens
+    w.action("Print")->trigger();
+    EXPECT_EQ(services->printed.size(), 1u);
+    EXPECT_TRUE(services->messages.empty());
+
+    services->target = PrintTarget{PrintTarget::Kind::Printer, "Office", {}};
+    services->printerFailure = "The printer could not start the document.";
+    w.action("Print")->trigger();
+    ASSERT_EQ(services->messages.size(), 1u);
+    EXPECT_EQ(services->messages[0].second, "The printer could not start the document.");
+}
+
+TEST_F(PreviewWindowTest, CloseButtonClosesAndScreenshotOnRequest) {
+    PreviewWindow w(pages(2), services, "Tool Set Report");
+    w.show();
+    QByteArray shots = qgetenv("KS_SCREENSHOT_DIR");
+    if (!shots.isEmpty()) {
+        QTest::qWait(50);
+        w.grab().save(QString::fromLocal8Bit(shots) + "/print_preview.png");
+    }
+    QTest::mouseClick(w.closeButton(), Qt::LeftButton);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+}
+
+}  // namespace
