@@ -9,6 +9,7 @@
 
 #include "App.h"
 #include "TsmServices.h"
+#include "print/print_services.h"
 
 namespace tsm {
 namespace {
@@ -75,7 +76,11 @@ public:
 
     void runModal(QDialog& dialog) override { dialog.exec(); }
 
+    print::PrintServices& printing() override { return *printing_; }
+
 private:
+    std::shared_ptr<print::PrintServices> printing_ = print::standardPrintServices();
+
     std::optional<std::string> run(QWidget* parent, const FileRequest& r, QFileDialog::AcceptMode mode) {
         QFileDialog dlg(parent, q(r.title), q(r.initialFolder));
         dlg.setAcceptMode(mode);

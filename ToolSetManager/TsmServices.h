@@ -1,6 +1,6 @@
 // What the tool set manager asks of its surroundings: message boxes, the
-// open and save file dialogs, the colour dialog, the help viewer and the
-// running of modal dialogs. The program installs the real ones; tests put
+// open and save file dialogs, the colour dialog, the help viewer, printing
+// and the running of modal dialogs. The program installs the real ones; tests put
 // in their own, which answer at once and drive each modal dialog by hand.
 #pragma once
 
@@ -12,6 +12,10 @@
 
 class QDialog;
 class QWidget;
+
+namespace print {
+class PrintServices;
+}
 
 namespace tsm {
 
@@ -49,6 +53,8 @@ public:
     virtual void showHelp(const std::string& helpFile, int context) = 0;
     // Shows the dialog modally and returns when it has closed.
     virtual void runModal(QDialog& dialog) = 0;
+    // Printers, the print and page set-up dialogs, PDF files.
+    virtual print::PrintServices& printing() = 0;
 };
 
 // The services in use; the real ones until a test installs others.

@@ -6,12 +6,14 @@
 #include <QDir>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 
 #include "App.h"
+#include "ProgramIcons.h"
 #include "TsmServices.h"
 #include "profile/settings_store.h"
 
@@ -95,6 +97,22 @@ frmFileButton::frmFileButton(QWidget* parent) : QDialog(parent) {
     pal.setColor(QPalette::Window, kButtonFace);
     picButton->setPalette(pal);
 
+    picIcoCtrl = new QWidget(this);
+    picIcoCtrl->setGeometry(px(120), px(3930) + kTop + 4, px(1455), px(285) + 2);
+    picIcoCtrl->setAutoFillBackground(true);
+    picIcoCtrl->setPalette(pal);
+    cmdIcon[0] = new QPushButton("<", picIcoCtrl);
+    cmdIcon[0]->setGeometry(0, 0, px(252) + 2, px(288) + 2);
+    txtIcon = new QLineEdit(picIcoCtrl);
+    txtIcon->setReadOnly(true);
+    txtIcon->setAlignment(Qt::AlignCenter);
+    txtIcon->setGeometry(px(360) - 4, 1, px(690) + 8, px(225) + 4);
+    cmdIcon[1] = new QPushButton(">", picIcoCtrl);
+    cmdIcon[1]->setGeometry(px(1200) - 2, 0, px(252) + 2, px(288) + 2);
+    picIcoCtrl->hide();
+    connect(cmdIcon[0], &QPushButton::clicked, this, [this] { stepIcon(false); });
+    connect(cmdIcon[1], &QPushButton::clicked, this, [this] { stepIcon(true); });
+
     cmdOK = new QPushButton("OK", this);
     cmdCancel = new QPushButton("Cancel", this);
     cmdHelp = new QPushButton("&Help", this);
@@ -143,13 +161,51 @@ void frmFileButton::refreshFiles() {
     FileList->blockSignals(false);
 }
 
+frmFileButton::~frmFileButton() = default;
+
 void frmFileButton::GetFilePicture() {
     QListWidgetItem* item = FileList->currentItem();
     if (!item) return;
     QString name = item->text();
     if (name.endsWith(".dib", Qt::CaseInsensitive)) return;
-    QImage picture(QDir(folder_).absoluteFilePath(name));
-    if (!picture.isNull()) picImage->setPicture(picture);
+    const QString file = QDir(folder_).absoluteFilePath(name);
+    if (name.endsWith(".dll", Qt::CaseInsensitive) || name.endsWith(".exe", Qt::CaseInsensitive)) {
+        icons_ = std::make_unique<ProgramIcons>(file.toStdString());
+        mIconCount_ = icons_->count();
+        if (!icons_->error().empty())
+            tsm::services().message(this, "No icons could be read from " + name.toStdString() + ": " + icons_->error(),
+                                    tsm::kTitle, tsm::MsgIcon::Exclamation, tsm::MsgButtons::Ok);
+        if (mIconCount_ == 0) picIcoCtrl->hide();
+        else ShowIcon(1);
+    } else {
+        picIcoCtrl->hide();
+        QImage picture(file);
+        if (!picture.isNull()) picImage->setPicture(picture);
+    }
+    ButtonSnapShot(picImage, QPoint(0, 0), QPoint(picImage->width(), picImage->height()));
+}
+
+void frmFileButton::ShowIcon(int number) {
+    if (!icons_) return;
+    QImage icon = icons_->icon(number - 1);
+    if (icon.isNull()) return;
+    // The icon's 32 x 32 pixels fill the preview but for a small border.
+    QImage preview(picImage->size(), QImage::Format_RGB32);
+    preview.fill(Qt::white);
+    QPainter p(&preview);
+    p.drawImage(QRect(2, 4, preview.width() - 8, preview.height() - 8), icon);
+    p.end();
+    picImage->setPicture(preview);
+    mIconNumber_ = number;
+    txtIcon->setText(QString("%1 of %2").arg(number).arg(mIconCount_));
+    picIcoCtrl->show();
+}
+
+void frmFileButton::stepIcon(bool next) {
+    if (mIconCount_ < 2) return;
+    int number = next ? (mIconNumber_ >= mIconCount_ ? 1 : mIconNumber_ + 1)
+                      : (mIconNumber_ <= 1 ? mIconCount_ : mIconNumber_ - 1);
+    ShowIcon(number);
     ButtonSnapShot(picImage, QPoint(0, 0), QPoint(picImage->width(), picImage->height()));
 }
 

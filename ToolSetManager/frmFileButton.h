@@ -1,6 +1,6 @@
 // frmFileButton, "VB Halvornex - Get Button Image From File": makes a tool's
-// 16 x 16 button image from a picture file or from any rectangle of its
-// preview drawn with the mouse. Every step captures what the dialog shows
+// 16 x 16 button image from a picture file, from an icon inside a program or
+// library, or from any rectangle of its preview drawn with the mouse. Every step captures what the dialog shows
 // (the program's own widgets, not the screen) and leaves the captured
 // bitmap on the clipboard; the final image is handed to the caller in
 // memory.
@@ -9,12 +9,15 @@
 #include <QDialog>
 #include <QImage>
 #include <QPoint>
+#include <memory>
 #include <optional>
 #include <string>
 
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QListWidget;
+class ProgramIcons;
 class QPushButton;
 
 // The preview: the loaded picture stretched over the box, and the rubber
@@ -46,6 +49,7 @@ class frmFileButton : public QDialog {
     Q_OBJECT
 public:
     explicit frmFileButton(QWidget* parent = nullptr);
+    ~frmFileButton() override;
 
     bool Accepted() const { return accepted_; }
     // The 16 x 16 image as the button shows it.
@@ -60,6 +64,11 @@ public:
     // Captures the rectangle between two corners of a widget of the dialog.
     void ButtonSnapShot(QWidget* source, QPoint corner1, QPoint corner2);
     void okClicked();
+    // Shows icon `number` (1-based) of the current program file.
+    void ShowIcon(int number);
+    void stepIcon(bool next);
+    int iconCount() const { return mIconCount_; }
+    int iconNumber() const { return mIconNumber_; }
 
     QListWidget* FileList;
     QListWidget* DirList;
@@ -69,6 +78,9 @@ public:
     QPushButton* cmdOK;
     QPushButton* cmdCancel;
     QPushButton* cmdHelp;
+    QWidget* picIcoCtrl;
+    QPushButton* cmdIcon[2];
+    QLineEdit* txtIcon;
 
 protected:
     void done(int result) override;
@@ -78,6 +90,9 @@ private:
     void showButton(const QImage& image);
 
     QString folder_;
+    std::unique_ptr<ProgramIcons> icons_;
+    int mIconCount_ = 0;
+    int mIconNumber_ = 0;
     QImage button_;
     bool accepted_ = false;
 };

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "ProgramIcons.h"
 #include "RTFEditor.h"
 #include "Settings.h"
 #include "TsmServices.h"
@@ -309,6 +310,21 @@ bool frmToolProps::SetToolFile(const std::string& path) {
     std::string description = b(txtDescription->text());
     if (vbrt::Like(description, "Tool(#*)") || oldDesc == oldName) description = b(txtLocation->text());
     txtDescription->setText(q(descriptionForm(description)));
+
+    if (type == CVBHTool::Program || type == CVBHTool::AddIn) {
+        // A program's first icon, drawn at a button's size, becomes its
+        // image; a file without icons keeps the image it had.
+        QImage icon = ProgramIcons(path).icon(0);
+        if (!icon.isNull()) {
+            QImage face = blankImage();
+            QPainter p(&face);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.drawImage(QRect(0, 0, 16, 16), icon);
+            p.end();
+            picture_ = ToolPicture::fromImage(face);
+            setPicture(picture_->image());
+        }
+    }
     return true;
 }
 

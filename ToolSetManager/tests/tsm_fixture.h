@@ -14,6 +14,7 @@
 
 #include "MDI.h"
 #include "TsmServices.h"
+#include "fake_print_services.h"
 
 class frmToolSet;
 class QTreeWidgetItem;
@@ -33,7 +34,9 @@ public:
     std::optional<QColor> chooseColor(QWidget*, const QColor& initial) override;
     void showHelp(const std::string& helpFile, int context) override;
     void runModal(QDialog& dialog) override;
+    print::PrintServices& printing() override { return printing_; }
 
+    print::test::FakePrintServices printing_;
     std::vector<ShownMessage> messages;
     std::deque<tsm::MsgAnswer> answers;  // empty: Ok, or Yes for questions
     std::deque<std::optional<std::string>> openAnswers;
