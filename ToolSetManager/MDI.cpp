@@ -175,15 +175,24 @@ void MDI::buildToolBar() {
               p.drawLine(3, 3, 13, 13);
               p.drawLine(13, 3, 3, 13);
           })}},
+        {{"print", "Print the tool set", "L", drawnIcon([](QPainter& p) {
+              p.setPen(Qt::black);
+              p.setBrush(Qt::white);
+              p.drawRect(4, 1, 8, 6);
+              p.setBrush(QColor(160, 160, 160));
+              p.drawRect(1, 6, 14, 6);
+              p.setBrush(Qt::white);
+              p.drawRect(4, 10, 8, 5);
+          })}},
         {{"properties", "Tool set properties", "L", s->standardIcon(QStyle::SP_FileDialogInfoView)},
          {"toolproperties", "Tool properties", "P", s->standardIcon(QStyle::SP_FileDialogContentsView)}},
         {{"list", "List tools", "L", s->standardIcon(QStyle::SP_FileDialogListView)},
          {"details", "Tool details", "L", s->standardIcon(QStyle::SP_FileDialogDetailedView)}},
     };
-    const int counts[] = {3, 3, 2, 2, 2};
+    const int counts[] = {3, 3, 2, 1, 2, 2};
     viewGroup_ = new QActionGroup(this);
     viewGroup_->setExclusive(true);
-    for (int g = 0; g < 5; ++g) {
+    for (int g = 0; g < 6; ++g) {
         if (g) tbTools_->addSeparator();
         for (int i = 0; i < counts[g]; ++i) {
             const Button& b = groups[g][i];
@@ -192,15 +201,15 @@ void MDI::buildToolBar() {
             a->setToolTip(b.tip);
             a->setProperty("tag", QString(b.tag));
             const std::string key = b.key;
-            if (g == 4) {
+            if (g == 5) {
                 a->setCheckable(true);
                 viewGroup_->addAction(a);
             }
             connect(a, &QAction::triggered, this, [this, key] { setAction(key); });
         }
     }
-    for (const char* key : {"save", "cut", "copy", "paste", "newtool", "delete", "properties", "toolproperties",
-                            "list", "details"})
+    for (const char* key : {"save", "cut", "copy", "paste", "newtool", "delete", "print", "properties",
+                            "toolproperties", "list", "details"})
         toolButton(key)->setEnabled(false);
 }
 
@@ -248,7 +257,7 @@ void MDI::ProcessAction(const std::string& name) {
         if (toolSetWindows().empty()) {
             for (const char* key : {"save", "newtool", "print", "list", "details", "properties", "cut", "copy",
                                     "delete", "toolproperties", "paste"})
-                if (QAction* a = toolButton(key)) a->setEnabled(false);
+                toolButton(key)->setEnabled(false);
         }
     } else if (frmToolSet* active = activeToolSet()) {
         active->setAction(name);

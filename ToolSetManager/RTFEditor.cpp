@@ -14,7 +14,9 @@
 #include <cmath>
 #include <optional>
 
+#include "RTFPrinter.h"
 #include "TsmServices.h"
+#include "print/print_services.h"
 #include "rtf/rtf.h"
 
 namespace {
@@ -37,6 +39,20 @@ QIcon paintIcon() {
     QPainter p(&pm);
     const QColor colours[] = {Qt::red, Qt::green, Qt::blue, Qt::yellow};
     for (int i = 0; i < 4; ++i) p.fillRect((i % 2) * 8, (i / 2) * 7 + 1, 7, 6, colours[i]);
+    return QIcon(pm);
+}
+
+QIcon printIcon() {
+    QPixmap pm(16, 15);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setPen(Qt::black);
+    p.setBrush(Qt::white);
+    p.drawRect(4, 1, 8, 5);
+    p.setBrush(QColor(160, 160, 160));
+    p.drawRect(1, 5, 14, 6);
+    p.setBrush(Qt::white);
+    p.drawRect(4, 9, 8, 5);
     return QIcon(pm);
 }
 
@@ -83,6 +99,8 @@ RTFEditor::RTFEditor(QWidget* parent) : QWidget(parent) {
     add("underline", "Underline", letterIcon("U", underline), true);
     tbControl_->addSeparator();
     add("color", "Select Color", paintIcon(), false);
+    tbControl_->addSeparator();
+    add("print", "Print selected text", printIcon(), false);
 
     cboFonts_ = new QComboBox(this);
     cboFontSize_ = new QComboBox(this);
@@ -289,6 +307,16 @@ void RTFEditor::toolbarClick(const QString& key) {
         std::optional<QColor> chosen = tsm::services().chooseColor(this, initial);
         if (!chosen) return;  // cancelled: nothing changes, the tool bar stays as it was
         f.setForeground(*chosen);
+    } else if (key == "print") {
+        // The selection, or the whole text when nothing is selected.
+        std::optional<print::PrintTarget> target = tsm::services().printing()->choosePrintTarget(this, "Help.pdf");
+        if (target) {
+            std::string text = c.hasSelection() ? rtf::writeSelection(c) : rtf::write(*rtControl_->document());
+            frmRTF printing(this);
+            printing.PrintDocument(text, *target);
+        }
+        UpdateToolbar();
+        return;
     } else {
         return;
     }

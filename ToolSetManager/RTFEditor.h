@@ -1,7 +1,7 @@
 // RTFEditor: a small word processor for the rich-text help of a tool and the
 // long description of a tool set: a rich-text box under a formatting tool
-// bar (bold, italic, underline, colour) and two combo boxes for the font
-// name and size, which follow the formatting of the selection.
+// bar (bold, italic, underline, colour, print) and two combo boxes for the
+// font name and size, which follow the formatting of the selection.
 //
 // Text set through setTextRTF never raises Change; typing raises it once,
 // 100 ms after the last of a burst of edits. A text the user did not edit
@@ -55,7 +55,7 @@ public:
     bool boldMixed() const { return boldMixed_; }
 
     // A tool-bar button's click, by key ("bold", "italic", "underline",
-    // "color").
+    // "color", "print").
     void toolbarClick(const QString& key);
     void UpdateToolbar();
 

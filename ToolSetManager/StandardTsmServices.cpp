@@ -76,7 +76,7 @@ public:
 
     void runModal(QDialog& dialog) override { dialog.exec(); }
 
-    print::PrintServices& printing() override { return *printing_; }
+    std::shared_ptr<print::PrintServices> printing() override { return printing_; }
 
 private:
     std::shared_ptr<print::PrintServices> printing_ = print::standardPrintServices();

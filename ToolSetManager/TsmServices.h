@@ -54,7 +54,7 @@ public:
     // Shows the dialog modally and returns when it has closed.
     virtual void runModal(QDialog& dialog) = 0;
     // Printers, the print and page set-up dialogs, PDF files.
-    virtual print::PrintServices& printing() = 0;
+    virtual std::shared_ptr<print::PrintServices> printing() = 0;
 };
 
 // The services in use; the real ones until a test installs others.

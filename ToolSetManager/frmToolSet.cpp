@@ -27,6 +27,8 @@
 #include "frmToolHelp.h"
 #include "frmToolProps.h"
 #include "frmTSProps.h"
+#include "ToolSetReport.h"
+#include "print/print_services.h"
 #include "mTSM.h"
 #include "mTwiddle.h"
 #include "vbrt/cp1252.h"
@@ -187,8 +189,6 @@ void frmToolSet::buildMenus() {
         mnuFilex_[i]->setShortcut(fileKeys[i]);
         mnuFilex_[i]->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     }
-    // The report and the printer set-up come with the page printer.
-    for (int i : {5, 6, 7}) mnuFilex_[i]->setVisible(false);
     QAction* exit = mnuFile_->addAction("E&xit");
     exit->setShortcut(QKeySequence("Ctrl+Q"));
     recentMenu_ = std::make_unique<RecentFileMenu>(mnuFile_, exit, [this](const QString& path) {
@@ -199,6 +199,8 @@ void frmToolSet::buildMenus() {
     connect(mnuFilex_[1], &QAction::triggered, this, [this] { mdi_.setAction("open"); });
     connect(mnuFilex_[3], &QAction::triggered, this, [this] { SaveToolSet(); });
     connect(mnuFilex_[4], &QAction::triggered, this, [this] { SaveToolSetAs(); });
+    connect(mnuFilex_[6], &QAction::triggered, this, [this] { ShowReport(); });
+    connect(mnuFilex_[7], &QAction::triggered, this, [this] { PrintSetup(); });
     connect(exit, &QAction::triggered, &mdi_, [this] { mdi_.Exit(); });
 
     mnuEdit_ = new QMenu("&Edit", this);
@@ -319,6 +321,8 @@ void frmToolSet::DoAction(const std::string& name) {
         CopyTools();
     } else if (name == "paste") {
         PasteTools(TransferEffect());
+    } else if (name == "print") {
+        ShowReport();
     }
 }
 
@@ -719,6 +723,20 @@ bool frmToolSet::SaveToolSetAs() {
     if (saved) setCaption(QString::fromStdString(Tools->FileName));
     mTSM::AllowDrag(true);
     return saved;
+}
+
+void frmToolSet::ShowReport() {
+    // A PDF file is always a target, so the report opens on a machine
+    // without printers as well.
+    frmPrint report(this);
+    report.ToolSet = Tools;
+    report.ToolSetFile = FileName;
+    report.PreviewToolset();
+}
+
+void frmToolSet::PrintSetup() {
+    if (std::optional<QPageLayout> layout = tsm::services().printing()->pageSetup(this, frmPrint::pageLayout()))
+        frmPrint::pageLayout() = *layout;
 }
 
 bool frmToolSet::CleanIfDirty() {

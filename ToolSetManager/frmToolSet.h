@@ -87,6 +87,8 @@ public:
     bool LoadToolSet();
     bool SaveToolSet();
     bool SaveToolSetAs();
+    void ShowReport();
+    void PrintSetup();
     void CutTools();
     void CopyTools();
     void PasteTools(int effect);

@@ -34,9 +34,9 @@ public:
     std::optional<QColor> chooseColor(QWidget*, const QColor& initial) override;
     void showHelp(const std::string& helpFile, int context) override;
     void runModal(QDialog& dialog) override;
-    print::PrintServices& printing() override { return printing_; }
+    std::shared_ptr<print::PrintServices> printing() override { return printing_; }
 
-    print::test::FakePrintServices printing_;
+    std::shared_ptr<print::test::FakePrintServices> printing_ = std::make_shared<print::test::FakePrintServices>();
     std::vector<ShownMessage> messages;
     std::deque<tsm::MsgAnswer> answers;  // empty: Ok, or Yes for questions
     std::deque<std::optional<std::string>> openAnswers;
