@@ -41,7 +41,14 @@ const char* const kEventNames[26] = {
     "CompItemRemoved", "CompItemRenamed", "CompItemSelected", "ProjItemActivated", "ProjItemAdded",
     "ProjItemRemoved", "ProjItemRenamed"};
 
+// The report writes in columns, away from the line start where the printer
+// breaks pages by itself: each line checks the room left first.
+void roomForLine(print::PagePrinter& p) {
+    if (p.currentY() + p.textHeight("X") > p.pageHeight() - p.bottomMargin()) p.newPage();
+}
+
 void labelAndValue(print::PagePrinter& p, const QString& label, const QString& value) {
+    roomForLine(p);
     p.setCurrentX(kLabelX);
     p.writeText(label);
     p.setCurrentX(kValueX);
@@ -55,6 +62,7 @@ void PrintToolEvents(print::PagePrinter& p, int32_t mask) {
         bool labelPending = true;
         for (int bit = g.first; bit <= g.last; ++bit) {
             if ((mask & (int32_t(1) << bit)) == 0) continue;
+            roomForLine(p);
             p.setCurrentX(kLabelX);
             if (labelPending) {
                 p.writeText(g.label);
@@ -84,6 +92,7 @@ void BuildReport(print::PagePrinter& p, CVBHTools& toolSet, const std::string& t
             p.drawPicture(QRectF(p.currentX(), p.currentY(), kPicture, kPicture), t->Picture->image());
         p.setCurrentX(kDescriptionX);
         p.writeText(q(t->Description));
+        roomForLine(p);
         p.setCurrentX(kValueX);
         p.writeText(q(t->FileName) + kCrLf + kCrLf);
 
@@ -101,6 +110,7 @@ void BuildReport(print::PagePrinter& p, CVBHTools& toolSet, const std::string& t
         if (!t->CommandLine.empty()) labelAndValue(p, "Command line arguments:", q(t->CommandLine));
         PrintToolEvents(p, t->VBEvents);
 
+        roomForLine(p);
         p.setCurrentX(kLabelX);
         p.writeText("Tool Help:");
         if (!t->HelpString.empty()) {
