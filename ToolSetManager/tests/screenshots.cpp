@@ -20,6 +20,8 @@
 #include "frmTSProps.h"
 #include "frmToolProps.h"
 #include "frmToolSet.h"
+#include "ToolSetReport.h"
+#include "print/preview_window.h"
 #include "sample_toolsets.h"
 #include "tsm_fixture.h"
 
@@ -80,6 +82,25 @@ int main(int argc, char** argv) {
 
     services->modalDrivers.push_back([&](QDialog& d) { save(d, out, "toolset_properties"); });
     events->setAction("properties");
+
+    services->modalDrivers.push_back([&](QDialog& d) {
+        auto& preview = static_cast<print::PreviewWindow&>(d);
+        preview.resize(900, 760);
+        save(preview, out, "report_preview");
+        preview.action("Next")->trigger();
+        save(preview, out, "report_preview_page2");
+    });
+    events->setAction("print");
+
+    frmToolSet* defaults = mdi.findByCaption(QString::fromStdString(work.path().toStdString() + "/default.kst"));
+    frmPrint report(&mdi);
+    report.ToolSet = defaults->Tools;
+    report.ToolSetFile = defaults->FileName;
+    print::PrintTarget pdf;
+    pdf.pdfPath = (out + "/report.pdf").toStdString();
+    services->printing_->target = pdf;
+    report.PrintToolset();
+    std::printf("%s\n", pdf.pdfPath.c_str());
 
     frmFileButton picker;
     picker.setFolderPath(work.path());
