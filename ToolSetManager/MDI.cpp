@@ -18,6 +18,7 @@
 
 #include "RecentFileMenu.h"
 #include "Settings.h"
+#include "TsmIcons.h"
 #include "TsmServices.h"
 #include "frmAbout.h"
 #include "frmToolSet.h"
@@ -175,15 +176,7 @@ void MDI::buildToolBar() {
               p.drawLine(3, 3, 13, 13);
               p.drawLine(13, 3, 3, 13);
           })}},
-        {{"print", "Print the tool set", "L", drawnIcon([](QPainter& p) {
-              p.setPen(Qt::black);
-              p.setBrush(Qt::white);
-              p.drawRect(4, 1, 8, 6);
-              p.setBrush(QColor(160, 160, 160));
-              p.drawRect(1, 6, 14, 6);
-              p.setBrush(Qt::white);
-              p.drawRect(4, 10, 8, 5);
-          })}},
+        {{"print", "Print the tool set", "L", TsmIcons::printer()}},
         {{"properties", "Tool set properties", "L", s->standardIcon(QStyle::SP_FileDialogInfoView)},
          {"toolproperties", "Tool properties", "P", s->standardIcon(QStyle::SP_FileDialogContentsView)}},
         {{"list", "List tools", "L", s->standardIcon(QStyle::SP_FileDialogListView)},

@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "RTFPrinter.h"
+#include "TsmIcons.h"
 #include "TsmServices.h"
 #include "print/print_services.h"
 #include "rtf/rtf.h"
@@ -42,19 +43,6 @@ QIcon paintIcon() {
     return QIcon(pm);
 }
 
-QIcon printIcon() {
-    QPixmap pm(16, 15);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setPen(Qt::black);
-    p.setBrush(Qt::white);
-    p.drawRect(4, 1, 8, 5);
-    p.setBrush(QColor(160, 160, 160));
-    p.drawRect(1, 5, 14, 6);
-    p.setBrush(Qt::white);
-    p.drawRect(4, 9, 8, 5);
-    return QIcon(pm);
-}
 
 }  // namespace
 
@@ -100,7 +88,7 @@ RTFEditor::RTFEditor(QWidget* parent) : QWidget(parent) {
     tbControl_->addSeparator();
     add("color", "Select Color", paintIcon(), false);
     tbControl_->addSeparator();
-    add("print", "Print selected text", printIcon(), false);
+    add("print", "Print selected text", TsmIcons::printer(), false);
 
     cboFonts_ = new QComboBox(this);
     cboFontSize_ = new QComboBox(this);

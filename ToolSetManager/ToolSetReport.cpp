@@ -75,6 +75,9 @@ void PrintToolEvents(print::PagePrinter& p, int32_t mask) {
 }
 
 void BuildReport(print::PagePrinter& p, CVBHTools& toolSet, const std::string& toolSetFile) {
+    // The layout below assumes one-inch margins; paper too small for them
+    // raises here rather than print nothing.
+    p.setMargins(kStart, kStart, kStart, kStart);
     p.startDoc();
     p.setCurrentY(kStart);
     p.setCurrentX(kStart);
@@ -142,10 +145,12 @@ std::shared_ptr<print::PageDocument> frmPrint::build() {
         BuildReport(printer, *ToolSet, ToolSetFile);
         QApplication::restoreOverrideCursor();
         return printer.takeDocument();
-    } catch (const print::PrintError&) {
+    } catch (const print::PrintError& e) {
         QApplication::restoreOverrideCursor();
         QApplication::beep();
-        tsm::services().message(parent_, "An unexpected error occurred while attempting to initialize the printer.",
+        tsm::services().message(parent_,
+                                std::string("An unexpected error occurred while attempting to initialize the printer.") +
+                                    "\r\n\r\n" + e.what(),
                                 "VB Halvornex", tsm::MsgIcon::Exclamation, tsm::MsgButtons::Ok);
         return nullptr;
     }

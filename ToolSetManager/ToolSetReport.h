@@ -18,7 +18,8 @@ class PagePrinter;
 class PageDocument;
 }  // namespace print
 
-// Lays the report out on the printer (which starts a new document).
+// Lays the report out on the printer (which starts a new document). Raises
+// print::PrintError when the paper has no room inside one-inch margins.
 void BuildReport(print::PagePrinter& printer, CVBHTools& toolSet, const std::string& toolSetFile);
 // The event lines of one tool: each group's label once, on the line of its
 // first subscribed event.

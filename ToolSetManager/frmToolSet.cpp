@@ -804,26 +804,19 @@ void frmToolSet::CollectSelected(bool isCut) {
     t.DragSourceCaption = caption().toStdString();
 }
 
-void frmToolSet::CutTools() {
-    if (lvTools_->isEditing()) {
-        if (auto* e = qobject_cast<QLineEdit*>(lvTools_->editor())) e->cut();
-        return;
-    }
-    endPendingTransfer();
-    CollectSelected(true);
-    mTSM::transfer().TransferOperation = mTSM::Cut;
-    mnuEditX_[7]->setEnabled(true);
-    if (QAction* a = mdi_.toolButton("paste")) a->setEnabled(true);
-}
+void frmToolSet::CutTools() { startMenuTransfer(true); }
 
-void frmToolSet::CopyTools() {
+void frmToolSet::CopyTools() { startMenuTransfer(false); }
+
+void frmToolSet::startMenuTransfer(bool isCut) {
+    // While a name is being edited, the command is the edit box's own.
     if (lvTools_->isEditing()) {
-        if (auto* e = qobject_cast<QLineEdit*>(lvTools_->editor())) e->copy();
+        if (auto* e = qobject_cast<QLineEdit*>(lvTools_->editor())) isCut ? e->cut() : e->copy();
         return;
     }
     endPendingTransfer();
-    CollectSelected(false);
-    mTSM::transfer().TransferOperation = mTSM::Copy;
+    CollectSelected(isCut);
+    mTSM::transfer().TransferOperation = isCut ? mTSM::Cut : mTSM::Copy;
     mnuEditX_[7]->setEnabled(true);
     if (QAction* a = mdi_.toolButton("paste")) a->setEnabled(true);
 }

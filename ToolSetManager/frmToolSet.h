@@ -151,6 +151,7 @@ private:
     void setGhosted(QTreeWidgetItem* item, bool ghosted);
     void endPendingTransfer();
     void CollectSelected(bool isCut);
+    void startMenuTransfer(bool isCut);
     void PasteCopies();
     void CompleteCut();
     void SelectPasted();

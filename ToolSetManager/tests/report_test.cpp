@@ -158,6 +158,27 @@ TEST_F(ReportTest, PrintSetUpChangesThePaperOfTheNextReport) {
     frmPrint::pageLayout() = print::PageDocument::defaultLayout();
 }
 
+TEST_F(ReportTest, PaperWithNoRoomInsideTheMarginsGivesAClearMessage) {
+    start();
+    frmToolSet* w = openFile(sample("events.kst"));
+    frmPrint::pageLayout() = QPageLayout(QPageSize(QSizeF(1.5, 1.5), QPageSize::Inch), QPageLayout::Portrait, QMarginsF());
+    frmPrint report(w);
+    report.ToolSet = w->Tools;
+    EXPECT_FALSE(report.build());
+    frmPrint::pageLayout() = print::PageDocument::defaultLayout();
+    ASSERT_EQ(services_->messages.size(), 1u);
+    EXPECT_EQ(services_->messages[0].title, "VB Halvornex");
+    EXPECT_NE(services_->messages[0].text.find("The margins leave no room on the page."), std::string::npos);
+    // The preview still opens, without a report.
+    services_->modalDrivers.push_back([](QDialog& d) {
+        EXPECT_EQ(static_cast<print::PreviewWindow&>(d).pageView()->pageCount(), 0);
+    });
+    frmPrint::pageLayout() = QPageLayout(QPageSize(QSizeF(1.5, 1.5), QPageSize::Inch), QPageLayout::Portrait, QMarginsF());
+    act("print");
+    frmPrint::pageLayout() = print::PageDocument::defaultLayout();
+    EXPECT_EQ(services_->modalShown, std::vector<std::string>{"frmPrint"});
+}
+
 TEST_F(ReportTest, TheReportCanAlwaysBeSavedAsPdf) {
     start();
     frmToolSet* w = openFile(sample("events.kst"));
