@@ -12,6 +12,7 @@ class QLocalServer;
 class QWidget;
 
 class SingleInstance : public QObject {
+    Q_OBJECT
 public:
     enum class HandOver { Done, Refused, NoneRunning };
 

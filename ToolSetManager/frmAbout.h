@@ -6,6 +6,7 @@
 class QLabel;
 
 class frmAbout : public QDialog {
+    Q_OBJECT
 public:
     explicit frmAbout(QWidget* parent = nullptr);
     QLabel* lblAppName;

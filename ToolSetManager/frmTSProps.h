@@ -13,6 +13,7 @@ class QPushButton;
 class RTFEditor;
 
 class frmTSProps : public QDialog {
+    Q_OBJECT
 public:
     explicit frmTSProps(QWidget* parent = nullptr);
     // Fills the dialog from the set; the set is written only by OK.

@@ -14,6 +14,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTextEdit>
 #include <QHeaderView>
@@ -23,6 +24,7 @@
 #include "RTFEditor.h"
 #include "RecentFileMenu.h"
 #include "frmAbout.h"
+#include "frmToolHelp.h"
 #include "frmTSProps.h"
 #include "frmToolProps.h"
 #include "frmToolSet.h"
@@ -326,6 +328,8 @@ struct CloseCase {
     int questions;
 };
 
+void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.name; }
+
 class DirtyCloseTest : public TsmTest, public ::testing::WithParamInterface<CloseCase> {};
 
 TEST_P(DirtyCloseTest, ClosingTheProgramAsksForEveryChangedWindow) {
@@ -415,6 +419,37 @@ TEST_F(MainWindowTest, DeleteAsksWithTheNameOrTheCountAndClosesTheGaps) {
     act("silentdelete");
     EXPECT_EQ(services_->messages.size(), asked);
     EXPECT_EQ(w->list()->topLevelItemCount(), n - 3);
+}
+
+TEST_F(MainWindowTest, CommandsThatNeedAToolAreOffForAnEmptyList) {
+    start();
+    frmToolSet* w = newSet();
+    for (int i : {1, 5, 6, 8}) EXPECT_FALSE(w->editItem(i)->isEnabled()) << i;
+    EXPECT_FALSE(w->viewItem(2)->isEnabled());
+    EXPECT_FALSE(w->editItem(7)->isEnabled());  // nothing to paste
+    for (const char* key : {"cut", "copy", "delete", "toolproperties", "paste"})
+        EXPECT_FALSE(mdi_->toolButton(key)->isEnabled()) << key;
+    for (const char* key : {"save", "newtool", "print", "properties", "list", "details"})
+        EXPECT_TRUE(mdi_->toolButton(key)->isEnabled()) << key;
+    act("newtool");
+    for (int i : {1, 5, 6, 8}) EXPECT_TRUE(w->editItem(i)->isEnabled()) << i;
+    EXPECT_TRUE(mdi_->toolButton("cut")->isEnabled());
+}
+
+TEST_F(MainWindowTest, ToolHelpPopsUpCaptionedWithTheToolsName) {
+    start();
+    frmToolSet* w = openFile(sample("default.kst"));
+    w->setSelectedItem(w->list()->topLevelItem(0));
+    w->viewItem(2)->trigger();
+    QApplication::processEvents();
+    frmToolHelp* popup = w->findChild<frmToolHelp*>();
+    ASSERT_TRUE(popup);
+    EXPECT_EQ(popup->windowTitle().toStdString(), "Help For Notepad");
+    EXPECT_TRUE(popup->isVisible());
+    EXPECT_TRUE(popup->helpBox()->toPlainText().startsWith("Notepad opens"));
+    const QRect screen = popup->screen()->geometry();
+    EXPECT_LE(popup->frameGeometry().right(), screen.right() + 1);
+    EXPECT_LE(popup->frameGeometry().bottom(), screen.bottom() + 1);
 }
 
 TEST_F(MainWindowTest, HeaderClicksSortAndFlip) {

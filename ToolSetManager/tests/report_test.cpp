@@ -203,6 +203,8 @@ struct PlaceCase {
     QRect expected;
 };
 
+void PrintTo(const PlaceCase& c, std::ostream* os) { *os << c.name; }
+
 class ReportPlaceTest : public ::testing::TestWithParam<PlaceCase> {};
 
 TEST_P(ReportPlaceTest, StoredPlacesAreFittedToTheScreen) {

@@ -58,6 +58,8 @@ struct FileCase {
     const char* expectedDescription;
 };
 
+void PrintTo(const FileCase& c, std::ostream* os) { *os << c.name; }
+
 class SetToolFileTest : public ToolDialogTest, public ::testing::WithParamInterface<FileCase> {};
 
 TEST_P(SetToolFileTest, TheFileGivesTypeLocationAndName) {

@@ -143,6 +143,8 @@ struct MoveCase {
     Keys order;
 };
 
+void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.name; }
+
 class MoveWithinSetTest : public TransferTest, public ::testing::WithParamInterface<MoveCase> {};
 
 TEST_P(MoveWithinSetTest, CutAndPasteInOneSetMovesTheBlock) {

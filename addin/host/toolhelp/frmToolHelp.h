@@ -9,6 +9,7 @@
 class QTextEdit;
 
 class frmToolHelp : public QWidget {
+    Q_OBJECT
 public:
     explicit frmToolHelp(QWidget* parent = nullptr);
     // Moves the popup to (left, top) in twips, loads the help (rich text)
