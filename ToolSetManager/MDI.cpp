@@ -226,8 +226,15 @@ void MDI::tick() {
     if (busy_) return;
     busy_ = true;
     std::string name = takeAction();
-    if (!name.empty()) ProcessAction(name);
-    else tmrAction_.stop();
+    if (!name.empty()) {
+        // An action that fails has no effect; the queue goes on.
+        try {
+            ProcessAction(name);
+        } catch (const std::exception&) {
+        }
+    } else {
+        tmrAction_.stop();
+    }
     busy_ = false;
 }
 
