@@ -500,8 +500,19 @@ void frmToolSet::renameItem(QTreeWidgetItem* item, const QString& newText) {
     } catch (...) {
         return;
     }
+    renameTool(item, tool, b(newText));
+    RebindImages();
+    // Unlike the old list, a rename marks the set changed: otherwise closing
+    // would drop it without a question.
+    IsModified = true;
+}
+
+void frmToolSet::renameTool(QTreeWidgetItem* item, const CVBHToolPtr& tool, const std::string& newName) {
+    // The set may give another name than the one asked for; the item and
+    // its image follow the name given.
+    const QString oldKey = item->data(0, kKeyRole).toString();
     QIcon image = imageOf(oldKey);
-    Tools->Rename(tool, b(newText));
+    Tools->Rename(tool, newName);
     const QString given = q(tool->Description);
     updating_ = true;
     item->setData(0, kKeyRole, given);
@@ -509,10 +520,6 @@ void frmToolSet::renameItem(QTreeWidgetItem* item, const QString& newText) {
     updating_ = false;
     removeImage(oldKey);
     images_.insert(keyOf(given), image);
-    RebindImages();
-    // Unlike the old list, a rename marks the set changed: otherwise closing
-    // would drop it without a question.
-    IsModified = true;
 }
 
 void frmToolSet::onItemChanged(QTreeWidgetItem* item, int column) {
@@ -535,19 +542,11 @@ void frmToolSet::EditToolProperties() {
     connect(dialog, &frmToolProps::LocationChange, this, [this](const std::string&, const std::string& location) {
         if (QTreeWidgetItem* i = selectedItem()) i->setText(ColLocation, q(location));
     });
-    connect(dialog, &frmToolProps::NameChange, this, [this, dialog](const std::string& oldName, const std::string& newName) {
-        QTreeWidgetItem* i = selectedItem();
-        if (!i) return;
-        QIcon image = imageOf(q(oldName));
-        Tools->Rename(dialog->Tool(), newName);
-        const QString given = q(dialog->Tool()->Description);
-        updating_ = true;
-        i->setData(0, kKeyRole, given);
-        i->setText(ColDescription, given);
-        updating_ = false;
-        removeImage(q(oldName));
-        images_.insert(keyOf(given), image);
-        mdi_.statusPanel(2)->setText(q(newName));
+    connect(dialog, &frmToolProps::NameChange, this, [this, dialog](const std::string&, const std::string& newName) {
+        if (QTreeWidgetItem* i = selectedItem()) {
+            renameTool(i, dialog->Tool(), newName);
+            mdi_.statusPanel(2)->setText(q(newName));
+        }
     });
     auto stepTo = [this, dialog](bool next) {
         const int n = lvTools_->topLevelItemCount();

@@ -156,6 +156,7 @@ private:
     void CompleteCut();
     void SelectPasted();
     void MoveWithinSet();
+    void renameTool(QTreeWidgetItem* item, const CVBHToolPtr& tool, const std::string& newName);
     void onItemChanged(QTreeWidgetItem* item, int column);
     void activated();
     void buildMenus();
