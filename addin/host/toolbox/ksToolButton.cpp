@@ -2,6 +2,8 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
 
 #include "WindowPosition.h"
 #include "toolbox_services.h"
@@ -61,8 +63,17 @@ void ksToolButton::resizeEvent(QResizeEvent* event) {
 void ksToolButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), palette().color(QPalette::Window));
-    if (!picture_.isNull())
-        p.drawImage((width() - picture_.width()) / 2, (height() - picture_.height()) / 2, picture_);
+    if (!picture_.isNull()) {
+        // A disabled button shows its picture greyed, so that a running
+        // macro's locked tool box reads as such.
+        QPixmap face = QPixmap::fromImage(picture_);
+        if (!isEnabled()) {
+            QStyleOption option;
+            option.initFrom(this);
+            face = style()->generatedIconPixmap(QIcon::Disabled, face, &option);
+        }
+        p.drawPixmap((width() - picture_.width()) / 2, (height() - picture_.height()) / 2, face);
+    }
     const QColor white(255, 255, 255);
     const QColor shadow = palette().color(QPalette::Shadow);
     QColor topLeft, bottomRight;
