@@ -29,20 +29,35 @@ public:
     // Starts a program without waiting for it, from an argument vector and
     // never through a shell: argv[0] is the program's path on disk, the rest
     // are its arguments. Raises an automation::Error (53 when the program
-    // cannot be found or started) on failure.
+    // cannot be found or started) on failure. argv[0] is named as the file
+    // system names files; the arguments are Windows-1252 text.
     virtual void start(const std::vector<std::string>& argv) = 0;
     // Opens a help file at a help command (3: its contents). Help this
     // machine cannot show, such as a Windows help file, is answered by a
     // message that says so. An empty name stands for no file.
     virtual void showHelp(QWidget* parent, const std::string& helpFile, int command) = 0;
-    // Opens a text file for the user to read and edit: the user's editor
-    // command when one is set, else a text window. An empty name opens an
-    // empty window.
+    // Opens a text file for the user: the user's editor command when one is
+    // set, else a read-only text window. An empty name opens an empty one.
     virtual void openTextFile(QWidget* parent, const std::string& path) = 0;
     // The pointer's place on the screen, in pixels.
     virtual QPoint cursorPos() = 0;
     // The hourglass while the tool box switches tool sets.
     virtual void setWaitCursor(bool on) = 0;
+};
+
+// The real ones: Qt message boxes; programs started detached through
+// QProcess; HTML and plain-text help in a help window, any other help (a
+// Windows help file) answered by a message; text files in the editor of
+// $HALVORNEX_EDITOR or a text window.
+class StandardToolBoxServices : public ToolBoxServices {
+public:
+    int message(QWidget* parent, const std::string& text, const std::string& title, int style) override;
+    void beep() override;
+    void start(const std::vector<std::string>& argv) override;
+    void showHelp(QWidget* parent, const std::string& helpFile, int command) override;
+    void openTextFile(QWidget* parent, const std::string& path) override;
+    QPoint cursorPos() override;
+    void setWaitCursor(bool on) override;
 };
 
 std::shared_ptr<ToolBoxServices> standardToolBoxServices();
