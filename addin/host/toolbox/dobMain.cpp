@@ -230,12 +230,27 @@ QAction* dobMainForm::menuEntry(QMenu* menu, std::vector<QAction*>& entries, std
     return entries[index];
 }
 
-void dobMainForm::trimEntries(QMenu* menu, std::vector<QAction*>& entries, std::size_t count) {
-    while (entries.size() > std::max<std::size_t>(count, 1)) {
+void dobMainForm::fillEntries(QMenu* menu, std::vector<QAction*>& entries, const std::vector<MenuLine>& lines) {
+    while (entries.size() > std::max<std::size_t>(lines.size(), 1)) {
         QAction* action = entries.back();
         entries.pop_back();
         menu->removeAction(action);
         action->deleteLater();
+    }
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        QAction* entry = menuEntry(menu, entries, i);
+        entry->setText(vbrt::fromCp1252(lines[i].caption));
+        entry->setData(QString::fromStdString(lines[i].tag));
+        entry->setChecked(false);
+        entry->setVisible(true);
+        entry->setEnabled(true);
+    }
+    if (lines.empty()) {
+        QAction* entry = entries.front();
+        entry->setText(QString::fromLatin1(ToolBox::kEmptyCaption));
+        entry->setData(QVariant());
+        entry->setChecked(false);
+        entry->setEnabled(false);
     }
 }
 
@@ -310,22 +325,9 @@ void dobMain::LoadToolSetNames() {
         std::stable_sort(listed.begin(), listed.end(), [](const Listed& a, const Listed& b) {
             return vbrt::UCase(a.key) < vbrt::UCase(b.key);
         });
-        f->trimEntries(f->mnuTooSetHeader_, f->mnuToolSetX_, listed.size());
-        for (std::size_t i = 0; i < listed.size(); ++i) {
-            QAction* entry = f->menuEntry(f->mnuTooSetHeader_, f->mnuToolSetX_, i);
-            entry->setData(QString::fromStdString(listed[i].path));
-            entry->setText(vbrt::fromCp1252(listed[i].description));
-            entry->setChecked(false);
-            entry->setVisible(true);
-            entry->setEnabled(true);
-        }
-        if (listed.empty()) {
-            QAction* entry = f->mnuToolSetX_.front();
-            entry->setText(QString::fromLatin1(ToolBox::kEmptyCaption));
-            entry->setData(QVariant());
-            entry->setChecked(false);
-            entry->setEnabled(false);
-        }
+        std::vector<dobMainForm::MenuLine> lines;
+        for (const Listed& set : listed) lines.push_back({set.description, set.path});
+        f->fillEntries(f->mnuTooSetHeader_, f->mnuToolSetX_, lines);
     } catch (const std::exception& e) {
         toolBoxServices().message(f, "Error loading tool set names: " + errorText(e), kAddInTitle, kMsgCritical);
     }
@@ -362,20 +364,9 @@ void dobMain::LoadTools() {
     buttonCount_ = next;
     std::stable_sort(sorted.begin(), sorted.end(),
                      [](const std::string& a, const std::string& b) { return vbrt::UCase(a) < vbrt::UCase(b); });
-    f->trimEntries(f->mnuRunHeader_, f->mnuRunX_, sorted.size());
-    for (std::size_t i = 0; i < sorted.size(); ++i) {
-        QAction* entry = f->menuEntry(f->mnuRunHeader_, f->mnuRunX_, i);
-        entry->setText(vbrt::fromCp1252(sorted[i]));
-        entry->setData(QString::fromStdString(sorted[i]));
-        entry->setVisible(true);
-        entry->setEnabled(true);
-    }
-    if (sorted.empty()) {
-        QAction* entry = f->mnuRunX_.front();
-        entry->setText(QString::fromLatin1(ToolBox::kEmptyCaption));
-        entry->setData(QVariant());
-        entry->setEnabled(false);
-    }
+    std::vector<dobMainForm::MenuLine> lines;
+    for (const std::string& description : sorted) lines.push_back({description, description});
+    f->fillEntries(f->mnuRunHeader_, f->mnuRunX_, lines);
     for (const CVBHToolPtr& tool : addInsToRun) RunTool(tool);
 }
 

@@ -85,8 +85,13 @@ private:
     friend class dobMain;
     ksToolButton* loadButton(int index);
     void unloadButtonsFrom(int index);
+    struct MenuLine {
+        std::string caption;  // Windows-1252
+        std::string tag;      // the entry's data: a tool-set path or a tool's description
+    };
     QAction* menuEntry(QMenu* menu, std::vector<QAction*>& entries, std::size_t index);
-    void trimEntries(QMenu* menu, std::vector<QAction*>& entries, std::size_t count);
+    // One entry per line, entry 0 kept as a disabled "(Empty)" when there is none.
+    void fillEntries(QMenu* menu, std::vector<QAction*>& entries, const std::vector<MenuLine>& lines);
 
     dobMain& document_;
     std::vector<ksToolButton*> imgTool_;
