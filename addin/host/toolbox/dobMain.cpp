@@ -460,10 +460,12 @@ void dobMain::RunTool(const CVBHToolPtr& tool) {
             MacroBeginEvent();
             if (tool->RunOutOfProcess() && Settings::RunOutOfProcess()) {
                 ksToolButton* activate = button(ToolBox::kActivateButton);
-                activate->setPicture(form()->imgActivate);
-                activate->setEnabled(true);
+                if (activate) {
+                    activate->setPicture(form()->imgActivate);
+                    activate->setEnabled(true);
+                }
                 automation::CollectionPtr args = MToolUtil::ParseCommandArgs(tool->CommandLine);
-                activate->Tag = tool->Description;
+                if (activate) activate->Tag = tool->Description;
                 connector->RunMacroOutOfProcess(path, args);
             } else {
                 connector->RunMacroInProcess(path, Settings::MacroMode(), tool->CommandLine);

@@ -316,3 +316,27 @@ TEST(ToolBoxActions, NothingHappensWithoutTheAddIn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ToolBoxPopUp, KeysChooseAToolThroughTheRunSubMenu) {
+    ToolBoxSandbox sandbox(false);
+    const std::string b = sandbox.writeFile("macros/b");
+    Settings::DefaultToolset(sandbox.writeToolSet("toolsets/k.kst", "K", 1,
+                                                  {{"Alpha", CVBHTool::Program, "a"}, {"Beta", CVBHTool::Program, "b"}}));
+    dobMainPtr box = sandbox.makeToolBox();
+    dobMainForm* f = box->form();
+    QTest::mousePress(f, Qt::RightButton, {}, QPoint(150, 100));
+    ASSERT_TRUE(waitUntil([&] { return f->mnuToolPopUp()->isVisible(); }));
+    QTest::keyClick(f->mnuToolPopUp(), Qt::Key_R);  // "&Run Macro..."
+    ASSERT_TRUE(waitUntil([&] { return f->mnuRunHeader()->isVisible(); }));
+    for (int i = 0; i < 3 && !(f->mnuRunHeader()->activeAction() &&
+                                f->mnuRunHeader()->activeAction()->text() == QStringLiteral("Beta"));
+         ++i)
+        QTest::keyClick(f->mnuRunHeader(), Qt::Key_Down);
+    QTest::keyClick(f->mnuRunHeader(), Qt::Key_Return);
+    EXPECT_TRUE(waitUntil([&] { return !sandbox.services->started.empty(); }));
+    EXPECT_EQ(sandbox.services->started, (std::vector<std::vector<std::string>>{{b}}));
+}
+
+}  // namespace
