@@ -8,21 +8,8 @@
 
 #include <cstdio>
 
+#include "../../windows/tests/save_shot.h"
 #include "toolbox_fixture.h"
-
-namespace {
-
-bool save(const QPixmap& picture, const QDir& folder, const char* name) {
-    const QString path = folder.filePath(name);
-    if (!picture.save(path)) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-        return false;
-    }
-    std::printf("%s\n", qPrintable(path));
-    return true;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -37,18 +24,18 @@ int main(int argc, char** argv) {
     dobMainForm* f = box->form();
     QApplication::processEvents();
     box->imgTool_MouseMove(8);
-    ok &= save(f->grab(), folder, "toolbox.png");
+    ok &= saveShot(f->grab(), folder, "toolbox.png");
 
     f->resize(100, 140);
     QApplication::processEvents();
-    ok &= save(f->grab(), folder, "toolbox_narrow.png");
+    ok &= saveShot(f->grab(), folder, "toolbox_narrow.png");
 
     f->resize(240, 80);
     box->MacroBeginEvent();
     f->imgTool(4)->setPicture(f->imgActivate);
     f->imgTool(4)->setEnabled(true);
     QApplication::processEvents();
-    ok &= save(f->grab(), folder, "toolbox_running.png");
+    ok &= saveShot(f->grab(), folder, "toolbox_running.png");
     box->MacroEndEvent();
 
     f->move(40, 40);
@@ -57,7 +44,7 @@ int main(int argc, char** argv) {
     f->mnuToolPopUp()->setActiveAction(f->mnuToolPopUp()->actions().at(3));
     f->mnuTooSetHeader()->popup(f->mnuToolPopUp()->geometry().topRight());
     QTest::qWait(200);
-    ok &= save(f->mnuToolPopUp()->grab(), folder, "toolbox_popup.png");
-    ok &= save(f->mnuTooSetHeader()->grab(), folder, "toolbox_toolsets.png");
+    ok &= saveShot(f->mnuToolPopUp()->grab(), folder, "toolbox_popup.png");
+    ok &= saveShot(f->mnuTooSetHeader()->grab(), folder, "toolbox_toolsets.png");
     return ok ? 0 : 1;
 }
