@@ -10,19 +10,14 @@
 #include "dobAbout.h"
 #include "dobMessage.h"
 #include "dobStatus.h"
+#include "save_shot.h"
 
 namespace {
 
 bool save(QWidget& form, const QDir& folder, const char* name) {
     form.show();
     QApplication::processEvents();
-    const QString path = folder.filePath(name);
-    if (!form.grab().save(path)) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-        return false;
-    }
-    std::printf("%s\n", qPrintable(path));
-    return true;
+    return saveShot(form.grab(), folder, name);
 }
 
 }  // namespace

@@ -1,0 +1,803 @@
+#include "dobMain.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QProcess>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "App.h"
+#include "MToolUtil.h"
+#include "Settings.h"
+#include "ToolSetListing.h"
+#include "Utility.h"
+#include "WindowPosition.h"
+#include "automation/error.h"
+#include "automation/registry.h"
+#include "fs/winpath.h"
+#include "mAddIn.h"
+#include "mTwiddle.h"
+#include "toolbox_services.h"
+#include "vbrt/cp1252.h"
+#include "vbrt/textcase.h"
+
+using automation::Variant;
+
+namespace {
+
+constexpr const char* kSource = "dobMain";
+
+std::weak_ptr<ToolBoxConnector>& startingAddIn() {
+    static std::weak_ptr<ToolBoxConnector> addIn;
+    return addIn;
+}
+
+// The built-in buttons: tooltip and the picture's drawing.
+struct BuiltIn {
+    const char* toolTip;
+    QColor colour;
+    int glyph;
+};
+const BuiltIn kBuiltIns[ToolBox::kBuiltInButtons] = {
+    {"Tool Set Manager", QColor(0, 0, 128), 0}, {"Show Macro Editor", QColor(0, 112, 0), 1},
+    {"Tool Status", QColor(0, 96, 160), 2},     {"Options", QColor(96, 96, 96), 3},
+    {"Activate macro", QColor(0, 128, 0), 4},   {"Stop Macro", QColor(192, 0, 0), 5},
+};
+
+// A 16 x 16 face on the surface colour; `enabled` false greys it.
+QImage face(int glyph, QColor colour, bool enabled = true) {
+    QImage image(16, 16, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    const QColor ink = enabled ? colour : QColor(128, 128, 128);
+    p.setPen(ink);
+    p.setBrush(ink);
+    switch (glyph) {
+    case 0:  // a tool set: three stacked cards
+        p.setBrush(Qt::white);
+        for (int i = 0; i < 3; ++i) p.drawRect(1 + 2 * i, 1 + 3 * i, 9, 7);
+        break;
+    case 1:  // the editor: a page with lines
+        p.setBrush(Qt::white);
+        p.drawRect(2, 1, 11, 13);
+        for (int y = 4; y <= 11; y += 2) p.drawLine(4, y, 11, y);
+        break;
+    case 2:  // status: a bar half filled
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(1, 5, 13, 5);
+        p.fillRect(2, 6, 6, 4, ink);
+        break;
+    case 3:  // options: a check box ticked
+        p.setBrush(Qt::white);
+        p.drawRect(2, 2, 11, 11);
+        p.drawLine(4, 8, 6, 10);
+        p.drawLine(6, 10, 11, 4);
+        break;
+    case 4: {  // activate: a play triangle
+        const QPoint tri[3] = {QPoint(4, 2), QPoint(12, 8), QPoint(4, 14)};
+        p.drawPolygon(tri, 3);
+        break;
+    }
+    case 5:  // stop: a square
+        p.drawRect(3, 3, 9, 9);
+        break;
+    }
+    return image;
+}
+
+// A tool's command line as its arguments: blanks separate, double quotes
+// group, as a Windows command line reads.
+std::vector<std::string> splitCommandLine(const std::string& commandLine) {
+    std::vector<std::string> out;
+    for (const QString& word : QProcess::splitCommand(vbrt::fromCp1252(commandLine))) out.push_back(vbrt::toCp1252(word));
+    return out;
+}
+
+bool isAbsolutePath(const std::string& path) {
+    // A drive letter goes with its root ("C:\\x" is "/x"); "C:x" stays relative.
+    const std::string posix = vbfs::toPosixSeparators(path);
+    return !posix.empty() && posix.front() == '/';
+}
+
+// An existing regular file at `path` (read as vbfs reads Windows paths,
+// names without case), or "".
+std::string regularFile(const std::string& path, const std::string& base) {
+    std::optional<std::string> found = vbfs::resolveCaseInsensitive(path, base);
+    return found && vbfs::fileExists(*found) ? *found : std::string();
+}
+
+std::string errorText(const std::exception& e) {
+    if (auto* error = dynamic_cast<const automation::Error*>(&e)) return error->description();
+    return e.what();
+}
+
+}  // namespace
+
+bool isProgId(const std::string& text) {
+    if (text.empty() || text.front() == '.' || text.back() == '.') return false;
+    char previous = 0;
+    for (char c : text) {
+        const bool word = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+        if (!word && !(c == '.' && previous != '.')) return false;
+        previous = c;
+    }
+    return true;
+}
+
+void setCurrentAddIn(const std::shared_ptr<ToolBoxConnector>& addIn) { startingAddIn() = addIn; }
+std::shared_ptr<ToolBoxConnector> currentAddIn() { return startingAddIn().lock(); }
+
+// ---------------------------------------------------------------- the form
+
+dobMainForm::dobMainForm(dobMain& document) : document_(document) {
+    setMouseTracking(true);
+    setAutoFillBackground(true);
+    imgActivate = face(4, kBuiltIns[4].colour);
+    imgActivateDis = face(4, kBuiltIns[4].colour, false);
+    imgStop = face(5, kBuiltIns[5].colour);
+    imgStopDis = face(5, kBuiltIns[5].colour, false);
+
+    const int tpp = 15;
+    for (int i = 0; i < ToolBox::kBuiltInButtons; ++i) {
+        ksToolButton* b = loadButton(i);
+        b->setToolTipText(kBuiltIns[i].toolTip);
+        b->setPicture(i == 4 ? imgActivateDis : i == 5 ? imgStopDis : face(kBuiltIns[i].glyph, kBuiltIns[i].colour));
+        b->setState(2);
+        b->setEnabled(i < ToolBox::kActivateButton);
+        b->resize(ToolBox::kButtonTwips / tpp, ToolBox::kButtonTwips / tpp);
+        b->move(ToolBox::kMarginTwips / tpp, ToolBox::kMarginTwips / tpp);
+    }
+
+    tmrFlatten_ = new QTimer(this);
+    tmrFlatten_->setObjectName("tmrFlatten");
+    tmrFlatten_->setInterval(50);
+    connect(tmrFlatten_, &QTimer::timeout, this, [this] { document_.tmrFlatten_Timer(); });
+
+    // The menu bar entry is hidden; only its children show, as the pop-up.
+    mnuToolPopUp_ = new QMenu(QStringLiteral("VB Halvornex"), this);
+    mnuToolPopUp_->setObjectName("mnuToolPopUp");
+    auto entry = [this](const char* name, const char* caption, auto handler) {
+        QAction* action = mnuToolPopUp_->addAction(QString::fromLatin1(caption));
+        action->setObjectName(name);
+        connect(action, &QAction::triggered, this, [this, handler] { (document_.*handler)(); });
+        return action;
+    };
+    auto separator = [this](const char* name) { mnuToolPopUp_->addSeparator()->setObjectName(name); };
+    mnuHelp_ = entry("mnuHelp", "&Help...", &dobMain::mnuHelp_Click);
+    separator("mnuSep1");
+    mnuRefreshTools_ = entry("mnuRefreshTools", "Refresh Tool Set &List", &dobMain::mnuRefreshTools_Click);
+    mnuTooSetHeader_ = mnuToolPopUp_->addMenu(QStringLiteral("&Tool Set"));
+    mnuTooSetHeader_->setObjectName("mnuTooSetHeader");
+    mnuRunHeader_ = mnuToolPopUp_->addMenu(QStringLiteral("&Run Macro..."));
+    mnuRunHeader_->setObjectName("mnuRunHeader");
+    mnuFindMacro_ = entry("mnuFindMacro", "&Find Macro...", &dobMain::mnuFindMacro_Click);
+    mnuEditMacro_ = entry("mnuEditMacro", "&Edit Macro...", &dobMain::mnuEditMacro_Click);
+    mnuShowMacroEditor_ = entry("mnuShowMacroEditor", "&Show Macro Editor...", &dobMain::mnuShowMacroEditor_Click);
+    separator("mnuSep2");
+    mnuCustomize_ = entry("mnuCustomize", "Tool Set &Manager...", &dobMain::mnuCustomize_Click);
+    mnuOptions_ = entry("mnuOptions", "&Options ...", &dobMain::mnuOptions_Click);
+    mnuToolStatus_ = entry("mnuToolStatus", "Tool Stat&us...", &dobMain::mnuToolStatus_Click);
+    separator("mnuSep3");
+    mnuAbout_ = entry("mnuAbout", "&About...", &dobMain::mnuAbout_Click);
+
+    menuEntry(mnuTooSetHeader_, mnuToolSetX_, 0)->setObjectName("mnuToolSetX");
+    menuEntry(mnuRunHeader_, mnuRunX_, 0)->setObjectName("mnuRunX");
+    resize(200, 120);
+}
+
+ksToolButton* dobMainForm::imgTool(int index) const {
+    return index >= 0 && index < imgToolCount() ? imgTool_[static_cast<std::size_t>(index)] : nullptr;
+}
+
+ksToolButton* dobMainForm::loadButton(int index) {
+    auto* b = new ksToolButton(this);
+    b->setObjectName(QStringLiteral("imgTool%1").arg(index));
+    if (index > 0) b->resize(imgTool_[0]->size());
+    b->MouseDown = [this, index](int button, int, float, float) { document_.imgTool_MouseDown(index, button); };
+    b->MouseMove = [this, index](int, int, float, float) { document_.imgTool_MouseMove(index); };
+    b->Click = [this, index] { document_.imgTool_Click(index); };
+    imgTool_.push_back(b);
+    return b;
+}
+
+void dobMainForm::unloadButtonsFrom(int index) {
+    while (imgToolCount() > index) {
+        ksToolButton* b = imgTool_.back();
+        imgTool_.pop_back();
+        b->setPicture(QImage());
+        b->hide();
+        // A tool's own click may be what unloads it.
+        b->deleteLater();
+    }
+}
+
+QAction* dobMainForm::menuEntry(QMenu* menu, std::vector<QAction*>& entries, std::size_t index) {
+    while (entries.size() <= index) {
+        QAction* action = menu->addAction(QString());
+        const std::size_t at = entries.size();
+        if (menu == mnuTooSetHeader_) {
+            action->setCheckable(true);
+            connect(action, &QAction::triggered, this, [this, at] { document_.mnuToolSetX_Click(at); });
+        } else {
+            connect(action, &QAction::triggered, this, [this, at] { document_.mnuRunX_Click(at); });
+        }
+        entries.push_back(action);
+    }
+    return entries[index];
+}
+
+void dobMainForm::fillEntries(QMenu* menu, std::vector<QAction*>& entries, const std::vector<MenuLine>& lines) {
+    while (entries.size() > std::max<std::size_t>(lines.size(), 1)) {
+        QAction* action = entries.back();
+        entries.pop_back();
+        menu->removeAction(action);
+        action->deleteLater();
+    }
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        QAction* entry = menuEntry(menu, entries, i);
+        entry->setText(vbrt::fromCp1252(lines[i].caption));
+        entry->setData(QString::fromStdString(lines[i].tag));
+        entry->setChecked(false);
+        entry->setVisible(true);
+        entry->setEnabled(true);
+    }
+    if (lines.empty()) {
+        QAction* entry = entries.front();
+        entry->setText(QString::fromLatin1(ToolBox::kEmptyCaption));
+        entry->setData(QVariant());
+        entry->setChecked(false);
+        entry->setEnabled(false);
+    }
+}
+
+void dobMainForm::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    document_.doReSize();
+}
+
+void dobMainForm::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    document_.doReSize();
+}
+
+void dobMainForm::mousePressEvent(QMouseEvent* event) { document_.Document_MouseDown(basicMouseButton(event->button())); }
+
+void dobMainForm::mouseMoveEvent(QMouseEvent*) { document_.Document_MouseMove(); }
+
+void dobMainForm::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) document_.Document_Click();
+}
+
+// ------------------------------------------------------------ the document
+
+dobMain::dobMain() : connector_(startingAddIn()), tools_(CVBHTools::create()) {
+    adoptForm(new dobMainForm(*this));
+    setCurrentToolSet(Settings::DefaultToolset());
+    LoadToolSetNames();
+    ReloadTools();
+    for (QAction* entry : form()->mnuToolSetX())
+        if (entry->data().toString().toStdString() == currentToolSet_ && !currentToolSet_.empty()) entry->setChecked(true);
+}
+
+dobMain::~dobMain() = default;
+
+ksToolButton* dobMain::button(int index) const { return form() ? form()->imgTool(index) : nullptr; }
+
+void dobMain::setButtonState(int index, int32_t state) {
+    if (ksToolButton* b = button(index)) b->setState(state);
+}
+
+CVBHToolPtr dobMain::toolByDescription(const std::string& description) const {
+    try {
+        return tools_->Item(Variant(description));
+    } catch (const automation::Error&) {
+        return nullptr;
+    }
+}
+
+void dobMain::setStatusMessage(const std::string& text) {
+    if (auto connector = Connector())
+        if (dobStatusPtr status = connector->StatusDocument()) status->setMessage(text);
+}
+
+// ------------------------------------------------------ tool sets and tools
+
+void dobMain::LoadToolSetNames() {
+    dobMainForm* f = form();
+    if (!f) return;
+    try {
+        const std::string folder = Utility::AddTrailingBackslash(Settings::ToolsetPath());
+        std::vector<ToolSetListing> files = listToolSets(folder);
+        struct Listed {
+            std::string key, path, description;
+        };
+        std::vector<Listed> listed;
+        for (ToolSetListing& file : files) {
+            if (!mTwiddle::IsSet(file.flags, 1)) continue;
+            std::string description = file.description.empty() ? file.fileName : file.description;
+            listed.push_back({description + "|" + file.fileName, file.path, description});
+        }
+        // As a sorted list box orders them: without regard to case.
+        std::stable_sort(listed.begin(), listed.end(), [](const Listed& a, const Listed& b) {
+            return vbrt::UCase(a.key) < vbrt::UCase(b.key);
+        });
+        std::vector<dobMainForm::MenuLine> lines;
+        for (const Listed& set : listed) lines.push_back({set.description, set.path});
+        f->fillEntries(f->mnuTooSetHeader_, f->mnuToolSetX_, lines);
+    } catch (const std::exception& e) {
+        toolBoxServices().message(f, "Error loading tool set names: " + errorText(e), kAddInTitle, kMsgCritical);
+    }
+}
+
+void dobMain::LoadTools() {
+    dobMainForm* f = form();
+    if (!f) return;
+    std::vector<std::string> sorted;
+    int next = ToolBox::kBuiltInButtons;
+    tools_->Load(Settings::PermanentToolSet());
+    tools_->Load(currentToolSet_);
+    auto eventTools = CVBHTools::create();
+    std::vector<CVBHToolPtr> addInsToRun;
+    const automation::CollectionPtr items = tools_->Items();
+    for (int32_t i = 1; i <= items->Count(); ++i) {
+        auto tool = std::dynamic_pointer_cast<CVBHTool>(items->Item(Variant(i)).toObject());
+        if (!tool || !tool->Enabled) continue;
+        if (tool->IntoolBar()) {
+            ksToolButton* b = f->loadButton(next);
+            b->setPicture(tool->Picture ? tool->Picture->image() : QImage());
+            b->setToolTipText(tool->Description);
+            b->setState(2);
+            b->setVisible(tool->ToolType != CVBHTool::Separator);
+            if (tool->ToolType != CVBHTool::Separator) sorted.push_back(tool->Description);
+            ++next;
+        }
+        if (tool->VBEvents != 0) {
+            eventTools->Add(tool);
+            if (tool->ToolType == CVBHTool::AddIn) addInsToRun.push_back(tool);
+        }
+    }
+    if (auto connector = Connector()) connector->SetEventTools(eventTools);
+    buttonCount_ = next;
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const std::string& a, const std::string& b) { return vbrt::UCase(a) < vbrt::UCase(b); });
+    std::vector<dobMainForm::MenuLine> lines;
+    for (const std::string& description : sorted) lines.push_back({description, description});
+    f->fillEntries(f->mnuRunHeader_, f->mnuRunX_, lines);
+    for (const CVBHToolPtr& tool : addInsToRun) RunTool(tool);
+}
+
+void dobMain::ReloadTools() {
+    tools_ = CVBHTools::create();
+    setButtonState(hoverIndex_, 2);
+    hoverIndex_ = 0;
+    if (dobMainForm* f = form()) f->unloadButtonsFrom(ToolBox::kBuiltInButtons);
+    buttonCount_ = 0;
+    LoadTools();
+    doReSize();
+}
+
+std::string dobMain::ResolveInMacroPath(const std::string& fileName) const {
+    if (fileName.empty()) return {};
+    try {
+        std::string found = regularFile(Utility::AddTrailingBackslash(Settings::MacroPath()) + fileName, ".");
+        if (!found.empty()) return found;
+        if (isAbsolutePath(fileName)) return regularFile(fileName, ".");
+        return regularFile(Utility::AddTrailingBackslash(Settings::ToolsetPath()) + fileName, ".");
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+// ------------------------------------------------------------ running tools
+
+void dobMain::runFailed(const CVBHTool& tool, const std::string& description) {
+    toolBoxServices().message(form(), "Error running tool: \r\n" + tool.FileName + "\r\n\r\n" + description, kAddInTitle,
+                              kMsgExclamation);
+    restoreButtonsAfterRun();
+}
+
+void dobMain::restoreButtonsAfterRun() {
+    dobMainForm* f = form();
+    if (!f) return;
+    f->imgTool(ToolBox::kStopButton)->setPicture(f->imgStopDis);
+    for (int i = 0; i < f->imgToolCount(); ++i) f->imgTool(i)->setEnabled(true);
+    f->imgTool(ToolBox::kActivateButton)->setEnabled(false);
+    f->imgTool(ToolBox::kStopButton)->setEnabled(false);
+    f->imgTool(ToolBox::kStopButton)->setState(2);
+}
+
+void dobMain::RunTool(const CVBHToolPtr& tool) {
+    auto connector = Connector();
+    if (!connector || !tool) return;
+    if (connector->InProcessMacroRunning() || connector->InProcessMacroPaused()) {
+        toolBoxServices().beep();
+        return;
+    }
+    // A macro may take the tool box down while it runs.
+    const automation::ObjectPtr self = weak_from_this().lock();
+    ToolBoxServices& services = toolBoxServices();
+    try {
+        switch (tool->ToolType) {
+        case CVBHTool::Program: {
+            const std::string program = ResolveInMacroPath(tool->FileName);
+            if (program.empty()) break;
+            std::vector<std::string> argv{program};
+            for (std::string& arg : splitCommandLine(tool->CommandLine)) argv.push_back(std::move(arg));
+            services.start(argv);
+            break;
+        }
+        case CVBHTool::AddIn: {
+            const std::string& progId = tool->AppName32;
+            if (!isProgId(progId))
+                automation::raise(5, kSource, "\"" + progId + "\" is not the ProgID of an add-in");
+            try {
+                switch (connector->FindAddIn(progId)) {
+                case ToolBoxConnector::AddInState::Connected: connector->ShowAddIn(progId); break;
+                case ToolBoxConnector::AddInState::Disconnected: connector->ConnectAddIn(progId); break;
+                case ToolBoxConnector::AddInState::NotListed:
+                    mAddIn::AddToAddinIni(progId, 0);
+                    connector->ReloadAddInList();
+                    if (connector->FindAddIn(progId) != ToolBoxConnector::AddInState::NotListed)
+                        connector->ConnectAddIn(progId);
+                    break;
+                }
+            } catch (const std::exception&) {
+                // An add-in that cannot be found, connected or shown is left alone.
+            }
+            break;
+        }
+        case CVBHTool::Macro: {
+            const std::string path = ResolveInMacroPath(tool->FileName);
+            if (path.empty()) {
+                runFailed(*tool, "");
+                return;
+            }
+            setStatusMessage("Running " + tool->Description);
+            MacroBeginEvent();
+            if (tool->RunOutOfProcess() && Settings::RunOutOfProcess()) {
+                ksToolButton* activate = button(ToolBox::kActivateButton);
+                if (activate) {
+                    activate->setPicture(form()->imgActivate);
+                    activate->setEnabled(true);
+                }
+                automation::CollectionPtr args = MToolUtil::ParseCommandArgs(tool->CommandLine);
+                if (activate) activate->Tag = tool->Description;
+                connector->RunMacroOutOfProcess(path, args);
+            } else {
+                connector->RunMacroInProcess(path, Settings::MacroMode(), tool->CommandLine);
+                restoreButtonsAfterRun();
+                setStatusMessage(tool->Description + " complete");
+            }
+            break;
+        }
+        case CVBHTool::HelpFile:
+            services.showHelp(form(), ResolveInMacroPath(tool->FileName), 3);
+            break;
+        case CVBHTool::TextFile:
+            services.openTextFile(form(), ResolveInMacroPath(tool->FileName));
+            break;
+        default:
+            break;
+        }
+    } catch (const std::exception& e) {
+        runFailed(*tool, errorText(e));
+    }
+}
+
+// ------------------------------------------------------------- public face
+
+void dobMain::doCustomize() {
+    const std::string program = Utility::AddTrailingBackslash(App::Path());
+    std::vector<std::string> argv{vbfs::toPosixSeparators(program) + ToolBox::kManagerProgram, currentToolSet_};
+    try {
+        toolBoxServices().start(argv);
+    } catch (const std::exception&) {
+        toolBoxServices().message(form(), "Error attempting to run " + argv[0] + " " + argv[1], kAddInTitle,
+                                  kMsgExclamation);
+    }
+}
+
+void dobMain::doReSize() {
+    dobMainForm* f = form();
+    if (!f || f->imgToolCount() == 0) return;
+    const int tpp = Settings::TwipsPerPixel(*f);
+    auto px = [tpp](long twips) { return static_cast<int>(twips / tpp); };
+    ksToolButton* first = f->imgTool(0);
+    const long w = long(first->width()) * tpp;
+    const long h = long(first->height()) * tpp;
+    const long scaleWidth = long(f->width()) * tpp;
+    first->move(px(ToolBox::kMarginTwips), px(ToolBox::kMarginTwips));
+    long left = ToolBox::kMarginTwips;
+    long top = ToolBox::kMarginTwips;
+    for (int i = 1; i < std::min(buttonCount_, f->imgToolCount()); ++i) {
+        left += w;
+        if (left + w > scaleWidth) {
+            left = ToolBox::kMarginTwips;
+            top += h;
+        }
+        f->imgTool(i)->setGeometry(px(left), px(top), px(w), px(h));
+    }
+}
+
+void dobMain::doOptions() {
+    auto connector = Connector();
+    if (!connector) return;
+    const std::string permanent = Settings::PermanentToolSet();
+    const std::string folder = Settings::ToolsetPath();
+    const bool outOfProcess = Settings::RunOutOfProcess();
+    connector->ShowOptionsDialog();
+    if (folder != Settings::ToolsetPath() || permanent != Settings::PermanentToolSet()) {
+        LoadToolSetNames();
+        ReloadTools();
+    }
+    if (outOfProcess != Settings::RunOutOfProcess()) {
+        if (Settings::RunOutOfProcess()) connector->InitOutOfProcessEngine();
+        else connector->ShutdownOutOfProcessEngine();
+    }
+}
+
+void dobMain::MacroBeginEvent() {
+    dobMainForm* f = form();
+    if (!f) return;
+    for (int i = 0; i < f->imgToolCount(); ++i) f->imgTool(i)->setEnabled(false);
+    f->imgTool(ToolBox::kStopButton)->setEnabled(true);
+    f->imgTool(ToolBox::kStopButton)->setPicture(f->imgStop);
+    setButtonState(hoverIndex_, 2);
+}
+
+void dobMain::MacroEndEvent() {
+    dobMainForm* f = form();
+    if (!f) return;
+    ksToolButton* stop = f->imgTool(ToolBox::kStopButton);
+    ksToolButton* activate = f->imgTool(ToolBox::kActivateButton);
+    stop->setPicture(f->imgStopDis);
+    for (int i = 0; i < f->imgToolCount(); ++i) f->imgTool(i)->setEnabled(true);
+    stop->setEnabled(false);
+    stop->setState(2);
+    activate->setEnabled(false);
+    activate->setState(2);
+    activate->setPicture(f->imgActivateDis);
+    setStatusMessage(activate->Tag + " complete");
+}
+
+// ------------------------------------------------------------ the handlers
+
+void dobMain::imgTool_Click(int index) {
+    auto connector = Connector();
+    if (!connector) return;
+    switch (index) {
+    case 0: doCustomize(); break;
+    case 1: showMacroEditor(); break;
+    case 2: mnuToolStatus_Click(); break;
+    case 3: doOptions(); break;
+    case ToolBox::kActivateButton: connector->ActivateOutOfProcessEditor(); break;
+    case ToolBox::kStopButton: connector->StopInProcessMacro(); break;
+    default: {
+        if (connector->IsIDEInRunMode()) return;
+        // The clicked button names the tool, whatever the pointer passed over.
+        ksToolButton* clicked = button(index);
+        if (!clicked) return;
+        RunTool(toolByDescription(clicked->ToolTipText()));
+    }
+    }
+}
+
+void dobMain::showMacroEditor() {
+    auto connector = Connector();
+    bool inProcess = true;
+    if (Settings::RunOutOfProcess()) {
+        switch (Settings::MacroEditorChoice()) {
+        case 1: break;
+        case 2: inProcess = false; break;
+        case 0: inProcess = connector->PromptForEditor() == 1; break;
+        default: return;
+        }
+    }
+    if (inProcess) connector->ShowInProcessEditor();
+    else connector->ShowOutOfProcessEditor();
+}
+
+void dobMain::imgTool_MouseDown(int index, int button) {
+    if (button == 2) showPopUp(index);
+}
+
+void dobMain::imgTool_MouseMove(int index) {
+    ksToolButton* b = button(index);
+    if (!b || b->State() == 0) return;
+    setButtonState(hoverIndex_, 2);
+    b->setState(0);
+    if (dobMainForm* f = form(); f && !f->tmrFlatten()->isActive()) f->tmrFlatten()->start();
+    hoverIndex_ = index;
+}
+
+void dobMain::tmrFlatten_Timer() {
+    dobMainForm* f = form();
+    if (!f) return;
+    const QRect screenRect(f->mapToGlobal(QPoint(0, 0)), f->size());
+    const QPoint at = toolBoxServices().cursorPos();
+    // Edges count as inside, as the window rectangle's right and bottom do.
+    if (at.x() >= screenRect.left() && at.x() <= screenRect.right() + 1 && at.y() >= screenRect.top() &&
+        at.y() <= screenRect.bottom() + 1)
+        return;
+    setButtonState(hoverIndex_, 2);
+    f->tmrFlatten()->stop();
+}
+
+void dobMain::Document_MouseDown(int button) {
+    if (button == 2) showPopUp(-1);
+}
+
+void dobMain::Document_MouseMove() {
+    ksToolButton* b = button(hoverIndex_);
+    if (b && b->State() == 0) {
+        b->setState(2);
+        form()->tmrFlatten()->stop();
+    }
+}
+
+void dobMain::Document_Click() {
+    if (!Settings::RunOutOfProcess()) return;
+    auto connector = Connector();
+    if (!connector) return;
+    try {
+        if (!connector->HasOutOfProcessEngine()) {
+            toolBoxServices().message(form(),
+                                      "The out-of-process macro engine was not found.\r\n"
+                                      "VB Halvornex will try to reinitialize it.",
+                                      kAddInTitle, kMsgExclamation);
+            connector->InitOutOfProcessEngine();
+        } else if (!connector->OutOfProcessEditorBusy() && connector->OutOfProcessEditorCanActivate()) {
+            connector->ActivateOutOfProcessEditor();
+        }
+    } catch (const std::exception&) {
+    }
+}
+
+void dobMain::showPopUp(int index) {
+    dobMainForm* f = form();
+    if (!f) return;
+    ksToolButton* b = index >= ToolBox::kBuiltInButtons ? button(index) : nullptr;
+    if (b) {
+        helpTag_ = b->ToolTipText();
+        f->mnuHelp()->setText(vbrt::fromCp1252("Help with " + helpTag_));
+        CVBHToolPtr tool = toolByDescription(helpTag_);
+        if (tool && tool->ToolType == CVBHTool::Macro) {
+            editMacroTag_ = tool->FileName;
+            f->mnuEditMacro()->setText(vbrt::fromCp1252("Edit: " + helpTag_ + " ..."));
+            f->mnuEditMacro()->setEnabled(true);
+        } else {
+            f->mnuEditMacro()->setText(QStringLiteral("Edit Macro ..."));
+            f->mnuEditMacro()->setEnabled(false);
+        }
+    } else {
+        helpTag_.clear();
+        f->mnuHelp()->setText(QStringLiteral("Help with VB Halvornex"));
+        f->mnuEditMacro()->setText(QStringLiteral("Edit Macro ..."));
+        f->mnuEditMacro()->setEnabled(false);
+    }
+    f->mnuToolPopUp()->popup(toolBoxServices().cursorPos());
+}
+
+void dobMain::mnuHelp_Click() {
+    if (helpTag_.empty()) {
+        toolBoxServices().showHelp(form(), Utility::AddTrailingBackslash(App::Path()) + ToolBox::kHelpFile, 3);
+        return;
+    }
+    auto connector = Connector();
+    if (!connector) return;
+    try {
+        connector->ActivateCodePane();
+    } catch (const std::exception&) {
+    }
+    if (CVBHToolPtr tool = toolByDescription(helpTag_)) connector->ShowToolHelp(helpTag_, tool->HelpString);
+}
+
+void dobMain::mnuToolSetX_Click(std::size_t index) {
+    dobMainForm* f = form();
+    if (!f || index >= f->mnuToolSetX().size()) return;
+    ToolBoxServices& services = toolBoxServices();
+    services.setWaitCursor(true);
+    setCurrentToolSet(f->mnuToolSetX()[index]->data().toString().toStdString());
+    ReloadTools();
+    for (std::size_t i = 0; i < f->mnuToolSetX().size(); ++i) f->mnuToolSetX()[i]->setChecked(i == index);
+    Settings::DefaultToolset(currentToolSet_);
+    services.setWaitCursor(false);
+}
+
+void dobMain::mnuRunX_Click(std::size_t index) {
+    dobMainForm* f = form();
+    if (!f || index >= f->mnuRunX().size()) return;
+    const QVariant description = f->mnuRunX()[index]->data();
+    if (description.isValid()) RunTool(toolByDescription(description.toString().toStdString()));
+}
+
+void dobMain::mnuFindMacro_Click() {
+    auto connector = Connector();
+    if (!connector) return;
+    std::optional<ToolBoxConnector::FoundMacro> found = connector->FindMacro();
+    if (!found) return;
+    CVBHToolPtr tool;
+    if (found->loadToolSet) {
+        setCurrentToolSet(found->toolSetFile);
+        ReloadTools();
+        tool = toolByDescription(found->toolDescription);
+    } else {
+        auto set = CVBHTools::create();
+        set->Load(found->toolSetFile);
+        try {
+            tool = set->Item(Variant(found->toolDescription));
+        } catch (const automation::Error&) {
+        }
+    }
+    RunTool(tool);
+}
+
+void dobMain::mnuEditMacro_Click() {
+    auto connector = Connector();
+    if (!connector) return;
+    const std::string path = ResolveInMacroPath(editMacroTag_);
+    if (path.empty()) {
+        toolBoxServices().message(form(), "Error attempting to edit macro: \r\n" + editMacroTag_ + "\r\n\r\n",
+                                  kAddInTitle, kMsgExclamation);
+        return;
+    }
+    CVBHToolPtr tool = toolByDescription(helpTag_);
+    if (Settings::RunOutOfProcess() && tool && tool->RunOutOfProcess()) connector->EditOutOfProcess(path);
+    else connector->EditInProcess(path);
+}
+
+void dobMain::mnuShowMacroEditor_Click() {
+    if (auto connector = Connector()) connector->ShowInProcessEditor();
+}
+
+void dobMain::mnuToolStatus_Click() {
+    auto connector = Connector();
+    if (!connector) return;
+    if (automation::ObjectPtr window = connector->StatusWindow()) window->let("Visible", Variant(true));
+}
+
+void dobMain::mnuAbout_Click() {
+    auto connector = Connector();
+    if (!connector) return;
+    try {
+        if (!aboutWindow_) {
+            ToolBoxConnector::ToolWindow created =
+                connector->CreateToolWindow(ToolBox::kAboutProgId, ToolBox::kAboutCaption, ToolBox::kAboutPositionKey);
+            aboutWindow_ = created.window;
+            aboutDocument_ = std::dynamic_pointer_cast<dobAbout>(created.document);
+            if (aboutDocument_) aboutDocument_->ToolWindow = aboutWindow_;
+        }
+        if (!aboutWindow_) return;
+        aboutWindow_->let("Visible", Variant(true));
+        aboutWindow_->call("SetFocus");
+    } catch (const automation::Error&) {
+        // A window that cannot take the focus is still shown.
+    }
+}
+
+const automation::ClassInfo& dobMain::classInfo() const {
+    using T = dobMain;
+    static const automation::ClassInfo info =
+        automation::ClassBuilder<T>("dobMain")
+            .objectProperty(
+                "Connector",
+                [](T& o) { return Variant(std::dynamic_pointer_cast<automation::Object>(o.Connector())); },
+                [](T& o, const Variant& v) {
+                    o.setConnector(std::dynamic_pointer_cast<ToolBoxConnector>(v.isObject() ? v.toObject() : nullptr));
+                })
+            .method("doCustomize", [](T& o, automation::Args&) { o.doCustomize(); return Variant(); })
+            .method("doReSize", [](T& o, automation::Args&) { o.doReSize(); return Variant(); })
+            .method("doOptions", [](T& o, automation::Args&) { o.doOptions(); return Variant(); })
+            .method("MacroBeginEvent", [](T& o, automation::Args&) { o.MacroBeginEvent(); return Variant(); })
+            .method("MacroEndEvent", [](T& o, automation::Args&) { o.MacroEndEvent(); return Variant(); })
+            .build();
+    return info;
+}
+
+void registerToolBoxClasses() {
+    automation::Registry::instance().registerClass("VBHalvornex5.dobMain", [] { return std::make_shared<dobMain>(); });
+}

@@ -1,0 +1,200 @@
+// dobMain: the tool box ("VBHalvornex5.dobMain"), the add-in's main tool
+// window. A grid of picture buttons, six built-in ones (Tool Set Manager,
+// Show Macro Editor, Tool Status, Options, Activate macro, Stop Macro) then
+// one per tool of the permanent and the current tool set; a click runs the
+// tool by its type, a right click opens the pop-up menu with the tool sets,
+// the tools, help, Find Macro, Edit Macro and the rest. Everything that
+// needs the IDE or a macro editor goes through the add-in's
+// ToolBoxConnector; message boxes, programs, help and text files through
+// ToolBoxServices.
+#pragma once
+
+#include <QImage>
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CVBHTools.h"
+#include "ToolBoxConnector.h"
+#include "dobAbout.h"
+#include "ksToolButton.h"
+#include "tool_window_document.h"
+
+class QAction;
+class QMenu;
+class dobMain;
+
+// Fixed values of the built-in buttons and the About window.
+namespace ToolBox {
+inline constexpr int kBuiltInButtons = 6;
+inline constexpr int kActivateButton = 4;
+inline constexpr int kStopButton = 5;
+inline constexpr int kButtonTwips = 420;
+inline constexpr int kMarginTwips = 30;
+inline constexpr const char* kEmptyCaption = "(Empty)";
+inline constexpr const char* kAboutProgId = "VBHalvornex5.dobAbout";
+inline constexpr const char* kAboutCaption = "About VB Halvornex";
+inline constexpr const char* kAboutPositionKey = "0 1 5 Rover About";
+inline constexpr const char* kManagerProgram = "VBHLVTSM";
+inline constexpr const char* kHelpFile = "Vbhlv5.hlp";
+}  // namespace ToolBox
+
+// True for a ProgID: dot-separated parts of letters, digits and
+// underscores. Anything else read from a tool set is never used as one.
+bool isProgId(const std::string& text);
+
+// The document's form: the buttons, the hover timer, the pop-up menu.
+class dobMainForm : public QWidget {
+public:
+    explicit dobMainForm(dobMain& document);
+
+    ksToolButton* imgTool(int index) const;
+    int imgToolCount() const { return static_cast<int>(imgTool_.size()); }
+    QTimer* tmrFlatten() const { return tmrFlatten_; }
+
+    QMenu* mnuToolPopUp() const { return mnuToolPopUp_; }
+    QAction* mnuHelp() const { return mnuHelp_; }
+    QAction* mnuRefreshTools() const { return mnuRefreshTools_; }
+    QMenu* mnuTooSetHeader() const { return mnuTooSetHeader_; }
+    QMenu* mnuRunHeader() const { return mnuRunHeader_; }
+    QAction* mnuFindMacro() const { return mnuFindMacro_; }
+    QAction* mnuEditMacro() const { return mnuEditMacro_; }
+    QAction* mnuShowMacroEditor() const { return mnuShowMacroEditor_; }
+    QAction* mnuCustomize() const { return mnuCustomize_; }
+    QAction* mnuOptions() const { return mnuOptions_; }
+    QAction* mnuToolStatus() const { return mnuToolStatus_; }
+    QAction* mnuAbout() const { return mnuAbout_; }
+    // Entries of the tool-set and run sub-menus; entry 0 always exists.
+    const std::vector<QAction*>& mnuToolSetX() const { return mnuToolSetX_; }
+    const std::vector<QAction*>& mnuRunX() const { return mnuRunX_; }
+
+    // The pictures of buttons 4 and 5.
+    QImage imgActivate, imgActivateDis, imgStop, imgStopDis;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    friend class dobMain;
+    ksToolButton* loadButton(int index);
+    void unloadButtonsFrom(int index);
+    struct MenuLine {
+        std::string caption;  // Windows-1252
+        std::string tag;      // the entry's data: a tool-set path or a tool's description
+    };
+    QAction* menuEntry(QMenu* menu, std::vector<QAction*>& entries, std::size_t index);
+    // One entry per line, entry 0 kept as a disabled "(Empty)" when there is none.
+    void fillEntries(QMenu* menu, std::vector<QAction*>& entries, const std::vector<MenuLine>& lines);
+
+    dobMain& document_;
+    std::vector<ksToolButton*> imgTool_;
+    QTimer* tmrFlatten_;
+    QMenu* mnuToolPopUp_;
+    QAction* mnuHelp_;
+    QAction* mnuRefreshTools_;
+    QMenu* mnuTooSetHeader_;
+    QMenu* mnuRunHeader_;
+    QAction* mnuFindMacro_;
+    QAction* mnuEditMacro_;
+    QAction* mnuShowMacroEditor_;
+    QAction* mnuCustomize_;
+    QAction* mnuOptions_;
+    QAction* mnuToolStatus_;
+    QAction* mnuAbout_;
+    std::vector<QAction*> mnuToolSetX_;
+    std::vector<QAction*> mnuRunX_;
+};
+
+class dobMain : public ToolWindowDocument {
+public:
+    // Takes the add-in that is starting up (currentAddIn()) as its
+    // Connector, lists the tool sets and loads the default tool set.
+    dobMain();
+    ~dobMain() override;
+    const automation::ClassInfo& classInfo() const override;
+
+    std::shared_ptr<ToolBoxConnector> Connector() const { return connector_.lock(); }
+    void setConnector(const std::shared_ptr<ToolBoxConnector>& connector) { connector_ = connector; }
+
+    // The public interface.
+    void doCustomize();
+    void doReSize();
+    void doOptions();
+    void MacroBeginEvent();
+    void MacroEndEvent();
+
+    // Tool loading and running.
+    void LoadToolSetNames();
+    void LoadTools();
+    // The file a tool names: the macro folder's file of that name, else for
+    // a relative name the tool-set folder's, else the name itself when it is
+    // an absolute path; each an existing regular file, names matched without
+    // case and never as patterns. "" when there is none.
+    std::string ResolveInMacroPath(const std::string& fileName) const;
+    void RunTool(const CVBHToolPtr& tool);
+    void ReloadTools();
+
+    // Handlers, as the form's controls raise them.
+    void imgTool_Click(int index);
+    void imgTool_MouseDown(int index, int button);
+    void imgTool_MouseMove(int index);
+    void tmrFlatten_Timer();
+    void Document_MouseDown(int button);
+    void Document_MouseMove();
+    void Document_Click();
+    void mnuHelp_Click();
+    void mnuRefreshTools_Click() { LoadToolSetNames(); }
+    void mnuToolSetX_Click(std::size_t index);
+    void mnuRunX_Click(std::size_t index);
+    void mnuFindMacro_Click();
+    void mnuEditMacro_Click();
+    void mnuShowMacroEditor_Click();
+    void mnuCustomize_Click() { doCustomize(); }
+    void mnuOptions_Click() { doOptions(); }
+    void mnuToolStatus_Click();
+    void mnuAbout_Click();
+
+    const CVBHToolsPtr& Tools() const { return tools_; }
+    int ButtonCount() const { return buttonCount_; }
+    int HoverIndex() const { return hoverIndex_; }
+    const std::string& CurrentToolSet() const { return currentToolSet_; }
+    void setCurrentToolSet(const std::string& path) {
+        if (path != currentToolSet_) currentToolSet_ = path;
+    }
+    const automation::ObjectPtr& AboutWindow() const { return aboutWindow_; }
+    const std::shared_ptr<dobAbout>& AboutDocument() const { return aboutDocument_; }
+
+    dobMainForm* form() const { return static_cast<dobMainForm*>(documentWidget()); }
+
+private:
+    ksToolButton* button(int index) const;
+    void setButtonState(int index, int32_t state);
+    void restoreButtonsAfterRun();
+    void showPopUp(int index);
+    CVBHToolPtr toolByDescription(const std::string& description) const;
+    void runFailed(const CVBHTool& tool, const std::string& description);
+    void showMacroEditor();
+    void setStatusMessage(const std::string& text);
+
+    std::weak_ptr<ToolBoxConnector> connector_;
+    CVBHToolsPtr tools_;
+    int buttonCount_ = 0;
+    int hoverIndex_ = 0;
+    std::string currentToolSet_;
+    std::string helpTag_;       // mnuHelp's Tag
+    std::string editMacroTag_;  // mnuEditMacro's Tag
+    automation::ObjectPtr aboutWindow_;
+    std::shared_ptr<dobAbout> aboutDocument_;
+};
+
+using dobMainPtr = std::shared_ptr<dobMain>;
+
+// "VBHalvornex5.dobMain" in the class registry.
+void registerToolBoxClasses();

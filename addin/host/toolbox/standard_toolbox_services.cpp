@@ -1,0 +1,129 @@
+#include <QApplication>
+#include <QCursor>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QTextBrowser>
+
+#include <cstdlib>
+
+#include "automation/error.h"
+#include "fs/winpath.h"
+#include "toolbox_services.h"
+#include "vbrt/cp1252.h"
+
+namespace {
+
+QMessageBox::Icon iconOf(int style) {
+    switch (style & 0x70) {
+    case 16: return QMessageBox::Critical;
+    case 32: return QMessageBox::Question;
+    case 48: return QMessageBox::Warning;
+    case 64: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
+    }
+}
+
+QString extensionOf(const std::string& path) { return QFileInfo(QFile::decodeName(path.c_str())).suffix().toLower(); }
+
+// A window of its own that goes when closed.
+template <class W>
+W* ownWindow(const QString& title) {
+    auto* window = new W;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowTitle(title);
+    window->resize(640, 480);
+    return window;
+}
+
+std::shared_ptr<ToolBoxServices>& installed() {
+    static std::shared_ptr<ToolBoxServices> services;
+    return services;
+}
+
+}  // namespace
+
+int StandardToolBoxServices::message(QWidget* parent, const std::string& text, const std::string& title, int style) {
+    QMessageBox box(iconOf(style), vbrt::fromCp1252(title.empty() ? kAddInTitle : title), vbrt::fromCp1252(text),
+                    QMessageBox::Ok, parent);
+    box.exec();
+    return 1;
+}
+
+void StandardToolBoxServices::beep() { QApplication::beep(); }
+
+void StandardToolBoxServices::start(const std::vector<std::string>& argv) {
+    if (argv.empty()) automation::raise(53, "Launcher");
+    QStringList arguments;
+    for (std::size_t i = 1; i < argv.size(); ++i) arguments << vbrt::fromCp1252(argv[i]);
+    QProcess process;
+    process.setProgram(QFile::decodeName(argv[0].c_str()));
+    process.setArguments(arguments);
+    // Detached, so that no finished tool is left for us to reap.
+    if (!process.startDetached())
+        automation::raise(53, "Launcher", "File not found: " + argv[0]);
+}
+
+void StandardToolBoxServices::showHelp(QWidget* parent, const std::string& helpFile, int) {
+    if (helpFile.empty()) {
+        message(parent, "There is no help file to show.", kAddInTitle, 64);
+        return;
+    }
+    const QString ext = extensionOf(helpFile);
+    std::optional<std::string> text;
+    if (ext == "htm" || ext == "html" || ext == "txt") text = vbfs::readFile(helpFile);
+    if (!text) {
+        message(parent,
+                "This system cannot show the help file\r\n" + helpFile +
+                    (ext == "hlp" ? "\r\nWindows help files need the Windows help program." : ""),
+                kAddInTitle, 64);
+        return;
+    }
+    auto* window = ownWindow<QTextBrowser>(QFile::decodeName(vbfs::fileNameOf(helpFile).c_str()));
+    window->setObjectName("HelpWindow");
+    window->setOpenLinks(false);
+    if (ext == "txt") window->setPlainText(vbrt::fromCp1252(*text));
+    else window->setHtml(QString::fromUtf8(text->data(), static_cast<qsizetype>(text->size())));
+    window->show();
+}
+
+void StandardToolBoxServices::openTextFile(QWidget*, const std::string& path) {
+    if (const char* editor = std::getenv(kEditorVariable); editor && *editor) {
+        const QStringList words = QProcess::splitCommand(QString::fromLocal8Bit(editor));
+        if (!words.isEmpty()) {
+            std::vector<std::string> argv{QFile::encodeName(words.front()).toStdString()};
+            for (qsizetype i = 1; i < words.size(); ++i) argv.push_back(vbrt::toCp1252(words[i]));
+            if (!path.empty()) argv.push_back(vbrt::toCp1252(QFile::decodeName(path.c_str())));
+            start(argv);
+            return;
+        }
+    }
+    std::optional<std::string> text;
+    if (!path.empty()) {
+        text = vbfs::readFile(path);
+        if (!text) automation::raise(53, "TextWindow", "File not found: " + path);
+    }
+    auto* window = ownWindow<QPlainTextEdit>(path.empty() ? QStringLiteral("Untitled")
+                                                           : QFile::decodeName(vbfs::fileNameOf(path).c_str()));
+    window->setObjectName("TextWindow");
+    window->setReadOnly(true);
+    if (text) window->setPlainText(vbrt::fromCp1252(*text));
+    window->show();
+}
+
+QPoint StandardToolBoxServices::cursorPos() { return QCursor::pos(); }
+
+void StandardToolBoxServices::setWaitCursor(bool on) {
+    if (on) QApplication::setOverrideCursor(Qt::WaitCursor);
+    else QApplication::restoreOverrideCursor();
+}
+
+std::shared_ptr<ToolBoxServices> standardToolBoxServices() { return std::make_shared<StandardToolBoxServices>(); }
+
+ToolBoxServices& toolBoxServices() {
+    if (!installed()) installed() = standardToolBoxServices();
+    return *installed();
+}
+
+void setToolBoxServices(std::shared_ptr<ToolBoxServices> services) { installed() = std::move(services); }

@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QMenu>
+#include <QTest>
+
+#include "Settings.h"
+#include "profile/private_profile.h"
+#include "toolbox_fixture.h"
+
+namespace {
+
+struct RunFixture : ::testing::Test {
+    ToolBoxSandbox sandbox{false};
+    dobMainPtr box;
+
+    // Loads a set of these tools and shows the tool box.
+    void load(const std::vector<ToolSpec>& tools) {
+        Settings::DefaultToolset(sandbox.writeToolSet("toolsets/run.kst", "Run", 1, tools));
+        box = sandbox.makeToolBox(400, 100);
+        sandbox.host->calls.clear();
+    }
+    void click(int index) { QTest::mouseClick(box->form()->imgTool(index), Qt::LeftButton); }
+    std::vector<std::vector<std::string>>& started() { return sandbox.services->started; }
+};
+
+TEST_F(RunFixture, ProgramsStartFromAnArgumentVector) {
+    const std::string inMacros = sandbox.writeFile("macros/Tool.sh");
+    const std::string outside = sandbox.writeFile("elsewhere/Other.sh");
+    const std::string inToolsets = sandbox.writeFile("toolsets/Near.sh");
+    load({{"In macros", CVBHTool::Program, "TOOL.SH", "-x \"two words\" ; rm -rf x"},
+          {"Full path", CVBHTool::Program, outside, ""},
+          {"Near the sets", CVBHTool::Program, "near.sh", "a"},
+          {"Missing", CVBHTool::Program, "Nope.sh", "a"},
+          {"Pattern", CVBHTool::Program, "*.sh", ""},
+          {"Relative outside", CVBHTool::Program, "elsewhere/Other.sh", ""}});
+    for (int i = 6; i < 12; ++i) click(i);
+    EXPECT_EQ(started(), (std::vector<std::vector<std::string>>{
+                             {inMacros, "-x", "two words", ";", "rm", "-rf", "x"}, {outside}, {inToolsets, "a"}}));
+    EXPECT_TRUE(sandbox.services->messages.empty());
+}
+
+TEST_F(RunFixture, AProgramThatCannotStartGivesTheToolMessageAndUsableButtons) {
+    sandbox.writeFile("macros/Tool.sh");
+    load({{"Broken", CVBHTool::Program, "Tool.sh", ""}});
+    sandbox.services->failStart = true;
+    click(6);
+    ASSERT_EQ(sandbox.services->messages.size(), 1u);
+    EXPECT_EQ(sandbox.services->messages[0].text, "Error running tool: \r\nTool.sh\r\n\r\nFile not found");
+    EXPECT_EQ(sandbox.services->messages[0].title, "VB Halvornex");
+    EXPECT_EQ(sandbox.services->messages[0].style, kMsgExclamation);
+    EXPECT_TRUE(box->form()->imgTool(6)->Enabled());
+    EXPECT_FALSE(box->form()->imgTool(5)->Enabled());
+}
+
+TEST_F(RunFixture, AddInsAreShownConnectedOrListedAndConnected) {
+    load({{"Shown", CVBHTool::AddIn, "", "", 1, 0, true, "Lib.Shown"},
+          {"Waiting", CVBHTool::AddIn, "", "", 1, 0, true, "Lib.Waiting"},
+          {"New", CVBHTool::AddIn, "", "", 1, 0, true, "Lib_2.New.1"}});
+    sandbox.host->addIns = {{"Lib.Shown", ToolBoxConnector::AddInState::Connected},
+                            {"Lib.Waiting", ToolBoxConnector::AddInState::Disconnected}};
+    click(6);
+    click(7);
+    click(8);
+    EXPECT_EQ(sandbox.host->calls,
+              (std::vector<std::string>{"FindAddIn Lib.Shown", "ShowAddIn Lib.Shown", "FindAddIn Lib.Waiting",
+                                        "ConnectAddIn Lib.Waiting", "FindAddIn Lib_2.New.1", "ReloadAddInList",
+                                        "FindAddIn Lib_2.New.1", "ConnectAddIn Lib_2.New.1"}));
+    EXPECT_EQ(profile::GetPrivateProfileString("Add-Ins32", "Lib_2.New.1", "", "vbaddin.ini"), "0");
+    EXPECT_TRUE(sandbox.services->messages.empty());
+}
+
+TEST(ProgId, OnlyDotSeparatedWordsAreProgIds) {
+    for (const char* good : {"UseTrace.Connect", "Lib_2.New.1", "Single"}) EXPECT_TRUE(isProgId(good)) << good;
+    for (const char* bad : {"", ".Lib", "Lib.", "Lib..Class", "Lib.Class=1", "Lib Class", "Lib.Class\r\n[x]", "a/b"})
+        EXPECT_FALSE(isProgId(bad)) << bad;
+}
+
+TEST_F(RunFixture, AnAddInNameThatIsNoProgIdIsNeverWrittenToTheAddInList) {
+    load({{"Bad", CVBHTool::AddIn, "bad.dll", "", 1, 0, true, "Evil=1\r\n[Other]"}});
+    click(6);
+    EXPECT_TRUE(sandbox.host->calls.empty());
+    ASSERT_EQ(sandbox.services->messages.size(), 1u);
+    EXPECT_EQ(sandbox.services->messages[0].text.rfind("Error running tool: \r\nbad.dll\r\n\r\n", 0), 0u);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(sandbox.root + "/windows/vbaddin.ini")));
+}
+
+TEST_F(RunFixture, AMacroRunsInProcessWithTheButtonsOfARunAndTheStatusMessages) {
+    const std::string path = sandbox.writeFile("macros/Fmt.ksm");
+    load({{"Format", CVBHTool::Macro, "fmt.ksm", "Indent:=4"}, {"Other", CVBHTool::Program, "x"}});
+    std::vector<bool> enabledDuringRun;
+    std::string statusDuringRun;
+    sandbox.host->duringInProcessRun = [&] {
+        for (int i = 0; i < box->ButtonCount(); ++i) enabledDuringRun.push_back(box->form()->imgTool(i)->Enabled());
+        statusDuringRun = sandbox.host->statusDocument->Message();
+    };
+    click(6);
+    EXPECT_EQ(sandbox.host->calls, (std::vector<std::string>{"RunMacroInProcess " + path + "|1|Indent:=4"}));
+    EXPECT_EQ(enabledDuringRun, (std::vector<bool>{false, false, false, false, false, true, false, false}));
+    EXPECT_EQ(statusDuringRun, "Running Format");
+    EXPECT_EQ(sandbox.host->statusDocument->Message(), "Format complete");
+    for (int i = 0; i < box->ButtonCount(); ++i) EXPECT_EQ(box->form()->imgTool(i)->Enabled(), i != 4 && i != 5) << i;
+    EXPECT_EQ(box->form()->imgTool(5)->Picture(), box->form()->imgStopDis);
+}
+
+TEST_F(RunFixture, AMacroRunsOutOfProcessWhenBothTheToolAndTheSettingSaySo) {
+    const std::string path = sandbox.writeFile("macros/Check.ksm");
+    load({{"Check", CVBHTool::Macro, "Check.ksm", "Mode:=fast,x",
+           CVBHTool::InToolBarBit | CVBHTool::RunOutOfProcessBit}});
+    Settings::RunOutOfProcess(true);
+    click(6);
+    EXPECT_EQ(sandbox.host->calls, (std::vector<std::string>{"RunMacroOutOfProcess " + path}));
+    ASSERT_TRUE(sandbox.host->lastCommandArgs);
+    EXPECT_EQ(sandbox.host->lastCommandArgs->Item(automation::Variant("Mode")).toString(), "fast");
+    EXPECT_EQ(sandbox.host->lastCommandArgs->Item(automation::Variant("Raw")).toString(), "Mode:=fast,x");
+    dobMainForm* f = box->form();
+    EXPECT_TRUE(f->imgTool(4)->Enabled());
+    EXPECT_TRUE(f->imgTool(5)->Enabled());
+    EXPECT_FALSE(f->imgTool(6)->Enabled());
+    EXPECT_EQ(f->imgTool(4)->Picture(), f->imgActivate);
+    EXPECT_EQ(f->imgTool(4)->Tag, "Check");
+    EXPECT_EQ(sandbox.host->statusDocument->Message(), "Running Check");
+
+    QTest::mouseClick(f->imgTool(4), Qt::LeftButton);
+    EXPECT_EQ(sandbox.host->calls.back(), "ActivateOutOfProcessEditor");
+    box->MacroEndEvent();
+    EXPECT_EQ(sandbox.host->statusDocument->Message(), "Check complete");
+    EXPECT_TRUE(f->imgTool(6)->Enabled());
+
+    // The setting off: the same tool runs in process.
+    Settings::RunOutOfProcess(false);
+    click(6);
+    EXPECT_EQ(sandbox.host->calls.back(), "RunMacroInProcess " + path + "|1|Mode:=fast,x");
+}
+
+TEST_F(RunFixture, AMissingMacroSaysSoAndLeavesTheButtonsUsable) {
+    load({{"Gone", CVBHTool::Macro, "macros\\Gone.ksm", ""}});
+    click(6);
+    ASSERT_EQ(sandbox.services->messages.size(), 1u);
+    EXPECT_EQ(sandbox.services->messages[0].text, "Error running tool: \r\nmacros\\Gone.ksm\r\n\r\n");
+    EXPECT_TRUE(sandbox.host->calls.empty());
+    EXPECT_TRUE(box->form()->imgTool(6)->Enabled());
+    EXPECT_FALSE(box->form()->imgTool(5)->Enabled());
+}
+
+TEST_F(RunFixture, HelpAndTextFilesGoToTheirServicesWithTheResolvedFile) {
+    const std::string help = sandbox.writeFile("macros/help/VB5.HLP");
+    const std::string text = sandbox.writeFile("macros/ReadMe.txt");
+    load({{"Help", CVBHTool::HelpFile, "Help\\vb5.hlp"},
+          {"Text", CVBHTool::TextFile, "README.TXT"},
+          {"No help", CVBHTool::HelpFile, "none.hlp"},
+          {"No text", CVBHTool::TextFile, "none.txt"}});
+    for (int i = 6; i < 10; ++i) click(i);
+    EXPECT_EQ(sandbox.services->helpShown, (std::vector<std::string>{help + "|3", "|3"}));
+    EXPECT_EQ(sandbox.services->textsOpened, (std::vector<std::string>{text, ""}));
+    EXPECT_TRUE(started().empty());
+}
+
+TEST_F(RunFixture, ABusyMacroEditorOnlyBeeps) {
+    sandbox.writeFile("macros/Tool.sh");
+    load({{"Tool", CVBHTool::Program, "Tool.sh"}, {"M", CVBHTool::Macro, "Tool.sh"}});
+    for (bool paused : {false, true}) {
+        sandbox.host->running = !paused;
+        sandbox.host->paused = paused;
+        click(6);
+        box->RunTool(box->Tools()->Item(automation::Variant("M")));
+    }
+    EXPECT_EQ(sandbox.services->beeps, 4);
+    EXPECT_TRUE(started().empty());
+    EXPECT_TRUE(sandbox.host->calls.empty());
+}
+
+TEST_F(RunFixture, AClickRunsTheClickedToolNotTheOneLastHovered) {
+    const std::string a = sandbox.writeFile("macros/a");
+    const std::string b = sandbox.writeFile("macros/b");
+    load({{"A", CVBHTool::Program, "a"}, {"B", CVBHTool::Program, "b"}});
+    box->imgTool_MouseMove(6);
+    ASSERT_EQ(box->HoverIndex(), 6);
+    click(7);
+    box->imgTool_MouseDown(7, 2);  // the pop-up judges by the button pressed, too
+    box->form()->mnuToolPopUp()->hide();
+    EXPECT_EQ(box->form()->mnuHelp()->text().toStdString(), "Help with B");
+    EXPECT_EQ(started(), (std::vector<std::vector<std::string>>{{b}}));
+}
+
+TEST_F(RunFixture, NoToolRunsFromAButtonWhileTheIDERunsAProgram) {
+    sandbox.writeFile("macros/a");
+    load({{"A", CVBHTool::Program, "a"}});
+    sandbox.host->runMode = true;
+    click(6);
+    EXPECT_TRUE(started().empty());
+}
+
+}  // namespace

@@ -1,0 +1,152 @@
+#include "toolbox_fixture.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QThread>
+#include <QFile>
+
+#include "App.h"
+#include "Settings.h"
+#include "automation/error.h"
+#include "dobAbout.h"
+#include "../../windows/tests/fake_ide_window.h"
+#include "profile/private_profile.h"
+#include "sample_toolsets.h"
+
+bool waitUntil(const std::function<bool()>& done, int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > ms) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+int RecordingServices::message(QWidget*, const std::string& text, const std::string& title, int style) {
+    messages.push_back({text, title, style});
+    return 1;
+}
+
+void RecordingServices::start(const std::vector<std::string>& argv) {
+    if (failStart) automation::raise(53, "Launcher", "File not found");
+    started.push_back(argv);
+}
+
+void RecordingServices::showHelp(QWidget*, const std::string& helpFile, int command) {
+    helpShown.push_back(helpFile + "|" + std::to_string(command));
+}
+
+FakeHost::FakeHost()
+    : statusWindow(std::make_shared<FakeIdeWindow>()), statusDocument(std::make_shared<dobStatus>()) {}
+
+ToolBoxConnector::AddInState FakeHost::FindAddIn(const std::string& progId) {
+    calls.push_back("FindAddIn " + progId);
+    asked.push_back(progId);
+    auto it = addIns.find(progId);
+    return it == addIns.end() ? AddInState::NotListed : it->second;
+}
+
+void FakeHost::ConnectAddIn(const std::string& progId) {
+    calls.push_back("ConnectAddIn " + progId);
+    addIns[progId] = AddInState::Connected;
+}
+
+void FakeHost::ReloadAddInList() {
+    calls.push_back("ReloadAddInList");
+    // The IDE reads its list: every ProgID in it is known from now on.
+    for (const std::string& progId : asked)
+        if (!profile::GetPrivateProfileString("Add-Ins32", progId, "", "vbaddin.ini").empty())
+            addIns.try_emplace(progId, AddInState::Disconnected);
+}
+
+ToolBoxConnector::ToolWindow FakeHost::CreateToolWindow(const std::string& progId, const std::string& caption,
+                                                        const std::string& positionKey) {
+    calls.push_back("CreateToolWindow " + progId + "|" + caption + "|" + positionKey);
+    ++toolWindowsCreated;
+    return {std::make_shared<FakeIdeWindow>(), std::make_shared<dobAbout>()};
+}
+
+void FakeHost::RunMacroInProcess(const std::string& path, int16_t mode, const std::string& commandLine) {
+    calls.push_back("RunMacroInProcess " + path + "|" + std::to_string(mode) + "|" + commandLine);
+    running = true;
+    if (duringInProcessRun) duringInProcessRun();
+    running = false;
+}
+
+void FakeHost::RunMacroOutOfProcess(const std::string& path, const automation::CollectionPtr& commandArgs) {
+    calls.push_back("RunMacroOutOfProcess " + path);
+    lastCommandArgs = commandArgs;
+}
+
+void FakeHost::ShowOptionsDialog() {
+    calls.push_back("ShowOptionsDialog");
+    if (optionsDialog) optionsDialog();
+}
+
+ToolBoxSandbox::ToolBoxSandbox(bool withSamples) {
+    root = dir_.path().toStdString();
+    toolsets = root + "/toolsets";
+    macros = root + "/macros";
+    QDir().mkpath(QString::fromStdString(toolsets));
+    QDir().mkpath(QString::fromStdString(macros));
+    QDir().mkpath(QString::fromStdString(root + "/windows"));
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(root + "/config"));
+    qputenv("HALVORNEX_WINDOWS_DIR", QByteArray::fromStdString(root + "/windows"));
+    App::setPath(root);
+    if (withSamples) writeSampleToolSets(toolsets, nullptr);
+    Settings::LoadSettings();
+    setToolBoxServices(services);
+    setCurrentAddIn(host);
+}
+
+ToolBoxSandbox::~ToolBoxSandbox() {
+    setCurrentAddIn(nullptr);
+    setToolBoxServices(nullptr);
+    App::setPath(std::nullopt);
+}
+
+dobMainPtr ToolBoxSandbox::makeToolBox(int width, int height) {
+    auto toolBox = std::make_shared<dobMain>();
+    toolBox->setConnector(host);
+    toolBox->form()->resize(width, height);
+    toolBox->form()->show();
+    return toolBox;
+}
+
+std::string ToolBoxSandbox::writeFile(const std::string& relative, const std::string& content) {
+    const std::string path = root + "/" + relative;
+    QDir().mkpath(QFileInfo(QString::fromStdString(path)).path());
+    QFile file(QString::fromStdString(path));
+    file.open(QIODevice::WriteOnly);
+    file.write(content.data(), static_cast<qint64>(content.size()));
+    return path;
+}
+
+std::string ToolBoxSandbox::writeToolSet(const std::string& relative, const std::string& description, int16_t flags,
+                                         const std::vector<ToolSpec>& tools) {
+    CVBHTools set;
+    set.setFLAGS(flags);
+    set.setDescription(description);
+    std::vector<std::string> names;
+    for (const ToolSpec& spec : tools) {
+        auto tool = CVBHTool::create();
+        tool->Description = spec.description;
+        tool->ToolType = spec.type;
+        tool->FileName = spec.fileName;
+        tool->CommandLine = spec.commandLine;
+        tool->AccessOptions = spec.access;
+        tool->VBEvents = spec.events;
+        tool->Enabled = spec.enabled;
+        tool->AppName32 = spec.appName32;
+        tool->HelpString = spec.help;
+        set.Add(tool);
+        names.push_back(spec.description);
+    }
+    const std::string path = root + "/" + relative;
+    QDir().mkpath(QFileInfo(QString::fromStdString(path)).path());
+    set.Save(path, names);
+    return path;
+}

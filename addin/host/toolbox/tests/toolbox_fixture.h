@@ -1,0 +1,137 @@
+// A sandbox for the tool box: a private folder with its own settings store,
+// add-in list, program folder, tool-set and macro folders; recording
+// services; and a fake add-in object that records what the tool box asks of
+// the IDE and the macro editors.
+#pragma once
+
+#include <QTemporaryDir>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ToolBoxConnector.h"
+#include "dobMain.h"
+#include "toolbox_services.h"
+
+// Lets the event loop run until `done` holds or `ms` have passed; the result
+// is done's last answer.
+bool waitUntil(const std::function<bool()>& done, int ms = 5000);
+
+class RecordingServices : public ToolBoxServices {
+public:
+    struct Message {
+        std::string text, title;
+        int style;
+    };
+    std::vector<Message> messages;
+    int beeps = 0;
+    std::vector<std::vector<std::string>> started;
+    std::vector<std::string> helpShown;  // file and command as "file|3"
+    std::vector<std::string> textsOpened;
+    std::vector<bool> waitCursor;
+    QPoint cursor{-10000, -10000};
+    bool failStart = false;
+
+    int message(QWidget*, const std::string& text, const std::string& title, int style) override;
+    void beep() override { ++beeps; }
+    void start(const std::vector<std::string>& argv) override;
+    void showHelp(QWidget*, const std::string& helpFile, int command) override;
+    void openTextFile(QWidget*, const std::string& path) override { textsOpened.push_back(path); }
+    QPoint cursorPos() override { return cursor; }
+    void setWaitCursor(bool on) override { waitCursor.push_back(on); }
+};
+
+class FakeHost : public ToolBoxConnector {
+public:
+    FakeHost();
+    std::vector<std::string> calls;  // "Member arg|arg"
+    automation::ObjectPtr statusWindow;
+    dobStatusPtr statusDocument;
+    CVBHToolsPtr eventTools;
+    bool runMode = false, running = false, paused = false;
+    bool hasEngine = true, engineBusy = false, canActivate = true;
+    std::map<std::string, AddInState> addIns;  // by ProgID; a ProgID the list file names shows up on reload
+    std::vector<std::string> asked;
+    std::function<void()> duringInProcessRun;
+    std::function<void()> optionsDialog;
+    std::optional<FoundMacro> found;
+    int editorPrompt = 1;
+    int toolWindowsCreated = 0;
+    automation::CollectionPtr lastCommandArgs;
+
+    automation::ObjectPtr StatusWindow() const override { return statusWindow; }
+    dobStatusPtr StatusDocument() const override { return statusDocument; }
+    void SetEventTools(const CVBHToolsPtr& tools) override { eventTools = tools; }
+    bool IsIDEInRunMode() const override { return runMode; }
+    AddInState FindAddIn(const std::string& progId) override;
+    void ConnectAddIn(const std::string& progId) override;
+    void ShowAddIn(const std::string& progId) override { calls.push_back("ShowAddIn " + progId); }
+    void ReloadAddInList() override;
+    void ActivateCodePane() override { calls.push_back("ActivateCodePane"); }
+    ToolWindow CreateToolWindow(const std::string& progId, const std::string& caption,
+                                const std::string& positionKey) override;
+    bool InProcessMacroRunning() const override { return running; }
+    bool InProcessMacroPaused() const override { return paused; }
+    void StopInProcessMacro() override { calls.push_back("StopInProcessMacro"); }
+    void RunMacroInProcess(const std::string& path, int16_t mode, const std::string& commandLine) override;
+    void ShowInProcessEditor() override { calls.push_back("ShowInProcessEditor"); }
+    void EditInProcess(const std::string& path) override { calls.push_back("EditInProcess " + path); }
+    bool HasOutOfProcessEngine() const override { return hasEngine; }
+    void RunMacroOutOfProcess(const std::string& path, const automation::CollectionPtr& commandArgs) override;
+    void ShowOutOfProcessEditor() override { calls.push_back("ShowOutOfProcessEditor"); }
+    void ActivateOutOfProcessEditor() override { calls.push_back("ActivateOutOfProcessEditor"); }
+    bool OutOfProcessEditorBusy() const override { return engineBusy; }
+    bool OutOfProcessEditorCanActivate() const override { return canActivate; }
+    void EditOutOfProcess(const std::string& path) override { calls.push_back("EditOutOfProcess " + path); }
+    void InitOutOfProcessEngine() override { calls.push_back("InitOutOfProcessEngine"); }
+    void ShutdownOutOfProcessEngine() override { calls.push_back("ShutdownOutOfProcessEngine"); }
+    void ShowOptionsDialog() override;
+    std::optional<FoundMacro> FindMacro() override { return found; }
+    int PromptForEditor() override {
+        calls.push_back("PromptForEditor");
+        return editorPrompt;
+    }
+    void ShowToolHelp(const std::string& toolName, const std::string& helpText) override {
+        calls.push_back("ShowToolHelp " + toolName + "|" + helpText);
+    }
+};
+
+struct ToolSpec {
+    std::string description;
+    int16_t type = CVBHTool::Program;
+    std::string fileName;
+    std::string commandLine;
+    int16_t access = CVBHTool::InToolBarBit;
+    int32_t events = 0;
+    bool enabled = true;
+    std::string appName32;
+    std::string help;
+};
+
+class ToolBoxSandbox {
+public:
+    // Writes the sample tool sets into the tool-set folder when asked.
+    explicit ToolBoxSandbox(bool withSamples = true);
+    ~ToolBoxSandbox();
+
+    std::string root;      // the program folder
+    std::string toolsets;  // root/toolsets
+    std::string macros;    // root/macros
+    std::shared_ptr<RecordingServices> services = std::make_shared<RecordingServices>();
+    std::shared_ptr<FakeHost> host = std::make_shared<FakeHost>();
+
+    // Creates the tool box as the IDE does, its form shown at a size in pixels.
+    dobMainPtr makeToolBox(int width = 200, int height = 120);
+    // Writes a file below root (made with its folders); returns its path.
+    std::string writeFile(const std::string& relative, const std::string& content = "x");
+    // Writes a tool set; returns its path.
+    std::string writeToolSet(const std::string& relative, const std::string& description, int16_t flags,
+                             const std::vector<ToolSpec>& tools);
+
+private:
+    QTemporaryDir dir_;
+};

@@ -1,0 +1,342 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMenu>
+#include <QTest>
+
+#include "App.h"
+#include "Settings.h"
+#include "toolbox_fixture.h"
+
+namespace {
+
+std::vector<std::string> captions(const std::vector<QAction*>& entries) {
+    std::vector<std::string> out;
+    for (QAction* a : entries) out.push_back(a->text().toStdString() + (a->isEnabled() ? "" : " (disabled)"));
+    return out;
+}
+
+TEST(ToolBoxPopUp, EntriesInOrderWithTheirDesignCaptions) {
+    ToolBoxSandbox sandbox;
+    dobMainPtr box = sandbox.makeToolBox();
+    std::vector<std::string> names, texts;
+    for (QAction* a : box->form()->mnuToolPopUp()->actions()) {
+        names.push_back(a->menu() ? a->menu()->objectName().toStdString() : a->objectName().toStdString());
+        if (!a->isSeparator()) texts.push_back(a->text().toStdString());
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"mnuHelp", "mnuSep1", "mnuRefreshTools", "mnuTooSetHeader",
+                                               "mnuRunHeader", "mnuFindMacro", "mnuEditMacro", "mnuShowMacroEditor",
+                                               "mnuSep2", "mnuCustomize", "mnuOptions", "mnuToolStatus", "mnuSep3",
+                                               "mnuAbout"}));
+    EXPECT_EQ(texts, (std::vector<std::string>{"&Help...", "Refresh Tool Set &List", "&Tool Set", "&Run Macro...",
+                                               "&Find Macro...", "&Edit Macro...", "&Show Macro Editor...",
+                                               "Tool Set &Manager...", "&Options ...", "Tool Stat&us...",
+                                               "&About..."}));
+}
+
+TEST(ToolBoxPopUp, HelpAndEditCaptionsFollowWhatWasRightClicked) {
+    ToolBoxSandbox sandbox;
+    dobMainPtr box = sandbox.makeToolBox(400, 100);
+    dobMainForm* f = box->form();
+    struct Case {
+        QWidget* target;
+        const char* help;
+        const char* edit;
+        bool editEnabled;
+    };
+    const Case cases[] = {
+        {f, "Help with VB Halvornex", "Edit Macro ...", false},
+        {f->imgTool(1), "Help with VB Halvornex", "Edit Macro ...", false},
+        {f->imgTool(6), "Help with Notepad", "Edit Macro ...", false},
+        {f->imgTool(8), "Help with Format Procedure", "Edit: Format Procedure ...", true},
+    };
+    for (const Case& c : cases) {
+        QTest::mousePress(c.target, Qt::RightButton, {}, QPoint(300 < c.target->width() ? 300 : 3, 3));
+        EXPECT_TRUE(f->mnuToolPopUp()->isVisible());
+        EXPECT_EQ(f->mnuHelp()->text().toStdString(), c.help);
+        EXPECT_EQ(f->mnuEditMacro()->text().toStdString(), c.edit);
+        EXPECT_EQ(f->mnuEditMacro()->isEnabled(), c.editEnabled);
+        f->mnuToolPopUp()->hide();
+        QTest::mouseRelease(c.target, Qt::RightButton, {}, QPoint(3, 3));
+    }
+}
+
+TEST(ToolBoxToolSets, ListedBySortedDescriptionWithFileNamesForEmptyOnesAndTheDefaultChecked) {
+    ToolBoxSandbox sandbox(false);
+    sandbox.writeToolSet("toolsets/b.kst", "Same", 1, {});
+    sandbox.writeToolSet("toolsets/a.kst", "Same", 1, {});
+    sandbox.writeToolSet("toolsets/c.kst", "", 1, {});
+    sandbox.writeToolSet("toolsets/hidden.kst", "Not Listed", 0, {});
+    const std::string current = sandbox.writeToolSet("toolsets/default.kst", "another", 1, {{"Go", CVBHTool::Program, "go"}});
+    Settings::DefaultToolset(current);
+    dobMainPtr box = sandbox.makeToolBox();
+    const auto& entries = box->form()->mnuToolSetX();
+    EXPECT_EQ(captions(entries), (std::vector<std::string>{"another", "c.kst", "Same", "Same"}));
+    EXPECT_EQ(entries[2]->data().toString().toStdString(), sandbox.toolsets + "/a.kst");
+    EXPECT_EQ(entries[3]->data().toString().toStdString(), sandbox.toolsets + "/b.kst");
+    EXPECT_TRUE(entries[0]->isChecked());
+    EXPECT_FALSE(entries[2]->isChecked());
+}
+
+TEST(ToolBoxToolSets, AFolderWithoutListedSetsShowsOneDisabledEmptyEntry) {
+    ToolBoxSandbox sandbox(false);
+    dobMainPtr box = sandbox.makeToolBox();
+    EXPECT_EQ(captions(box->form()->mnuToolSetX()), (std::vector<std::string>{"(Empty) (disabled)"}));
+    sandbox.writeToolSet("toolsets/x.kst", "X", 1, {});
+    box->form()->mnuRefreshTools()->trigger();
+    EXPECT_EQ(captions(box->form()->mnuToolSetX()), (std::vector<std::string>{"X"}));
+    QFile::remove(QString::fromStdString(sandbox.toolsets + "/x.kst"));
+    sandbox.writeToolSet("toolsets/y.kst", "Y", 0, {});
+    box->form()->mnuRefreshTools()->trigger();
+    EXPECT_EQ(captions(box->form()->mnuToolSetX()), (std::vector<std::string>{"(Empty) (disabled)"}));
+}
+
+TEST(ToolBoxToolSets, ChoosingASetReloadsTheButtonsChecksItAndMakesItTheDefault) {
+    ToolBoxSandbox sandbox;
+    dobMainPtr box = sandbox.makeToolBox(400, 100);
+    const auto& entries = box->form()->mnuToolSetX();
+    ASSERT_EQ(captions(entries), (std::vector<std::string>{"Event Macros", "Sample Tools"}));
+    EXPECT_TRUE(entries[1]->isChecked());
+    entries[0]->trigger();
+    EXPECT_TRUE(entries[0]->isChecked());
+    EXPECT_FALSE(entries[1]->isChecked());
+    EXPECT_EQ(box->CurrentToolSet(), sandbox.toolsets + "/events.kst");
+    EXPECT_EQ(Settings::DefaultToolset(), sandbox.toolsets + "/events.kst");
+    EXPECT_EQ(box->ButtonCount(), 8);  // Stamp New Files, Check Before Save
+    EXPECT_EQ(box->form()->imgTool(6)->ToolTipText(), "Stamp New Files");
+    EXPECT_EQ(sandbox.services->waitCursor, (std::vector<bool>{true, false}));
+}
+
+TEST(ToolBoxTools, RunMenuIsSortedAndSkipsSeparatorsDisabledToolsAndToolsWithoutButtons) {
+    ToolBoxSandbox sandbox(false);
+    Settings::DefaultToolset(sandbox.writeToolSet(
+        "toolsets/t.kst", "T", 1,
+        {{"zeta", CVBHTool::Program, "z"},
+         {"Alpha", CVBHTool::Program, "a"},
+         {"sep", CVBHTool::Separator},
+         {"Off", CVBHTool::Macro, "off.ksm", "", CVBHTool::InToolBarBit, 16, false},
+         {"NoButton", CVBHTool::Macro, "nb.ksm", "", 0, 16},
+         {"beta", CVBHTool::Program, "b"}}));
+    dobMainPtr box = sandbox.makeToolBox();
+    EXPECT_EQ(captions(box->form()->mnuRunX()), (std::vector<std::string>{"Alpha", "beta", "zeta"}));
+    EXPECT_EQ(box->ButtonCount(), 6 + 4);
+    ASSERT_TRUE(sandbox.host->eventTools);
+    EXPECT_EQ(sandbox.host->eventTools->Count(), 1);  // NoButton; Off is disabled
+    EXPECT_EQ(sandbox.host->eventTools->Item(automation::Variant(int32_t(1)))->Description, "NoButton");
+
+    sandbox.writeFile("macros/b");
+    box->form()->mnuRunX()[1]->trigger();
+    ASSERT_EQ(sandbox.services->started.size(), 1u);
+    EXPECT_EQ(sandbox.services->started[0], (std::vector<std::string>{sandbox.macros + "/b"}));
+}
+
+TEST(ToolBoxTools, ASetOfSeparatorsGivesADisabledEmptyRunMenu) {
+    ToolBoxSandbox sandbox(false);
+    Settings::DefaultToolset(sandbox.writeToolSet("toolsets/s.kst", "S", 1, {{"s1", CVBHTool::Separator}, {"s2", CVBHTool::Separator}}));
+    dobMainPtr box = sandbox.makeToolBox();
+    EXPECT_EQ(captions(box->form()->mnuRunX()), (std::vector<std::string>{"(Empty) (disabled)"}));
+    EXPECT_EQ(box->ButtonCount(), 8);
+}
+
+TEST(ToolBoxTools, AnAddInListeningToEventsIsConnectedWhenTheToolsLoad) {
+    ToolBoxSandbox sandbox(false);
+    Settings::DefaultToolset(sandbox.writeToolSet(
+        "toolsets/a.kst", "A", 1, {{"Trace", CVBHTool::AddIn, "", "", CVBHTool::InToolBarBit, 512, true, "UseTrace.Connect"}}));
+    sandbox.host->addIns["UseTrace.Connect"] = ToolBoxConnector::AddInState::Disconnected;
+    dobMainPtr box = sandbox.makeToolBox();
+    EXPECT_EQ(sandbox.host->calls,
+              (std::vector<std::string>{"FindAddIn UseTrace.Connect", "ConnectAddIn UseTrace.Connect"}));
+}
+
+TEST(ToolBoxActions, BuiltInButtonsAndEntries) {
+    ToolBoxSandbox sandbox;
+    dobMainPtr box = sandbox.makeToolBox(400, 100);
+    dobMainForm* f = box->form();
+    QTest::mouseClick(f->imgTool(0), Qt::LeftButton);
+    ASSERT_EQ(sandbox.services->started.size(), 1u);
+    EXPECT_EQ(sandbox.services->started[0],
+              (std::vector<std::string>{sandbox.root + "/VBHLVTSM", sandbox.toolsets + "/default.kst"}));
+
+    QTest::mouseClick(f->imgTool(2), Qt::LeftButton);
+    auto window = sandbox.host->statusWindow;
+    EXPECT_TRUE(window->get("Visible").toBool());
+
+    f->mnuShowMacroEditor()->trigger();
+    f->mnuHelp()->trigger();  // nothing right-clicked yet: the product help
+    EXPECT_EQ(sandbox.services->helpShown, (std::vector<std::string>{sandbox.root + "/Vbhlv5.hlp|3"}));
+    EXPECT_EQ(sandbox.host->calls, (std::vector<std::string>{"ShowInProcessEditor"}));
+
+    sandbox.services->failStart = true;
+    f->mnuCustomize()->trigger();
+    ASSERT_EQ(sandbox.services->messages.size(), 1u);
+    EXPECT_EQ(sandbox.services->messages[0].text,
+              "Error attempting to run " + sandbox.root + "/VBHLVTSM " + sandbox.toolsets + "/default.kst");
+}
+
+TEST(ToolBoxActions, ShowMacroEditorFollowsTheSettings) {
+    struct Case {
+        bool outOfProcess;
+        int16_t choice;
+        int prompt;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {false, 2, 1, {"ShowInProcessEditor"}},
+        {true, 1, 1, {"ShowInProcessEditor"}},
+        {true, 2, 1, {"ShowOutOfProcessEditor"}},
+        {true, 0, 1, {"PromptForEditor", "ShowInProcessEditor"}},
+        {true, 0, 0, {"PromptForEditor", "ShowOutOfProcessEditor"}},
+        {true, 7, 1, {}},
+    };
+    for (const Case& c : cases) {
+        ToolBoxSandbox sandbox(false);
+        Settings::RunOutOfProcess(c.outOfProcess);
+        Settings::MacroEditorChoice(c.choice);
+        sandbox.host->editorPrompt = c.prompt;
+        dobMainPtr box = sandbox.makeToolBox();
+        QTest::mouseClick(box->form()->imgTool(1), Qt::LeftButton);
+        EXPECT_EQ(sandbox.host->calls, c.calls) << c.outOfProcess << " " << c.choice;
+    }
+}
+
+TEST(ToolBoxActions, HelpForAToolGoesBackToTheCodePaneAndShowsItsHelpText) {
+    ToolBoxSandbox sandbox(false);
+    Settings::DefaultToolset(sandbox.writeToolSet("toolsets/h.kst", "H", 1,
+                                                  {{"Helped", CVBHTool::Program, "p", "", 1, 0, true, "", "Some help"}}));
+    dobMainPtr box = sandbox.makeToolBox();
+    box->imgTool_MouseDown(6, 2);
+    box->form()->mnuToolPopUp()->hide();
+    box->form()->mnuHelp()->trigger();
+    EXPECT_EQ(sandbox.host->calls, (std::vector<std::string>{"ActivateCodePane", "ShowToolHelp Helped|Some help"}));
+    EXPECT_TRUE(sandbox.services->helpShown.empty());
+}
+
+TEST(ToolBoxActions, EditMacroOpensTheResolvedFileOrSaysItWasNotFound) {
+    ToolBoxSandbox sandbox;
+    dobMainPtr box = sandbox.makeToolBox(400, 100);
+    box->imgTool_MouseDown(8, 2);  // Format Procedure: macros\FormatProc.ksm
+    box->form()->mnuToolPopUp()->hide();
+    box->form()->mnuEditMacro()->trigger();
+    ASSERT_EQ(sandbox.services->messages.size(), 1u);
+    EXPECT_EQ(sandbox.services->messages[0].text, "Error attempting to edit macro: \r\nmacros\\FormatProc.ksm\r\n\r\n");
+    EXPECT_EQ(sandbox.services->messages[0].style, kMsgExclamation);
+
+    const std::string path = sandbox.writeFile("macros/macros/FormatProc.ksm");
+    box->form()->mnuEditMacro()->trigger();
+    EXPECT_EQ(sandbox.host->calls, (std::vector<std::string>{"EditInProcess " + path}));
+}
+
+TEST(ToolBoxActions, AboutWindowIsCreatedOnceAndKeptAcrossHides) {
+    ToolBoxSandbox sandbox;
+    dobMainPtr box = sandbox.makeToolBox();
+    box->form()->mnuAbout()->trigger();
+    ASSERT_TRUE(box->AboutWindow());
+    EXPECT_EQ(sandbox.host->calls,
+              (std::vector<std::string>{"CreateToolWindow VBHalvornex5.dobAbout|About VB Halvornex|0 1 5 Rover About"}));
+    EXPECT_TRUE(box->AboutWindow()->get("Visible").toBool());
+    EXPECT_EQ(box->AboutDocument()->ToolWindow, box->AboutWindow());
+    box->AboutDocument()->cmdOK_Click();
+    EXPECT_FALSE(box->AboutWindow()->get("Visible").toBool());
+
+    box->form()->hide();
+    box->form()->show();
+    box->form()->mnuAbout()->trigger();
+    EXPECT_EQ(sandbox.host->toolWindowsCreated, 1);
+    EXPECT_TRUE(box->AboutWindow()->get("Visible").toBool());
+}
+
+TEST(ToolBoxActions, OptionsReloadWhenTheFoldersChangeAndSwitchTheOutOfProcessEditor) {
+    ToolBoxSandbox sandbox;
+    dobMainPtr box = sandbox.makeToolBox(400, 100);
+    const std::string other = sandbox.root + "/other";
+    sandbox.writeToolSet("other/o.kst", "Other", 1, {});
+    sandbox.host->optionsDialog = [&] {
+        Settings::ToolsetPath(other);
+        Settings::RunOutOfProcess(true);
+    };
+    box->doOptions();
+    EXPECT_EQ(captions(box->form()->mnuToolSetX()), (std::vector<std::string>{"Other"}));
+    EXPECT_EQ(sandbox.host->calls, (std::vector<std::string>{"ShowOptionsDialog", "InitOutOfProcessEngine"}));
+
+    sandbox.host->calls.clear();
+    sandbox.host->optionsDialog = [] { Settings::RunOutOfProcess(false); };
+    QTest::mouseClick(box->form()->imgTool(3), Qt::LeftButton);
+    EXPECT_EQ(sandbox.host->calls, (std::vector<std::string>{"ShowOptionsDialog", "ShutdownOutOfProcessEngine"}));
+}
+
+TEST(ToolBoxActions, FindMacroRunsTheChosenToolLoadingItsSetOnlyWhenAsked) {
+    ToolBoxSandbox sandbox;
+    sandbox.writeFile("macros/macros/Stamp.ksm");
+    dobMainPtr box = sandbox.makeToolBox(400, 100);
+    const std::string events = sandbox.toolsets + "/events.kst";
+    sandbox.host->found = ToolBoxConnector::FoundMacro{"Stamp New Files", events, false};
+    box->form()->mnuFindMacro()->trigger();
+    EXPECT_EQ(box->CurrentToolSet(), sandbox.toolsets + "/default.kst");
+    ASSERT_EQ(sandbox.host->calls.size(), 1u);
+    EXPECT_EQ(sandbox.host->calls[0], "RunMacroInProcess " + sandbox.macros + "/macros/Stamp.ksm|1|Author:=Sample");
+
+    sandbox.host->found->loadToolSet = true;
+    box->form()->mnuFindMacro()->trigger();
+    EXPECT_EQ(box->CurrentToolSet(), events);
+    EXPECT_EQ(Settings::DefaultToolset(), sandbox.toolsets + "/default.kst");
+    EXPECT_EQ(box->form()->imgTool(6)->ToolTipText(), "Stamp New Files");
+    EXPECT_EQ(sandbox.host->calls.size(), 2u);
+}
+
+TEST(ToolBoxActions, BackgroundClickActivatesOrRestartsTheOutOfProcessEditor) {
+    ToolBoxSandbox sandbox(false);
+    dobMainPtr box = sandbox.makeToolBox();
+    QTest::mouseClick(box->form(), Qt::LeftButton, {}, QPoint(150, 100));
+    EXPECT_TRUE(sandbox.host->calls.empty());  // only with "Run out of process"
+
+    Settings::RunOutOfProcess(true);
+    QTest::mouseClick(box->form(), Qt::LeftButton, {}, QPoint(150, 100));
+    EXPECT_EQ(sandbox.host->calls, (std::vector<std::string>{"ActivateOutOfProcessEditor"}));
+
+    sandbox.host->calls.clear();
+    sandbox.host->hasEngine = false;
+    QTest::mouseClick(box->form(), Qt::LeftButton, {}, QPoint(150, 100));
+    EXPECT_EQ(sandbox.host->calls, (std::vector<std::string>{"InitOutOfProcessEngine"}));
+    ASSERT_EQ(sandbox.services->messages.size(), 1u);
+    EXPECT_EQ(sandbox.services->messages[0].text,
+              "The out-of-process macro engine was not found.\r\nVB Halvornex will try to reinitialize it.");
+}
+
+TEST(ToolBoxActions, NothingHappensWithoutTheAddIn) {
+    ToolBoxSandbox sandbox;
+    setCurrentAddIn(nullptr);
+    auto box = std::make_shared<dobMain>();
+    box->form()->resize(400, 100);
+    box->form()->show();
+    for (int i : {0, 1, 2, 6}) QTest::mouseClick(box->form()->imgTool(i), Qt::LeftButton);
+    box->form()->mnuAbout()->trigger();
+    EXPECT_TRUE(sandbox.services->started.empty());
+    EXPECT_TRUE(sandbox.host->calls.empty());
+    EXPECT_FALSE(box->AboutWindow());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ToolBoxPopUp, KeysChooseAToolThroughTheRunSubMenu) {
+    ToolBoxSandbox sandbox(false);
+    const std::string b = sandbox.writeFile("macros/b");
+    Settings::DefaultToolset(sandbox.writeToolSet("toolsets/k.kst", "K", 1,
+                                                  {{"Alpha", CVBHTool::Program, "a"}, {"Beta", CVBHTool::Program, "b"}}));
+    dobMainPtr box = sandbox.makeToolBox();
+    dobMainForm* f = box->form();
+    QTest::mousePress(f, Qt::RightButton, {}, QPoint(150, 100));
+    ASSERT_TRUE(waitUntil([&] { return f->mnuToolPopUp()->isVisible(); }));
+    QTest::keyClick(f->mnuToolPopUp(), Qt::Key_R);  // "&Run Macro..."
+    ASSERT_TRUE(waitUntil([&] { return f->mnuRunHeader()->isVisible(); }));
+    for (int i = 0; i < 3 && !(f->mnuRunHeader()->activeAction() &&
+                                f->mnuRunHeader()->activeAction()->text() == QStringLiteral("Beta"));
+         ++i)
+        QTest::keyClick(f->mnuRunHeader(), Qt::Key_Down);
+    QTest::keyClick(f->mnuRunHeader(), Qt::Key_Return);
+    EXPECT_TRUE(waitUntil([&] { return !sandbox.services->started.empty(); }));
+    EXPECT_EQ(sandbox.services->started, (std::vector<std::vector<std::string>>{{b}}));
+}
+
+}  // namespace
