@@ -245,8 +245,9 @@ CodePanePtr CodeModule::CodePane() {
         pane_ = std::make_shared<class CodePane>();
         pane_->module_ = selfOf(this);
         auto proj = c->project();
-        pane_->window_ = v->Windows()->add(vbext_wt_CodeWindow, (proj ? proj->Name() + " - " : "") + c->Name() + " (Code)");
-        pane_->window_->owner = std::static_pointer_cast<automation::Object>(pane_);
+        auto owner = std::static_pointer_cast<automation::Object>(pane_);
+        pane_->window_ = v->Windows()->add(vbext_wt_CodeWindow, (proj ? proj->Name() + " - " : "") + c->Name() + " (Code)",
+                                           [&](Window& w) { w.owner = owner; });
         v->paneOpened(pane_);
     }
     return pane_;

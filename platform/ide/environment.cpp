@@ -72,11 +72,13 @@ const ClassInfo& Window::classInfo() const {
     return info;
 }
 
-std::shared_ptr<Window> Windows::add(WindowType type, const std::string& caption) {
+std::shared_ptr<Window> Windows::add(WindowType type, const std::string& caption,
+                                     const std::function<void(Window&)>& setup) {
     auto w = std::make_shared<Window>();
     w->type_ = type;
     w->caption_ = caption;
     w->vbe = vbe;
+    if (setup) setup(*w);
     items_.push_back(w);
     if (auto v = vbe.lock()) v->notify({Change::Windows, w});
     return w;
@@ -106,12 +108,11 @@ std::shared_ptr<Window> Windows::CreateToolWindow(const automation::ObjectPtr& a
                                                   automation::ObjectPtr& docObj) {
     if (!addInInst) automation::raise(5, "Windows", "CreateToolWindow needs the add-in instance");
     docObj = automation::createObject(progId);
-    auto w = add(vbext_wt_ToolWindow, caption);
-    w->docObject = docObj;
-    w->positionKey = positionKey;
-    w->progId = progId;
-    if (auto v = vbe.lock()) v->notify({Change::Windows, w});
-    return w;
+    return add(vbext_wt_ToolWindow, caption, [&](Window& w) {
+        w.docObject = docObj;
+        w.positionKey = positionKey;
+        w.progId = progId;
+    });
 }
 
 const ClassInfo& Windows::classInfo() const {
@@ -556,6 +557,8 @@ std::shared_ptr<VBE> VBE::create() {
         c->popup->name = name;
         v->commandBars_->items_.push_back(c->popup);
     }
+    auto file = v->commandBars_->Item(Variant("File"));
+    for (const char* caption : {"&Open Project...", "&Save Project", "E&xit"}) file->Controls()->Add()->caption = caption;
     auto run = v->commandBars_->Item(Variant("Run"));
     auto start = run->Controls()->Add();
     start->caption = "Start";
@@ -592,7 +595,7 @@ void VBE::setSelectedVBComponent(const std::shared_ptr<VBComponent>& c) {
         Args a{obj(c)};
         raise(EventSource::Components, c->project().get(), nullptr, "ItemSelected", a);
     }
-    notify({Change::Components, c});
+    notify({Change::SelectedComponent, c});
 }
 
 void VBE::focus(const std::shared_ptr<Window>& w) {

@@ -77,7 +77,9 @@ public:
     std::shared_ptr<ide::Window> CreateToolWindow(const automation::ObjectPtr& addInInst, const std::string& progId,
                                              const std::string& caption, const std::string& positionKey,
                                              automation::ObjectPtr& docObj);
-    std::shared_ptr<ide::Window> add(WindowType type, const std::string& caption);
+    // Announced once it is complete.
+    std::shared_ptr<ide::Window> add(WindowType type, const std::string& caption,
+                                     const std::function<void(Window&)>& setup = {});
     void remove(const std::shared_ptr<ide::Window>& w);
     const std::vector<std::shared_ptr<ide::Window>>& items() const { return items_; }
     std::weak_ptr<VBE> vbe;

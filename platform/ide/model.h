@@ -96,7 +96,7 @@ inline constexpr int32_t kErrRemoved = 440;
 
 // What the shell redraws after a change.
 struct Change {
-    enum Kind { Projects, Components, Code, Selection, Designer, Windows, CommandBars, Addins, RunMode, ActivePane };
+    enum Kind { Projects, Components, SelectedComponent, Code, Selection, Designer, Windows, CommandBars, Addins, RunMode, ActivePane };
     Kind kind;
     automation::ObjectPtr object;  // the project, component, pane, ... concerned
 };

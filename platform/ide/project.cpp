@@ -255,8 +255,8 @@ WindowPtr VBComponent::DesignerWindow() {
     if (!Designer()) automation::raise(438, "VBComponent", "This component has no designer");
     if (!designerWindow_) {
         auto v = vbe();
-        designerWindow_ = v->Windows()->add(vbext_wt_Designer, name_ + " (Form)");
-        designerWindow_->owner = std::static_pointer_cast<automation::Object>(selfOf(this));
+        auto self = std::static_pointer_cast<automation::Object>(selfOf(this));
+        designerWindow_ = v->Windows()->add(vbext_wt_Designer, name_ + " (Form)", [&](Window& w) { w.owner = self; });
     }
     return designerWindow_;
 }

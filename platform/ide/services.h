@@ -46,9 +46,10 @@ public:
     virtual int message(const std::string& text, const std::string& title, int style) = 0;
     // "" when the user cancels.
     virtual std::string saveFileName(const std::string& title, const std::string& suggestedName) = 0;
+    virtual std::string openFileName(const std::string& title, const std::string& filter) = 0;
 };
 
-// Answers OK and cancels every Save As; keeps what it was shown.
+// Answers OK and cancels every file dialog; keeps what it was shown.
 class RecordingPrompter : public Prompter {
 public:
     struct Shown {
@@ -60,6 +61,7 @@ public:
         return 1;
     }
     std::string saveFileName(const std::string&, const std::string&) override { return {}; }
+    std::string openFileName(const std::string&, const std::string&) override { return {}; }
     std::vector<Shown> shown;
 };
 
