@@ -74,6 +74,8 @@ MainWindow::MainWindow(std::shared_ptr<ide::VBE> vbe, QWidget* parent) : QMainWi
     immediate_ = new QPlainTextEdit(immediateDock_);
     immediateDock_->setWidget(immediate_);
     addDockWidget(Qt::BottomDockWidgetArea, immediateDock_);
+    resizeDocks({immediateDock_}, {110}, Qt::Vertical);
+    resizeDocks({projectDock}, {230}, Qt::Horizontal);
 
     connect(viewCode, &QAction::triggered, this, [this] { openItem(tree_->currentItem(), true); });
     connect(viewObject, &QAction::triggered, this, [this] { openItem(tree_->currentItem(), false); });
@@ -343,7 +345,12 @@ void MainWindow::syncWindows() {
                 sub->setWidget(content);
                 sub->setAttribute(Qt::WA_DeleteOnClose, false);
                 mdi_->addSubWindow(sub);
-                sub->resize(w->Type() == ide::vbext_wt_CodeWindow ? QSize(640, 420) : content->sizeHint() + QSize(40, 60));
+                // Cascade from the top left and stay inside the area, as the IDE places new windows.
+                int n = static_cast<int>(mdi_->subWindowList().size()) - 1;
+                QPoint at((n % 8) * 24, (n % 8) * 24);
+                QSize want = w->Type() == ide::vbext_wt_CodeWindow ? QSize(640, 420) : content->sizeHint() + QSize(40, 60);
+                QSize room = mdi_->viewport()->size() - QSize(at.x(), at.y());
+                sub->setGeometry(QRect(at, want.boundedTo(room.expandedTo(QSize(200, 150)))));
             }
             if (sub) {
                 sub->setWindowTitle(text(w->Caption()));
