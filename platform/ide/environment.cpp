@@ -603,6 +603,29 @@ void VBE::focus(const std::shared_ptr<Window>& w) {
     notify({Change::Windows, w});
 }
 
+void VBE::SendKeys(const std::string& keys) {
+    auto w = ActiveWindow();
+    auto comp = w && w->Type() == vbext_wt_Designer ? std::dynamic_pointer_cast<VBComponent>(w->owner.lock()) : nullptr;
+    auto form = comp ? comp->Designer() : nullptr;
+    if (!form) return;
+    for (std::size_t pos = keys.find("{TAB}"); pos != std::string::npos; pos = keys.find("{TAB}", pos + 5)) {
+        std::vector<std::shared_ptr<VBControl>> stops;
+        for (const auto& c : form->controls())
+            for (const auto& p : c->node()->props)
+                if (!p.isGroup && vbrt::equalsNoCase(p.name, "TabIndex")) stops.push_back(c);
+        if (stops.empty()) return;
+        std::stable_sort(stops.begin(), stops.end(),
+                         [](const auto& a, const auto& b) { return a->number("TabIndex") < b->number("TabIndex"); });
+        auto selected = form->selected();
+        std::size_t next = 0;
+        if (!selected.empty()) {
+            auto at = std::find(stops.begin(), stops.end(), selected.front());
+            if (at != stops.end()) next = (static_cast<std::size_t>(at - stops.begin()) + 1) % stops.size();
+        }
+        form->selectOnly(stops[next]);
+    }
+}
+
 void VBE::paneOpened(const std::shared_ptr<CodePane>& pane) { panes.push_back(pane); }
 
 void VBE::run() {
@@ -660,6 +683,7 @@ const ClassInfo& VBE::classInfo() const {
             .property("Addins", [](VBE& v) { return obj(v.Addins()); })
             .property("Events", [](VBE& v) { return obj(v.Events()); })
             .property("Version", [](VBE& v) { return Variant(v.Version()); })
+            .method("SendKeys", [](VBE& v, Args& a) { v.SendKeys(a.get(0).toString()); return Variant(); })
             .property("VBE", [](VBE& v) { return obj(selfOf(&v)); })
             .build();
     return info;

@@ -72,8 +72,8 @@ public:
     int Count() const { return static_cast<int>(items_.size()); }
     // By 1-based position or caption; raises 9 when absent.
     std::shared_ptr<ide::Window> Item(const automation::Variant& index) const;
-    // Creates DocObj from ProgId through the class registry. A key already
-    // used gives back its window with the stored place.
+    // Creates DocObj from ProgId through the class registry; the position
+    // key names the place the shell keeps for the window.
     std::shared_ptr<ide::Window> CreateToolWindow(const automation::ObjectPtr& addInInst, const std::string& progId,
                                              const std::string& caption, const std::string& positionKey,
                                              automation::ObjectPtr& docObj);
@@ -268,6 +268,9 @@ public:
 
     // The window that has the focus (SetFocus, Show, activation).
     void focus(const std::shared_ptr<ide::Window>& w);
+    // Keystrokes for the window with the focus. A designer takes "{TAB}":
+    // the selection moves to the next control in tab order.
+    void SendKeys(const std::string& keys);
 
     Clipboard& clipboard() { return *clipboard_; }
     void setClipboard(std::shared_ptr<Clipboard> c) { clipboard_ = std::move(c); }

@@ -41,6 +41,21 @@ FormProperty readProperty(std::string_view line) {
     return p;
 }
 
+void readGroup(Reader& r, FormProperty& group);
+
+// A BeginProperty line and what follows it up to its EndProperty.
+FormProperty readGroupAt(Reader& r, const std::string& line) {
+    FormProperty g;
+    g.isGroup = true;
+    g.raw = line;
+    std::string_view after = trim(trim(line).substr(13));
+    std::size_t sp = after.find(' ');
+    g.name = std::string(after.substr(0, sp));
+    g.groupTail = sp == std::string_view::npos ? std::string() : std::string(trim(after.substr(sp)));
+    readGroup(r, g);
+    return g;
+}
+
 void readGroup(Reader& r, FormProperty& group) {
     while (r.pos < r.lines.size()) {
         const std::string& line = r.lines[r.pos++];
@@ -50,15 +65,7 @@ void readGroup(Reader& r, FormProperty& group) {
             return;
         }
         if (wordIs(t, "BeginProperty")) {
-            FormProperty sub;
-            sub.isGroup = true;
-            sub.raw = line;
-            std::string_view rest = trim(t.substr(13));
-            std::size_t sp = rest.find(' ');
-            sub.name = std::string(rest.substr(0, sp));
-            sub.groupTail = sp == std::string_view::npos ? std::string() : std::string(trim(rest.substr(sp)));
-            readGroup(r, sub);
-            group.items.push_back(std::move(sub));
+            group.items.push_back(readGroupAt(r, line));
         } else if (!t.empty()) {
             group.items.push_back(readProperty(line));
         }
@@ -82,15 +89,7 @@ std::shared_ptr<FormNode> readNode(Reader& r, std::string_view beginLine) {
         if (wordIs(t, "Begin")) {
             node->children.push_back(readNode(r, line));
         } else if (wordIs(t, "BeginProperty")) {
-            FormProperty g;
-            g.isGroup = true;
-            g.raw = line;
-            std::string_view after = trim(t.substr(13));
-            std::size_t s2 = after.find(' ');
-            g.name = std::string(after.substr(0, s2));
-            g.groupTail = s2 == std::string_view::npos ? std::string() : std::string(trim(after.substr(s2)));
-            readGroup(r, g);
-            node->props.push_back(std::move(g));
+            node->props.push_back(readGroupAt(r, line));
         } else if (!t.empty()) {
             node->props.push_back(readProperty(line));
         }

@@ -142,3 +142,18 @@ TEST(ControlsPayload, ReaderChecksMagicAndLength) {
     EXPECT_FALSE(decodeControlsPayload("KSV"));
     EXPECT_FALSE(decodeControlsPayload(good + "x"));
 }
+
+TEST_F(Designers, TabInAFocusedDesignerSelectsTheNextControlInTabOrder) {
+    auto comp = fx.component("Form1");
+    comp->DesignerWindow()->SetFocus();
+    fx.vbe->SendKeys("{TAB}");
+    ASSERT_EQ(form->SelectedVBControls()->Count(), 1);
+    EXPECT_EQ(form->SelectedVBControls()->Item(0)->name(), "fraBox");
+    fx.vbe->call("SendKeys", {Variant("{TAB}{TAB}")});
+    EXPECT_EQ(form->SelectedVBControls()->Item(0)->name(), "cmdGo");
+    fx.vbe->SendKeys("{TAB}{TAB}");
+    EXPECT_EQ(form->SelectedVBControls()->Item(0)->name(), "fraBox");  // lblInfo has no tab stop; round again
+    fx.component("Module1")->CodeModule()->CodePane()->Show();
+    fx.vbe->SendKeys("{TAB}");
+    EXPECT_EQ(form->SelectedVBControls()->Item(0)->name(), "fraBox");
+}
