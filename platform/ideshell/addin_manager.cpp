@@ -25,6 +25,7 @@ AddInManager::AddInManager(std::shared_ptr<ide::Addins> addins, QWidget* parent)
     auto* bl = new QVBoxLayout(behaviour);
     bl->addWidget(loaded_);
     bl->addWidget(startup_);
+    bl->addStretch(1);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     auto* top = new QHBoxLayout;
     top->addWidget(list_, 1);

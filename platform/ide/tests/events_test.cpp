@@ -203,3 +203,43 @@ TEST(ModelEvents, ARemovedComponentRaisesAClearErrorInsteadOfCrashing) {
     }
     EXPECT_THROW(comp->get("Name"), automation::Error);
 }
+
+TEST(ModelLoading, BrokenFilesGiveClearErrorsAndLoseNothing) {
+    idetest::TempDir dir;
+    auto vbe = VBE::create();
+    try {
+        vbe->VBProjects()->AddFromFile(dir.path() + "/none.vbp");
+        FAIL() << "no error";
+    } catch (const automation::Error& e) {
+        EXPECT_EQ(e.number(), 53);
+        EXPECT_NE(e.description().find("none.vbp"), std::string::npos);
+    }
+    EXPECT_EQ(vbe->VBProjects()->Count(), 0);
+
+    // A truncated form, a form whose form block never ends, bytes that are no text, a missing module.
+    std::string form = idetest::kFormText;
+    dir.write("Cut.frm", form.substr(0, form.find("      Begin VB.CommandButton")));
+    dir.write("Open.frm", "VERSION 5.00\r\nBegin VB.Form Open \r\n   BeginProperty Font \r\n      Name = \"x\"\r\n");
+    dir.write("Noise.bas", std::string("\0\xff\r\x01Attribute\n\n\r\"", 17));
+    std::string vbp = idetest::crlf({"Form=Cut.frm", "Form=Open.frm", "Module=Noise; Noise.bas", "Module=Gone; Gone.bas"});
+    auto p = vbe->VBProjects()->AddFromFile(dir.write("Broken.vbp", vbp));
+    ASSERT_EQ(p->VBComponents()->Count(), 4);
+    EXPECT_EQ(p->loadProblems(), std::vector<std::string>{"File not found: Gone.bas"});
+    auto cut = p->VBComponents()->Item(Variant(int32_t(1)));
+    ASSERT_TRUE(cut->Designer());
+    EXPECT_EQ(cut->Designer()->controls().size(), 2u);
+    EXPECT_EQ(cut->CodeModule()->CountOfLines(), 0);
+    EXPECT_EQ(cut->fileBytes(), form.substr(0, form.find("      Begin VB.CommandButton")));
+    auto open = p->VBComponents()->Item(Variant(int32_t(2)));
+    ASSERT_TRUE(open->Designer());
+    EXPECT_EQ(open->Designer()->formControl()->Properties()->Item(Variant("Font"))->Value().toObject()->className(), "Properties");
+    auto noise = p->VBComponents()->Item(Variant("Noise"));
+    EXPECT_EQ(noise->fileBytes(), std::string("\0\xff\r\x01Attribute\n\n\r\"", 17));
+    noise->CodeModule()->Members();
+    auto gone = p->VBComponents()->Item(Variant("Gone"));
+    EXPECT_EQ(gone->CodeModule()->CountOfLines(), 0);
+    EXPECT_NE(gone->FileNames(1).find("Gone.bas"), std::string::npos);
+    p->SaveAs(p->FileName());
+    EXPECT_EQ(dir.read("Broken.vbp"), vbp);
+    EXPECT_EQ(dir.read("Gone.bas"), "<missing>");
+}

@@ -260,6 +260,7 @@ TEST_F(Shell, AnAddInConnectedInTheManagerAddsAToolWindowAndAMenuEntry) {
         auto* dlg = qobject_cast<ideshell::AddInManager*>(QApplication::activeModalWidget());
         ASSERT_TRUE(dlg);
         ASSERT_EQ(dlg->list()->count(), 2);
+        if (const char* shot = std::getenv("IDESHELL_SCREENSHOT")) dlg->grab().save(QString(shot) + "-addins.png");
         dlg->list()->setCurrentRow(0);
         dlg->loadedBox()->setChecked(true);
         dlg->list()->setCurrentRow(1);
