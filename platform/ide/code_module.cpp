@@ -390,58 +390,52 @@ void Member::setFlag(int32_t bit, bool on) {
 }
 
 const ClassInfo& Member::classInfo() const {
-    auto flagProp = [](int32_t bit, bool inverted) {
-        return std::make_pair(
-            std::function<Variant(Member&)>([=](Member& m) { return Variant(m.flag(bit) != inverted); }),
-            std::function<void(Member&, const Variant&)>([=](Member& m, const Variant& v) { m.setFlag(bit, v.toBool() != inverted); }));
-    };
-    auto [bindG, bindS] = flagProp(kFlagBindable, false);
-    auto [browG, browS] = flagProp(kFlagNonBrowsable, true);
-    auto [dbG, dbS] = flagProp(kFlagDefaultBind, false);
-    auto [dispG, dispS] = flagProp(kFlagDisplayBind, false);
-    auto [hidG, hidS] = flagProp(kFlagHidden, false);
-    auto [reqG, reqS] = flagProp(kFlagRequestEdit, false);
-    auto [uiG, uiS] = flagProp(kFlagUIDefault, false);
-    static const ClassInfo info =
-        ClassBuilder<Member>("Member")
-            .property("Name", [](Member& m) { return Variant(m.Name()); })
-            .property("Type", [](Member& m) { return Variant(int32_t(m.Type())); })
-            .property("Scope", [](Member& m) { return Variant(int32_t(m.scope())); })
-            .property("Static", [](Member& m) { return Variant(m.isStatic()); })
-            .property("CodeLocation", [](Member& m) { return Variant(int32_t(m.CodeLocation())); })
-            .property("Collection", [](Member& m) { return obj(m.Collection()); })
-            .property("Description", [](Member& m) { return Variant(m.Description()); },
-                      [](Member& m, const Variant& v) { m.setDescription(v.toString()); })
-            .property("HelpContextID", [](Member& m) { return Variant(m.HelpContextID()); },
-                      [](Member& m, const Variant& v) { m.setHelpContextID(v.toLong()); })
-            .property("Hidden", hidG, hidS)
-            .property("StandardMethod", [](Member& m) { return Variant(m.StandardMethod()); },
-                      [](Member& m, const Variant& v) { m.setStandardMethod(v.toLong()); })
-            .property("Bindable", bindG, bindS)
-            .property("Browsable", browG, browS)
-            .property("Category", [](Member& m) { return Variant(m.Category()); },
-                      [](Member& m, const Variant& v) { m.setCategory(v.toString()); })
-            .property("DefaultBind", dbG, dbS)
-            .property("DisplayBind", dispG, dispS)
-            .property("PropertyPage", [](Member& m) { return Variant(m.PropertyPage()); },
-                      [](Member& m, const Variant& v) { m.setPropertyPage(v.toString()); })
-            .property("RequestEdit", reqG, reqS)
-            .property("UIDefault", uiG, uiS)
-            .property("CodeModule", [](Member& m) { return obj(m.module()); })
-            .defaultMember("Name")
-            .build();
+    static const ClassInfo info = [] {
+        auto flagProp = [](int32_t bit, bool inverted) {
+            return std::make_pair(
+                std::function<Variant(Member&)>([=](Member& m) { return Variant(m.flag(bit) != inverted); }),
+                std::function<void(Member&, const Variant&)>([=](Member& m, const Variant& v) { m.setFlag(bit, v.toBool() != inverted); }));
+        };
+        auto [bindG, bindS] = flagProp(kFlagBindable, false);
+        auto [browG, browS] = flagProp(kFlagNonBrowsable, true);
+        auto [dbG, dbS] = flagProp(kFlagDefaultBind, false);
+        auto [dispG, dispS] = flagProp(kFlagDisplayBind, false);
+        auto [hidG, hidS] = flagProp(kFlagHidden, false);
+        auto [reqG, reqS] = flagProp(kFlagRequestEdit, false);
+        auto [uiG, uiS] = flagProp(kFlagUIDefault, false);
+        return ClassBuilder<Member>("Member")
+                .property("Name", [](Member& m) { return Variant(m.Name()); })
+                .property("Type", [](Member& m) { return Variant(int32_t(m.Type())); })
+                .property("Scope", [](Member& m) { return Variant(int32_t(m.scope())); })
+                .property("Static", [](Member& m) { return Variant(m.isStatic()); })
+                .property("CodeLocation", [](Member& m) { return Variant(int32_t(m.CodeLocation())); })
+                .property("Collection", [](Member& m) { return obj(m.Collection()); })
+                .property("Description", [](Member& m) { return Variant(m.Description()); },
+                          [](Member& m, const Variant& v) { m.setDescription(v.toString()); })
+                .property("HelpContextID", [](Member& m) { return Variant(m.HelpContextID()); },
+                          [](Member& m, const Variant& v) { m.setHelpContextID(v.toLong()); })
+                .property("Hidden", hidG, hidS)
+                .property("StandardMethod", [](Member& m) { return Variant(m.StandardMethod()); },
+                          [](Member& m, const Variant& v) { m.setStandardMethod(v.toLong()); })
+                .property("Bindable", bindG, bindS)
+                .property("Browsable", browG, browS)
+                .property("Category", [](Member& m) { return Variant(m.Category()); },
+                          [](Member& m, const Variant& v) { m.setCategory(v.toString()); })
+                .property("DefaultBind", dbG, dbS)
+                .property("DisplayBind", dispG, dispS)
+                .property("PropertyPage", [](Member& m) { return Variant(m.PropertyPage()); },
+                          [](Member& m, const Variant& v) { m.setPropertyPage(v.toString()); })
+                .property("RequestEdit", reqG, reqS)
+                .property("UIDefault", uiG, uiS)
+                .property("CodeModule", [](Member& m) { return obj(m.module()); })
+                .defaultMember("Name")
+                .build();
+    }();
     return info;
 }
 
 std::shared_ptr<Member> Members::Item(const Variant& index) const {
-    int pos = positionOf(index);
-    if (pos < 0) {
-        for (const auto& m : items_)
-            if (vbrt::equalsNoCase(m->Name(), index.toString())) return m;
-        raiseNotFound("Members");
-    }
-    if (pos < 1 || pos > Count()) raiseNotFound("Members");
-    return items_[static_cast<std::size_t>(pos - 1)];
+    return itemOf(items_, index, [](const auto& x) { return x.Name(); }, "Members");
 }
 
 const ClassInfo& Members::classInfo() const {

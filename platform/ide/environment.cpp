@@ -93,14 +93,7 @@ void Windows::remove(const std::shared_ptr<Window>& w) {
 }
 
 std::shared_ptr<Window> Windows::Item(const Variant& index) const {
-    int pos = positionOf(index);
-    if (pos < 0) {
-        for (const auto& w : items_)
-            if (vbrt::equalsNoCase(w->Caption(), index.toString())) return w;
-        raiseNotFound("Windows");
-    }
-    if (pos < 1 || pos > Count()) raiseNotFound("Windows");
-    return items_[static_cast<std::size_t>(pos - 1)];
+    return itemOf(items_, index, [](const auto& x) { return x.Caption(); }, "Windows");
 }
 
 std::shared_ptr<Window> Windows::CreateToolWindow(const automation::ObjectPtr& addInInst, const std::string& progId,
@@ -268,14 +261,7 @@ const ClassInfo& CommandBar::classInfo() const {
 }
 
 std::shared_ptr<CommandBar> CommandBars::Item(const Variant& index) const {
-    int pos = positionOf(index);
-    if (pos < 0) {
-        for (const auto& b : items_)
-            if (vbrt::equalsNoCase(b->name, index.toString())) return b;
-        raiseNotFound("CommandBars");
-    }
-    if (pos < 1 || pos > Count()) raiseNotFound("CommandBars");
-    return items_[static_cast<std::size_t>(pos - 1)];
+    return itemOf(items_, index, [](const auto& x) { return x.name; }, "CommandBars");
 }
 
 std::shared_ptr<CommandBar> CommandBars::Add(const std::string& name) {
@@ -354,14 +340,7 @@ const ClassInfo& AddIn::classInfo() const {
 }
 
 std::shared_ptr<AddIn> Addins::Item(const Variant& index) const {
-    int pos = positionOf(index);
-    if (pos < 0) {
-        for (const auto& a : items_)
-            if (vbrt::equalsNoCase(a->ProgId(), index.toString())) return a;
-        raiseNotFound("Addins");
-    }
-    if (pos < 1 || pos > Count()) raiseNotFound("Addins");
-    return items_[static_cast<std::size_t>(pos - 1)];
+    return itemOf(items_, index, [](const auto& x) { return x.ProgId(); }, "Addins");
 }
 
 void Addins::Update() {

@@ -7,6 +7,7 @@
 
 #include "automation/error.h"
 #include "automation/object.h"
+#include "vbrt/textcase.h"
 
 namespace ide {
 
@@ -32,6 +33,22 @@ inline int positionOf(const automation::Variant& index) {
 }
 
 [[noreturn]] inline void raiseNotFound(const std::string& source) { automation::raise(9, source); }
+
+// A collection's Item: by 1-based position, or by name compared without
+// case; error 9 when there is none.
+template <class T, class NameOf>
+std::shared_ptr<T> itemOf(const std::vector<std::shared_ptr<T>>& items, const automation::Variant& index, NameOf nameOf,
+                          const std::string& source) {
+    int pos = positionOf(index);
+    if (pos < 0) {
+        std::string key = index.toString();
+        for (const auto& item : items)
+            if (vbrt::equalsNoCase(nameOf(*item), key)) return item;
+        raiseNotFound(source);
+    }
+    if (pos < 1 || pos > static_cast<int>(items.size())) raiseNotFound(source);
+    return items[static_cast<std::size_t>(pos - 1)];
+}
 
 // For Each over a snapshot of a collection's items.
 template <class T>

@@ -431,13 +431,7 @@ ComponentPtr VBComponents::find(const std::string& name) const {
 }
 
 ComponentPtr VBComponents::Item(const Variant& index) const {
-    int pos = positionOf(index);
-    if (pos < 0) {
-        if (auto c = find(index.toString())) return c;
-        raiseNotFound("VBComponents");
-    }
-    if (pos < 1 || pos > Count()) raiseNotFound("VBComponents");
-    return items_[static_cast<std::size_t>(pos - 1)];
+    return itemOf(items_, index, [](const auto& x) { return x.Name(); }, "VBComponents");
 }
 
 ComponentPtr VBComponents::Add(ComponentType type) {
@@ -583,14 +577,7 @@ std::shared_ptr<Reference> parseReference(const std::string& value, const std::s
 }  // namespace
 
 std::shared_ptr<Reference> References::Item(const Variant& index) const {
-    int pos = positionOf(index);
-    if (pos < 0) {
-        for (const auto& r : items_)
-            if (vbrt::equalsNoCase(r->name, index.toString())) return r;
-        raiseNotFound("References");
-    }
-    if (pos < 1 || pos > Count()) raiseNotFound("References");
-    return items_[static_cast<std::size_t>(pos - 1)];
+    return itemOf(items_, index, [](const auto& x) { return x.name; }, "References");
 }
 
 void References::added(const std::shared_ptr<Reference>& ref) {
@@ -919,14 +906,7 @@ const ClassInfo& VBProject::classInfo() const {
 // ----------------------------------------------------------------- VBProjects
 
 ProjectPtr VBProjects::Item(const Variant& index) const {
-    int pos = positionOf(index);
-    if (pos < 0) {
-        for (const auto& p : items_)
-            if (vbrt::equalsNoCase(p->Name(), index.toString())) return p;
-        raiseNotFound("VBProjects");
-    }
-    if (pos < 1 || pos > Count()) raiseNotFound("VBProjects");
-    return items_[static_cast<std::size_t>(pos - 1)];
+    return itemOf(items_, index, [](const auto& x) { return x.Name(); }, "VBProjects");
 }
 
 ProjectPtr VBProjects::AddFromFile(const std::string& fileName) {
