@@ -673,6 +673,28 @@ std::string VBForm::companionName() const {
     return base + "." + (ext.empty() ? "frx" : ext);
 }
 
+void VBForm::renameCompanion(const std::string& fileName) {
+    bool changedAny = false;
+    std::function<void(std::vector<FormProperty>&)> fix = [&](std::vector<FormProperty>& props) {
+        for (auto& p : props) {
+            if (p.isGroup) {
+                fix(p.items);
+            } else if (auto ref = parseBinaryRef(p.value); ref && ref->file != fileName) {
+                ref->file = fileName;
+                p.value = formatBinaryRef(*ref);
+                p.raw.clear();
+                changedAny = true;
+            }
+        }
+    };
+    std::function<void(FormNode&)> walk = [&](FormNode& n) {
+        fix(n.props);
+        for (auto& c : n.children) walk(*c);
+    };
+    walk(*root_);
+    if (changedAny) component()->designerEdited();
+}
+
 const ClassInfo& VBForm::classInfo() const {
     static const ClassInfo info =
         ClassBuilder<VBForm>("VBForm")

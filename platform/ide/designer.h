@@ -148,6 +148,8 @@ public:
     std::string binaryValue(std::size_t offset) const;
     std::size_t appendBinary(const std::string& bytes);
     std::string companionName() const;
+    // Points every binary value at a companion file of another name.
+    void renameCompanion(const std::string& fileName);
     void addControlNode(const std::shared_ptr<FormNode>& node, FormNode* container);
 
 private:

@@ -327,19 +327,8 @@ void VBComponent::SaveAs(const std::string& requested) {
     if (binaryPresent_ && !ext.empty()) {
         std::string base = vbfs::baseNameOf(target);
         companion = vbfs::directoryOf(target) + "/" + base + "." + ext;
-        if (renamed && designer_ && !binaryName_.empty()) {
-            std::string oldName = vbfs::fileNameOf(binaryName_);
-            std::string newName = base + "." + ext;
-            if (designer_->companionName() != newName) {
-                std::string block = source_.formBlock();
-                std::string from = "\"" + designer_->companionName() + "\":", to = "\"" + newName + "\":";
-                for (std::size_t pos = 0; (pos = block.find(from, pos)) != std::string::npos; pos += to.size())
-                    block.replace(pos, from.size(), to);
-                source_.setFormBlock(block);
-                designer_ = nullptr;
-                (void)oldName;
-            }
-        }
+        // The form text names its companion file; a new name goes into every binary value.
+        if (renamed && Designer()) designer_->renameCompanion(base + "." + ext);
         ok = writeBytes(companion, binary_);
     }
     ok = ok && writeBytes(target, source_.bytes());

@@ -157,3 +157,14 @@ TEST_F(Designers, TabInAFocusedDesignerSelectsTheNextControlInTabOrder) {
     fx.vbe->SendKeys("{TAB}");
     EXPECT_EQ(form->SelectedVBControls()->Item(0)->name(), "fraBox");
 }
+
+TEST_F(Designers, SavingUnderANewNameRenamesTheCompanionInTheFormText) {
+    auto comp = fx.component("Form1");
+    comp->SaveAs(fx.dir.path() + "/Main.frm");
+    std::string text = fx.dir.read("Main.frm");
+    EXPECT_NE(text.find("   Icon            =   \"Main.frx\":0000\r\n"), std::string::npos);
+    EXPECT_NE(text.find("         Picture         =   \"Main.frx\":0010\r\n"), std::string::npos);
+    EXPECT_EQ(text.find("Form1.frx"), std::string::npos);
+    EXPECT_EQ(fx.dir.read("Main.frx"), idetest::frxBytes());
+    EXPECT_EQ(comp->FileNames(2), fx.dir.path() + "/Main.frx");
+}
