@@ -304,10 +304,24 @@ TEST_F(Shell, AnAddInConnectedInTheManagerAddsAToolWindowAndAMenuEntry) {
         window->grab().save(shot);
     }
 
-    // Closing the dock hides the model's window; its place is kept under its key.
-    dock->close();
-    EXPECT_FALSE(tool->Visible());
+    // The dock's place is kept under its key and given back to the next window of that key.
+    window->addDockWidget(Qt::LeftDockWidgetArea, dock);
     window->close();
     EXPECT_FALSE(addin->Connect());
-    EXPECT_NE(profile::GetSetting(ideshell::kSettingsApplication, ideshell::kToolWindowSection, "9 9 9 Test Key", ""), "");
+    EXPECT_EQ(profile::GetSetting(ideshell::kSettingsApplication, ideshell::kToolWindowSection, "9 9 9 Test Key", "").substr(0, 4),
+              "1,0,");
+    auto again = VBE::create();
+    ideshell::MainWindow second(again);
+    profile::WritePrivateProfileString("Add-Ins32", "ShellTest.Failing", "0", "vbaddin.ini");
+    again->Addins()->Update();
+    again->Addins()->Item(Variant("ShellTest.Connect"))->setConnect(true);
+    QDockWidget* reopened = second.dockOf(again->Windows()->Item(Variant("Test Tool")));
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(second.dockWidgetArea(reopened), Qt::LeftDockWidgetArea);
+
+    // Closing the dock hides the model's window.
+    second.show();
+    reopened->close();
+    EXPECT_FALSE(again->Windows()->Item(Variant("Test Tool"))->Visible());
+    second.close();
 }
