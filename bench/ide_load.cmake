@@ -1,0 +1,6 @@
+# Load time and memory of the IDE model on the largest corpus project.
+if(TARGET ide)
+  add_executable(ide_load_bench ide_load_bench.cpp)
+  target_link_libraries(ide_load_bench PRIVATE ide)
+  target_compile_definitions(ide_load_bench PRIVATE KS_CORPUS_DIR="${KS_CORPUS_DIR}")
+endif()

@@ -1,0 +1,716 @@
+// Designers: controls in designer order, selection, copy and paste through
+// the clipboard, and properties read from and written to the form text.
+#include <algorithm>
+#include <cstring>
+
+#include "ide/model.h"
+#include "ide/model_util.h"
+#include "vbrt/textcase.h"
+
+namespace ide {
+
+using automation::Args;
+using automation::ClassBuilder;
+using automation::ClassInfo;
+using automation::Variant;
+
+namespace {
+
+constexpr char kMagic[4] = {'K', 'S', 'V', 'C'};
+constexpr const char* kInlinePrefix = "frx:";
+
+std::string hexOf(const std::string& bytes) {
+    static const char* digits = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(bytes.size() * 2);
+    for (unsigned char c : bytes) {
+        out.push_back(digits[c >> 4]);
+        out.push_back(digits[c & 15]);
+    }
+    return out;
+}
+
+std::optional<std::string> bytesOfHex(std::string_view hex) {
+    if (hex.size() % 2) return std::nullopt;
+    std::string out;
+    for (std::size_t i = 0; i < hex.size(); i += 2) {
+        int v = 0;
+        for (int k = 0; k < 2; ++k) {
+            char c = hex[i + static_cast<std::size_t>(k)];
+            int d = (c >= '0' && c <= '9') ? c - '0' : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : -1;
+            if (d < 0) return std::nullopt;
+            v = v * 16 + d;
+        }
+        out.push_back(static_cast<char>(v));
+    }
+    return out;
+}
+
+// The Variant a property's value text stands for.
+Variant parseValue(const std::string& text, const VBForm* form) {
+    if (auto ref = parseBinaryRef(text)) return Variant(form ? form->binaryValue(ref->offset) : std::string());
+    std::string v = valueWithoutComment(text);
+    if (v.size() >= 2 && v.front() == '"' && v.back() == '"') {
+        std::string out;
+        for (std::size_t i = 1; i + 1 < v.size(); ++i) {
+            out.push_back(v[i]);
+            if (v[i] == '"' && v[i + 1] == '"') ++i;
+        }
+        return Variant(out);
+    }
+    if (v.size() > 2 && (v[0] == '&') && (v[1] == 'H' || v[1] == 'h')) {
+        std::string digits = v.substr(2);
+        if (!digits.empty() && digits.back() == '&') digits.pop_back();
+        return Variant(static_cast<int32_t>(std::strtoul(digits.c_str(), nullptr, 16)));
+    }
+    char* end = nullptr;
+    if (!v.empty()) {
+        long n = std::strtol(v.c_str(), &end, 10);
+        if (end && *end == '\0') return Variant(static_cast<int32_t>(n));
+        double d = std::strtod(v.c_str(), &end);
+        if (end && *end == '\0') return Variant(d);
+    }
+    return Variant(v);
+}
+
+std::string formatValue(const Variant& v) {
+    if (v.type() == automation::VarType::Boolean) return v.toBool() ? "-1  'True" : "0   'False";
+    if (v.isString()) {
+        std::string out = "\"";
+        for (char c : v.toString()) {
+            out.push_back(c);
+            if (c == '"') out.push_back('"');
+        }
+        return out + "\"";
+    }
+    return v.toString();
+}
+
+std::vector<FormProperty>* groupList(std::vector<FormProperty>& props, const std::vector<std::string>& path) {
+    std::vector<FormProperty>* list = &props;
+    for (const auto& name : path) {
+        FormProperty* g = nullptr;
+        for (auto& p : *list)
+            if (p.isGroup && vbrt::equalsNoCase(p.name, name)) g = &p;
+        if (!g) return nullptr;
+        list = &g->items;
+    }
+    return list;
+}
+
+void collect(const std::shared_ptr<FormNode>& node, std::vector<std::shared_ptr<FormNode>>& out) {
+    for (const auto& c : node->children) {
+        out.push_back(c);
+        collect(c, out);
+    }
+}
+
+bool contains(const FormNode& outer, const FormNode* inner) {
+    for (const auto& c : outer.children)
+        if (c.get() == inner || contains(*c, inner)) return true;
+    return false;
+}
+
+void gatherOffsets(const std::vector<FormProperty>& props, std::vector<std::size_t>& out) {
+    for (const auto& p : props) {
+        if (p.isGroup) gatherOffsets(p.items, out);
+        else if (auto r = parseBinaryRef(p.value)) out.push_back(r->offset);
+    }
+}
+
+void gatherOffsets(const FormNode& node, std::vector<std::size_t>& out) {
+    gatherOffsets(node.props, out);
+    for (const auto& c : node.children) gatherOffsets(*c, out);
+}
+
+// Copies a node for the clipboard: binary values inline, every line new.
+std::shared_ptr<FormNode> exportNode(const FormNode& node, const VBForm& form) {
+    auto copy = std::make_shared<FormNode>(node);
+    copy->beginRaw.clear();
+    copy->endRaw.clear();
+    std::function<void(std::vector<FormProperty>&)> fix = [&](std::vector<FormProperty>& props) {
+        for (auto& p : props) {
+            p.raw.clear();
+            p.endRaw.clear();
+            if (p.isGroup) fix(p.items);
+            else if (auto r = parseBinaryRef(p.value)) p.value = kInlinePrefix + hexOf(form.binaryValue(r->offset));
+        }
+    };
+    fix(copy->props);
+    copy->children.clear();
+    for (const auto& c : node.children) copy->children.push_back(exportNode(*c, form));
+    return copy;
+}
+
+// Turns inline binary values into references into the form's companion
+// file; every line is written anew at its new depth.
+void importNode(FormNode& node, VBForm& form) {
+    node.beginRaw.clear();
+    node.endRaw.clear();
+    std::function<void(std::vector<FormProperty>&)> fix = [&](std::vector<FormProperty>& props) {
+        for (auto& p : props) {
+            p.raw.clear();
+            p.endRaw.clear();
+            if (p.isGroup) {
+                fix(p.items);
+            } else if (p.value.rfind(kInlinePrefix, 0) == 0) {
+                auto bytes = bytesOfHex(std::string_view(p.value).substr(std::strlen(kInlinePrefix)));
+                BinaryRef ref;
+                ref.file = form.companionName();
+                ref.offset = form.appendBinary(bytes.value_or(std::string()));
+                p.value = formatBinaryRef(ref);
+            }
+        }
+    };
+    fix(node.props);
+    for (auto& c : node.children) importNode(*c, form);
+}
+
+}  // namespace
+
+std::string encodeControlsPayload(const std::string& formText) {
+    std::string out(kMagic, 4);
+    uint32_t n = static_cast<uint32_t>(formText.size());
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((n >> (8 * i)) & 0xFF));
+    return out + formText;
+}
+
+std::optional<std::string> decodeControlsPayload(std::string_view bytes) {
+    if (bytes.size() < 8 || std::memcmp(bytes.data(), kMagic, 4) != 0) return std::nullopt;
+    uint32_t n = 0;
+    for (int i = 0; i < 4; ++i) n |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[4 + static_cast<std::size_t>(i)])) << (8 * i);
+    if (n != bytes.size() - 8) return std::nullopt;
+    return std::string(bytes.substr(8));
+}
+
+// ------------------------------------------------------------ Property(ies)
+
+std::vector<FormProperty>* Properties::list() const {
+    auto c = control();
+    if (!c) automation::raise(kErrRemoved, "Properties", "The control has been removed");
+    return groupList(c->node()->props, path_);
+}
+
+FormProperty* Properties::find(const std::string& name, int index) {
+    auto* l = list();
+    if (!l) return nullptr;
+    for (auto& p : *l)
+        if (vbrt::equalsNoCase(p.name, name) && p.index == index) return &p;
+    return nullptr;
+}
+
+std::vector<std::string> Properties::names() const {
+    std::vector<std::string> out;
+    if (!isGroup()) out.push_back("Name");
+    if (auto* l = list())
+        for (const auto& p : *l) {
+            bool seen = false;
+            for (const auto& n : out) seen = seen || vbrt::equalsNoCase(n, p.name);
+            if (!seen) out.push_back(p.name);
+        }
+    return out;
+}
+
+int Properties::Count() const { return static_cast<int>(names().size()); }
+
+Variant Properties::valueOf(const std::string& name, int index) const {
+    auto c = control();
+    if (!isGroup() && vbrt::equalsNoCase(name, "Name")) return Variant(c->name());
+    auto* self = const_cast<Properties*>(this);
+    if (FormProperty* p = self->find(name, index)) {
+        if (p->isGroup) {
+            auto sub = std::make_shared<Properties>();
+            sub->control_ = control_;
+            sub->path_ = path_;
+            sub->path_.push_back(p->name);
+            return obj(sub);
+        }
+        return parseValue(p->value, c->form().get());
+    }
+    if (!isGroup() && vbrt::equalsNoCase(name, "Index")) return Variant(int32_t(-1));
+    automation::raise(9, "Properties", "No property " + name);
+}
+
+void Properties::setValueOf(const std::string& name, int index, const Variant& v) {
+    auto c = control();
+    auto form = c->form();
+    if (!isGroup() && vbrt::equalsNoCase(name, "Name")) {
+        std::string fresh = v.toString();
+        if (fresh.empty()) automation::raise(380, "Properties", "Invalid property value");
+        auto other = form->findByName(fresh);
+        if (other && other != c && (other->node()->props.empty() || true)) {
+            bool array = false;
+            for (const auto& p : c->node()->props) array = array || vbrt::equalsNoCase(p.name, "Index");
+            if (!array) automation::raise(40041, "Properties", "A control named " + fresh + " already exists");
+        }
+        std::string old = c->name();
+        int oldIndex = -1;
+        if (FormProperty* ip = find("Index", -1)) oldIndex = std::atoi(ip->value.c_str());
+        c->node()->name = fresh;
+        c->node()->beginRaw.clear();
+        form->renamed(c, old, oldIndex);
+        return;
+    }
+    FormProperty* p = find(name, index);
+    if (!p) automation::raise(9, "Properties", "No property " + name);
+    if (p->isGroup) automation::raise(383, "Properties", "'" + name + "' holds an object");
+    p->value = formatValue(v);
+    p->raw.clear();
+    form->changed();
+}
+
+std::shared_ptr<Property> Properties::Item(const Variant& index) {
+    auto prop = std::make_shared<Property>();
+    prop->parent_ = selfOf(this);
+    if (index.isString()) {
+        std::string name = index.toString();
+        bool known = (!isGroup() && (vbrt::equalsNoCase(name, "Name") || vbrt::equalsNoCase(name, "Index")));
+        if (!known)
+            if (auto* l = list())
+                for (const auto& p : *l) known = known || vbrt::equalsNoCase(p.name, name);
+        if (!known) automation::raise(9, "Properties", "No property " + name);
+        for (const auto& n : names())
+            if (vbrt::equalsNoCase(n, name)) name = n;
+        prop->name_ = name;
+        return prop;
+    }
+    auto all = names();
+    int pos = index.toLong();
+    if (pos < 1 || pos > static_cast<int>(all.size())) raiseNotFound("Properties");
+    prop->name_ = all[static_cast<std::size_t>(pos - 1)];
+    return prop;
+}
+
+const ClassInfo& Properties::classInfo() const {
+    static const ClassInfo info =
+        ClassBuilder<Properties>("Properties")
+            .property("Count", [](Properties& p) { return Variant(int32_t(p.Count())); })
+            .indexedProperty("Item", [](Properties& p, Args& a) { return obj(p.Item(a.get(0))); })
+            .property("Parent", [](Properties& p) { return obj(p.control()); })
+            .defaultMember("Item")
+            .enumerable([](Properties& p) {
+                std::vector<std::shared_ptr<Property>> items;
+                for (const auto& n : p.names()) items.push_back(p.Item(Variant(n)));
+                return enumerateAll(std::move(items));
+            })
+            .build();
+    return info;
+}
+
+int Property::NumIndices() const {
+    if (auto* l = parent_->list())
+        for (const auto& p : *l)
+            if (vbrt::equalsNoCase(p.name, name_) && p.index >= 0) return 1;
+    return 0;
+}
+
+Variant Property::Value() const {
+    if (NumIndices() > 0) automation::raise(450, "Property", "'" + name_ + "' takes an index");
+    return parent_->valueOf(name_, -1);
+}
+void Property::setValue(const Variant& v) { parent_->setValueOf(name_, -1, v); }
+Variant Property::IndexedValue(int index) const { return parent_->valueOf(name_, index); }
+void Property::setIndexedValue(int index, const Variant& v) { parent_->setValueOf(name_, index, v); }
+
+const ClassInfo& Property::classInfo() const {
+    static const ClassInfo info =
+        ClassBuilder<Property>("Property")
+            .property("Name", [](Property& p) { return Variant(p.Name()); })
+            .property("NumIndices", [](Property& p) { return Variant(int16_t(p.NumIndices())); })
+            .indexedProperty("Value", [](Property& p, Args& a) { return automation::applyIndex(p.Value(), a); },
+                             [](Property& p, Args&, const Variant& v) { p.setValue(v); },
+                             [](Property& p, Args&, const Variant& v) { p.setValue(v); })
+            .indexedProperty("IndexedValue", [](Property& p, Args& a) { return p.IndexedValue(a.get(0).toLong()); },
+                             [](Property& p, Args& a, const Variant& v) { p.setIndexedValue(a.get(0).toLong(), v); })
+            .property("Parent", [](Property& p) { return obj(p.Parent()); })
+            .property("Collection", [](Property& p) { return obj(p.Parent()); })
+            .defaultMember("Value")
+            .build();
+    return info;
+}
+
+// ------------------------------------------------------------------ VBControl
+
+std::string VBControl::ClassName() const {
+    const std::string& p = node_->progId;
+    std::size_t dot = p.rfind('.');
+    return dot == std::string::npos ? p : p.substr(dot + 1);
+}
+
+std::shared_ptr<VBControl> VBControl::Container() const {
+    auto f = form();
+    if (!f) return nullptr;
+    FormNode* parent = f->parentOf(node_.get());
+    if (!parent) return nullptr;
+    for (const auto& c : f->controls())
+        if (c->node_.get() == parent) return c;
+    return f->formControl();
+}
+
+std::shared_ptr<Properties> VBControl::Properties() {
+    if (!props_) {
+        props_ = std::make_shared<class Properties>();
+        props_->control_ = selfOf(this);
+    }
+    return props_;
+}
+
+bool VBControl::InSelection() const {
+    auto f = form();
+    if (!f) return false;
+    for (const auto& c : f->selected())
+        if (c.get() == this) return true;
+    return false;
+}
+
+void VBControl::setInSelection(bool on) {
+    if (auto f = form()) f->select(selfOf(this), on);
+}
+
+double VBControl::number(const std::string& property) const {
+    for (const auto& p : node_->props)
+        if (!p.isGroup && vbrt::equalsNoCase(p.name, property)) return std::strtod(valueWithoutComment(p.value).c_str(), nullptr);
+    return 0;
+}
+
+const ClassInfo& VBControl::classInfo() const {
+    static const ClassInfo info =
+        ClassBuilder<VBControl>("VBControl")
+            .property("ClassName", [](VBControl& c) { return Variant(c.ClassName()); })
+            .property("Container", [](VBControl& c) { return obj(c.Container()); })
+            .property("Properties", [](VBControl& c) { return obj(c.Properties()); })
+            .property("InSelection", [](VBControl& c) { return Variant(c.InSelection()); },
+                      [](VBControl& c, const Variant& v) { c.setInSelection(v.toBool()); })
+            .property("Collection", [](VBControl& c) { auto f = c.form(); return obj(f ? f->VBControls() : nullptr); })
+            .property("ContainedVBControls", [](VBControl& c) {
+                automation::VariantArray a;
+                if (auto f = c.form())
+                    for (const auto& child : c.node()->children) a.items.push_back(obj(f->controlOf(child)));
+                return Variant(a);
+            })
+            .property("VBE", [](VBControl& c) { auto f = c.form(); return obj(f ? f->vbe() : nullptr); })
+            .build();
+    return info;
+}
+
+// ------------------------------------------------------- VBControls, selected
+
+int VBControls::Count() const { return static_cast<int>(Parent()->controls().size()); }
+
+std::shared_ptr<VBControl> VBControls::Item(int index) const {
+    auto all = Parent()->controls();
+    if (index < 0 || index >= static_cast<int>(all.size())) raiseNotFound("VBControls");
+    return all[static_cast<std::size_t>(index)];
+}
+
+std::shared_ptr<VBControl> VBControls::Add(const std::string& progId, const std::shared_ptr<VBControl>& container) {
+    auto f = Parent();
+    auto node = std::make_shared<FormNode>();
+    node->progId = progId.find('.') == std::string::npos ? "VB." + progId : progId;
+    std::string base = node->progId.substr(node->progId.rfind('.') + 1);
+    if (base == "CommandButton") base = "Command";
+    else if (base == "TextBox") base = "Text";
+    for (int n = 1;; ++n)
+        if (!f->findByName(base + std::to_string(n))) {
+            node->name = base + std::to_string(n);
+            break;
+        }
+    for (const char* p : {"Height", "Left", "TabIndex", "Top", "Width"}) {
+        FormProperty fp;
+        fp.name = p;
+        fp.value = std::string(p) == "Height" ? "495" : std::string(p) == "Width" ? "1215" : std::string(p) == "TabIndex" ? "0" : "120";
+        node->props.push_back(fp);
+    }
+    FormNode* into = container ? container->node().get() : f->formControl()->node().get();
+    f->addControlNode(node, into);
+    return f->controlOf(node);
+}
+
+const ClassInfo& VBControls::classInfo() const {
+    static const ClassInfo info =
+        ClassBuilder<VBControls>("VBControls")
+            .property("Count", [](VBControls& c) { return Variant(int32_t(c.Count())); })
+            .indexedProperty("Item", [](VBControls& c, Args& a) { return obj(c.Item(a.get(0).toLong())); })
+            .method("Add", [](VBControls& c, Args& a) {
+                std::shared_ptr<VBControl> cont;
+                if (a.has(1) && !a.get(1).isNothing()) cont = argAs<VBControl>(a.get(1));
+                return obj(c.Add(a.get(0).toString(), cont));
+            })
+            .property("Parent", [](VBControls& c) { return obj(c.Parent()); })
+            .defaultMember("Item")
+            .enumerable([](VBControls& c) { return enumerateAll(c.Parent()->controls()); })
+            .build();
+    return info;
+}
+
+int SelectedVBControls::Count() const { return static_cast<int>(Parent()->selected().size()); }
+
+std::shared_ptr<VBControl> SelectedVBControls::Item(int index) const {
+    auto all = Parent()->selected();
+    if (index < 0 || index >= static_cast<int>(all.size())) raiseNotFound("SelectedVBControls");
+    return all[static_cast<std::size_t>(index)];
+}
+
+void SelectedVBControls::Copy() {
+    auto f = Parent();
+    auto sel = f->selected();
+    std::string text = "Begin VB.Controls Clipboard\r\n";
+    for (const auto& c : sel) {
+        bool inner = false;
+        for (const auto& other : sel) inner = inner || (other != c && contains(*other->node(), c->node().get()));
+        if (!inner) text += writeFormBlock(*exportNode(*c->node(), *f), 1);
+    }
+    text += "End\r\n";
+    f->vbe()->clipboard().setData(kControlsFormat, encodeControlsPayload(text));
+}
+
+void SelectedVBControls::Remove() { Parent()->removeSelected(); }
+
+const ClassInfo& SelectedVBControls::classInfo() const {
+    static const ClassInfo info =
+        ClassBuilder<SelectedVBControls>("SelectedVBControls")
+            .property("Count", [](SelectedVBControls& c) { return Variant(int32_t(c.Count())); })
+            .indexedProperty("Item", [](SelectedVBControls& c, Args& a) { return obj(c.Item(a.get(0).toLong())); })
+            .method("Copy", [](SelectedVBControls& c, Args&) { c.Copy(); return Variant(); })
+            .method("Remove", [](SelectedVBControls& c, Args&) { c.Remove(); return Variant(); })
+            .property("Parent", [](SelectedVBControls& c) { return obj(c.Parent()); })
+            .defaultMember("Item")
+            .enumerable([](SelectedVBControls& c) { return enumerateAll(c.Parent()->selected()); })
+            .build();
+    return info;
+}
+
+// --------------------------------------------------------------------- VBForm
+
+std::shared_ptr<VBForm> VBForm::load(const std::shared_ptr<VBComponent>& component) {
+    auto root = parseFormBlock(component->source().formBlock());
+    if (!root) return nullptr;
+    auto f = std::make_shared<VBForm>();
+    f->component_ = component;
+    f->root_ = root;
+    f->controls_ = std::make_shared<class VBControls>();
+    f->controls_->form_ = f;
+    f->selectedObj_ = std::make_shared<class SelectedVBControls>();
+    f->selectedObj_->form_ = f;
+    gatherOffsets(*root, f->offsets_);
+    std::sort(f->offsets_.begin(), f->offsets_.end());
+    return f;
+}
+
+std::shared_ptr<VBE> VBForm::vbe() const {
+    auto c = component();
+    return c ? c->vbe() : nullptr;
+}
+
+std::shared_ptr<VBControl> VBForm::controlOf(const std::shared_ptr<FormNode>& node) {
+    auto it = byNode_.find(node.get());
+    if (it != byNode_.end()) return it->second;
+    auto c = std::make_shared<VBControl>();
+    c->form_ = selfOf(this);
+    c->node_ = node;
+    byNode_[node.get()] = c;
+    return c;
+}
+
+std::shared_ptr<VBControl> VBForm::formControl() { return controlOf(root_); }
+
+std::vector<std::shared_ptr<VBControl>> VBForm::controls() {
+    std::vector<std::shared_ptr<FormNode>> nodes;
+    collect(root_, nodes);
+    std::vector<std::shared_ptr<VBControl>> out;
+    for (const auto& n : nodes) out.push_back(controlOf(n));
+    return out;
+}
+
+std::shared_ptr<VBControl> VBForm::findByName(const std::string& name) {
+    for (const auto& c : controls())
+        if (vbrt::equalsNoCase(c->name(), name)) return c;
+    return nullptr;
+}
+
+FormNode* VBForm::parentOf(const FormNode* node) const {
+    std::function<FormNode*(FormNode*)> walk = [&](FormNode* n) -> FormNode* {
+        for (const auto& c : n->children) {
+            if (c.get() == node) return n;
+            if (FormNode* f = walk(c.get())) return f;
+        }
+        return nullptr;
+    };
+    return walk(root_.get());
+}
+
+std::vector<std::shared_ptr<VBControl>> VBForm::selected() const {
+    std::vector<std::shared_ptr<VBControl>> out;
+    for (const auto& w : selected_)
+        if (auto c = w.lock()) out.push_back(c);
+    return out;
+}
+
+void VBForm::select(const std::shared_ptr<VBControl>& control, bool on) {
+    if (!control || control->node() == root_) return;
+    bool is = control->InSelection();
+    if (is == on) return;
+    if (on) selected_.push_back(control);
+    else selected_.erase(std::remove_if(selected_.begin(), selected_.end(),
+                                        [&](const std::weak_ptr<VBControl>& w) { return w.lock() == control; }),
+                         selected_.end());
+    auto comp = component();
+    auto v = vbe();
+    Args a{obj(control)};
+    v->raise(EventSource::SelectedControls, comp->project().get(), this, on ? "ItemAdded" : "ItemRemoved", a);
+    v->notify({Change::Designer, comp});
+}
+
+void VBForm::selectOnly(const std::shared_ptr<VBControl>& control) {
+    for (const auto& c : selected())
+        if (c != control) select(c, false);
+    if (control) select(control, true);
+}
+
+void VBForm::removeSelected() {
+    auto sel = selected();
+    auto comp = component();
+    auto v = vbe();
+    for (const auto& c : sel) select(c, false);
+    for (const auto& c : sel) {
+        FormNode* parent = parentOf(c->node().get());
+        if (!parent) continue;  // already gone with its container
+        std::vector<std::shared_ptr<FormNode>> gone{c->node()};
+        collect(c->node(), gone);
+        auto& kids = parent->children;
+        kids.erase(std::remove(kids.begin(), kids.end(), c->node()), kids.end());
+        for (const auto& n : gone) {
+            auto ctl = controlOf(n);
+            Args a{obj(ctl)};
+            v->raise(EventSource::Controls, comp->project().get(), this, "ItemRemoved", a);
+            byNode_.erase(n.get());
+        }
+    }
+    changed();
+}
+
+void VBForm::addControlNode(const std::shared_ptr<FormNode>& node, FormNode* container) {
+    container->children.push_back(node);
+    auto comp = component();
+    auto v = vbe();
+    std::vector<std::shared_ptr<FormNode>> added{node};
+    collect(node, added);
+    changed();
+    for (const auto& n : added) {
+        Args a{obj(controlOf(n))};
+        v->raise(EventSource::Controls, comp->project().get(), this, "ItemAdded", a);
+    }
+}
+
+void VBForm::Paste() {
+    auto v = vbe();
+    auto bytes = v->clipboard().data(kControlsFormat);
+    if (!bytes) return;
+    auto text = decodeControlsPayload(*bytes);
+    if (!text) automation::raise(5, "VBForm", "The clipboard does not hold controls");
+    auto holder = parseFormBlock(*text);
+    if (!holder) return;
+    std::vector<std::shared_ptr<VBControl>> pasted;
+    for (auto& node : holder->children) {
+        std::vector<std::shared_ptr<FormNode>> all{node};
+        collect(node, all);
+        for (auto& n : all) {
+            if (!findByName(n->name)) continue;
+            std::string base = n->name;
+            while (!base.empty() && std::isdigit(static_cast<unsigned char>(base.back()))) base.pop_back();
+            for (int k = 1;; ++k)
+                if (!findByName(base + std::to_string(k))) {
+                    n->name = base + std::to_string(k);
+                    break;
+                }
+        }
+        importNode(*node, *this);
+        addControlNode(node, root_.get());
+        pasted.push_back(controlOf(node));
+    }
+    selectOnly(nullptr);
+    for (const auto& c : pasted) select(c, true);
+}
+
+void VBForm::changed() {
+    auto comp = component();
+    comp->designerEdited();
+    if (auto v = vbe()) v->notify({Change::Designer, comp});
+}
+
+void VBForm::renamed(const std::shared_ptr<VBControl>& control, const std::string& oldName, int oldIndex) {
+    changed();
+    auto comp = component();
+    Args a{obj(control), Variant(oldName), Variant(int32_t(oldIndex))};
+    vbe()->raise(EventSource::Controls, comp->project().get(), this, "ItemRenamed", a);
+}
+
+std::string VBForm::binaryValue(std::size_t offset) const {
+    auto comp = component();
+    const std::string& frx = comp->binaryBytes();
+    if (offset >= frx.size()) return {};
+    auto next = std::upper_bound(offsets_.begin(), offsets_.end(), offset);
+    std::size_t end = next == offsets_.end() ? frx.size() : std::min(*next, frx.size());
+    return frx.substr(offset, end - offset);
+}
+
+std::size_t VBForm::appendBinary(const std::string& bytes) {
+    auto comp = component();
+    std::size_t at = comp->binaryBytes().size();
+    comp->mutableBinary() += bytes;
+    comp->setBinaryPresent(true);
+    offsets_.push_back(at);
+    std::sort(offsets_.begin(), offsets_.end());
+    return at;
+}
+
+std::string VBForm::companionName() const {
+    auto comp = component();
+    std::string main = comp->FileNames(1);
+    std::string ext = VBComponent::companionExtension(main.substr(main.rfind('.') == std::string::npos ? main.size() : main.rfind('.') + 1));
+    std::string base = main.empty() ? comp->Name() : main.substr(main.find_last_of('/') == std::string::npos ? 0 : main.find_last_of('/') + 1);
+    if (base.find('.') != std::string::npos) base = base.substr(0, base.rfind('.'));
+    return base + "." + (ext.empty() ? "frx" : ext);
+}
+
+void VBForm::renameCompanion(const std::string& fileName) {
+    bool changedAny = false;
+    std::function<void(std::vector<FormProperty>&)> fix = [&](std::vector<FormProperty>& props) {
+        for (auto& p : props) {
+            if (p.isGroup) {
+                fix(p.items);
+            } else if (auto ref = parseBinaryRef(p.value); ref && ref->file != fileName) {
+                ref->file = fileName;
+                p.value = formatBinaryRef(*ref);
+                p.raw.clear();
+                changedAny = true;
+            }
+        }
+    };
+    std::function<void(FormNode&)> walk = [&](FormNode& n) {
+        fix(n.props);
+        for (auto& c : n.children) walk(*c);
+    };
+    walk(*root_);
+    if (changedAny) component()->designerEdited();
+}
+
+const ClassInfo& VBForm::classInfo() const {
+    static const ClassInfo info =
+        ClassBuilder<VBForm>("VBForm")
+            .property("VBControls", [](VBForm& f) { return obj(f.VBControls()); })
+            .property("SelectedVBControls", [](VBForm& f) { return obj(f.SelectedVBControls()); })
+            .property("ContainedVBControls", [](VBForm& f) {
+                automation::VariantArray a;
+                for (const auto& child : f.formControl()->node()->children) a.items.push_back(obj(f.controlOf(child)));
+                return Variant(a);
+            })
+            .property("Properties", [](VBForm& f) { return obj(f.formControl()->Properties()); })
+            .method("Paste", [](VBForm& f, Args&) { f.Paste(); return Variant(); })
+            .property("Parent", [](VBForm& f) { return obj(f.component()); })
+            .property("VBE", [](VBForm& f) { return obj(f.vbe()); })
+            .build();
+    return info;
+}
+
+}  // namespace ide

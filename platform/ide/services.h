@@ -1,0 +1,68 @@
+// Services that the IDE model asks for and that tests replace: the
+// clipboard (named formats holding bytes) and the prompter (message boxes
+// and the Save As question). The shell gives Qt-backed ones.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ide {
+
+// Clipboard format names used by the model.
+inline constexpr const char* kControlsFormat = "VBControls500";
+inline constexpr const char* kPictureFormat = "Picture";
+
+class Clipboard {
+public:
+    virtual ~Clipboard() = default;
+    // Replaces the clipboard's whole content by one format.
+    virtual void setData(const std::string& format, const std::string& bytes) = 0;
+    virtual std::optional<std::string> data(const std::string& format) const = 0;
+};
+
+class MemoryClipboard : public Clipboard {
+public:
+    void setData(const std::string& format, const std::string& bytes) override {
+        content_.clear();
+        content_[format] = bytes;
+    }
+    std::optional<std::string> data(const std::string& format) const override {
+        auto it = content_.find(format);
+        if (it == content_.end()) return std::nullopt;
+        return it->second;
+    }
+
+private:
+    std::map<std::string, std::string> content_;
+};
+
+// Message-box styles and answers use Basic's numbers (16 critical, 48
+// exclamation, 64 information; 1 OK, 2 Cancel, 6 Yes, 7 No).
+class Prompter {
+public:
+    virtual ~Prompter() = default;
+    virtual int message(const std::string& text, const std::string& title, int style) = 0;
+    // "" when the user cancels.
+    virtual std::string saveFileName(const std::string& title, const std::string& suggestedName) = 0;
+    virtual std::string openFileName(const std::string& title, const std::string& filter) = 0;
+};
+
+// Answers OK and cancels every file dialog; keeps what it was shown.
+class RecordingPrompter : public Prompter {
+public:
+    struct Shown {
+        std::string text, title;
+        int style;
+    };
+    int message(const std::string& text, const std::string& title, int style) override {
+        shown.push_back({text, title, style});
+        return 1;
+    }
+    std::string saveFileName(const std::string&, const std::string&) override { return {}; }
+    std::string openFileName(const std::string&, const std::string&) override { return {}; }
+    std::vector<Shown> shown;
+};
+
+}  // namespace ide

@@ -1,0 +1,112 @@
+#include "ide/source_text.h"
+
+#include "vbrt/textcase.h"
+
+namespace ide {
+
+namespace {
+
+struct RawLine {
+    std::string_view text;  // without line end
+    std::string_view full;  // with line end
+};
+
+std::vector<RawLine> rawLines(std::string_view bytes) {
+    std::vector<RawLine> out;
+    std::size_t pos = 0;
+    while (pos < bytes.size()) {
+        std::size_t nl = bytes.find('\n', pos);
+        std::size_t end = nl == std::string_view::npos ? bytes.size() : nl + 1;
+        std::string_view full = bytes.substr(pos, end - pos);
+        std::string_view text = full;
+        if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
+        if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+        out.push_back({text, full});
+        pos = end;
+    }
+    return out;
+}
+
+std::string_view trimLeft(std::string_view s) {
+    std::size_t i = 0;
+    while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+    return s.substr(i);
+}
+
+bool startsWord(std::string_view line, std::string_view word) {
+    line = trimLeft(line);
+    if (line.size() < word.size() || !vbrt::equalsNoCase(line.substr(0, word.size()), word)) return false;
+    return line.size() == word.size() || line[word.size()] == ' ' || line[word.size()] == '\t' ||
+           line[word.size()] == '=';
+}
+
+}  // namespace
+
+bool isAttributeLine(std::string_view line) {
+    line = trimLeft(line);
+    return line.substr(0, 10) == "Attribute ";
+}
+
+SourceText SourceText::parse(std::string_view bytes) {
+    SourceText st;
+    st.original_ = std::string(bytes);
+    std::vector<RawLine> raw = rawLines(bytes);
+    std::size_t i = 0;
+    if (i < raw.size() && startsWord(raw[i].text, "VERSION")) {
+        st.preamble_.append(raw[i].full);
+        ++i;
+        while (i < raw.size() && startsWord(raw[i].text, "Object")) st.preamble_.append(raw[i++].full);
+        if (i < raw.size() && startsWord(raw[i].text, "Begin")) {
+            int depth = 0;
+            while (i < raw.size()) {
+                std::string_view t = trimLeft(raw[i].text);
+                if (startsWord(t, "Begin") || startsWord(t, "BeginProperty")) ++depth;
+                else if (startsWord(t, "End") || startsWord(t, "EndProperty")) --depth;
+                st.formBlock_.append(raw[i].full);
+                ++i;
+                if (depth <= 0) break;
+            }
+        }
+    }
+    while (i < raw.size() && trimLeft(raw[i].text).substr(0, 13) == "Attribute VB_")
+        st.moduleAttributes_.append(raw[i++].full);
+    for (; i < raw.size(); ++i) {
+        if (isAttributeLine(raw[i].text)) {
+            if (st.lines_.empty()) st.leadingHidden_.emplace_back(raw[i].text);
+            else st.lines_.back().hidden.emplace_back(raw[i].text);
+        } else {
+            st.lines_.push_back({std::string(raw[i].text), {}});
+        }
+    }
+    return st;
+}
+
+std::string SourceText::bytes() const {
+    if (!edited_) return original_;
+    std::string out = preamble_ + formBlock_ + moduleAttributes_;
+    for (const auto& h : leadingHidden_) out.append(h).append("\r\n");
+    for (const auto& l : lines_) {
+        out.append(l.text).append("\r\n");
+        for (const auto& h : l.hidden) out.append(h).append("\r\n");
+    }
+    return out;
+}
+
+std::vector<std::string> SourceText::splitLines(std::string_view text) {
+    std::vector<std::string> out;
+    std::string cur;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '\r' || c == '\n') {
+            out.push_back(std::move(cur));
+            cur.clear();
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        } else {
+            cur.push_back(c);
+        }
+    }
+    out.push_back(std::move(cur));
+    return out;
+}
+
+}  // namespace ide

@@ -1,0 +1,60 @@
+// SourceText: one component file as the code window sees it. The header (the
+// VERSION line, Object lines, the form or class description block and the
+// module's own Attribute lines) and the attribute lines that follow a code
+// line are hidden from the code lines but kept, so an unedited file is
+// written back byte for byte and an edited one keeps every hidden line.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ide {
+
+struct CodeLine {
+    std::string text;                 // without its line end
+    std::vector<std::string> hidden;  // Attribute lines that followed it in the file
+};
+
+class SourceText {
+public:
+    // Never fails: text without a header is all code.
+    static SourceText parse(std::string_view bytes);
+
+    // The bytes as read while nothing changed; else the parts joined with
+    // CR LF after every line.
+    std::string bytes() const;
+    bool edited() const { return edited_; }
+    void markEdited() { edited_ = true; }
+
+    // Header parts, each with its line ends as read.
+    const std::string& preamble() const { return preamble_; }    // VERSION and Object lines
+    const std::string& formBlock() const { return formBlock_; }  // Begin ... End (or BEGIN ... END)
+    const std::string& moduleAttributes() const { return moduleAttributes_; }
+    void setFormBlock(std::string block) {
+        formBlock_ = std::move(block);
+        edited_ = true;
+    }
+
+    std::vector<CodeLine>& lines() { return lines_; }
+    const std::vector<CodeLine>& lines() const { return lines_; }
+    // Attribute lines before the first code line.
+    std::vector<std::string>& leadingHidden() { return leadingHidden_; }
+
+    // Splits text at CR LF (and at a lone LF or CR) the way InsertLines does:
+    // a text ending in a line break gives a last empty line.
+    static std::vector<std::string> splitLines(std::string_view text);
+
+private:
+    std::string original_;
+    bool edited_ = false;
+    std::string preamble_, formBlock_, moduleAttributes_;
+    std::vector<std::string> leadingHidden_;
+    std::vector<CodeLine> lines_;
+};
+
+// True for a line the code window hides: "Attribute " at its start, blanks
+// before it allowed.
+bool isAttributeLine(std::string_view line);
+
+}  // namespace ide

@@ -1,0 +1,70 @@
+// Every project of the shared corpus loads into the model and writes back
+// byte for byte: the project file, every component file and every binary
+// companion. Form descriptions read into the designer tree and written out
+// again give the same text.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "fs/winpath.h"
+#include "ide/model.h"
+
+using namespace ide;
+
+namespace {
+
+std::vector<std::string> corpusProjects() {
+    std::vector<std::string> out;
+    std::string root = std::string(KS_CORPUS_DIR) + "/projects";
+    if (!std::filesystem::exists(root)) return out;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(root)) {
+        std::string ext = e.path().extension().string();
+        if (e.is_regular_file() && (ext == ".vbp" || ext == ".VBP" || ext == ".Vbp")) out.push_back(e.path().string());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+}  // namespace
+
+TEST(Corpus, EveryProjectLoadsAndSavesBackByteForByte) {
+    auto projects = corpusProjects();
+    if (projects.empty()) GTEST_SKIP() << "no corpus at " << KS_CORPUS_DIR;
+    EXPECT_GE(projects.size(), 300u);
+    std::size_t components = 0, forms = 0, missing = 0;
+    for (const auto& path : projects) {
+        auto vbe = VBE::create();
+        auto p = vbe->VBProjects()->AddFromFile(path);
+        EXPECT_EQ(p->fileBytes(), vbfs::readFile(path).value()) << path;
+        for (const auto& c : p->VBComponents()->items()) {
+            if (!c->missingFile().empty()) {
+                ++missing;
+                continue;
+            }
+            ++components;
+            const std::string file = c->FileNames(1);
+            if (c->Type() != vbext_ct_ResFile && c->Type() != vbext_ct_RelatedDocument)
+                ASSERT_EQ(c->fileBytes(), vbfs::readFile(file).value()) << file;
+            if (c->FileCount() == 2) EXPECT_EQ(c->binaryBytes(), vbfs::readFile(c->FileNames(2)).value()) << file;
+            if (c->Type() == vbext_ct_ResFile || c->Type() == vbext_ct_RelatedDocument) continue;
+            const CodeMap& map = c->CodeModule()->map();
+            int expectStart = map.countOfDeclarationLines + 1;
+            for (const auto& proc : map.procs) {
+                EXPECT_LE(proc.startLine, proc.bodyLine) << file << " " << proc.name;
+                EXPECT_LE(proc.startLine, expectStart) << file << " " << proc.name;
+                expectStart = proc.rangeEnd + 1;
+            }
+            const std::string& block = c->source().formBlock();
+            if (!block.empty() && c->Type() != vbext_ct_ClassModule && block.find("\r\n") != std::string::npos) {
+                ++forms;
+                auto designer = c->Designer();
+                ASSERT_TRUE(designer) << file;
+                EXPECT_EQ(writeFormBlock(*designer->formControl()->node()), block) << file;
+                for (const auto& ctl : designer->controls()) EXPECT_FALSE(ctl->ClassName().empty()) << file;
+            }
+        }
+    }
+    EXPECT_GT(components, 2000u);
+    EXPECT_GT(forms, 350u);
+    RecordProperty("missing", static_cast<int>(missing));
+}

@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include "../../automation/tests/raised.h"
+#include "fixture.h"
+
+using namespace ide;
+using automation::Variant;
+
+class Designers : public ::testing::Test {
+protected:
+    idetest::FixtureProject fx;
+    std::shared_ptr<VBForm> form = fx.component("Form1")->Designer();
+
+    std::vector<std::string> names(const std::vector<std::shared_ptr<VBControl>>& controls) {
+        std::vector<std::string> out;
+        for (const auto& c : controls) out.push_back(c->name());
+        return out;
+    }
+};
+
+TEST_F(Designers, ControlsInDesignerOrderWithContainers) {
+    ASSERT_TRUE(form);
+    EXPECT_FALSE(fx.component("Module1")->Designer());
+    EXPECT_FALSE(fx.component("Class1")->Designer());
+    EXPECT_EQ(names(form->controls()), (std::vector<std::string>{"fraBox", "txtName", "cmdGo", "lstItems", "lblInfo"}));
+    auto controls = form->VBControls();
+    EXPECT_EQ(controls->Count(), 5);
+    EXPECT_EQ(controls->Item(1)->ClassName(), "TextBox");
+    EXPECT_EQ(controls->Item(1)->Container(), controls->Item(0));
+    EXPECT_EQ(controls->Item(0)->Container(), form->formControl());
+    EXPECT_EQ(form->formControl()->Container(), nullptr);
+    EXPECT_EQ(raisedNumber([&] { controls->Item(5); }), 9);
+    EXPECT_EQ(controls->Item(2)->number("Left"), 240);
+}
+
+TEST_F(Designers, PropertiesByNameWithGroupsIndexesAndBinaryValues) {
+    auto txt = form->findByName("TXTNAME");
+    auto props = txt->Properties();
+    EXPECT_EQ(props->Item(Variant("name"))->Value().toString(), "txtName");
+    EXPECT_EQ(props->Item(Variant("TEXT"))->Value().toString(), "say \"hi\"");
+    EXPECT_EQ(props->Item(Variant("Left"))->Value().toLong(), 240);
+    EXPECT_EQ(props->Item(Variant("Index"))->Value().toLong(), -1);
+    EXPECT_EQ(form->findByName("lblInfo")->Properties()->Item(Variant("Index"))->Value().toLong(), 0);
+    auto font = props->Item(Variant("Font"))->Value().toObject();
+    ASSERT_TRUE(font);
+    EXPECT_EQ(font->className(), "Properties");
+    automation::Args a{Variant("Size")};
+    EXPECT_DOUBLE_EQ(font->invoke("Item", automation::CallKind::Get, a).toObject()->get("Value").toDouble(), 9.75);
+    EXPECT_EQ(raisedNumber([&] { props->Item(Variant("Nope")); }), 9);
+    EXPECT_EQ(form->formControl()->Properties()->Item(Variant("StartUpPosition"))->Value().toLong(), 3);
+    EXPECT_EQ(form->formControl()->Properties()->Item(Variant("Icon"))->Value().toString(), "ICONDATA-ICON-16");
+    EXPECT_EQ(form->findByName("cmdGo")->Properties()->Item(Variant("Picture"))->Value().toString(), "PICT-8B!");
+    std::vector<std::string> listed;
+    for (const auto& n : props->names()) listed.push_back(n);
+    EXPECT_EQ(listed, (std::vector<std::string>{"Name", "Font", "Height", "Left", "TabIndex", "Text", "Top", "Width"}));
+}
+
+TEST_F(Designers, SettingPropertiesRewritesOnlyTheirLines) {
+    auto txt = form->findByName("txtName");
+    txt->Properties()->Item(Variant("Left"))->setValue(Variant(int32_t(300)));
+    auto font = txt->Properties()->Item(Variant("Font"))->Value().toObject();
+    automation::Args a{Variant("Bold")};
+    font->invoke("Item", automation::CallKind::Get, a).toObject()->let("Value", Variant(false));
+    std::string text = fx.component("Form1")->fileBytes();
+    std::string expected = idetest::kFormText;
+    expected.replace(expected.find("Left            =   240\r\n         TabIndex        =   1") + 20, 3, "300");
+    expected.replace(expected.find("Bold            =   -1  'True"), 29, "Bold            =   0   'False");
+    EXPECT_EQ(text, expected);
+    EXPECT_TRUE(fx.component("Form1")->IsDirty());
+}
+
+TEST_F(Designers, IndexedPropertiesTakeTheirIndex) {
+    fx.dir.write("Tabs.frm", "VERSION 5.00\r\nBegin VB.Form Tabs \r\n   Begin TabDlg.SSTab tab1 \r\n"
+                             "      TabCaption(0)   =   \"One\"\r\n      TabCaption(1)   =   \"Two\"\r\n   End\r\nEnd\r\n"
+                             "Attribute VB_Name = \"Tabs\"\r\n");
+    auto c = fx.project->VBComponents()->AddFile(fx.dir.path() + "/Tabs.frm");
+    auto prop = c->Designer()->findByName("tab1")->Properties()->Item(Variant("tabcaption"));
+    EXPECT_EQ(prop->NumIndices(), 1);
+    EXPECT_EQ(prop->IndexedValue(1).toString(), "Two");
+    EXPECT_EQ(raisedNumber([&] { prop->Value(); }), 450);
+    prop->setIndexedValue(0, Variant("First"));
+    EXPECT_NE(c->fileBytes().find("      TabCaption(0)   =   \"First\"\r\n"), std::string::npos);
+}
+
+TEST_F(Designers, SelectionCopyAndPasteBetweenTwoForms) {
+    auto frame = form->findByName("fraBox");
+    frame->setInSelection(true);
+    form->findByName("txtName")->setInSelection(true);
+    form->findByName("lstItems")->setInSelection(true);
+    EXPECT_EQ(form->SelectedVBControls()->Count(), 3);
+    EXPECT_EQ(form->SelectedVBControls()->Item(0), frame);
+    form->SelectedVBControls()->Copy();
+    auto payload = fx.vbe->clipboard().data(kControlsFormat);
+    ASSERT_TRUE(payload);
+    EXPECT_EQ(payload->substr(0, 4), "KSVC");
+    auto text = decodeControlsPayload(*payload);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->find("Begin VB.TextBox txtName"), text->rfind("Begin VB.TextBox txtName"));  // copied once, in its frame
+    EXPECT_NE(text->find("Picture         =   frx:504943542D384221"), std::string::npos);
+
+    auto other = fx.component("Form2")->Designer();
+    other->Paste();
+    EXPECT_EQ(names(other->controls()), (std::vector<std::string>{"cmdGo", "fraBox", "txtName", "cmdGo1", "lstItems"}));
+    EXPECT_EQ(names(other->selected()), (std::vector<std::string>{"fraBox", "lstItems"}));
+    auto pastedButton = other->findByName("cmdGo1");
+    EXPECT_EQ(pastedButton->Container(), other->findByName("fraBox"));
+    EXPECT_EQ(pastedButton->Properties()->Item(Variant("Picture"))->Value().toString(), "PICT-8B!");
+    EXPECT_EQ(other->findByName("lstItems")->Properties()->Item(Variant("List"))->Value().toString(),
+              std::string("\x02\x00\x03\x00one\x03\x00two", 12));
+    auto form2 = fx.component("Form2");
+    EXPECT_TRUE(form2->binaryPresent());
+    EXPECT_NE(form2->fileBytes().find("Picture         =   \"Form2.frx\":"), std::string::npos);
+
+    form2->SaveAs(fx.dir.path() + "/Form2.frm");
+    idetest::FixtureProject again;
+    auto reread = again.vbe->VBProjects()->AddFromFile(fx.project->FileName());
+    auto reloaded = reread->VBComponents()->Item(Variant("Form2"))->Designer();
+    ASSERT_TRUE(reloaded->findByName("cmdGo1"));
+    EXPECT_EQ(reloaded->findByName("cmdGo1")->Properties()->Item(Variant("Picture"))->Value().toString(), "PICT-8B!");
+
+    form->removeSelected();
+    EXPECT_EQ(names(form->controls()), (std::vector<std::string>{"lblInfo"}));
+    EXPECT_EQ(form->SelectedVBControls()->Count(), 0);
+}
+
+TEST_F(Designers, RenamingAControlAndAddingOne) {
+    auto cmd = form->findByName("cmdGo");
+    cmd->Properties()->Item(Variant("Name"))->setValue(Variant("cmdRun"));
+    EXPECT_EQ(cmd->name(), "cmdRun");
+    EXPECT_NE(fx.component("Form1")->fileBytes().find("      Begin VB.CommandButton cmdRun \r\n"), std::string::npos);
+    EXPECT_EQ(raisedNumber([&] { cmd->Properties()->Item(Variant("Name"))->setValue(Variant("txtName")); }), 40041);
+    auto added = form->VBControls()->Add("VB.CommandButton", form->findByName("fraBox"));
+    EXPECT_EQ(added->name(), "Command1");
+    EXPECT_EQ(added->Container(), form->findByName("fraBox"));
+}
+
+TEST(ControlsPayload, ReaderChecksMagicAndLength) {
+    std::string good = encodeControlsPayload("abc");
+    EXPECT_EQ(decodeControlsPayload(good), std::optional<std::string>("abc"));
+    EXPECT_FALSE(decodeControlsPayload(good.substr(0, 9)));
+    EXPECT_FALSE(decodeControlsPayload("KSVX\x03\x00\x00\x00" "abc"));
+    EXPECT_FALSE(decodeControlsPayload("KSV"));
+    EXPECT_FALSE(decodeControlsPayload(good + "x"));
+}
+
+TEST_F(Designers, TabInAFocusedDesignerSelectsTheNextControlInTabOrder) {
+    auto comp = fx.component("Form1");
+    comp->DesignerWindow()->SetFocus();
+    fx.vbe->SendKeys("{TAB}");
+    ASSERT_EQ(form->SelectedVBControls()->Count(), 1);
+    EXPECT_EQ(form->SelectedVBControls()->Item(0)->name(), "fraBox");
+    fx.vbe->call("SendKeys", {Variant("{TAB}{TAB}")});
+    EXPECT_EQ(form->SelectedVBControls()->Item(0)->name(), "cmdGo");
+    fx.vbe->SendKeys("{TAB}{TAB}");
+    EXPECT_EQ(form->SelectedVBControls()->Item(0)->name(), "fraBox");  // lblInfo has no tab stop; round again
+    fx.component("Module1")->CodeModule()->CodePane()->Show();
+    fx.vbe->SendKeys("{TAB}");
+    EXPECT_EQ(form->SelectedVBControls()->Item(0)->name(), "fraBox");
+}
+
+TEST_F(Designers, SavingUnderANewNameRenamesTheCompanionInTheFormText) {
+    auto comp = fx.component("Form1");
+    comp->SaveAs(fx.dir.path() + "/Main.frm");
+    std::string text = fx.dir.read("Main.frm");
+    EXPECT_NE(text.find("   Icon            =   \"Main.frx\":0000\r\n"), std::string::npos);
+    EXPECT_NE(text.find("         Picture         =   \"Main.frx\":0010\r\n"), std::string::npos);
+    EXPECT_EQ(text.find("Form1.frx"), std::string::npos);
+    EXPECT_EQ(fx.dir.read("Main.frx"), idetest::frxBytes());
+    EXPECT_EQ(comp->FileNames(2), fx.dir.path() + "/Main.frx");
+}

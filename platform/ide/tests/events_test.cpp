@@ -1,0 +1,245 @@
+// Each of the 26 events is raised once by the model change it announces,
+// with its arguments in order; request events take Cancel back.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "fixture.h"
+
+using namespace ide;
+using automation::Args;
+using automation::Variant;
+
+namespace {
+
+std::string describe(const Variant& v) {
+    if (v.isArray()) {
+        std::string out = "[";
+        for (int i = v.lbound(); i <= v.ubound(); ++i) out += (i > v.lbound() ? "," : "") + std::filesystem::path(v.at(i).toString()).filename().string();
+        return out + "]";
+    }
+    if (!v.isObject()) {
+        std::string s = v.toString();
+        if (s.find('/') != std::string::npos) return std::filesystem::path(s).filename().string();
+        return s;
+    }
+    auto o = v.toObject();
+    if (auto c = std::dynamic_pointer_cast<VBControl>(o)) return "VBControl " + c->name();
+    if (auto r = std::dynamic_pointer_cast<Reference>(o)) return "Reference " + r->guid;
+    return o->className() + " " + o->get("Name").toString();
+}
+
+// Listens to all six sources for every project.
+struct Recorder {
+    std::vector<std::shared_ptr<EventSource>> sources;
+    std::vector<std::string> seen;
+    std::function<void(const std::string&, Args&)> answer;
+
+    explicit Recorder(const std::shared_ptr<VBE>& vbe) {
+        auto ev = vbe->Events();
+        struct Src {
+            EventSource::Kind kind;
+            const char* prefix;
+            std::vector<const char*> names;
+        };
+        const Src all[] = {
+            {EventSource::Files, "File_", {"AfterAddFile", "AfterChangeFileName", "AfterCloseFile", "AfterRemoveFile",
+                                           "AfterWriteFile", "BeforeLoadFile", "DoGetNewFileName", "RequestChangeFileName",
+                                           "RequestWriteFile"}},
+            {EventSource::References, "References_", {"ItemAdded", "ItemRemoved"}},
+            {EventSource::SelectedControls, "SelControls_", {"ItemAdded", "ItemRemoved"}},
+            {EventSource::Controls, "Controls_", {"ItemAdded", "ItemRemoved", "ItemRenamed"}},
+            {EventSource::Components, "Components_", {"ItemActivated", "ItemAdded", "ItemReloaded", "ItemRemoved", "ItemRenamed", "ItemSelected"}},
+            {EventSource::Projects, "Projects_", {"ItemActivated", "ItemAdded", "ItemRemoved", "ItemRenamed"}}};
+        for (const auto& src : all) {
+            auto s = ev->source(src.kind);
+            for (const char* n : src.names) {
+                std::string name = std::string(src.prefix) + n;
+                s->connectEvent(n, [this, name](Args& a) {
+                    if (answer) answer(name, a);
+                    std::string line = name + "(";
+                    for (std::size_t i = 0; i < a.size(); ++i) line += (i ? ", " : "") + describe(a.values()[i]);
+                    seen.push_back(line + ")");
+                });
+            }
+            sources.push_back(s);
+        }
+    }
+};
+
+}  // namespace
+
+TEST(ModelEvents, EachChangeRaisesItsEventsOnceAfterwards) {
+    struct Case {
+        const char* what;
+        std::function<void(idetest::FixtureProject&)> act;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"open a project",
+         [](idetest::FixtureProject& fx) { fx.vbe->VBProjects()->AddFromFile(fx.project->FileName()); },
+         {"File_BeforeLoadFile(VBProject Project1, [Module1.bas,Class1.cls,FORM1.FRM,Form2.frm])",
+          "Projects_ItemAdded(VBProject Project1)", "Projects_ItemActivated(VBProject Project1)"}},
+        {"rename the project", [](idetest::FixtureProject& fx) { fx.project->setName("Renamed"); },
+         {"Projects_ItemRenamed(VBProject Renamed, Project1)"}},
+        {"close the project", [](idetest::FixtureProject& fx) { fx.vbe->VBProjects()->Remove(fx.project); },
+         {"File_AfterCloseFile(VBProject Project1, 1, Module1.bas, False)",
+          "File_AfterCloseFile(VBProject Project1, 2, Class1.cls, False)",
+          "File_AfterCloseFile(VBProject Project1, 0, FORM1.FRM, False)",
+          "File_AfterCloseFile(VBProject Project1, 0, Form2.frm, False)", "Projects_ItemRemoved(VBProject Project1)"}},
+        {"add a component", [](idetest::FixtureProject& fx) { fx.project->VBComponents()->Add(vbext_ct_ClassModule); },
+         {"Components_ItemAdded(VBComponent Class2)"}},
+        {"add a file",
+         [](idetest::FixtureProject& fx) {
+             fx.dir.write("Extra.bas", "Attribute VB_Name = \"Extra\"\r\n");
+             fx.project->VBComponents()->AddFile(fx.dir.path() + "/Extra.bas");
+         },
+         {"Components_ItemAdded(VBComponent Extra)", "File_AfterAddFile(VBProject Project1, 1, Extra.bas)"}},
+        {"remove a component", [](idetest::FixtureProject& fx) { fx.project->VBComponents()->Remove(fx.component("Class1")); },
+         {"Components_ItemRemoved(VBComponent Class1)", "File_AfterRemoveFile(VBProject Project1, 2, Class1.cls)"}},
+        {"rename a component", [](idetest::FixtureProject& fx) { fx.component("Module1")->setName("Main"); },
+         {"Components_ItemRenamed(VBComponent Main, Module1)"}},
+        {"select a component", [](idetest::FixtureProject& fx) { fx.vbe->setSelectedVBComponent(fx.component("Class1")); },
+         {"Components_ItemSelected(VBComponent Class1)"}},
+        {"activate a component", [](idetest::FixtureProject& fx) { fx.component("Module1")->Activate(); },
+         {"Components_ItemSelected(VBComponent Module1)", "Components_ItemActivated(VBComponent Module1)"}},
+        {"reload a component", [](idetest::FixtureProject& fx) { fx.component("Class1")->Reload(); },
+         {"Components_ItemReloaded(VBComponent Class1)"}},
+        {"save a component under a new name",
+         [](idetest::FixtureProject& fx) { fx.component("Module1")->SaveAs(fx.dir.path() + "/Main.bas"); },
+         {"File_RequestWriteFile(VBProject Project1, Main.bas, False)",
+          "File_RequestChangeFileName(VBProject Project1, 1, Main.bas, Module1.bas, False)",
+          "File_AfterWriteFile(VBProject Project1, 1, Main.bas, 1)",
+          "File_AfterChangeFileName(VBProject Project1, 1, Main.bas, Module1.bas)"}},
+        {"save a new component asks for its name",
+         [](idetest::FixtureProject& fx) { fx.project->VBComponents()->Add(vbext_ct_StdModule)->SaveAs(""); },
+         {"Components_ItemAdded(VBComponent Module2)", "File_DoGetNewFileName(VBProject Project1, 1, Fresh.bas, , True)",
+          "File_RequestWriteFile(VBProject Project1, Fresh.bas, False)", "File_AfterWriteFile(VBProject Project1, 1, Fresh.bas, 1)"}},
+        {"add and remove a reference",
+         [](idetest::FixtureProject& fx) {
+             auto refs = fx.project->References();
+             refs->Remove(refs->AddFromGuid("{420B2830-E718-11CF-893D-00A0C9054228}", 1, 0));
+         },
+         {"References_ItemAdded(Reference {420B2830-E718-11CF-893D-00A0C9054228})",
+          "References_ItemRemoved(Reference {420B2830-E718-11CF-893D-00A0C9054228})"}},
+        {"select and unselect a control",
+         [](idetest::FixtureProject& fx) {
+             auto f = fx.component("Form1")->Designer();
+             f->findByName("cmdGo")->setInSelection(true);
+             f->findByName("cmdGo")->setInSelection(true);
+             f->selectOnly(f->findByName("txtName"));
+         },
+         {"SelControls_ItemAdded(VBControl cmdGo)", "SelControls_ItemRemoved(VBControl cmdGo)",
+          "SelControls_ItemAdded(VBControl txtName)"}},
+        {"add, rename and remove a control",
+         [](idetest::FixtureProject& fx) {
+             auto f = fx.component("Form2")->Designer();
+             auto c = f->VBControls()->Add("VB.TextBox");
+             c->Properties()->Item(Variant("Name"))->setValue(Variant("txtNew"));
+             f->selectOnly(c);
+             f->SelectedVBControls()->Remove();
+         },
+         {"Controls_ItemAdded(VBControl Text1)", "Controls_ItemRenamed(VBControl txtNew, Text1, -1)",
+          "SelControls_ItemAdded(VBControl txtNew)", "SelControls_ItemRemoved(VBControl txtNew)",
+          "Controls_ItemRemoved(VBControl txtNew)"}},
+    };
+    for (const auto& c : cases) {
+        idetest::FixtureProject fx;
+        Recorder rec(fx.vbe);
+        rec.answer = [&](const std::string& name, Args& a) {
+            if (name == "File_DoGetNewFileName") {
+                a.ref(2) = Variant(fx.dir.path() + "/Fresh.bas");
+                a.ref(4) = Variant(true);
+            }
+        };
+        c.act(fx);
+        EXPECT_EQ(rec.seen, c.expected) << c.what;
+    }
+}
+
+TEST(ModelEvents, CancelStopsTheWriteAndTheRename) {
+    idetest::FixtureProject fx;
+    Recorder rec(fx.vbe);
+    auto comp = fx.component("Module1");
+    comp->CodeModule()->InsertLines(1, "' changed");
+    rec.answer = [](const std::string& name, Args& a) {
+        if (name == "File_RequestWriteFile") a.ref(2) = Variant(true);
+    };
+    comp->SaveAs(comp->FileNames(1));
+    EXPECT_EQ(fx.dir.read("Module1.bas"), idetest::kModuleText);
+    EXPECT_TRUE(comp->IsDirty());
+    rec.answer = [](const std::string& name, Args& a) {
+        if (name == "File_RequestChangeFileName") a.ref(4) = Variant(true);
+    };
+    comp->SaveAs(fx.dir.path() + "/Other.bas");
+    EXPECT_FALSE(std::filesystem::exists(fx.dir.path() + "/Other.bas"));
+    EXPECT_NE(comp->FileNames(1).find("Module1.bas"), std::string::npos);
+    EXPECT_EQ(rec.seen.back(), "File_RequestChangeFileName(VBProject Project1, 1, Other.bas, Module1.bas, True)");
+}
+
+TEST(ModelEvents, SourcesForOneProjectHearOnlyThatProject) {
+    idetest::FixtureProject fx;
+    auto second = fx.vbe->VBProjects()->Add("Second");
+    auto only = fx.vbe->Events()->source(EventSource::Components, second);
+    int heard = 0;
+    only->connectEvent("ItemAdded", [&](Args&) { ++heard; });
+    fx.project->VBComponents()->Add(vbext_ct_StdModule);
+    EXPECT_EQ(heard, 0);
+    second->VBComponents()->Add(vbext_ct_StdModule);
+    EXPECT_EQ(heard, 1);
+}
+
+TEST(ModelEvents, ARemovedComponentRaisesAClearErrorInsteadOfCrashing) {
+    idetest::FixtureProject fx;
+    auto comp = fx.component("Class1");
+    auto module = comp->CodeModule();
+    fx.project->VBComponents()->Remove(comp);
+    try {
+        module->Lines(1, 1);
+        FAIL() << "no error";
+    } catch (const automation::Error& e) {
+        EXPECT_EQ(e.number(), kErrRemoved);
+        EXPECT_NE(e.description().find("Class1"), std::string::npos);
+    }
+    EXPECT_THROW(comp->get("Name"), automation::Error);
+}
+
+TEST(ModelLoading, BrokenFilesGiveClearErrorsAndLoseNothing) {
+    idetest::TempDir dir;
+    auto vbe = VBE::create();
+    try {
+        vbe->VBProjects()->AddFromFile(dir.path() + "/none.vbp");
+        FAIL() << "no error";
+    } catch (const automation::Error& e) {
+        EXPECT_EQ(e.number(), 53);
+        EXPECT_NE(e.description().find("none.vbp"), std::string::npos);
+    }
+    EXPECT_EQ(vbe->VBProjects()->Count(), 0);
+
+    // A truncated form, a form whose form block never ends, bytes that are no text, a missing module.
+    std::string form = idetest::kFormText;
+    dir.write("Cut.frm", form.substr(0, form.find("      Begin VB.CommandButton")));
+    dir.write("Open.frm", "VERSION 5.00\r\nBegin VB.Form Open \r\n   BeginProperty Font \r\n      Name = \"x\"\r\n");
+    dir.write("Noise.bas", std::string("\0\xff\r\x01Attribute\n\n\r\"", 17));
+    std::string vbp = idetest::crlf({"Form=Cut.frm", "Form=Open.frm", "Module=Noise; Noise.bas", "Module=Gone; Gone.bas"});
+    auto p = vbe->VBProjects()->AddFromFile(dir.write("Broken.vbp", vbp));
+    ASSERT_EQ(p->VBComponents()->Count(), 4);
+    EXPECT_EQ(p->loadProblems(), std::vector<std::string>{"File not found: Gone.bas"});
+    auto cut = p->VBComponents()->Item(Variant(int32_t(1)));
+    ASSERT_TRUE(cut->Designer());
+    EXPECT_EQ(cut->Designer()->controls().size(), 2u);
+    EXPECT_EQ(cut->CodeModule()->CountOfLines(), 0);
+    EXPECT_EQ(cut->fileBytes(), form.substr(0, form.find("      Begin VB.CommandButton")));
+    auto open = p->VBComponents()->Item(Variant(int32_t(2)));
+    ASSERT_TRUE(open->Designer());
+    EXPECT_EQ(open->Designer()->formControl()->Properties()->Item(Variant("Font"))->Value().toObject()->className(), "Properties");
+    auto noise = p->VBComponents()->Item(Variant("Noise"));
+    EXPECT_EQ(noise->fileBytes(), std::string("\0\xff\r\x01Attribute\n\n\r\"", 17));
+    noise->CodeModule()->Members();
+    auto gone = p->VBComponents()->Item(Variant("Gone"));
+    EXPECT_EQ(gone->CodeModule()->CountOfLines(), 0);
+    EXPECT_NE(gone->FileNames(1).find("Gone.bas"), std::string::npos);
+    p->SaveAs(p->FileName());
+    EXPECT_EQ(dir.read("Broken.vbp"), vbp);
+    EXPECT_EQ(dir.read("Gone.bas"), "<missing>");
+}

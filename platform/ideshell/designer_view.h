@@ -1,0 +1,33 @@
+// A form designer: the form's client area with its controls drawn at their
+// places (twips, 15 to a pixel), nested in their containers. A click selects
+// a control (Ctrl adds to the selection); the model's selection is drawn
+// with handles.
+#pragma once
+
+#include <QWidget>
+
+#include "ide/model.h"
+
+namespace ideshell {
+
+class DesignerView : public QWidget {
+    Q_OBJECT
+public:
+    explicit DesignerView(std::shared_ptr<ide::VBForm> form, QWidget* parent = nullptr);
+    std::shared_ptr<ide::VBForm> form() const { return form_; }
+    // The control under a point of the widget, the innermost one; nullptr on the bare form.
+    std::shared_ptr<ide::VBControl> controlAt(const QPoint& p) const;
+    // The control's rectangle in widget pixels.
+    QRect rectOf(const std::shared_ptr<ide::VBControl>& control) const;
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+
+private:
+    QPoint origin() const { return QPoint(8, 30); }
+    std::shared_ptr<ide::VBForm> form_;
+};
+
+}  // namespace ideshell

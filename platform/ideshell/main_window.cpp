@@ -1,0 +1,427 @@
+#include <QAction>
+#include <QCloseEvent>
+#include <QDockWidget>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "fs/winpath.h"
+#include "ideshell/addin_manager.h"
+#include "ideshell/code_window.h"
+#include "ideshell/designer_view.h"
+#include "ideshell/shell.h"
+#include "profile/settings_store.h"
+#include "vbrt/cp1252.h"
+
+namespace ideshell {
+
+namespace {
+
+constexpr int kTwipsPerPixel = 15;
+constexpr int kComponentRole = Qt::UserRole + 1;
+
+// A child window that tells the model when the user closes it.
+class ModelSubWindow : public QMdiSubWindow {
+public:
+    ModelSubWindow(std::weak_ptr<ide::Window> window, QWidget* parent) : QMdiSubWindow(parent), window_(std::move(window)) {}
+
+protected:
+    void closeEvent(QCloseEvent* e) override {
+        e->ignore();
+        if (auto w = window_.lock()) w->Close();
+    }
+
+private:
+    std::weak_ptr<ide::Window> window_;
+};
+
+QString text(const std::string& s) { return vbrt::fromCp1252(s); }
+
+}  // namespace
+
+MainWindow::MainWindow(std::shared_ptr<ide::VBE> vbe, QWidget* parent) : QMainWindow(parent), vbe_(std::move(vbe)) {
+    setWindowTitle("Halvornex IDE");
+    setObjectName("HalvornexIDE");
+    mdi_ = new QMdiArea(this);
+    mdi_->setViewMode(QMdiArea::SubWindowView);
+    mdi_->setBackground(QColor(128, 128, 128));
+    setCentralWidget(mdi_);
+
+    auto* projectDock = new QDockWidget("Project", this);
+    projectDock->setObjectName("ProjectWindow");
+    auto* holder = new QWidget(projectDock);
+    auto* bar = new QToolBar(holder);
+    QAction* viewCode = bar->addAction("View Code");
+    QAction* viewObject = bar->addAction("View Object");
+    tree_ = new QTreeWidget(holder);
+    tree_->setHeaderHidden(true);
+    auto* layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(bar);
+    layout->addWidget(tree_);
+    projectDock->setWidget(holder);
+    addDockWidget(Qt::LeftDockWidgetArea, projectDock);
+
+    immediateDock_ = new QDockWidget("Immediate", this);
+    immediateDock_->setObjectName("Immediate");
+    immediate_ = new QPlainTextEdit(immediateDock_);
+    immediateDock_->setWidget(immediate_);
+    addDockWidget(Qt::BottomDockWidgetArea, immediateDock_);
+    resizeDocks({immediateDock_}, {110}, Qt::Vertical);
+    resizeDocks({projectDock}, {230}, Qt::Horizontal);
+
+    connect(viewCode, &QAction::triggered, this, [this] { openItem(tree_->currentItem(), true); });
+    connect(viewObject, &QAction::triggered, this, [this] { openItem(tree_->currentItem(), false); });
+    connect(tree_, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) { openItem(item, false); });
+    connect(tree_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+        if (!item) return;
+        for (const auto& p : vbe_->VBProjects()->items())
+            for (const auto& c : p->VBComponents()->items())
+                if (item->data(0, kComponentRole).toULongLong() == reinterpret_cast<quintptr>(c.get())) {
+                    vbe_->setSelectedVBComponent(c);
+                    return;
+                }
+    });
+    connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
+        for (const auto& [window, w] : subWindows_)
+            if (w == sub)
+                for (const auto& model : vbe_->Windows()->items())
+                    if (model.get() == window && vbe_->ActiveWindow() != model) {
+                        if (auto pane = std::dynamic_pointer_cast<ide::CodePane>(model->owner.lock())) vbe_->setActiveCodePane(pane);
+                        vbe_->focus(model);
+                    }
+    });
+    connect(immediateDock_, &QDockWidget::visibilityChanged, this, [this](bool on) {
+        auto w = vbe_->Windows()->Item(automation::Variant("Immediate"));
+        if (w->Visible() != on && !immediateDock_->isHidden() == on) w->setVisible(on);
+    });
+
+    listenToken_ = vbe_->listen([this](const ide::Change& c) { onChange(c); });
+    connectBuiltInControls();
+    vbe_->Windows()->Item(automation::Variant("Immediate"))->setVisible(true);
+    rebuildMenus();
+    rebuildTree();
+    syncWindows();
+    resize(1100, 760);
+}
+
+MainWindow::~MainWindow() { vbe_->unlisten(listenToken_); }
+
+void MainWindow::connectBuiltInControls() {
+    auto on = [this](const char* barName, const char* caption, std::function<void()> fn) {
+        auto ctl = vbe_->CommandBars()->Item(automation::Variant(barName))->Controls()->Item(automation::Variant(caption));
+        auto source = vbe_->Events()->source(ide::EventSource::CommandBar, ctl);
+        source->connectEvent("Click", [fn](automation::Args&) { fn(); });
+        builtIn_.push_back(source);
+    };
+    on("File", "&Open Project...", [this] {
+        std::string path = vbe_->prompter().openFileName("Open Project", "Project files (*.vbp *.VBP)");
+        if (!path.empty()) openProject(QString::fromStdString(path));
+    });
+    on("File", "&Save Project", [this] {
+        auto p = vbe_->ActiveVBProject();
+        if (!p) return;
+        try {
+            p->SaveAs(p->FileName());
+        } catch (const automation::Error& e) {
+            vbe_->prompter().message(e.description(), "Halvornex IDE", 48);
+        }
+    });
+    on("File", "E&xit", [this] { close(); });
+    on("Run", "Start", [this] { vbe_->run(); });
+    on("Run", "End", [this] { vbe_->end(); });
+    on("Add-Ins", "&Add-In Manager...", [this] { showAddInManager(); });
+}
+
+bool MainWindow::openProject(const QString& path) {
+    try {
+        auto p = vbe_->VBProjects()->AddFromFile(path.toStdString());
+        if (!p->loadProblems().empty()) {
+            std::string text = "Some files of " + p->Name() + " could not be loaded:";
+            for (const auto& m : p->loadProblems()) text += "\r\n" + m;
+            vbe_->prompter().message(text, "Halvornex IDE", 48);
+        }
+        return true;
+    } catch (const automation::Error& e) {
+        vbe_->prompter().message("Could not open " + path.toStdString() + ":\r\n" + e.description(), "Halvornex IDE", 16);
+        return false;
+    }
+}
+
+void MainWindow::showAddInManager() {
+    vbe_->Addins()->Update();
+    AddInManager dlg(vbe_->Addins(), this);
+    dlg.exec();
+}
+
+void MainWindow::openItem(QTreeWidgetItem* item, bool code) {
+    if (!item) return;
+    for (const auto& p : vbe_->VBProjects()->items())
+        for (const auto& c : p->VBComponents()->items()) {
+            if (item->data(0, kComponentRole).toULongLong() != reinterpret_cast<quintptr>(c.get())) continue;
+            try {
+                if (code || !c->Designer()) {
+                    vbe_->setSelectedVBComponent(c);
+                    c->CodeModule()->CodePane()->Show();
+                } else {
+                    c->Activate();
+                }
+            } catch (const automation::Error& e) {
+                vbe_->prompter().message(e.description(), "Halvornex IDE", 48);
+            }
+            return;
+        }
+}
+
+void MainWindow::onChange(const ide::Change& change) {
+    switch (change.kind) {
+    case ide::Change::Projects:
+    case ide::Change::Components:
+        rebuildTree();
+        syncWindows();
+        break;
+    case ide::Change::SelectedComponent: {
+        tree_->blockSignals(true);
+        auto c = vbe_->SelectedVBComponent();
+        for (QTreeWidgetItem* item : tree_->findItems("", Qt::MatchContains | Qt::MatchRecursive))
+            if (c && item->data(0, kComponentRole).toULongLong() == reinterpret_cast<quintptr>(c.get())) tree_->setCurrentItem(item);
+        tree_->blockSignals(false);
+        break;
+    }
+    case ide::Change::Code:
+        for (const auto& [window, sub] : subWindows_)
+            if (sub)
+                if (auto* cw = qobject_cast<CodeWindow*>(sub->widget()))
+                    if (cw->pane()->CodeModule() == change.object) cw->modelCodeChanged();
+        break;
+    case ide::Change::Selection:
+        for (const auto& [window, sub] : subWindows_)
+            if (sub)
+                if (auto* cw = qobject_cast<CodeWindow*>(sub->widget()))
+                    if (cw->pane() == change.object) cw->modelSelectionChanged();
+        break;
+    case ide::Change::Designer:
+        for (const auto& [window, sub] : subWindows_)
+            if (sub)
+                if (auto* scroll = qobject_cast<QScrollArea*>(sub->widget())) scroll->widget()->update();
+        break;
+    case ide::Change::Windows:
+    case ide::Change::ActivePane:
+        syncWindows();
+        break;
+    case ide::Change::CommandBars:
+    case ide::Change::RunMode:
+        if (!rebuildingMenus_) {
+            rebuildingMenus_ = true;
+            QMetaObject::invokeMethod(this, [this] { rebuildMenus(); }, Qt::QueuedConnection);
+        }
+        setWindowTitle(vbe_->running() ? "Halvornex IDE [run]" : "Halvornex IDE");
+        break;
+    case ide::Change::Addins:
+        break;
+    }
+}
+
+void MainWindow::rebuildTree() {
+    tree_->blockSignals(true);
+    tree_->clear();
+    for (const auto& p : vbe_->VBProjects()->items()) {
+        auto* top = new QTreeWidgetItem(tree_, {text(p->Name()) + " (" + text(vbfs::fileNameOf(p->FileName())) + ")"});
+        QTreeWidgetItem* modules = nullptr;
+        QTreeWidgetItem* classes = nullptr;
+        QTreeWidgetItem* forms = nullptr;
+        for (const auto& c : p->VBComponents()->items()) {
+            QTreeWidgetItem*& folder = c->Type() == ide::vbext_ct_StdModule ? modules
+                                     : c->Type() == ide::vbext_ct_ClassModule ? classes : forms;
+            if (!folder) {
+                folder = new QTreeWidgetItem(top, {c->Type() == ide::vbext_ct_StdModule ? "Modules"
+                                                   : c->Type() == ide::vbext_ct_ClassModule ? "Class Modules" : "Forms"});
+                folder->setExpanded(true);
+            }
+            std::string file = c->FileNames(1);
+            auto* item = new QTreeWidgetItem(folder, {text(c->Name()) + " (" + text(vbfs::fileNameOf(file)) + ")"});
+            item->setData(0, kComponentRole, QVariant::fromValue(reinterpret_cast<quintptr>(c.get())));
+            if (c == vbe_->SelectedVBComponent()) tree_->setCurrentItem(item);
+        }
+        top->setExpanded(true);
+    }
+    tree_->sortItems(0, Qt::AscendingOrder);
+    tree_->blockSignals(false);
+}
+
+void MainWindow::rebuildMenus() {
+    rebuildingMenus_ = false;
+    menuBar()->clear();
+    actions_.clear();
+    auto menuBarModel = vbe_->CommandBars()->Item(automation::Variant("Menu Bar"));
+    for (const auto& top : menuBarModel->Controls()->items()) {
+        if (!top->popup || !top->visible) continue;
+        QMenu* menu = menuBar()->addMenu(text(top->caption));
+        for (const auto& ctl : top->popup->Controls()->items()) {
+            if (!ctl->visible) continue;
+            QAction* a = menu->addAction(text(ctl->caption));
+            a->setEnabled(ctl->enabled);
+            if (!ctl->face.empty()) {
+                QImage img = QImage::fromData(reinterpret_cast<const uchar*>(ctl->face.data()), static_cast<int>(ctl->face.size()));
+                if (!img.isNull()) a->setIcon(QIcon(QPixmap::fromImage(img)));
+            }
+            std::weak_ptr<ide::CommandBarControl> weak = ctl;
+            connect(a, &QAction::triggered, this, [weak] {
+                if (auto c = weak.lock()) c->Execute();
+            });
+            actions_[ctl.get()] = a;
+        }
+    }
+}
+
+QAction* MainWindow::actionOf(const std::shared_ptr<ide::CommandBarControl>& control) const {
+    if (rebuildingMenus_) const_cast<MainWindow*>(this)->rebuildMenus();
+    auto it = actions_.find(control.get());
+    return it == actions_.end() ? nullptr : it->second.data();
+}
+
+CodeWindow* MainWindow::codeWindowOf(const std::shared_ptr<ide::CodePane>& pane) const {
+    if (!pane) return nullptr;
+    auto it = subWindows_.find(pane->Window().get());
+    return it == subWindows_.end() || !it->second ? nullptr : qobject_cast<CodeWindow*>(it->second->widget());
+}
+
+DesignerView* MainWindow::designerOf(const std::shared_ptr<ide::VBComponent>& component) const {
+    for (const auto& [window, sub] : subWindows_)
+        if (sub)
+            if (auto* scroll = qobject_cast<QScrollArea*>(sub->widget()))
+                if (auto* view = qobject_cast<DesignerView*>(scroll->widget()))
+                    if (view->form()->component() == component) return view;
+    return nullptr;
+}
+
+QDockWidget* MainWindow::dockOf(const std::shared_ptr<ide::Window>& window) const {
+    auto it = docks_.find(window.get());
+    return it == docks_.end() ? nullptr : it->second.data();
+}
+
+void MainWindow::syncWindows() {
+    const auto& windows = vbe_->Windows()->items();
+    // Windows the model dropped.
+    for (auto it = subWindows_.begin(); it != subWindows_.end();) {
+        bool alive = false;
+        for (const auto& w : windows) alive = alive || w.get() == it->first;
+        if (!alive) {
+            if (it->second) it->second->deleteLater();
+            it = subWindows_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (const auto& w : windows) {
+        switch (w->Type()) {
+        case ide::vbext_wt_Immediate:
+            immediateDock_->setVisible(w->Visible());
+            break;
+        case ide::vbext_wt_CodeWindow:
+        case ide::vbext_wt_Designer: {
+            auto& sub = subWindows_[w.get()];
+            if (!sub && w->Visible()) {
+                QWidget* content = nullptr;
+                if (auto pane = std::dynamic_pointer_cast<ide::CodePane>(w->owner.lock())) {
+                    content = new CodeWindow(pane);
+                } else if (auto comp = std::dynamic_pointer_cast<ide::VBComponent>(w->owner.lock())) {
+                    auto* scroll = new QScrollArea;
+                    auto* view = new DesignerView(comp->Designer());
+                    view->resize(view->sizeHint());
+                    scroll->setWidget(view);
+                    scroll->setBackgroundRole(QPalette::Dark);
+                    content = scroll;
+                }
+                if (!content) break;
+                sub = new ModelSubWindow(w, mdi_);
+                sub->setWidget(content);
+                sub->setAttribute(Qt::WA_DeleteOnClose, false);
+                mdi_->addSubWindow(sub);
+                // Cascade from the top left and stay inside the area, as the IDE places new windows.
+                int n = static_cast<int>(mdi_->subWindowList().size()) - 1;
+                QPoint at((n % 8) * 24, (n % 8) * 24);
+                QSize want = w->Type() == ide::vbext_wt_CodeWindow ? QSize(640, 420) : content->sizeHint() + QSize(40, 60);
+                QSize room = mdi_->viewport()->size() - QSize(at.x(), at.y());
+                sub->setGeometry(QRect(at, want.boundedTo(room.expandedTo(QSize(200, 150)))));
+            }
+            if (sub) {
+                sub->setWindowTitle(text(w->Caption()));
+                if (sub->isVisible() != w->Visible()) sub->setVisible(w->Visible());
+            }
+            break;
+        }
+        case ide::vbext_wt_ToolWindow: {
+            auto& dock = docks_[w.get()];
+            if (!dock) {
+                dock = new QDockWidget(text(w->Caption()), this);
+                dock->setObjectName(QString::fromStdString(w->positionKey));
+                QWidget* content = nullptr;
+                if (auto* doc = dynamic_cast<ToolWindowDocument*>(w->docObject.get())) content = doc->createWidget(dock);
+                if (!content) content = new QLabel(QString::fromStdString(w->progId), dock);
+                dock->setWidget(content);
+                addDockWidget(Qt::RightDockWidgetArea, dock);
+                restoreToolWindowPlace(dock, w->positionKey);
+                std::weak_ptr<ide::Window> weak = w;
+                connect(dock, &QDockWidget::visibilityChanged, this, [this, weak, d = dock.data()](bool) {
+                    auto model = weak.lock();
+                    if (model && d->isHidden() && model->Visible()) model->setVisible(false);
+                });
+            }
+            dock->setWindowTitle(text(w->Caption()));
+            if (dock->isHidden() == w->Visible()) dock->setVisible(w->Visible());
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    if (auto active = vbe_->ActiveWindow()) {
+        auto it = subWindows_.find(active.get());
+        if (it != subWindows_.end() && it->second && mdi_->activeSubWindow() != it->second) {
+            mdi_->setActiveSubWindow(it->second);
+            it->second->widget()->setFocus();
+        }
+        if (active->Type() == ide::vbext_wt_Immediate) immediate_->setFocus();
+    }
+}
+
+void MainWindow::saveToolWindowPlace(QDockWidget* dock, const std::string& key) {
+    if (key.empty()) return;
+    QRect g = dock->geometry();
+    std::string value = std::to_string(static_cast<int>(dockWidgetArea(dock))) + "," + (dock->isFloating() ? "1" : "0") + "," +
+                        std::to_string(g.x() * kTwipsPerPixel) + "," + std::to_string(g.y() * kTwipsPerPixel) + "," +
+                        std::to_string(g.width() * kTwipsPerPixel) + "," + std::to_string(g.height() * kTwipsPerPixel);
+    profile::SaveSetting(kSettingsApplication, kToolWindowSection, key, value);
+}
+
+void MainWindow::restoreToolWindowPlace(QDockWidget* dock, const std::string& key) {
+    std::string value = profile::GetSetting(kSettingsApplication, kToolWindowSection, key, "");
+    QStringList parts = QString::fromStdString(value).split(',');
+    if (parts.size() != 6) return;
+    auto area = static_cast<Qt::DockWidgetArea>(parts[0].toInt());
+    if (area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea || area == Qt::TopDockWidgetArea ||
+        area == Qt::BottomDockWidgetArea)
+        addDockWidget(area, dock);
+    if (parts[1] == "1") {
+        dock->setFloating(true);
+        dock->setGeometry(parts[2].toInt() / kTwipsPerPixel, parts[3].toInt() / kTwipsPerPixel,
+                          parts[4].toInt() / kTwipsPerPixel, parts[5].toInt() / kTwipsPerPixel);
+    }
+}
+
+void MainWindow::closeEvent(QCloseEvent* e) {
+    for (const auto& w : vbe_->Windows()->items())
+        if (auto* dock = dockOf(w)) saveToolWindowPlace(dock, w->positionKey);
+    vbe_->Addins()->shutdown();
+    e->accept();
+}
+
+}  // namespace ideshell

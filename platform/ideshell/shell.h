@@ -1,0 +1,88 @@
+// The IDE shell: a Qt main window that shows the IDE model (project tree,
+// code windows bound to code panes, designers, the Immediate window, docks
+// for tool windows, menus built from the command bars) and hosts add-ins.
+// Every question it asks goes through the model's Prompter, so tests answer
+// them; the Qt clipboard and message boxes are the program's services.
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include <map>
+#include <memory>
+
+#include "ide/model.h"
+
+class QDockWidget;
+class QMdiArea;
+class QMdiSubWindow;
+class QPlainTextEdit;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace ideshell {
+
+class CodeWindow;
+class DesignerView;
+
+// A tool-window document that has a face: the shell puts its widget into
+// the window's dock. Documents without one show their class name.
+class ToolWindowDocument {
+public:
+    virtual ~ToolWindowDocument() = default;
+    virtual QWidget* createWidget(QWidget* parent) = 0;
+};
+
+// The settings application under which tool-window places are kept, one
+// key per position key (left, top, width, height in twips, dock area,
+// floating).
+inline constexpr const char* kSettingsApplication = "Halvornex IDE";
+inline constexpr const char* kToolWindowSection = "Tool Windows";
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit MainWindow(std::shared_ptr<ide::VBE> vbe, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    std::shared_ptr<ide::VBE> vbe() const { return vbe_; }
+    // Loads a project file; a failure is shown through the prompter.
+    bool openProject(const QString& path);
+
+    // What tests drive.
+    QTreeWidget* projectTree() const { return tree_; }
+    QPlainTextEdit* immediate() const { return immediate_; }
+    CodeWindow* codeWindowOf(const std::shared_ptr<ide::CodePane>& pane) const;
+    DesignerView* designerOf(const std::shared_ptr<ide::VBComponent>& component) const;
+    QDockWidget* dockOf(const std::shared_ptr<ide::Window>& window) const;
+    // The menu action of a command-bar control.
+    QAction* actionOf(const std::shared_ptr<ide::CommandBarControl>& control) const;
+    void showAddInManager();
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void onChange(const ide::Change& change);
+    void rebuildTree();
+    void rebuildMenus();
+    void syncWindows();
+    void openItem(QTreeWidgetItem* item, bool code);
+    void saveToolWindowPlace(QDockWidget* dock, const std::string& key);
+    void restoreToolWindowPlace(QDockWidget* dock, const std::string& key);
+    void connectBuiltInControls();
+
+    std::shared_ptr<ide::VBE> vbe_;
+    int listenToken_ = 0;
+    QTreeWidget* tree_ = nullptr;
+    QMdiArea* mdi_ = nullptr;
+    QPlainTextEdit* immediate_ = nullptr;
+    QDockWidget* immediateDock_ = nullptr;
+    std::map<ide::Window*, QPointer<QMdiSubWindow>> subWindows_;
+    std::map<ide::Window*, QPointer<QDockWidget>> docks_;
+    std::map<ide::CommandBarControl*, QPointer<QAction>> actions_;
+    std::vector<std::shared_ptr<ide::EventSource>> builtIn_;
+    bool rebuildingMenus_ = false;
+};
+
+}  // namespace ideshell
