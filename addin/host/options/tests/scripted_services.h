@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QPushButton>
 #include <QTest>
@@ -49,7 +50,11 @@ public:
     std::vector<std::string> drives() override { return driveList; }
 };
 
-inline void click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+// A check box is clicked on its box, which lies at its left end.
+inline void click(QAbstractButton* button) {
+    if (qobject_cast<QCheckBox*>(button)) QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
+    else QTest::mouseClick(button, Qt::LeftButton);
+}
 
 // Closes a window with its close box.
 inline void closeBox(QWidget& window) {
