@@ -194,6 +194,9 @@ void frmFindMacro::FillList(const std::string& toolSearch, const std::string& to
     std::vector<ToolSetListing> sets = listToolSets(Settings::ToolsetPath());
     std::stable_sort(sets.begin(), sets.end(), lessWithoutCase);
     QList<QTreeWidgetItem*> rows;
+    QPixmap transparent(16, 16);
+    transparent.fill(Qt::transparent);
+    const QIcon blank(transparent);
     for (const ToolSetListing& file : sets) {
         lblStatus_->setText("Loading " + decode(file.fileName) + "...");
         lblStatus_->repaint();
@@ -207,9 +210,11 @@ void frmFindMacro::FillList(const std::string& toolSearch, const std::string& to
             auto* row = new ToolRow(QStringList{decode(tool->Description), decode(set.Description()),
                                                 decode(tool->FileName), decode(file.fileName)});
             row->setData(ToolDescription, kKeyRole, decode(tool->Description + "|" + file.fileName));
-            // A picture that does not decode leaves the row without an icon.
-            if (tool->Picture && tool->Picture->isDecoded())
-                row->setIcon(ToolDescription, QIcon(QPixmap::fromImage(tool->Picture->image())));
+            // A picture that does not decode leaves the row a blank icon, so
+            // that its text lines up with the others.
+            row->setIcon(ToolDescription, tool->Picture && tool->Picture->isDecoded()
+                                              ? QIcon(QPixmap::fromImage(tool->Picture->image()))
+                                              : blank);
             rows.append(row);
         }
     }

@@ -143,8 +143,11 @@ TEST_F(FindMacroTest, ListsEveryToolOfEveryReadableSet) {
         EXPECT_EQ(rowsOf(*f.lvwTools()), expected);
         EXPECT_EQ(f.lblStatus()->text(), "7 tools found");
         // Pictures that decode give the rows their icons.
-        EXPECT_FALSE(f.lvwTools()->topLevelItem(0)->icon(0).isNull());
-        EXPECT_TRUE(f.lvwTools()->topLevelItem(2)->icon(0).isNull());
+        auto iconColour = [&](int row) {
+            return f.lvwTools()->topLevelItem(row)->icon(0).pixmap(16, 16).toImage().pixelColor(8, 8);
+        };
+        EXPECT_EQ(iconColour(0), QColor(200, 0, 0));
+        EXPECT_EQ(iconColour(2).alpha(), 0);
         EXPECT_EQ(f.lvwTools()->topLevelItem(3)->data(0, Qt::UserRole).toString(), "Zap Blank Lines|extra.kst");
         click(f.cmdCancel());
     });

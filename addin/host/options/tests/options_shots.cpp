@@ -1,0 +1,82 @@
+// options_shots FOLDER: draws the Options dialog, the directory picker,
+// Find Macro on sample tool sets, and its Filter and Show Columns dialogs,
+// and saves each as a PNG in FOLDER. Settings go to a private folder.
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "App.h"
+#include "Settings.h"
+#include "fixture_toolsets.h"
+#include "frmDirSel.h"
+#include "frmFilter.h"
+#include "frmFindMacro.h"
+#include "frmOption.h"
+#include "frmShowColumns.h"
+
+namespace {
+
+bool save(QWidget& form, const QDir& folder, const char* name) {
+    form.show();
+    QApplication::processEvents();
+    const QString path = folder.filePath(name);
+    if (!form.grab().save(path)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    std::printf("%s\n", qPrintable(path));
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QTemporaryDir scratch;
+    if (!scratch.isValid()) return 1;
+    const std::string root = scratch.path().toStdString();
+    ::setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
+    ::setenv("HALVORNEX_WINDOWS_DIR", (root + "/windows").c_str(), 1);
+    QApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: options_shots FOLDER\n");
+        return 2;
+    }
+    const QDir folder(QString::fromLocal8Bit(argv[1]));
+    const std::string program = root + "/Halvornex";
+    std::filesystem::create_directories(program + "/macros/Formatting");
+    std::filesystem::create_directories(program + "/macros/Project");
+    options::test::writeFixtureToolSets(program + "/toolsets");
+    App::setPath(program);
+    Settings::LoadSettings();
+    Settings::PermanentToolSet(program + "/toolsets/macros.kst");
+    std::filesystem::current_path(program);
+
+    auto services = options::standardOptionsServices();
+    bool ok = true;
+    options::frmDirSel picker(services);
+    options::frmOption optionsDialog(services, picker);
+    ok &= save(optionsDialog, folder, "options.png");
+    optionsDialog.hide();
+
+    picker.Caption("Select Macro Directory");
+    picker.InitialPath(program + "/macros");
+    ok &= save(picker, folder, "dirsel.png");
+    picker.hide();
+
+    options::frmFindMacro findMacro(services);
+    ok &= save(findMacro, folder, "findmacro.png");
+    findMacro.lvwTools()->setCurrentItem(findMacro.lvwTools()->topLevelItem(1));
+    ok &= save(findMacro, folder, "findmacro_selected.png");
+
+    options::frmFilter filter;
+    ok &= save(filter, folder, "filter.png");
+    options::frmShowColumns columns;
+    columns.ShowToolFileName = columns.ShowToolSetDescription = true;
+    ok &= save(columns, folder, "showcolumns.png");
+    return ok ? 0 : 1;
+}
