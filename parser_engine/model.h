@@ -90,13 +90,22 @@ public:
     T* AppendIfNew(std::unique_ptr<T>& item) {
         T* raw = item.get();
         bool added = false;
-        index_.findOrAssign(KeyRule::view(raw->Name), [&] {
+        T*& slot = index_.findOrAssign(KeyRule::view(raw->Name), [&] {
             added = true;
             return raw;
         });
-        if (!added) return nullptr;
+        if (!added) {
+            if (slot) return nullptr;
+            slot = raw;  // a key whose item was taken back
+        }
         items_.push_back(std::move(item));
         return raw;
+    }
+    // Takes back the last item, appended under the key of `keyText`, which
+    // then denotes `previous` again (null: nothing).
+    void RemoveLast(std::string_view keyText, T* previous) {
+        index_.assign(KeyRule::view(keyText), previous);  // `keyText` may be the item's own
+        items_.pop_back();
     }
     // The item under the key of `name`, or null.
     T* Find(std::string_view name) const { return FindKey(KeyRule::view(name)); }

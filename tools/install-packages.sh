@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
-  flex bison
+  flex bison libmimalloc-dev
   libhunspell-dev hunspell-en-us
   fonts-liberation2
   libgtest-dev libgmock-dev

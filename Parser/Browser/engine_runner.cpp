@@ -42,6 +42,14 @@ EngineRun runEngine(const std::string& enginePath, const std::string& inputPath,
                     "); no parse data was produced.";
         return run;
     }
+    // The engine ends with status 0 on every path of its own, a cancel and
+    // each failure it reports included; anything else is an abnormal end
+    // (a fatal error of a library it uses), which must not read as a cancel.
+    if (process.exitCode() != 0) {
+        run.error = "The parser engine " + enginePath + " ended abnormally (exit status " +
+                    std::to_string(process.exitCode()) + "); no parse data was produced.";
+        return run;
+    }
     run.ok = true;
     return run;
 }

@@ -16,8 +16,8 @@ struct EngineRun {
 
 // Starts `enginePath` with the one argument "<input>|<constants file>" (no
 // shell, no quoting) and waits without a time-out until it ends. A program
-// that cannot start, crashes or is killed is a failure with a clear text;
-// its exit code carries nothing.
+// that cannot start, crashes, is killed or ends with a status other than 0
+// (the engine's only one) is a failure with a clear text.
 EngineRun runEngine(const std::string& enginePath, const std::string& inputPath, const std::string& constantsPath);
 
 }  // namespace ksVBParse

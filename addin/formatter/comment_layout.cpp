@@ -9,12 +9,13 @@ namespace ksformatter {
 
 namespace {
 
-FormattedLine commentLine(std::string text, int column, int32_t lineNumber = 0) {
+FormattedLine commentLine(std::string text, int column, int32_t lineNumber = 0, std::string lineNumberText = {}) {
     FormattedLine line;
     line.text = std::move(text);
     line.indent = column;
     line.lineType = "comment";
     line.lineNumber = lineNumber;
+    line.lineNumberText = std::move(lineNumberText);
     return line;
 }
 
@@ -54,7 +55,7 @@ void flushStandAloneComments(const std::vector<PendingComment>& pending, std::ve
     bool inBlock = false;
     int width = s.MaximumLineWidth;
     std::string paragraph;
-    auto output = [&](const PendingComment& c) { out.push_back(commentLine(blanks(column) + c.text, column, c.lineNumber)); };
+    auto output = [&](const PendingComment& c) { out.push_back(commentLine(blanks(column) + c.text, column, c.lineNumber, c.lineNumberText)); };
     auto rewrap = [&] {
         if (!paragraph.empty()) wrapCommentText(paragraph, out, column, width);
         paragraph.clear();
@@ -68,7 +69,7 @@ void flushStandAloneComments(const std::vector<PendingComment>& pending, std::ve
             } else if (c.text == "'") {
                 rewrap();
                 out.push_back(commentLine(blanks(column) + "'", column));
-            } else if (c.lineNumber > 0) {
+            } else if (!c.lineNumberText.empty()) {
                 // A numbered comment is a jump target: it keeps its own line.
                 rewrap();
                 output(c);

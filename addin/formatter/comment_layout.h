@@ -15,6 +15,7 @@ namespace ksformatter {
 struct PendingComment {
     std::string text;  // trimmed, starts with the quote
     int32_t lineNumber = 0;
+    std::string lineNumberText;  // empty for none
 };
 
 // Appends the pending comments to `out` at `column` (plus SACOffset when

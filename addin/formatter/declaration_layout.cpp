@@ -1,5 +1,6 @@
 #include "declaration_layout.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <string_view>
@@ -130,7 +131,13 @@ void alignAsClause(std::string& line, const FormatSettings& s) {
             std::string lowerMasked =
                 toLower(std::string_view(masked).substr(lineStart, std::min(physical.size(), commentAt - lineStart)));
             std::size_t found = lowerMasked.find(" as ");
-            if (found != std::string::npos) {
+            // An "As" that opens a continuation line is the one to align.
+            const std::size_t opening = static_cast<std::size_t>(leadingBlankCount(physical));
+            const bool opensLine = lineStart > 0 && lowerMasked.compare(opening, 3, "as ") == 0;
+            if (opensLine) {
+                done = true;
+                physical = blanks(col - 1) + physical.substr(opening);
+            } else if (found != std::string::npos) {
                 done = true;
                 const int a = static_cast<int>(found) + 1;  // 1-based position of the blank before "As"
                 if (a > 1 && a != col - 1) {
@@ -165,23 +172,23 @@ int lastLineLength(const std::string& text) {
 }
 
 // Tokens separated by single blanks (a run of blanks gives empty tokens); a
-// token ends only at a blank outside string literals and bracketed names,
-// wherever in the token the literal starts.
+// token ends only at a blank outside string, bracket and date literals,
+// wherever in the token the literal starts. A quote or bracket that is never
+// closed holds the rest of the text.
 std::vector<std::string_view> statementTokens(std::string_view rest) {
-    std::vector<std::string_view> tokens;
-    std::size_t i = 0;
-    while (i <= rest.size()) {
-        std::size_t end = i;
-        bool inString = false, inBracket = false;
-        for (; end < rest.size(); ++end) {
-            const char c = rest[end];
-            if (c == '"' && !inBracket) inString = !inString;
-            else if (c == '[' && !inString) inBracket = true;
-            else if (c == ']' && !inString) inBracket = false;
-            else if (c == ' ' && !inString && !inBracket) break;
+    std::vector<bool> inside = insideLiterals(rest);
+    for (std::size_t i = 0; i < rest.size(); ++i) {
+        if (!inside[i] && (rest[i] == '"' || rest[i] == '[')) {
+            std::fill(inside.begin() + static_cast<std::ptrdiff_t>(i), inside.end(), true);
+            break;
         }
-        tokens.push_back(rest.substr(i, end - i));
-        i = end + 1;
+    }
+    std::vector<std::string_view> tokens;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= rest.size(); ++i) {
+        if (i < rest.size() && (rest[i] != ' ' || inside[i])) continue;
+        tokens.push_back(rest.substr(start, i - start));
+        start = i + 1;
     }
     return tokens;
 }

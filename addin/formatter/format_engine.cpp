@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <string_view>
+#include <tuple>
 
 #include "comment_layout.h"
 #include "declaration_layout.h"
@@ -26,13 +27,6 @@ bool endsWith(std::string_view s, std::string_view tail) {
     return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
 }
 
-std::string_view skipLineNumber(std::string_view lowerTrimmed) {
-    std::size_t i = 0;
-    while (i < lowerTrimmed.size() && std::isdigit(static_cast<unsigned char>(lowerTrimmed[i]))) ++i;
-    if (i > 0 && i < lowerTrimmed.size() && lowerTrimmed[i] == ' ') return trimLeftBlanks(lowerTrimmed.substr(i));
-    return lowerTrimmed;
-}
-
 // "foo" of "foo: ...", when the line starts with a label.
 std::string_view leadingLabel(std::string_view lowerTrimmed) {
     std::size_t i = 0;
@@ -46,10 +40,31 @@ std::string_view leadingLabel(std::string_view lowerTrimmed) {
 // Whether the rest of a statement must stay whole: a single-line If (its
 // colons belong to it) or a Rem comment (its colons are text).
 bool restStaysWhole(std::string_view lowerMaskedRest) {
-    std::string_view t = skipLineNumber(trimBlanks(lowerMaskedRest));
+    std::string_view t = trimBlanks(lowerMaskedRest);
     std::string_view label = leadingLabel(t);
     if (!label.empty()) t = trimLeftBlanks(t.substr(label.size() + 1));
     return startsWithWord(t, "if") || startsWithWord(t, "rem");
+}
+
+// A comment continued over several lines (each but the last ending in a
+// continuation mark) as the one line of words it says: placing it wraps it
+// afresh, so the marks of an earlier wrap must not come back as words.
+std::string commentOnOneLine(std::string_view comment) {
+    std::string joined;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t end = comment.find("\r\n", start);
+        std::string_view line = comment.substr(start, end == std::string_view::npos ? end : end - start);
+        if (end != std::string_view::npos) line = line.substr(0, vbrt::continuationMarkAt(line));
+        line = trimBlanks(line);
+        if (!line.empty()) {
+            if (!joined.empty()) joined += ' ';
+            joined += line;
+        }
+        if (end == std::string_view::npos) break;
+        start = end + 2;
+    }
+    return joined;
 }
 
 std::string replaceTabsOutsideLiterals(std::string_view text) {
@@ -73,13 +88,46 @@ std::string withoutLineBreaks(std::string masked) {
     return masked;
 }
 
-int digitCount(int32_t n) { return static_cast<int>(std::to_string(n).size()); }
+// The variables a Next closes: "next" alone or with one closes one loop,
+// "next j, i" two.
+int loopsClosedByNext(std::string_view lowerMasked) {
+    return 1 + static_cast<int>(std::count(lowerMasked.begin(), lowerMasked.end(), ','));
+}
+
+// How many blocks a statement that stays on one line opens (positive) or
+// closes (negative) after its first piece: "With x: .a = 1: End With" opens
+// one and closes it again, "i = i + 1: Loop" closes one. Only the loop and
+// With blocks count, and End If after an Else; a single-line If's colons
+// belong to the If.
+int blocksAfterFirstPiece(std::string_view lowerMasked) {
+    int change = 0;
+    std::size_t colon = lowerMasked.find(':');
+    while (colon != std::string_view::npos) {
+        const std::size_t next = lowerMasked.find(':', colon + 1);
+        std::string_view piece = trimBlanks(lowerMasked.substr(colon + 1, next == std::string_view::npos ? next : next - colon - 1));
+        if (startsWithWord(piece, "do") || startsWithWord(piece, "while") || startsWithWord(piece, "for") ||
+            startsWithWord(piece, "with"))
+            ++change;
+        else if (startsWithWord(piece, "loop") || startsWithWord(piece, "wend"))
+            --change;
+        else if (startsWithWord(piece, "next"))
+            change -= loopsClosedByNext(piece);
+        else if (startsWithWord(piece, "end")) {
+            std::string_view second = trimLeftBlanks(piece.substr(3));
+            if (startsWithWord(second, "with") || startsWithWord(second, "if")) --change;
+        }
+        if (startsWithWord(piece, "if")) break;
+        colon = next;
+    }
+    return change;
+}
 
 struct Statement {
     std::string text;
     int lead = 0;
     int codeStart = 0;  // column of the code in the statement's first input line
     int32_t lineNumber = 0;
+    std::string lineNumberText;  // as written; empty when the statement has none
     std::string lineType;
     int before = 0;
     int after = 0;
@@ -105,7 +153,7 @@ public:
             continuing_ = false;
             std::string kept = kept_;
             kept.resize(kept.size() - 2);
-            processStatement(kept, contLead_);
+            processStatement(kept, contLead_, contNumber_, contCodeStart_);
         }
         if (!pending_comments_.empty()) flushAtEnd();
         applyNumberColumn();
@@ -113,39 +161,60 @@ public:
     }
 
 private:
+    // One physical line. A line number is taken off here, where the reader
+    // still sees the line as written and knows whether it continues another.
     void processLine(std::string_view line) {
         const bool joining = s_.ContinueEnable && s_.ContinuedLinesCombine;
-        const bool continues = endsWith(line, " _");
-        if (continues) {
-            std::string_view body = line.substr(0, line.size() - 2);
-            if (!continuing_) {
+        const bool startsStatement = !continuing_;
+        std::string numberText;
+        int codeStart = trimBlanks(line).empty() ? 0 : leadingBlankCount(line);
+        std::string_view body = line;
+        if (auto number = takenLineNumber(lineNumbers_, line)) {
+            numberText = std::string(number->digits);
+            body = line.substr(number->digits.size());
+            codeStart = static_cast<int>(number->digits.size()) + leadingBlankCount(body);
+            if (trimBlanks(body).empty()) codeStart = 0;
+        }
+        // A line of blanks has no indentation: its output holds none either.
+        const int lead = trimBlanks(line).empty() || !numberText.empty() ? 0 : leadingBlankCount(line);
+        if (lineNumbers_.continued()) {
+            std::string_view code = body.substr(0, vbrt::continuationMarkAt(body));
+            if (startsStatement) {
                 continuing_ = true;
-                contLead_ = leadingBlankCount(line);
-                joined_ = std::string(trimLeftBlanks(body));
-                kept_ = std::string(trimLeftBlanks(line)) + "\r\n";
+                contLead_ = lead;
+                contCodeStart_ = codeStart;
+                contNumber_ = numberText;
+                joined_ = std::string(trimLeftBlanks(code));
+                kept_ = std::string(trimBlanks(body)) + "\r\n";
             } else {
-                joined_ = std::string(trimBlanks(joined_ + " " + std::string(trimBlanks(body))));
-                kept_ += std::string(line) + "\r\n";
+                joined_ = std::string(trimBlanks(joined_ + " " + std::string(trimBlanks(code))));
+                kept_ += std::string(trimRightBlanks(line)) + "\r\n";
             }
             return;
         }
-        if (continuing_) {
+        if (!startsStatement) {
             continuing_ = false;
             std::string joined = joined_ + " " + std::string(trimBlanks(line));
             if (joining && joined.size() <= kMaxJoinedLength)
-                processStatement(joined, contLead_);
+                processStatement(joined, contLead_, contNumber_, contCodeStart_);
             else
-                processStatement(kept_ + std::string(trimRightBlanks(line)), contLead_);
+                processStatement(kept_ + std::string(trimRightBlanks(line)), contLead_, contNumber_, contCodeStart_);
             return;
         }
-        processStatement(std::string(trimBlanks(line)), leadingBlankCount(line));
+        processStatement(std::string(trimBlanks(body)), lead, numberText, codeStart);
     }
 
-    void processStatement(std::string text, int lead) {
+    // Splitting never puts a line number at the start of a line: a piece
+    // that would read as one stays with the piece before it.
+    static bool startsLikeALineNumber(std::string_view rest) {
+        return vbrt::lineNumberOf(trimLeftBlanks(rest), false).has_value();
+    }
+
+    void processStatement(std::string text, int lead, const std::string& numberText, int codeStart) {
         lastInputLead_ = lead;
         if (text.find('\t') != std::string::npos) text = std::string(trimBlanks(replaceTabsOutsideLiterals(text)));
         if (!(s_.SplitMultiEnable && s_.SplitMultiStatement) || text.find(':') == std::string::npos) {
-            processPiece(text, lead, true);
+            processPiece(text, lead, numberText, codeStart);
             return;
         }
         std::string masked = maskLiterals(text);
@@ -153,50 +222,59 @@ private:
         const std::size_t lastCode = std::string_view(masked).find_last_not_of(' ');
         const std::string lowerMasked = toLower(masked);
         std::size_t from = 0;
+        std::size_t searchFrom = 0;
         bool first = true;
         while (true) {
-            std::size_t colon = masked.find(':', from);
+            std::size_t colon = masked.find(':', searchFrom);
             if (colon == std::string::npos || restStaysWhole(std::string_view(lowerMasked).substr(from))) break;
+            if (colon != lastCode && startsLikeALineNumber(std::string_view(text).substr(colon + 1))) {
+                searchFrom = colon + 1;
+                continue;
+            }
             std::string piece = text.substr(from, colon - from);
+            // A label keeps its colon; so does a number before the first
+            // colon ("10:"), which was not taken off as a line number.
+            std::string_view head = trimBlanks(std::string_view(lowerMasked).substr(from, colon - from + 1));
             const bool labelColon =
-                first && !leadingLabel(trimBlanks(std::string_view(lowerMasked).substr(from, colon - from + 1))).empty();
+                first && (!leadingLabel(head).empty() ||
+                          (head.size() > 1 && std::all_of(head.begin(), head.end() - 1, [](unsigned char c) { return std::isdigit(c); })));
             if (colon == lastCode || labelColon) piece += ':';
-            processPiece(piece, lead, first);
+            processPiece(piece, lead, first ? numberText : std::string(), first ? codeStart : lead);
             first = false;
-            from = colon + 1;
+            from = searchFrom = colon + 1;
         }
         // What follows a statement's last colon is a statement only when
         // something stands there: a lone label leaves no empty line behind.
-        if (first || !trimBlanks(std::string_view(text).substr(from)).empty()) processPiece(text.substr(from), lead, first);
+        if (first || !trimBlanks(std::string_view(text).substr(from)).empty())
+            processPiece(text.substr(from), lead, first ? numberText : std::string(), first ? codeStart : lead);
     }
 
-    void processPiece(std::string_view piece, int lead, bool firstPiece) {
+    void processPiece(std::string_view piece, int lead, const std::string& numberText, int codeStart) {
         Statement st;
         st.lead = lead;
-        std::string_view t = trimBlanks(piece);
-        const char* trimmedStart = t.data();
-        std::size_t digits = 0;
-        while (digits < t.size() && std::isdigit(static_cast<unsigned char>(t[digits]))) ++digits;
-        const bool numberLabel = digits > 0 && digits < t.size() && t[digits] == ':';  // "10:" keeps its colon
-        if (int32_t n = numberLabel ? 0 : leadingLineNumber(t); n > 0) {
-            st.lineNumber = n;
-            // "10'note" has no blank after its number: the comment starts
-            // right after the digits, not after some blank inside it.
-            std::size_t blank = t.find(' ');
-            if (digits > 0 && digits < t.size() && t[digits] == '\'') blank = std::string_view::npos;
-            if (blank != std::string_view::npos) {
-                t = trimBlanks(t.substr(blank));
-            } else {
-                t = t.substr(digits);
-            }
+        st.lineNumberText = numberText;
+        if (!numberText.empty()) {
+            auto number = vbrt::lineNumberOf(numberText, false);
+            st.lineNumber = number && number->value ? *number->value : 0;
         }
-        st.text = std::string(t);
-        st.codeStart = firstPiece ? lead + static_cast<int>(t.data() - trimmedStart) : lead;
-        const std::string lower = toLower(st.text);
-        const std::string firstWord = lower.substr(0, lower.find(' '));
+        st.text = std::string(trimBlanks(piece));
+        st.codeStart = codeStart;
+        // A statement kept over several lines is classified as one line.
+        const std::string lower = toLower(withoutLineBreaks(st.text));
+        // A word ends at a blank or where a comment starts ("Do'note").
+        std::string firstWord = lower.substr(0, std::min(lower.find(' '), lower.find('\'', 1)));
+        if (s_.SACEnable && s_.SACRemove && !numberText.empty() && !firstWord.empty() && firstWord[0] == '\'') {
+            // A removed comment's line number may be a jump target: it stays.
+            st.text.clear();
+            firstWord.clear();
+        }
+        // "Do:" is the statement Do before a colon, not a label.
+        if (const std::size_t colon = firstWord.find(':'); colon != std::string::npos && colon > 0 &&
+                                                          isStatementKeyword(std::string_view(firstWord).substr(0, colon)))
+            firstWord.resize(colon);
         if (firstWord.empty()) {
             st.empty = true;
-            if (st.lineNumber == 0 && s_.BlankEnable) {
+            if (numberText.empty() && s_.BlankEnable) {
                 if (s_.BlankLinesRemove) return;
                 if (insertedBlankUnmatched_) {
                     // The blank line the rules put here last time.
@@ -210,7 +288,8 @@ private:
         const int align = indent(st);
 
         if (st.comment && s_.SACEnable) {
-            if (!s_.SACRemove) pending_comments_.push_back({std::string(trimBlanks(st.text)), st.lineNumber});
+            if (!s_.SACRemove)
+                pending_comments_.push_back({std::string(trimBlanks(st.text)), st.lineNumber, st.lineNumberText});
             carryOver(st);
             return;
         }
@@ -220,8 +299,14 @@ private:
         if (s_.RSCEnable && !st.comment && !st.rem && !st.empty) takeRightSideComment(st, comment, keepsComment);
 
         std::vector<std::string> lines = st.declaration ? declarationLines(st, align) : std::vector<std::string>{st.text};
+        const bool alignsAs = st.declaration && s_.AlignAsEnable && st.lineType.find("declare") == std::string::npos;
         for (std::string& line : lines) {
-            if (s_.ContinueEnable && s_.ContinueLongLines) continueLongLine(line, numberWidth_, s_);
+            if (s_.ContinueEnable && s_.ContinueLongLines) {
+                continueLongLine(line, numberWidth_, s_);
+                // Breaking may have moved the aligned "As": it is aligned again
+                // on the line it landed on, as a kept line would be next time.
+                if (alignsAs && line.find("\r\n") != std::string::npos) alignAsClause(line, s_);
+            }
             if (keepsComment) {
                 const int last = lastLineLength(line);
                 if (s_.ContinueEnable && s_.ContinueLongLines)
@@ -263,8 +348,11 @@ private:
         } else if (w == "else" || w == "elseif") {
             st.before = pending_ <= 0 ? s_.IndentElse - ia_ : 0;
             st.after = pending_ <= 0 ? ia_ - s_.IndentElse : ia_;
-        } else if (w == "wend" || w == "loop" || w == "next") {
+        } else if (w == "wend" || w == "loop") {
             st.before = pending_ - ia_;
+            st.structureEnd = true;
+        } else if (w == "next") {
+            st.before = pending_ - ia_ * loopsClosedByNext(lm.substr(0, std::min(lm.size(), lm.find(':'))));
             st.structureEnd = true;
         } else if (w == "case") {
             st.before = firstCasePending_ ? s_.IndentCase : pending_ - ia_;
@@ -305,6 +393,8 @@ private:
             st.rem = w == "rem";
             st.declaration = insideType_;
         }
+        if (w != "if" && !st.comment && !st.rem && !st.directive && lm.find(':') != std::string::npos)
+            st.after += ia_ * blocksAfterFirstPiece(lm);
     }
 
     void classifyModifier(Statement& st, const std::string& m) {
@@ -412,9 +502,19 @@ private:
         if (wanted && !previousLineBlank()) insertBlank();
     }
 
+    // With indentation off a statement keeps its input column. A number
+    // column stands before every indented line, so the column kept is the
+    // one after it; a line indented no further than the number column's
+    // width keeps one blank of its own, so that it stays indented.
+    int columnKept(int lead) const {
+        if (numberWidth_ <= 0 || lead <= 0) return lead;
+        return std::max(1, lead - numberWidth_ - 1);
+    }
+
     int numberPrefixWidth(const Statement& st, int align) const {
         if (numberWidth_ <= 0) return 0;
-        if (st.lineNumber > 0) return st.label ? digitCount(st.lineNumber) + 1 : std::max(numberWidth_ + 1, digitCount(st.lineNumber) + 1);
+        const int digits = static_cast<int>(st.lineNumberText.size());
+        if (digits > 0) return st.label ? digits + 1 : std::max(numberWidth_ + 1, digits + 1);
         return align > 0 && !st.text.empty() ? numberWidth_ + 1 : 0;
     }
 
@@ -427,8 +527,9 @@ private:
         int col;
         int printed;
         if (!s_.IndentEnable) {
-            col = st.lead;
-            printed = numberWidth_ > 0 && st.lineNumber == 0 ? std::max(0, st.lead - numberWidth_ - 1) : st.lead;
+            // A numbered statement keeps the column its code had after the number.
+            col = st.lineNumberText.empty() ? columnKept(st.lead) : std::max(0, st.codeStart - numberWidth_ - 1);
+            printed = col;
             if (!st.empty) st.text = blanks(printed) + st.text;
         } else if (st.directive) {
             directiveLevel_ += st.before;
@@ -497,7 +598,7 @@ private:
             code = std::string(trimmed);
         }
         if (!s_.RSCRemove) {
-            comment = std::string(trimBlanks(std::string_view(st.text).substr(q)));
+            comment = commentOnOneLine(std::string_view(st.text).substr(q));
             keeps = true;
         }
         st.text = std::move(code);
@@ -535,14 +636,26 @@ private:
             line.lineType = st.lineType;
             line.hasRightSideComment = keepsComment;
             line.lineNumber = i == 0 ? st.lineNumber : 0;
+            if (i == 0) line.lineNumberText = st.lineNumberText;
             out_.push_back(std::move(line));
         }
         insertedBlankUnmatched_ = false;
     }
 
+    // The branches of an #If are alternatives: each starts from the level
+    // the first one started at, and the code after #End If goes on from the
+    // last one.
     void carryOver(const Statement& st) {
-        if (st.directive) directivePending_ = st.after;
-        else if (!((st.empty || st.comment) && firstCasePending_)) pending_ = st.after;
+        if (st.directive) {
+            directivePending_ = st.after;
+            if (st.lineType == "#if") {
+                branchStarts_.push_back({codeLevel_, pending_});
+            } else if (st.lineType == "#else" || st.lineType == "#elseif") {
+                if (!branchStarts_.empty()) std::tie(codeLevel_, pending_) = branchStarts_.back();
+            } else if (st.lineType == "#end if") {
+                if (!branchStarts_.empty()) branchStarts_.pop_back();
+            }
+        } else if (!((st.empty || st.comment) && firstCasePending_)) pending_ = st.after;
     }
 
     void flushAtEnd() {
@@ -551,7 +664,7 @@ private:
         if (s_.SACAlignWithPrior && out_.empty()) {
             column = s_.StartColumn;
         } else if (!s_.IndentEnable) {
-            column = lastInputLead_;
+            column = columnKept(lastInputLead_);
             applyOffset = false;
         } else {
             column = s_.SACAlignWithPrior ? out_.back().indent : s_.StartColumn;
@@ -563,8 +676,8 @@ private:
     void applyNumberColumn() {
         if (numberWidth_ <= 0) return;
         for (FormattedLine& line : out_) {
-            if (line.lineNumber > 0) {
-                const std::string number = std::to_string(line.lineNumber);
+            if (!line.lineNumberText.empty()) {
+                const std::string& number = line.lineNumberText;
                 if (line.text.empty())
                     line.text = number;
                 else if (line.lineType == "label")
@@ -582,8 +695,11 @@ private:
     const int numberWidth_;
     std::vector<FormattedLine> out_;
 
+    vbrt::LineNumberReader lineNumbers_;
     bool continuing_ = false;
     int contLead_ = 0;
+    int contCodeStart_ = 0;
+    std::string contNumber_;
     std::string joined_;
     std::string kept_;
 
@@ -593,6 +709,7 @@ private:
     int directivePending_ = 0;
     int moduleDirectiveLevel_ = 0;
     int moduleDirectivePending_ = 0;
+    std::vector<std::pair<int, int>> branchStarts_;  // code level and pending change at each open #If
     bool insideProcedure_ = false;
     bool insideType_ = false;
     bool firstCasePending_ = false;
@@ -601,17 +718,13 @@ private:
     std::vector<PendingComment> pending_comments_;
 };
 
-// The widest line number the statements start with, continuation lines
-// excepted: a number the caller's count missed still gets its column.
+// The widest line number the statements start with: a number the caller's
+// count missed still gets its column.
 int widestLineNumber(const std::vector<std::string>& input) {
     int widest = 0;
-    bool continued = false;
-    for (const std::string& line : input) {
-        if (!continued) {
-            if (int32_t n = leadingLineNumber(trimBlanks(line)); n > 0) widest = std::max(widest, digitCount(n));
-        }
-        continued = endsWith(line, " _");
-    }
+    vbrt::LineNumberReader reader;
+    for (const std::string& line : input)
+        if (auto n = takenLineNumber(reader, line)) widest = std::max(widest, static_cast<int>(n->digits.size()));
     return widest;
 }
 

@@ -1,5 +1,6 @@
 #include "format_settings.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "vbrt/records.h"
@@ -98,6 +99,9 @@ SettingsReadResult settingsFromFileBytes(std::string_view bytes, FormatSettings&
     } catch (const vbrt::RecordError&) {
         return SettingsReadResult::Damaged;
     }
+    for (const SettingRange& r : kSettingRanges)
+        loaded.*r.member = std::clamp(loaded.*r.member, r.minimum, r.maximum);
+    if (loaded.StartColumn > loaded.MaximumLineWidth) loaded.StartColumn = static_cast<int16_t>(loaded.MaximumLineWidth - 5);
     settings = std::move(loaded);
     return SettingsReadResult::Ok;
 }

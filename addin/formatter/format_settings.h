@@ -63,6 +63,25 @@ struct FormatSettings {
     bool operator==(const FormatSettings&) const = default;
 };
 
+// The ranges the settings dialog holds its number boxes to, in the order of
+// its boxes. Values read from a settings file are held to them as well.
+struct SettingRange {
+    const char* property;
+    int16_t FormatSettings::*member;
+    int16_t minimum;
+    int16_t maximum;
+};
+inline constexpr SettingRange kSettingRanges[] = {
+    {"IndentAmount", &FormatSettings::IndentAmount, 0, 10},
+    {"IndentElse", &FormatSettings::IndentElse, -4, 4},
+    {"IndentCase", &FormatSettings::IndentCase, -4, 4},
+    {"MaximumLineWidth", &FormatSettings::MaximumLineWidth, 40, 255},
+    {"ContinueIndentAmount", &FormatSettings::ContinueIndentAmount, 0, 10},
+    {"SACOffset", &FormatSettings::SACOffset, -10, 10},
+    {"RSCStartColumn", &FormatSettings::RSCStartColumn, 30, 225},
+    {"AlignAsInColumn", &FormatSettings::AlignAsInColumn, 0, 80},
+};
+
 inline constexpr std::string_view kSettingsFileHeader = "VB Halvornex Code Formatter 1.0";
 
 // The bytes of a settings file. Throws std::length_error when a text field
@@ -73,7 +92,11 @@ enum class SettingsReadResult { Ok, WrongHeader, Damaged };
 
 // Reads a settings file's bytes into `settings`. Anything but Ok leaves
 // `settings` exactly as it was: a file cut short or with a length running
-// past its end is refused as a whole.
+// past its end is refused as a whole. A number outside its range in
+// kSettingRanges is held to the nearest end of it, and a StartColumn beyond
+// MaximumLineWidth is adjusted as its property would adjust it: a file
+// written by any hand never makes the formatter write more than the
+// dialog's settings could.
 SettingsReadResult settingsFromFileBytes(std::string_view bytes, FormatSettings& settings);
 
 }  // namespace ksformatter

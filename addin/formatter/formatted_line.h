@@ -12,6 +12,7 @@ struct FormattedLine {
     std::string lineType;
     bool hasRightSideComment = false;
     int32_t lineNumber = 0;
+    std::string lineNumberText;  // the line number as written; empty for none
 };
 
 }  // namespace ksformatter

@@ -1,6 +1,8 @@
 #include "ks_code_lines.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "automation/error.h"
@@ -56,6 +58,51 @@ Variant counterValue(int32_t counter) {
 
 int digitCount(int64_t n) { return static_cast<int>(std::to_string(n < 0 ? -n : n).size()); }
 
+template <class Fn>
+void forEachPhysicalLine(const std::string& text, Fn fn) {
+    std::size_t start = 0;
+    bool first = true;
+    while (true) {
+        const std::size_t end = text.find("\r\n", start);
+        fn(std::string_view(text).substr(start, end == std::string::npos ? end : end - start), first);
+        if (end == std::string::npos) break;
+        first = false;
+        start = end + 2;
+    }
+}
+
+std::string_view lastPhysicalLine(const std::string& text) {
+    const std::size_t crlf = text.rfind("\r\n");
+    return crlf == std::string::npos ? std::string_view(text) : std::string_view(text).substr(crlf + 2);
+}
+
+// Up to `count` leading blanks removed; other characters stay.
+std::string_view withoutLeadingBlanks(std::string_view line, int count) {
+    const int blanks = std::min(count, leadingBlankCount(line));
+    return line.substr(static_cast<std::size_t>(std::max(blanks, 0)));
+}
+
+// A statement with its line number in front of its code: written over the
+// blanks of the number column when there is room, so the code keeps its
+// column; otherwise put before the code, and the statement's continuation
+// lines move right with it.
+std::string withLineNumber(const std::string& text, const std::string& number) {
+    const std::size_t width = number.size() + 1;
+    if (static_cast<std::size_t>(leadingBlankCount(text)) >= width) return number + text.substr(number.size());
+    const std::string shift = blanks(static_cast<int>(width) - leadingBlankCount(text));
+    std::string result;
+    forEachPhysicalLine(text, [&](std::string_view physical, bool first) {
+        if (first) {
+            result += number + " ";
+            result += trimLeftBlanks(physical);
+        } else {
+            result += "\r\n" + shift;
+            result += physical;
+        }
+    });
+    return result;
+}
+
 }  // namespace
 
 ksCodeLines::ksCodeLines() : lines_(Collection::create()) {}
@@ -71,8 +118,9 @@ void ksCodeLines::raiseProgress(const Variant& value) {
     if (args.values()[0].isString()) phaseText_ = args.values()[0].toString();
 }
 
-void ksCodeLines::widenNumberColumn(const std::string& lineText) {
-    if (int32_t n = leadingLineNumber(lineText); n > 0) numberColumnWidth_ = std::max(numberColumnWidth_, digitCount(n));
+void ksCodeLines::widenNumberColumn(vbrt::LineNumberReader& reader, const std::string& lineText) {
+    if (auto n = takenLineNumber(reader, lineText))
+        numberColumnWidth_ = std::max(numberColumnWidth_, static_cast<int>(n->digits.size()));
 }
 
 CollectionPtr ksCodeLines::textToLines(const std::string& input) {
@@ -81,12 +129,13 @@ CollectionPtr ksCodeLines::textToLines(const std::string& input) {
     const bool terminated = input.size() >= 2 && input.compare(input.size() - 2, 2, ending) == 0;
     const std::string text = terminated ? input : input + ending;
     std::size_t pos = 0;
+    vbrt::LineNumberReader numbers;
     while (true) {
         const std::size_t crlf = text.find(ending, pos);
         raiseProgress(Variant(static_cast<int32_t>(crlf == std::string::npos ? 0 : crlf + 1)));
         if (crlf == std::string::npos) break;
         std::string lineText = text.substr(pos, crlf - pos);
-        widenNumberColumn(lineText);
+        widenNumberColumn(numbers, lineText);
         result->Add(newLine(std::move(lineText)));
         pos = crlf + 2;
     }
@@ -163,10 +212,11 @@ void ksCodeLines::LoadFromFile(const std::string& fileName) {
     // Lines end at CR LF or at a lone CR, as Basic's Line Input reads them.
     const std::string& data = *bytes;
     std::size_t start = 0;
+    vbrt::LineNumberReader numbers;
     while (start < data.size()) {
         std::size_t cr = data.find('\r', start);
         std::string lineText = data.substr(start, cr == std::string::npos ? std::string::npos : cr - start);
-        widenNumberColumn(lineText);
+        widenNumberColumn(numbers, lineText);
         lines_->Add(newLine(std::move(lineText)));
         if (cr == std::string::npos) break;
         start = cr + 1;
@@ -208,12 +258,47 @@ void ksCodeLines::Format() {
 }
 
 void ksCodeLines::RemoveLineNumbers(bool trimLine) {
+    // When the formatting that follows indents, the number gives way to
+    // blanks instead: the code keeps its column, and indenting moves the
+    // statement's lines back by exactly what numbering moved them.
+    removeLineNumbers(trimLine, settings_.FormatEnable && settings_.IndentEnable);
+}
+
+void ksCodeLines::removeLineNumbers(bool trimLine, bool keepColumns) {
+    // A line number is taken only off the start of a statement; when taking
+    // it moves the statement's code left, the statement's continuation lines
+    // move with it (over blanks only), so that a later indentation moves the
+    // whole statement alike.
+    vbrt::LineNumberReader numbers;
+    int moved = 0;
     for (const ksCodeLinePtr& line : linesOf(*lines_)) {
-        const std::size_t blank = line->Text.find(' ');
-        if (leadingLineNumber(line->Text) >= 1 && blank != std::string::npos) {
-            std::string rest = line->Text.substr(blank + 1);
-            line->Text = trimLine ? std::string(trimBlanks(rest)) : rest;
-        }
+        std::string result;
+        forEachPhysicalLine(line->Text, [&](std::string_view physical, bool first) {
+            if (!first) result += "\r\n";
+            const bool continuation = numbers.continued();
+            auto number = numbers.next(physical);
+            if (continuation) {
+                result += withoutLeadingBlanks(physical, moved);
+                return;
+            }
+            moved = 0;
+            const std::size_t digits = number ? number->digits.size() : 0;
+            if (digits > 0 && digits < physical.size() && (physical[digits] == ' ' || physical[digits] == '\t')) {
+                std::string_view rest = physical.substr(digits + 1);
+                if (keepColumns) {
+                    result += blanks(static_cast<int>(digits) + 1);
+                    result += rest;
+                    return;
+                }
+                if (trimLine) rest = trimBlanks(rest);
+                moved = (static_cast<int>(digits) + 1 + leadingBlankCount(physical.substr(digits + 1))) -
+                        leadingBlankCount(rest);
+                result += rest;
+            } else {
+                result += physical;
+            }
+        });
+        line->Text = std::move(result);
         line->LineNumber = 0;
     }
     numberColumnWidth_ = 0;
@@ -221,7 +306,9 @@ void ksCodeLines::RemoveLineNumbers(bool trimLine) {
 }
 
 void ksCodeLines::NumberLines(int32_t startNumber, int32_t increment) {
-    RemoveLineNumbers(true);
+    // Old numbers give way to blanks, so numbering again leaves the code
+    // where it stands.
+    removeLineNumbers(true, true);
     numberColumnWidth_ = digitCount(static_cast<int64_t>(lines_->Count()) * increment + startNumber);
     Format();
     int64_t n = startNumber;
@@ -231,18 +318,17 @@ void ksCodeLines::NumberLines(int32_t startNumber, int32_t increment) {
         const std::string& type = line->LineType;
         if (type == "end sub" || type == "end property" || type == "end function") inside = false;
         if (inside) {
-            // Directives take no line number; everything else gets its number
-            // in front of the code, never over it. A number Basic cannot take
-            // as a line number (0, negative, beyond a Long) is not written:
-            // it would stand in the code as text.
+            // Directives take no line number. A number Basic cannot take as a
+            // line number (0, negative, beyond a Long) is not written: it
+            // would stand in the code as text.
             if (!line->Text.empty() && !continued && type.compare(0, 1, "#") != 0) {
                 if (n >= 1 && n <= INT32_MAX) {
-                    line->Text = std::to_string(n) + " " + std::string(trimLeftBlanks(line->Text));
+                    line->Text = withLineNumber(line->Text, std::to_string(n));
                     line->LineNumber = 0;
                 }
                 n += increment;
             }
-            continued = !line->Text.empty() && line->Text.back() == '_';
+            continued = vbrt::continuesOnNextLine(lastPhysicalLine(line->Text));
         }
         if (type.find("end") == std::string::npos &&
             (type.find("sub") != std::string::npos || type.find("function") != std::string::npos ||
@@ -378,6 +464,7 @@ const automation::ClassInfo& ksCodeLines::classInfo() const {
                    [](T& o, const Variant& v) { o.setText(v.toString()); });
         method(b, "NumberLines", [](T& o, Args& a) { o.NumberLines(a.get(0).toLong(), a.get(1).toLong()); });
         method(b, "RemoveLineNumbers", [](T& o, Args& a) { o.RemoveLineNumbers(a.opt(0, Variant(true)).toBool()); });
+        b.event("BeginFormatting").event("ProgressUpdate").event("EndFormatting");
         return b.build();
     }();
     return info;

@@ -17,6 +17,7 @@
 #include "automation/object.h"
 #include "format_settings.h"
 #include "ks_code_line.h"
+#include "vbrt/source_lines.h"
 
 namespace ksformatter {
 
@@ -51,6 +52,7 @@ public:
     // Raise automation::Error: vbObjectError + 101 "Could not load code
     // format settings" for a missing, foreign or damaged file (no setting
     // changes), vbObjectError + 102 "Could not save code format settings".
+    // Numbers loaded from a file are held to the settings dialog's ranges.
     void LoadSettings(const std::string& fileName);
     void SaveSettings(const std::string& fileName);
 
@@ -66,7 +68,11 @@ private:
     automation::CollectionPtr textToLines(const std::string& text);
     std::string linesToText(automation::Collection& lines);
     void raiseProgress(const automation::Variant& value);
-    void widenNumberColumn(const std::string& lineText);
+    // Takes the line numbers off the statements' first lines; with
+    // `keepColumns` they give way to blanks, else the code moves left and
+    // its continuation lines with it.
+    void removeLineNumbers(bool trimLine, bool keepColumns);
+    void widenNumberColumn(vbrt::LineNumberReader& reader, const std::string& lineText);
 
     automation::CollectionPtr lines_;
     bool formatPending_ = false;

@@ -3,9 +3,6 @@
 #include <cctype>
 #include <string>
 
-#include "vbrt/basic_error.h"
-#include "vbrt/rounding.h"
-#include "vbrt/val.h"
 
 namespace ksformatter {
 
@@ -47,41 +44,68 @@ bool isDateChar(char c) {
            c == ' ' || c == 'A' || c == 'P' || c == 'M';
 }
 
+using Span = std::pair<std::size_t, std::size_t>;  // first and last position
+
 // Date literals such as #1/20/1999 10:35:22 PM# hold colons that are not
-// statement separators. A "#" after a name ("x#", "Print #1") starts none.
-void maskDateLiterals(std::string& m) {
+// statement separators and blanks that are no place to break a line. A "#"
+// after a name ("x#", "Print #1") starts none.
+void addDateLiterals(std::string_view m, std::vector<Span>& spans) {
     for (std::size_t open = m.find('#'); open != std::string::npos; open = m.find('#', open + 1)) {
         if (open > 0 && (isIdentifierChar(m[open - 1]) || m[open - 1] == '#')) continue;
         std::size_t close = open + 1;
         while (close < m.size() && m[close] != '#' && isDateChar(m[close])) ++close;
         if (close >= m.size() || m[close] != '#' || close == open + 1) continue;
         if (!std::isdigit(static_cast<unsigned char>(m[open + 1]))) continue;
-        for (std::size_t i = open; i <= close; ++i) m[i] = ' ';
+        spans.push_back({open, close});
         open = close;
     }
 }
 
-}  // namespace
-
-std::string maskLiterals(std::string_view statement) {
+// Strings first, then bracketed names outside them, then date literals
+// outside both: each search runs on a copy with the earlier spans blanked.
+std::vector<Span> literalSpans(std::string_view statement) {
+    std::vector<Span> spans;
     std::string m(statement);
+    auto blank = [&](std::size_t from) {
+        for (std::size_t k = from; k < spans.size(); ++k)
+            for (std::size_t i = spans[k].first; i <= spans[k].second; ++i) m[i] = ' ';
+    };
     std::size_t from = 0;
     while (true) {
         std::size_t open = m.find('"', from);
         if (open == std::string::npos) break;
         std::size_t close = m.find('"', open + 1);
         if (close == std::string::npos) break;
-        for (std::size_t i = open; i <= close; ++i) m[i] = ' ';
+        spans.push_back({open, close});
         from = close + 1;
     }
+    blank(0);
     // A bracketed name may hold any character, quotes included.
+    const std::size_t strings = spans.size();
     for (std::size_t open = m.find('['); open != std::string::npos; open = m.find('[', open + 1)) {
         std::size_t close = m.find(']', open);
         if (close == std::string::npos) break;
-        for (std::size_t i = open; i <= close; ++i) m[i] = ' ';
+        spans.push_back({open, close});
         open = close;
     }
-    maskDateLiterals(m);
+    blank(strings);
+    addDateLiterals(m, spans);
+    return spans;
+}
+
+}  // namespace
+
+std::vector<bool> insideLiterals(std::string_view statement) {
+    std::vector<bool> inside(statement.size(), false);
+    for (const auto& [first, last] : literalSpans(statement))
+        for (std::size_t i = first; i <= last; ++i) inside[i] = true;
+    return inside;
+}
+
+std::string maskLiterals(std::string_view statement) {
+    std::string m(statement);
+    for (const auto& [first, last] : literalSpans(statement))
+        for (std::size_t i = first; i <= last; ++i) m[i] = ' ';
     std::size_t paren = m.find('(');
     if (paren != std::string::npos) {
         int depth = 0;
@@ -107,16 +131,11 @@ std::size_t commentStart(std::string_view masked) {
     return q == std::string_view::npos ? masked.size() : q;
 }
 
-int32_t leadingLineNumber(std::string_view line) {
-    std::string copy(line);
-    std::size_t blank = copy.find(' ');
-    if (blank != std::string::npos) copy[blank] = ':';
-    try {
-        auto rounded = vbrt::longOf(vbrt::Val(copy));
-        return rounded ? *rounded : 0;
-    } catch (const vbrt::BasicError&) {
-        return 0;  // a number too large for Basic to read is no line number
-    }
+std::optional<vbrt::LineNumber> takenLineNumber(vbrt::LineNumberReader& reader, std::string_view physicalLine) {
+    auto number = reader.next(physicalLine);
+    if (number && number->digits.size() < physicalLine.size() && physicalLine[number->digits.size()] == ':')
+        return std::nullopt;
+    return number;
 }
 
 bool startsWithWord(std::string_view lowerText, std::string_view word) {

@@ -1,11 +1,15 @@
 // Text helpers the format engine shares: blanks-only trimming (Basic's Trim
 // touches blanks and nothing else), the masked copy of a statement in which
-// only real code can be searched, and the leading line number of a line.
+// only real code can be searched, and the line number a line starts with.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "vbrt/source_lines.h"
 
 namespace ksformatter {
 
@@ -22,13 +26,18 @@ bool isIdentifierChar(char c);
 // parentheses and ":=" are blanked out. An unterminated literal stays.
 std::string maskLiterals(std::string_view statement);
 
+// For each character of a statement, whether it lies inside a literal that
+// must stay whole: a string, a bracketed name or a date literal.
+std::vector<bool> insideLiterals(std::string_view statement);
+
 // Position of the first "'" in a masked copy (the start of a comment), or
 // the length when there is none.
 std::size_t commentStart(std::string_view masked);
 
-// The line number a line starts with: the text must start with the number
-// (no blank before it) and the number must fit a Long; 0 otherwise.
-int32_t leadingLineNumber(std::string_view line);
+// The line number the formatter takes off a physical line read in order:
+// the one the shared reader finds, except before a colon ("10:" is kept
+// whole, as a label).
+std::optional<vbrt::LineNumber> takenLineNumber(vbrt::LineNumberReader& reader, std::string_view physicalLine);
 
 // Whether the trimmed, lower-cased text starts with `word` as a whole word.
 bool startsWithWord(std::string_view lowerText, std::string_view word);

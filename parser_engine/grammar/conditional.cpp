@@ -13,9 +13,7 @@ namespace ksvb5p {
 namespace {
 
 // A text read as an integer: blanks, an optional sign, then digits; a text
-// without digits reads 0. The truth results "TRUE" and "FALSE" are no
-// numbers either, so `(A = 1) And (B = 2)` is false: such conditions are
-// written as nested #If blocks.
+// without digits reads 0.
 bool readInteger(std::string_view text, int64_t& value) {
     std::size_t i = 0;
     while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
@@ -35,6 +33,23 @@ bool readInteger(std::string_view text, int64_t& value) {
 double readReal(std::string_view text) {
     std::string copy(text);
     return std::strtod(copy.c_str(), nullptr);
+}
+
+// A truth result as Basic holds it, -1 or 0, where one meets a logical or
+// arithmetic operator: `(A = 1) And (B = 2)` and `Not A And Not B` then mean
+// what they say. Comparisons and joins take the texts as they are.
+bool truthValue(std::string_view text, int64_t& value) {
+    if (EqualsNoCase(text, "TRUE")) value = -1;
+    else if (EqualsNoCase(text, "FALSE")) value = 0;
+    else return false;
+    return true;
+}
+
+bool readNumber(std::string_view text, int64_t& value) { return truthValue(text, value) || readInteger(text, value); }
+
+double readRealNumber(std::string_view text) {
+    int64_t truth = 0;
+    return truthValue(text, truth) ? static_cast<double>(truth) : readReal(text);
 }
 
 std::string sixDecimals(double v) {
@@ -62,7 +77,7 @@ std::string EvaluateOperator(std::string_view left, std::string_view op, std::st
     };
     if (op.empty()) return {};
     int64_t a = 0, b = 0;
-    auto integers = [&] { return readInteger(left, a) & readInteger(right, b); };
+    auto integers = [&] { return readNumber(left, a) & readNumber(right, b); };
     switch (op.front()) {
     case '&':
         return std::string(left) + std::string(right);
@@ -75,9 +90,9 @@ std::string EvaluateOperator(std::string_view left, std::string_view op, std::st
         return std::to_string(r);
     }
     case '/': {
-        double d = readReal(right);
+        double d = readRealNumber(right);
         if (d == 0) return failed();
-        double r = readReal(left) / d;
+        double r = readRealNumber(left) / d;
         if (!std::isfinite(r)) return failed();
         return sixDecimals(r);
     }
@@ -88,8 +103,8 @@ std::string EvaluateOperator(std::string_view left, std::string_view op, std::st
         return std::to_string(r);
     }
     case '^': {
-        if (!readInteger(right, b)) return failed();
-        double r = vbrt::integerPower(readReal(left), b);
+        if (!readNumber(right, b)) return failed();
+        double r = vbrt::integerPower(readRealNumber(left), b);
         if (!std::isfinite(r)) return failed();
         return sixDecimals(r);
     }

@@ -1,6 +1,7 @@
 // Conditional compilation: the values of #If/#Const expressions and the state
 // of the open #If blocks. Every value is a text; truth results are "TRUE" and
-// "FALSE"; numbers are written as decimal text, reals with six decimals.
+// "FALSE" (-1 and 0 to a logical or arithmetic operator); numbers are written
+// as decimal text, reals with six decimals.
 #pragma once
 
 #include <string>

@@ -141,6 +141,8 @@ void GrammarActions::beginModule(udtModule& module, udtProcedure& declarations) 
     currentType_.reset();
     currentEnum_.reset();
     withStack_.clear();
+    lineUndo_.clear();
+    pendingAtLineStart_ = 0;
     conditional_.reset();
     expressionFault_ = false;
     poolUsed_ = 1;
@@ -148,6 +150,15 @@ void GrammarActions::beginModule(udtModule& module, udtProcedure& declarations) 
 }
 
 void GrammarActions::clearDefTypeFlags() { defTypeFlags_.fill(false); }
+
+void GrammarActions::dropLine() {
+    for (auto undo = lineUndo_.rbegin(); undo != lineUndo_.rend(); ++undo) (*undo)();
+    lineUndo_.clear();
+    // The line's own pending items; those of a Type or Enum block opened
+    // before it stay for its end.
+    if (pending_.size() > pendingAtLineStart_) pending_.resize(pendingAtLineStart_);
+    defTypeFlags_.fill(false);
+}
 
 void GrammarActions::pumpEvents() {
     if (pump_ && pump_()) cancel_ = -1;
@@ -298,9 +309,11 @@ void GrammarActions::addPending(std::unique_ptr<udtDataElement> element, bool to
     udtDataElement* stored = nullptr;
     if (toBlock) {
         udtUserType* block = currentType_ ? currentType_.get() : currentEnum_.get();
-        if (block) stored = block->AddMember(element);
-    } else {
-        stored = procedure_->AddDataElement(element);
+        if (block && (stored = block->AddMember(element)))
+            lineUndo_.push_back([block] { block->Members.RemoveLast(block->Members.back()->Name, nullptr); });
+    } else if ((stored = procedure_->AddDataElement(element))) {
+        udtProcedure* owner = procedure_;
+        lineUndo_.push_back([owner] { owner->DataElements.RemoveLast(owner->DataElements.back()->Name, nullptr); });
     }
     pending_.push_back(Pending{stored ? stored : raw, std::move(element)});
 }
@@ -436,6 +449,10 @@ void GrammarActions::closeBlockMembers(const char* dataClass) {
 void GrammarActions::typeHead(Token phrase, Token name) {
     if (!active()) return;
     currentType_ = openBlock(phrase, name);
+    lineUndo_.push_back([this] {
+        currentType_.reset();
+        blockName_.clear();
+    });
 }
 
 void GrammarActions::endType() {
@@ -448,6 +465,10 @@ void GrammarActions::enumHead(Token phrase, Token name) {
     if (!active()) return;
     currentEnum_ = openBlock(phrase, name);
     currentEnum_->IsEnum = true;
+    lineUndo_.push_back([this] {
+        currentEnum_.reset();
+        blockName_.clear();
+    });
 }
 
 void GrammarActions::enumMember(Token name, const StackElement& value) {
@@ -501,7 +522,12 @@ void GrammarActions::declareStatement(Token phrase, Token name, Token library, T
         p->IsDefaultedDataType = defaulted;
     }
     addPendingToProcedure(*p, false);
-    module_->AddDeclaredProcedure(std::move(p));
+    udtModule* module = module_;
+    udtProcedure* previous = module->DeclaredProcedures.Find(p->Name);
+    module->AddDeclaredProcedure(std::move(p));
+    lineUndo_.push_back([module, previous] {
+        module->DeclaredProcedures.RemoveLast(module->DeclaredProcedures.back()->Name, previous);
+    });
 }
 
 void GrammarActions::procedureHead(Token phrase, Token name, const StackElement& returnType) {
@@ -530,7 +556,13 @@ void GrammarActions::procedureHead(Token phrase, Token name, const StackElement&
         key = std::string(StripTypeChar(p->Name)) + "(" + p->PropertyType.str() + ")";
         p->Name += "(" + p->PropertyType.str() + ")";
     }
-    procedure_ = module_->AddProcedure(std::move(p), key);
+    udtModule* module = module_;
+    udtProcedure* previous = module->Procedures.Find(key);
+    lineUndo_.push_back([this, module, previous, key, current = procedure_] {
+        module->Procedures.RemoveLast(key, previous);
+        procedure_ = current;
+    });
+    procedure_ = module->AddProcedure(std::move(p), key);
 }
 
 void GrammarActions::eventDeclaration(Token phrase, Token name) {
@@ -545,7 +577,10 @@ void GrammarActions::eventDeclaration(Token phrase, Token name) {
     p->Name = std::string(name.text);
     p->TypeChar = typeCharOf(name.text);
     addPendingToProcedure(*p, false);
-    module_->AddUserEvent(std::move(p));
+    udtModule* module = module_;
+    udtProcedure* previous = module->UserEvents.Find(p->Name);
+    module->AddUserEvent(std::move(p));
+    lineUndo_.push_back([module, previous] { module->UserEvents.RemoveLast(module->UserEvents.back()->Name, previous); });
 }
 
 void GrammarActions::procedureEnd(Token end) {
@@ -569,13 +604,16 @@ void GrammarActions::withStatement(Token with, const StackElement& object) {
     std::string scratch;
     procedure_->AddReference(procedure_->Keywords, phraseView(with.text, scratch), with.line);
     withStack_.push_back(object.Text1.empty() ? expressionText(object) : object.Text1);
+    lineUndo_.push_back([this] { withStack_.pop_back(); });
 }
 
 void GrammarActions::endWith(Token endWith) {
     if (!active()) return;
     std::string scratch;
     procedure_->AddReference(procedure_->Keywords, phraseView(endWith.text, scratch), endWith.line);
-    if (!withStack_.empty()) withStack_.pop_back();
+    if (withStack_.empty()) return;
+    lineUndo_.push_back([this, object = std::move(withStack_.back())]() mutable { withStack_.push_back(std::move(object)); });
+    withStack_.pop_back();
 }
 
 void GrammarActions::redimItem(const StackElement& name) {
@@ -674,11 +712,11 @@ void GrammarActions::nameStart(Token name, StackElement& out) {
     out.Span = name.text;
 }
 
-void GrammarActions::withMemberStart(Token dot, Token member, StackElement& out) {
-    out.Text1 = '.';
+void GrammarActions::withMemberStart(Token separator, Token member, StackElement& out) {
+    out.Text1 = separator.text.front();  // "." or "!"
     out.Text1.append(member.text.data(), member.text.size());
-    out.Line = dot.line;
-    out.Span = joinSpans(dot.text, member.text);
+    out.Line = separator.line;
+    out.Span = joinSpans(separator.text, member.text);
 }
 
 void GrammarActions::memberAccess(StackElement& chain, Token separator, Token member) {
@@ -693,7 +731,7 @@ void GrammarActions::callArguments(StackElement& chain, Token closing) {
 
 void GrammarActions::nameUse(StackElement& chain) {
     if (!active()) return;
-    if (!chain.Text1.empty() && chain.Text1.front() == '.') {
+    if (!chain.Text1.empty() && (chain.Text1.front() == '.' || chain.Text1.front() == '!')) {
         // A member of the With object; without a With block a lone member
         // names nothing that could be found.
         if (!withStack_.empty()) chain.Text1.insert(0, withStack_.back());

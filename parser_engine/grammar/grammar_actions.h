@@ -60,9 +60,17 @@ public:
     bool endOfLine(int32_t line) {
         poolUsed_ = 1;
         lineNames_.clear();
+        if (!lineUndo_.empty()) lineUndo_.clear();
+        pendingAtLineStart_ = pending_.size();
         if (line % 30 == 0) pumpEvents();
         return cancel_ != 0;
     }
+
+    // A line that did not parse: what its statements declared or opened
+    // is taken back (With objects, declarations, procedure heads, Type and
+    // Enum heads, DefType letters), so that nothing of it reaches the lines
+    // after it. The names it used stay recorded.
+    void dropLine();
 
     // --- the elements of the line being parsed ------------------------
     // A new, empty element; it lives until the end of the line.
@@ -153,8 +161,9 @@ public:
 
     // --- names and literals --------------------------------------------
     void nameStart(Token name, StackElement& out);
-    // `.member` with nothing before it: a member of the With object.
-    void withMemberStart(Token dot, Token member, StackElement& out);
+    // `.member` or `!member` with nothing before it: a member of the With
+    // object.
+    void withMemberStart(Token separator, Token member, StackElement& out);
     // `chain.member` or `chain!member`.
     void memberAccess(StackElement& chain, Token separator, Token member);
     // `chain(arguments)`: the arguments were recorded on their own; the name
@@ -212,6 +221,9 @@ private:
     std::unique_ptr<udtUserType> currentType_;
     std::unique_ptr<udtUserType> currentEnum_;
     std::vector<std::string> withStack_;  // innermost last
+    // How to take back what the current line did, in the order it was done.
+    std::vector<std::function<void()>> lineUndo_;
+    std::size_t pendingAtLineStart_ = 0;
     // The references the names of the current line went to, so that an
     // assignment marks its target without looking the name up again.
     // Elements are not reused before the end of the line, which clears this.

@@ -31,6 +31,9 @@ struct ScanContext {
     bool classBlockOpen = false;
     bool inType = false;
     bool inEnum = false;
+    // The block flags as the last line end and the one before it left them.
+    bool inTypeAtLineEnd = false, inEnumAtLineEnd = false;
+    bool inTypeAtLineStart = false, inEnumAtLineStart = false;
 };
 
 class Scanner {
@@ -57,6 +60,9 @@ public:
         }
         return ksvb5p_scan(value, scanner_);
     }
+    // The line just ended did not parse: a Type or Enum block it opened is
+    // not open for the lines after it.
+    void dropLine();
     // Whether common tokens are read directly (the default) or every token
     // goes through the automaton; both give the same tokens.
     void setDirect(bool direct) { direct_ = direct; }

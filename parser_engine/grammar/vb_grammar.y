@@ -50,11 +50,9 @@ static void ksvb5p_vberror(Scanner& scanner, GrammarActions&, SyntaxErrorSink& e
 #define NEW_ELEMENT(v) A.element((v).el = A.newElement())
 // The first identifier of a name: a new element holding it.
 #define NAME_START(r, id) A.nameStart((id), NEW_ELEMENT(r))
-// A name that is just an identifier, recorded as one use.
-#define NAME_USE(r, id) do { StackElement& e = NEW_ELEMENT(r); A.nameStart((id), e); A.nameUse(e); } while (0)
 // A name of more parts that is complete: recorded as one use.
 #define NAME_END(r) A.nameUse(E(r))
-// `.member` of the With object, the start of a name.
+// `.member` or `!member` of the With object, the start of a name.
 #define WITH_MEMBER(r, dot, member) do { StackElement& e = NEW_ELEMENT(r); A.withMemberStart((dot), (member), e); (r).text = e.Span; } while (0)
 // `.member` or `!member` after a name; the name then covers its new end.
 #define MEMBER_ACCESS(r, sep, member) do { StackElement& e = E(r); A.memberAccess(e, (sep), (member)); (r).text = e.Span; } while (0)
@@ -62,12 +60,15 @@ static void ksvb5p_vberror(Scanner& scanner, GrammarActions&, SyntaxErrorSink& e
 #define CALL_ARGUMENTS(r, close) do { StackElement& e = E(r); A.callArguments(e, (close)); (r).text = e.Span; } while (0)
 // The end of a source line; the parse stops there when the user canceled.
 #define END_OF_LINE(nl) do { if (A.endOfLine((nl).line)) YYABORT; } while (0)
+// A line that does not parse leaves nothing behind, in the actions or in
+// the scanner.
+#define DROP_LINE() do { A.dropLine(); scanner.dropLine(); } while (0)
 // A construct without texts of its own: just the source from a to b.
 #define SPAN(r, a, b) ((r).el = 0, (r).text = joinSpans((a).text, (b).text), (r).line = (a).line)
 }
 
 %token NL LABEL IDENTIFIER NUMBER STRING DATELIT LITERALWORD
-%token DOT WITHDOT BANG LPAREN CALL_LPAREN RPAREN COMMA SEMI NAMEDARG COLON HASH
+%token DOT WITHDOT BANG WITHBANG LPAREN CALL_LPAREN RPAREN COMMA SEMI NAMEDARG COLON HASH
 %token EQ NE LT GT LE GE PLUS MINUS STAR SLASH BACKSLASH CARET AMP
 %token MOD LIKE IS AND OR XOR EQV IMP NOT NEW TYPEOF ADDRESSOF
 %token AS BYVAL BYREF OPTIONAL PARAMARRAY WITHEVENTS PRESERVE FIXEDSTRING
@@ -110,14 +111,14 @@ static void ksvb5p_vberror(Scanner& scanner, GrammarActions&, SyntaxErrorSink& e
 // `lines` and `line_part` instead of nesting in per-line constructs of
 // their own, so a line costs one reduction besides its statements. A line
 // that does not parse is skipped to its end from whichever of the two the
-// error found on the stack.
+// error found on the stack, and what it did is taken back.
 lines: %empty
      | lines NL                     { END_OF_LINE($2); }
      | lines stmt NL                { END_OF_LINE($3); }
      | line_part NL                 { END_OF_LINE($2); }
      | line_part stmt NL            { END_OF_LINE($3); }
-     | lines error NL               { yyerrok; END_OF_LINE($3); }
-     | line_part error NL           { yyerrok; END_OF_LINE($3); }
+     | lines error NL               { yyerrok; DROP_LINE(); END_OF_LINE($3); }
+     | line_part error NL           { yyerrok; DROP_LINE(); END_OF_LINE($3); }
      ;
 
 // A line up to its last statement: the label, the Else, or statements that
@@ -189,17 +190,14 @@ dim_bound: expr                         { NEW_ELEMENT($$).Text1 = renderSource($
     | expr TO expr                      { NEW_ELEMENT($$).Text1 = renderSource($1.text) + " To " + renderSource($3.text); }
     ;
 
-// `As` and the type: the type is the value. A type of one identifier, the
-// commonest, is taken here without a step of its own.
+// `As` and the type: the type is the value.
 as_opt: %empty                          { $$ = StackValue{}; }
-    | AS IDENTIFIER                     { $$ = $2; NAME_START($$, $2); }
-    | AS type_name DOT IDENTIFIER       { $$ = $2; MEMBER_ACCESS($$, $3, $4); }
+    | AS type_name                      { $$ = $2; }
     | AS NEW type_name                  { $$ = $2; A.newType($2, E($3), NEW_ELEMENT($$)); }
     | AS FIXEDSTRING fixed_length       { $$ = $2; const StackElement& length = A.view($3); A.fixedStringType(length, NEW_ELEMENT($$)); }
     ;
 // The length of a fixed-length string: an operand of `expr` (see there).
-fixed_length: IDENTIFIER                { NAME_USE($$, $1); }
-    | chain                             { NAME_END($$); }
+fixed_length: name                      { NAME_END($$); }
     | STRING                            { A.stringLiteral($1, NEW_ELEMENT($$)); }
     | NUMBER
     | DATELIT
@@ -211,11 +209,9 @@ fixed_length: IDENTIFIER                { NAME_USE($$, $1); }
 type_name: IDENTIFIER                   { NAME_START($$, $1); }
     | type_name DOT IDENTIFIER          { MEMBER_ACCESS($$, $2, $3); }
     ;
-// The type a function returns, taken as `as_opt` takes a type; an array's
-// type gets its parentheses.
+// The type a function returns; an array's type gets its parentheses.
 ret_opt: %empty                         { $$ = StackValue{}; }
-    | AS IDENTIFIER                     { $$ = $2; NAME_START($$, $2); }
-    | AS type_name DOT IDENTIFIER       { $$ = $2; MEMBER_ACCESS($$, $3, $4); }
+    | AS type_name                      { $$ = $2; }
     | AS type_name CALL_LPAREN RPAREN   { $$ = $2; E($$).Text1 += "()"; }
     ;
 array_parens_opt: %empty                { $$ = StackValue{}; }
@@ -387,38 +383,20 @@ stmt: CLASSHEADER                       { A.classHeader(); }
 
 /* ---- names and expressions ---------------------------------------------- */
 
-// A name of more than one part, or a member of the With object. A bare
-// identifier is not a chain: the rules that take a name take it directly,
-// which saves a step for the commonest operand; so the parts that can follow
-// a name's first identifier are written twice, after it and after a chain.
-// A chain is a name that goes on; `expr` and `lhs` take the last part of a
-// complete name themselves and record the use there, again saving a step for
-// every name, so those nine forms appear three times.
-chain: WITHDOT IDENTIFIER               { WITH_MEMBER($$, $1, $2); }
-    | name_head DOT IDENTIFIER          { MEMBER_ACCESS($$, $2, $3); }
-    | name_head BANG IDENTIFIER         { MEMBER_ACCESS($$, $2, $3); }
-    | name_head CALL_LPAREN expr RPAREN { CALL_ARGUMENTS($$, $4); }
-    | name_head CALL_LPAREN arg_list RPAREN  { CALL_ARGUMENTS($$, $4); }
-    | chain DOT IDENTIFIER              { MEMBER_ACCESS($$, $2, $3); }
-    | chain BANG IDENTIFIER             { MEMBER_ACCESS($$, $2, $3); }
-    | chain CALL_LPAREN expr RPAREN     { CALL_ARGUMENTS($$, $4); }
-    | chain CALL_LPAREN arg_list RPAREN { CALL_ARGUMENTS($$, $4); }
+// A name: each of its forms is written once, here. A name is reduced part
+// by part; the rules that take a complete name (`expr`, `lhs`, the length
+// of a fixed-length string) record it as one use there.
+name: IDENTIFIER                        { NAME_START($$, $1); }
+    | WITHDOT IDENTIFIER                { WITH_MEMBER($$, $1, $2); }
+    | WITHBANG IDENTIFIER               { WITH_MEMBER($$, $1, $2); }
+    | name DOT IDENTIFIER               { MEMBER_ACCESS($$, $2, $3); }
+    | name BANG IDENTIFIER              { MEMBER_ACCESS($$, $2, $3); }
+    | name CALL_LPAREN expr RPAREN      { CALL_ARGUMENTS($$, $4); }
+    | name CALL_LPAREN arg_list RPAREN  { CALL_ARGUMENTS($$, $4); }
     ;
-// The first identifier of a name that goes on.
-name_head: IDENTIFIER                   { NAME_START($$, $1); } ;
 
 // A complete name as the target of a statement: recorded as one use.
-lhs: IDENTIFIER                         { NAME_USE($$, $1); }
-    | WITHDOT IDENTIFIER                { WITH_MEMBER($$, $1, $2); NAME_END($$); }
-    | name_head DOT IDENTIFIER          { MEMBER_ACCESS($$, $2, $3); NAME_END($$); }
-    | name_head BANG IDENTIFIER         { MEMBER_ACCESS($$, $2, $3); NAME_END($$); }
-    | name_head CALL_LPAREN expr RPAREN { CALL_ARGUMENTS($$, $4); NAME_END($$); }
-    | name_head CALL_LPAREN arg_list RPAREN  { CALL_ARGUMENTS($$, $4); NAME_END($$); }
-    | chain DOT IDENTIFIER              { MEMBER_ACCESS($$, $2, $3); NAME_END($$); }
-    | chain BANG IDENTIFIER             { MEMBER_ACCESS($$, $2, $3); NAME_END($$); }
-    | chain CALL_LPAREN expr RPAREN     { CALL_ARGUMENTS($$, $4); NAME_END($$); }
-    | chain CALL_LPAREN arg_list RPAREN { CALL_ARGUMENTS($$, $4); NAME_END($$); }
-    ;
+lhs: name                               { NAME_END($$); } ;
 
 // The arguments of a call statement, which commas or semicolons divide, any
 // of them left out (so there may be none at all). As in `arg_list`, a single
@@ -459,19 +437,10 @@ arg_form: expr TO expr
     | HASH expr
     ;
 
-// Names are operands of their own (see `chain`), and so are literals and
-// parentheses, so that an operand is reduced once. The length of a
-// fixed-length string takes the same operands, written out again there.
-expr: IDENTIFIER                        { NAME_USE($$, $1); }
-    | WITHDOT IDENTIFIER                { WITH_MEMBER($$, $1, $2); NAME_END($$); }
-    | name_head DOT IDENTIFIER          { MEMBER_ACCESS($$, $2, $3); NAME_END($$); }
-    | name_head BANG IDENTIFIER         { MEMBER_ACCESS($$, $2, $3); NAME_END($$); }
-    | name_head CALL_LPAREN expr RPAREN { CALL_ARGUMENTS($$, $4); NAME_END($$); }
-    | name_head CALL_LPAREN arg_list RPAREN  { CALL_ARGUMENTS($$, $4); NAME_END($$); }
-    | chain DOT IDENTIFIER              { MEMBER_ACCESS($$, $2, $3); NAME_END($$); }
-    | chain BANG IDENTIFIER             { MEMBER_ACCESS($$, $2, $3); NAME_END($$); }
-    | chain CALL_LPAREN expr RPAREN     { CALL_ARGUMENTS($$, $4); NAME_END($$); }
-    | chain CALL_LPAREN arg_list RPAREN { CALL_ARGUMENTS($$, $4); NAME_END($$); }
+// Literals and parentheses are operands directly, so that such an operand is
+// reduced once. The length of a fixed-length string takes the same operands,
+// written out again there.
+expr: name                              { NAME_END($$); }
     | STRING                            { A.stringLiteral($1, NEW_ELEMENT($$)); }
     | NUMBER
     | DATELIT

@@ -142,5 +142,32 @@ TEST(Sample, CrossReferencesOfEachKind) {
     }
 }
 
+// A file whose last line is a comment ending in " _", after a longer file
+// whose bytes are still in the reused buffer: the run writes its output.
+TEST(GrammarRun, ALastCommentLineGoingOnEndsTheFile) {
+    testing::TempDir dir;
+    std::string big = "Attribute VB_Name = \"Big\"\r\n";
+    for (int i = 0; i < 200; ++i) big += "x = " + std::to_string(i) + " ' a comment _\r\n  going on\r\n";
+    dir.write("P/Big.bas", big);
+    dir.write("P/Tail.bas", "Attribute VB_Name = \"Tail\"\r\nDim t\r\n' _");
+    dir.write("P/After.bas", "Attribute VB_Name = \"After\"\r\nDim a\r\n");
+    dir.write("P/P.vbp", "Module=Big; Big.bas\r\nModule=Tail; Tail.bas\r\nModule=After; After.bas\r\nName=\"P\"\r\n");
+    std::string constants = dir.write("ppcond.dat", "Win32 = 1 \r\n");
+    EngineServices services;
+    services.makeParser = MakeGrammarParser;
+    RunOutcome outcome = RunEngine(dir.file("P/P.vbp") + "|" + constants, services);
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.syntaxErrors, 0);
+    EXPECT_FALSE(testing::exists(dir.file("PSTATUS.DAT")));
+    ASSERT_EQ(outcome.outputPath, dir.file("P/P.opd"));
+    ParseData data = parsedata::ReadParseData(testing::readAll(outcome.outputPath));
+    ASSERT_EQ(data.Modules.size(), 3u);
+    EXPECT_EQ(data.Modules[1].Name, "Tail");
+    EXPECT_EQ(data.Modules[1].LineCount, 3);  // the comment
+    ASSERT_EQ(data.Modules[2].Procedures.size(), 1u);
+    ASSERT_EQ(data.Modules[2].Procedures[0].DataElements.size(), 1u);
+    EXPECT_EQ(data.Modules[2].Procedures[0].DataElements[0].Name, "a");
+}
+
 }  // namespace
 }  // namespace ksvb5p

@@ -85,6 +85,7 @@ public:
     std::vector<MemberInfo> members;  // interface order
     std::string defaultMember;        // "" when none
     std::function<std::unique_ptr<Enumerator>(Object&)> enumerate;  // empty when not enumerable
+    std::vector<std::string> events;  // the events the class raises, in interface order
 
     // Case-insensitive lookup; nullptr when there is no such member.
     const MemberInfo* find(std::string_view name) const;
@@ -220,6 +221,12 @@ public:
     }
     ClassBuilder& defaultMember(std::string name) {
         info_.defaultMember = std::move(name);
+        return *this;
+    }
+    // An event of the class's event interface; its arguments are the
+    // raiser's business (raiseEvent).
+    ClassBuilder& event(std::string name) {
+        info_.events.push_back(std::move(name));
         return *this;
     }
     ClassBuilder& enumerable(std::function<std::unique_ptr<Enumerator>(T&)> fn) {

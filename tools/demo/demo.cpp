@@ -1,7 +1,7 @@
 // A tour of the suite on the bundled sample, the way a macro would take it:
 // every object is created by ProgID and reached through calls by name.
 //   halvornex_demo <samples folder> <work folder>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QTextDocument>
 
 #include <cstdio>
@@ -12,6 +12,7 @@
 #include "automation/collection.h"
 #include "automation/error.h"
 #include "automation/registry.h"
+#include "frm_code_format_props.h"
 #include "ks_code_lines.h"
 #include "fs/winpath.h"
 #include "rtf/rtf.h"
@@ -137,8 +138,9 @@ int main(int argc, char** argv) {
         std::cerr << "usage: halvornex_demo <samples folder> <work folder>\n";
         return 2;
     }
-    QGuiApplication app(argc, argv);
-    ksformatter::registerFormatterClasses();
+    QApplication app(argc, argv);
+    // As any host of the formatter: a macro's ShowFormatDialog opens the dialog.
+    ksformatter::setUpFormatter();
     const fsys::path samples(argv[1]);
     const fsys::path work(argv[2]);
     try {

@@ -98,6 +98,7 @@ TEST(Parser, EngineFailuresSetIsErrorAndNeverIsCanceled) {
     } cases[] = {
         {"missing program", KS_BIN_DIR "/no-engine-here", "a.vbp", "could not be started", true, false},
         {"killed engine", KS_TEST_ENGINE, "crash.vbp", "ended abnormally", true, false},
+        {"engine ending with a status", KS_TEST_ENGINE, "exit2.vbp", "ended abnormally (exit status 2)", true, false},
         {"no output, no status", KS_TEST_ENGINE, "quiet.vbp", "", false, true},
         {"damaged output", KS_TEST_ENGINE, "damaged.vbp", "damaged.opd is damaged", true, false},
     };

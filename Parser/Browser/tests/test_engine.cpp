@@ -1,6 +1,8 @@
 // Stands in for the parser engine where a test needs an engine that
 // misbehaves: an input whose name holds "crash" is killed, one whose name
-// holds "damaged" leaves a truncated ".opd" beside the input, the temporary
+// holds "damaged" leaves a truncated ".opd" beside the input, one whose name
+// holds "exit2" ends with status 2 and no output (as a scanner's fatal error
+// would end it), the temporary
 // project of a text parse is copied beside itself as "<file>.seen" (the
 // parser deletes the originals), any other ends at once with no output and
 // no status.
@@ -14,6 +16,7 @@ int main(int argc, char** argv) {
     const std::string arg = argv[1];
     const std::string input = arg.substr(0, arg.find('|'));
     if (input.find("crash") != std::string::npos) std::raise(SIGKILL);
+    if (input.find("exit2") != std::string::npos) return 2;
     const std::string folder = input.substr(0, input.rfind('/') + 1);
     if (input.substr(folder.size()) == "TEMPVBP.VBP")
         for (const char* name : {"TEMPVBP.VBP", "TEMPBAS.BAS"})

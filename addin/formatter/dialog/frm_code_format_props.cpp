@@ -20,6 +20,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <stdexcept>
+#include <utility>
+
 #include "automation/error.h"
 #include "vbrt/basic_error.h"
 #include "vbrt/cp1252.h"
@@ -60,6 +63,12 @@ constexpr SwitchSpec kSwitches[] = {
 
 QString text(const char* cp1252) { return vbrt::fromCp1252(cp1252); }
 
+const SettingRange& rangeOf(std::string_view property) {
+    for (const SettingRange& r : kSettingRanges)
+        if (property == r.property) return r;
+    throw std::logic_error("no range for " + std::string(property));
+}
+
 // The number at the start of a box's text, as Basic's Val reads it, when it
 // fits an Integer.
 std::optional<int16_t> boxNumber(const QLineEdit* edit) {
@@ -91,9 +100,9 @@ frmCodeFormatProps::frmCodeFormatProps(std::shared_ptr<FormatDialogServices> ser
     addSwitchMember(indent, 0, 0);
     addCheck(indent, "chkIndentBaseLine", "Indent baseline within procedures", "IndentBaseLine");
     addCheck(indent, "chkIndentDeclarations", "Indent declarations", "IndentDeclarations");
-    addNumber(indent, "txtIndentAmount", "Standard indent:", "IndentAmount", 0, 10, 2);
-    addNumber(indent, "txtIndentElse", "Indent else:", "IndentElse", -4, 4, 2);
-    addNumber(indent, "txtIndentCase", "Indent case:", "IndentCase", -4, 4, 2);
+    addNumber(indent, "txtIndentAmount", "Standard indent:", "IndentAmount", 2);
+    addNumber(indent, "txtIndentElse", "Indent else:", "IndentElse", 2);
+    addNumber(indent, "txtIndentCase", "Indent case:", "IndentCase", 2);
 
     QWidget* blank = newTab("&Blank");
     addSwitchMember(blank, 1, 0);
@@ -126,8 +135,8 @@ frmCodeFormatProps::frmCodeFormatProps(std::shared_ptr<FormatDialogServices> ser
     addSwitchMember(longLines, 2, 0);
     addCheck(longLines, "chkContinuedLinesCombine", "Combine continued lines", "ContinuedLinesCombine");
     addCheck(longLines, "chkContinueLongLines", "Continue long lines", "ContinueLongLines");
-    addNumber(longLines, "txtMaxLineWidth", "Maximum width:", "MaximumLineWidth", 40, 255, 3);
-    addNumber(longLines, "txtContinueIndentAmount", "Indent amount:", "ContinueIndentAmount", 0, 10, 2);
+    addNumber(longLines, "txtMaxLineWidth", "Maximum width:", "MaximumLineWidth", 3);
+    addNumber(longLines, "txtContinueIndentAmount", "Indent amount:", "ContinueIndentAmount", 2);
 
     QWidget* full = newTab("&Full comments");
     addSwitchMember(full, 3, 0);
@@ -144,7 +153,7 @@ frmCodeFormatProps::frmCodeFormatProps(std::shared_ptr<FormatDialogServices> ser
     lblAlignOffset_ = new QLabel(alignment);
     lblAlignOffset_->setObjectName("lblAlignOffset");
     alignment->layout()->addWidget(lblAlignOffset_);
-    numbers_.push_back({addText(alignment, "txtSACOffset", nullptr), "SACOffset", -10, 10, 4});
+    numbers_.push_back({addText(alignment, "txtSACOffset", nullptr), rangeOf("SACOffset"), 4});
     numbers_.back().edit->setMaxLength(3);
     full->layout()->addWidget(alignment);
     auto* wrapping = new QGroupBox(text("Wrapping"), full);
@@ -158,7 +167,7 @@ frmCodeFormatProps::frmCodeFormatProps(std::shared_ptr<FormatDialogServices> ser
 
     QWidget* line = newTab("&Line comments");
     addSwitchMember(line, 4, 0);
-    addNumber(line, "txtRSCStartCol", "Place right side comments in column:", "RSCStartColumn", 30, 225, 3);
+    addNumber(line, "txtRSCStartCol", "Place right side comments in column:", "RSCStartColumn", 3);
     auto* exceeds = new QGroupBox(text("When line extends beyond comment column"), line);
     exceeds->setLayout(new QVBoxLayout);
     const char* exceedsCaptions[] = {"Start comment in next column", "Place comment on next line"};
@@ -172,7 +181,7 @@ frmCodeFormatProps::frmCodeFormatProps(std::shared_ptr<FormatDialogServices> ser
 
     QWidget* dim = newTab("&Dim");
     addSwitchMember(dim, 5, 0);
-    addNumber(dim, "txtAsColumn", "Place \"As\" in column:", "AlignAsInColumn", 0, 80, 2);
+    addNumber(dim, "txtAsColumn", "Place \"As\" in column:", "AlignAsInColumn", 2);
     auto* asColumn = new QGroupBox(text("When line extends beyond \"As\" column"), dim);
     asColumn->setLayout(new QVBoxLayout);
     const char* asCaptions[] = {"Start \"As\" in next column", "Place \"As\" on next line"};
@@ -263,12 +272,12 @@ QLineEdit* frmCodeFormatProps::addText(QWidget* page, const char* name, const ch
 }
 
 QLineEdit* frmCodeFormatProps::addNumber(QWidget* page, const char* name, const char* label, const char* property,
-                                         int minimum, int maximum, int characters) {
+                                         int characters) {
     QLineEdit* edit = addText(page, name, label);
     edit->setMaxLength(characters);
     const QFontMetrics metrics(edit->font());
     edit->setMaximumWidth(metrics.horizontalAdvance(QString(characters + 2, QLatin1Char('0'))) + 12);
-    numbers_.push_back({edit, property, minimum, maximum, sstFormat_->indexOf(page)});
+    numbers_.push_back({edit, rangeOf(property), sstFormat_->indexOf(page)});
     return edit;
 }
 
@@ -295,7 +304,7 @@ void frmCodeFormatProps::ShowSettings() {
     chooseAlignment(align);
     optAsColumn_[o.get("AlignAsNextColumn").toBool() ? 0 : 1]->setChecked(true);
     optExceeeds_[o.get("RSCNextColumn").toBool() ? 0 : 1]->setChecked(true);
-    for (const NumberBox& n : numbers_) n.edit->setText(QString::number(o.get(n.property).toInteger()));
+    for (const NumberBox& n : numbers_) n.edit->setText(QString::number(o.get(n.range.property).toInteger()));
     txtStartSACWrap_->setText(vbrt::fromCp1252(o.get("SACWrapStartIndicator").toString()));
     txtEndSACWrap_->setText(vbrt::fromCp1252(o.get("SACWrapEndIndicator").toString()));
 }
@@ -318,28 +327,57 @@ void frmCodeFormatProps::ApplySettings() {
     o.let("AlignAsNextColumn", Variant(static_cast<int16_t>(optAsColumn_[0]->isChecked() ? -1 : 0)));
     o.let("RSCNextColumn", Variant(optExceeeds_[0]->isChecked()));
     for (const NumberBox& n : numbers_)
-        if (auto value = boxNumber(n.edit)) o.let(n.property, Variant(*value));
+        if (auto value = boxNumber(n.edit)) o.let(n.range.property, Variant(*value));
     o.let("SACWrapStartIndicator", Variant(vbrt::toCp1252(txtStartSACWrap_->text())));
     o.let("SACWrapEndIndicator", Variant(vbrt::toCp1252(txtEndSACWrap_->text())));
 }
 
-bool frmCodeFormatProps::CheckRange(const NumberBox& box) {
+bool frmCodeFormatProps::inRange(const NumberBox& box) {
     const auto value = boxNumber(box.edit);
-    if (!value || *value < box.minimum || *value > box.maximum) {
+    return value && *value >= box.range.minimum && *value <= box.range.maximum;
+}
+
+bool frmCodeFormatProps::CheckRange(const NumberBox& box) {
+    if (!inRange(box)) {
         services_->showMessage(this,
-                               "Value must be between " + std::to_string(box.minimum) + " and " +
-                                   std::to_string(box.maximum),
+                               "Value must be between " + std::to_string(box.range.minimum) + " and " +
+                                   std::to_string(box.range.maximum),
                                kAddInTitle, MessageIcon::Information, MessageButtons::Ok);
-        // Back to the box once the move that left it has finished.
-        QLineEdit* edit = box.edit;
-        const int tab = box.tab;
-        QTimer::singleShot(0, this, [this, edit, tab] {
-            sstFormat_->setCurrentIndex(tab);
-            edit->setFocus(Qt::OtherFocusReason);
-        });
+        refused_ = &box;
+        returnTo(box);
         return false;
     }
-    box.edit->setText(QString::number(*value));
+    refused_ = nullptr;
+    box.edit->setText(QString::number(*boxNumber(box.edit)));
+    return true;
+}
+
+// Back to the box once the move that left it has finished; when two
+// refusals come in one move, the later one wins.
+void frmCodeFormatProps::returnTo(const NumberBox& box) {
+    const bool scheduled = returnTo_ != nullptr;
+    returnTo_ = &box;
+    if (scheduled) return;
+    QTimer::singleShot(0, this, [this] {
+        const NumberBox* target = std::exchange(returnTo_, nullptr);
+        if (!target) return;
+        sstFormat_->setCurrentIndex(target->tab);
+        target->edit->setFocus(Qt::OtherFocusReason);
+    });
+}
+
+// OK and Save write every box: each is checked again, in order, and the
+// first bad one keeps the dialog open. The box just refused on the way to
+// the button has had its message already.
+bool frmCodeFormatProps::everyBoxInRange() {
+    const NumberBox* justRefused = std::exchange(refused_, nullptr);
+    for (const NumberBox& n : numbers_) {
+        if (inRange(n)) continue;
+        if (&n == justRefused) returnTo(n);
+        else CheckRange(n);
+        refused_ = nullptr;
+        return false;
+    }
     return true;
 }
 
@@ -388,6 +426,7 @@ void frmCodeFormatProps::done(int result) {
 }
 
 void frmCodeFormatProps::cmdOK_Click() {
+    if (!everyBoxInRange()) return;
     ApplySettings();
     OK = true;
     accept();
@@ -416,6 +455,7 @@ void frmCodeFormatProps::cmdLoad_Click() {
 }
 
 void frmCodeFormatProps::cmdSave_Click() {
+    if (!everyBoxInRange()) return;
     QCoreApplication::processEvents();
     FileDialogRequest request = settingsFileRequest("Save Code Format Settings To...");
     request.defaultExtension = ".ksf";
@@ -440,6 +480,11 @@ void installFormatDialog(std::shared_ptr<FormatDialogServices> services) {
         dialog.ShowSettings();
         dialog.exec();
     });
+}
+
+void setUpFormatter(std::shared_ptr<FormatDialogServices> services) {
+    registerFormatterClasses();
+    installFormatDialog(std::move(services));
 }
 
 }  // namespace ksformatter

@@ -56,9 +56,7 @@ private:
     };
     struct NumberBox {
         QLineEdit* edit;
-        const char* property;
-        int minimum;
-        int maximum;
+        const SettingRange& range;
         int tab;
     };
 
@@ -66,10 +64,12 @@ private:
     QWidget* newTab(const char* title);
     QCheckBox* addSwitchMember(QWidget* page, int pairIndex, int member);
     QCheckBox* addCheck(QWidget* page, const char* name, const char* caption, const char* property);
-    QLineEdit* addNumber(QWidget* page, const char* name, const char* label, const char* property, int minimum,
-                         int maximum, int characters);
+    QLineEdit* addNumber(QWidget* page, const char* name, const char* label, const char* property, int characters);
     QLineEdit* addText(QWidget* page, const char* name, const char* label);
     bool CheckRange(const NumberBox& box);
+    static bool inRange(const NumberBox& box);
+    void returnTo(const NumberBox& box);
+    bool everyBoxInRange();
     void chooseAlignment(int option);
     void cmdOK_Click();
     void cmdLoad_Click();
@@ -90,11 +90,19 @@ private:
     QLineEdit* txtEndSACWrap_ = nullptr;
     int helpContext_ = 59;
     bool checking_ = false;
+    const NumberBox* refused_ = nullptr;   // the box refused last, until a button has seen it
+    const NumberBox* returnTo_ = nullptr;  // the box the focus goes back to
     bool cursorRestored_ = false;
 };
 
 // Makes ksCodeLines::ShowFormatDialog open this dialog modally, asking the
 // given services for files, messages and help.
 void installFormatDialog(std::shared_ptr<FormatDialogServices> services);
+
+// What a program that hosts the formatter calls once at start, after making
+// its QApplication: the classes become creatable by ProgID and
+// ShowFormatDialog opens the dialog, asking the given services (the
+// standard ones by default).
+void setUpFormatter(std::shared_ptr<FormatDialogServices> services = standardFormatDialogServices());
 
 }  // namespace ksformatter

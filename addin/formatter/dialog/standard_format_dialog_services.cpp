@@ -16,6 +16,12 @@ QString qtFilter(const std::string& filter) {
     return QString::fromStdString(filter.substr(0, bar));
 }
 
+// The name box starts on the request's name ("*.ksf"), as the settings
+// dialog asks.
+void startOn(QFileDialog& dialog, const FileDialogRequest& r) {
+    if (!r.fileName.empty()) dialog.selectFile(QFile::decodeName(r.fileName.c_str()));
+}
+
 class StandardServices : public FormatDialogServices {
 public:
     std::optional<std::string> chooseFileToOpen(QWidget* parent, const FileDialogRequest& r) override {
@@ -23,6 +29,7 @@ public:
                            qtFilter(r.filter));
         dialog.setFileMode(QFileDialog::ExistingFile);
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        startOn(dialog, r);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
         return QFile::encodeName(dialog.selectedFiles().front()).toStdString();
     }
@@ -31,6 +38,7 @@ public:
                            qtFilter(r.filter));
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setDefaultSuffix(QString::fromStdString(r.defaultExtension).remove('.'));
+        startOn(dialog, r);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
         const QString chosen = dialog.selectedFiles().front();
         const QFileInfo info(chosen);

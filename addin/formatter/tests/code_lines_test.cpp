@@ -178,6 +178,58 @@ TEST(CodeLines, NumberLinesWritesOnlyNumbersBasicAccepts) {
     }
 }
 
+TEST(CodeLines, NumberingLeavesContinuationLinesWithTheirStatement) {
+    const struct {
+        const char* settings;
+        std::string input, numbered, unnumbered;
+    } cases[] = {
+        {"", "Sub A()\r\nx = Foo(1, _\r\n2 * 3)\r\nEnd Sub",
+         "Sub A()\r\n10     x = Foo(1, _\r\n       2 * 3)\r\nEnd Sub\r\n",
+         "Sub A()\r\n    x = Foo(1, _\r\n    2 * 3)\r\nEnd Sub\r\n"},
+        {"", "Sub A()\r\nx = Foo(1, _\r\n        2)\r\ny = 3\r\nEnd Sub",
+         "Sub A()\r\n10     x = Foo(1, _\r\n               2)\r\n20     y = 3\r\nEnd Sub\r\n",
+         "Sub A()\r\n    x = Foo(1, _\r\n            2)\r\n    y = 3\r\nEnd Sub\r\n"},
+        {"", "Sub A()\r\n    If .CellSet(0) _\r\n\t\t.Value = 0 Then\r\n    End If\r\nEnd Sub",
+         "Sub A()\r\n10     If .CellSet(0) _\r\n     .Value = 0 Then\r\n20     End If\r\nEnd Sub\r\n",
+         "Sub A()\r\n    If .CellSet(0) _\r\n  .Value = 0 Then\r\n    End If\r\nEnd Sub\r\n"},
+        {"IndentEnable = False\n", "Sub A()\r\n    x = Foo(1, _\r\n        2)\r\n  y = 1\r\nEnd Sub",
+         "Sub A()\r\n10  x = Foo(1, _\r\n        2)\r\n20  y = 1\r\nEnd Sub\r\n",
+         "Sub A()\r\nx = Foo(1, _\r\n    2)\r\ny = 1\r\nEnd Sub\r\n"},
+        {"IndentBaseLine = False\n", "Sub A()\r\nx = Foo(1, _\r\n    2)\r\nEnd Sub",
+         "Sub A()\r\n10 x = Foo(1, _\r\n       2)\r\nEnd Sub\r\n",
+         "Sub A()\r\nx = Foo(1, _\r\n    2)\r\nEnd Sub\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        ksCodeLines lines;
+        applySettingsList(lines, c.settings);
+        lines.setText(c.input);
+        lines.NumberLines(10, 10);
+        EXPECT_EQ(lines.Text(), c.numbered);
+        lines.NumberLines(10, 10);
+        EXPECT_EQ(lines.Text(), c.numbered);
+        lines.RemoveLineNumbers();
+        EXPECT_EQ(lines.Text(), c.unnumbered);
+        lines.RemoveLineNumbers();
+        EXPECT_EQ(lines.Text(), c.unnumbered);
+    }
+}
+
+TEST(CodeLines, OnlyStatementStartsWidenTheNumberColumn) {
+    ksCodeLines lines;
+    lines.setText("Sub A()\r\nx = Foo(1, _\r\n2000)\r\n10 y = &H10\r\n&H20\r\nEnd Sub");
+    EXPECT_EQ(lines.numberColumnWidth(), 2);
+    lines.setText("x = 1:4\r\n' note _\r\n300 more note");
+    EXPECT_EQ(lines.numberColumnWidth(), 0);
+}
+
+TEST(CodeLines, DeclaresItsEventsInItsClassDescription) {
+    ksCodeLines lines;
+    EXPECT_EQ(lines.classInfo().events,
+              (std::vector<std::string>{"BeginFormatting", "ProgressUpdate", "EndFormatting"}));
+    EXPECT_TRUE(ksCodeLine().classInfo().events.empty());
+}
+
 TEST(CodeLines, MemberLookupClassifiesProceduresAndKeepsContinuedStatementsWhole) {
     ksCodeLines lines;
     applySettingsList(lines, "ContinueEnable = False\nIndentEnable = False\nBlankEnable = False\nSACEnable = False\n"

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -19,6 +20,7 @@
 #include <fstream>
 
 #include "frm_code_format_props.h"
+#include "automation/registry.h"
 #include "golden_support.h"
 
 namespace ksformatter::testing {
@@ -225,6 +227,86 @@ TEST_F(DialogTest, ClickingAnotherTabWithABadValueBringsTheBoxBack) {
     EXPECT_TRUE(child<QLineEdit>("txtIndentCase")->hasFocus());
 }
 
+TEST_F(DialogTest, OkAndSaveCheckEveryBoxAgainAndStayOnTheFirstBadOne) {
+    for (const char* button : {"cmdOK", "cmdSave"}) {
+        SCOPED_TRACE(button);
+        services_->messages.clear();
+        services_->requests.clear();
+        services_->files = {file("saved.ksf")};
+        open();
+        typeInto("txtMaxLineWidth", "300");
+        QTest::mouseClick(child<QPushButton>(button), Qt::LeftButton);
+        QApplication::processEvents();
+        ASSERT_EQ(services_->messages.size(), 1u);
+        EXPECT_EQ(services_->messages[0].text, "Value must be between 40 and 255");
+        EXPECT_TRUE(dialog_->isVisible());
+        EXPECT_FALSE(dialog_->OK);
+        EXPECT_EQ(tabs()->currentIndex(), 3);
+        EXPECT_TRUE(child<QLineEdit>("txtMaxLineWidth")->hasFocus());
+        EXPECT_TRUE(services_->requests.empty());
+        EXPECT_EQ(lines_->settings().MaximumLineWidth, 80);
+        EXPECT_FALSE(fs::exists(file("saved.ksf")));
+        dialog_->reject();
+    }
+}
+
+TEST_F(DialogTest, OkFindsABadValueInABoxNeverVisited) {
+    applySettingsList(*lines_, "AlignAsInColumn = 90\nIndentAmount = 20\n");
+    open();
+    QTest::mouseClick(child<QPushButton>("cmdOK"), Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(services_->messages.size(), 1u);
+    EXPECT_EQ(services_->messages[0].text, "Value must be between 0 and 10");
+    EXPECT_TRUE(dialog_->isVisible());
+    EXPECT_EQ(tabs()->currentIndex(), 1);
+    EXPECT_TRUE(child<QLineEdit>("txtIndentAmount")->hasFocus());
+    EXPECT_EQ(lines_->settings().IndentAmount, 20);
+    typeInto("txtIndentAmount", "2");
+    QTest::mouseClick(child<QPushButton>("cmdOK"), Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(services_->messages.size(), 2u);
+    EXPECT_EQ(services_->messages[1].text, "Value must be between 0 and 80");
+    EXPECT_EQ(tabs()->currentIndex(), 6);
+    EXPECT_TRUE(dialog_->isVisible());
+    typeInto("txtAsColumn", "30");
+    QTest::mouseClick(child<QPushButton>("cmdOK"), Qt::LeftButton);
+    EXPECT_TRUE(dialog_->OK);
+    EXPECT_EQ(lines_->settings().IndentAmount, 2);
+    EXPECT_EQ(lines_->settings().AlignAsInColumn, 30);
+}
+
+TEST_F(DialogTest, TheFileDialogsStartOnSettingsFiles) {
+    std::ofstream(file("a.ksf")) << "x";
+    auto standard = standardFormatDialogServices();
+    FileDialogRequest request;
+    request.title = "Load Code Format Settings From ...";
+    request.initialFolder = dir_;
+    request.filter = "Format Settings(*.ksf)|*.ksf";
+    request.fileName = "*.ksf";
+    request.defaultExtension = ".ksf";
+    for (bool save : {false, true}) {
+        SCOPED_TRACE(save);
+        QString shownName, shownFolder, title;
+        QStringList filters;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+            shownName = name ? name->text() : QString();
+            shownFolder = dialog->directory().absolutePath();
+            filters = dialog->nameFilters();
+            title = dialog->windowTitle();
+            dialog->reject();
+        });
+        const auto chosen = save ? standard->chooseFileToSave(nullptr, request) : standard->chooseFileToOpen(nullptr, request);
+        EXPECT_FALSE(chosen);
+        EXPECT_EQ(shownName.toStdString(), "*.ksf");
+        EXPECT_EQ(shownFolder.toStdString(), fs::canonical(dir_).string());
+        EXPECT_EQ(filters, QStringList{"Format Settings(*.ksf)"});
+        EXPECT_EQ(title.toStdString(), request.title);
+    }
+}
+
 TEST_F(DialogTest, EnterDoesNotCloseAndEscapeDiscards) {
     open();
     typeInto("txtIndentAmount", "3");
@@ -245,6 +327,7 @@ TEST_F(DialogTest, LoadShowsTheFileAndCancelKeepsIt) {
     QTest::mouseClick(child<QPushButton>("cmdLoad"), Qt::LeftButton);
     EXPECT_EQ(services_->requests.at(0).title, "Load Code Format Settings From ...");
     EXPECT_EQ(services_->requests.at(0).filter, "Format Settings(*.ksf)|*.ksf");
+    EXPECT_EQ(services_->requests.at(0).fileName, "*.ksf");
     EXPECT_EQ(child<QLineEdit>("txtRSCStartCol")->text(), "120");
     QTest::mouseClick(child<QPushButton>("cmdCancel"), Qt::LeftButton);
     EXPECT_FALSE(dialog_->OK);
@@ -310,6 +393,25 @@ TEST(ShowFormatDialog, OpensTheInstalledDialogModallyForTheObject) {
     EXPECT_EQ(lines.settings().IndentElse, -3);
     ksCodeLines::setDialogLauncher({});
     EXPECT_THROW(lines.ShowFormatDialog(), automation::Error);
+}
+
+TEST(ShowFormatDialog, AHostThatSetsUpTheFormatterOpensTheDialogFromAMacroCall) {
+    auto services = std::make_shared<FakeServices>();
+    setUpFormatter(services);
+    auto lines = automation::createObject("VBHalvornex5.ksCodeLines");
+    ASSERT_TRUE(lines);
+    bool sawDialog = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<frmCodeFormatProps*>(QApplication::activeModalWidget());
+        sawDialog = dialog != nullptr;
+        if (!dialog) return;
+        QTest::mouseClick(dialog->findChild<QPushButton*>("cmdHelp"), Qt::LeftButton);
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    lines->call("ShowFormatDialog");
+    EXPECT_TRUE(sawDialog);
+    EXPECT_EQ(services->help, std::vector<int>{59});
+    ksCodeLines::setDialogLauncher({});
 }
 
 }  // namespace

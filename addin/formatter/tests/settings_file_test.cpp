@@ -91,6 +91,61 @@ TEST(SettingsFile, RefusedFilesRaiseTheLoadErrorAndChangeNothing) {
     }
 }
 
+TEST(SettingsFile, ValuesOutsideTheDialogsRangesAreHeldToThem) {
+    TempDir dir;
+    const struct {
+        int16_t FormatSettings::*member;
+        int16_t stored, loaded;
+    } cases[] = {
+        {&FormatSettings::IndentAmount, 32767, 10},          {&FormatSettings::IndentAmount, -3, 0},
+        {&FormatSettings::IndentElse, 9, 4},                 {&FormatSettings::IndentElse, -9, -4},
+        {&FormatSettings::IndentCase, -32768, -4},           {&FormatSettings::IndentCase, 3, 3},
+        {&FormatSettings::MaximumLineWidth, 30000, 255},     {&FormatSettings::MaximumLineWidth, 1, 40},
+        {&FormatSettings::ContinueIndentAmount, 11, 10},     {&FormatSettings::ContinueIndentAmount, -1, 0},
+        {&FormatSettings::SACOffset, 100, 10},               {&FormatSettings::SACOffset, -11, -10},
+        {&FormatSettings::RSCStartColumn, 0, 30},            {&FormatSettings::RSCStartColumn, 999, 225},
+        {&FormatSettings::AlignAsInColumn, 81, 80},          {&FormatSettings::AlignAsInColumn, -1, 0},
+        {&FormatSettings::AlignAsInColumn, 40, 40},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        FormatSettings stored;
+        stored.*c.member = c.stored;
+        writeBytes(dir.file("wide.ksf"), settingsToFileBytes(stored));
+        ksCodeLines lines;
+        lines.LoadSettings(dir.file("wide.ksf"));
+        FormatSettings expected = stored;
+        expected.*c.member = c.loaded;
+        EXPECT_EQ(lines.settings(), expected);
+    }
+}
+
+TEST(SettingsFile, AStartColumnBeyondTheWidthIsAdjustedAsItsSetterWould) {
+    TempDir dir;
+    FormatSettings stored;
+    stored.MaximumLineWidth = 300;
+    stored.StartColumn = 32000;
+    writeBytes(dir.file("start.ksf"), settingsToFileBytes(stored));
+    ksCodeLines lines;
+    lines.LoadSettings(dir.file("start.ksf"));
+    EXPECT_EQ(lines.settings().MaximumLineWidth, 255);
+    EXPECT_EQ(lines.settings().StartColumn, 250);
+}
+
+TEST(SettingsFile, AHugeIndentFromAFileCannotBlowUpTheOutput) {
+    TempDir dir;
+    FormatSettings stored;
+    stored.IndentAmount = 32767;
+    writeBytes(dir.file("huge.ksf"), settingsToFileBytes(stored));
+    ksCodeLines lines;
+    lines.LoadSettings(dir.file("huge.ksf"));
+    std::string text = "Sub A()\r\n";
+    for (int i = 0; i < 100; ++i) text += "If a Then\r\n";
+    for (int i = 0; i < 100; ++i) text += "End If\r\n";
+    lines.setText(text + "End Sub");
+    EXPECT_LT(lines.Text().size(), 200000u);
+}
+
 TEST(SettingsFile, MissingFileRaisesTheLoadError) {
     ksCodeLines lines;
     EXPECT_THROW(lines.LoadSettings("/nonexistent/folder/x.ksf"), automation::Error);

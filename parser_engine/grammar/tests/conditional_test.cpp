@@ -40,9 +40,22 @@ TEST(EvaluateOperator, ComputesEachOperatorAsTheCompilerConstantsDo) {
         {"12", "Xor", "10", "6"},
         {"0", "Eqv", "0", "-1"},
         {"1", "Imp", "0", "-2"},
-        {"TRUE", "And", "TRUE", "0"},  // truth texts are no numbers: both read 0
-        {"FALSE", "Eqv", "TRUE", "-1"},
-        {"TRUE", "+", "1", "1"},
+        // a truth value taken as a number is -1 or 0
+        {"TRUE", "And", "TRUE", "-1"},
+        {"TRUE", "And", "12", "12"},
+        {"FALSE", "Or", "FALSE", "0"},
+        {"true", "Xor", "FALSE", "-1"},
+        {"FALSE", "Eqv", "TRUE", "0"},
+        {"TRUE", "+", "1", "0"},
+        {"TRUE", "*", "3", "-3"},
+        {"3", "\\", "TRUE", "-3"},
+        {"FALSE", "-", "TRUE", "1"},
+        {"TRUE", "Mod", "2", "-1"},
+        {"TRUE", "/", "2", "-0.500000"},
+        {"2", "^", "TRUE", "0.500000"},
+        // comparisons and joins take the texts as they are
+        {"TRUE", "=", "TRUE", "TRUE"},
+        {"TRUE", "&", "1", "TRUE1"},
         {"1", "Like", "1", ""},
     };
     for (const auto& c : cases)

@@ -113,8 +113,48 @@ TEST(Scanner, DirectScanningGivesTheAutomatonsTokens) {
         // no line end at the end of the text
         "x = y",
         "",
+        // phrases of the phrase table: words on continued lines, a word that
+        // goes on, three words, at a statement's start only
+        "Open f For Binary Access Read Write Lock Read Write As #1\r\nOpen f For Input Access Read _\r\n Write As 1\r\n",
+        "End _\r\n  If\r\nExit  _\r\n Sub\r\nEnd Ifx\r\nEnd If2\r\nCase _\r\nElse\r\nFor _\r\n Each x In y\r\n",
+        "x = a.End If\r\nOn Local _\r\n Error GoTo 0\r\nOn Error Resume Next\r\nLine Input #1, s\r\nx = Line Input\r\n",
+        "Select Case x: Case Else: End Select\r\nAccess = Lock + Read\r\nLock Read_x\r\n",
+        // a last line that is a comment going on with " _"
+        "x = 1\r\n' _",
+        "' _",
+        "' a _\r\n _",
+        "x = 1 ' _\r\n",
+        "x = 1 _",
     };
     for (const char* source : cases) expectSameTokens(source, std::string("\"") + source + "\"");
+}
+
+// The buffer of a file is reused for the next one, so what lies after a
+// text's end is the rest of a longer file before it. The scanner stops at
+// the end of the text on every path, also where a comment's " _" asks for a
+// line after the last one.
+TEST(Scanner, StopsAtTheEndOfTheTextWhateverFollowsInTheBuffer) {
+    const char* cases[] = {"' _", "x = 1\r\n' _", "x = 1 ' a _\r\n' _", "' _\r\n", "x = 1 ' _\r\n", "x _", "x = \"a _"};
+    for (const char* source : cases) {
+        for (bool direct : {false, true}) {
+            vbfs::FileBuffer buffer;
+            buffer.assign(std::string(300, 'y') + " ' _\r\nStale = 1 ' z _\r\n\r\n", Scanner::kSlack);
+            buffer.assign(source, Scanner::kSlack);
+            const char* begin = buffer.data();
+            const char* end = begin + buffer.size() + 1;  // with the line end the scanner may add
+            Scanner scanner(buffer);
+            scanner.setDirect(direct);
+            StackValue value;
+            int tokens = 0;
+            for (int kind; (kind = scanner.next(value)) != 0 && tokens < 100; ++tokens) {
+                EXPECT_GE(value.text.data(), begin) << source << (direct ? " direct" : " automaton");
+                EXPECT_LE(value.text.data() + value.text.size(), end) << source << (direct ? " direct" : " automaton");
+                EXPECT_EQ(value.text.find("Stale"), std::string_view::npos) << source;
+            }
+            EXPECT_LT(tokens, 100) << source;
+            EXPECT_EQ(scan(source, direct), scan(source, false)) << source;
+        }
+    }
 }
 
 TEST(Scanner, DirectScanningGivesTheAutomatonsTokensOnTheCorpus) {

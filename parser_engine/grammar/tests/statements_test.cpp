@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <span>
+
 #include "grammar_actions.h"
 #include "parse_fixture.h"
 
@@ -25,6 +27,20 @@ struct UseCase {
     const char* name;
     const char* expected;  // instances(), or "<none>"
 };
+
+// Each case's body parsed as the lines of Sub S: no syntax error, and the
+// instances expected in the list named.
+void expectUses(std::span<const UseCase> cases) {
+    for (const UseCase& c : cases) {
+        ParsedModule p;
+        p.parse(std::string("Sub S()\n") + c.body + "End Sub\n");
+        EXPECT_EQ(p.errors.str(), "") << c.body;
+        const udtProcedure* s = p.procedure("S");
+        ASSERT_NE(s, nullptr);
+        const ReferenceList& list = c.list == 'K' ? s->Keywords : c.list == 'R' ? s->References : s->Strings;
+        EXPECT_EQ(instances(list.Find(c.name)), c.expected) << c.body << " / " << c.name;
+    }
+}
 
 TEST(StatementActions, KeywordsReferencesAndStringsWithTheirLines) {
     const UseCase cases[] = {
@@ -98,15 +114,33 @@ TEST(StatementActions, KeywordsReferencesAndStringsWithTheirLines) {
         {"  Load frm\n", 'K', "Load", "2:1"},
         {"  Load frm\n", 'R', "frm", "2:1"},
     };
-    for (const UseCase& c : cases) {
-        ParsedModule p;
-        p.parse(std::string("Sub S()\n") + c.body + "End Sub\n");
-        EXPECT_EQ(p.errors.str(), "") << c.body;
-        const udtProcedure* s = p.procedure("S");
-        ASSERT_NE(s, nullptr);
-        const ReferenceList& list = c.list == 'K' ? s->Keywords : c.list == 'R' ? s->References : s->Strings;
-        EXPECT_EQ(instances(list.Find(c.name)), c.expected) << c.body << " / " << c.name;
-    }
+    expectUses(cases);
+}
+
+// `!name` with nothing before it is a member of the With object, as
+// `.name` is, wherever a name can stand.
+TEST(StatementActions, BangMembersOfTheWithObject) {
+    const UseCase cases[] = {
+        {"  With rs\n    !Field = 1\n  End With\n", 'R', "rs!Field", "3:1*"},
+        {"  With rs\n    x = ![Field Name] & \"\"\n  End With\n", 'R', "rs![Field Name]", "3:1"},
+        {"  With rs\n    x = ![Field Name] & \"\"\n  End With\n", 'R', "x", "3:1*"},
+        {"  With rs\n    f(!a, !b)\n  End With\n", 'R', "rs!a", "3:1"},
+        {"  With rs\n    f(!a, !b)\n  End With\n", 'R', "rs!b", "3:1"},
+        {"  With rs\n    f !a, !b\n  End With\n", 'R', "rs!b", "3:1"},
+        {"  With rs: !a = 1: End With\n", 'R', "rs!a", "2:1*"},
+        {"  With rs: !a = 1: End With\n  .b = 2\n", 'R', "rs.b", "<none>"},
+        {"  With rs\n    Set o = !a.Value\n  End With\n", 'R', "rs!a.Value", "3:1"},
+        {"  With rs\n    !a(1)!b = !c\n  End With\n", 'R', "rs!a!b", "3:1*"},
+        {"  With rs\n    If !a > 0 Then !b = 1\n  End With\n", 'R', "rs!b", "3:1*"},
+        {"  With rs\n    For Each !a In c\n    Next\n  End With\n", 'R', "rs!a", "3:1*"},
+        {"  With rs\n    Do While Not !a\n    Loop\n  End With\n", 'R', "rs!a", "3:1"},
+        {"  With rs\n    Select Case !a\n    Case !b\n    End Select\n  End With\n", 'R', "rs!b", "4:1"},
+        {"  With rs\n    ReDim !a(1)\n  End With\n", 'R', "rs!a", "3:1"},
+        {"  !a = 1\n", 'R', "!a", "<none>"},
+        {"  x = a!b\n", 'R', "a!b", "2:1"},
+        {"  x = a(1)!b\n", 'R', "a!b", "2:1"},
+    };
+    expectUses(cases);
 }
 
 TEST(StatementActions, KeywordsUsedAsMemberAndProcedureNames) {
@@ -168,9 +202,18 @@ TEST(ConditionalCompilation, EachOperatorPrecedenceAndNames) {
         {"Win32 Xor Win32", false},
         {"0 Eqv 0", true},
         {"1 Imp 0", true},
-        // comparisons give "TRUE"/"FALSE", which And reads as 0
-        {"Win32 = 1 And Proj = 2", false},
-        {"Win32 And Not Win16", false},
+        // a truth value meeting And, Or, Xor, Not or arithmetic is -1 or 0
+        {"Win32 = 1 And Proj = 2", true},
+        {"(Win32 = 1) And (Proj = 2)", true},
+        {"(Win32 = 1) And (Proj = 3)", false},
+        {"Not Undefined And Not Win16", true},
+        {"Not Win32 And Not Win16", false},
+        {"Win32 And Not Win16", true},   // 1 And -1
+        {"Win32 = 1 Xor Proj = 2", false},
+        {"(Win32 = 1) + 1 = 0", true},
+        {"-(Proj = 2) = 1", true},
+        {"(Win32 = 0) Or (Proj = 2)", true},
+        {"(Win32 = 0) Or (Proj = 0)", false},
         {"Win32 And Proj", false},  // 1 And 2
         {"Proj Or Win32 = 3", true},
         {"Win32 >= 1", true},
@@ -260,6 +303,79 @@ TEST(SyntaxErrors, ABadLineKeepsWhatWasReadBeforeTheError) {
         const udtProcedure* s = p.procedure("S");
         ASSERT_NE(s, nullptr);
         EXPECT_EQ(instances(s->References.Find(c.name)), c.expected) << c.body << " / " << c.name;
+    }
+}
+
+// A line that does not parse leaves nothing for the lines after it: no With
+// object, no pending declaration, no variable of a refused declaration.
+TEST(SyntaxErrors, ADroppedLineLeavesNoStateBehind) {
+    ParsedModule p;
+    p.parse(
+        "Private Declare PtrSafe Function F Lib \"k\" () As Long\n"
+        "Dim a, b )\n"
+        "Sub S(ByVal x As Long, y\n"
+        "Sub T()\n"
+        "  With frm\n"
+        "    With rs: x = 1 )\n"
+        "    .Caption = 1\n"
+        "    With rs )\n"
+        "    .Width = 1\n"
+        "    End With: x = 1 )\n"
+        "    .Height = 1\n"
+        "  End With\n"
+        "  .Top = 1\n"
+        "End Sub\n",
+        "m.bas");
+    EXPECT_EQ(p.errors.str(),
+              "m.bas:1: syntax error\nm.bas:2: syntax error\nm.bas:3: syntax error\nm.bas:6: syntax error\n"
+              "m.bas:8: syntax error\nm.bas:10: syntax error\n");
+    for (const char* name : {"Declare", "PtrSafe", "a", "b", "x", "y"})
+        EXPECT_EQ(p.element("(declarations)", name), nullptr) << name;
+    EXPECT_EQ(p.module->DeclaredProcedures.size(), 0u);
+    const udtProcedure* t = p.procedure("T");
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->DataElements.size(), 0u);
+    EXPECT_EQ(instances(t->References.Find("frm.Caption")), "7:1*");
+    EXPECT_EQ(instances(t->References.Find("frm.Width")), "9:1*");
+    EXPECT_EQ(instances(t->References.Find("frm.Height")), "11:1*");
+    EXPECT_EQ(instances(t->References.Find("rs.Caption")), "<none>");
+    EXPECT_EQ(t->References.Find(".Top"), nullptr);
+    EXPECT_EQ(instances(t->References.Find("frm.Top")), "<none>");
+}
+
+// A statement completed before the error of its line is dropped with it.
+TEST(SyntaxErrors, DeclarationsOfADroppedLineAreUndone) {
+    ParsedModule p;
+    p.parse(
+        "Dim a\n"
+        "Dim b: Const c = 1: Dim a As Long )\n"
+        "Private Type T )\n"
+        "Sub S(): Dim d )\n"
+        "Sub U()\n"
+        "  Dim e\n"
+        "End Sub\n",
+        "m.bas");
+    EXPECT_EQ(p.errors.str(), "m.bas:2: syntax error\nm.bas:3: syntax error\nm.bas:4: syntax error\n");
+    ASSERT_NE(p.element("(declarations)", "a"), nullptr);
+    EXPECT_EQ(p.element("(declarations)", "a")->DataType, "Variant");
+    for (const char* name : {"b", "c", "d"}) EXPECT_EQ(p.element("(declarations)", name), nullptr) << name;
+    EXPECT_EQ(p.module->UserDefinedTypes.size(), 0u);
+    EXPECT_EQ(p.procedure("S"), nullptr);
+    EXPECT_NE(p.element("U", "e"), nullptr);
+}
+
+// A block's end on a dropped line still ends it: the lines after it are no
+// members.
+TEST(SyntaxErrors, ABlockEndOnADroppedLineStillEndsTheBlock) {
+    ParsedModule p;
+    p.parse("Private Type T\n  m As Long\nEnd Type )\nDim v\nEnum E\n  A\nEnd Enum )\nDim w\n", "m.bas");
+    EXPECT_EQ(p.errors.str(), "m.bas:3: syntax error\nm.bas:7: syntax error\n");
+    ASSERT_EQ(p.module->UserDefinedTypes.size(), 1u);
+    EXPECT_NE(p.module->UserDefinedTypes.at(0)->FindMember("m"), nullptr);
+    ASSERT_EQ(p.module->Enumerations.size(), 1u);
+    for (const char* name : {"v", "w"}) {
+        ASSERT_NE(p.element("(declarations)", name), nullptr) << name;
+        EXPECT_EQ(p.element("(declarations)", name)->DataClass, "Variable") << name;
     }
 }
 

@@ -1,7 +1,7 @@
 Sub Numbered()
 10       x = 1
 20
-30       y = 2
+         30 y = 2
 1000     ' numbered comment
 40       'tight note
      Again:

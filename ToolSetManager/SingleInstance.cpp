@@ -1,0 +1,57 @@
+#include "SingleInstance.h"
+
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QWidget>
+#include <unistd.h>
+
+#include "TsmServices.h"
+
+namespace {
+constexpr const char* kRequest = "activate\n";
+}
+
+SingleInstance::SingleInstance(QString serverName) : name_(std::move(serverName)) {}
+
+QString SingleInstance::defaultServerName() { return QString("halvornex-tsm-%1").arg(::getuid()); }
+
+SingleInstance::HandOver SingleInstance::handOver(int timeoutMs) const {
+    QLocalSocket socket;
+    socket.connectToServer(name_);
+    if (!socket.waitForConnected(timeoutMs)) return HandOver::NoneRunning;
+    socket.write(kRequest);
+    if (!socket.waitForBytesWritten(timeoutMs)) return HandOver::NoneRunning;
+    while (socket.bytesAvailable() < 1)
+        if (!socket.waitForReadyRead(timeoutMs)) return HandOver::NoneRunning;
+    return socket.read(1) == "1" ? HandOver::Done : HandOver::Refused;
+}
+
+bool SingleInstance::listen(QWidget* window) {
+    window_ = window;
+    server_ = new QLocalServer(this);
+    server_->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!server_->listen(name_)) {
+        QLocalServer::removeServer(name_);
+        if (!server_->listen(name_)) return false;
+    }
+    connect(server_, &QLocalServer::newConnection, this, &SingleInstance::answer);
+    return true;
+}
+
+void SingleInstance::answer() {
+    while (QLocalSocket* socket = server_->nextPendingConnection()) {
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QLocalSocket::readyRead, socket, [this, socket] {
+            if (!socket->canReadLine()) return;
+            const bool request = socket->readLine() == kRequest;
+            const bool found = request && window_ && window_->windowTitle() == tsm::kTitle;
+            if (found) {
+                window_->showNormal();
+                window_->raise();
+                window_->activateWindow();
+            }
+            socket->write(found ? "1" : "0");
+            socket->flush();
+        });
+    }
+}

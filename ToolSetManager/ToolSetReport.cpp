@@ -1,0 +1,183 @@
+#include "ToolSetReport.h"
+
+#include <QApplication>
+#include <QFont>
+
+#include "MWindowPosition.h"
+#include "TsmServices.h"
+#include "WindowPosition.h"
+#include "print/page_document.h"
+#include "print/page_printer.h"
+#include "print/preview_window.h"
+#include "print/print_services.h"
+#include "vbrt/cp1252.h"
+
+namespace {
+
+constexpr double kPicture = 360;
+constexpr double kDescriptionX = 2160;
+constexpr double kLabelX = 2880;
+constexpr double kValueX = 5760;
+constexpr double kStart = 1440;
+constexpr const char* kCrLf = "\r\n";
+
+QString q(const std::string& s) { return vbrt::fromCp1252(s); }
+
+struct EventGroup {
+    int first, last;
+    const char* label;
+};
+const EventGroup kGroups[] = {{0, 8, "File control events handled:"},
+                              {9, 10, "Reference events handled:"},
+                              {11, 12, "Selected control events handled:"},
+                              {13, 15, "Control events handled:"},
+                              {16, 21, "Component events handled:"},
+                              {22, 25, "Project events handled:"}};
+const char* const kEventNames[26] = {
+    "AfterAddFile", "AfterChangeFileName", "AfterCloseFile", "AfterRemoveFile", "AfterWriteFile",
+    "BeforeLoadFile", "DoGetNewFileName", "RequestChangeFileName", "RequestWriteFile", "ReferenceItemAdded",
+    "ReferenceItemRemoved", "SelControlItemAdded", "SelControlItemRemoved", "ControlItemAdded",
+    "ControlItemRemoved", "ControlItemRenamed", "CompItemActivated", "CompItemAdded", "CompItemReloaded",
+    "CompItemRemoved", "CompItemRenamed", "CompItemSelected", "ProjItemActivated", "ProjItemAdded",
+    "ProjItemRemoved", "ProjItemRenamed"};
+
+// The report writes in columns, away from the line start where the printer
+// breaks pages by itself: each line checks the room left first.
+void roomForLine(print::PagePrinter& p) {
+    if (p.currentY() + p.textHeight("X") > p.pageHeight() - p.bottomMargin()) p.newPage();
+}
+
+void labelAndValue(print::PagePrinter& p, const QString& label, const QString& value) {
+    roomForLine(p);
+    p.setCurrentX(kLabelX);
+    p.writeText(label);
+    p.setCurrentX(kValueX);
+    p.writeText(value + kCrLf);
+}
+
+}  // namespace
+
+void PrintToolEvents(print::PagePrinter& p, int32_t mask) {
+    for (const EventGroup& g : kGroups) {
+        bool labelPending = true;
+        for (int bit = g.first; bit <= g.last; ++bit) {
+            if ((mask & (int32_t(1) << bit)) == 0) continue;
+            roomForLine(p);
+            p.setCurrentX(kLabelX);
+            if (labelPending) {
+                p.writeText(g.label);
+                labelPending = false;
+            }
+            p.setCurrentX(kValueX);
+            p.writeText(QString(kEventNames[bit]) + kCrLf);
+        }
+    }
+}
+
+void BuildReport(print::PagePrinter& p, CVBHTools& toolSet, const std::string& toolSetFile) {
+    // The layout below assumes one-inch margins; paper too small for them
+    // raises here rather than print nothing.
+    p.setMargins(kStart, kStart, kStart, kStart);
+    p.startDoc();
+    p.setCurrentY(kStart);
+    p.setCurrentX(kStart);
+    p.setHeader("File name: " + QString::fromStdString(toolSetFile) + "||Tool Set Report");
+    p.setFooter("VB Halvornex||Page %d");
+    QFont band("Arial", 10);
+    band.setBold(true);
+    p.setBandFont(band);
+    p.setFont(QFont("Arial", 10));
+    p.writeText(kCrLf);
+    for (int i = 1; i <= toolSet.Count(); ++i) {
+        CVBHToolPtr t = toolSet.Item(automation::Variant(i));
+        if (p.currentY() + kPicture > p.pageHeight() - p.bottomMargin()) p.newPage();
+        if (t->Picture && t->Picture->isDecoded())
+            p.drawPicture(QRectF(p.currentX(), p.currentY(), kPicture, kPicture), t->Picture->image());
+        p.setCurrentX(kDescriptionX);
+        p.writeText(q(t->Description));
+        roomForLine(p);
+        p.setCurrentX(kValueX);
+        p.writeText(q(t->FileName) + kCrLf + kCrLf);
+
+        const char* type = t->ToolType == 0 ? "Standard Exe" : t->ToolType == 1 ? "Kelmstone Exe" : t->ToolType == 2 ? "Macro" : nullptr;
+        if (type) labelAndValue(p, "Tool type:", type);
+
+        QStringList access;
+        if (t->Enabled) {
+            if (t->IntoolBar()) access << "Toolbar";
+            if (t->InList()) access << "List";
+            if (t->UseHotKey()) access << "Use " + q(t->Hotkey) + " for hot key";
+        }
+        labelAndValue(p, "Tool access:", t->Enabled ? access.join(", ") : QString("Not enabled"));
+        if (!t->AppName32.empty()) labelAndValue(p, "OLE application name:", q(t->AppName32));
+        if (!t->CommandLine.empty()) labelAndValue(p, "Command line arguments:", q(t->CommandLine));
+        PrintToolEvents(p, t->VBEvents);
+
+        roomForLine(p);
+        p.setCurrentX(kLabelX);
+        p.writeText("Tool Help:");
+        if (!t->HelpString.empty()) {
+            p.setCurrentX(kValueX);
+            p.setIndent(kValueX - p.leftMargin());
+            p.writeText(kCrLf);
+            p.writeRtf(t->HelpString);
+            p.writeText(kCrLf);
+        } else {
+            p.writeText(QString("No help defined for this tool.") + kCrLf);
+        }
+        p.setIndent(0);
+        p.writeText(QString(kCrLf) + kCrLf);
+    }
+    p.endDoc();
+}
+
+frmPrint::frmPrint(QWidget* parent) : parent_(parent) {}
+
+QPageLayout& frmPrint::pageLayout() {
+    static QPageLayout layout = print::PageDocument::defaultLayout();
+    return layout;
+}
+
+std::shared_ptr<print::PageDocument> frmPrint::build() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        print::PagePrinter printer(pageLayout());
+        BuildReport(printer, *ToolSet, ToolSetFile);
+        QApplication::restoreOverrideCursor();
+        return printer.takeDocument();
+    } catch (const print::PrintError& e) {
+        QApplication::restoreOverrideCursor();
+        QApplication::beep();
+        tsm::services().message(parent_,
+                                std::string("An unexpected error occurred while attempting to initialize the printer.") +
+                                    "\r\n\r\n" + e.what(),
+                                "VB Halvornex", tsm::MsgIcon::Exclamation, tsm::MsgButtons::Ok);
+        return nullptr;
+    }
+}
+
+void frmPrint::PreviewToolset() {
+    std::shared_ptr<print::PageDocument> document = build();
+    if (!document) document = std::make_shared<print::PageDocument>(pageLayout());
+    document->title = "Tool Set Report";
+    print::PreviewWindow window(document, tsm::services().printing(), "Tool Set Report", parent_);
+    window.setObjectName("frmPrint");
+    window.resize(7860 / 15, 5355 / 15);
+    MWindowPosition::RestoreWindowPosition("Printer", window);
+    tsm::services().runModal(window);
+    Settings::SaveWindowPosition("Printer", window);
+    ToolSet.reset();
+}
+
+bool frmPrint::PrintToolset() {
+    std::shared_ptr<print::PageDocument> document = build();
+    ToolSet.reset();
+    if (!document) return false;
+    auto printing = tsm::services().printing();
+    std::optional<print::PrintTarget> target = printing->choosePrintTarget(parent_, "Tool Set Report.pdf");
+    if (!target) return false;
+    std::string error;
+    if (print::deliver(*printing, *document, *target, &error)) return true;
+    tsm::services().message(parent_, error, tsm::kTitle, tsm::MsgIcon::Critical, tsm::MsgButtons::Ok);
+    return false;
+}

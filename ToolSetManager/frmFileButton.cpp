@@ -1,0 +1,242 @@
+#include "frmFileButton.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+
+#include "App.h"
+#include "ProgramIcons.h"
+#include "TsmServices.h"
+#include "profile/settings_store.h"
+
+namespace {
+constexpr const char* kSection = "FileButton";
+constexpr int kTwipsPerPixel = 15;
+const QColor kButtonFace(192, 192, 192);
+}  // namespace
+
+ButtonPreview::ButtonPreview(QWidget* parent) : QWidget(parent) {
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, Qt::white);
+    setPalette(p);
+}
+
+void ButtonPreview::setPicture(const QImage& picture) {
+    picture_ = picture;
+    update();
+}
+
+void ButtonPreview::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    if (!picture_.isNull()) p.drawImage(rect(), picture_);
+    if (start_) {
+        p.setPen(QPen(Qt::black, 1, Qt::DashLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRect(*start_, end_).normalized());
+    }
+}
+
+void ButtonPreview::mousePressEvent(QMouseEvent* event) {
+    start_ = event->position().toPoint();
+    end_ = *start_;
+}
+
+void ButtonPreview::mouseMoveEvent(QMouseEvent* event) {
+    if (!start_) return;
+    end_ = event->position().toPoint();
+    update();
+}
+
+void ButtonPreview::mouseReleaseEvent(QMouseEvent* event) {
+    if (!start_) return;
+    QPoint from = *start_, to = event->position().toPoint();
+    start_.reset();
+    repaint();  // the band must be gone before the box is captured
+    if (to.x() != from.x() && to.y() != from.y()) emit rectangleChosen(from, to);
+    else emit rectangleChosen(QPoint(0, 0), QPoint(width(), height()));
+}
+
+frmFileButton::frmFileButton(QWidget* parent) : QDialog(parent) {
+    setWindowTitle("VB Halvornex - Get Button Image From File");
+    setObjectName("frmFileButton");
+    // Room above the top row for its captions, which stand above the
+    // controls.
+    constexpr int kTop = 18;
+    auto px = [](int twips) { return twips / kTwipsPerPixel; };
+    setFixedSize(px(6165), px(4335) + kTop + 8);
+
+    auto caption = [this, px, kTop](const char* text, int left, int top) {
+        auto* l = new QLabel(text, this);
+        l->move(px(left), px(top) + kTop - 16);
+    };
+    FileList = new QListWidget(this);
+    FileList->setGeometry(px(120), px(120) + kTop, px(2235), px(1845) - 20);
+    DirList = new QListWidget(this);
+    DirList->setGeometry(px(2475), px(120) + kTop, px(2235), px(1890) - 20);
+    cboFilter = new QComboBox(this);
+    cboFilter->setGeometry(px(120), px(2085) + kTop, px(2235), 22);
+    cboFilter->addItems({"*.*", "*.bmp", "*.dll", "*.exe ", "*.ico", "*.wmf"});
+    caption("Files:", 120, 120);
+    caption("Folders:", 2475, 120);
+    caption("List Files of Type:", 120, 2085);
+    picImage = new ButtonPreview(this);
+    picImage->setGeometry(px(120), px(2520) + kTop + 4, px(1470), px(1290));
+    picButton = new QLabel(this);
+    picButton->setGeometry(px(1920), px(2850) + kTop, 16, 16);
+    picButton->setAutoFillBackground(true);
+    QPalette pal = picButton->palette();
+    pal.setColor(QPalette::Window, kButtonFace);
+    picButton->setPalette(pal);
+
+    picIcoCtrl = new QWidget(this);
+    picIcoCtrl->setGeometry(px(120), px(3930) + kTop + 4, px(1455), px(285) + 2);
+    picIcoCtrl->setAutoFillBackground(true);
+    picIcoCtrl->setPalette(pal);
+    cmdIcon[0] = new QPushButton("<", picIcoCtrl);
+    cmdIcon[0]->setGeometry(0, 0, px(252) + 2, px(288) + 2);
+    txtIcon = new QLineEdit(picIcoCtrl);
+    txtIcon->setReadOnly(true);
+    txtIcon->setAlignment(Qt::AlignCenter);
+    txtIcon->setGeometry(px(360) - 4, 1, px(690) + 8, px(225) + 4);
+    cmdIcon[1] = new QPushButton(">", picIcoCtrl);
+    cmdIcon[1]->setGeometry(px(1200) - 2, 0, px(252) + 2, px(288) + 2);
+    picIcoCtrl->hide();
+    connect(cmdIcon[0], &QPushButton::clicked, this, [this] { stepIcon(false); });
+    connect(cmdIcon[1], &QPushButton::clicked, this, [this] { stepIcon(true); });
+
+    cmdOK = new QPushButton("OK", this);
+    cmdCancel = new QPushButton("Cancel", this);
+    cmdHelp = new QPushButton("&Help", this);
+    cmdOK->setGeometry(px(4830), px(120) + kTop, px(1215), 26);
+    cmdCancel->setGeometry(px(4830), px(600) + kTop, px(1215), 26);
+    cmdHelp->setGeometry(px(4830), px(1080) + kTop, px(1215), 26);
+    cmdOK->setDefault(true);
+
+    connect(cmdOK, &QPushButton::clicked, this, &frmFileButton::okClicked);
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cmdHelp, &QPushButton::clicked, this, [] { tsm::services().showHelp("Vbhlvtsm.hlp", 4); });
+    connect(FileList, &QListWidget::itemClicked, this, &frmFileButton::GetFilePicture);
+    connect(FileList, &QListWidget::currentItemChanged, this, [this] { GetFilePicture(); });
+    connect(FileList, &QListWidget::itemDoubleClicked, this, &frmFileButton::okClicked);
+    connect(DirList, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
+        setFolderPath(QDir(folder_).absoluteFilePath(item->text()));
+    });
+    connect(cboFilter, &QComboBox::currentIndexChanged, this, &frmFileButton::refreshFiles);
+    connect(picImage, &ButtonPreview::rectangleChosen, this,
+            [this](QPoint a, QPoint b) { ButtonSnapShot(picImage, a, b); });
+
+    QString stored = QString::fromStdString(profile::GetSetting(tsm::kSettingsApp, kSection, "Path", QDir::currentPath().toStdString()));
+    setFolderPath(QDir(stored).exists() ? stored : QString::fromStdString(App::Path()));
+    cboFilter->setCurrentIndex(0);
+    refreshFiles();
+}
+
+void frmFileButton::setFolderPath(const QString& folder) {
+    QDir dir(folder);
+    if (!dir.exists()) return;
+    folder_ = dir.canonicalPath();
+    DirList->clear();
+    for (const QString& name : dir.entryList(QDir::Dirs | QDir::NoDot, QDir::Name | QDir::IgnoreCase))
+        DirList->addItem(name);
+    refreshFiles();
+}
+
+void frmFileButton::refreshFiles() {
+    if (folder_.isEmpty()) return;
+    FileList->blockSignals(true);
+    FileList->clear();
+    QString pattern = cboFilter->currentText().trimmed();
+    QDir dir(folder_);
+    dir.setNameFilters({pattern});
+    for (const QString& name : dir.entryList(QDir::Files, QDir::Name | QDir::IgnoreCase)) FileList->addItem(name);
+    FileList->blockSignals(false);
+}
+
+frmFileButton::~frmFileButton() = default;
+
+void frmFileButton::GetFilePicture() {
+    QListWidgetItem* item = FileList->currentItem();
+    if (!item) return;
+    QString name = item->text();
+    if (name.endsWith(".dib", Qt::CaseInsensitive)) return;
+    const QString file = QDir(folder_).absoluteFilePath(name);
+    if (name.endsWith(".dll", Qt::CaseInsensitive) || name.endsWith(".exe", Qt::CaseInsensitive)) {
+        icons_ = std::make_unique<ProgramIcons>(file.toStdString());
+        mIconCount_ = icons_->count();
+        if (!icons_->error().empty())
+            tsm::services().message(this, "No icons could be read from " + name.toStdString() + ": " + icons_->error(),
+                                    tsm::kTitle, tsm::MsgIcon::Exclamation, tsm::MsgButtons::Ok);
+        if (mIconCount_ == 0) picIcoCtrl->hide();
+        else ShowIcon(1);
+    } else {
+        picIcoCtrl->hide();
+        QImage picture(file);
+        if (!picture.isNull()) picImage->setPicture(picture);
+    }
+    ButtonSnapShot(picImage, QPoint(0, 0), QPoint(picImage->width(), picImage->height()));
+}
+
+void frmFileButton::ShowIcon(int number) {
+    if (!icons_) return;
+    QImage icon = icons_->icon(number - 1);
+    if (icon.isNull()) return;
+    // The icon's 32 x 32 pixels fill the preview but for a small border.
+    QImage preview(picImage->size(), QImage::Format_RGB32);
+    preview.fill(Qt::white);
+    QPainter p(&preview);
+    p.drawImage(QRect(2, 4, preview.width() - 8, preview.height() - 8), icon);
+    p.end();
+    picImage->setPicture(preview);
+    mIconNumber_ = number;
+    txtIcon->setText(QString("%1 of %2").arg(number).arg(mIconCount_));
+    picIcoCtrl->show();
+}
+
+void frmFileButton::stepIcon(bool next) {
+    if (mIconCount_ < 2) return;
+    int number = next ? (mIconNumber_ >= mIconCount_ ? 1 : mIconNumber_ + 1)
+                      : (mIconNumber_ <= 1 ? mIconCount_ : mIconNumber_ - 1);
+    ShowIcon(number);
+    ButtonSnapShot(picImage, QPoint(0, 0), QPoint(picImage->width(), picImage->height()));
+}
+
+void frmFileButton::ButtonSnapShot(QWidget* source, QPoint a, QPoint b) {
+    if (a.x() == b.x() || a.y() == b.y()) return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QRect area = QRect(a, b).normalized();
+    area.setSize(area.size() - QSize(1, 1));  // the corners are exclusive
+    QImage captured = source->grab(area).toImage();
+    QApplication::clipboard()->setImage(captured);
+    if (source == picImage) picImage->setPicture(captured);
+    showButton(captured.scaled(16, 16, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    QApplication::restoreOverrideCursor();
+}
+
+void frmFileButton::showButton(const QImage& image) {
+    button_ = image.convertToFormat(QImage::Format_RGB32);
+    picButton->setPixmap(QPixmap::fromImage(button_));
+}
+
+void frmFileButton::okClicked() {
+    if (!FileList->currentItem() || !FileList->currentItem()->isSelected()) {
+        if (QListWidgetItem* folder = DirList->currentItem()) setFolderPath(QDir(folder_).absoluteFilePath(folder->text()));
+        return;
+    }
+    ButtonSnapShot(picButton, QPoint(0, 0), QPoint(16, 16));
+    accepted_ = !button_.isNull();
+    accept();
+}
+
+void frmFileButton::done(int result) {
+    profile::SaveSetting(tsm::kSettingsApp, kSection, "Path", folder_.toStdString());
+    QDialog::done(result);
+}

@@ -1,0 +1,429 @@
+#include "frmToolProps.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cctype>
+
+#include "ProgramIcons.h"
+#include "RTFEditor.h"
+#include "Settings.h"
+#include "TsmServices.h"
+#include "Utility.h"
+#include "frmFileButton.h"
+#include "mFileUtil.h"
+#include "vbrt/cp1252.h"
+#include "vbrt/like.h"
+
+namespace {
+
+QString q(const std::string& s) { return vbrt::fromCp1252(s); }
+std::string b(const QString& s) { return vbrt::toCp1252(s); }
+
+std::string upper(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return s;
+}
+
+const char* const kToolTypes[] = {"(none)", "Standard Executable", "VB Halvornex Executable", "Macro",
+                                  "Help File", "Text File", "Separator"};
+
+struct EventTab {
+    const char* caption;
+    int first, last;
+};
+const EventTab kEventTabs[] = {{"File Events", 0, 8},      {"Reference Events", 9, 10},
+                               {"Selected Control Events", 11, 12}, {"Control Events", 13, 15},
+                               {"Component Events", 16, 21}, {"Project Events", 22, 25}};
+const char* const kEventCaptions[frmToolProps::kEventCount] = {
+    "After Add File", "After Change File Name", "After Close File", "After Remove File", "After Write File",
+    "Before Load File", "Do Get New File Name", "Request Change File Name", "Request Write File",
+    "Item Added", "Item Removed", "Item Added", "Item Removed", "Item Added", "Item Removed", "Item Renamed",
+    "Item Activated", "Item Added", "Item Reloaded", "Item Removed", "Item Renamed", "Item Selected",
+    "Item Activated", "Item Added", "Item Removed", "Item Renamed"};
+
+const char* const kUnknownFileMessage =
+    "Unable to recognize this type of file.\r\n\r\nFile types are recognized by their extensions.\r\n"
+    "The recognized extensions consist of:\r\n\r\n"
+    "exe, com, bat\t-  executables files\r\n"
+    "exe, dll\t\t-  OLE servers\r\n"
+    "bas, ksm\t-  macro files\r\n"
+    "hlp\t\t-  help files\r\n"
+    "txt, ini\t\t-  text files\r\n";
+
+// The blank face a separator gets.
+QImage blankImage() {
+    QImage face(16, 16, QImage::Format_RGB32);
+    face.fill(QColor(192, 192, 192));
+    return face;
+}
+
+QIcon arrowIcon(bool right) {
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setBrush(Qt::black);
+    QPolygon tri = right ? QPolygon({QPoint(5, 3), QPoint(11, 8), QPoint(5, 13)})
+                         : QPolygon({QPoint(11, 3), QPoint(5, 8), QPoint(11, 13)});
+    p.drawPolygon(tri);
+    return QIcon(pm);
+}
+
+bool isSeparator(unsigned char c) { return c == '\\' || c == '/'; }
+
+// The file-name part, lower case with a capital first letter.
+std::string descriptionForm(std::string text) {
+    do {
+        auto sep = std::find_if(text.begin(), text.end(), [](char c) { return isSeparator(static_cast<unsigned char>(c)); });
+        if (sep != text.end()) text.erase(text.begin(), sep + 1);
+        QString t = q(text).toLower();
+        if (!t.isEmpty()) t[0] = t[0].toUpper();
+        text = b(t);
+    } while (std::any_of(text.begin(), text.end(), [](char c) { return isSeparator(static_cast<unsigned char>(c)); }));
+    return text;
+}
+
+}  // namespace
+
+frmToolProps::frmToolProps(QWidget* parent) : QDialog(parent) {
+    setWindowTitle("VB Halvornex Tool Properties");
+    setObjectName("frmToolProps");
+    auto* outer = new QVBoxLayout(this);
+    sstAll = new QTabWidget(this);
+    outer->addWidget(sstAll);
+
+    // General
+    auto* general = new QWidget;
+    auto* grid = new QGridLayout(general);
+    txtDescription = new QLineEdit;
+    txtLocation = new QLineEdit;
+    txtCommandLine = new QLineEdit;
+    cboToolType = new QComboBox;
+    for (int i = 0; i < 7; ++i) cboToolType->addItem(kToolTypes[i], i - 1);
+    picToolImage = new QLabel;
+    picToolImage->setFixedSize(36, 36);
+    picToolImage->setFrameShape(QFrame::Panel);
+    picToolImage->setFrameShadow(QFrame::Sunken);
+    picToolImage->setAlignment(Qt::AlignCenter);
+    cmdBrowseTool = new QPushButton("Browse ...");
+    cmdBrowseImage = new QPushButton("Browse ...");
+    cmdBrowseImage->setToolTip("Select a tool image from a picture file");
+    chkEnabled = new QCheckBox("Enabled:");
+    chkInToolBar = new QCheckBox("Show in tool bar:");
+    chkRunOutOfProcess = new QCheckBox("Run out of process:");
+    for (QCheckBox* c : {chkEnabled, chkInToolBar, chkRunOutOfProcess}) c->setLayoutDirection(Qt::RightToLeft);
+    int row = 0;
+    grid->addWidget(new QLabel("Description:"), row, 0);
+    grid->addWidget(txtDescription, row++, 1, 1, 2);
+    grid->addWidget(new QLabel("Tool location:"), row, 0);
+    grid->addWidget(txtLocation, row, 1);
+    grid->addWidget(cmdBrowseTool, row++, 2);
+    grid->addWidget(new QLabel("Tool type:"), row, 0);
+    grid->addWidget(cboToolType, row++, 1);
+    grid->addWidget(new QLabel("Tool image:"), row, 0);
+    auto* imageRow = new QHBoxLayout;
+    imageRow->addWidget(picToolImage);
+    imageRow->addStretch();
+    grid->addLayout(imageRow, row, 1);
+    grid->addWidget(cmdBrowseImage, row++, 2);
+    grid->addWidget(new QLabel("Command line:"), row, 0);
+    grid->addWidget(txtCommandLine, row++, 1, 1, 2);
+    auto* flags = new QHBoxLayout;
+    flags->addWidget(chkEnabled);
+    flags->addWidget(chkInToolBar);
+    flags->addWidget(chkRunOutOfProcess);
+    flags->addStretch();
+    grid->addLayout(flags, row++, 0, 1, 3);
+    grid->setRowStretch(row, 1);
+    sstAll->addTab(general, "General");
+
+    // Events
+    auto* events = new QWidget;
+    auto* eventsLayout = new QVBoxLayout(events);
+    sstEvents = new QTabWidget;
+    eventsLayout->addWidget(sstEvents);
+    for (int t = 0; t < 6; ++t) {
+        auto* page = new QWidget;
+        auto* pageGrid = new QGridLayout(page);
+        const EventTab& tab = kEventTabs[t];
+        for (int i = tab.first; i <= tab.last; ++i) {
+            chkEvent[i] = new QCheckBox(kEventCaptions[i]);
+            int k = i - tab.first;
+            pageGrid->addWidget(chkEvent[i], k % 5, k / 5);
+            connect(chkEvent[i], &QCheckBox::clicked, this, &frmToolProps::setDirty);
+        }
+        cmdSelectAll[t] = new QPushButton("Select &All");
+        cmdSelectNone[t] = new QPushButton("Select &None");
+        pageGrid->addWidget(cmdSelectAll[t], 0, 2);
+        pageGrid->addWidget(cmdSelectNone[t], 1, 2);
+        pageGrid->setRowStretch(5, 1);
+        pageGrid->setColumnStretch(1, 1);
+        connect(cmdSelectAll[t], &QPushButton::clicked, this, [this, tab] { setEventRange(tab.first, tab.last, true); });
+        connect(cmdSelectNone[t], &QPushButton::clicked, this, [this, tab] { setEventRange(tab.first, tab.last, false); });
+        sstEvents->addTab(page, kEventTabs[t].caption);
+    }
+    sstAll->addTab(events, "Events");
+
+    // Help
+    auto* help = new QWidget;
+    auto* helpLayout = new QVBoxLayout(help);
+    rtHelp = new RTFEditor;
+    cmdToolID = new QPushButton;
+    cmdToolID->setToolTip("Insert the tool's image and name");
+    cmdToolID->setFixedSize(28, 28);
+    helpLayout->addWidget(cmdToolID);
+    helpLayout->addWidget(rtHelp, 1);
+    sstAll->addTab(help, "Help");
+
+    auto* buttons = new QHBoxLayout;
+    cmdPrior = new QPushButton(arrowIcon(false), "");
+    cmdPrior->setToolTip("Previous Tool");
+    cmdNext = new QPushButton(arrowIcon(true), "");
+    cmdNext->setToolTip("Next Tool");
+    cmdOK = new QPushButton("OK");
+    cmdApply = new QPushButton("&Apply");
+    cmdCancel = new QPushButton("Cancel");
+    cmdOK->setDefault(true);
+    buttons->addWidget(cmdPrior);
+    buttons->addWidget(cmdNext);
+    buttons->addStretch();
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdApply);
+    buttons->addWidget(cmdCancel);
+    outer->addLayout(buttons);
+    cmdApply->setEnabled(false);
+
+    connect(txtDescription, &QLineEdit::textChanged, this, &frmToolProps::setDirty);
+    connect(txtLocation, &QLineEdit::textChanged, this, &frmToolProps::setDirty);
+    connect(txtCommandLine, &QLineEdit::textChanged, this, &frmToolProps::setDirty);
+    connect(cboToolType, &QComboBox::activated, this, &frmToolProps::onTypeClicked);
+    for (QCheckBox* c : {chkEnabled, chkInToolBar, chkRunOutOfProcess})
+        connect(c, &QCheckBox::clicked, this, &frmToolProps::setDirty);
+    connect(rtHelp, &RTFEditor::Change, this, &frmToolProps::setDirty);
+    connect(cmdBrowseTool, &QPushButton::clicked, this, &frmToolProps::browseTool);
+    connect(cmdBrowseImage, &QPushButton::clicked, this, &frmToolProps::browseImage);
+    connect(cmdToolID, &QPushButton::clicked, this, &frmToolProps::toolId);
+    connect(cmdApply, &QPushButton::clicked, this, &frmToolProps::ApplyChanges);
+    connect(cmdOK, &QPushButton::clicked, this, [this] {
+        ApplyChanges();
+        accept();
+    });
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cmdNext, &QPushButton::clicked, this, [this] { step(true); });
+    connect(cmdPrior, &QPushButton::clicked, this, [this] { step(false); });
+    connect(sstAll, &QTabWidget::currentChanged, this, &frmToolProps::tabChanged);
+
+    sstAll->setCurrentIndex(0);
+    rtHelp->setRightMargin(0);
+    // Wide enough for the six event tabs side by side.
+    resize(800, 420);
+}
+
+void frmToolProps::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    QApplication::restoreOverrideCursor();
+}
+
+void frmToolProps::setDirty() {
+    if (filling_) return;
+    dirty_ = true;
+    cmdApply->setEnabled(true);
+}
+
+void frmToolProps::setPicture(const QImage& image) {
+    picToolImage->setPixmap(QPixmap::fromImage(image.scaled(32, 32)));
+    cmdToolID->setIcon(QIcon(QPixmap::fromImage(image)));
+}
+
+QImage frmToolProps::toolImage() const { return picture_ ? picture_->image() : QImage(); }
+
+void frmToolProps::setTool(const CVBHToolPtr& tool) {
+    filling_ = true;
+    tool_ = tool;
+    txtDescription->setText(q(tool->Description));
+    picture_ = tool->Picture;
+    picToolImage->clear();
+    if (picture_ && picture_->isDecoded()) setPicture(picture_->image());
+    txtLocation->setText(q(tool->Location()));
+    if (tool->ToolType >= -1 && tool->ToolType <= 5) {
+        selectType(tool->ToolType);
+        onTypeClicked();
+    }
+    txtCommandLine->setText(q(tool->CommandLine));
+    for (int i = 0; i < kEventCount; ++i) chkEvent[i]->setChecked((tool->VBEvents & (int32_t(1) << i)) != 0);
+    chkEnabled->setChecked(tool->Enabled);
+    chkInToolBar->setChecked(tool->IntoolBar());
+    chkRunOutOfProcess->setChecked(tool->RunOutOfProcess());
+    rtHelp->setTextRTF(tool->HelpString);
+    filling_ = false;
+    dirty_ = false;
+    cmdApply->setEnabled(false);
+}
+
+void frmToolProps::selectType(int toolType) { cboToolType->setCurrentIndex(toolType + 1); }
+
+int frmToolProps::selectedType() const {
+    return cboToolType->currentIndex() < 0 ? -1 : cboToolType->currentData().toInt();
+}
+
+void frmToolProps::onTypeClicked() {
+    setDirty();
+    if (selectedType() == CVBHTool::Separator) {
+        txtDescription->setText("Separator");
+        picture_ = ToolPicture::fromImage(blankImage());
+        setPicture(picture_->image());
+    }
+}
+
+bool frmToolProps::SetToolFile(const std::string& path) {
+    std::string ext = upper(path.size() >= 4 ? path.substr(path.size() - 4) : path);
+    int type;
+    if (ext == ".EXE") type = selectedType() == CVBHTool::AddIn ? CVBHTool::AddIn : CVBHTool::Program;
+    else if (ext == ".BAT" || ext == ".COM") type = CVBHTool::Program;
+    else if (ext == ".DLL") type = CVBHTool::AddIn;
+    else if (ext == ".BAS" || ext == ".KSM") type = CVBHTool::Macro;
+    else if (ext == ".HLP") type = CVBHTool::HelpFile;
+    else if (ext == ".TXT" || ext == ".INI") type = CVBHTool::TextFile;
+    else {
+        tsm::services().message(this, kUnknownFileMessage, tsm::kTitle, tsm::MsgIcon::Exclamation, tsm::MsgButtons::Ok);
+        return false;
+    }
+    selectType(type);
+    setDirty();
+    std::string oldName = upper(mFileUtil::FileNamePart(b(txtLocation->text())));
+    std::string oldDesc = upper(b(txtDescription->text()));
+
+    std::string folder = upper(Utility::StripTrailingBackslash(mFileUtil::PathPart(path)));
+    std::string macros = upper(Utility::StripTrailingBackslash(Settings::MacroPath()));
+    txtLocation->setText(q(folder == macros ? mFileUtil::FileNamePart(path) : path));
+
+    std::string description = b(txtDescription->text());
+    if (vbrt::Like(description, "Tool(#*)") || oldDesc == oldName) description = b(txtLocation->text());
+    txtDescription->setText(q(descriptionForm(description)));
+
+    if (type == CVBHTool::Program || type == CVBHTool::AddIn) {
+        // A program's first icon, drawn at a button's size, becomes its
+        // image; a file without icons keeps the image it had.
+        QImage icon = ProgramIcons(path).icon(0);
+        if (!icon.isNull()) {
+            QImage face = blankImage();
+            QPainter p(&face);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.drawImage(QRect(0, 0, 16, 16), icon);
+            p.end();
+            picture_ = ToolPicture::fromImage(face);
+            setPicture(picture_->image());
+        }
+    }
+    return true;
+}
+
+void frmToolProps::ApplyChanges() {
+    if (!tool_) return;
+    std::string description = b(txtDescription->text());
+    if (description != tool_->Description) {
+        emit NameChange(tool_->Description, description);
+        txtDescription->setText(q(tool_->Description));
+    }
+    std::string location = b(txtLocation->text());
+    if (location != tool_->Location()) emit LocationChange(tool_->Location(), location);
+    tool_->Description = b(txtDescription->text());
+    tool_->Picture = picture_;
+    emit UpdatePicture(tool_->Description, tool_->Picture);
+    tool_->setLocation(location);
+    tool_->ToolType = static_cast<int16_t>(selectedType());
+    tool_->CommandLine = b(txtCommandLine->text());
+    for (int i = 0; i < kEventCount; ++i) {
+        const int32_t bit = int32_t(1) << i;
+        tool_->VBEvents = chkEvent[i]->isChecked() ? (tool_->VBEvents | bit) : (tool_->VBEvents & ~bit);
+    }
+    tool_->Enabled = chkEnabled->isChecked();
+    tool_->setIntoolBar(chkInToolBar->isChecked());
+    tool_->setRunOutOfProcess(chkRunOutOfProcess->isChecked());
+    tool_->HelpString = rtHelp->TextRTF();
+    dirty_ = false;
+    cmdApply->setEnabled(false);
+    emit Change();
+}
+
+void frmToolProps::AskToApply() {
+    if (!dirty_) return;
+    if (tsm::services().message(this, "Do you want to save your changes first?", tsm::kTitle, tsm::MsgIcon::Question,
+                                tsm::MsgButtons::YesNo) == tsm::MsgAnswer::Yes)
+        ApplyChanges();
+}
+
+void frmToolProps::done(int result) {
+    AskToApply();
+    QDialog::done(result);
+}
+
+void frmToolProps::step(bool next) {
+    AskToApply();
+    if (next) emit RequestNextTool();
+    else emit RequestPriorTool();
+    if (sstAll->currentIndex() == 2) rtHelp->setFocus();
+}
+
+void frmToolProps::setEventRange(int first, int last, bool on) {
+    for (int i = first; i <= last; ++i) chkEvent[i]->setChecked(on);
+    setDirty();
+}
+
+void frmToolProps::browseTool() {
+    tsm::FileRequest r;
+    r.fileName = b(txtLocation->text());
+    r.title = "Select Tool";
+    r.filter = "Executable(*.exe; *.com; *.bat)|*.exe;*.com;*.bat|Macro Files(*.ksm; *.bas)|*.ksm;*.bas|"
+               "Text files(*.txt; *.ini)|*.txt;*.ini|Help files(*.hlp)|*.hlp|All Files|*.*";
+    r.defaultExtension = "kst";
+    switch (selectedType()) {
+    case 0: case 1: r.filterIndex = 1; break;
+    case 2: r.filterIndex = 2; break;
+    case 4: r.filterIndex = 3; break;
+    case 3: r.filterIndex = 4; break;
+    default: r.filterIndex = 5; break;
+    }
+    r.initialFolder = b(q(mFileUtil::PathPart(b(txtLocation->text()))).trimmed());
+    if (r.initialFolder.empty()) r.initialFolder = Utility::StripTrailingBackslash(Settings::MacroPath());
+    std::optional<std::string> chosen = tsm::services().chooseFileToOpen(this, r);
+    if (chosen) SetToolFile(*chosen);
+}
+
+void frmToolProps::browseImage() {
+    frmFileButton picker(this);
+    tsm::services().runModal(picker);
+    if (!picker.Accepted()) return;
+    picture_ = ToolPicture::fromImage(picker.ButtonImage());
+    setPicture(picture_->image());
+    setDirty();
+}
+
+void frmToolProps::toolId() {
+    // The help receives the tool's image and, after a blank, its name; the
+    // clipboard keeps the image, as a user pasting by hand would leave it.
+    QApplication::clipboard()->setImage(toolImage());
+    rtHelp->setFocus();
+    rtHelp->paste();
+    rtHelp->setSelText(" " + b(txtDescription->text()));
+}
+
+void frmToolProps::tabChanged(int index) {
+    if (index != 2) return;
+    rtHelp->setFocus();
+    if (!dirty_ && tool_) {
+        filling_ = true;
+        rtHelp->setTextRTF(tool_->HelpString);
+        filling_ = false;
+    }
+}

@@ -1,0 +1,189 @@
+// frmToolSet: the child window of one open tool set. The list shows one item
+// per tool, keyed by the tool's description, with its place in the file
+// ("001", "002", ...) and its location; the positions of n tools are always
+// 1 to n and give the order in which the file is written. Tools move
+// between windows through the program's one transfer (mTSM).
+#pragma once
+
+#include <QHash>
+#include <QIcon>
+#include <QPointer>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QWidget>
+#include <memory>
+#include <string>
+
+#include "CVBHTools.h"
+
+class MDI;
+class QLabel;
+class QMenu;
+class QMimeData;
+class RecentFileMenu;
+class frmToolProps;
+class frmToolSet;
+
+// The list view: starts drags itself and hands drops to its window.
+class ToolListView : public QTreeWidget {
+    Q_OBJECT
+public:
+    explicit ToolListView(frmToolSet& owner);
+    bool isEditing() const { return state() == QAbstractItemView::EditingState; }
+    QWidget* editor() const;
+
+protected:
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+
+private:
+    frmToolSet& owner_;
+    QPoint lastDrag_;
+};
+
+class frmToolSet : public QWidget {
+    Q_OBJECT
+public:
+    // Columns of the list.
+    enum Column { ColDescription = 0, ColPosition = 1, ColLocation = 2 };
+
+    explicit frmToolSet(MDI& mdi);
+    ~frmToolSet() override;
+
+    std::string FileName;
+    CVBHToolsPtr Tools;
+    bool IsModified = false;
+
+    QString caption() const { return windowTitle(); }
+    void setCaption(const QString& caption);
+    int View() const { return view_; }
+    void setView(int view);
+    // Runs the named action at once.
+    void setAction(const std::string& name);
+    // True when the user cancelled the save question: keep the window.
+    bool CleanIfDirty();
+    void ClearDragTools();
+    // Closes the window without asking (the program is closing).
+    bool closeWithoutAsking();
+
+    // Operations of the window, public for the program's other windows and
+    // for tests.
+    void NewTool();
+    void DeleteSelectedTools(bool ask);
+    void EditToolProperties();
+    void EditToolSetProperties();
+    void ShowToolHelp();
+    void ShowList();
+    void ShowDetails();
+    void sortByColumn(int column);
+    void EnableByTag(const QString& tag, bool enabled);
+    bool LoadToolSet();
+    bool SaveToolSet();
+    bool SaveToolSetAs();
+    void ShowReport();
+    void PrintSetup();
+    void CutTools();
+    void CopyTools();
+    void PasteTools(int effect);
+    int TransferEffect() const;
+    // Renames the tool of an item in place, as the list's label editing does.
+    void renameItem(QTreeWidgetItem* item, const QString& newText);
+
+    // Drag and drop, as the list's handlers call them.
+    bool DragAllowedHere() const;
+    std::unique_ptr<QMimeData> beginDrag();
+    int dragOverAt(const QPoint& viewportPos);
+    void giveFeedback(int effect);
+    void dropAt(const QPoint& viewportPos);
+    void completeDrag();
+    void startDragFromList();
+    void clearDropHighlight();
+
+    // The list and its keys.
+    ToolListView* list() const { return lvTools_; }
+    QLabel* toolSetLabel() const { return lblToolSet_; }
+    QStringList SelectedKeys() const;
+    QTreeWidgetItem* itemByKey(const QString& key) const;
+    QTreeWidgetItem* selectedItem() const;  // the current item
+    void setSelectedItem(QTreeWidgetItem* item);
+    void DeselectAll();
+    bool isGhosted(const QTreeWidgetItem* item) const;
+    QTreeWidgetItem* dropHighlight() const { return dropHighlight_; }
+    // The keys of the items in the order of their positions.
+    QStringList keysInPositionOrder() const;
+    QIcon imageOf(const QString& key) const;
+    frmToolProps* ToolProperties() const { return toolProperties_; }
+
+    QMenu* menuFile() const { return mnuFile_; }
+    QMenu* menuEdit() const { return mnuEdit_; }
+    QMenu* menuView() const { return mnuView_; }
+    QMenu* menuWindow() const { return mnuWindow_; }
+    QMenu* menuHelp() const { return mnuHelp_; }
+    QAction* editItem(int i) const { return mnuEditX_[i]; }
+    QAction* viewItem(int i) const { return mnuViewX_[i]; }
+    QAction* fileItem(int i) const { return mnuFilex_[i]; }
+    RecentFileMenu& recentMenu() const { return *recentMenu_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    friend class ToolListView;
+    void DoAction(const std::string& name);
+    void DeleteTool(const QString& key);
+    void RebindImages();
+    QTreeWidgetItem* addItem(const CVBHToolPtr& tool, int position);
+    void setImage(const QString& key, const ToolPicturePtr& picture);
+    void removeImage(const QString& key);
+    void applySort();
+    void setPosition(QTreeWidgetItem* item, int position);
+    int positionOf(const QTreeWidgetItem* item) const;
+    void setGhosted(QTreeWidgetItem* item, bool ghosted);
+    void endPendingTransfer();
+    void CollectSelected(bool isCut);
+    void startMenuTransfer(bool isCut);
+    void PasteCopies();
+    void CompleteCut();
+    void SelectPasted();
+    void MoveWithinSet();
+    void renameTool(QTreeWidgetItem* item, const CVBHToolPtr& tool, const std::string& newName);
+    void onItemChanged(QTreeWidgetItem* item, int column);
+    void activated();
+    void buildMenus();
+    void LayoutControls();
+    void addToRecentFiles();
+    void showContextMenu(const QPoint& globalPos);
+
+    MDI& mdi_;
+    QLabel* lblToolSet_;
+    ToolListView* lvTools_;
+    QMenu* mnuFile_ = nullptr;
+    QMenu* mnuEdit_ = nullptr;
+    QMenu* mnuView_ = nullptr;
+    QMenu* mnuWindow_ = nullptr;
+    QMenu* mnuHelp_ = nullptr;
+    QAction* mnuFilex_[9] = {};
+    QAction* mnuEditX_[9] = {};
+    QAction* mnuViewX_[3] = {};
+    std::unique_ptr<RecentFileMenu> recentMenu_;
+    QHash<QString, QIcon> images_;  // keyed by the upper-cased tool key
+    QTreeWidgetItem* dropHighlight_ = nullptr;
+    frmToolProps* toolProperties_ = nullptr;  // while the tool dialog is open
+    QTimer tmrResize_;
+    int view_ = 3;
+    int sortKey_ = ColPosition;
+    Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
+    bool updating_ = false;
+    bool closeWithoutAsking_ = false;
+    bool activeHandled_ = false;
+};

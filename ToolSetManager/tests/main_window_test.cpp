@@ -1,0 +1,541 @@
+// The main window driven through its action queue: new, open, save and
+// reopen, the save question on closing, the recent files across restarts
+// and the buttons that follow the windows.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTextEdit>
+#include <QHeaderView>
+#include <QTreeWidget>
+
+#include "CVBHTools.h"
+#include "RTFEditor.h"
+#include "RecentFileMenu.h"
+#include "frmAbout.h"
+#include "frmToolHelp.h"
+#include "frmTSProps.h"
+#include "frmToolProps.h"
+#include "frmToolSet.h"
+#include "mTSM.h"
+#include "profile/settings_store.h"
+#include "tsm_fixture.h"
+
+namespace {
+
+std::string readAll(const std::string& path) {
+    QFile f(QString::fromStdString(path));
+    f.open(QIODevice::ReadOnly);
+    return f.readAll().toStdString();
+}
+
+class MainWindowTest : public TsmTest {};
+
+TEST_F(MainWindowTest, NewSetsCountOnAndTakeTheActiveView) {
+    start();
+    EXPECT_FALSE(mdi_->actionTimerActive());
+    frmToolSet* first = newSet();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->caption(), "Untitled 1");
+    EXPECT_EQ(first->View(), MDI::kViewDetails);
+    EXPECT_FALSE(mdi_->actionTimerActive());
+    act("list");
+    EXPECT_EQ(first->View(), MDI::kViewList);
+    EXPECT_TRUE(mdi_->toolButton("list")->isChecked());
+    frmToolSet* second = newSet();
+    EXPECT_EQ(second->caption(), "Untitled 2");
+    EXPECT_EQ(second->View(), MDI::kViewList);
+    mdi_->subWindowOf(second)->close();
+    runActions();
+    EXPECT_EQ(newSet()->caption(), "Untitled 3");
+}
+
+TEST_F(MainWindowTest, ClosingTheLastWindowGreysTheButtonsThatNeedOne) {
+    start();
+    frmToolSet* w = newSet();
+    EXPECT_TRUE(mdi_->toolButton("save")->isEnabled());
+    EXPECT_FALSE(mdi_->toolButton("cut")->isEnabled());
+    mdi_->subWindowOf(w)->close();
+    runActions();
+    for (const char* key : {"save", "cut", "copy", "paste", "newtool", "delete", "properties", "toolproperties", "list",
+                            "details"})
+        EXPECT_FALSE(mdi_->toolButton(key)->isEnabled()) << key;
+    EXPECT_TRUE(mdi_->toolButton("newtoolset")->isEnabled());
+    EXPECT_TRUE(mdi_->toolButton("open")->isEnabled());
+}
+
+TEST_F(MainWindowTest, CommandLineOpensItsFileUntrimmedAndBlanksOpenNothing) {
+    const std::string file = sample("default.kst");
+    start(file);
+    runActions();
+    ASSERT_EQ(mdi_->toolSetWindows().size(), 1u);
+    EXPECT_EQ(mdi_->activeToolSet()->caption().toStdString(), file);
+    mdi_.reset();
+
+    start("   ");
+    runActions();
+    EXPECT_TRUE(mdi_->toolSetWindows().empty());
+    EXPECT_TRUE(services_->fileRequests.empty());
+    mdi_.reset();
+
+    start(" " + file);  // the path as given, blank and all: no such file
+    runActions();
+    EXPECT_TRUE(mdi_->activeToolSet()->Tools->Count() == 0);
+    ASSERT_EQ(services_->messages.size(), 1u);
+    EXPECT_EQ(services_->messages[0].text.rfind("Error loading tool set: ", 0), 0u);
+}
+
+TEST_F(MainWindowTest, OpenShowsPositionsAndDoesNotLoadAnOpenFileTwice) {
+    start();
+    const std::string file = sample("default.kst");
+    frmToolSet* w = openFile(file);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->caption().toStdString(), file);
+    CVBHTools reference;
+    ASSERT_TRUE(reference.Load(file));
+    ASSERT_EQ(w->list()->topLevelItemCount(), reference.Count());
+    for (int i = 1; i <= reference.Count(); ++i) {
+        QTreeWidgetItem* item = w->list()->topLevelItem(i - 1);
+        EXPECT_EQ(item->text(0).toStdString(), reference.Item(automation::Variant(i))->Description);
+        EXPECT_EQ(item->text(1), QString("%1").arg(i, 3, 10, QChar('0')));
+        EXPECT_EQ(item->text(2).toStdString(), reference.Item(automation::Variant(i))->Location());
+    }
+    EXPECT_EQ(w->toolSetLabel()->text().toStdString(), reference.Description());
+    EXPECT_FALSE(w->IsModified);
+    EXPECT_TRUE(mdi_->toolButton("cut")->isEnabled());
+    EXPECT_EQ(mdi_->RecentFiles().Items(), std::vector<std::string>{file});
+
+    frmToolSet* other = newSet();
+    mdi_->subWindowOf(w)->showMinimized();
+    mdi_->mdiArea()->setActiveSubWindow(mdi_->subWindowOf(other));
+    EXPECT_EQ(openFile(file), w);
+    EXPECT_EQ(mdi_->toolSetWindows().size(), 2u);
+    EXPECT_FALSE(mdi_->subWindowOf(w)->isMinimized());
+    EXPECT_EQ(w->Tools->Count(), reference.Count());
+    mdi_->subWindowOf(w)->showMaximized();
+    EXPECT_EQ(openFile(file), w);
+    EXPECT_TRUE(mdi_->subWindowOf(w)->isMaximized());
+}
+
+TEST_F(MainWindowTest, OpenAsksForTheFileWhenNoneIsNamedAndCancelOpensNothing) {
+    start();
+    act("open");
+    ASSERT_EQ(services_->fileRequests.size(), 1u);
+    EXPECT_EQ(services_->fileRequests[0].title, "Open Tool Set");
+    EXPECT_EQ(services_->fileRequests[0].filter, "Tool Sets (kst)|*.kst");
+    EXPECT_TRUE(mdi_->toolSetWindows().empty());
+    services_->openAnswers.push_back(sample("events.kst"));
+    act("open");
+    ASSERT_EQ(mdi_->toolSetWindows().size(), 1u);
+}
+
+TEST_F(MainWindowTest, AFailedLoadLeavesTheWindowAndItsSetAsTheyWere) {
+    start();
+    frmToolSet* w = openFile(sample("default.kst"));
+    CVBHToolsPtr before = w->Tools;
+    const int items = w->list()->topLevelItemCount();
+    // A current header followed by a tool record cut short.
+    std::string good = readAll(sample("events.kst"));
+    const std::string damaged = path("damaged.kst");
+    QFile f(QString::fromStdString(damaged));
+    f.open(QIODevice::WriteOnly);
+    f.write(good.substr(0, good.size() - 40).c_str(), static_cast<qint64>(good.size() - 40));
+    f.close();
+    w->FileName = damaged;
+    w->setAction("open");
+    EXPECT_EQ(w->Tools, before);
+    EXPECT_EQ(w->list()->topLevelItemCount(), items);
+    ASSERT_EQ(services_->messages.size(), 1u);
+    EXPECT_EQ(services_->messages[0].text.rfind("Error loading tool set: Damaged tool-set file", 0), 0u);
+    EXPECT_EQ(services_->messages[0].icon, tsm::MsgIcon::Critical);
+    EXPECT_EQ(services_->messages[0].title, tsm::kTitle);
+    EXPECT_EQ(mdi_->RecentFiles().Count(), 1);  // the damaged file is not added
+}
+
+TEST_F(MainWindowTest, NewToolEditEveryFieldSaveAndReopen) {
+    start();
+    frmToolSet* w = newSet();
+    services_->modalDrivers.push_back([&](QDialog& d) {
+        auto& dlg = static_cast<frmToolProps&>(d);
+        EXPECT_EQ(dlg.txtDescription->text(), "Tool(1)");
+        EXPECT_TRUE(dlg.SetToolFile("/opt/tools/NOTEPAD.EXE"));
+        EXPECT_EQ(dlg.txtDescription->text(), "Notepad.exe");
+        dlg.txtCommandLine->setText("-n readme.txt");
+        dlg.chkEvent[4]->click();
+        dlg.chkEvent[17]->click();
+        dlg.chkRunOutOfProcess->click();
+        dlg.chkInToolBar->click();  // new tools start in the tool bar; this takes it out
+        dlg.sstAll->setCurrentIndex(2);
+        dlg.rtHelp->textBox()->setFocus();
+        QTest::keyClicks(dlg.rtHelp->textBox(), "Opens Notepad");
+        dlg.cmdOK->click();
+    });
+    act("newtool");
+    ASSERT_EQ(w->list()->topLevelItemCount(), 1);
+    EXPECT_EQ(w->list()->topLevelItem(0)->text(0), "Notepad.exe");
+    EXPECT_EQ(w->list()->topLevelItem(0)->text(2), "/opt/tools/NOTEPAD.EXE");
+    EXPECT_TRUE(w->IsModified);
+
+    services_->modalDrivers.push_back([&](QDialog& d) {
+        auto& dlg = static_cast<frmTSProps&>(d);
+        dlg.txtDescription->setText("My Tools");
+        dlg.chkHide->click();
+        dlg.cmdOK->click();
+    });
+    act("properties");
+    EXPECT_EQ(w->toolSetLabel()->text(), "My Tools");
+
+    const std::string file = path("mine.kst");
+    services_->saveAnswers.push_back(file);
+    act("save");
+    EXPECT_FALSE(w->IsModified);
+    EXPECT_EQ(w->caption().toStdString(), file);
+    EXPECT_EQ(services_->fileRequests.back().title, "Save Tool Set");
+    EXPECT_EQ(mdi_->RecentFiles().Items(), std::vector<std::string>{file});
+
+    CVBHTools reread;
+    ASSERT_TRUE(reread.Load(file));
+    EXPECT_EQ(reread.Description(), "My Tools");
+    EXPECT_EQ(reread.FLAGS() & 1, 0);
+    ASSERT_EQ(reread.Count(), 1);
+    CVBHToolPtr t = reread.Item(automation::Variant(1));
+    EXPECT_EQ(t->Description, "Notepad.exe");
+    EXPECT_EQ(t->FileName, "/opt/tools/NOTEPAD.EXE");
+    EXPECT_EQ(t->ToolType, CVBHTool::Program);
+    EXPECT_EQ(t->CommandLine, "-n readme.txt");
+    EXPECT_EQ(t->VBEvents, (1 << 4) | (1 << 17));
+    EXPECT_TRUE(t->Enabled);
+    EXPECT_FALSE(t->IntoolBar());
+    EXPECT_TRUE(t->InList());
+    EXPECT_TRUE(t->RunOutOfProcess());
+    EXPECT_NE(t->HelpString.find("Opens Notepad"), std::string::npos);
+    ASSERT_TRUE(t->Picture && t->Picture->isDecoded());
+    EXPECT_EQ(t->Picture->image().size(), QSize(16, 16));
+
+    closeMain();
+    start();
+    frmToolSet* again = openFile(file);
+    EXPECT_EQ(keysInListOrder(*again), std::vector<std::string>{"Notepad.exe"});
+    EXPECT_EQ(again->toolSetLabel()->text(), "My Tools");
+}
+
+TEST_F(MainWindowTest, SavingWritesThePositionOrderWhateverTheSort) {
+    start();
+    const std::string file = sample("default.kst");
+    frmToolSet* w = openFile(file);
+    std::vector<std::string> before = keysInListOrder(*w);
+    w->sortByColumn(frmToolSet::ColDescription);
+    w->sortByColumn(frmToolSet::ColDescription);  // descending
+    ASSERT_NE(keysInListOrder(*w), before);
+    act("save");
+    CVBHTools reread;
+    ASSERT_TRUE(reread.Load(file));
+    std::vector<std::string> saved;
+    for (int i = 1; i <= reread.Count(); ++i) saved.push_back(reread.Item(automation::Variant(i))->Description);
+    EXPECT_EQ(saved, before);
+}
+
+TEST_F(MainWindowTest, HelpNobodyEditedIsSavedByteForByte) {
+    start();
+    const std::string file = sample("default.kst");
+    CVBHTools original;
+    ASSERT_TRUE(original.Load(file));
+    frmToolSet* w = openFile(file);
+    // Open the tool dialog on every tool, look at the help and apply.
+    for (int i = 0; i < w->list()->topLevelItemCount(); ++i) {
+        w->setSelectedItem(w->list()->topLevelItem(i));
+        services_->modalDrivers.push_back([](QDialog& d) {
+            auto& dlg = static_cast<frmToolProps&>(d);
+            dlg.sstAll->setCurrentIndex(2);
+            dlg.txtCommandLine->setText(dlg.txtCommandLine->text() + " ");
+            dlg.cmdOK->click();
+        });
+        act("toolproperties");
+    }
+    act("save");
+    CVBHTools reread;
+    ASSERT_TRUE(reread.Load(file));
+    for (int i = 1; i <= original.Count(); ++i)
+        EXPECT_EQ(reread.Item(automation::Variant(i))->HelpString, original.Item(automation::Variant(i))->HelpString) << i;
+}
+
+TEST_F(MainWindowTest, AnEmptySetIsNotSaved) {
+    start();
+    frmToolSet* w = newSet();
+    act("save");
+    ASSERT_EQ(services_->messages.size(), 1u);
+    EXPECT_EQ(services_->messages[0].text, "The toolset must contain at least one tool before it can be saved");
+    EXPECT_TRUE(services_->fileRequests.empty());
+    EXPECT_EQ(w->caption(), "Untitled 1");
+}
+
+TEST_F(MainWindowTest, ACancelledSaveAsKeepsTheCaptionAndAddsNoEmptyRecentFile) {
+    start();
+    frmToolSet* w = newSet();
+    act("newtool");
+    act("save");  // Save As is cancelled
+    EXPECT_EQ(w->caption(), "Untitled 1");
+    EXPECT_TRUE(w->IsModified);
+    EXPECT_EQ(mdi_->RecentFiles().Count(), 0);
+    EXPECT_FALSE(mTSM::DragAllowed());
+    QTest::qWait(1100);
+    EXPECT_TRUE(mTSM::DragAllowed());
+}
+
+TEST_F(MainWindowTest, AFailedSaveKeepsTheOldFileAndTheChangedMark) {
+    start();
+    const std::string file = sample("default.kst");
+    const std::string before = readAll(file);
+    frmToolSet* w = openFile(file);
+    // A command line longer than the file's 16-bit length allows.
+    w->Tools->Item(automation::Variant(1))->CommandLine = std::string(70000, 'x');
+    w->IsModified = true;
+    act("save");
+    ASSERT_EQ(services_->messages.size(), 1u);
+    EXPECT_EQ(services_->messages[0].text.rfind("Error saving tool set: ", 0), 0u);
+    EXPECT_GT(services_->messages[0].text.size(), std::string("Error saving tool set: ").size());
+    EXPECT_TRUE(w->IsModified);
+    EXPECT_EQ(readAll(file), before);
+}
+
+TEST_F(MainWindowTest, RenameInPlaceMarksTheSetAndTakesAFreeName) {
+    start();
+    frmToolSet* w = openFile(sample("default.kst"));
+    QTreeWidgetItem* second = w->list()->topLevelItem(1);
+    const std::string firstName = w->list()->topLevelItem(0)->text(0).toStdString();
+    second->setText(0, QString::fromStdString(firstName));
+    EXPECT_EQ(second->text(0).toStdString(), firstName + "(1)");
+    EXPECT_TRUE(w->IsModified);
+    EXPECT_EQ(w->Tools->Item(automation::Variant(firstName + "(1)"))->Description, firstName + "(1)");
+    EXPECT_FALSE(w->imageOf(second->text(0)).isNull());
+}
+
+struct CloseCase {
+    const char* name;
+    std::vector<tsm::MsgAnswer> answers;
+    bool closes;
+    int questions;
+};
+
+void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.name; }
+
+class DirtyCloseTest : public TsmTest, public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(DirtyCloseTest, ClosingTheProgramAsksForEveryChangedWindow) {
+    const CloseCase& c = GetParam();
+    start();
+    frmToolSet* a = newSet();
+    act("newtool");
+    frmToolSet* b = newSet();
+    act("newtool");
+    ASSERT_TRUE(a->IsModified && b->IsModified);
+    services_->answers.assign(c.answers.begin(), c.answers.end());
+    EXPECT_EQ(closeMain(), c.closes);
+    ASSERT_EQ(static_cast<int>(services_->messages.size()), c.questions);
+    EXPECT_EQ(services_->messages[0].text, "Save changes to Untitled 1");
+    EXPECT_EQ(services_->messages[0].buttons, tsm::MsgButtons::YesNoCancel);
+    if (!c.closes) {
+        EXPECT_EQ(mdi_->toolSetWindows().size(), 2u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, DirtyCloseTest,
+                         ::testing::Values(CloseCase{"NoToBoth", {tsm::MsgAnswer::No, tsm::MsgAnswer::No}, true, 2},
+                                           CloseCase{"CancelFirst", {tsm::MsgAnswer::Cancel}, false, 1},
+                                           CloseCase{"CancelSecond", {tsm::MsgAnswer::No, tsm::MsgAnswer::Cancel}, false, 2},
+                                           // Yes on a set never saved opens Save As; cancelling it keeps the window.
+                                           CloseCase{"YesThenCancelSaveAs", {tsm::MsgAnswer::Yes}, false, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MainWindowTest, ClosingOneChangedWindowAsksAndCancelKeepsIt) {
+    start();
+    frmToolSet* w = newSet();
+    act("newtool");
+    services_->answers = {tsm::MsgAnswer::Cancel};
+    EXPECT_FALSE(mdi_->subWindowOf(w)->close());
+    EXPECT_EQ(mdi_->toolSetWindows().size(), 1u);
+    services_->answers = {tsm::MsgAnswer::No};
+    EXPECT_TRUE(mdi_->subWindowOf(w)->close());
+    runActions();
+    EXPECT_TRUE(mdi_->toolSetWindows().empty());
+}
+
+TEST_F(MainWindowTest, RecentFilesLastAcrossRestartsAndFillEveryFileMenu) {
+    start();
+    EXPECT_TRUE(mdi_->recentMenu().captions().isEmpty());
+    const std::string one = sample("default.kst"), two = sample("events.kst");
+    openFile(one);
+    openFile(two);
+    EXPECT_EQ(mdi_->recentMenu().captions(), QStringList({QString::fromStdString(two), QString::fromStdString(one), "-"}));
+    EXPECT_EQ(mdi_->activeToolSet()->recentMenu().captions(), mdi_->recentMenu().captions());
+    ASSERT_TRUE(closeMain());
+    EXPECT_EQ(profile::GetSetting(tsm::kSettingsApp, "FileList", "Recent File 1"), two);
+    EXPECT_EQ(profile::GetSetting(tsm::kSettingsApp, "FileList", "Max Count"), "4");
+
+    start();
+    EXPECT_EQ(mdi_->recentMenu().captions(), QStringList({QString::fromStdString(two), QString::fromStdString(one), "-"}));
+    mdi_->recentMenu().item(1)->trigger();
+    runActions();
+    ASSERT_TRUE(mdi_->activeToolSet());
+    EXPECT_EQ(mdi_->activeToolSet()->caption().toStdString(), one);
+}
+
+TEST_F(MainWindowTest, DeleteAsksWithTheNameOrTheCountAndClosesTheGaps) {
+    start();
+    frmToolSet* w = openFile(sample("default.kst"));
+    const int n = w->list()->topLevelItemCount();
+    ASSERT_GE(n, 4);
+    const std::string third = w->list()->topLevelItem(2)->text(0).toStdString();
+    w->DeselectAll();
+    w->list()->topLevelItem(2)->setSelected(true);
+    w->setSelectedItem(w->list()->topLevelItem(2));
+    services_->answers = {tsm::MsgAnswer::No};
+    act("delete");
+    EXPECT_EQ(services_->messages.back().text, "Do you want to delete '" + third + "'?");
+    EXPECT_EQ(w->list()->topLevelItemCount(), n);
+    act("delete");
+    EXPECT_EQ(w->list()->topLevelItemCount(), n - 1);
+    for (int i = 0; i < n - 1; ++i)
+        EXPECT_EQ(w->list()->topLevelItem(i)->text(1), QString("%1").arg(i + 1, 3, 10, QChar('0')));
+    EXPECT_TRUE(w->IsModified);
+
+    w->list()->topLevelItem(0)->setSelected(true);
+    w->list()->topLevelItem(1)->setSelected(true);
+    services_->answers = {tsm::MsgAnswer::No};
+    act("delete");
+    EXPECT_EQ(services_->messages.back().text, "Do you want to delete the 2 items selected?");
+    const std::size_t asked = services_->messages.size();
+    act("silentdelete");
+    EXPECT_EQ(services_->messages.size(), asked);
+    EXPECT_EQ(w->list()->topLevelItemCount(), n - 3);
+}
+
+TEST_F(MainWindowTest, CommandsThatNeedAToolAreOffForAnEmptyList) {
+    start();
+    frmToolSet* w = newSet();
+    for (int i : {1, 5, 6, 8}) EXPECT_FALSE(w->editItem(i)->isEnabled()) << i;
+    EXPECT_FALSE(w->viewItem(2)->isEnabled());
+    EXPECT_FALSE(w->editItem(7)->isEnabled());  // nothing to paste
+    for (const char* key : {"cut", "copy", "delete", "toolproperties", "paste"})
+        EXPECT_FALSE(mdi_->toolButton(key)->isEnabled()) << key;
+    for (const char* key : {"save", "newtool", "print", "properties", "list", "details"})
+        EXPECT_TRUE(mdi_->toolButton(key)->isEnabled()) << key;
+    act("newtool");
+    for (int i : {1, 5, 6, 8}) EXPECT_TRUE(w->editItem(i)->isEnabled()) << i;
+    EXPECT_TRUE(mdi_->toolButton("cut")->isEnabled());
+}
+
+TEST_F(MainWindowTest, ToolHelpPopsUpCaptionedWithTheToolsName) {
+    start();
+    frmToolSet* w = openFile(sample("default.kst"));
+    w->setSelectedItem(w->list()->topLevelItem(0));
+    w->viewItem(2)->trigger();
+    QApplication::processEvents();
+    frmToolHelp* popup = w->findChild<frmToolHelp*>();
+    ASSERT_TRUE(popup);
+    EXPECT_EQ(popup->windowTitle().toStdString(), "Help For Notepad");
+    EXPECT_TRUE(popup->isVisible());
+    EXPECT_TRUE(popup->helpBox()->toPlainText().startsWith("Notepad opens"));
+    const QRect screen = popup->screen()->geometry();
+    EXPECT_LE(popup->frameGeometry().right(), screen.right() + 1);
+    EXPECT_LE(popup->frameGeometry().bottom(), screen.bottom() + 1);
+}
+
+TEST_F(MainWindowTest, HeaderClicksSortAndFlip) {
+    start();
+    frmToolSet* w = openFile(sample("default.kst"));
+    std::vector<std::string> byPosition = keysInListOrder(*w);
+    w->list()->header()->sectionClicked(frmToolSet::ColPosition);
+    std::vector<std::string> reversed(byPosition.rbegin(), byPosition.rend());
+    EXPECT_EQ(keysInListOrder(*w), reversed);
+    act("list");
+    EXPECT_EQ(keysInListOrder(*w), byPosition);
+}
+
+TEST_F(MainWindowTest, NextAndPriorInTheToolDialogWrapAround) {
+    start();
+    frmToolSet* w = openFile(sample("default.kst"));
+    const int n = w->list()->topLevelItemCount();
+    w->setSelectedItem(w->list()->topLevelItem(n - 1));
+    services_->modalDrivers.push_back([&](QDialog& d) {
+        auto& dlg = static_cast<frmToolProps&>(d);
+        dlg.cmdNext->click();
+        EXPECT_EQ(dlg.Tool()->Description, w->list()->topLevelItem(0)->text(0).toStdString());
+        EXPECT_EQ(mdi_->statusPanel(2)->text(), w->list()->topLevelItem(0)->text(0));
+        dlg.cmdPrior->click();
+        EXPECT_EQ(dlg.Tool()->Description, w->list()->topLevelItem(n - 1)->text(0).toStdString());
+        dlg.cmdCancel->click();
+    });
+    act("toolproperties");
+    EXPECT_EQ(services_->modalShown, std::vector<std::string>{"frmToolProps"});
+    EXPECT_TRUE(mdi_->statusPanel(2)->text().isEmpty());
+    EXPECT_FALSE(w->IsModified);
+}
+
+TEST_F(MainWindowTest, RenameThroughTheToolDialogRekeysTheListItem) {
+    start();
+    frmToolSet* w = openFile(sample("default.kst"));
+    w->setSelectedItem(w->list()->topLevelItem(0));
+    const std::string secondName = w->list()->topLevelItem(1)->text(0).toStdString();
+    services_->modalDrivers.push_back([&](QDialog& d) {
+        auto& dlg = static_cast<frmToolProps&>(d);
+        dlg.txtDescription->setText(QString::fromStdString(secondName));
+        dlg.cmdOK->click();
+        EXPECT_EQ(dlg.txtDescription->text().toStdString(), secondName + "(1)");
+    });
+    act("toolproperties");
+    EXPECT_EQ(w->list()->topLevelItem(0)->text(0).toStdString(), secondName + "(1)");
+    EXPECT_TRUE(w->IsModified);
+    EXPECT_FALSE(w->imageOf(QString::fromStdString(secondName + "(1)")).isNull());
+}
+
+TEST_F(MainWindowTest, ToolSetDialogFlagTurnsOnlyBitOne) {
+    start();
+    frmToolSet* w = newSet();
+    w->Tools->setFLAGS(1 | 4);
+    services_->modalDrivers.push_back([](QDialog& d) {
+        auto& dlg = static_cast<frmTSProps&>(d);
+        EXPECT_FALSE(dlg.chkHide->isChecked());
+        dlg.chkHide->click();
+        dlg.cmdOK->click();
+    });
+    act("properties");
+    EXPECT_EQ(w->Tools->FLAGS(), 4);
+    EXPECT_TRUE(w->IsModified);
+    w->IsModified = false;
+    act("properties");  // cancelled: nothing written
+    EXPECT_EQ(w->Tools->FLAGS(), 4);
+    EXPECT_FALSE(w->IsModified);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, AboutBoxAndHelpFromTheHelpMenu) {
+    start();
+    services_->modalDrivers.push_back([](QDialog& d) {
+        auto& about = static_cast<frmAbout&>(d);
+        EXPECT_EQ(about.windowTitle(), "About VB Halvornex Tool Set Manager");
+        EXPECT_EQ(about.lblAppName->text(), "VB Halvornex Tool Set Manager   5.0  Build 1");
+        EXPECT_FALSE(about.lblCopyright->text().isEmpty());
+    });
+    mdi_->showAbout();
+    EXPECT_EQ(services_->modalShown, std::vector<std::string>{"frmAbout"});
+    mdi_->showHelp(0);
+    mdi_->showHelp(1);
+    EXPECT_EQ(services_->helpShown, (std::vector<std::pair<std::string, int>>{{"VBHLVTSM.HLP", 0}, {"VBHLV5.HLP", 0}}));
+}
+
+}  // namespace

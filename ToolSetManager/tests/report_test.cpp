@@ -1,0 +1,344 @@
+// The tool-set report on a recording page, its preview and PDF, the report
+// window's place, and the rich-text page printer with its host form.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLocale>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QTreeWidget>
+
+#include "CVBHTools.h"
+#include "MWindowPosition.h"
+#include "RTFEditor.h"
+#include "RTFPrinter.h"
+#include "ToolSetReport.h"
+#include "frmToolSet.h"
+#include "print/page_printer.h"
+#include "print/preview_window.h"
+#include "profile/settings_store.h"
+#include "tsm_fixture.h"
+
+namespace {
+
+using print::TextItem;
+
+CVBHToolPtr makeTool(const std::string& name, int16_t type, bool enabled, int16_t access) {
+    auto t = CVBHTool::create();
+    t->Description = name;
+    t->FileName = name + ".exe";
+    t->ToolType = type;
+    t->Enabled = enabled;
+    t->AccessOptions = access;
+    QImage face(16, 16, QImage::Format_RGB32);
+    face.fill(Qt::red);
+    t->Picture = ToolPicture::fromImage(face);
+    return t;
+}
+
+// The text items of a page whose text starts with `text`, as "x:text".
+std::vector<std::string> placed(const print::Page& page) {
+    std::vector<std::string> out;
+    for (const TextItem* t : page.textItems())
+        out.push_back(std::to_string(static_cast<int>(t->position.x())) + ":" + t->text.toStdString());
+    return out;
+}
+
+bool contains(const std::vector<std::string>& items, const std::string& item) {
+    return std::find(items.begin(), items.end(), item) != items.end();
+}
+
+class ReportTest : public TsmTest {};
+
+TEST_F(ReportTest, EachToolIsLaidOutWithItsLinesInTheirColumns) {
+    CVBHTools set;
+    CVBHToolPtr a = makeTool("Alpha", CVBHTool::Program, true, CVBHTool::InToolBarBit | CVBHTool::UseHotKeyBit);
+    a->Hotkey = "F5";
+    a->AppName32 = "Alpha.Connect";
+    a->CommandLine = "/x";
+    a->VBEvents = (1 << 1) | (1 << 4) | (1 << 22);
+    a->HelpString = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 Runs \\b Alpha\\b0 .\\par}";
+    set.Add(a);
+    set.Add(makeTool("Beta", CVBHTool::HelpFile, false, CVBHTool::InToolBarBit | CVBHTool::InListBit));
+    set.Add(makeTool("Gamma", CVBHTool::AddIn, true, CVBHTool::InListBit));
+    print::PagePrinter printer;
+    BuildReport(printer, set, "C:\\sets\\demo.kst");
+    const print::PageDocument& doc = printer.document();
+    ASSERT_EQ(doc.pageCount(), 1);
+    std::vector<std::string> items = placed(doc.pages()[0]);
+    for (const char* expected : {"2160:Alpha", "5760:Alpha.exe", "2880:Tool type:", "5760:Standard Exe", "2880:Tool access:",
+                                 "5760:Toolbar, Use F5 for hot key", "2880:OLE application name:", "5760:Alpha.Connect",
+                                 "2880:Command line arguments:", "5760:/x", "2880:File control events handled:",
+                                 "5760:AfterChangeFileName", "5760:AfterWriteFile", "2880:Project events handled:",
+                                 "5760:ProjItemActivated", "2880:Tool Help:", "5760:Not enabled", "5760:Kelmstone Exe",
+                                 "5760:List"})
+        EXPECT_TRUE(contains(items, expected)) << expected << " in " << ::testing::PrintToString(items);
+    // Without help the note follows its label on the same line.
+    int notes = 0;
+    for (const TextItem* t : doc.pages()[0].textItems())
+        if (t->text == "No help defined for this tool.") {
+            ++notes;
+            EXPECT_GT(t->position.x(), 2880);
+        }
+    EXPECT_EQ(notes, 2);
+    // Labels come once per group; a help file tool has no type line.
+    EXPECT_EQ(std::count(items.begin(), items.end(), "2880:File control events handled:"), 1);
+    EXPECT_EQ(std::count(items.begin(), items.end(), "2880:Tool type:"), 2);
+    // The help as rich text in the value column, the picture at the line start.
+    bool help = false, picture = false;
+    for (const print::PageItem& item : doc.pages()[0].items) {
+        if (auto* r = std::get_if<print::RichTextItem>(&item)) {
+            help = help || (r->plainText.trimmed() == "Runs Alpha." && static_cast<int>(r->rect.x()) == 5760);
+        } else if (auto* p = std::get_if<print::PictureItem>(&item)) {
+            picture = picture || (p->rect.x() == 1440 && p->rect.width() == 360 && p->rect.height() == 360);
+        }
+    }
+    EXPECT_TRUE(help);
+    EXPECT_TRUE(picture);
+    QStringList texts = doc.pages()[0].texts();
+    EXPECT_TRUE(texts.contains("File name: C:\\sets\\demo.kst"));
+    EXPECT_TRUE(texts.contains("Tool Set Report"));
+    EXPECT_TRUE(texts.contains("VB Halvornex"));
+    EXPECT_TRUE(texts.contains("Page 1"));
+}
+
+TEST_F(ReportTest, ManyToolsRunOverPagesEachWithItsNumber) {
+    CVBHTools set;
+    for (int i = 0; i < 40; ++i) {
+        auto t = makeTool("Tool " + std::to_string(i), CVBHTool::Macro, true, CVBHTool::InToolBarBit);
+        t->VBEvents = 0x3FFFFFF;
+        set.Add(t);
+    }
+    print::PagePrinter printer;
+    BuildReport(printer, set, "many.kst");
+    const print::PageDocument& doc = printer.document();
+    ASSERT_GT(doc.pageCount(), 3);
+    for (int p = 0; p < doc.pageCount(); ++p) {
+        EXPECT_TRUE(doc.pages()[static_cast<std::size_t>(p)].texts().contains(QString("Page %1").arg(p + 1))) << p;
+        for (const TextItem* t : doc.pages()[static_cast<std::size_t>(p)].textItems())
+            if (t->text.startsWith("Tool ") || t->text.startsWith("Comp")) {
+                EXPECT_LE(t->position.y() + t->height, doc.pageSize().height() - 1440 + 1) << t->text.toStdString();
+            }
+    }
+}
+
+TEST_F(ReportTest, ThePrintActionOpensThePreviewAndKeepsItsPlace) {
+    start();
+    frmToolSet* w = openFile(sample("default.kst"));
+    ASSERT_TRUE(w);
+    services_->modalDrivers.push_back([](QDialog& d) {
+        auto& preview = static_cast<print::PreviewWindow&>(d);
+        EXPECT_EQ(preview.windowTitle(), "Tool Set Report");
+        EXPECT_EQ(preview.statusText(), QString("Page 1 of %1").arg(preview.pageView()->pageCount()));
+        EXPECT_TRUE(preview.pageView()->document()->pages()[0].texts().contains("Notepad"));
+        d.move(40, 30);
+    });
+    act("print");
+    EXPECT_EQ(services_->modalShown, std::vector<std::string>{"frmPrint"});
+    EXPECT_FALSE(profile::GetSetting(tsm::kSettingsApp, "Printer", "Width").empty());
+    EXPECT_EQ(profile::GetSetting(tsm::kSettingsApp, "Printer", "Left"), "600");
+}
+
+TEST_F(ReportTest, PrintSetUpChangesThePaperOfTheNextReport) {
+    start();
+    frmToolSet* w = openFile(sample("default.kst"));
+    QPageLayout landscape = print::PageDocument::defaultLayout();
+    landscape.setOrientation(QPageLayout::Landscape);
+    services_->printing_->layout = landscape;
+    w->PrintSetup();
+    frmPrint report(w);
+    report.ToolSet = w->Tools;
+    report.ToolSetFile = w->FileName;
+    std::shared_ptr<print::PageDocument> doc = report.build();
+    ASSERT_TRUE(doc);
+    EXPECT_GT(doc->pageSize().width(), doc->pageSize().height());
+    frmPrint::pageLayout() = print::PageDocument::defaultLayout();
+}
+
+TEST_F(ReportTest, PaperWithNoRoomInsideTheMarginsGivesAClearMessage) {
+    start();
+    frmToolSet* w = openFile(sample("events.kst"));
+    frmPrint::pageLayout() = QPageLayout(QPageSize(QSizeF(1.5, 1.5), QPageSize::Inch), QPageLayout::Portrait, QMarginsF());
+    frmPrint report(w);
+    report.ToolSet = w->Tools;
+    EXPECT_FALSE(report.build());
+    frmPrint::pageLayout() = print::PageDocument::defaultLayout();
+    ASSERT_EQ(services_->messages.size(), 1u);
+    EXPECT_EQ(services_->messages[0].title, "VB Halvornex");
+    EXPECT_NE(services_->messages[0].text.find("The margins leave no room on the page."), std::string::npos);
+    // The preview still opens, without a report.
+    services_->modalDrivers.push_back([](QDialog& d) {
+        EXPECT_EQ(static_cast<print::PreviewWindow&>(d).pageView()->pageCount(), 0);
+    });
+    frmPrint::pageLayout() = QPageLayout(QPageSize(QSizeF(1.5, 1.5), QPageSize::Inch), QPageLayout::Portrait, QMarginsF());
+    act("print");
+    frmPrint::pageLayout() = print::PageDocument::defaultLayout();
+    EXPECT_EQ(services_->modalShown, std::vector<std::string>{"frmPrint"});
+}
+
+TEST_F(ReportTest, TheReportCanAlwaysBeSavedAsPdf) {
+    start();
+    frmToolSet* w = openFile(sample("events.kst"));
+    frmPrint report(w);
+    report.ToolSet = w->Tools;
+    report.ToolSetFile = w->FileName;
+    print::PrintTarget pdf;
+    pdf.pdfPath = path("report.pdf");
+    services_->printing_->target = pdf;
+    ASSERT_TRUE(report.PrintToolset());
+    QFile f(QString::fromStdString(pdf.pdfPath));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().startsWith("%PDF"));
+    services_->printing_->target.reset();
+    report.ToolSet = w->Tools;
+    EXPECT_FALSE(report.PrintToolset());  // cancelled
+}
+
+struct PlaceCase {
+    const char* name;
+    profile::SettingPairs stored;
+    QRect expected;
+};
+
+void PrintTo(const PlaceCase& c, std::ostream* os) { *os << c.name; }
+
+class ReportPlaceTest : public ::testing::TestWithParam<PlaceCase> {};
+
+TEST_P(ReportPlaceTest, StoredPlacesAreFittedToTheScreen) {
+    const QSize screen(19200, 14400), window(7860, 5355);
+    EXPECT_EQ(MWindowPosition::RestoredRect(GetParam().stored, window, screen), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, ReportPlaceTest,
+    ::testing::Values(PlaceCase{"NoneIsCentred", {}, QRect(5670, 4522, 7860, 5355)},
+                      PlaceCase{"StoredIsTaken", {{"Left", "100"}, {"Top", "200"}, {"Height", "3000"}, {"Width", "4000"}},
+                                QRect(100, 200, 4000, 3000)},
+                      PlaceCase{"WiderThanTheScreenIsShrunkAndMovedOn",
+                                {{"Left", "5000"}, {"Top", "-300"}, {"Width", "30000"}, {"Height", "2000"}},
+                                QRect(0, 0, 19200, 2000)},
+                      PlaceCase{"OffTheRightEdgeComesBack", {{"Left", "18000"}, {"Top", "13000"}},
+                                QRect(19200 - 7860, 14400 - 5355, 7860, 5355)},
+                      PlaceCase{"OtherNamesAreIgnored", {{"left", "1"}, {"Top", "x"}, {"Colour", "9"}},
+                                QRect(5670, 4522, 7860, 5355)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class RTFPrinterTest : public TsmTest {};
+
+TEST_F(RTFPrinterTest, AnEmptyDocumentPrintsOnePageWithItsBands) {
+    frmRTF form;
+    std::vector<int> pages;
+    int ends = 0;
+    QObject::connect(&form.rtfPrint, &RTFPrinter::BeginPage, [&](int p) { pages.push_back(p); });
+    QObject::connect(&form.rtfPrint, &RTFPrinter::EndDocument, [&] { ++ends; });
+    form.rtfHeader.setPlainText("Header text");
+    print::PrintTarget pdf;
+    pdf.pdfPath = path("empty.pdf");
+    ASSERT_TRUE(form.PrintDocument("", pdf));
+    EXPECT_EQ(pages, std::vector<int>{1});
+    EXPECT_EQ(ends, 1);
+    ASSERT_EQ(form.lastDocument()->pageCount(), 1);
+    QStringList texts = form.lastDocument()->pages()[0].texts();
+    EXPECT_TRUE(texts.contains("Header text"));
+    EXPECT_TRUE(texts.contains("Page 1"));
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(pdf.pdfPath)));
+}
+
+TEST_F(RTFPrinterTest, ALongDocumentGetsAPageNumberOnEveryPage) {
+    frmRTF form;
+    std::string text = "{\\rtf1\\ansi ";
+    for (int i = 0; i < 300; ++i) text += "Line " + std::to_string(i) + " of the help text.\\par ";
+    text += "}";
+    print::PrintTarget pdf;
+    pdf.pdfPath = path("long.pdf");
+    ASSERT_TRUE(form.PrintDocument(text, pdf));
+    std::shared_ptr<print::PageDocument> doc = form.lastDocument();
+    ASSERT_GT(doc->pageCount(), 2);
+    for (int p = 0; p < doc->pageCount(); ++p)
+        EXPECT_TRUE(doc->pages()[static_cast<std::size_t>(p)].texts().contains(QString("Page %1").arg(p + 1))) << p;
+    EXPECT_EQ(form.lblMsg->text(), QString("Page %1").arg(doc->pageCount()));
+}
+
+TEST_F(RTFPrinterTest, BandsAreReservedEvenWithoutHeaderAndFooter) {
+    RTFPrinter printer;
+    printer.HeaderHeight = 720;
+    printer.FooterHeight = 360;
+    QTextDocument body;
+    body.setPlainText("Body");
+    printer.DocumentBox = &body;
+    std::shared_ptr<print::PageDocument> doc = printer.PrintRTF();
+    ASSERT_TRUE(doc);
+    ASSERT_EQ(doc->pages()[0].items.size(), 1u);
+    const auto& slice = std::get<print::RichTextItem>(doc->pages()[0].items[0]);
+    EXPECT_EQ(slice.rect.top(), 1440 + 720);
+}
+
+TEST_F(RTFPrinterTest, ACancelInBeginPageDiscardsTheDocument) {
+    RTFPrinter printer;
+    QTextDocument body;
+    QString text;
+    for (int i = 0; i < 300; ++i) text += QString("Line %1\n").arg(i);
+    body.setPlainText(text);
+    printer.DocumentBox = &body;
+    std::vector<int> pages;
+    int ends = 0;
+    QObject::connect(&printer, &RTFPrinter::BeginPage, [&](int p) {
+        pages.push_back(p);
+        if (p == 2) printer.Cancel();
+    });
+    QObject::connect(&printer, &RTFPrinter::EndDocument, [&] { ++ends; });
+    EXPECT_FALSE(printer.PrintRTF());
+    EXPECT_EQ(pages, (std::vector<int>{1, 2}));
+    EXPECT_EQ(ends, 1);
+}
+
+TEST_F(RTFPrinterTest, MarginsWithNoRoomGiveAClearError) {
+    RTFPrinter printer;
+    printer.TopMargin = 8000;
+    printer.BottomMargin = 8000;
+    try {
+        printer.PrintRTF();
+        FAIL() << "no error";
+    } catch (const print::PrintError& e) {
+        EXPECT_NE(std::string(e.what()).find("no room"), std::string::npos);
+    }
+    frmRTF form;
+    form.rtfPrint.LeftMargin = 20000;
+    print::PrintTarget pdf;
+    pdf.pdfPath = path("none.pdf");
+    EXPECT_FALSE(form.PrintDocument("text", pdf));
+    ASSERT_EQ(services_->messages.size(), 1u);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(pdf.pdfPath)));
+}
+
+TEST_F(RTFPrinterTest, PageNumbersAreGroupedAsTheLocaleWritesThem) {
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    frmRTF form;
+    emit form.rtfPrint.BeginPage(1000);
+    EXPECT_EQ(form.rtfFooter.toPlainText(), "Page 1,000");
+    EXPECT_EQ(form.lblMsg->text(), "Page 1,000");
+    QLocale::setDefault(QLocale::system());
+}
+
+TEST_F(RTFPrinterTest, TheEditorPrintsItsSelection) {
+    RTFEditor editor;
+    editor.setTextRTF("{\\rtf1\\ansi first part second part\\par}");
+    QTextCursor c(editor.textBox()->document());
+    c.setPosition(0);
+    c.setPosition(10, QTextCursor::KeepAnchor);
+    editor.textBox()->setTextCursor(c);
+    editor.toolButton("print")->trigger();  // the print dialog is cancelled
+    EXPECT_EQ(services_->printing_->targetRequests, 1);
+    print::PrintTarget pdf;
+    pdf.pdfPath = path("selection.pdf");
+    services_->printing_->target = pdf;
+    editor.toolButton("print")->trigger();
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(pdf.pdfPath)));
+    EXPECT_EQ(editor.textBox()->textCursor().selectionEnd(), 10);
+}
+
+}  // namespace

@@ -1,0 +1,115 @@
+// Pictures of the tool set manager's windows, for a look under a display
+// server: tsm_screenshots <output folder>. Uses the sample tool sets.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QMdiArea>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
+#include <QTreeWidget>
+#include <cstdio>
+
+#include "App.h"
+#include "MDI.h"
+#include "RTFEditor.h"
+#include "frmAbout.h"
+#include "frmFileButton.h"
+#include "frmTSProps.h"
+#include "frmToolProps.h"
+#include "frmToolSet.h"
+#include "ToolSetReport.h"
+#include "print/preview_window.h"
+#include "sample_toolsets.h"
+#include "tsm_fixture.h"
+
+namespace {
+
+void save(QWidget& w, const QString& folder, const char* name) {
+    QTest::qWait(200);
+    QImage shot = w.grab().toImage();
+    shot.save(folder + "/" + name + ".png");
+    std::printf("%s/%s.png\n", qPrintable(folder), name);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: tsm_screenshots <output folder>\n");
+        return 2;
+    }
+    const QString out = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(out);
+    QTemporaryDir work;
+    qputenv("XDG_CONFIG_HOME", (work.path() + "/config").toLocal8Bit());
+    App::setPath(work.path().toStdString());
+    std::string error;
+    if (!writeSampleToolSets(work.path().toStdString(), &error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    auto services = std::make_shared<ScriptedServices>();
+    tsm::setServices(services);
+
+    MDI mdi;
+    mdi.resize(1000, 640);
+    mdi.show();
+    for (const char* name : {"default.kst", "events.kst"}) {
+        mdi.OpenFileName = work.path().toStdString() + "/" + name;
+        mdi.setAction("open");
+        while (mdi.queuedActions()) mdi.tick();
+    }
+    mdi.mdiArea()->tileSubWindows();
+    frmToolSet* events = mdi.activeToolSet();
+    events->list()->topLevelItem(1)->setSelected(true);
+    save(mdi, out, "main_window");
+
+    events->setSelectedItem(events->list()->topLevelItem(1));
+    services->modalDrivers.push_back([&](QDialog& d) {
+        auto& dlg = static_cast<frmToolProps&>(d);
+        save(dlg, out, "tool_general");
+        dlg.sstAll->setCurrentIndex(1);
+        dlg.sstEvents->setCurrentIndex(4);
+        save(dlg, out, "tool_events");
+        dlg.sstAll->setCurrentIndex(2);
+        save(dlg, out, "tool_help");
+    });
+    events->setAction("toolproperties");
+
+    services->modalDrivers.push_back([&](QDialog& d) { save(d, out, "toolset_properties"); });
+    events->setAction("properties");
+
+    services->modalDrivers.push_back([&](QDialog& d) {
+        auto& preview = static_cast<print::PreviewWindow&>(d);
+        preview.resize(900, 760);
+        save(preview, out, "report_preview");
+        preview.action("Next")->trigger();
+        save(preview, out, "report_preview_page2");
+    });
+    events->setAction("print");
+
+    frmToolSet* defaults = mdi.findByCaption(QString::fromStdString(work.path().toStdString() + "/default.kst"));
+    frmPrint report(&mdi);
+    report.ToolSet = defaults->Tools;
+    report.ToolSetFile = defaults->FileName;
+    print::PrintTarget pdf;
+    pdf.pdfPath = (out + "/report.pdf").toStdString();
+    services->printing_->target = pdf;
+    report.PrintToolset();
+    std::printf("%s\n", pdf.pdfPath.c_str());
+
+    frmFileButton picker;
+    picker.setFolderPath(work.path());
+    picker.show();
+    save(picker, out, "file_button");
+
+    frmAbout about;
+    about.show();
+    save(about, out, "about");
+    services->answers.assign(10, tsm::MsgAnswer::No);
+    return 0;
+}

@@ -1,0 +1,64 @@
+// One program per user: a later start hands over to the running one only
+// while its main window bears the program's caption.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QProcess>
+#include <QTest>
+#include <QWidget>
+#include <future>
+#include <thread>
+
+#include "SingleInstance.h"
+#include "TsmServices.h"
+#include "tsm_fixture.h"
+
+namespace {
+
+class SingleInstanceTest : public TsmTest {
+protected:
+    // Asks from another thread, as a second process would, while this one
+    // answers.
+    SingleInstance::HandOver askFromElsewhere(const QString& name) {
+        auto answer = std::async(std::launch::async, [name] { return SingleInstance(name).handOver(3000); });
+        while (answer.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
+            QApplication::processEvents();
+        return answer.get();
+    }
+    QString name_ = QString("tsm-test-%1").arg(QCoreApplication::applicationPid());
+};
+
+TEST_F(SingleInstanceTest, ALaterStartHandsOverOnlyToTheProgramsCaption) {
+    EXPECT_EQ(askFromElsewhere(name_), SingleInstance::HandOver::NoneRunning);
+    QWidget window;
+    window.setWindowTitle(tsm::kTitle);
+    window.show();
+    SingleInstance running(name_);
+    ASSERT_TRUE(running.listen(&window));
+    EXPECT_EQ(askFromElsewhere(name_), SingleInstance::HandOver::Done);
+    window.setWindowTitle("VB Halvornex Tool Set Manager - busy");
+    EXPECT_EQ(askFromElsewhere(name_), SingleInstance::HandOver::Refused);
+}
+
+TEST_F(SingleInstanceTest, TheSecondProgramEndsAtOnce) {
+    const QString program = QString(KS_BIN_DIR) + "/VBHLVTSM";
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    QProcess first;
+    first.setProcessEnvironment(env);
+    first.start(program, QStringList());
+    ASSERT_TRUE(first.waitForStarted());
+    // Wait until the first one answers.
+    SingleInstance probe(SingleInstance::defaultServerName());
+    for (int i = 0; i < 100 && probe.handOver(200) != SingleInstance::HandOver::Done; ++i) QTest::qWait(50);
+    QProcess second;
+    second.setProcessEnvironment(env);
+    second.start(program, QStringList{QString::fromStdString(path("ignored.kst"))});
+    EXPECT_TRUE(second.waitForFinished(5000));
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(first.state(), QProcess::Running);
+    first.kill();
+    first.waitForFinished();
+}
+
+}  // namespace

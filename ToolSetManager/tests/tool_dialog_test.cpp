@@ -1,0 +1,249 @@
+// The tool dialog: the file chosen gives the type, location and name; an
+// unknown kind is refused; the event boxes are the mask's bits; the help is
+// edited with the editor's tool bar; unapplied edits are asked about.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTest>
+#include <QTextEdit>
+
+#include "RTFEditor.h"
+#include "Settings.h"
+#include "frmToolProps.h"
+#include "frmTSProps.h"
+#include "tsm_fixture.h"
+
+namespace {
+
+class ToolDialogTest : public TsmTest {
+protected:
+    void SetUp() override {
+        TsmTest::SetUp();
+        Settings::LoadSettings();
+        tool_ = CVBHTool::create();
+        tool_->Description = "Tool(3)";
+        tool_->ToolType = -1;
+        tool_->Enabled = true;
+        dialog_ = std::make_unique<frmToolProps>();
+        dialog_->setTool(tool_);
+        dialog_->show();
+    }
+    void TearDown() override {
+        services_->answers.assign(5, tsm::MsgAnswer::No);
+        dialog_.reset();
+        TsmTest::TearDown();
+    }
+    CVBHToolPtr tool_;
+    std::unique_ptr<frmToolProps> dialog_;
+};
+
+struct FileCase {
+    const char* name;
+    const char* description;  // before
+    const char* location;     // before
+    int type;                 // before
+    std::string file;         // "@" stands for the macro folder
+    int expectedType;
+    std::string expectedLocation;
+    const char* expectedDescription;
+};
+
+void PrintTo(const FileCase& c, std::ostream* os) { *os << c.name; }
+
+class SetToolFileTest : public ToolDialogTest, public ::testing::WithParamInterface<FileCase> {};
+
+TEST_P(SetToolFileTest, TheFileGivesTypeLocationAndName) {
+    const FileCase& c = GetParam();
+    tool_->Description = c.description;
+    tool_->setLocation(c.location);
+    tool_->ToolType = static_cast<int16_t>(c.type);
+    dialog_->setTool(tool_);
+    auto expand = [](std::string s) {
+        if (!s.empty() && s[0] == '@') s = Settings::MacroPath() + s.substr(1);
+        return s;
+    };
+    ASSERT_TRUE(dialog_->SetToolFile(expand(c.file)));
+    EXPECT_EQ(dialog_->cboToolType->currentData().toInt(), c.expectedType);
+    EXPECT_EQ(dialog_->txtLocation->text().toStdString(), expand(c.expectedLocation));
+    EXPECT_EQ(dialog_->txtDescription->text().toStdString(), c.expectedDescription);
+    EXPECT_TRUE(dialog_->Dirty());
+    EXPECT_TRUE(services_->messages.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SetToolFileTest,
+    ::testing::Values(
+        FileCase{"NewToolGetsTheFileName", "Tool(3)", "", -1, "C:\\Tools\\NOTEPAD.EXE", 0, "C:\\Tools\\NOTEPAD.EXE", "Notepad.exe"},
+        FileCase{"InTheMacroFolderTheBareName", "Tool(3)", "", -1, "@/NOTEPAD.EXE", 0, "NOTEPAD.EXE", "Notepad.exe"},
+        FileCase{"AnAddInKeepsItsTypeForAnExe", "Tool(1)", "", 1, "C:\\x\\Server.exe", 1, "C:\\x\\Server.exe", "Server.exe"},
+        FileCase{"ATypedNameStaysInNameForm", "My EDITOR", "C:\\old\\x.exe", 0, "C:\\new\\Tool.com", 0, "C:\\new\\Tool.com", "My editor"},
+        FileCase{"ANameTakenFromTheOldFileFollows", "X.EXE", "C:\\old\\x.exe", 0, "C:\\b\\Run.bat", 0, "C:\\b\\Run.bat", "Run.bat"},
+        FileCase{"ATypedPathKeepsItsLastPart", "a\\b\\Name", "", 0, "C:\\lib\\ole.DLL", 1, "C:\\lib\\ole.DLL", "Name"},
+        FileCase{"Macro", "Tool(2)", "", -1, "C:\\m\\fmt.ksm", 2, "C:\\m\\fmt.ksm", "Fmt.ksm"},
+        FileCase{"BasicMacro", "Tool(2)", "", -1, "/home/u/Tidy.BAS", 2, "/home/u/Tidy.BAS", "Tidy.bas"},
+        FileCase{"Help", "Tool(2)", "", -1, "C:\\h\\VB5.HLP", 3, "C:\\h\\VB5.HLP", "Vb5.hlp"},
+        FileCase{"Text", "Tool(2)", "", -1, "C:\\t\\readme.TXT", 4, "C:\\t\\readme.TXT", "Readme.txt"},
+        FileCase{"Settings", "Tool(2)", "", -1, "C:\\t\\win.ini", 4, "C:\\t\\win.ini", "Win.ini"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ToolDialogTest, AnUnknownKindOfFileIsRefusedAndChangesNothing) {
+    for (const char* file : {"C:\\x\\grid.ocx", "C:\\x\\noext", "ab"}) {
+        services_->messages.clear();
+        EXPECT_FALSE(dialog_->SetToolFile(file)) << file;
+        ASSERT_EQ(services_->messages.size(), 1u);
+        EXPECT_EQ(services_->messages[0].text,
+                  "Unable to recognize this type of file.\r\n\r\nFile types are recognized by their extensions.\r\n"
+                  "The recognized extensions consist of:\r\n\r\n"
+                  "exe, com, bat\t-  executables files\r\n"
+                  "exe, dll\t\t-  OLE servers\r\n"
+                  "bas, ksm\t-  macro files\r\n"
+                  "hlp\t\t-  help files\r\n"
+                  "txt, ini\t\t-  text files\r\n");
+        EXPECT_EQ(services_->messages[0].icon, tsm::MsgIcon::Exclamation);
+        EXPECT_EQ(services_->messages[0].title, tsm::kTitle);
+        EXPECT_EQ(dialog_->txtDescription->text(), "Tool(3)");
+        EXPECT_EQ(dialog_->cboToolType->currentIndex(), 0);
+        EXPECT_FALSE(dialog_->Dirty());
+    }
+}
+
+TEST_F(ToolDialogTest, BrowseOffersTheFiltersOfTheTypeAndTakesTheChosenFile) {
+    tool_->ToolType = CVBHTool::Macro;
+    dialog_->setTool(tool_);
+    services_->openAnswers.push_back(std::string("C:\\m\\Stamp.ksm"));
+    dialog_->cmdBrowseTool->click();
+    ASSERT_EQ(services_->fileRequests.size(), 1u);
+    const tsm::FileRequest& r = services_->fileRequests[0];
+    EXPECT_EQ(r.title, "Select Tool");
+    EXPECT_EQ(r.filterIndex, 2);
+    EXPECT_EQ(r.initialFolder, Settings::MacroPath());
+    EXPECT_EQ(dialog_->txtLocation->text(), "C:\\m\\Stamp.ksm");
+    dialog_->cmdBrowseTool->click();  // cancelled
+    EXPECT_EQ(services_->fileRequests.back().initialFolder, "C:\\m\\");
+    EXPECT_EQ(dialog_->txtLocation->text(), "C:\\m\\Stamp.ksm");
+}
+
+TEST_F(ToolDialogTest, EventBoxesAreTheBitsOfTheMask) {
+    tool_->VBEvents = static_cast<int32_t>(0x80000000u) | (1 << 0) | (1 << 9) | (1 << 16) | (1 << 25);
+    dialog_->setTool(tool_);
+    for (int i = 0; i < frmToolProps::kEventCount; ++i)
+        EXPECT_EQ(dialog_->chkEvent[i]->isChecked(), i == 0 || i == 9 || i == 16 || i == 25) << i;
+    EXPECT_FALSE(dialog_->Dirty());
+    EXPECT_EQ(dialog_->sstEvents->tabText(4), "Component Events");
+    dialog_->cmdSelectAll[4]->click();
+    EXPECT_TRUE(dialog_->Dirty());
+    EXPECT_TRUE(dialog_->cmdApply->isEnabled());
+    dialog_->cmdSelectNone[5]->click();
+    dialog_->chkEvent[3]->click();
+    dialog_->cmdApply->click();
+    EXPECT_EQ(static_cast<uint32_t>(tool_->VBEvents),
+              0x80000000u | (1u << 0) | (1u << 3) | (1u << 9) | (0x3Fu << 16));
+    EXPECT_FALSE(dialog_->cmdApply->isEnabled());
+}
+
+TEST_F(ToolDialogTest, HelpEditedWithTheToolBarIsApplied) {
+    tool_->HelpString = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 plain words\\par}";
+    dialog_->setTool(tool_);
+    dialog_->sstAll->setCurrentIndex(2);
+    QTextEdit* box = dialog_->rtHelp->textBox();
+    QTextCursor c(box->document());
+    c.setPosition(6);
+    c.setPosition(11, QTextCursor::KeepAnchor);
+    box->setTextCursor(c);
+    dialog_->rtHelp->toolButton("bold")->trigger();
+    services_->colourAnswers.push_back(QColor(255, 0, 0));
+    dialog_->rtHelp->toolButton("color")->trigger();
+    QTest::qWait(150);
+    EXPECT_TRUE(dialog_->Dirty());
+    dialog_->cmdOK->click();
+    EXPECT_NE(tool_->HelpString.find("\\b"), std::string::npos);
+    EXPECT_NE(tool_->HelpString.find("\\red255\\green0\\blue0"), std::string::npos);
+    EXPECT_NE(tool_->HelpString.find("words"), std::string::npos);
+}
+
+TEST_F(ToolDialogTest, ToolIdPutsTheImageAndNameIntoTheHelp) {
+    QImage face(16, 16, QImage::Format_RGB32);
+    face.fill(QColor(0, 128, 0));
+    tool_->Picture = ToolPicture::fromImage(face);
+    dialog_->setTool(tool_);
+    dialog_->sstAll->setCurrentIndex(2);
+    dialog_->cmdToolID->click();
+    QTextEdit* box = dialog_->rtHelp->textBox();
+    EXPECT_EQ(box->toPlainText(), QString(QChar::ObjectReplacementCharacter) + " Tool(3)");
+    EXPECT_EQ(QApplication::clipboard()->image().pixelColor(3, 3), QColor(0, 128, 0));
+    dialog_->ApplyChanges();
+    EXPECT_NE(tool_->HelpString.find("\\pict"), std::string::npos);
+}
+
+TEST_F(ToolDialogTest, CancelWithUnappliedEditsAsks) {
+    dialog_->txtCommandLine->setText("-x");
+    services_->answers = {tsm::MsgAnswer::No};
+    dialog_->cmdCancel->click();
+    ASSERT_EQ(services_->messages.size(), 1u);
+    EXPECT_EQ(services_->messages[0].text, "Do you want to save your changes first?");
+    EXPECT_EQ(tool_->CommandLine, "");
+
+    dialog_ = std::make_unique<frmToolProps>();
+    dialog_->setTool(tool_);
+    int changes = 0;
+    QObject::connect(dialog_.get(), &frmToolProps::Change, [&] { ++changes; });
+    dialog_->show();
+    dialog_->txtCommandLine->setText("-y");
+    services_->answers = {tsm::MsgAnswer::Yes};
+    dialog_->cmdCancel->click();
+    EXPECT_EQ(tool_->CommandLine, "-y");
+    EXPECT_EQ(changes, 1);
+    EXPECT_FALSE(dialog_->isVisible());
+}
+
+TEST_F(ToolDialogTest, ApplyRaisesTheRenameAndLocationEventsFirst) {
+    std::vector<std::string> events;
+    QObject::connect(dialog_.get(), &frmToolProps::NameChange,
+                     [&](const std::string& o, const std::string& n) {
+                         events.push_back("name " + o + ">" + n);
+                         tool_->Description = n;  // as the window's rename does
+                     });
+    QObject::connect(dialog_.get(), &frmToolProps::LocationChange,
+                     [&](const std::string& o, const std::string& n) { events.push_back("location " + o + ">" + n); });
+    QObject::connect(dialog_.get(), &frmToolProps::UpdatePicture,
+                     [&](const std::string& key, const ToolPicturePtr&) { events.push_back("picture " + key); });
+    QObject::connect(dialog_.get(), &frmToolProps::Change, [&] { events.push_back("change"); });
+    dialog_->txtDescription->setText("Editor");
+    dialog_->txtLocation->setText("ed.exe");
+    dialog_->ApplyChanges();
+    EXPECT_EQ(events, (std::vector<std::string>{"name Tool(3)>Editor", "location >ed.exe", "picture Editor", "change"}));
+    EXPECT_EQ(tool_->FileName, "ed.exe");
+    EXPECT_EQ(tool_->AppName32, "ed.exe");
+}
+
+TEST_F(ToolDialogTest, ASeparatorShowsItsNameAndTheBlankImage) {
+    tool_->ToolType = CVBHTool::Separator;
+    dialog_->setTool(tool_);
+    EXPECT_EQ(dialog_->txtDescription->text(), "Separator");
+    EXPECT_EQ(dialog_->toolImage().pixelColor(8, 8), QColor(192, 192, 192));
+    EXPECT_FALSE(dialog_->Dirty());
+}
+
+TEST_F(ToolDialogTest, TheTabsAndTheirCaptions) {
+    EXPECT_EQ(dialog_->windowTitle(), "VB Halvornex Tool Properties");
+    ASSERT_EQ(dialog_->sstAll->count(), 3);
+    EXPECT_EQ(dialog_->sstAll->tabText(0), "General");
+    EXPECT_EQ(dialog_->sstAll->tabText(1), "Events");
+    EXPECT_EQ(dialog_->sstAll->tabText(2), "Help");
+    ASSERT_EQ(dialog_->cboToolType->count(), 7);
+    EXPECT_EQ(dialog_->cboToolType->itemText(2), "VB Halvornex Executable");
+    EXPECT_EQ(dialog_->chkEvent[7]->text(), "Request Change File Name");
+    EXPECT_EQ(dialog_->sstEvents->count(), 6);
+}
+
+}  // namespace

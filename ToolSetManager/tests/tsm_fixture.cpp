@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include "tsm_fixture.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTreeWidget>
+#include <cstdlib>
+
+#include "App.h"
+#include "frmToolSet.h"
+#include "mTSM.h"
+#include "sample_toolsets.h"
+
+namespace {
+
+class QtEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        static int argc = 1;
+        static char name[] = "tsm_tests";
+        static char* argv[] = {name, nullptr};
+        if (!qApp) app_ = std::make_unique<QApplication>(argc, argv);
+    }
+    void TearDown() override { app_.reset(); }
+
+private:
+    std::unique_ptr<QApplication> app_;
+};
+const auto* const kQt = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+
+}  // namespace
+
+tsm::MsgAnswer ScriptedServices::message(QWidget*, const std::string& text, const std::string& title,
+                                         tsm::MsgIcon icon, tsm::MsgButtons buttons) {
+    messages.push_back({text, title, icon, buttons});
+    if (!answers.empty()) {
+        tsm::MsgAnswer a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    return buttons == tsm::MsgButtons::Ok ? tsm::MsgAnswer::Ok : tsm::MsgAnswer::Yes;
+}
+
+std::optional<std::string> ScriptedServices::chooseFileToOpen(QWidget*, const tsm::FileRequest& request) {
+    fileRequests.push_back(request);
+    if (openAnswers.empty()) return std::nullopt;
+    auto a = openAnswers.front();
+    openAnswers.pop_front();
+    return a;
+}
+
+std::optional<std::string> ScriptedServices::chooseFileToSave(QWidget*, const tsm::FileRequest& request) {
+    fileRequests.push_back(request);
+    if (saveAnswers.empty()) return std::nullopt;
+    auto a = saveAnswers.front();
+    saveAnswers.pop_front();
+    return a;
+}
+
+std::optional<QColor> ScriptedServices::chooseColor(QWidget*, const QColor&) {
+    if (colourAnswers.empty()) return std::nullopt;
+    auto a = colourAnswers.front();
+    colourAnswers.pop_front();
+    return a;
+}
+
+void ScriptedServices::showHelp(const std::string& helpFile, int context) { helpShown.emplace_back(helpFile, context); }
+
+void ScriptedServices::runModal(QDialog& dialog) {
+    modalShown.push_back(dialog.objectName().toStdString());
+    dialog.show();
+    QApplication::processEvents();
+    if (modalDrivers.empty()) {
+        dialog.reject();
+        return;
+    }
+    auto drive = modalDrivers.front();
+    modalDrivers.pop_front();
+    drive(dialog);
+    if (dialog.isVisible()) dialog.reject();
+}
+
+void TsmTest::SetUp() {
+    ASSERT_TRUE(dir_.isValid());
+    ::setenv("XDG_CONFIG_HOME", (folder() + "/config").c_str(), 1);
+    ::unsetenv("HALVORNEX_WINDOWS_DIR");
+    App::setPath(folder());
+    services_ = std::make_shared<ScriptedServices>();
+    tsm::setServices(services_);
+    mTSM::reset();
+}
+
+void TsmTest::TearDown() {
+    if (mdi_) {
+        services_->answers.assign(20, tsm::MsgAnswer::No);
+        mdi_->close();
+        mdi_.reset();
+    }
+    QApplication::processEvents();
+    tsm::setServices(nullptr);
+    mTSM::reset();
+    App::setPath(std::nullopt);
+    ::unsetenv("XDG_CONFIG_HOME");
+}
+
+MDI& TsmTest::start(const std::string& commandLine) {
+    mdi_ = std::make_unique<MDI>(commandLine);
+    mdi_->show();
+    QApplication::processEvents();
+    return *mdi_;
+}
+
+bool TsmTest::closeMain() {
+    const bool closed = mdi_->close();
+    QApplication::processEvents();
+    if (closed) mdi_.reset();
+    return closed;
+}
+
+void TsmTest::runActions() {
+    for (int guard = 0; mdi_->queuedActions() > 0 && guard < 1000; ++guard) {
+        mdi_->tick();
+        QApplication::processEvents();
+    }
+    mdi_->tick();  // the tick that finds the queue empty stops the timer
+    QApplication::processEvents();
+}
+
+void TsmTest::act(const std::string& name) {
+    mdi_->setAction(name);
+    runActions();
+}
+
+frmToolSet* TsmTest::openFile(const std::string& file) {
+    mdi_->OpenFileName = file;
+    act("open");
+    return mdi_->activeToolSet();
+}
+
+frmToolSet* TsmTest::newSet() {
+    act("newtoolset");
+    return mdi_->activeToolSet();
+}
+
+std::string TsmTest::sample(const std::string& name) {
+    std::string error;
+    const std::string samples = folder() + "/samples";
+    QDir().mkpath(QString::fromStdString(samples));
+    EXPECT_TRUE(writeSampleToolSets(samples, &error)) << error;
+    return samples + "/" + name;
+}
+
+std::vector<std::string> TsmTest::keysInListOrder(frmToolSet& w) {
+    std::vector<std::string> out;
+    for (int i = 0; i < w.list()->topLevelItemCount(); ++i) out.push_back(w.list()->topLevelItem(i)->text(0).toStdString());
+    return out;
+}
+
+std::vector<std::string> TsmTest::positions(frmToolSet& w) {
+    std::vector<std::string> out;
+    for (int i = 0; i < w.list()->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = w.list()->topLevelItem(i);
+        out.push_back(item->text(0).toStdString() + "=" + item->text(1).toStdString());
+    }
+    return out;
+}

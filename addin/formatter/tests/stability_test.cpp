@@ -1,0 +1,107 @@
+// Inputs that once made formatting change what the code says, or change the
+// text again on a second run: each is formatted once to what it must give,
+// then again to the same text, with every code token kept.
+#include <gtest/gtest.h>
+
+#include "golden_support.h"
+#include "vb_tokens.h"
+
+namespace ksformatter::testing {
+namespace {
+
+// "|" separates lines; every line ends in CR LF.
+std::string crlf(const std::string& bars) {
+    std::string text;
+    for (char c : bars) text += c == '|' ? std::string("\r\n") : std::string(1, c);
+    return text + "\r\n";
+}
+
+struct Case {
+    const char* name;
+    const char* settings;
+    const char* input;
+    const char* expected;  // nullptr: only stable and keeping every token
+};
+
+const Case kCases[] = {
+    {"a continuation line starting with a digit is no line number", "",
+     "Sub A()|x = Foo(1, _|2)|y = 3|End Sub", "Sub A()|    x = Foo(1, _|    2)|    y = 3|End Sub"},
+    {"nor one starting with &H", "", "Sub A()|x = Foo(1, _|&H10)|End Sub",
+     "Sub A()|    x = Foo(1, _|    &H10)|End Sub"},
+    {"continuation lines broken at column 0 stay continuation lines",
+     "ContinueEnable = True\nMaximumLineWidth = 40\nContinueIndentAmount = 0\n",
+     "Const A = 1 + 2 + 3 + 4 + 5 + 6 + 7 + 8 + 9 + 10 + 11 + 12 + 13 + 14 + 15", nullptr},
+    {"kept continuations with no indentation", "IndentAmount = 0\nContinueEnable = True\nContinuedLinesCombine = False\n",
+     "Sub A()|x = Foo(1, _|  2, _|3)|End Sub", nullptr},
+    {"a continued comment keeps its words on one wrap",
+     "ContinueEnable = True\nContinuedLinesCombine = False\nRSCEnable = True\n",
+     "Sub A()|x = 1 ' a long comment that goes on and on and on and needs wrapping badly because it is long|End Sub",
+     "Sub A()|    x = 1                                         ' a long comment that goes on _|"
+     "                                                    and on and on and needs _|"
+     "                                                    wrapping badly because it is _|"
+     "                                                    long|End Sub"},
+    {"a line of blanks has no indentation to align a comment with", "IndentEnable = False\nSACEnable = True\n",
+     "Sub A()|' c|        |x = 1|End Sub", "Sub A()|' c||x = 1|End Sub"},
+    {"Next with two variables closes two loops", "",
+     "Sub A()|For i = 1 To 2|For j = 1 To 2|x = 1|Next j, i|y = 2|End Sub",
+     "Sub A()|    For i = 1 To 2|        For j = 1 To 2|            x = 1|    Next j, i|    y = 2|End Sub"},
+    {"a With closed on its own line", "", "Sub A()|With rs: !a = 1: End With|y = 2|End Sub",
+     "Sub A()|    With rs: !a = 1: End With|    y = 2|End Sub"},
+    {"a loop closed after a colon", "", "Sub A()|Do: i = i + 1: Loop Until i > 3|y = 2|End Sub",
+     "Sub A()|    Do: i = i + 1: Loop Until i > 3|    y = 2|End Sub"},
+    {"an If opened in both branches of an #If", "",
+     "Sub A()|#If W Then|If a Then|#Else|If b Then|#End If|x = 1|End If|y = 2|End Sub",
+     "Sub A()|    #If W Then|    If a Then|    #Else|    If b Then|    #End If|        x = 1|    End If|    y = 2|End Sub"},
+    {"a block word followed by a comment", "", "Sub A()|Do'c|x = 1|Loop|End Sub",
+     "Sub A()|    Do'c|        x = 1|    Loop|End Sub"},
+    {"If and Else followed by comments", "", "Sub A()|If a Then'c|x = 1|Else'c|x = 2|End If|End Sub",
+     "Sub A()|    If a Then'c|        x = 1|    Else'c|        x = 2|    End If|End Sub"},
+    {"a number after a colon is no line number", "SplitMultiEnable = True\n", "Sub A()|x = 1:4|End Sub",
+     "Sub A()|    x = 1:4|End Sub"},
+    {"an octal-looking text is no line number", "", "ee:&11:&", nullptr},
+    {"an octal-looking text split at colons", "SplitMultiEnable = True\n", "ee:&11:&", nullptr},
+    {"a decimal fraction is no line number", "", ":2.7w", nullptr},
+    {"a decimal fraction split at colons", "SplitMultiEnable = True\n", ":2.7w", nullptr},
+    {"a date literal is never broken", "ContinueEnable = True\nMaximumLineWidth = 40\n",
+     "Const d As Date = #12/31/9999 11:59:59 PM#", "Const d As Date = _|    #12/31/9999 11:59:59 PM#"},
+    {"an indented number with indentation off stays where it is", "IndentEnable = False\n",
+     "Sub A()|  10 x = 1|End Sub", "Sub A()|  10 x = 1|End Sub"},
+    {"a continuation mark followed by blanks", "", "Sub A()|x = Foo(1, _  |2)|End Sub",
+     "Sub A()|    x = Foo(1, _|    2)|End Sub"},
+    // Found by the corpus sweep.
+    {"a block end kept over two lines", "", "Sub A()|If a Then|x = 1|End _|If|y = 2|End Sub",
+     "Sub A()|    If a Then|        x = 1|    End _|    If|    y = 2|End Sub"},
+    {"an As opening a continuation line", "AlignAsEnable = True\nAlignAsNextColumn = 0\nAlignAsInColumn = 0\n",
+     "Dim x As Integer, v As Variant", "Dim x _|As Integer, v As Variant"},
+    {"an As aligned and then broken", "ContinueEnable = True\nMaximumLineWidth = 40\nAlignAsEnable = True\nAlignAsInColumn = 60\n",
+     "Public Const csTComunidadInternetAplicacion As String = \"x\"", nullptr},
+    {"a number label split at its colon", "SplitMultiEnable = True\n", "Sub A()|2: x = 1|End Sub",
+     "Sub A()|2:|    x = 1|End Sub"},
+    {"indentation off beside a number column",
+     "IndentEnable = False\nSACEnable = True\nSACAlignWithNext = False\nSACAlignWithPrior = True\n",
+     "Sub A()|10 x = 1|  If a Then|    ' c|    y = 2|  End If|End Sub", nullptr},
+    {"a removed numbered comment keeps its number", "SACEnable = True\nSACRemove = True\n",
+     "Sub A()|10 ' c|GoTo 10|End Sub", "Sub A()|10|       GoTo 10|End Sub"},
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+class FormatStability : public ::testing::TestWithParam<Case> {};
+
+TEST_P(FormatStability, FormatsOnceAndForAll) {
+    const Case& c = GetParam();
+    const std::string input = crlf(c.input);
+    const std::string once = formatWith(c.settings, input);
+    if (c.expected) EXPECT_EQ(once, crlf(c.expected));
+    EXPECT_EQ(formatWith(c.settings, once), once);
+    EXPECT_EQ(tokenize(once).code, tokenize(input).code);
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, FormatStability, ::testing::ValuesIn(kCases), [](const auto& info) {
+    std::string name;
+    for (const char* p = info.param.name; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    return name;
+});
+
+}  // namespace
+}  // namespace ksformatter::testing

@@ -1,0 +1,25 @@
+// frmToolHelp: the popup that shows a tool's rich-text help, captioned
+// "Help For " and the tool's name; the tool box and the tool set manager
+// both use it.
+#pragma once
+
+#include <QWidget>
+#include <string>
+
+class QTextEdit;
+
+class frmToolHelp : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmToolHelp(QWidget* parent = nullptr);
+    // Moves the popup to (left, top) in twips, loads the help (rich text)
+    // and shows it modeless.
+    void ShowHelp(const std::string& helpText, long left, long top, const std::string& toolName);
+    QTextEdit* helpBox() const { return rtf_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QTextEdit* rtf_;
+};
