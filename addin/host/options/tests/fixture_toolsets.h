@@ -15,6 +15,12 @@
 
 namespace options::test {
 
+inline const char* const kFormatModuleHelp =
+    "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}{\\colortbl ;\\red0\\green0\\blue255;}\r\n"
+    "\\pard\\f0\\fs20 Formats the \\b current\\b0  module: indents, blank lines and comments as the "
+    "\\cf1 format settings\\cf0  say.\\par\r\n"
+    "\\i Undo\\i0  brings the old text back.\\par\r\n}\r\n";
+
 struct FixtureTool {
     std::string description;
     int16_t type;
@@ -59,7 +65,7 @@ inline void writeFixtureToolSets(const std::string& folder) {
     std::filesystem::create_directories(folder);
     const ToolPicturePtr picture = redSquare();
     writeFixtureSet(folder + "/macros.kst", "Macro Tools",
-                    {{"Format Module", 2, "format.ksm", "{\\rtf1\\ansi Formats the \\b current\\b0  module.\\par}"},
+                    {{"Format Module", 2, "format.ksm", kFormatModuleHelp},
                      {"Make Comments", 2, "comments.ksm"},
                      {"Separator 1", 5, ""},
                      {"Notepad", 0, "notepad.exe"}},

@@ -1,6 +1,7 @@
 // options_shots FOLDER: draws the Options dialog, the directory picker,
-// Find Macro on sample tool sets, and its Filter and Show Columns dialogs,
-// and saves each as a PNG in FOLDER. Settings go to a private folder.
+// Find Macro on sample tool sets, its Filter and Show Columns dialogs and
+// the help window of a tool, and saves each as a PNG in FOLDER. Settings go
+// to a private folder.
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
@@ -18,6 +19,7 @@
 #include "frmFindMacro.h"
 #include "frmOption.h"
 #include "frmShowColumns.h"
+#include "frmToolHelp.h"
 
 namespace {
 
@@ -78,5 +80,11 @@ int main(int argc, char** argv) {
     options::frmShowColumns columns;
     columns.ShowToolFileName = columns.ShowToolSetDescription = true;
     ok &= save(columns, folder, "showcolumns.png");
+
+    CVBHTools set;
+    set.Load(program + "/toolsets/macros.kst");
+    auto* help = new frmToolHelp;
+    help->ShowHelp(set.Item(automation::Variant("Format Module"))->HelpString, 0, 0, "Format Module");
+    ok &= save(*help, folder, "toolhelp.png");
     return ok ? 0 : 1;
 }
