@@ -10,6 +10,7 @@
 
 #include "Settings.h"
 #include "WindowPosition.h"
+#include "dialog_layout.h"
 #include "vbrt/cp1252.h"
 
 namespace options {
@@ -59,20 +60,10 @@ frmFilter::frmFilter(QWidget* parent) : QDialog(parent) {
     cboToolSet_->setObjectName("cboToolSet");
     cmdOK_ = new QPushButton("OK", this);
     cmdCancel_ = new QPushButton("Cancel", this);
-    cmdOK_->setDefault(true);
-    cmdCancel_->setAutoDefault(false);
-
-    auto* buttons = new QVBoxLayout;
-    buttons->addWidget(cmdOK_);
-    buttons->addWidget(cmdCancel_);
-    buttons->addStretch(1);
     auto* frames = new QVBoxLayout;
     frames->addWidget(toolFrame);
     frames->addWidget(toolSetFrame);
-    auto* outer = new QHBoxLayout(this);
-    outer->addLayout(frames, 1);
-    outer->addLayout(buttons);
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    layOutWithButtonColumn(*this, frames, {cmdOK_, cmdCancel_});
 
     toolHistory_.Max(10);
     toolSetHistory_.Max(10);

@@ -7,11 +7,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include "Settings.h"
 #include "Utility.h"
 #include "WindowPosition.h"
+#include "dialog_layout.h"
 #include "vbrt/cp1252.h"
 
 namespace options {
@@ -62,9 +62,6 @@ frmOption::frmOption(std::shared_ptr<OptionsServices> services, frmDirSel& picke
     cmdOK_ = new QPushButton("OK", this);
     cmdCancel_ = new QPushButton("Cancel", this);
     cmdHelp_ = new QPushButton("&Help", this);
-    cmdOK_->setDefault(true);
-    cmdCancel_->setAutoDefault(false);
-    cmdHelp_->setAutoDefault(false);
 
     auto* grid = new QGridLayout;
     int row = 0;
@@ -86,16 +83,7 @@ frmOption::frmOption(std::shared_ptr<OptionsServices> services, frmDirSel& picke
     grid->setColumnMinimumWidth(0, 140);
     grid->setColumnMinimumWidth(1, 200);
 
-    auto* buttons = new QVBoxLayout;
-    buttons->addWidget(cmdOK_);
-    buttons->addWidget(cmdCancel_);
-    buttons->addWidget(cmdHelp_);
-    buttons->addStretch(1);
-    auto* outer = new QHBoxLayout(this);
-    outer->addLayout(grid, 1);
-    outer->addSpacing(8);
-    outer->addLayout(buttons);
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    layOutWithButtonColumn(*this, grid, {cmdOK_, cmdCancel_, cmdHelp_});
 
     connect(cmdTSPath_, &QPushButton::clicked, this, [this] { pickFolder("Select Tool Set Directory", txtTSPath_); });
     connect(cmdMacroPath_, &QPushButton::clicked, this, [this] { pickFolder("Select Macro Directory", txtMacroPath_); });

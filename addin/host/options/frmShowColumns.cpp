@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "WindowPosition.h"
+#include "dialog_layout.h"
 
 namespace options {
 namespace {
@@ -28,16 +29,9 @@ frmShowColumns::frmShowColumns(QWidget* parent) : QDialog(parent) {
     boxes->addWidget(chkToolSetFileName_);
     cmdOK_ = new QPushButton("OK", this);
     cmdCancel_ = new QPushButton("Cancel", this);
-    cmdOK_->setDefault(true);
-    cmdCancel_->setAutoDefault(false);
-    auto* buttons = new QVBoxLayout;
-    buttons->addWidget(cmdOK_);
-    buttons->addWidget(cmdCancel_);
-    buttons->addStretch(1);
-    auto* outer = new QHBoxLayout(this);
-    outer->addWidget(fraShowColumn, 1);
-    outer->addLayout(buttons);
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    auto* content = new QVBoxLayout;
+    content->addWidget(fraShowColumn);
+    layOutWithButtonColumn(*this, content, {cmdOK_, cmdCancel_});
 
     connect(chkToolFileName_, &QCheckBox::clicked, this, [this](bool on) { ShowToolFileName = on; });
     connect(chkToolSetDescription_, &QCheckBox::clicked, this, [this](bool on) { ShowToolSetDescription = on; });

@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "../../settings/tests/window_shot.h"
+
 #include "App.h"
 #include "Settings.h"
 #include "fixture_toolsets.h"
@@ -20,22 +22,6 @@
 #include "frmOption.h"
 #include "frmShowColumns.h"
 #include "frmToolHelp.h"
-
-namespace {
-
-bool save(QWidget& form, const QDir& folder, const char* name) {
-    form.show();
-    QApplication::processEvents();
-    const QString path = folder.filePath(name);
-    if (!form.grab().save(path)) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-        return false;
-    }
-    std::printf("%s\n", qPrintable(path));
-    return true;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     QTemporaryDir scratch;
@@ -62,29 +48,29 @@ int main(int argc, char** argv) {
     bool ok = true;
     options::frmDirSel picker(services);
     options::frmOption optionsDialog(services, picker);
-    ok &= save(optionsDialog, folder, "options.png");
+    ok &= saveWindowShot(optionsDialog, folder, "options.png");
     optionsDialog.hide();
 
     picker.Caption("Select Macro Directory");
     picker.InitialPath(program + "/macros");
-    ok &= save(picker, folder, "dirsel.png");
+    ok &= saveWindowShot(picker, folder, "dirsel.png");
     picker.hide();
 
     options::frmFindMacro findMacro(services);
-    ok &= save(findMacro, folder, "findmacro.png");
+    ok &= saveWindowShot(findMacro, folder, "findmacro.png");
     findMacro.lvwTools()->setCurrentItem(findMacro.lvwTools()->topLevelItem(1));
-    ok &= save(findMacro, folder, "findmacro_selected.png");
+    ok &= saveWindowShot(findMacro, folder, "findmacro_selected.png");
 
     options::frmFilter filter;
-    ok &= save(filter, folder, "filter.png");
+    ok &= saveWindowShot(filter, folder, "filter.png");
     options::frmShowColumns columns;
     columns.ShowToolFileName = columns.ShowToolSetDescription = true;
-    ok &= save(columns, folder, "showcolumns.png");
+    ok &= saveWindowShot(columns, folder, "showcolumns.png");
 
     CVBHTools set;
     set.Load(program + "/toolsets/macros.kst");
     auto* help = new frmToolHelp;
     help->ShowHelp(set.Item(automation::Variant("Format Module"))->HelpString, 0, 0, "Format Module");
-    ok &= save(*help, folder, "toolhelp.png");
+    ok &= saveWindowShot(*help, folder, "toolhelp.png");
     return ok ? 0 : 1;
 }
