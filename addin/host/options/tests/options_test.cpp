@@ -180,11 +180,11 @@ TEST_F(OptionsTest, FolderButtonsRunThePickerAndTakeItsPathOnlyAfterOk) {
         click(f.cmdTSPath());
         EXPECT_EQ(f.txtTSPath()->text().toStdString(), tools + "/sub");
 
-        // Cancel and the close box leave the field, also after an OK.
+        // Cancel (by Escape) and the close box leave the field, also after an OK.
         const std::string before = f.txtMacroPath()->text().toStdString();
         services_->scripts.push_back([&](QDialog& p) {
             EXPECT_EQ(p.windowTitle(), "Select Macro Directory");
-            click(static_cast<frmDirSel&>(p).cmdCancel());
+            QTest::keyClick(static_cast<frmDirSel&>(p).txtDestination(), Qt::Key_Escape);  // Cancel
         });
         click(f.cmdMacroPath());
         EXPECT_EQ(picker_->Path(), "");
