@@ -1,6 +1,6 @@
 // frmToolHelp: the popup that shows a tool's rich-text help, captioned
-// "Help For " and the tool's name; the tool box and the tool set manager
-// both use it.
+// "Help For " and the tool's name, in a box with the tooltip colours; the
+// tool box and the tool set manager both use it.
 #pragma once
 
 #include <QWidget>
@@ -21,5 +21,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void arrange();
+
     QTextEdit* rtf_;
 };

@@ -8,7 +8,7 @@
 
 #include <cstdio>
 
-#include "../../windows/tests/save_shot.h"
+#include "../../settings/tests/window_shot.h"
 #include "toolbox_fixture.h"
 
 int main(int argc, char** argv) {

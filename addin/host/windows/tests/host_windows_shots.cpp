@@ -7,20 +7,11 @@
 
 #include <cstdio>
 
+#include "../../settings/tests/window_shot.h"
+
 #include "dobAbout.h"
 #include "dobMessage.h"
 #include "dobStatus.h"
-#include "save_shot.h"
-
-namespace {
-
-bool save(QWidget& form, const QDir& folder, const char* name) {
-    form.show();
-    QApplication::processEvents();
-    return saveShot(form.grab(), folder, name);
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -34,16 +25,16 @@ int main(int argc, char** argv) {
     auto status = std::make_shared<dobStatus>();
     status->form()->resize(360, 90);
     status->setMessage("Running Format Module");
-    ok &= save(*status->form(), folder, "status.png");
+    ok &= saveWindowShot(*status->form(), folder, "status.png");
     status->Progress()->setMax(7);
     status->Progress()->setValue(3);
     status->Progress()->setVisible(true);
-    ok &= save(*status->form(), folder, "status_progress.png");
+    ok &= saveWindowShot(*status->form(), folder, "status_progress.png");
 
     auto message = std::make_shared<dobMessage>();
-    ok &= save(*message->form(), folder, "message.png");
+    ok &= saveWindowShot(*message->form(), folder, "message.png");
 
     auto about = std::make_shared<dobAbout>();
-    ok &= save(*about->form(), folder, "about.png");
+    ok &= saveWindowShot(*about->form(), folder, "about.png");
     return ok ? 0 : 1;
 }

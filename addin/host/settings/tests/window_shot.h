@@ -1,9 +1,12 @@
-// The picture programs of the add-in's windows save each picture as a PNG in
-// the folder named on their command line and print its path.
+// For the programs that picture the add-in's windows: saves a picture, or
+// what a window shows once it has drawn, as a PNG in a folder, printing the
+// path.
 #pragma once
 
+#include <QApplication>
 #include <QDir>
 #include <QPixmap>
+#include <QWidget>
 
 #include <cstdio>
 
@@ -15,4 +18,10 @@ inline bool saveShot(const QPixmap& picture, const QDir& folder, const char* nam
     }
     std::printf("%s\n", qPrintable(path));
     return true;
+}
+
+inline bool saveWindowShot(QWidget& form, const QDir& folder, const char* name) {
+    form.show();
+    QApplication::processEvents();
+    return saveShot(form.grab(), folder, name);
 }

@@ -1,0 +1,168 @@
+#include "frmOption.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "Settings.h"
+#include "Utility.h"
+#include "WindowPosition.h"
+#include "dialog_layout.h"
+#include "vbrt/cp1252.h"
+
+namespace options {
+namespace {
+
+constexpr const char* kPositionSection = "Options Window";
+constexpr int kHelpContext = 12;
+
+QString decode(const std::string& text) { return vbrt::fromCp1252(text); }
+std::string encode(const QString& text) { return vbrt::toCp1252(text); }
+
+void setList(QComboBox* list, int16_t position) {
+    // A stored position outside the list shows no choice; OK then writes
+    // what the user picks, or -1 as the list reports it.
+    list->setCurrentIndex(position >= 0 && position < list->count() ? position : -1);
+}
+
+}  // namespace
+
+frmOption::frmOption(std::shared_ptr<OptionsServices> services, frmDirSel& picker, QWidget* parent)
+    : QDialog(parent), services_(std::move(services)), picker_(picker) {
+    setObjectName("frmOption");
+    setWindowTitle("Options");
+
+    auto field = [this](QLineEdit*& edit, QPushButton*& button, const char* editName, const char* buttonName) {
+        edit = new QLineEdit(this);
+        edit->setObjectName(editName);
+        button = new QPushButton("...", this);
+        button->setObjectName(buttonName);
+        button->setAutoDefault(false);
+        button->setFixedWidth(32);
+    };
+    field(txtTSPath_, cmdTSPath_, "txtTSPath", "cmdTSPath");
+    field(txtMacroPath_, cmdMacroPath_, "txtMacroPath", "cmdMacroPath");
+    field(txtPTS_, cmdPTS_, "txtPTS", "cmdPTS");
+    cboMacErr_ = new QComboBox(this);
+    cboMacErr_->setObjectName("cboMacErr");
+    cboMacErr_->addItems({"Standard", "Debug"});
+    cboMacroEditor_ = new QComboBox(this);
+    cboMacroEditor_->setObjectName("cboMacroEditor");
+    cboMacroEditor_->addItems({"Prompt for choice", "In-process", "Out-of-process"});
+    chkVBEvents_ = new QCheckBox("Enable VB event handlers", this);
+    chkVBEvents_->setObjectName("chkVBEvents");
+    chkDonTLoadOnVBStartUp_ = new QCheckBox("Don't load on VB start up", this);
+    chkDonTLoadOnVBStartUp_->setObjectName("chkDonTLoadOnVBStartUp");
+    chkAllowRunOutOfProcess_ = new QCheckBox("Allow macros to run out of process", this);
+    chkAllowRunOutOfProcess_->setObjectName("chkAllowRunOutOfProcess");
+    cmdOK_ = new QPushButton("OK", this);
+    cmdCancel_ = new QPushButton("Cancel", this);
+    cmdHelp_ = new QPushButton("&Help", this);
+
+    auto* grid = new QGridLayout;
+    int row = 0;
+    auto addField = [&](const char* label, QLineEdit* edit, QPushButton* button) {
+        grid->addWidget(new QLabel(label, this), row++, 0, 1, 3);
+        grid->addWidget(edit, row, 0, 1, 2);
+        grid->addWidget(button, row++, 2);
+    };
+    addField("Tool set path:", txtTSPath_, cmdTSPath_);
+    addField("Macro path:", txtMacroPath_, cmdMacroPath_);
+    addField("Permanent tool set:", txtPTS_, cmdPTS_);
+    grid->addWidget(new QLabel("Macro run mode:", this), row, 0);
+    grid->addWidget(cboMacErr_, row++, 1, 1, 2);
+    grid->addWidget(new QLabel("Bring up macro editor:", this), row, 0);
+    grid->addWidget(cboMacroEditor_, row++, 1, 1, 2);
+    grid->addWidget(chkVBEvents_, row++, 0, 1, 3, Qt::AlignLeft);
+    grid->addWidget(chkDonTLoadOnVBStartUp_, row++, 0, 1, 3, Qt::AlignLeft);
+    grid->addWidget(chkAllowRunOutOfProcess_, row++, 0, 1, 3, Qt::AlignLeft);
+    grid->setColumnMinimumWidth(0, 140);
+    grid->setColumnMinimumWidth(1, 200);
+
+    layOutWithButtonColumn(*this, grid, {cmdOK_, cmdCancel_, cmdHelp_});
+
+    connect(cmdTSPath_, &QPushButton::clicked, this, [this] { pickFolder("Select Tool Set Directory", txtTSPath_); });
+    connect(cmdMacroPath_, &QPushButton::clicked, this, [this] { pickFolder("Select Macro Directory", txtMacroPath_); });
+    connect(cmdPTS_, &QPushButton::clicked, this, [this] { cmdPTS_Click(); });
+    connect(cmdOK_, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+    connect(cmdCancel_, &QPushButton::clicked, this, [this] { reject(); });
+    connect(cmdHelp_, &QPushButton::clicked, this, [this] { services_->showHelp(this, kHelpContext); });
+
+    fillFromSettings();
+}
+
+void frmOption::fillFromSettings() {
+    txtTSPath_->setText(decode(Settings::ToolsetPath()));
+    txtMacroPath_->setText(decode(Settings::MacroPath()));
+    txtPTS_->setText(decode(Settings::PermanentToolSet()));
+    chkVBEvents_->setChecked(Settings::VBEventsEnabled());
+    chkDonTLoadOnVBStartUp_->setChecked(Settings::DontLoadOnStartUp());
+    chkAllowRunOutOfProcess_->setChecked(Settings::RunOutOfProcess());
+    setList(cboMacErr_, Settings::MacroMode());
+    setList(cboMacroEditor_, Settings::MacroEditorChoice());
+}
+
+void frmOption::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (placed_) return;
+    placed_ = true;
+    Settings::RestoreWindowPosition(kPositionSection, *this, false);
+}
+
+void frmOption::pickFolder(const char* caption, QLineEdit* field) {
+    picker_.Caption(caption);
+    picker_.InitialPath(encode(field->text()));
+    services_->runModal(picker_);
+    if (picker_.OK()) field->setText(decode(picker_.Path()));
+}
+
+void frmOption::cmdPTS_Click() {
+    FileOpenRequest request;
+    request.title = "Select Permanent Tool Set";
+    request.fileName = encode(txtPTS_->text());
+    request.initialFolder = Utility::DirectoryPart(request.fileName);
+    request.filter = "Tool Sets (kst)|*.kst";
+    request.defaultExtension = "kst";
+    const FileOpenAnswer answer = services_->chooseFileToOpen(this, request);
+    switch (answer.kind) {
+    case FileOpenAnswer::Kind::Cancelled: break;
+    case FileOpenAnswer::Kind::Failed: services_->showMessage(this, answer.text); break;
+    case FileOpenAnswer::Kind::Chosen: txtPTS_->setText(decode(answer.text)); break;
+    }
+}
+
+void frmOption::cmdOK_Click() {
+    Settings::ToolsetPath(encode(txtTSPath_->text()));
+    Settings::MacroPath(encode(txtMacroPath_->text()));
+    Settings::PermanentToolSet(encode(txtPTS_->text()));
+    Settings::VBEventsEnabled(chkVBEvents_->checkState() != Qt::Unchecked);
+    Settings::DontLoadOnStartUp(chkDonTLoadOnVBStartUp_->checkState() != Qt::Unchecked);
+    Settings::RunOutOfProcess(chkAllowRunOutOfProcess_->checkState() != Qt::Unchecked);
+    Settings::MacroMode(static_cast<int16_t>(cboMacErr_->currentIndex()));
+    Settings::MacroEditorChoice(static_cast<int16_t>(cboMacroEditor_->currentIndex()));
+    accept();
+}
+
+void frmOption::done(int result) {
+    Settings::SaveWindowPosition(kPositionSection, *this);
+    QDialog::done(result);
+}
+
+void frmOption::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F1) {
+        services_->showHelp(this, kHelpContext);
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void ShowOptionsDialog(const std::shared_ptr<OptionsServices>& services, frmDirSel& picker, QWidget* parent) {
+    frmOption dialog(services, picker, parent);
+    services->runModal(dialog);
+}
+
+}  // namespace options

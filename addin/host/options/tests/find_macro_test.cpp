@@ -1,0 +1,390 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QTreeWidget>
+
+#include <memory>
+
+#include "FindMacroConnector.h"
+#include "Settings.h"
+#include "fixture_toolsets.h"
+#include "frmFilter.h"
+#include "frmFindMacro.h"
+#include "frmShowColumns.h"
+#include "profile/settings_store.h"
+#include "scripted_services.h"
+#include "test_environment.h"
+
+namespace options::test {
+namespace {
+
+class RecordingConnector : public FindMacroConnector {
+public:
+    std::string macroFolder;
+    std::vector<std::string> edited;
+    std::string ResolveInMacroPath(const std::string& fileName) override {
+        const std::string path = macroFolder + "/" + fileName;
+        return std::filesystem::exists(path) ? path : "";
+    }
+    void EditInProcess(const std::string& path) override { edited.push_back(path); }
+};
+
+using Rows = std::vector<std::vector<std::string>>;
+
+Rows rowsOf(const QTreeWidget& list) {
+    Rows rows;
+    for (int i = 0; i < list.topLevelItemCount(); ++i) {
+        std::vector<std::string> row;
+        for (int c = 0; c < 4; ++c) row.push_back(list.topLevelItem(i)->text(c).toStdString());
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+std::vector<std::string> descriptions(const QTreeWidget& list) {
+    std::vector<std::string> out;
+    for (const auto& row : rowsOf(list)) out.push_back(row[0]);
+    return out;
+}
+
+void selectRow(frmFindMacro& f, const std::string& description, const std::string& fileName) {
+    for (int i = 0; i < f.lvwTools()->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = f.lvwTools()->topLevelItem(i);
+        if (item->text(0).toStdString() == description && item->text(3).toStdString() == fileName) {
+            const QRect rect = f.lvwTools()->visualItemRect(item);
+            QTest::mouseClick(f.lvwTools()->viewport(), Qt::LeftButton, {}, rect.center());
+            return;
+        }
+    }
+    ADD_FAILURE() << "no row " << description << " of " << fileName;
+}
+
+void clickHeader(frmFindMacro& f, int column) {
+    QHeaderView* header = f.lvwTools()->header();
+    const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+}
+
+class FindMacroTest : public PrivateFolders {
+protected:
+    void SetUp() override {
+        PrivateFolders::SetUp();
+        folder_ = root_ + "/program/toolsets";
+        writeFixtureToolSets(folder_);
+        services_ = std::make_shared<ScriptedServices>();
+        connector_ = std::make_shared<RecordingConnector>();
+        connector_->macroFolder = root_ + "/program/macros";
+        std::filesystem::create_directories(connector_->macroFolder);
+    }
+
+    std::optional<FindMacroResult> findMacro(std::function<void(frmFindMacro&)> script) {
+        services_->scripts.push_back([script](QDialog& d) { script(static_cast<frmFindMacro&>(d)); });
+        return ShowFindMacro(connector_, services_);
+    }
+    // Runs the Filter dialog from Find Macro with the two strings (nullptr:
+    // that look-in box unticked).
+    void filter(frmFindMacro& f, const char* tool, const char* toolSet, bool ok = true) {
+        services_->scripts.push_back([=](QDialog& d) {
+            auto& filter = static_cast<frmFilter&>(d);
+            if (!tool) click(filter.chkLookInToolDescription());
+            else filter.cboTool()->setEditText(tool);
+            if (toolSet) {
+                click(filter.chkLookInToolSetDescription());
+                filter.cboToolSet()->setEditText(toolSet);
+            }
+            click(ok ? filter.cmdOK() : filter.cmdCancel());
+        });
+        click(f.cmdFilter());
+    }
+    void showColumns(frmFindMacro& f, std::function<void(frmShowColumns&)> script) {
+        services_->scripts.push_back([script](QDialog& d) { script(static_cast<frmShowColumns&>(d)); });
+        click(f.cmdColumns());
+    }
+
+    std::string folder_;
+    std::shared_ptr<ScriptedServices> services_;
+    std::shared_ptr<RecordingConnector> connector_;
+};
+
+TEST(SearchMatches, PatternsAndParts) {
+    struct Case {
+        const char* text;
+        const char* search;
+        bool matches;
+    };
+    const Case cases[] = {
+        {"Format Module", "mod", true},      {"Format Module", "MOD", true},   {"Format Module", "", true},
+        {"Format Module", "mac", false},     {"Macro Recorder", "mac*", true}, {"Make Comments", "mac*", false},
+        {"Format Module", "*", true},        {"Format Module", "f?rmat*", true}, {"Format Module", "format", true},
+        {"Format Module", "format?", false}, {"Tool 7", "tool #", false}, {"Tool 7", "t*#", true},       {"Tool [7]", "tool [", true},
+        {"Tool [7]", "tool [*", false},      {"Tool z", "*[z-a]", false},       {"\xC9" "crire", "\xE9*", true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(SearchMatches(c.text, c.search), c.matches) << c.text << " / " << c.search;
+}
+
+TEST_F(FindMacroTest, ListsEveryToolOfEveryReadableSet) {
+    findMacro([&](frmFindMacro& f) {
+        EXPECT_EQ(f.windowTitle(), "Find Macro");
+        EXPECT_TRUE(f.lvwTools()->isVisible());
+        const Rows expected = {
+            {"Format Module", "Editing Helpers", "fmtedit.ksm", "edit.kst"},
+            {"Macro Recorder", "Editing Helpers", "record.ksm", "edit.kst"},
+            {"Zap Blank Lines", "Extras", "zap.ksm", "Extra.kst"},
+            {"Zap Blank Lines", "Extras", "zap2.ksm", "extra.kst"},
+            {"Format Module", "Macro Tools", "format.ksm", "macros.kst"},
+            {"Make Comments", "Macro Tools", "comments.ksm", "macros.kst"},
+            {"Notepad", "Macro Tools", "notepad.exe", "macros.kst"},
+        };
+        EXPECT_EQ(rowsOf(*f.lvwTools()), expected);
+        EXPECT_EQ(f.lblStatus()->text(), "7 tools found");
+        // Pictures that decode give the rows their icons.
+        auto iconColour = [&](int row) {
+            return f.lvwTools()->topLevelItem(row)->icon(0).pixmap(16, 16).toImage().pixelColor(8, 8);
+        };
+        EXPECT_EQ(iconColour(0), QColor(200, 0, 0));
+        EXPECT_EQ(iconColour(2).alpha(), 0);
+        EXPECT_EQ(f.lvwTools()->topLevelItem(3)->data(0, Qt::UserRole).toString(), "Zap Blank Lines|extra.kst");
+        click(f.cmdCancel());
+    });
+}
+
+TEST_F(FindMacroTest, AnEmptyFolderListsNothing) {
+    Settings::ToolsetPath(root_ + "/program");
+    findMacro([&](frmFindMacro& f) {
+        EXPECT_EQ(f.lvwTools()->topLevelItemCount(), 0);
+        EXPECT_EQ(f.lblStatus()->text(), "0 tools found");
+        click(f.cmdRun());  // nothing selected: nothing happens
+        EXPECT_TRUE(f.isVisible());
+        f.mnuRun()->trigger();
+        f.mnuEdit()->trigger();
+        EXPECT_TRUE(f.isVisible());
+        click(f.cmdCancel());
+    });
+    EXPECT_TRUE(connector_->edited.empty());
+}
+
+TEST_F(FindMacroTest, FiltersWithAndWithoutPatternsAndKeepsTheirHistories) {
+    findMacro([&](frmFindMacro& f) {
+        filter(f, "mac", nullptr);
+        EXPECT_EQ(descriptions(*f.lvwTools()), (std::vector<std::string>{"Macro Recorder"}));
+        EXPECT_EQ(f.lblStatus()->text(), "1 tools found");
+        filter(f, "m*", nullptr);
+        EXPECT_EQ(descriptions(*f.lvwTools()), (std::vector<std::string>{"Macro Recorder", "Make Comments"}));
+        filter(f, "format", "macro*");
+        EXPECT_EQ(rowsOf(*f.lvwTools()), (Rows{{"Format Module", "Macro Tools", "format.ksm", "macros.kst"}}));
+        filter(f, nullptr, "no such set");
+        EXPECT_EQ(f.lblStatus()->text(), "0 tools found");
+        filter(f, "[*", nullptr);  // a malformed pattern
+        EXPECT_EQ(f.lblStatus()->text(), "0 tools found");
+        filter(f, "", nullptr);  // empty: everything
+        EXPECT_EQ(f.lblStatus()->text(), "7 tools found");
+        filter(f, "zap", nullptr, false);  // Cancel keeps the list
+        EXPECT_EQ(f.lblStatus()->text(), "7 tools found");
+
+        // The next Filter opens with the histories, the newest first, and
+        // only the tool search enabled.
+        services_->scripts.push_back([](QDialog& d) {
+            auto& filter = static_cast<frmFilter&>(d);
+            EXPECT_EQ(filter.windowTitle(), "Filter");
+            QStringList tools;
+            for (int i = 0; i < filter.cboTool()->count(); ++i) tools << filter.cboTool()->itemText(i);
+            EXPECT_EQ(tools, (QStringList{"[*", "format", "m*", "mac"}));
+            ASSERT_EQ(filter.cboToolSet()->count(), 2);
+            EXPECT_EQ(filter.cboToolSet()->itemText(0), "no such set");
+            EXPECT_TRUE(filter.cboTool()->isEnabled());
+            EXPECT_TRUE(filter.lblFindWhat(0)->isEnabled());
+            EXPECT_FALSE(filter.cboToolSet()->isEnabled());
+            EXPECT_FALSE(filter.lblFindWhat(1)->isEnabled());
+            click(filter.chkLookInToolSetDescription());
+            EXPECT_TRUE(filter.cboToolSet()->isEnabled());
+            closeBox(filter);
+            EXPECT_FALSE(filter.OK);
+        });
+        click(f.cmdFilter());
+        EXPECT_EQ(f.lblStatus()->text(), "7 tools found");
+        click(f.cmdCancel());
+    });
+    EXPECT_EQ(profile::GetSetting(Settings::kAppName, "Find Filter", "Tool Search1"), "[*");
+    EXPECT_EQ(profile::GetSetting(Settings::kAppName, "Find Filter", "Tool Set Search2"), "macro*");
+    EXPECT_EQ(profile::GetSetting(Settings::kAppName, "Find Filter", "Max Count"), "10");
+    EXPECT_EQ(profile::GetAllSettings(Settings::kAppName, "Find Filter").front().first, "Left");
+}
+
+TEST_F(FindMacroTest, ColumnChoiceAndWidthsComeBack) {
+    findMacro([&](frmFindMacro& f) {
+        EXPECT_EQ(f.columnWidth(frmFindMacro::ToolDescription), 2160);
+        EXPECT_EQ(f.columnWidth(frmFindMacro::ToolFileName), 1440);
+        f.lvwTools()->header()->resizeSection(frmFindMacro::ToolDescription, 200);
+        f.lvwTools()->header()->resizeSection(frmFindMacro::ToolFileName, 90);
+        showColumns(f, [](frmShowColumns& c) {
+            EXPECT_EQ(c.windowTitle(), "Show Columns");
+            EXPECT_TRUE(c.chkToolFileName()->isChecked());
+            EXPECT_TRUE(c.chkToolSetDescription()->isChecked());
+            click(c.chkToolFileName());
+            click(c.cmdOK());
+        });
+        EXPECT_EQ(f.columnWidth(frmFindMacro::ToolFileName), 0);
+        EXPECT_TRUE(f.lvwTools()->isColumnHidden(frmFindMacro::ToolFileName));
+        showColumns(f, [](frmShowColumns& c) {  // Cancel changes nothing
+            click(c.chkToolSetFileName());
+            click(c.cmdCancel());
+        });
+        EXPECT_EQ(f.columnWidth(frmFindMacro::ToolSetFileName), 1440);
+        click(f.cmdCancel());
+    });
+    EXPECT_EQ(profile::GetSetting(Settings::kAppName, "Find Macro", "Show Tool File Name"), "False");
+    EXPECT_EQ(profile::GetSetting(Settings::kAppName, "Find Macro", "Tool File Name Width"), "1350");
+    EXPECT_EQ(profile::GetSetting(Settings::kAppName, "Find Macro", "Tool Description Width"), "3000");
+
+    findMacro([&](frmFindMacro& f) {
+        EXPECT_EQ(f.columnWidth(frmFindMacro::ToolDescription), 3000);
+        EXPECT_EQ(f.columnWidth(frmFindMacro::ToolFileName), 0);
+        showColumns(f, [](frmShowColumns& c) {
+            EXPECT_FALSE(c.chkToolFileName()->isChecked());
+            click(c.chkToolFileName());
+            click(c.cmdOK());
+        });
+        EXPECT_EQ(f.columnWidth(frmFindMacro::ToolFileName), 1350);
+        click(f.cmdCancel());
+    });
+    EXPECT_EQ(profile::GetSetting(Settings::kAppName, "Find Macro", "Show Tool File Name"), "True");
+}
+
+TEST_F(FindMacroTest, BadStoredWidthsAndFlagsKeepTheirDefaults) {
+    const std::pair<const char*, const char*> stored[] = {
+        {"Tool Description Width", "wide"}, {"Tool Set Description Width", "-5"},
+        {"Show Tool Set File Name", "maybe"}, {"Load Selected Tool Set", "7"},
+        {"Tool File Name Width", "2880"},
+    };
+    for (const auto& [key, value] : stored) profile::SaveSetting(Settings::kAppName, "Find Macro", key, value);
+    findMacro([&](frmFindMacro& f) {
+        EXPECT_EQ(f.columnWidth(frmFindMacro::ToolDescription), 2160);
+        EXPECT_EQ(f.columnWidth(frmFindMacro::ToolSetDescription), 1440);
+        EXPECT_EQ(f.columnWidth(frmFindMacro::ToolFileName), 2880);
+        EXPECT_EQ(f.columnWidth(frmFindMacro::ToolSetFileName), 1440);
+        EXPECT_FALSE(f.chkLoadSelectedToolSetOfSele()->isChecked());
+        click(f.cmdCancel());
+    });
+}
+
+TEST_F(FindMacroTest, HeaderClicksSortAndToggle) {
+    findMacro([&](frmFindMacro& f) {
+        clickHeader(f, 0);  // the remembered key is column 1: descending at once
+        EXPECT_EQ(descriptions(*f.lvwTools()),
+                  (std::vector<std::string>{"Zap Blank Lines", "Zap Blank Lines", "Notepad", "Make Comments",
+                                            "Macro Recorder", "Format Module", "Format Module"}));
+        clickHeader(f, 0);
+        EXPECT_EQ(descriptions(*f.lvwTools()).front(), "Format Module");
+        EXPECT_EQ(descriptions(*f.lvwTools()).back(), "Zap Blank Lines");
+        clickHeader(f, 2);  // another column keeps the direction
+        EXPECT_EQ(rowsOf(*f.lvwTools()).front()[2], "comments.ksm");
+        clickHeader(f, 2);
+        EXPECT_EQ(rowsOf(*f.lvwTools()).front()[2], "zap2.ksm");
+        filter(f, "z*", nullptr);  // a refill stays sorted
+        EXPECT_EQ(rowsOf(*f.lvwTools()).front()[2], "zap2.ksm");
+        click(f.cmdCancel());
+    });
+}
+
+TEST_F(FindMacroTest, RunReportsTheToolAndRemembersTheLoadTick) {
+    auto result = findMacro([&](frmFindMacro& f) {
+        EXPECT_FALSE(f.chkLoadSelectedToolSetOfSele()->isChecked());
+        click(f.chkLoadSelectedToolSetOfSele());
+        selectRow(f, "Zap Blank Lines", "extra.kst");
+        click(f.cmdRun());
+    });
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->SelectedTool, "Zap Blank Lines");
+    EXPECT_EQ(result->ToolSetFile, folder_ + "/extra.kst");
+    EXPECT_TRUE(result->LoadToolSet);
+    // The file it names holds the tool.
+    CVBHTools set;
+    ASSERT_TRUE(set.Load(result->ToolSetFile));
+    EXPECT_EQ(set.Item(automation::Variant("Zap Blank Lines"))->FileName, "zap2.ksm");
+
+    // A double-click runs too; the tick came back from the settings.
+    result = findMacro([&](frmFindMacro& f) {
+        EXPECT_TRUE(f.chkLoadSelectedToolSetOfSele()->isChecked());
+        click(f.chkLoadSelectedToolSetOfSele());
+        QTreeWidgetItem* item = f.lvwTools()->topLevelItem(4);
+        const QRect rect = f.lvwTools()->visualItemRect(item);
+        QTest::mouseClick(f.lvwTools()->viewport(), Qt::LeftButton, {}, rect.center());
+        QTest::mouseDClick(f.lvwTools()->viewport(), Qt::LeftButton, {}, rect.center());
+    });
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->SelectedTool, "Format Module");
+    EXPECT_EQ(result->ToolSetFile, folder_ + "/macros.kst");
+    EXPECT_FALSE(result->LoadToolSet);
+    EXPECT_EQ(profile::GetSetting(Settings::kAppName, "Find Macro", "Load Selected Tool Set"), "0");
+
+    // Cancel and the close box report nothing.
+    EXPECT_FALSE(findMacro([](frmFindMacro& f) { closeBox(f); }));
+}
+
+TEST_F(FindMacroTest, EditMacroOpensTheFileAndRunsNothing) {
+    std::ofstream(connector_->macroFolder + "/format.ksm") << "Sub Main\r\nEnd Sub\r\n";
+    auto result = findMacro([&](frmFindMacro& f) {
+        selectRow(f, "Format Module", "macros.kst");
+        // The right button's press, as the window system reports it.
+        QContextMenuEvent press(QContextMenuEvent::Mouse,
+                                f.lvwTools()->visualItemRect(f.lvwTools()->topLevelItem(4)).center());
+        QApplication::sendEvent(f.lvwTools()->viewport(), &press);
+        EXPECT_TRUE(f.mnuPopup()->isVisible());
+        EXPECT_EQ(f.mnuEdit()->text(), "&Edit Macro...");
+        f.mnuEdit()->trigger();
+    });
+    EXPECT_FALSE(result);
+    EXPECT_EQ(connector_->edited, std::vector<std::string>{connector_->macroFolder + "/format.ksm"});
+
+    result = findMacro([&](frmFindMacro& f) {
+        selectRow(f, "Macro Recorder", "edit.kst");
+        f.mnuEdit()->trigger();
+    });
+    EXPECT_FALSE(result);
+    EXPECT_EQ(services_->messages, std::vector<std::string>{"Error attempting to edit macro: \r\nrecord.ksm\r\n\r\n"});
+    EXPECT_EQ(connector_->edited.size(), 1u);
+
+    // Without a Connector, Edit Macro does nothing.
+    services_->scripts.push_back([&](QDialog& d) {
+        auto& f = static_cast<frmFindMacro&>(d);
+        selectRow(f, "Format Module", "macros.kst");
+        f.mnuEdit()->trigger();
+        EXPECT_TRUE(f.isVisible());
+        f.mnuRun()->trigger();
+    });
+    result = ShowFindMacro(nullptr, services_);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->SelectedTool, "Format Module");
+    EXPECT_EQ(connector_->edited.size(), 1u);
+}
+
+TEST_F(FindMacroTest, KeepsItsSizeAndLaysOutTheControls) {
+    QSize frame;
+    findMacro([&](frmFindMacro& f) {
+        f.resize(700, 420);
+        QApplication::processEvents();
+        EXPECT_EQ(f.cmdRun()->geometry().right() + 1, 700 - 8);
+        EXPECT_EQ(f.cmdColumns()->x(), f.cmdRun()->x());
+        EXPECT_EQ(f.chkLoadSelectedToolSetOfSele()->geometry().bottom() + 1, 420 - 8);
+        EXPECT_EQ(f.lvwTools()->width(), f.cmdRun()->x() - 16);
+        EXPECT_LT(f.lvwTools()->geometry().bottom(), f.lblStatus()->y());
+        f.resize(100, 100);
+        EXPECT_GE(f.width(), 7290 / 15);
+        f.resize(700, 420);
+        frame = f.frameGeometry().size();
+        click(f.cmdCancel());
+    });
+    EXPECT_EQ(profile::GetSetting(Settings::kAppName, "Find Macro", "Width"), std::to_string(frame.width() * 15));
+    findMacro([&](frmFindMacro& f) {
+        EXPECT_EQ(f.frameGeometry().size(), frame);
+        click(f.cmdCancel());
+    });
+}
+
+}  // namespace
+}  // namespace options::test

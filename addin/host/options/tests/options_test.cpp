@@ -1,0 +1,358 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "Settings.h"
+#include "frmDirSel.h"
+#include "frmOption.h"
+#include "mAddIn.h"
+#include "profile/settings_store.h"
+#include "scripted_services.h"
+#include "test_environment.h"
+
+namespace options::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class OptionsTest : public PrivateFolders {
+protected:
+    void SetUp() override {
+        PrivateFolders::SetUp();
+        // The two settings that LoadSettings leaves as they are.
+        Settings::PermanentToolSet("");
+        Settings::DontLoadOnStartUp(false);
+        profile::DeleteSetting(Settings::kAppName, Settings::kSection);
+        fs::remove(root_ + "/windows/vbaddin.ini");
+        services_ = std::make_shared<ScriptedServices>();
+        picker_ = std::make_unique<frmDirSel>(services_);
+    }
+
+    void showOptions(ScriptedServices::Script script) {
+        services_->scripts.push_back(std::move(script));
+        ShowOptionsDialog(services_, *picker_);
+    }
+    profile::SettingPairs stored() const { return profile::GetAllSettings(Settings::kAppName, Settings::kSection); }
+    std::string addinList() const { return readFile(root_ + "/windows/vbaddin.ini"); }
+
+    std::shared_ptr<ScriptedServices> services_;
+    std::unique_ptr<frmDirSel> picker_;
+};
+
+frmOption& options(QDialog& dialog) { return static_cast<frmOption&>(dialog); }
+
+TEST_F(OptionsTest, OpensWithTheSettingsAndOkWritesAllEightKeysEvenUnchanged) {
+    Settings::MacroMode(0);
+    Settings::MacroEditorChoice(2);
+    Settings::VBEventsEnabled(false);
+    Settings::DontLoadOnStartUp(true);
+    Settings::PermanentToolSet("/opt/sets/always.kst");
+    profile::DeleteSetting(Settings::kAppName, Settings::kSection);
+    fs::remove(root_ + "/windows/vbaddin.ini");
+
+    showOptions([&](QDialog& d) {
+        frmOption& f = options(d);
+        EXPECT_EQ(f.windowTitle(), "Options");
+        EXPECT_EQ(f.txtTSPath()->text().toStdString(), root_ + "/program/toolsets");
+        EXPECT_EQ(f.txtMacroPath()->text().toStdString(), root_ + "/program/macros");
+        EXPECT_EQ(f.txtPTS()->text(), "/opt/sets/always.kst");
+        EXPECT_EQ(f.cboMacErr()->currentText(), "Standard");
+        EXPECT_EQ(f.cboMacroEditor()->currentText(), "Out-of-process");
+        EXPECT_FALSE(f.chkVBEvents()->isChecked());
+        EXPECT_TRUE(f.chkDonTLoadOnVBStartUp()->isChecked());
+        EXPECT_FALSE(f.chkAllowRunOutOfProcess()->isChecked());
+        QTest::keyClick(f.txtTSPath(), Qt::Key_Return);  // Enter presses OK
+    });
+
+    const profile::SettingPairs expected = {
+        {"Toolset Path", root_ + "/program/toolsets"},
+        {"Macro Path", root_ + "/program/macros"},
+        {"Permanent Tool Set", "/opt/sets/always.kst"},
+        {"VB Events", "False"},
+        {"Don't Load On Start Up", "True"},
+        {"Run out of process", "False"},
+        {"Macro Mode", "0"},
+        {"Macro Editor Choice", "2"},
+    };
+    EXPECT_EQ(stored(), expected);
+    EXPECT_NE(addinList().find("VBHalvornex5.Connect=0"), std::string::npos) << addinList();
+}
+
+TEST_F(OptionsTest, OkStoresWhatTheUserChangedWithoutCheckingIt) {
+    showOptions([&](QDialog& d) {
+        frmOption& f = options(d);
+        f.txtTSPath()->selectAll();
+        QTest::keyClicks(f.txtTSPath(), "/no/such/folder");
+        f.txtMacroPath()->clear();
+        click(f.chkVBEvents());
+        click(f.chkAllowRunOutOfProcess());
+        f.cboMacErr()->setFocus();
+        QTest::keyClick(f.cboMacErr(), Qt::Key_Up);
+        f.cboMacroEditor()->setFocus();
+        QTest::keyClick(f.cboMacroEditor(), Qt::Key_Up);
+        click(f.cmdOK());
+    });
+    EXPECT_EQ(Settings::ToolsetPath(), "/no/such/folder");
+    EXPECT_EQ(Settings::MacroPath(), "");
+    EXPECT_FALSE(Settings::VBEventsEnabled());
+    EXPECT_TRUE(Settings::RunOutOfProcess());
+    EXPECT_EQ(Settings::MacroMode(), 0);
+    EXPECT_EQ(Settings::MacroEditorChoice(), 0);
+    EXPECT_EQ(profile::GetSetting(Settings::kAppName, Settings::kSection, "Toolset Path"), "/no/such/folder");
+    EXPECT_EQ(profile::GetSetting(Settings::kAppName, Settings::kSection, "Run out of process"), "True");
+    EXPECT_NE(addinList().find("VBHalvornex5.Connect=1"), std::string::npos) << addinList();
+    EXPECT_TRUE(services_->messages.empty());
+}
+
+TEST_F(OptionsTest, CancelEscapeAndTheCloseBoxWriteNoSettingButKeepThePosition) {
+    const std::function<void(frmOption&)> closes[] = {
+        [](frmOption& f) { click(f.cmdCancel()); },
+        [](frmOption& f) { QTest::keyClick(f.txtPTS(), Qt::Key_Escape); },
+        [](frmOption& f) { closeBox(f); },
+    };
+    for (const auto& closeIt : closes) {
+        profile::DeleteSetting(Settings::kAppName, "Options Window");
+        showOptions([&](QDialog& d) {
+            frmOption& f = options(d);
+            f.txtTSPath()->setText("/changed");
+            click(f.chkDonTLoadOnVBStartUp());
+            closeIt(f);
+        });
+        EXPECT_TRUE(stored().empty());
+        EXPECT_EQ(addinList(), "");
+        EXPECT_NE(Settings::ToolsetPath(), "/changed");
+        const profile::SettingPairs position = profile::GetAllSettings(Settings::kAppName, "Options Window");
+        ASSERT_EQ(position.size(), 4u);
+        EXPECT_EQ(position[0].first, "Left");
+        EXPECT_EQ(position[3].first, "Width");
+    }
+}
+
+TEST_F(OptionsTest, TheWindowReturnsWhereItWasLeft) {
+    profile::SaveSetting(Settings::kAppName, "Options Window", "Left", "1500");
+    profile::SaveSetting(Settings::kAppName, "Options Window", "Top", "1200");
+    profile::SaveSetting(Settings::kAppName, "Options Window", "Width", "99990");
+    int width = 0;
+    showOptions([&](QDialog& d) {
+        EXPECT_EQ(d.frameGeometry().topLeft(), QPoint(100, 80));
+        width = d.frameGeometry().width();
+        EXPECT_LT(width, 6666);  // the size is not restored
+        d.move(200, 150);
+        click(options(d).cmdCancel());
+    });
+    EXPECT_EQ(profile::GetSetting(Settings::kAppName, "Options Window", "Left"), "3000");
+    EXPECT_EQ(profile::GetSetting(Settings::kAppName, "Options Window", "Top"), "2250");
+    EXPECT_EQ(profile::GetSetting(Settings::kAppName, "Options Window", "Width"), std::to_string(width * 15));
+    showOptions([&](QDialog& d) {
+        EXPECT_EQ(d.frameGeometry().topLeft(), QPoint(200, 150));
+        click(options(d).cmdCancel());
+    });
+}
+
+TEST_F(OptionsTest, FolderButtonsRunThePickerAndTakeItsPathOnlyAfterOk) {
+    const std::string tools = root_ + "/program/Tools";
+    fs::create_directories(tools + "/sub");
+    showOptions([&](QDialog& d) {
+        frmOption& f = options(d);
+        f.txtTSPath()->setText(QString::fromStdString(tools));
+        services_->scripts.push_back([&](QDialog& p) {
+            frmDirSel& picker = static_cast<frmDirSel&>(p);
+            EXPECT_EQ(picker.windowTitle(), "Select Tool Set Directory");
+            EXPECT_EQ(picker.ListPath(), tools);
+            EXPECT_EQ(picker.txtDestination()->text().toStdString(), tools);
+            const auto found = picker.dirDestination()->findItems("sub", Qt::MatchEndsWith);
+            ASSERT_EQ(found.size(), 1);
+            const QRect rect = picker.dirDestination()->visualItemRect(found.front());
+            QTest::mouseClick(picker.dirDestination()->viewport(), Qt::LeftButton, {}, rect.center());
+            QTest::mouseDClick(picker.dirDestination()->viewport(), Qt::LeftButton, {}, rect.center());
+            EXPECT_EQ(picker.Path(), tools + "/sub");
+            click(picker.cmdOK());
+        });
+        click(f.cmdTSPath());
+        EXPECT_EQ(f.txtTSPath()->text().toStdString(), tools + "/sub");
+
+        // Cancel (by Escape) and the close box leave the field, also after an OK.
+        const std::string before = f.txtMacroPath()->text().toStdString();
+        services_->scripts.push_back([&](QDialog& p) {
+            EXPECT_EQ(p.windowTitle(), "Select Macro Directory");
+            QTest::keyClick(static_cast<frmDirSel&>(p).txtDestination(), Qt::Key_Escape);  // Cancel
+        });
+        click(f.cmdMacroPath());
+        EXPECT_EQ(picker_->Path(), "");
+        EXPECT_FALSE(picker_->OK());
+        services_->scripts.push_back([&](QDialog& p) {
+            auto& picker = static_cast<frmDirSel&>(p);
+            picker.txtDestination()->setText(QString::fromStdString(tools));
+            closeBox(p);
+        });
+        click(f.cmdMacroPath());
+        EXPECT_EQ(f.txtMacroPath()->text().toStdString(), before);
+        EXPECT_FALSE(picker_->OK());
+        EXPECT_EQ(picker_->Path(), tools);  // the next run starts here
+        click(f.cmdCancel());
+    });
+}
+
+TEST_F(OptionsTest, PermanentToolSetComesFromTheFileDialog) {
+    showOptions([&](QDialog& d) {
+        frmOption& f = options(d);
+        f.txtPTS()->setText("/sets/old/perm.kst");
+        services_->fileAnswer = {FileOpenAnswer::Kind::Cancelled, ""};
+        click(f.cmdPTS());
+        ASSERT_EQ(services_->fileRequests.size(), 1u);
+        const FileOpenRequest& r = services_->fileRequests[0];
+        EXPECT_EQ(r.title, "Select Permanent Tool Set");
+        EXPECT_EQ(r.initialFolder, "/sets/old/");
+        EXPECT_EQ(r.fileName, "/sets/old/perm.kst");
+        EXPECT_EQ(r.filter, "Tool Sets (kst)|*.kst");
+        EXPECT_EQ(r.defaultExtension, "kst");
+        EXPECT_EQ(f.txtPTS()->text(), "/sets/old/perm.kst");
+        EXPECT_TRUE(services_->messages.empty());
+
+        services_->fileAnswer = {FileOpenAnswer::Kind::Failed, "Invalid file name"};
+        click(f.cmdPTS());
+        EXPECT_EQ(services_->messages, std::vector<std::string>{"Invalid file name"});
+        EXPECT_EQ(f.txtPTS()->text(), "/sets/old/perm.kst");
+
+        services_->fileAnswer = {FileOpenAnswer::Kind::Chosen, "/sets/new/always.kst"};
+        click(f.cmdPTS());
+        EXPECT_EQ(f.txtPTS()->text(), "/sets/new/always.kst");
+        click(f.cmdOK());
+    });
+    EXPECT_EQ(Settings::PermanentToolSet(), "/sets/new/always.kst");
+}
+
+TEST_F(OptionsTest, HelpOpensAtContext12AndThePickersF1At27) {
+    showOptions([&](QDialog& d) {
+        frmOption& f = options(d);
+        click(f.cmdHelp());
+        QTest::keyClick(f.txtMacroPath(), Qt::Key_F1);
+        services_->scripts.push_back([&](QDialog& p) {
+            auto& picker = static_cast<frmDirSel&>(p);
+            QTest::keyClick(picker.txtDestination(), Qt::Key_F1);
+            click(picker.cmdCancel());
+        });
+        click(f.cmdTSPath());
+        click(f.cmdCancel());
+    });
+    EXPECT_EQ(services_->helpContexts, (std::vector<int>{12, 12, 27}));
+}
+
+// --- The directory picker on its own.
+
+class PickerTest : public OptionsTest {
+protected:
+    frmDirSel& picker() { return *picker_; }
+};
+
+TEST(TrimTrailingSeparators, KeepsTheRoot) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"E:\\Tools\\", "E:\\Tools"}, {"E:\\Tools\\\\\\", "E:\\Tools"}, {"/home/me//", "/home/me"},
+        {"E:\\", "E:\\"},             {"E:\\\\", "E:\\"},              {"/", "/"},
+        {"///", "/"},                 {"", ""},                        {"tools", "tools"},
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(TrimTrailingSeparators(in), out) << in;
+}
+
+TEST_F(PickerTest, NameBoxSetsThePathAndOkNeedsAnExistingFolder) {
+    const std::string here = root_ + "/program";
+    fs::create_directories(here + "/macros");
+    std::ofstream(here + "/file.txt") << "x";
+    picker().Caption("Select Macro Directory");
+    picker().InitialPath(here);
+    services_->scripts.push_back([&](QDialog& p) {
+        auto& f = static_cast<frmDirSel&>(p);
+        f.txtDestination()->selectAll();
+        QTest::keyClicks(f.txtDestination(), QString::fromStdString(here + "/gone/"));
+        EXPECT_EQ(f.Path(), here + "/gone");
+        EXPECT_EQ(f.ListPath(), here);  // typing does not move the list
+        click(f.cmdOK());
+        EXPECT_TRUE(f.isVisible());
+        f.txtDestination()->setText(QString::fromStdString(here + "/file.txt"));
+        click(f.cmdOK());
+        EXPECT_TRUE(f.isVisible());
+        f.txtDestination()->setText(QString::fromStdString(here + "/macros///"));
+        click(f.cmdOK());
+    });
+    services_->runModal(picker());
+    EXPECT_EQ(services_->messages, (std::vector<std::string>{"Directory '" + here + "/gone' is not available!",
+                                                            "Directory '" + here + "/file.txt' is not available!"}));
+    EXPECT_TRUE(picker().OK());
+    EXPECT_EQ(picker().Path(), here + "/macros");
+}
+
+TEST_F(PickerTest, CreateDirMakesOneLevelAndOpensIt) {
+    const std::string here = root_ + "/program";
+    picker().InitialPath(here);
+    services_->scripts.push_back([&](QDialog& p) {
+        auto& f = static_cast<frmDirSel&>(p);
+        f.txtDestination()->setText(QString::fromStdString(here + "/a/b"));
+        click(f.cmdCreateDir());  // the parent is missing
+        ASSERT_EQ(services_->messages.size(), 1u);
+        EXPECT_EQ(services_->messages[0], "No such file or directory");
+        EXPECT_EQ(f.ListPath(), here);
+        f.txtDestination()->setText(QString::fromStdString(here + "/New Folder"));
+        click(f.cmdCreateDir());
+        EXPECT_TRUE(fs::is_directory(here + "/New Folder"));
+        EXPECT_EQ(f.ListPath(), here + "/New Folder");
+        EXPECT_EQ(f.txtDestination()->text().toStdString(), here + "/New Folder");
+        EXPECT_EQ(f.drvDestination()->currentText(), "/");
+        click(f.cmdCreateDir());  // it exists now
+        EXPECT_EQ(services_->messages.size(), 2u);
+        click(f.cmdOK());
+    });
+    services_->runModal(picker());
+    EXPECT_EQ(picker().Path(), here + "/New Folder");
+}
+
+TEST_F(PickerTest, DrivesAreMountPointsAndOneNotReadyLeavesTheList) {
+    const std::string here = root_ + "/program";
+    fs::create_directories(root_ + "/mnt/usb/photos");
+    services_->driveList = {"/", root_ + "/mnt/usb", root_ + "/mnt/gone"};
+    picker().InitialPath(here);
+    services_->scripts.push_back([&](QDialog& p) {
+        auto& f = static_cast<frmDirSel&>(p);
+        ASSERT_EQ(f.drvDestination()->count(), 3);
+        EXPECT_EQ(f.drvDestination()->currentText(), "/");
+        f.InitialPath(root_ + "/mnt/usb/photos");
+        EXPECT_EQ(f.drvDestination()->currentIndex(), 1);  // the deepest mount point holding it
+        f.drvDestination()->setFocus();
+        QTest::keyClick(f.drvDestination(), Qt::Key_Down);  // the drive that is not there
+        ASSERT_EQ(services_->messages.size(), 1u);
+        EXPECT_EQ(services_->messages[0], "No such file or directory");
+        EXPECT_EQ(f.ListPath(), root_ + "/mnt/usb/photos");
+        EXPECT_EQ(f.drvDestination()->currentIndex(), 1);
+        f.drvDestination()->setCurrentIndex(0);
+        QTest::keyClick(f.drvDestination(), Qt::Key_Down);  // back on the usb drive: its root
+        EXPECT_EQ(f.ListPath(), root_ + "/mnt/usb");
+        click(f.cmdCancel());
+    });
+    services_->runModal(picker());
+    EXPECT_FALSE(picker().OK());
+    EXPECT_EQ(picker().Path(), "");
+}
+
+TEST_F(PickerTest, InitialPathPassesOverWhatDoesNotExist) {
+    const std::string here = root_ + "/program";
+    picker().InitialPath(here);
+    picker().InitialPath("Q:\\Nowhere\\");
+    EXPECT_EQ(picker().txtDestination()->text(), "Q:\\Nowhere\\");
+    EXPECT_EQ(picker().Path(), "Q:\\Nowhere");
+    EXPECT_EQ(picker().ListPath(), here);
+    EXPECT_TRUE(services_->messages.empty());
+    picker().InitialPath("/");
+    EXPECT_EQ(picker().Path(), "/");
+    EXPECT_EQ(picker().dirDestination()->item(0)->text(), "/");
+}
+
+}  // namespace
+}  // namespace options::test
