@@ -17,5 +17,8 @@ ninja -C build-asan
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$root/tools/lsan.supp
-(cd build-asan && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)")
+# Every test but the formatter's pass over the whole corpus, which takes
+# CI's budget several times under the sanitizers and runs in build/ anyway;
+# the engine's corpus run stays, as its file buffers are now exact.
+(cd build-asan && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)" -E '^CorpusFormatting\.')
 "$root/tools/fuzz.sh" "${KS_FUZZ_SECONDS:-20}"
