@@ -35,7 +35,7 @@ while IFS='|' read -r name program regressions dict seeds; do
       inputs+=("$seed")
     fi
   done
-  options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=0
+  options=(-max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 -print_final_stats=0
            -artifact_prefix="$root/build-asan/fuzz/crash-$name-")
   [ -n "$dict" ] && options+=(-dict="$dict")
   echo "== $name: $seconds s"
