@@ -32,9 +32,8 @@ bool ParseDriver::ParseEntry(const std::string& entry, const std::string& fullPa
 
 void ParseDriver::RunParse(const DriverInput& input, RunOutcome& outcome) {
     std::string projectFolder = vbfs::directoryOf(input.inputPath);
-    std::string outputPath = parsedata::ParseDataPath(
-        (projectFolder.empty() ? "" : projectFolder + "/") + vbfs::fileNameOf(input.writtenInput),
-        WantsCrossReferences(constants_));
+    std::string outputPath =
+        parsedata::ParseDataPath(input.inputPath, input.writtenInput, WantsCrossReferences(constants_));
 
     ProgressCounter bar(progress_);
     std::vector<std::string> entries;

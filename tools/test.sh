@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Second command of the README (and what CI runs): packages, build, every test.
+# Second command of the README (and what CI runs): packages, build, every
+# test, then the sanitizer build's tests and a short run of each fuzz target.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/install-packages.sh"
 "$root/tools/build.sh"
 cd "$root/build"
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)"
+"$root/tools/sanitize.sh"

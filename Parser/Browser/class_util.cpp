@@ -69,6 +69,65 @@ std::string PopComponent(std::string& referenceName) {
     return first;
 }
 
+ObjectPtr treeRoot(const Object& o) {
+    if (dynamic_cast<const ksProject*>(&o)) return const_cast<Object&>(o).weak_from_this().lock();
+    const auto* node = dynamic_cast<const ksNode*>(&o);
+    ObjectPtr up = node ? node->parent() : nullptr;
+    while (up) {
+        if (dynamic_cast<const ksProject*>(up.get())) return up;
+        node = dynamic_cast<const ksNode*>(up.get());
+        if (!node) return nullptr;
+        up = node->parent();
+    }
+    return nullptr;
+}
+
+Variant treeHandle(const Variant& v) {
+    if (!v.isObject()) return v;
+    const ObjectPtr object = v.toObject();
+    if (!object) return v;
+    if (auto* c = dynamic_cast<Collection*>(object.get())) {
+        c->setItemView(&treeHandle);
+        return v;
+    }
+    const ObjectPtr root = treeRoot(*object);
+    return root ? Variant(ObjectPtr(root, object.get())) : v;
+}
+
+Variant ownedHandle(const Object& owner, const ObjectPtr& part) {
+    const ObjectPtr root = part ? treeRoot(owner) : nullptr;
+    return treeHandle(Variant(root ? ObjectPtr(root, part.get()) : part));
+}
+
+namespace {
+
+class HandleEnumerator : public automation::Enumerator {
+public:
+    explicit HandleEnumerator(std::unique_ptr<automation::Enumerator> inner) : inner_(std::move(inner)) {}
+    bool next(Variant& item) override {
+        if (!inner_->next(item)) return false;
+        item = treeHandle(item);
+        return true;
+    }
+
+private:
+    std::unique_ptr<automation::Enumerator> inner_;
+};
+
+}  // namespace
+
+ClassInfo handingOutHandles(ClassInfo info) {
+    for (automation::MemberInfo& m : info.members) {
+        if (m.get) m.get = [g = std::move(m.get)](Object& o, Args& a) { return treeHandle(g(o, a)); };
+        if (m.method) m.method = [f = std::move(m.method)](Object& o, Args& a) { return treeHandle(f(o, a)); };
+    }
+    if (info.enumerate)
+        info.enumerate = [e = std::move(info.enumerate)](Object& o) -> std::unique_ptr<automation::Enumerator> {
+            return std::make_unique<HandleEnumerator>(e(o));
+        };
+    return info;
+}
+
 namespace {
 
 void releaseElements(const std::shared_ptr<ksDataElements>& elements) {

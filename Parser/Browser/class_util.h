@@ -7,6 +7,7 @@
 #include <string_view>
 #include <stdexcept>
 
+#include "automation/object.h"
 #include "automation/variant.h"
 
 namespace ksVBParse {
@@ -39,6 +40,25 @@ void AddDescLineIfKnown(std::string& desc, const std::string& label, ValueFn&& v
 // Takes the first component off a dotted name ("!" before "."; a quoted
 // name is one component) and returns it.
 std::string PopComponent(std::string& referenceName);
+
+// Handles. The tree's own links stay as they are (children held strongly,
+// parents weakly), so dropping the project frees the whole tree. What the
+// tree gives a caller by name is a handle instead: a pointer to the object
+// that shares the ownership of the project above it. An object a macro
+// holds so keeps its whole tree, parents and targets included, after the
+// parser has loaded another, and the old tree goes with the last handle.
+
+// The project above `o` (`o` itself for a project); null when the chain of
+// parents is cut.
+automation::ObjectPtr treeRoot(const automation::Object& o);
+// The handle of an object of a tree; a collection gives out handles of its
+// items. Anything else is returned as it is.
+automation::Variant treeHandle(const automation::Variant& v);
+// The handle of a part that `owner` holds itself (its item or ReferencesTo
+// collection), which has no parent of its own.
+automation::Variant ownedHandle(const automation::Object& owner, const automation::ObjectPtr& part);
+// `info` with every member and For Each giving out handles.
+automation::ClassInfo handingOutHandles(automation::ClassInfo info);
 
 // Cuts the parent links and the ReferencesTo collections of every object
 // below the project, so objects a caller still holds stop reaching into

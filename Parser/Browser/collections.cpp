@@ -71,7 +71,7 @@ Variant ksCollectionBase::itemsGetter(Args& a) const {
     // Arguments after the property go to the collection's own default
     // member, as Basic applies them to the returned object.
     if (a.has(0)) return items_->Item(a.get(0));
-    return Variant(ObjectPtr(items_));
+    return ownedHandle(*this, items_);
 }
 
 template <class T>
@@ -85,12 +85,12 @@ ClassBuilder<T>& ksCollectionBase::addCommonMembers(ClassBuilder<T>& b, bool wit
     if constexpr (std::is_same_v<T, ksTypes>) {
         if (withKsTypes)
             b.objectProperty(
-                "ksTypes", [](T& o) { return Variant(ObjectPtr(o.Items())); },
+                "ksTypes", [](T& o) { return ownedHandle(o, o.Items()); },
                 [](T& o, const Variant& v) {
                     o.setKsTypes(std::dynamic_pointer_cast<Collection>(v.toObject()));
                 });
     }
-    b.method("NewEnum", [](T& o, Args&) { return Variant(ObjectPtr(o.Items())); })
+    b.method("NewEnum", [](T& o, Args&) { return ownedHandle(o, o.Items()); })
         .enumerable([](T& o) -> std::unique_ptr<automation::Enumerator> {
             if (!o.Items()) automation::raise(91, o.className());
             return o.Items()->enumerate();
@@ -102,7 +102,7 @@ const ClassInfo& ksModules::classInfo() const {
     static const ClassInfo info = [] {
         ClassBuilder<ksModules> b("ksModules");
         addCommonMembers(b, false).defaultMember("Items");
-        return b.build();
+        return handingOutHandles(b.build());
     }();
     return info;
 }
@@ -115,7 +115,7 @@ const ClassInfo& ksProcedures::classInfo() const {
     static const ClassInfo info = [] {
         ClassBuilder<ksProcedures> b("ksProcedures");
         addCommonMembers(b, false).defaultMember("Items");
-        return b.build();
+        return handingOutHandles(b.build());
     }();
     return info;
 }
@@ -136,7 +136,7 @@ const ClassInfo& ksDataElements::classInfo() const {
     static const ClassInfo info = [] {
         ClassBuilder<ksDataElements> b("ksDataElements");
         addCommonMembers(b, false).defaultMember("Items");
-        return b.build();
+        return handingOutHandles(b.build());
     }();
     return info;
 }
@@ -157,7 +157,7 @@ const ClassInfo& ksTypes::classInfo() const {
     static const ClassInfo info = [] {
         ClassBuilder<ksTypes> b("ksTypes");
         addCommonMembers(b, true).defaultMember("Items");
-        return b.build();
+        return handingOutHandles(b.build());
     }();
     return info;
 }
@@ -170,7 +170,7 @@ const ClassInfo& ksLabels::classInfo() const {
     static const ClassInfo info = [] {
         ClassBuilder<ksLabels> b("ksLabels");
         addCommonMembers(b, false).defaultMember("Item");
-        return b.build();
+        return handingOutHandles(b.build());
     }();
     return info;
 }
@@ -180,20 +180,20 @@ std::shared_ptr<ksCodeLabel> ksLabels::label(const Variant& key) const {
 }
 
 const ClassInfo& ksReferences::classInfo() const {
-    static const ClassInfo info =
+    static const ClassInfo info = handingOutHandles(
         ClassBuilder<ksReferences>("ksReferences")
             .indexedProperty("Item", [](ksReferences& o, Args& a) { return Variant(o.Item(a.get(0))); })
             .property("Count", [](ksReferences& o) { return Variant(o.Count()); })
             .objectProperty(
                 "Parent", [](ksReferences& o) { return o.parentVariant(); },
                 [](ksReferences& o, const Variant& v) { o.parentFromVariant(v); })
-            .property("References", [](ksReferences& o) { return Variant(ObjectPtr(o.Items())); })
-            .method("NewEnum", [](ksReferences& o, Args&) { return Variant(ObjectPtr(o.Items())); })
+            .property("References", [](ksReferences& o) { return ownedHandle(o, o.Items()); })
+            .method("NewEnum", [](ksReferences& o, Args&) { return ownedHandle(o, o.Items()); })
             // An enumeration of the type library is a Long.
             .property("ReferenceType", [](ksReferences& o) { return Variant(static_cast<int32_t>(o.ReferenceType())); })
             .defaultMember("Item")
             .enumerable([](ksReferences& o) { return o.Items()->enumerate(); })
-            .build();
+            .build());
     return info;
 }
 

@@ -60,7 +60,7 @@ std::string ksDataElement::Description() const {
 
 const ClassInfo& ksDataElement::classInfo() const {
     using E = ksDataElement;
-    static const ClassInfo info =
+    static const ClassInfo info = handingOutHandles(
         ClassBuilder<E>("ksDataElement")
             .property("Description", [](E& o) { return Variant(o.Description()); })
             .method("FollowReference",
@@ -93,11 +93,11 @@ const ClassInfo& ksDataElement::classInfo() const {
             .property("Scope", [](E& o) { return Variant(o.fields.Scope); })
             .property("TypeName", [](E& o) { return Variant(o.fields.TypeName); })
             .property("TypeChar", [](E& o) { return Variant(o.fields.TypeChar); })
-            .property("ReferencesTo", [](E& o) { return Variant(ObjectPtr(o.ReferencesTo())); })
+            .property("ReferencesTo", [](E& o) { return ownedHandle(o, o.ReferencesTo()); })
             .property(
                 "IsWithEvents", [](E& o) { return Variant(o.fields.IsWithEvents); },
                 [](E& o, const Variant& v) { o.fields.IsWithEvents = v.toBool(); })
-            .build();
+            .build());
     return info;
 }
 
@@ -119,7 +119,7 @@ std::string ksType::Description() const {
 }
 
 const ClassInfo& ksType::classInfo() const {
-    static const ClassInfo info =
+    static const ClassInfo info = handingOutHandles(
         ClassBuilder<ksType>("ksType")
             .property("Description", [](ksType& o) { return Variant(o.Description()); })
             .objectProperty(
@@ -130,12 +130,12 @@ const ClassInfo& ksType::classInfo() const {
             .property("LineNumber", [](ksType& o) { return Variant(o.fields.LineNumber); })
             .property("Members", [](ksType& o) { return objectVariant(o.Members()); })
             .objectProperty(
-                "ReferencesTo", [](ksType& o) { return Variant(ObjectPtr(o.ReferencesTo())); },
+                "ReferencesTo", [](ksType& o) { return ownedHandle(o, o.ReferencesTo()); },
                 [](ksType& o, const Variant& v) {
                     o.setReferencesTo(std::dynamic_pointer_cast<Collection>(v.toObject()));
                 })
             .property("IsEnum", [](ksType& o) { return Variant(o.IsEnum); })
-            .build();
+            .build());
     return info;
 }
 
@@ -154,7 +154,7 @@ std::string ksCodeLabel::Description() const {
 }
 
 const ClassInfo& ksCodeLabel::classInfo() const {
-    static const ClassInfo info =
+    static const ClassInfo info = handingOutHandles(
         ClassBuilder<ksCodeLabel>("ksCodeLabel")
             .property("Description", [](ksCodeLabel& o) { return Variant(o.Description()); })
             .objectProperty(
@@ -164,8 +164,8 @@ const ClassInfo& ksCodeLabel::classInfo() const {
                 "Name", [](ksCodeLabel& o) { return Variant(o.Name()); },
                 [](ksCodeLabel& o, const Variant& v) { o.fields.Name = v.toString(); })
             .property("LineNumber", [](ksCodeLabel& o) { return Variant(o.fields.LineNumber); })
-            .property("ReferencesTo", [](ksCodeLabel& o) { return Variant(ObjectPtr(o.ReferencesTo())); })
-            .build();
+            .property("ReferencesTo", [](ksCodeLabel& o) { return ownedHandle(o, o.ReferencesTo()); })
+            .build());
     return info;
 }
 

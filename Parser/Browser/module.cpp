@@ -66,7 +66,7 @@ std::string ksModule::Description() const {
 }
 
 const ClassInfo& ksModule::classInfo() const {
-    static const ClassInfo info =
+    static const ClassInfo info = handingOutHandles(
         ClassBuilder<ksModule>("ksModule")
             .property("Description", [](ksModule& o) { return Variant(o.Description()); })
             .indexedProperty("DefType", [](ksModule& o, Args& a) { return Variant(o.DefType(a.get(0).toString())); })
@@ -108,9 +108,9 @@ const ClassInfo& ksModule::classInfo() const {
             .property("DataElements", [](ksModule& o) { return objectVariant(o.declarations()->DataElements()); })
             .property("Strings", [](ksModule& o) { return objectVariant(o.declarations()->Strings()); })
             .property("Keywords", [](ksModule& o) { return objectVariant(o.declarations()->Keywords()); })
-            .property("ReferencesTo", [](ksModule& o) { return Variant(ObjectPtr(o.ReferencesTo())); })
+            .property("ReferencesTo", [](ksModule& o) { return ownedHandle(o, o.ReferencesTo()); })
             .defaultMember("Item")
-            .build();
+            .build());
     return info;
 }
 

@@ -6,7 +6,8 @@
 // Ownership: children are held strongly by their collections, parents only
 // weakly, so dropping the project frees the whole tree. A target keeps the
 // references to it in ReferencesTo; those point back only through weak
-// parents, so no cycle forms.
+// parents, so no cycle forms. Callers by name get handles that share the
+// project's ownership (class_util.h), so what a macro holds keeps its tree.
 #pragma once
 
 #include <array>

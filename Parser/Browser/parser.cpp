@@ -152,7 +152,10 @@ void ksParser::ParseProject(const std::string& projectFileName) {
         return;
     }
     const std::string constants = folder + "/" + kConstantsFile;
-    const std::string output = parsedata::ParseDataPath(projectFileName, xReference_);
+    // Where the engine writes: beside the file it opens, which may differ
+    // from the path as given in letter case and separators.
+    const std::string output =
+        parsedata::ParseDataPath(parsedata::ResolveInputPath(projectFileName), projectFileName, xReference_);
 
     std::string error;
     if (!removeIfPresent(output, error)) {

@@ -47,7 +47,7 @@ std::string ksProcedure::Description() const {
 }
 
 const ClassInfo& ksProcedure::classInfo() const {
-    static const ClassInfo info =
+    static const ClassInfo info = handingOutHandles(
         ClassBuilder<ksProcedure>("ksProcedure")
             .property("Description", [](ksProcedure& o) { return Variant(o.Description()); })
             .method("FollowReference",
@@ -60,7 +60,7 @@ const ClassInfo& ksProcedure::classInfo() const {
                     })
             .property("DataElements", [](ksProcedure& o) { return objectVariant(o.DataElements()); })
             .property("References", [](ksProcedure& o) { return objectVariant(o.References()); })
-            .property("ReferencesTo", [](ksProcedure& o) { return Variant(ObjectPtr(o.ReferencesTo())); })
+            .property("ReferencesTo", [](ksProcedure& o) { return ownedHandle(o, o.ReferencesTo()); })
             .property("Strings", [](ksProcedure& o) { return objectVariant(o.Strings()); })
             .property("Keywords", [](ksProcedure& o) { return objectVariant(o.Keywords()); })
             .property("Labels", [](ksProcedure& o) { return objectVariant(o.Labels()); })
@@ -86,7 +86,7 @@ const ClassInfo& ksProcedure::classInfo() const {
             .method("IsControlEvent", [](ksProcedure& o, Args&) { return Variant(o.IsControlEvent()); })
             .method("IsComponentEvent", [](ksProcedure& o, Args&) { return Variant(o.IsComponentEvent()); })
             .property("IsUserEvent", [](ksProcedure& o) { return Variant(o.IsUserEvent()); })
-            .build();
+            .build());
     return info;
 }
 

@@ -1,5 +1,6 @@
 #include <limits>
 
+#include "class_util.h"
 #include "object_model.h"
 
 #include "automation/error.h"
@@ -28,7 +29,7 @@ int32_t ksProject::LineCount() const {
 }
 
 const ClassInfo& ksProject::classInfo() const {
-    static const ClassInfo info =
+    static const ClassInfo info = handingOutHandles(
         ClassBuilder<ksProject>("ksProject")
             .property("ProjectFile", [](ksProject& o) { return Variant(o.ProjectFile()); })
             .property("FileCount", [](ksProject& o) { return Variant(o.FileCount()); })
@@ -46,7 +47,7 @@ const ClassInfo& ksProject::classInfo() const {
             .property("LineCount", [](ksProject& o) { return Variant(o.LineCount()); })
             .property("ModulesCount", [](ksProject& o) { return Variant(o.ModulesCount()); })
             .property("Modules", [](ksProject& o) { return objectVariant(o.Modules()); })
-            .build();
+            .build());
     return info;
 }
 

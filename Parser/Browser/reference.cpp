@@ -65,7 +65,7 @@ std::string ksReference::Description() {
 
 const ClassInfo& ksReference::classInfo() const {
     using R = ksReference;
-    static const ClassInfo info =
+    static const ClassInfo info = handingOutHandles(
         ClassBuilder<R>("ksReference")
             .method("RefersTo", [](R& o, Args& a) { return Variant(ObjectPtr(o.RefersTo(a.opt(0, Variant::missing())))); })
             .property("Description", [](R& o) { return Variant(o.Description()); })
@@ -83,7 +83,7 @@ const ClassInfo& ksReference::classInfo() const {
             .objectProperty(
                 "Parent", [](R& o) { return o.parentVariant(); },
                 [](R& o, const Variant& v) { o.parentFromVariant(v); })
-            .build();
+            .build());
     return info;
 }
 
@@ -94,13 +94,13 @@ std::string ksUnknownReference::Description() const {
 }
 
 const ClassInfo& ksUnknownReference::classInfo() const {
-    static const ClassInfo info =
+    static const ClassInfo info = handingOutHandles(
         ClassBuilder<ksUnknownReference>("ksUnknownReference")
             .property("Description", [](ksUnknownReference& o) { return Variant(o.Description()); })
             .property(
                 "Name", [](ksUnknownReference& o) { return Variant(o.Name()); },
                 [](ksUnknownReference& o, const Variant& v) { o.setName(v.toString()); })
-            .build();
+            .build());
     return info;
 }
 

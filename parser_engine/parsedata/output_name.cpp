@@ -12,4 +12,14 @@ std::string ParseDataPath(std::string_view inputPath, bool crossReferences) {
     return folder + "/" + name;
 }
 
+std::string ResolveInputPath(std::string_view writtenInput) {
+    std::optional<std::string> found = vbfs::resolveCaseInsensitive(writtenInput, "");
+    return found ? *found : vbfs::toPosixSeparators(writtenInput);
+}
+
+std::string ParseDataPath(std::string_view resolvedInput, std::string_view writtenInput, bool crossReferences) {
+    const std::string folder = vbfs::directoryOf(resolvedInput);
+    return ParseDataPath((folder.empty() ? "" : folder + "/") + vbfs::fileNameOf(writtenInput), crossReferences);
+}
+
 }  // namespace parsedata

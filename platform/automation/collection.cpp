@@ -113,7 +113,7 @@ const ClassInfo& Collection::classInfo() const {
             .method("Item",
                     [](Collection& c, Args& a) {
                         requireAtMost(a, 1);
-                        return c.Item(a.get(0));
+                        return c.view_ ? c.view_(c.Item(a.get(0))) : c.Item(a.get(0));
                     })
             .method("Remove",
                     [](Collection& c, Args& a) {
@@ -122,7 +122,7 @@ const ClassInfo& Collection::classInfo() const {
                         return Variant();
                     })
             .defaultMember("Item")
-            .enumerable([](Collection& c) { return c.enumerate(); })
+            .enumerable([](Collection& c) { return c.enumerateViewed(); })
             .build();
     return info;
 }
@@ -190,5 +190,29 @@ void Collection::clear() {
 }
 
 std::unique_ptr<Enumerator> Collection::enumerate() { return std::make_unique<CollectionEnumerator>(*this); }
+
+namespace {
+
+class ViewedEnumerator : public Enumerator {
+public:
+    ViewedEnumerator(std::unique_ptr<Enumerator> inner, Collection::ItemView view)
+        : inner_(std::move(inner)), view_(view) {}
+    bool next(Variant& item) override {
+        if (!inner_->next(item)) return false;
+        item = view_(item);
+        return true;
+    }
+
+private:
+    std::unique_ptr<Enumerator> inner_;
+    Collection::ItemView view_;
+};
+
+}  // namespace
+
+std::unique_ptr<Enumerator> Collection::enumerateViewed() {
+    if (!view_) return enumerate();
+    return std::make_unique<ViewedEnumerator>(enumerate(), view_);
+}
 
 }  // namespace automation

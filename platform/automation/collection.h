@@ -40,6 +40,14 @@ public:
 
     std::unique_ptr<Enumerator> enumerate();
 
+    // How an item looks to a caller by name (Item, For Each); C++ callers
+    // see the items as stored. A holder whose items must keep more alive
+    // than themselves while a macro holds them gives them out through one.
+    using ItemView = Variant (*)(const Variant&);
+    void setItemView(ItemView view) { view_ = view; }
+    // For Each as a caller by name sees it.
+    std::unique_ptr<Enumerator> enumerateViewed();
+
 private:
     struct Node {
         Variant item;
@@ -58,6 +66,7 @@ private:
     void removeAt(std::size_t position);
 
     NodeList items_;
+    ItemView view_ = nullptr;
     std::unordered_map<std::string, std::shared_ptr<Node>> byKey_;
     friend class CollectionEnumerator;
 };

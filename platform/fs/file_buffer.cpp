@@ -10,6 +10,26 @@
 
 namespace vbfs {
 
+namespace {
+
+#ifdef KS_EXACT_FILE_BUFFERS
+// Each file gets storage of its own size and nothing more, so a read past
+// its end leaves the allocation (built for AddressSanitizer).
+constexpr bool kExactSize = true;
+#else
+constexpr bool kExactSize = false;
+#endif
+
+}  // namespace
+
+void FileBuffer::fit(std::size_t slack) {
+    if (!kExactSize || capacity_ == size_ + slack) return;
+    std::unique_ptr<char[]> exact(new char[size_ + slack]);
+    if (size_ > 0) std::memcpy(exact.get(), data_.get(), size_);
+    data_ = std::move(exact);
+    capacity_ = size_ + slack;
+}
+
 void FileBuffer::reserve(std::size_t capacity) {
     if (capacity <= capacity_) return;
     // Most source files fit the first storage taken, and growing twofold keeps
@@ -46,6 +66,7 @@ bool FileBuffer::read(const std::string& path, std::size_t slack) {
         }
     }
     ::close(fd);
+    if (ok) fit(slack);
     return ok;
 }
 
@@ -54,6 +75,7 @@ void FileBuffer::assign(std::string_view text, std::size_t slack) {
     reserve(text.size() + slack);
     if (!text.empty()) std::memcpy(data_.get(), text.data(), text.size());
     size_ = text.size();
+    fit(slack);
 }
 
 }  // namespace vbfs

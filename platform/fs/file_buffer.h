@@ -24,6 +24,9 @@ public:
 private:
     // Room for `capacity` bytes; the first size_ stay.
     void reserve(std::size_t capacity);
+    // In a build with exact-size buffers: storage of exactly the bytes and
+    // the slack; otherwise nothing.
+    void fit(std::size_t slack);
 
     std::unique_ptr<char[]> data_;
     std::size_t capacity_ = 0;

@@ -22,17 +22,22 @@ struct Run {
     Variant parser;
 };
 
-// Copies `sourceFolder`, parses `projectName` in the copy with cross
-// references; null when the engine is not built.
-std::unique_ptr<Run> parse(const std::string& sourceFolder, const std::string& projectName) {
+// Copies `sourceFolder` to the folder "p" of a private folder and parses the
+// project there with cross references, given as that folder followed by
+// `writtenPath`; null when the engine is not built.
+std::unique_ptr<Run> parseAs(const std::string& sourceFolder, const std::string& writtenPath) {
     if (!vbfs::fileExists(kEngine)) return nullptr;
     ensureApp();
     auto run = std::make_unique<Run>();
     std::filesystem::copy(sourceFolder, run->dir.path() + "/p", std::filesystem::copy_options::recursive);
     run->parser = Variant(automation::createObject("ksVBParse.ksParser"));
     run->parser.toObject()->let("xReference", Variant(true));
-    call(run->parser, "ParseProject", {Variant(run->dir.path() + "/p/" + projectName)});
+    call(run->parser, "ParseProject", {Variant(run->dir.path() + writtenPath)});
     return run;
+}
+
+std::unique_ptr<Run> parse(const std::string& sourceFolder, const std::string& projectName) {
+    return parseAs(sourceFolder, "/p/" + projectName);
 }
 
 Variant item(const Variant& collection, const std::string& key) {
@@ -80,6 +85,62 @@ TEST(Engine, TheSampleProjectParsesIntoItsTree) {
     EXPECT_TRUE(call(item(get(customer, "Procedures"), "Class_Initialize"), "IsComponentEvent").toBool());
     const Variant form = item(modules, "frmMain");
     EXPECT_TRUE(call(item(get(form, "Procedures"), "cmdOK_Click"), "IsControlEvent").toBool());
+}
+
+TEST(Engine, AProjectPathInAnotherCaseOrWithBackslashesParses) {
+    // The engine opens the file that matches and writes beside it; the
+    // library must look there too, not beside the path as given.
+    for (const char* written : {"/P/sample.VBP", "/p\\Sample.vbp", "\\P\\SAMPLE.vbp"}) {
+        SCOPED_TRACE(written);
+        auto run = parseAs(KS_SAMPLES_DIR "/Sample", written);
+        if (!run) GTEST_SKIP() << "engine not built";
+        EXPECT_FALSE(get(run->parser, "IsCanceled").toBool());
+        ASSERT_FALSE(get(run->parser, "IsError").toBool()) << get(run->parser, "ErrorDescription").toString();
+        EXPECT_EQ(names(get(get(get(run->parser, "Project"), "Modules"), "Items")), "frmMain,mMain,CCustomer");
+    }
+}
+
+TEST(Engine, ObjectsHeldAcrossAReloadStayUsableUntilTheLastHolderLetsGo) {
+    auto run = parse(KS_SAMPLES_DIR "/Sample", "Sample.vbp");
+    if (!run) GTEST_SKIP() << "engine not built";
+    ASSERT_FALSE(get(run->parser, "IsError").toBool()) << get(run->parser, "ErrorDescription").toString();
+    std::weak_ptr<automation::Object> oldProject = get(run->parser, "Project").toObject();
+    Variant mMain = item(get(get(run->parser, "Project"), "Modules"), "mMain");
+    Variant find = item(get(mMain, "Procedures"), "FindCustomer");
+    Variant reference = get(get(find, "References"), "Item", {Variant(int32_t(1))});
+    Variant element = item(get(mMain, "DataElements"), "gCount");
+    Variant targets = get(element, "ReferencesTo");
+    ASSERT_FALSE(reference.isNothing());
+    const std::string findText = get(find, "Description").toString();
+    const std::string referenceText = get(reference, "Description").toString();
+    const std::string elementText = get(element, "Description").toString();
+    const std::string refersTo = chain(call(reference, "RefersTo"));
+    const long targetCount = get(targets, "Count").toLong();
+    ASSERT_GT(targetCount, 0);
+    mMain = Variant();
+
+    const std::string output = run->dir.path() + "/p/Sample.xpd";
+    const std::pair<const char*, std::string> reloads[] = {{"LoadProject", output},
+                                                          {"ParseProject", run->dir.path() + "/p/Sample.vbp"}};
+    for (const auto& [how, path] : reloads) {
+        SCOPED_TRACE(how);
+        call(run->parser, how, {Variant(path)});
+        ASSERT_FALSE(get(run->parser, "IsError").toBool()) << get(run->parser, "ErrorDescription").toString();
+        EXPECT_NE(get(run->parser, "Project").toObject().get(), oldProject.lock().get());
+        EXPECT_EQ(get(get(get(find, "Parent"), "Parent"), "Name").toString(), "mMain");
+        EXPECT_EQ(get(find, "Description").toString(), findText);
+        EXPECT_EQ(get(reference, "Description").toString(), referenceText);
+        EXPECT_EQ(chain(call(reference, "RefersTo")), refersTo);
+        EXPECT_EQ(get(get(call(reference, "Procedure"), "Parent"), "Count").toLong(),
+                  get(get(get(find, "Parent"), "Items"), "Count").toLong());
+        EXPECT_EQ(get(element, "Description").toString(), elementText);
+        const Variant firstUse = get(targets, "Item", {Variant(int32_t(1))});
+        EXPECT_EQ(typeName(get(firstUse, "Parent")), "ksReferences");
+        EXPECT_EQ(get(targets, "Count").toLong(), targetCount);
+    }
+    EXPECT_FALSE(oldProject.expired()) << "held objects keep their tree";
+    find = reference = element = targets = Variant();
+    EXPECT_TRUE(oldProject.expired()) << "the old tree goes with its last holder";
 }
 
 TEST(Engine, NamesResolveAndCrossReferencesLandOnTheirTargets) {

@@ -138,7 +138,13 @@ bool CVBHTools::Load(const std::string& fileName) {
         ErrorDescription = automation::standardDescription(kFileNotFound);
         return false;
     }
-    vbrt::RecordReader reader(*bytes);
+    if (!LoadBytes(*bytes)) return false;
+    FileName = fileName;
+    return true;
+}
+
+bool CVBHTools::LoadBytes(std::string_view bytes) {
+    vbrt::RecordReader reader(bytes);
     try {
         if (headerCheck(reader)) {
             while (!reader.atEnd()) addFromRecord(kst::readTool(reader));
@@ -147,7 +153,6 @@ bool CVBHTools::Load(const std::string& fileName) {
         ErrorDescription = std::string("Damaged tool-set file: ") + e.what();
         return false;
     }
-    FileName = fileName;
     return true;
 }
 

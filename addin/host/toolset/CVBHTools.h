@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "CVBHTool.h"
@@ -43,6 +44,8 @@ public:
     // nothing and succeeds; a missing or damaged file fails with
     // ErrorDescription set, keeping the tools read before the damage.
     bool Load(const std::string& fileName);
+    // Load over a file's bytes already read; FileName is left alone.
+    bool LoadBytes(std::string_view bytes);
     // The short description of a file, or "" when it is not a tool set or
     // cannot be read. A file of the oldest form has none: the set's own is
     // returned.

@@ -1,0 +1,44 @@
+// Source text through the engine's grammar, as one module of a project,
+// then the records and the cross-reference pass over what it built. Lines
+// that do not parse are reported and skipped; nothing may fail otherwise.
+#include <cstdint>
+#include <memory>
+#include <sstream>
+#include <string_view>
+
+#include "constants.h"
+#include "crossref.h"
+#include "model.h"
+#include "progress.h"
+#include "record_writer.h"
+#include "vbparser.h"
+#include "vbrt/records.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using namespace ksvb5p;
+    udtProject project;
+    ConstantsTable constants;
+    constants.AddBuiltIns();
+    std::ostringstream errors;
+    CVBParser parser(project, constants);
+    parser.setErrorStream(&errors);
+    auto module = std::make_unique<udtModule>();
+    auto declarations = std::make_unique<udtProcedure>();
+    declarations->Name = "(declarations)";
+    declarations->ProcedureType = "Declarations";
+    udtProcedure* decl = module->AddProcedure(std::move(declarations));
+    module->Name = "Fuzz";
+    parser.beginModule(*module, *decl);
+    try {
+        parser.parse(std::string_view(reinterpret_cast<const char*>(data), size), "Fuzz.bas");
+    } catch (const ParseFailure&) {
+        // The engine reports these as a status; the model stays whole.
+    }
+    project.AddModule(std::move(module));
+    project.FileCount = 1;
+    vbrt::RecordWriter out;
+    WriteProject(project, out);
+    ProgressView progress;
+    CrossReference(project, out, progress, [] { return true; });
+    return 0;
+}

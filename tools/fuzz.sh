@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Runs every fuzz target of build-asan/ for the seconds given (default 20),
+# each from its seeds and the inputs earlier runs kept in
+# build-asan/fuzz/corpus/<target>/. An input that fails a target is saved
+# as build-asan/fuzz/crash-<target>-*, and the run fails; once mended, copy
+# it into the component's fuzz/regressions/<target>/ so a test replays it.
+#   tools/fuzz.sh [seconds] [target...]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+seconds=${1:-20}
+shift || true
+list="$root/build-asan/fuzz/targets.txt"
+[ -f "$list" ] || { echo "no fuzz targets: run tools/sanitize.sh first" >&2; exit 1; }
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:strict_string_checks=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tools/lsan.supp}
+export QT_QPA_PLATFORM=offscreen
+failed=()
+while IFS='|' read -r name program regressions dict seeds; do
+  [ -n "$name" ] || continue
+  if [ $# -gt 0 ] && [[ " $* " != *" $name "* ]]; then continue; fi
+  corpus="$root/build-asan/fuzz/corpus/$name"
+  mkdir -p "$corpus"
+  # Seeds: folders and files as they are, "folder/*.ext" matched without case.
+  inputs=("$corpus")
+  [ -d "$regressions" ] && inputs+=("$regressions")
+  IFS='|' read -r -a seedlist <<< "$seeds"
+  for seed in "${seedlist[@]}"; do
+    if [[ "$seed" == *'*'* ]]; then
+      seeddir="$corpus.seeds"
+      mkdir -p "$seeddir"
+      find "$(dirname "$seed")" -type f -iname "$(basename "$seed")" -exec cp -t "$seeddir" {} + 2>/dev/null || true
+      inputs+=("$seeddir")
+    else
+      inputs+=("$seed")
+    fi
+  done
+  options=(-max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 -print_final_stats=0
+           -artifact_prefix="$root/build-asan/fuzz/crash-$name-")
+  [ -n "$dict" ] && options+=(-dict="$dict")
+  echo "== $name: $seconds s"
+  if ! "$program" "${options[@]}" "${inputs[@]}" > "$root/build-asan/fuzz/$name.log" 2>&1; then
+    tail -n 40 "$root/build-asan/fuzz/$name.log"
+    failed+=("$name")
+  else
+    grep -E "^#[0-9]+.*DONE" "$root/build-asan/fuzz/$name.log" | tail -n 1 || true
+  fi
+done < "$list"
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "fuzz targets that failed: ${failed[*]}" >&2
+  exit 1
+fi

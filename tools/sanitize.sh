@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# The sanitizer build (clang, AddressSanitizer and UndefinedBehaviorSanitizer,
+# libFuzzer targets) of what its tests and the fuzz targets need, into
+# build-asan/; runs its tests, then every fuzz target briefly. Called by
+# tools/test.sh; KS_FUZZ_SECONDS sets how long each target runs (default 20).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+components="platform/vbrt;platform/fs;platform/automation;platform/profile;platform/rtf"
+components+=";addin/host/settings;addin/host/toolset;parser_engine;Parser/Browser;addin/formatter"
+[ -f build-asan/build.ninja ] || cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -gline-tables-only" \
+  -DCMAKE_CXX_COMPILER=clang++ -DKS_SANITIZE=ON -DKS_FUZZ=ON "-DKS_COMPONENTS=$components"
+ninja -C build-asan
+# Leaks are checked in every test process; the engine program turns the
+# check off for itself.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS=suppressions=$root/tools/lsan.supp
+# Every test but the formatter's pass over the whole corpus, which takes
+# CI's budget several times under the sanitizers and runs in build/ anyway;
+# the engine's corpus run stays, as its file buffers are now exact.
+(cd build-asan && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)" -E '^CorpusFormatting\.')
+"$root/tools/fuzz.sh" "${KS_FUZZ_SECONDS:-20}"
