@@ -69,6 +69,7 @@ struct Expr {
     char typeChar = 0;
     bool fixedArray = false;  // a variable declared with its bounds (Erase keeps its size)
     DeclType declType = DeclType::Variant;  // of a resolved variable
+    DeclType elementType = DeclType::Variant;  // of an array variable's items
     int slot = -1;
     std::string name;
     Variant value;          // Literal

@@ -975,7 +975,7 @@ void Interp::erase(const Instr& in, Frame& f) {
             if (!var.isArray()) continue;
             auto& holder = std::get<std::shared_ptr<VariantArray>>(var.storage());
             holder = std::make_shared<VariantArray>(*holder);
-            for (Variant& item : holder->items) item = defaultValue(e->declType);
+            for (Variant& item : holder->items) item = defaultValue(e->elementType);
         } else {
             var = Variant();
         }

@@ -233,9 +233,13 @@ Variant fnFormat(Interp&, BuiltinArgs& a) {
     std::string fmt = optText(a, 1, "");
     if (fmt.empty()) return Variant(v.isEmpty() ? std::string() : v.toString());
     std::string key = vbrt::LCase(fmt);
+    static const char* numericNames[] = {"general number", "fixed", "standard", "percent", "currency",
+                                         "yes/no", "true/false", "on/off"};
+    bool named = false;
+    for (const char* n : numericNames) named = named || key == n;
     bool isDate = v.type() == VarType::Date || (v.isString() && !vbrt::textToDouble(v.toString()) && parseDate(v.toString()));
     if (isDate || key == "short date" || key == "long date" || key == "short time" || key == "long time" ||
-        key == "general date" || fmt.find_first_of("yYdDhHnNsS") != std::string::npos) {
+        key == "general date" || (!named && fmt.find_first_of("yYdDhHnNsS") != std::string::npos)) {
         double serial = v.type() == VarType::Date ? std::get<automation::DateTag>(v.storage()).serial
                         : v.isString() ? parseDate(v.toString()).value_or(0) : v.toDouble();
         if (key == "short date") return Variant(formatDatePattern(serial, "m/d/yyyy"));

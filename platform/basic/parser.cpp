@@ -369,6 +369,7 @@ private:
                 std::string_view closer(c);
                 if (closer == "Next" && pendingNext_ > 0) {
                     --pendingNext_;
+                    nextFromList_ = true;
                     --depth_;
                     return "Next";
                 }
@@ -778,6 +779,10 @@ private:
 
     // "Next i, j" closes this loop and the one around it.
     void parseNextNames() {
+        if (nextFromList_) {  // this loop's name was in the inner loop's Next
+            nextFromList_ = false;
+            return;
+        }
         if (atStatementEnd()) return;
         expectName();
         while (accept(Tok::Comma)) {
@@ -1353,6 +1358,7 @@ private:
     int depth_ = 0;
     int singleIf_ = 0;
     int pendingNext_ = 0;
+    bool nextFromList_ = false;
     std::vector<Loop> loops_;
     std::vector<int> withSlots_;
 };

@@ -236,6 +236,7 @@ private:
         v->declType = isArray ? DeclType::Variant : type;
         v->name = e->name;
         v->fixedArray = d && !d->bounds.empty();
+        if (isArray) v->elementType = type;
         if (e->hasArgs) {
             // Array element, or the default member of an object.
             e = wrapIndex(std::move(v), std::move(e->args), e->line);
