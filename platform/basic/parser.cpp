@@ -492,6 +492,18 @@ private:
         parseAssignOrCall(line);
     }
 
+    static bool isReserved(const std::string& upper) {
+        static const char* words[] = {"AND", "OR", "NOT", "XOR", "EQV", "IMP", "MOD", "LIKE", "IS", "THEN",
+                                      "ELSE", "ELSEIF", "END", "IF", "TO", "STEP", "NEXT", "LOOP", "WEND", "DO",
+                                      "FOR", "EACH", "WHILE", "UNTIL", "SELECT", "CASE", "DIM", "REDIM", "SUB",
+                                      "FUNCTION", "CALL", "SET", "LET", "GOTO", "GOSUB", "RETURN", "EXIT", "WITH",
+                                      "ON", "RESUME", "CONST", "STATIC", "PRIVATE", "PUBLIC", "OPTION", "AS",
+                                      "BYVAL", "BYREF", "OPTIONAL", "PARAMARRAY", "NEW", "GLOBAL", "DECLARE"};
+        for (const char* w : words)
+            if (upper == w) return true;
+        return false;
+    }
+
     bool isStatementKeyword() const {
         static const char* words[] = {"Else", "End", "Resume", "Return", "Stop", "Loop", "Next", "Wend", "Exit", "Do"};
         for (const char* w : words)
@@ -1339,6 +1351,7 @@ private:
                 return e;
             }
         }
+        if (isReserved(word)) fail("Expected: expression");
         auto e = std::make_unique<Expr>(EK::Name, line);
         e->typeChar = cur().typeChar;
         e->name = next().text;
