@@ -83,7 +83,23 @@ std::size_t flatIndex(const VariantArray& a, const int32_t* idx, std::size_t n) 
 
 Interp::Interp() : err_(std::make_shared<ErrObject>()) {
     stack_.reserve(kValueStack);
-    refStack_.reserve(kValueStack);
+    refStack_.resize(kValueStack);
+}
+
+Variant* Interp::pushSlots(std::size_t n) {
+    std::size_t base = stackTop_;
+    if (base + n > kValueStack) raise(28);
+    if (base + n > stack_.size()) stack_.resize(base + n);
+    stackTop_ = base + n;
+    return stack_.data() + base;
+}
+
+void Interp::popSlots(std::size_t base) {
+    for (std::size_t i = base; i < stackTop_; ++i) {
+        Variant& v = stack_[i];
+        if (v.storage().index() >= 10) v = Variant();  // text, object or array
+    }
+    stackTop_ = base;
 }
 
 Interp::~Interp() = default;
@@ -118,7 +134,8 @@ std::optional<RunError> Interp::run(const std::string& name, std::vector<Variant
     err_->clear();
     err_->defaultSource = vbfs::baseNameOf(module->fileName);
     stack_.clear();
-    refStack_.clear();
+    stackTop_ = 0;
+    refTop_ = 0;
     depth_ = 0;
     pendingErrorLine_ = -1;
     stackBase_ = stackLimit();
@@ -146,7 +163,8 @@ std::optional<RunError> Interp::run(const std::string& name, std::vector<Variant
     }
     globals_.clear();
     stack_.clear();
-    refStack_.clear();
+    stackTop_ = 0;
+    refTop_ = 0;
     running = false;
     paused = false;
     if (hooks) hooks->end();
@@ -233,27 +251,25 @@ Variant Interp::callProc(Proc& p, const Expr* call, Frame* caller, std::vector<V
                            "\" is not supported: the macro engine cannot call Windows libraries");
     char marker;
     if ((stackBase_ && &marker < stackBase_) || depth_ > 100000) raise(28);
-    const std::size_t base = stack_.size();
-    const std::size_t rbase = refStack_.size();
+    const std::size_t base = stackTop_;
+    const std::size_t rbase = refTop_;
     const std::size_t np = p.params.size();
-    if (base + static_cast<std::size_t>(p.frameSize()) > kValueStack) raise(28);
-    stack_.resize(base + static_cast<std::size_t>(p.frameSize()));
-    refStack_.resize(rbase + np);
+    if (rbase + np > kValueStack) raise(28);
+    Frame f;
+    f.proc = &p;
+    f.slots = pushSlots(static_cast<std::size_t>(p.frameSize()));
+    f.refs = refStack_.data() + rbase;
+    refTop_ = rbase + np;
     ++depth_;
     struct Unwind {
         Interp& in;
         std::size_t base, rbase;
         ~Unwind() {
-            in.stack_.resize(base);
-            in.refStack_.resize(rbase);
+            in.popSlots(base);
+            in.refTop_ = rbase;
             --in.depth_;
         }
     } unwind{*this, base, rbase};
-
-    Frame f;
-    f.proc = &p;
-    f.slots = stack_.data() + base;
-    f.refs = refStack_.data() + rbase;
     if (p.eachLoops > 0) f.each = std::make_unique<EachState[]>(static_cast<std::size_t>(p.eachLoops));
 
     // Array elements passed by reference are copied in and written back.
@@ -264,9 +280,10 @@ Variant Interp::callProc(Proc& p, const Expr* call, Frame* caller, std::vector<V
     std::vector<CopyOut> copyOut;
 
     if (call) {
-        const Arg* bound[64] = {nullptr};
-        bool given[64] = {false};
+        const Arg* bound[64];
+        bool given[64];
         if (np > 64) raise(450);
+        for (std::size_t i = 0; i < np; ++i) given[i] = false;
         std::size_t positional = 0;
         std::vector<const Arg*> rest;
         bool hasParamArray = np > 0 && p.params.back().paramArray;
@@ -338,8 +355,16 @@ Variant Interp::callProc(Proc& p, const Expr* call, Frame* caller, std::vector<V
     }
     for (std::size_t i = 0; i < p.locals.size(); ++i) {
         const VarDecl& d = p.locals[i];
+        Variant& slot = f.slots[np + i];
         if (d.isStatic || d.isConst) continue;
-        if (d.type != DeclType::Variant || d.isArray || d.isNew || d.fixedLength) f.slots[np + i] = initialValueOf(d);
+        if (d.type != DeclType::Variant || d.isArray || d.isNew || d.fixedLength) {
+            // A number left by an earlier frame is reset in place.
+            if (d.type == DeclType::Long && !d.isArray && slot.storage().index() == 4) *std::get_if<int32_t>(&slot.storage()) = 0;
+            else if (d.type == DeclType::Double && !d.isArray && slot.storage().index() == 6) *std::get_if<double>(&slot.storage()) = 0;
+            else slot = initialValueOf(d);
+        } else if (slot.storage().index() != 0) {
+            slot = Variant();
+        }
     }
 
     execute(f);
@@ -432,6 +457,11 @@ void Interp::runLoop(Frame& f) {
         case Op::Set: {
             Variant t;
             const Variant& v = eval(*in.b, f, t);
+            if (in.op == Op::Let && isVariable(*in.a) && !v.isObject()) {
+                storeTyped(lvalue(*in.a, f), v, t, in.a->declType);
+                ++f.pc;
+                break;
+            }
             assign(*in.a, f, &v == &t ? std::move(t) : v, in.op == Op::Set);
             ++f.pc;
             break;
@@ -580,7 +610,23 @@ Variant& Interp::lvalue(const Expr& e, Frame& f) {
     }
 }
 
+// Copies a number into a slot that already holds one of its type, without
+// going through the variant's generic assignment.
+inline bool storeScalar(Variant& dst, const Variant& v) {
+    auto& d = dst.storage();
+    const auto& s = v.storage();
+    if (d.index() != s.index()) return false;
+    switch (s.index()) {
+    case 3: *std::get_if<int16_t>(&d) = *std::get_if<int16_t>(&s); return true;
+    case 4: *std::get_if<int32_t>(&d) = *std::get_if<int32_t>(&s); return true;
+    case 6: *std::get_if<double>(&d) = *std::get_if<double>(&s); return true;
+    case 8: *std::get_if<bool>(&d) = *std::get_if<bool>(&s); return true;
+    default: return false;
+    }
+}
+
 void Interp::storeTyped(Variant& dst, const Variant& v, Variant& tmp, DeclType type) {
+    if (storeScalar(dst, v)) return;
     if (type == DeclType::Variant || matchesType(v, type)) {
         if (&v == &tmp) dst = std::move(tmp);
         else dst = v;
@@ -743,22 +789,78 @@ Variant Interp::callBuiltin(const Expr& e, Frame& f) {
     BuiltinArgs b;
     std::size_t n = e.args.size();
     if (n > static_cast<std::size_t>(BuiltinArgs::kMax)) raise(450);
-    std::size_t base = stack_.size();
-    if (base + n > kValueStack) raise(28);
-    stack_.resize(base + n);
+    std::size_t base = stackTop_;
+    Variant* temps = pushSlots(n);
     struct Pop {
-        std::vector<Variant>& s;
+        Interp& in;
         std::size_t base;
-        ~Pop() { s.resize(base); }
-    } pop{stack_, base};
+        ~Pop() { in.popSlots(base); }
+    } pop{*this, base};
     for (std::size_t i = 0; i < n; ++i) {
         const Expr* x = e.args[i].expr.get();
-        b.v[i] = x ? &eval(*x, f, stack_[base + i]) : nullptr;
+        b.v[i] = x ? &eval(*x, f, temps[i]) : nullptr;
     }
     b.n = static_cast<int>(n);
     b.line = e.line;
     return e.builtin(*this, b);
 }
+
+namespace {
+
+template <class T>
+inline void setScalar(Variant& dst, T value) {
+    if (auto p = std::get_if<T>(&dst.storage())) *p = value;
+    else dst.storage().template emplace<T>(value);
+}
+
+// Longs and Doubles, the bulk of a macro's arithmetic, without the general
+// rules; anything unusual (overflow, other types) takes the general path.
+inline bool fastBinary(BinOp op, const Variant& a, const Variant& b, Variant& out) {
+    const auto& sa = a.storage();
+    const auto& sb = b.storage();
+    if (sa.index() == 4 && sb.index() == 4) {
+        int64_t x = *std::get_if<int32_t>(&sa), y = *std::get_if<int32_t>(&sb), r;
+        switch (op) {
+        case BinOp::Add: r = x + y; break;
+        case BinOp::Sub: r = x - y; break;
+        case BinOp::Mul: r = x * y; break;
+        case BinOp::Mod:
+            if (y == 0) return false;
+            r = x % y;
+            break;
+        case BinOp::IntDiv:
+            if (y == 0) return false;
+            r = x / y;
+            break;
+        case BinOp::And: r = x & y; break;
+        case BinOp::Or: r = x | y; break;
+        case BinOp::Eq: setScalar(out, x == y); return true;
+        case BinOp::Ne: setScalar(out, x != y); return true;
+        case BinOp::Lt: setScalar(out, x < y); return true;
+        case BinOp::Le: setScalar(out, x <= y); return true;
+        case BinOp::Gt: setScalar(out, x > y); return true;
+        case BinOp::Ge: setScalar(out, x >= y); return true;
+        default: return false;
+        }
+        if (r < INT32_MIN || r > INT32_MAX) return false;
+        setScalar(out, static_cast<int32_t>(r));
+        return true;
+    }
+    if (sa.index() == 6 && sb.index() == 6) {
+        double x = *std::get_if<double>(&sa), y = *std::get_if<double>(&sb);
+        switch (op) {
+        case BinOp::Add: setScalar(out, x + y); return true;
+        case BinOp::Sub: setScalar(out, x - y); return true;
+        case BinOp::Mul: setScalar(out, x * y); return true;
+        case BinOp::Lt: setScalar(out, x < y); return true;
+        case BinOp::Gt: setScalar(out, x > y); return true;
+        default: return false;
+        }
+    }
+    return false;
+}
+
+}  // namespace
 
 const Variant& Interp::eval(const Expr& e, Frame& f, Variant& tmp) {
     switch (e.kind) {
@@ -770,10 +872,14 @@ const Variant& Interp::eval(const Expr& e, Frame& f, Variant& tmp) {
     case EK::Extension: return extensions[static_cast<std::size_t>(e.slot)].value;
     case EK::Paren: return eval(*e.left, f, tmp);
     case EK::Binary: {
-        Variant ta, tb;
-        const Variant& a = eval(*e.left, f, ta);
+        // The left operand may live in tmp: both operands are read before
+        // tmp receives the result.
+        Variant tb;
+        const Variant& a = eval(*e.left, f, tmp);
         const Variant& b = eval(*e.right, f, tb);
-        tmp = binaryOp(e.op, a, b, compareMode());
+        if (fastBinary(e.op, a, b, tmp)) return tmp;
+        Variant r = binaryOp(e.op, a, b, compareMode());
+        tmp = std::move(r);
         return tmp;
     }
     case EK::Unary: {

@@ -151,8 +151,15 @@ private:
 
     void initGlobals();
 
+    // The value stack only grows during a run (its storage is reserved, so
+    // slots never move); a frame leaves numbers behind and clears only
+    // texts, objects and arrays, so a call costs no constructions.
+    Variant* pushSlots(std::size_t n);
+    void popSlots(std::size_t base);
     std::vector<Variant> stack_;
+    std::size_t stackTop_ = 0;
     std::vector<Variant*> refStack_;
+    std::size_t refTop_ = 0;
     std::vector<Variant> globals_;
     int depth_ = 0;
     char* stackBase_ = nullptr;

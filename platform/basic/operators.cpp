@@ -307,6 +307,8 @@ Variant coerce(const Variant& v, DeclType type) {
     case DeclType::Record: return v;
     case DeclType::Integer:
         if (v.storage().index() == 3) return v;
+        if (auto p = std::get_if<int32_t>(&v.storage()); p && *p >= -32768 && *p <= 32767)
+            return Variant(static_cast<int16_t>(*p));
         if (v.isString()) return Variant(static_cast<int16_t>(([&] {
             auto d = numberOf(v);
             auto r = vbrt::integerOf(d);
@@ -316,6 +318,7 @@ Variant coerce(const Variant& v, DeclType type) {
         return Variant(v.toInteger());
     case DeclType::Long:
         if (v.storage().index() == 4) return v;
+        if (auto p = std::get_if<int16_t>(&v.storage())) return Variant(static_cast<int32_t>(*p));
         if (v.isString()) {
             auto r = vbrt::longOf(numberOf(v));
             if (!r) raise(6);
@@ -326,6 +329,8 @@ Variant coerce(const Variant& v, DeclType type) {
     case DeclType::Double:
     case DeclType::Currency:
         if (v.storage().index() == 6) return v;
+        if (auto p = std::get_if<int32_t>(&v.storage())) return Variant(static_cast<double>(*p));
+        if (auto p = std::get_if<int16_t>(&v.storage())) return Variant(static_cast<double>(*p));
         return Variant(numberOf(v));
     case DeclType::String:
         if (v.isString()) return v;

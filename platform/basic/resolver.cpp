@@ -209,6 +209,7 @@ private:
         case EK::Binary:
             resolve(e->left);
             resolve(e->right);
+            typeBinary(*e);
             return;
         case EK::Index:
             resolve(e->left);
@@ -216,6 +217,44 @@ private:
             return;
         default: return;
         }
+    }
+
+    // The type an expression has whatever its values, where that is known.
+    static DeclType staticType(const Expr& e) {
+        if (e.kind == EK::Literal) {
+            switch (e.value.storage().index()) {
+            case 3: return DeclType::Integer;
+            case 4: return DeclType::Long;
+            case 6: return DeclType::Double;
+            default: return DeclType::Variant;
+            }
+        }
+        if (isVar(e) || e.kind == EK::Binary) return e.declType;
+        return DeclType::Variant;
+    }
+
+    // An Integer literal beside a Long or a Double is taken at that width,
+    // which the operator would do anyway, so the evaluator meets two
+    // operands of one type.
+    static void typeBinary(Expr& e) {
+        auto widen = [](ExprPtr& lit, DeclType other) {
+            if (lit->kind != EK::Literal || lit->value.storage().index() != 3) return;
+            int16_t v = *std::get_if<int16_t>(&lit->value.storage());
+            if (other == DeclType::Long) lit->value = Variant(static_cast<int32_t>(v));
+            else if (other == DeclType::Double) lit->value = Variant(static_cast<double>(v));
+        };
+        bool arithmetic = e.op == BinOp::Add || e.op == BinOp::Sub || e.op == BinOp::Mul || e.op == BinOp::Mod ||
+                          e.op == BinOp::IntDiv || e.op == BinOp::And || e.op == BinOp::Or;
+        bool comparison = e.op == BinOp::Eq || e.op == BinOp::Ne || e.op == BinOp::Lt || e.op == BinOp::Le ||
+                          e.op == BinOp::Gt || e.op == BinOp::Ge;
+        if (!arithmetic && !comparison) return;
+        widen(e.left, staticType(*e.right));
+        widen(e.right, staticType(*e.left));
+        DeclType l = staticType(*e.left), r = staticType(*e.right);
+        if (arithmetic && l == r && (l == DeclType::Long || (l == DeclType::Double && e.op != BinOp::Mod &&
+                                                             e.op != BinOp::IntDiv && e.op != BinOp::And &&
+                                                             e.op != BinOp::Or)))
+            e.declType = l;
     }
 
     ExprPtr wrapIndex(ExprPtr base, std::vector<Arg> args, int line) {

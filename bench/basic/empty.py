@@ -1,0 +1,1 @@
+# Nothing: the start of the interpreter, subtracted from the others.
