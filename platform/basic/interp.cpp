@@ -1,11 +1,13 @@
 #include "basic/interp.h"
 
 #include <pthread.h>
+#include <sys/mman.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <optional>
 
 #include "automation/collection.h"
 #include "automation/registry.h"
@@ -79,11 +81,39 @@ std::size_t flatIndex(const VariantArray& a, const int32_t* idx, std::size_t n) 
     return off;
 }
 
+// Copies a number into a slot that already holds one of its type, without
+// going through the variant's generic assignment.
+inline bool storeScalar(Variant& dst, const Variant& v) {
+    auto& d = dst.storage();
+    const auto& s = v.storage();
+    if (d.index() != s.index()) return false;
+    switch (s.index()) {
+    case 3: *std::get_if<int16_t>(&d) = *std::get_if<int16_t>(&s); return true;
+    case 4: *std::get_if<int32_t>(&d) = *std::get_if<int32_t>(&s); return true;
+    case 6: *std::get_if<double>(&d) = *std::get_if<double>(&s); return true;
+    case 8: *std::get_if<bool>(&d) = *std::get_if<bool>(&s); return true;
+    default: return false;
+    }
+}
+
 }  // namespace
 
 Interp::Interp() : err_(std::make_shared<ErrObject>()) {
     stack_.reserve(kValueStack);
     refStack_.resize(kValueStack);
+}
+
+Interp::PooledArgs::PooledArgs(Interp& interp)
+    : in(interp),
+      args(*(interp.argDepth_ < interp.argPool_.size()
+                 ? interp.argPool_[interp.argDepth_]
+                 : interp.argPool_.emplace_back(std::make_unique<Args>()))) {
+    ++in.argDepth_;
+}
+
+Interp::PooledArgs::~PooledArgs() {
+    args.values().clear();
+    --in.argDepth_;
 }
 
 Variant* Interp::pushSlots(std::size_t n) {
@@ -149,7 +179,8 @@ std::optional<RunError> Interp::run(const std::string& name, std::vector<Variant
     std::optional<RunError> result;
     try {
         initGlobals();
-        callProc(*it->second, nullptr, nullptr, &args);
+        Variant ignored;
+        callProc(*it->second, nullptr, nullptr, &args, ignored);
     } catch (const RunAbort&) {
     } catch (const automation::Error& e) {
         failure.line = pendingErrorLine_ >= 0 ? pendingErrorLine_ : currentLine;
@@ -206,8 +237,17 @@ Variant Interp::makeArray(const std::vector<std::pair<int32_t, int32_t>>& bounds
     a.lowerBound = bounds[0].first;
     if (bounds.size() > 1)
         for (const auto& [lo, hi] : bounds) a.dims.push_back({lo, hi});
+    a.items.reserve(count);
+    // Large arrays ask for huge pages: filling one otherwise costs a page
+    // fault every 4 KB, most of the time a big ReDim takes.
+    std::size_t bytes = count * sizeof(Variant);
+    if (bytes >= (4u << 20)) {
+        constexpr uintptr_t kHuge = 2u << 20;
+        uintptr_t start = (reinterpret_cast<uintptr_t>(a.items.data()) + kHuge - 1) & ~(kHuge - 1);
+        uintptr_t end = (reinterpret_cast<uintptr_t>(a.items.data()) + bytes) & ~(kHuge - 1);
+        if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+    }
     if (type == DeclType::Record) {
-        a.items.reserve(count);
         for (std::size_t i = 0; i < count; ++i) a.items.push_back(newRecord(typeName));
     } else {
         a.items.assign(count, defaultValue(type));
@@ -245,7 +285,7 @@ Variant Interp::evalConstant(const Expr& e) {
 
 // --- calls ---------------------------------------------------------------------
 
-Variant Interp::callProc(Proc& p, const Expr* call, Frame* caller, std::vector<Variant>* direct) {
+void Interp::callProc(Proc& p, const Expr* call, Frame* caller, std::vector<Variant>* direct, Variant& result) {
     if (p.kind == Proc::Declared)
         raise(453, "", "Declare of '" + p.name + "' in \"" + p.declaredLibrary +
                            "\" is not supported: the macro engine cannot call Windows libraries");
@@ -330,9 +370,13 @@ Variant Interp::callProc(Proc& p, const Expr* call, Frame* caller, std::vector<V
                 f.refs[i] = &lvalue(ax, *caller);
                 continue;
             }
-            Variant t;
-            const Variant& v = eval(ax, *caller, t);
-            storeTyped(own, v, t, prm.isArray ? DeclType::Variant : prm.type);
+            if (const Variant* lv = leaf(ax, *caller)) {
+                storeTyped(own, *lv, own, prm.isArray ? DeclType::Variant : prm.type);
+            } else {
+                Variant t;
+                const Variant& v = eval(ax, *caller, t);
+                storeTyped(own, v, t, prm.isArray ? DeclType::Variant : prm.type);
+            }
             if (!prm.byVal && ax.kind == EK::Index && isVariable(*ax.left)) copyOut.push_back({&ax, i});
         }
     } else if (direct) {
@@ -370,8 +414,12 @@ Variant Interp::callProc(Proc& p, const Expr* call, Frame* caller, std::vector<V
     execute(f);
 
     for (const CopyOut& c : copyOut) assign(*c.target, *caller, f.slots[c.param], false);
-    if (p.resultSlot >= 0) return std::move(f.slots[p.resultSlot]);
-    return Variant();
+    if (p.resultSlot >= 0) {
+        Variant& value = f.slots[p.resultSlot];
+        if (!storeScalar(result, value)) result = std::move(value);
+    } else if (result.storage().index() != 0) {
+        result = Variant();
+    }
 }
 
 void Interp::execute(Frame& f) {
@@ -447,7 +495,7 @@ void Interp::runLoop(Frame& f) {
         case Op::Call: {
             Variant t;
             const Expr& e = *in.a;
-            if (e.kind == EK::CallProc) callProc(*e.proc, &e, &f, nullptr);
+            if (e.kind == EK::CallProc) callProc(*e.proc, &e, &f, nullptr, t);
             else if (e.kind == EK::Member) callMember(e, f, CallKind::Method, nullptr);
             else eval(e, f, t);
             ++f.pc;
@@ -456,7 +504,8 @@ void Interp::runLoop(Frame& f) {
         case Op::Let:
         case Op::Set: {
             Variant t;
-            const Variant& v = eval(*in.b, f, t);
+            const Variant* lv = leaf(*in.b, f);
+            const Variant& v = lv ? *lv : eval(*in.b, f, t);
             if (in.op == Op::Let && isVariable(*in.a) && !v.isObject()) {
                 storeTyped(lvalue(*in.a, f), v, t, in.a->declType);
                 ++f.pc;
@@ -485,8 +534,9 @@ void Interp::runLoop(Frame& f) {
             f.pc = in.target;
             break;
         case Op::JumpFalse: {
-            Variant t;
-            const Variant& v = eval(*in.a, f, t);
+            std::optional<Variant> t;
+            const Variant* lv = leaf(*in.a, f);
+            const Variant& v = lv ? *lv : eval(*in.a, f, t.emplace());
             bool truth;
             if (auto b = std::get_if<bool>(&v.storage())) truth = *b;
             else truth = v.isNull() ? false : v.toBool();
@@ -610,21 +660,6 @@ Variant& Interp::lvalue(const Expr& e, Frame& f) {
     }
 }
 
-// Copies a number into a slot that already holds one of its type, without
-// going through the variant's generic assignment.
-inline bool storeScalar(Variant& dst, const Variant& v) {
-    auto& d = dst.storage();
-    const auto& s = v.storage();
-    if (d.index() != s.index()) return false;
-    switch (s.index()) {
-    case 3: *std::get_if<int16_t>(&d) = *std::get_if<int16_t>(&s); return true;
-    case 4: *std::get_if<int32_t>(&d) = *std::get_if<int32_t>(&s); return true;
-    case 6: *std::get_if<double>(&d) = *std::get_if<double>(&s); return true;
-    case 8: *std::get_if<bool>(&d) = *std::get_if<bool>(&s); return true;
-    default: return false;
-    }
-}
-
 void Interp::storeTyped(Variant& dst, const Variant& v, Variant& tmp, DeclType type) {
     if (storeScalar(dst, v)) return;
     if (type == DeclType::Variant || matchesType(v, type)) {
@@ -712,7 +747,8 @@ Variant* Interp::elementRef(Variant& array, const std::vector<Arg>& args, Frame&
     return &holder->items[flatIndex(*holder, idx, args.size())];
 }
 
-const Variant& Interp::indexValue(const Variant& base, const std::vector<Arg>& args, Frame& f, Variant& tmp) {
+const Variant& Interp::indexValue(const Variant& base, const Expr& index, Frame& f, Variant& tmp) {
+    const std::vector<Arg>& args = index.args;
     if (base.isArray()) {
         int32_t idx[60];
         if (args.size() > 60) raise(9);
@@ -728,9 +764,18 @@ const Variant& Interp::indexValue(const Variant& base, const std::vector<Arg>& a
     }
     if (base.isObject()) {
         ObjectPtr obj = objectOf(base);
-        Args a;
-        evalArgs(args, f, a);
-        Variant r = obj->invoke("", CallKind::Get, a);
+        PooledArgs pooled(*this);
+        evalArgs(args, f, pooled.args);
+        // The default member, found once per class.
+        const automation::ClassInfo& info = obj->classInfo();
+        if (index.cachedClass != &info) {
+            index.cachedClass = &info;
+            index.cachedMember = info.defaultMember.empty() ? nullptr : info.find(info.defaultMember);
+        }
+        const automation::MemberInfo* m = index.cachedMember;
+        Variant r = m && m->get      ? m->get(*obj, pooled.args)
+                    : m && m->method ? m->method(*obj, pooled.args)
+                                     : obj->invoke("", CallKind::Get, pooled.args);
         tmp = std::move(r);
         return tmp;
     }
@@ -742,6 +787,10 @@ void Interp::evalArgs(const std::vector<Arg>& args, Frame& f, Args& out) {
     for (const Arg& a : args) {
         if (!a.expr) {
             out.push(Variant::missing());
+            continue;
+        }
+        if (const Variant* v = leaf(*a.expr, f)) {
+            out.push(*v);
             continue;
         }
         Variant t;
@@ -764,7 +813,8 @@ void Interp::writeBack(const std::vector<Arg>& args, Frame& f, Args& values) {
 Variant Interp::callMember(const Expr& e, Frame& f, CallKind kind, Variant* assigned) {
     Variant t;
     ObjectPtr obj = objectOf(eval(*e.left, f, t));
-    Args args;
+    PooledArgs pooled(*this);
+    Args& args = pooled.args;
     evalArgs(e.args, f, args);
     Variant r;
     if (assigned) {
@@ -815,11 +865,47 @@ inline void setScalar(Variant& dst, T value) {
 
 // Longs and Doubles, the bulk of a macro's arithmetic, without the general
 // rules; anything unusual (overflow, other types) takes the general path.
-inline bool fastBinary(BinOp op, const Variant& a, const Variant& b, Variant& out) {
+inline bool fastBinary(BinOp op, const Variant& a, const Variant& b, Variant& out, CompareMode mode) {
     const auto& sa = a.storage();
     const auto& sb = b.storage();
-    if (sa.index() == 4 && sb.index() == 4) {
-        int64_t x = *std::get_if<int32_t>(&sa), y = *std::get_if<int32_t>(&sb), r;
+    const std::size_t ia = sa.index(), ib = sb.index();
+    if (ia == 10 && ib == 10 && mode == CompareMode::Binary && (op == BinOp::Eq || op == BinOp::Ne)) {
+        bool same = *std::get_if<std::string>(&sa) == *std::get_if<std::string>(&sb);
+        setScalar(out, op == BinOp::Eq ? same : !same);
+        return true;
+    }
+    // Integers of both widths and Doubles mixed: Double when either is one;
+    // else Long arithmetic, given back as an Integer when both were.
+    const bool numA = ia == 3 || ia == 4 || ia == 6, numB = ib == 3 || ib == 4 || ib == 6;
+    if (!numA || !numB) return false;
+    if (ia == 6 || ib == 6 || op == BinOp::Div) {
+        double x = ia == 6 ? *std::get_if<double>(&sa) : ia == 4 ? *std::get_if<int32_t>(&sa) : *std::get_if<int16_t>(&sa);
+        double y = ib == 6 ? *std::get_if<double>(&sb) : ib == 4 ? *std::get_if<int32_t>(&sb) : *std::get_if<int16_t>(&sb);
+        double r;
+        switch (op) {
+        case BinOp::Add: r = x + y; break;
+        case BinOp::Sub: r = x - y; break;
+        case BinOp::Mul: r = x * y; break;
+        case BinOp::Div:
+            if (y == 0) return false;
+            r = x / y;
+            break;
+        case BinOp::Eq: setScalar(out, x == y); return true;
+        case BinOp::Ne: setScalar(out, x != y); return true;
+        case BinOp::Lt: setScalar(out, x < y); return true;
+        case BinOp::Le: setScalar(out, x <= y); return true;
+        case BinOp::Gt: setScalar(out, x > y); return true;
+        case BinOp::Ge: setScalar(out, x >= y); return true;
+        default: return false;
+        }
+        if (!std::isfinite(r)) return false;
+        setScalar(out, r);
+        return true;
+    }
+    {
+        int64_t x = ia == 4 ? *std::get_if<int32_t>(&sa) : *std::get_if<int16_t>(&sa);
+        int64_t y = ib == 4 ? *std::get_if<int32_t>(&sb) : *std::get_if<int16_t>(&sb);
+        int64_t r;
         switch (op) {
         case BinOp::Add: r = x + y; break;
         case BinOp::Sub: r = x - y; break;
@@ -842,26 +928,21 @@ inline bool fastBinary(BinOp op, const Variant& a, const Variant& b, Variant& ou
         case BinOp::Ge: setScalar(out, x >= y); return true;
         default: return false;
         }
+        if (ia == 3 && ib == 3) {
+            if (r < -32768 || r > 32767) return false;
+            setScalar(out, static_cast<int16_t>(r));
+            return true;
+        }
         if (r < INT32_MIN || r > INT32_MAX) return false;
         setScalar(out, static_cast<int32_t>(r));
         return true;
     }
-    if (sa.index() == 6 && sb.index() == 6) {
-        double x = *std::get_if<double>(&sa), y = *std::get_if<double>(&sb);
-        switch (op) {
-        case BinOp::Add: setScalar(out, x + y); return true;
-        case BinOp::Sub: setScalar(out, x - y); return true;
-        case BinOp::Mul: setScalar(out, x * y); return true;
-        case BinOp::Lt: setScalar(out, x < y); return true;
-        case BinOp::Gt: setScalar(out, x > y); return true;
-        default: return false;
-        }
-    }
-    return false;
 }
 
 }  // namespace
 
+// The dispatcher stays small, so that a call costs little; the cases that
+// need room of their own are functions of their own.
 const Variant& Interp::eval(const Expr& e, Frame& f, Variant& tmp) {
     switch (e.kind) {
     case EK::Literal: return e.value;
@@ -869,28 +950,38 @@ const Variant& Interp::eval(const Expr& e, Frame& f, Variant& tmp) {
     case EK::WithObject: return f.slots[e.slot];
     case EK::Param: return *f.refs[e.slot];
     case EK::Global: return globals_[static_cast<std::size_t>(e.slot)];
+    case EK::Binary: return evalBinary(e, f, tmp);
+    case EK::CallProc:
+        callProc(*e.proc, &e, &f, nullptr, tmp);
+        return tmp;
+    default: return evalOther(e, f, tmp);
+    }
+}
+
+const Variant& Interp::evalBinary(const Expr& e, Frame& f, Variant& tmp) {
+    // The left operand may live in tmp: both operands are read before tmp
+    // receives the result.
+    const Variant* a = leaf(*e.left, f);
+    if (!a) a = &eval(*e.left, f, tmp);
+    const Variant* b = leaf(*e.right, f);
+    std::optional<Variant> tb;
+    if (!b) b = &eval(*e.right, f, tb.emplace());
+    if (fastBinary(e.op, *a, *b, tmp, module->compare)) return tmp;
+    Variant r = binaryOp(e.op, *a, *b, compareMode());
+    tmp = std::move(r);
+    return tmp;
+}
+
+const Variant& Interp::evalOther(const Expr& e, Frame& f, Variant& tmp) {
+    switch (e.kind) {
     case EK::Extension: return extensions[static_cast<std::size_t>(e.slot)].value;
     case EK::Paren: return eval(*e.left, f, tmp);
-    case EK::Binary: {
-        // The left operand may live in tmp: both operands are read before
-        // tmp receives the result.
-        Variant tb;
-        const Variant& a = eval(*e.left, f, tmp);
-        const Variant& b = eval(*e.right, f, tb);
-        if (fastBinary(e.op, a, b, tmp)) return tmp;
-        Variant r = binaryOp(e.op, a, b, compareMode());
-        tmp = std::move(r);
-        return tmp;
-    }
     case EK::Unary: {
         Variant ta;
         const Variant& a = eval(*e.left, f, ta);
         tmp = e.op == BinOp::Sub ? negate(a) : logicalNot(a);
         return tmp;
     }
-    case EK::CallProc:
-        tmp = callProc(*e.proc, &e, &f, nullptr);
-        return tmp;
     case EK::CallBuiltin:
         tmp = callBuiltin(e, f);
         return tmp;
@@ -907,7 +998,7 @@ const Variant& Interp::eval(const Expr& e, Frame& f, Variant& tmp) {
     case EK::Index: {
         Variant t;
         const Variant& base = eval(*e.left, f, t);
-        return indexValue(base, e.args, f, tmp);
+        return indexValue(base, e, f, tmp);
     }
     case EK::New:
         tmp = newObject(e.name, e.line);
@@ -1056,16 +1147,21 @@ void Interp::redim(const Instr& in, Frame& f) {
         Variant& var = lvalue(*d.target, f);
         Variant fresh = makeArray(bounds, d.target->declType, d.target->name);
         if (in.mode == 1 && var.isArray()) {
-            const VariantArray& old = var.array();
+            // The old items move over unless another variable shares them.
+            auto& holder = std::get<std::shared_ptr<VariantArray>>(var.storage());
+            if (holder.use_count() > 1) holder = std::make_shared<VariantArray>(*holder);
+            VariantArray& old = *holder;
             VariantArray& now = std::get<std::shared_ptr<VariantArray>>(fresh.storage()).operator*();
             if (old.dims.empty() && now.dims.empty()) {
-                for (std::size_t i = 0; i < old.items.size() && i < now.items.size(); ++i) now.items[i] = old.items[i];
+                for (std::size_t i = 0; i < old.items.size() && i < now.items.size(); ++i)
+                    now.items[i] = std::move(old.items[i]);
             } else if (old.dims.size() == now.dims.size()) {
                 // Only the last dimension may change: the leading ones keep
                 // their layout, so items keep their places.
                 for (std::size_t i = 0; i + 1 < old.dims.size(); ++i)
                     if (old.dims[i].lower != now.dims[i].lower || old.dims[i].upper != now.dims[i].upper) raise(9);
-                for (std::size_t i = 0; i < old.items.size() && i < now.items.size(); ++i) now.items[i] = old.items[i];
+                for (std::size_t i = 0; i < old.items.size() && i < now.items.size(); ++i)
+                    now.items[i] = std::move(old.items[i]);
             } else {
                 raise(9);
             }

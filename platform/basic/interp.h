@@ -118,7 +118,8 @@ private:
     friend struct Evaluator;
 
     // frames
-    Variant callProc(Proc& proc, const Expr* call, Frame* caller, std::vector<Variant>* direct);
+    // The function's value goes into `result`.
+    void callProc(Proc& proc, const Expr* call, Frame* caller, std::vector<Variant>* direct, Variant& result);
     void execute(Frame& f);
     void runLoop(Frame& f);
     bool handleError(Frame& f, const automation::Error& e);
@@ -126,6 +127,19 @@ private:
 
     // expressions
     const Variant& eval(const Expr& e, Frame& f, Variant& tmp);
+    // A variable or literal without a call: most operands are one.
+    const Variant* leaf(const Expr& e, Frame& f) {
+        switch (e.kind) {
+        case EK::Literal: return &e.value;
+        case EK::Local:
+        case EK::WithObject: return &f.slots[e.slot];
+        case EK::Param: return f.refs[e.slot];
+        case EK::Global: return &globals_[static_cast<std::size_t>(e.slot)];
+        default: return nullptr;
+        }
+    }
+    const Variant& evalBinary(const Expr& e, Frame& f, Variant& tmp);
+    const Variant& evalOther(const Expr& e, Frame& f, Variant& tmp);
     Variant& lvalue(const Expr& e, Frame& f);
     void assign(const Expr& target, Frame& f, Variant value, bool isSet);
     void storeTyped(Variant& dst, const Variant& v, Variant& tmp, DeclType type);
@@ -133,7 +147,7 @@ private:
     Variant callMember(const Expr& e, Frame& f, automation::CallKind kind, Variant* assigned);
     void evalArgs(const std::vector<Arg>& args, Frame& f, automation::Args& out);
     void writeBack(const std::vector<Arg>& args, Frame& f, automation::Args& values);
-    const Variant& indexValue(const Variant& base, const std::vector<Arg>& args, Frame& f, Variant& tmp);
+    const Variant& indexValue(const Variant& base, const Expr& index, Frame& f, Variant& tmp);
     Variant* elementRef(Variant& array, const std::vector<Arg>& args, Frame& f);
     automation::ObjectPtr objectOf(const Variant& v);
 
@@ -156,6 +170,15 @@ private:
     // texts, objects and arrays, so a call costs no constructions.
     Variant* pushSlots(std::size_t n);
     void popSlots(std::size_t base);
+    // Argument lists of host calls, reused so a call allocates nothing.
+    struct PooledArgs {
+        Interp& in;
+        automation::Args& args;
+        explicit PooledArgs(Interp& interp);
+        ~PooledArgs();
+    };
+    std::vector<std::unique_ptr<automation::Args>> argPool_;
+    std::size_t argDepth_ = 0;
     std::vector<Variant> stack_;
     std::size_t stackTop_ = 0;
     std::vector<Variant*> refStack_;

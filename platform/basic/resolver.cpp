@@ -209,6 +209,9 @@ private:
         case EK::Binary:
             resolve(e->left);
             resolve(e->right);
+            // Parentheses only matter to a by-reference argument.
+            while (e->left->kind == EK::Paren) e->left = std::move(e->left->left);
+            while (e->right->kind == EK::Paren) e->right = std::move(e->right->left);
             typeBinary(*e);
             return;
         case EK::Index:

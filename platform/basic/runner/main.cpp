@@ -5,7 +5,12 @@
 // and Command$. Exit status: 0 after a run to its end, 1 after an uncaught
 // run-time error, 2 when the file cannot be read or does not compile; the
 // error goes to standard error as "file:line: text".
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -41,6 +46,23 @@ public:
     }
 };
 
+// A macro's values live on the heap, and on a virtual machine a page fault
+// every 4 KB is much of what building a large array or collection costs.
+// The runner is one short batch: it grows its heap in large steps, keeps
+// big blocks there, and asks for huge pages over the whole reserve.
+void useHugePagesForHeap() {
+    constexpr std::size_t kReserve = 256u << 20;
+    constexpr uintptr_t kHuge = 2u << 20;
+    mallopt(M_TOP_PAD, static_cast<int>(kReserve));
+    mallopt(M_TRIM_THRESHOLD, static_cast<int>(kReserve));
+    mallopt(M_MMAP_THRESHOLD, static_cast<int>(kReserve / 2));
+    void* probe = std::malloc(1u << 20);  // grows the heap by the reserve
+    uintptr_t start = (reinterpret_cast<uintptr_t>(probe) + kHuge - 1) & ~(kHuge - 1);
+    uintptr_t end = reinterpret_cast<uintptr_t>(sbrk(0)) & ~(kHuge - 1);
+    if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+    std::free(probe);
+}
+
 void report(const basic::RunError& e) {
     std::fprintf(stderr, "%s:%d: %s\n", e.file.c_str(), e.line, e.text.c_str());
 }
@@ -57,6 +79,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string path = argv[1];
+    useHugePagesForHeap();
     basic::Engine engine;
     if (auto err = engine.loadFile(path)) {
         report(*err);

@@ -1,1 +1,0 @@
-# Nothing: the start of the interpreter, subtracted from the others.
