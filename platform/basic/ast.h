@@ -68,6 +68,7 @@ struct Expr {
     bool hasArgs = false;   // written with parentheses or an argument list
     char typeChar = 0;
     bool fixedArray = false;  // a variable declared with its bounds (Erase keeps its size)
+    bool namedArgs = false;   // a call with name:= arguments
     DeclType declType = DeclType::Variant;  // of a resolved variable
     DeclType elementType = DeclType::Variant;  // of an array variable's items
     int slot = -1;
@@ -196,6 +197,7 @@ struct Proc {
     std::vector<Instr> code;
     std::map<std::string, int> labels;  // upper-cased label -> instruction
     int resultSlot = -1;
+    std::vector<int> initLocals;  // locals set to their start value at each call
     int eachLoops = 0;   // For Each loop states
     int endLine = 0;
 

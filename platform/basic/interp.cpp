@@ -116,7 +116,7 @@ Interp::PooledArgs::~PooledArgs() {
     --in.argDepth_;
 }
 
-Variant* Interp::pushSlots(std::size_t n) {
+inline Variant* Interp::pushSlots(std::size_t n) {
     std::size_t base = stackTop_;
     if (base + n > kValueStack) raise(28);
     if (base + n > stack_.size()) stack_.resize(base + n);
@@ -124,7 +124,7 @@ Variant* Interp::pushSlots(std::size_t n) {
     return stack_.data() + base;
 }
 
-void Interp::popSlots(std::size_t base) {
+inline void Interp::popSlots(std::size_t base) {
     for (std::size_t i = base; i < stackTop_; ++i) {
         Variant& v = stack_[i];
         if (v.storage().index() >= 10) v = Variant();  // text, object or array
@@ -323,11 +323,22 @@ void Interp::callProc(Proc& p, const Expr* call, Frame* caller, std::vector<Vari
         const Arg* bound[64];
         bool given[64];
         if (np > 64) raise(450);
-        for (std::size_t i = 0; i < np; ++i) given[i] = false;
         std::size_t positional = 0;
         std::vector<const Arg*> rest;
         bool hasParamArray = np > 0 && p.params.back().paramArray;
+        const std::size_t nargs = call->args.size();
+        if (!call->namedArgs && !hasParamArray) {
+            // The common call: arguments in order.
+            if (nargs > np) raise(450);
+            for (std::size_t i = 0; i < np; ++i) {
+                given[i] = i < nargs;
+                bound[i] = given[i] ? &call->args[i] : nullptr;
+            }
+        } else {
+            for (std::size_t i = 0; i < np; ++i) given[i] = false;
+        }
         for (const Arg& a : call->args) {
+            if (!call->namedArgs && !hasParamArray) break;
             if (!a.name.empty()) {
                 std::size_t i = 0;
                 while (i < np && !vbrt::equalsNoCase(p.params[i].name, a.name)) ++i;
@@ -397,10 +408,9 @@ void Interp::callProc(Proc& p, const Expr* call, Frame* caller, std::vector<Vari
             }
         }
     }
-    for (std::size_t i = 0; i < p.locals.size(); ++i) {
-        const VarDecl& d = p.locals[i];
-        Variant& slot = f.slots[np + i];
-        if (d.isStatic || d.isConst) continue;
+    for (int i : p.initLocals) {
+        const VarDecl& d = p.locals[static_cast<std::size_t>(i)];
+        Variant& slot = f.slots[np + static_cast<std::size_t>(i)];
         if (d.type != DeclType::Variant || d.isArray || d.isNew || d.fixedLength) {
             // A number left by an earlier frame is reset in place.
             if (d.type == DeclType::Long && !d.isArray && slot.storage().index() == 4) *std::get_if<int32_t>(&slot.storage()) = 0;
@@ -650,15 +660,7 @@ ObjectPtr Interp::objectOf(const Variant& v) {
     return o;
 }
 
-Variant& Interp::lvalue(const Expr& e, Frame& f) {
-    switch (e.kind) {
-    case EK::Local:
-    case EK::WithObject: return f.slots[e.slot];
-    case EK::Param: return *f.refs[e.slot];
-    case EK::Global: return globals_[static_cast<std::size_t>(e.slot)];
-    default: raise(424);
-    }
-}
+void Interp::notAVariable() { raise(424); }
 
 void Interp::storeTyped(Variant& dst, const Variant& v, Variant& tmp, DeclType type) {
     if (storeScalar(dst, v)) return;

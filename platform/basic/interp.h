@@ -128,7 +128,7 @@ private:
     // expressions
     const Variant& eval(const Expr& e, Frame& f, Variant& tmp);
     // A variable or literal without a call: most operands are one.
-    const Variant* leaf(const Expr& e, Frame& f) {
+    [[gnu::always_inline]] const Variant* leaf(const Expr& e, Frame& f) {
         switch (e.kind) {
         case EK::Literal: return &e.value;
         case EK::Local:
@@ -140,7 +140,16 @@ private:
     }
     const Variant& evalBinary(const Expr& e, Frame& f, Variant& tmp);
     const Variant& evalOther(const Expr& e, Frame& f, Variant& tmp);
-    Variant& lvalue(const Expr& e, Frame& f);
+    [[gnu::always_inline]] Variant& lvalue(const Expr& e, Frame& f) {
+        switch (e.kind) {
+        case EK::Local:
+        case EK::WithObject: return f.slots[e.slot];
+        case EK::Param: return *f.refs[e.slot];
+        case EK::Global: return globals_[static_cast<std::size_t>(e.slot)];
+        default: notAVariable();
+        }
+    }
+    [[noreturn]] static void notAVariable();
     void assign(const Expr& target, Frame& f, Variant value, bool isSet);
     void storeTyped(Variant& dst, const Variant& v, Variant& tmp, DeclType type);
     Variant callBuiltin(const Expr& e, Frame& f);

@@ -100,6 +100,11 @@ private:
         }
         for (std::size_t i = 0; i < p.locals.size(); ++i) resolveDeclBounds(p.locals[i]);
         for (std::size_t i = 0; i < p.code.size(); ++i) resolveInstr(p.code[i]);
+        // Hidden slots (loops, Select, With) are written before they are read.
+        for (std::size_t i = 0; i < p.locals.size(); ++i) {
+            const VarDecl& d = p.locals[i];
+            if (!d.isStatic && !d.isConst && d.name[0] != ' ') p.initLocals.push_back(static_cast<int>(i));
+        }
         proc_ = nullptr;
     }
 
@@ -389,11 +394,24 @@ private:
         std::size_t positional = 0;
         for (const Arg& a : e->args) {
             if (!a.name.empty()) {
+                e->namedArgs = true;
                 bool found = false;
                 for (const Param& prm : p.params) found = found || vbrt::equalsNoCase(prm.name, a.name);
                 if (!found) fail(e->line, "Named argument not found: " + a.name);
             } else {
                 ++positional;
+            }
+        }
+        // A literal argument is converted once here rather than at every call.
+        for (std::size_t i = 0; i < e->args.size() && i < p.params.size(); ++i) {
+            Arg& a = e->args[i];
+            const Param& prm = p.params[i];
+            if (!a.name.empty() || !a.expr || a.expr->kind != EK::Literal || prm.paramArray || prm.isArray) continue;
+            if (prm.type != DeclType::Long && prm.type != DeclType::Double && prm.type != DeclType::Integer) continue;
+            try {
+                a.expr->value = coerce(a.expr->value, prm.type);
+            } catch (const automation::Error&) {
+                // left for the call to report
             }
         }
         bool paramArray = !p.params.empty() && p.params.back().paramArray;
