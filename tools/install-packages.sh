@@ -11,6 +11,7 @@ packages=(
   fonts-liberation2
   libgtest-dev libgmock-dev
   xvfb xauth
+  python3
 )
 
 missing=()

@@ -55,6 +55,9 @@ struct ArrayBounds {
     int32_t upper = -1;
 };
 struct VariantArray {
+    VariantArray() = default;
+    VariantArray(std::vector<Variant> values, int32_t lower = 0) : items(std::move(values)), lowerBound(lower) {}
+
     std::vector<Variant> items;
     int32_t lowerBound = 0;
     std::vector<ArrayBounds> dims;
