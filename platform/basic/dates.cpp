@@ -30,6 +30,17 @@ double dateSerial(int year, int month, int day) {
     return daySerialOf(y, m, 1) + (day - 1);
 }
 
+const char* monthName(int month) {
+    static const char* names[] = {"January", "February", "March", "April", "May", "June", "July",
+                                  "August", "September", "October", "November", "December"};
+    return names[month - 1];
+}
+
+const char* weekdayName(int weekday) {
+    static const char* names[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+    return names[weekday - 1];
+}
+
 double timeSerial(int hour, int minute, int second) { return (hour * 3600.0 + minute * 60.0 + second) / 86400.0; }
 
 DateParts dateParts(double serial) {

@@ -19,4 +19,9 @@ DateParts dateParts(double serial);
 // the text is no date.
 std::optional<double> parseDate(std::string_view text);
 
+// English names, as Format and MonthName write them: month 1..12, weekday
+// 1 (Sunday) .. 7.
+const char* monthName(int month);
+const char* weekdayName(int weekday);
+
 }  // namespace basic

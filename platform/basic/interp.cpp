@@ -865,6 +865,20 @@ inline void setScalar(Variant& dst, T value) {
     else dst.storage().template emplace<T>(value);
 }
 
+// A comparison of two numbers of one type; false when `op` is none.
+template <class T>
+inline bool compareNumbers(BinOp op, T x, T y, Variant& out) {
+    switch (op) {
+    case BinOp::Eq: setScalar(out, x == y); return true;
+    case BinOp::Ne: setScalar(out, x != y); return true;
+    case BinOp::Lt: setScalar(out, x < y); return true;
+    case BinOp::Le: setScalar(out, x <= y); return true;
+    case BinOp::Gt: setScalar(out, x > y); return true;
+    case BinOp::Ge: setScalar(out, x >= y); return true;
+    default: return false;
+    }
+}
+
 // Longs and Doubles, the bulk of a macro's arithmetic, without the general
 // rules; anything unusual (overflow, other types) takes the general path.
 inline bool fastBinary(BinOp op, const Variant& a, const Variant& b, Variant& out, CompareMode mode) {
@@ -892,13 +906,7 @@ inline bool fastBinary(BinOp op, const Variant& a, const Variant& b, Variant& ou
             if (y == 0) return false;
             r = x / y;
             break;
-        case BinOp::Eq: setScalar(out, x == y); return true;
-        case BinOp::Ne: setScalar(out, x != y); return true;
-        case BinOp::Lt: setScalar(out, x < y); return true;
-        case BinOp::Le: setScalar(out, x <= y); return true;
-        case BinOp::Gt: setScalar(out, x > y); return true;
-        case BinOp::Ge: setScalar(out, x >= y); return true;
-        default: return false;
+        default: return compareNumbers(op, x, y, out);
         }
         if (!std::isfinite(r)) return false;
         setScalar(out, r);
@@ -922,13 +930,7 @@ inline bool fastBinary(BinOp op, const Variant& a, const Variant& b, Variant& ou
             break;
         case BinOp::And: r = x & y; break;
         case BinOp::Or: r = x | y; break;
-        case BinOp::Eq: setScalar(out, x == y); return true;
-        case BinOp::Ne: setScalar(out, x != y); return true;
-        case BinOp::Lt: setScalar(out, x < y); return true;
-        case BinOp::Le: setScalar(out, x <= y); return true;
-        case BinOp::Gt: setScalar(out, x > y); return true;
-        case BinOp::Ge: setScalar(out, x >= y); return true;
-        default: return false;
+        default: return compareNumbers(op, x, y, out);
         }
         if (ia == 3 && ib == 3) {
             if (r < -32768 || r > 32767) return false;

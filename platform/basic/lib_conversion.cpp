@@ -179,9 +179,6 @@ std::string formatNumberPattern(double v, const std::string& pattern) {
 }
 
 std::string formatDatePattern(double serial, const std::string& pattern) {
-    static const char* months[] = {"January", "February", "March", "April", "May", "June", "July",
-                                   "August", "September", "October", "November", "December"};
-    static const char* days[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
     DateParts p = dateParts(serial);
     std::string out;
     std::string lower = vbrt::LCase(pattern);
@@ -197,12 +194,12 @@ std::string formatDatePattern(double serial, const std::string& pattern) {
             std::snprintf(buf, sizeof buf, n >= 4 ? "%04d" : "%02d", n >= 4 ? p.year : p.year % 100);
             out += buf;
         } else if (c == 'm' && !lastWasHour) {
-            if (n >= 4) out += months[p.month - 1];
-            else if (n == 3) out += std::string(months[p.month - 1]).substr(0, 3);
+            if (n >= 4) out += monthName(p.month);
+            else if (n == 3) out += std::string(monthName(p.month)).substr(0, 3);
             else std::snprintf(buf, sizeof buf, n == 2 ? "%02d" : "%d", p.month), out += buf;
         } else if (c == 'd') {
-            if (n >= 4) out += days[p.weekday - 1];
-            else if (n == 3) out += std::string(days[p.weekday - 1]).substr(0, 3);
+            if (n >= 4) out += weekdayName(p.weekday);
+            else if (n == 3) out += std::string(weekdayName(p.weekday)).substr(0, 3);
             else std::snprintf(buf, sizeof buf, n == 2 ? "%02d" : "%d", p.day), out += buf;
         } else if (c == 'h') {
             int h = ampm ? (p.hour % 12 == 0 ? 12 : p.hour % 12) : p.hour;

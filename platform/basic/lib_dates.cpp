@@ -125,22 +125,15 @@ Variant fnDateDiff(Interp&, BuiltinArgs& a) {
     return Variant(static_cast<int32_t>(std::llround((d2 - d1) / unit)));
 }
 
-Variant fnMonthName(Interp&, BuiltinArgs& a) {
-    static const char* names[] = {"January", "February", "March", "April", "May", "June", "July",
-                                  "August", "September", "October", "November", "December"};
-    int32_t m = longArg(a, 0);
-    if (m < 1 || m > 12) raise(5);
-    std::string n = names[m - 1];
-    return Variant(a.has(1) && a.get(1).toBool() ? n.substr(0, 3) : n);
+// MonthName and WeekdayName: the name, or its first three letters.
+Variant nameOf(BuiltinArgs& a, int last, const char* (*name)(int)) {
+    int32_t n = longArg(a, 0);
+    if (n < 1 || n > last) raise(5);
+    std::string text = name(n);
+    return Variant(a.has(1) && a.get(1).toBool() ? text.substr(0, 3) : text);
 }
-
-Variant fnWeekdayName(Interp&, BuiltinArgs& a) {
-    static const char* names[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
-    int32_t d = longArg(a, 0);
-    if (d < 1 || d > 7) raise(5);
-    std::string n = names[d - 1];
-    return Variant(a.has(1) && a.get(1).toBool() ? n.substr(0, 3) : n);
-}
+Variant fnMonthName(Interp&, BuiltinArgs& a) { return nameOf(a, 12, monthName); }
+Variant fnWeekdayName(Interp&, BuiltinArgs& a) { return nameOf(a, 7, weekdayName); }
 
 const BuiltinInfo kTable[] = {
     {"NOW", fnNow, 0, 0},           {"DATE", fnDate, 0, 0},           {"TIME", fnTime, 0, 0},

@@ -1,6 +1,7 @@
 #include "basic/parser.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "vbrt/textcase.h"
 
@@ -1078,47 +1079,52 @@ private:
 
     ExprPtr parseExpr() {
         if (++depth_ > kMaxNesting) fail("Expression too complex");
-        ExprPtr e = parseImp();
+        ExprPtr e = parseLevel(0);
         --depth_;
         return e;
     }
-    ExprPtr parseImp() {
-        ExprPtr l = parseEqv();
-        while (kw("Imp")) {
-            int line = next().line;
-            l = binary(BinOp::Imp, std::move(l), parseEqv(), line);
+    // Binary operators from the loosest (Imp) to the tightest (* and /):
+    // the operator the current token is at `level`, if any. Level 5 is Not
+    // and level 12 the unary minus, which parse themselves.
+    std::optional<BinOp> operatorAt(int level) const {
+        switch (level) {
+        case 0: return kw("Imp") ? std::optional(BinOp::Imp) : std::nullopt;
+        case 1: return kw("Eqv") ? std::optional(BinOp::Eqv) : std::nullopt;
+        case 2: return kw("Xor") ? std::optional(BinOp::Xor) : std::nullopt;
+        case 3: return kw("Or") ? std::optional(BinOp::Or) : std::nullopt;
+        case 4: return kw("And") ? std::optional(BinOp::And) : std::nullopt;
+        case 6:
+            if (at(Tok::Eq)) return BinOp::Eq;
+            if (at(Tok::Ne)) return BinOp::Ne;
+            if (at(Tok::Lt)) return BinOp::Lt;
+            if (at(Tok::Le)) return BinOp::Le;
+            if (at(Tok::Gt)) return BinOp::Gt;
+            if (at(Tok::Ge)) return BinOp::Ge;
+            if (kw("Like")) return BinOp::Like;
+            if (kw("Is")) return BinOp::Is;
+            return std::nullopt;
+        case 7: return at(Tok::Amp) ? std::optional(BinOp::Concat) : std::nullopt;
+        case 8:
+            if (at(Tok::Plus)) return BinOp::Add;
+            if (at(Tok::Minus)) return BinOp::Sub;
+            return std::nullopt;
+        case 9: return kw("Mod") ? std::optional(BinOp::Mod) : std::nullopt;
+        case 10: return at(Tok::Backslash) ? std::optional(BinOp::IntDiv) : std::nullopt;
+        case 11:
+            if (at(Tok::Star)) return BinOp::Mul;
+            if (at(Tok::Slash)) return BinOp::Div;
+            return std::nullopt;
+        default: return std::nullopt;
         }
-        return l;
     }
-    ExprPtr parseEqv() {
-        ExprPtr l = parseXor();
-        while (kw("Eqv")) {
+
+    ExprPtr parseLevel(int level) {
+        if (level == 5) return parseNot();
+        if (level == 12) return parseUnary();
+        ExprPtr l = parseLevel(level + 1);
+        while (auto op = operatorAt(level)) {
             int line = next().line;
-            l = binary(BinOp::Eqv, std::move(l), parseXor(), line);
-        }
-        return l;
-    }
-    ExprPtr parseXor() {
-        ExprPtr l = parseOr();
-        while (kw("Xor")) {
-            int line = next().line;
-            l = binary(BinOp::Xor, std::move(l), parseOr(), line);
-        }
-        return l;
-    }
-    ExprPtr parseOr() {
-        ExprPtr l = parseAnd();
-        while (kw("Or")) {
-            int line = next().line;
-            l = binary(BinOp::Or, std::move(l), parseAnd(), line);
-        }
-        return l;
-    }
-    ExprPtr parseAnd() {
-        ExprPtr l = parseNot();
-        while (kw("And")) {
-            int line = next().line;
-            l = binary(BinOp::And, std::move(l), parseNot(), line);
+            l = binary(*op, std::move(l), parseLevel(level + 1), line);
         }
         return l;
     }
@@ -1132,67 +1138,9 @@ private:
             --depth_;
             return e;
         }
-        return parseCompare();
+        return parseLevel(6);
     }
-    ExprPtr parseCompare() {
-        ExprPtr l = parseConcat();
-        for (;;) {
-            BinOp op;
-            if (at(Tok::Eq)) op = BinOp::Eq;
-            else if (at(Tok::Ne)) op = BinOp::Ne;
-            else if (at(Tok::Lt)) op = BinOp::Lt;
-            else if (at(Tok::Le)) op = BinOp::Le;
-            else if (at(Tok::Gt)) op = BinOp::Gt;
-            else if (at(Tok::Ge)) op = BinOp::Ge;
-            else if (kw("Like")) op = BinOp::Like;
-            else if (kw("Is")) op = BinOp::Is;
-            else return l;
-            int line = next().line;
-            l = binary(op, std::move(l), parseConcat(), line);
-        }
-    }
-    ExprPtr parseConcat() {
-        ExprPtr l = parseAdditive();
-        while (at(Tok::Amp)) {
-            int line = next().line;
-            l = binary(BinOp::Concat, std::move(l), parseAdditive(), line);
-        }
-        return l;
-    }
-    ExprPtr parseAdditive() {
-        ExprPtr l = parseMod();
-        while (at(Tok::Plus) || at(Tok::Minus)) {
-            BinOp op = at(Tok::Plus) ? BinOp::Add : BinOp::Sub;
-            int line = next().line;
-            l = binary(op, std::move(l), parseMod(), line);
-        }
-        return l;
-    }
-    ExprPtr parseMod() {
-        ExprPtr l = parseIntDiv();
-        while (kw("Mod")) {
-            int line = next().line;
-            l = binary(BinOp::Mod, std::move(l), parseIntDiv(), line);
-        }
-        return l;
-    }
-    ExprPtr parseIntDiv() {
-        ExprPtr l = parseMul();
-        while (at(Tok::Backslash)) {
-            int line = next().line;
-            l = binary(BinOp::IntDiv, std::move(l), parseMul(), line);
-        }
-        return l;
-    }
-    ExprPtr parseMul() {
-        ExprPtr l = parseUnary();
-        while (at(Tok::Star) || at(Tok::Slash)) {
-            BinOp op = at(Tok::Star) ? BinOp::Mul : BinOp::Div;
-            int line = next().line;
-            l = binary(op, std::move(l), parseUnary(), line);
-        }
-        return l;
-    }
+    ExprPtr parseConcat() { return parseLevel(7); }
     ExprPtr parseUnary() {
         if (at(Tok::Minus)) {
             int line = next().line;
