@@ -757,14 +757,18 @@ private:
         if (acceptKw("Step")) init.d = parseExpr();
         init.slot = hidden;
         endStatement();
-        int initAt = here() - 1;
+        loopBody(Op::ForNext, std::move(var), hidden, here() - 1);
+    }
+
+    // The body of a For or For Each loop, its Next and the jumps out of it.
+    void loopBody(Op nextOp, ExprPtr var, int slot, int initAt) {
         loops_.push_back({true, {}});
         parseBlock({"Next"});
         int nextLine = t_[p_ - 1].line;
         parseNextNames();
-        Instr& nx = emit(Op::ForNext, nextLine);
+        Instr& nx = emit(nextOp, nextLine);
         nx.a = std::move(var);
-        nx.slot = hidden;
+        nx.slot = slot;
         nx.target = initAt + 1;
         closeLoop(initAt);
     }
@@ -778,16 +782,7 @@ private:
         init.b = parseExpr();
         init.slot = state;
         endStatement();
-        int initAt = here() - 1;
-        loops_.push_back({true, {}});
-        parseBlock({"Next"});
-        int nextLine = t_[p_ - 1].line;
-        parseNextNames();
-        Instr& nx = emit(Op::EachNext, nextLine);
-        nx.a = std::move(var);
-        nx.slot = state;
-        nx.target = initAt + 1;
-        closeLoop(initAt);
+        loopBody(Op::EachNext, std::move(var), state, here() - 1);
     }
 
     // "Next i, j" closes this loop and the one around it.
