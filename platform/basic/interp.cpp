@@ -381,12 +381,14 @@ void Interp::callProc(Proc& p, const Expr* call, Frame* caller, std::vector<Vari
                 f.refs[i] = &lvalue(ax, *caller);
                 continue;
             }
+            DeclType type = prm.isArray ? DeclType::Variant : prm.type;
             if (const Variant* lv = leaf(ax, *caller)) {
-                storeTyped(own, *lv, own, prm.isArray ? DeclType::Variant : prm.type);
+                storeTyped(own, *lv, own, type);
             } else {
-                Variant t;
-                const Variant& v = eval(ax, *caller, t);
-                storeTyped(own, v, t, prm.isArray ? DeclType::Variant : prm.type);
+                // Evaluated straight into the parameter's own slot.
+                const Variant& v = eval(ax, *caller, own);
+                if (&v != &own) own = v;
+                if (!matchesType(own, type) && type != DeclType::Variant) own = coerce(own, type);
             }
             if (!prm.byVal && ax.kind == EK::Index && isVariable(*ax.left)) copyOut.push_back({&ax, i});
         }
@@ -966,7 +968,7 @@ const Variant& Interp::evalBinary(const Expr& e, Frame& f, Variant& tmp) {
     // The left operand may live in tmp: both operands are read before tmp
     // receives the result.
     const Variant* a = leaf(*e.left, f);
-    if (!a) a = &eval(*e.left, f, tmp);
+    if (!a) a = e.left->kind == EK::Binary ? &evalBinary(*e.left, f, tmp) : &eval(*e.left, f, tmp);
     const Variant* b = leaf(*e.right, f);
     std::optional<Variant> tb;
     if (!b) b = &eval(*e.right, f, tb.emplace());
