@@ -28,8 +28,13 @@ public:
         m_.globalCount = static_cast<int>(m_.globals.size());
         for (VarDecl& g : m_.globals) resolveDeclBounds(g);
         for (auto& p : m_.procs) {
-            for (VarDecl& d : p->locals)
+            // In a Static Sub or Function every declared local keeps its value.
+            for (std::size_t i = 0; i < p->locals.size(); ++i) {
+                VarDecl& d = p->locals[i];
+                bool isResult = static_cast<int>(p->params.size() + i) == p->resultSlot;
+                if (p->isStatic && !d.isConst && !isResult && d.name[0] != ' ') d.isStatic = true;
                 if (d.isStatic) d.slot = m_.globalCount++;
+            }
         }
         for (auto& p : m_.procs) resolveProc(*p);
     }
