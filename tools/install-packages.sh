@@ -12,6 +12,7 @@ packages=(
   libgtest-dev libgmock-dev
   xvfb xauth
   clang libclang-rt-14-dev
+  python3
 )
 
 missing=()

@@ -163,7 +163,15 @@ void Collection::Add(const Variant& item, const Variant& key, const Variant& bef
     if (node->hasKey) byKey_.emplace(node->keyUpper, node);
 }
 
-Variant Collection::Item(const Variant& index) const { return items_[positionOf(index, kSubscriptOutOfRange)]->item; }
+Variant Collection::Item(const Variant& index) const {
+    // A key finds its node directly; its position is not needed.
+    if (index.isString()) {
+        auto it = byKey_.find(vbrt::UCase(index.toString()));
+        if (it == byKey_.end()) raise(kInvalidArgument);
+        return it->second->item;
+    }
+    return items_[positionOf(index, kSubscriptOutOfRange)]->item;
+}
 
 void Collection::Remove(const Variant& index) { removeAt(positionOf(index, kSubscriptOutOfRange)); }
 

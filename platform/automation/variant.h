@@ -46,10 +46,21 @@ struct DateTag {
     double serial = 0;
 };
 
-// A one-dimensional array of Variants with its lower bound.
+// An array of Variants with its lower bound. An array of several dimensions
+// keeps each dimension's bounds in `dims` (first dimension first) and its
+// items with the first index varying fastest, as Basic lays them out; a
+// one-dimensional array leaves `dims` empty.
+struct ArrayBounds {
+    int32_t lower = 0;
+    int32_t upper = -1;
+};
 struct VariantArray {
+    VariantArray() = default;
+    VariantArray(std::vector<Variant> values, int32_t lower = 0) : items(std::move(values)), lowerBound(lower) {}
+
     std::vector<Variant> items;
     int32_t lowerBound = 0;
+    std::vector<ArrayBounds> dims;
 };
 
 class Variant {
@@ -110,6 +121,8 @@ public:
     using Storage = std::variant<std::monostate, NullTag, MissingTag, int16_t, int32_t, float,
                                  double, DateTag, bool, uint8_t, std::string, ObjectPtr,
                                  std::shared_ptr<VariantArray>>;
+    const Storage& storage() const { return value_; }
+    Storage& storage() { return value_; }
 
 private:
     Storage value_;

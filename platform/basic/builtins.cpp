@@ -1,0 +1,82 @@
+#include "basic/builtins.h"
+
+#include <string>
+#include <unordered_map>
+
+#include "automation/error.h"
+
+namespace basic {
+
+namespace {
+
+const std::unordered_map<std::string_view, const BuiltinInfo*>& functionIndex() {
+    static const auto index = [] {
+        std::unordered_map<std::string_view, const BuiltinInfo*> map;
+        for (BuiltinTable t : {stringBuiltins(), conversionBuiltins(), mathBuiltins(), dateBuiltins(), arrayBuiltins(),
+                               fileBuiltins(), interactionBuiltins()})
+            for (std::size_t i = 0; i < t.count; ++i) map.emplace(t.begin[i].name, &t.begin[i]);
+        return map;
+    }();
+    return index;
+}
+
+const std::unordered_map<std::string, Variant>& constantIndex() {
+    static const auto index = [] {
+        std::unordered_map<std::string, Variant> m;
+        auto n = [&](const char* name, int32_t v) {
+            m.emplace(name, v >= -32768 && v <= 32767 ? Variant(static_cast<int16_t>(v)) : Variant(v));
+        };
+        auto s = [&](const char* name, std::string v) { m.emplace(name, Variant(std::move(v))); };
+        s("VBCRLF", "\r\n");
+        s("VBNEWLINE", "\r\n");
+        s("VBCR", "\r");
+        s("VBLF", "\n");
+        s("VBTAB", "\t");
+        s("VBNULLSTRING", "");
+        s("VBNULLCHAR", std::string(1, '\0'));
+        s("VBBACK", "\b");
+        s("VBFORMFEED", "\f");
+        s("VBVERTICALTAB", "\v");
+        const std::pair<const char*, int32_t> numbers[] = {
+            {"VBOKONLY", 0}, {"VBOKCANCEL", 1}, {"VBABORTRETRYIGNORE", 2}, {"VBYESNOCANCEL", 3}, {"VBYESNO", 4},
+            {"VBRETRYCANCEL", 5}, {"VBCRITICAL", 16}, {"VBQUESTION", 32}, {"VBEXCLAMATION", 48},
+            {"VBINFORMATION", 64}, {"VBDEFAULTBUTTON1", 0}, {"VBDEFAULTBUTTON2", 256}, {"VBDEFAULTBUTTON3", 512},
+            {"VBDEFAULTBUTTON4", 768}, {"VBAPPLICATIONMODAL", 0}, {"VBSYSTEMMODAL", 4096}, {"VBMSGBOXHELPBUTTON", 16384},
+            {"VBOK", 1}, {"VBCANCEL", 2}, {"VBABORT", 3}, {"VBRETRY", 4}, {"VBIGNORE", 5}, {"VBYES", 6}, {"VBNO", 7},
+            {"VBBINARYCOMPARE", 0}, {"VBTEXTCOMPARE", 1}, {"VBUSECOMPAREOPTION", -1},
+            {"VBEMPTY", 0}, {"VBNULL", 1}, {"VBINTEGER", 2}, {"VBLONG", 3}, {"VBSINGLE", 4}, {"VBDOUBLE", 5},
+            {"VBCURRENCY", 6}, {"VBDATE", 7}, {"VBSTRING", 8}, {"VBOBJECT", 9}, {"VBERROR", 10}, {"VBBOOLEAN", 11},
+            {"VBVARIANT", 12}, {"VBDATAOBJECT", 13}, {"VBDECIMAL", 14}, {"VBBYTE", 17}, {"VBUSERDEFINEDTYPE", 36},
+            {"VBARRAY", 8192}, {"VBTRUE", -1}, {"VBFALSE", 0}, {"VBUSEDEFAULT", -2},
+            {"VBUPPERCASE", 1}, {"VBLOWERCASE", 2}, {"VBPROPERCASE", 3},
+            {"VBSUNDAY", 1}, {"VBMONDAY", 2}, {"VBTUESDAY", 3}, {"VBWEDNESDAY", 4}, {"VBTHURSDAY", 5},
+            {"VBFRIDAY", 6}, {"VBSATURDAY", 7}, {"VBUSESYSTEMDAYOFWEEK", 0},
+            {"VBOBJECTERROR", automation::kObjectErrorBase},
+            {"VBHIDE", 0}, {"VBNORMALFOCUS", 1}, {"VBMINIMIZEDFOCUS", 2}, {"VBMAXIMIZEDFOCUS", 3},
+            {"VBNORMALNOFOCUS", 4}, {"VBMINIMIZEDNOFOCUS", 6},
+            {"VBNORMAL", 0}, {"VBREADONLY", 1}, {"VBHIDDEN", 2}, {"VBSYSTEM", 4}, {"VBVOLUME", 8},
+            {"VBDIRECTORY", 16}, {"VBARCHIVE", 32},
+            {"VBGENERALDATE", 0}, {"VBLONGDATE", 1}, {"VBSHORTDATE", 2}, {"VBLONGTIME", 3}, {"VBSHORTTIME", 4},
+        };
+        for (const auto& [name, value] : numbers) n(name, value);
+        return m;
+    }();
+    return index;
+}
+
+}  // namespace
+
+const BuiltinInfo* findBuiltin(std::string_view upperName) {
+    const auto& index = functionIndex();
+    auto it = index.find(upperName);
+    return it == index.end() ? nullptr : it->second;
+}
+
+std::optional<Variant> findConstant(std::string_view upperName) {
+    const auto& index = constantIndex();
+    auto it = index.find(std::string(upperName));
+    if (it == index.end()) return std::nullopt;
+    return it->second;
+}
+
+}  // namespace basic

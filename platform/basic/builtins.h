@@ -1,0 +1,38 @@
+// The run-time library's table: each built-in function by name, with its
+// argument counts; and the named constants (vbCrLf, vbYesNo, ...). The
+// functions live in one file per area (strings, conversions, maths, dates,
+// arrays and type tests, files, interaction).
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "basic/ast.h"
+
+namespace basic {
+
+struct BuiltinInfo {
+    const char* name;
+    BuiltinFn fn;
+    int minArgs;
+    int maxArgs;  // -1: any number
+};
+
+// `upperName` without a type character.
+const BuiltinInfo* findBuiltin(std::string_view upperName);
+std::optional<Variant> findConstant(std::string_view upperName);
+
+// Each area's table; builtins.cpp gathers them.
+struct BuiltinTable {
+    const BuiltinInfo* begin;
+    std::size_t count;
+};
+BuiltinTable stringBuiltins();
+BuiltinTable conversionBuiltins();
+BuiltinTable mathBuiltins();
+BuiltinTable dateBuiltins();
+BuiltinTable arrayBuiltins();
+BuiltinTable fileBuiltins();
+BuiltinTable interactionBuiltins();
+
+}  // namespace basic

@@ -1,0 +1,393 @@
+#include "basic/editor/macro_editor.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMessageBox>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include "basic/editor/macro_document.h"
+#include "fs/atomic_file.h"
+#include "fs/winpath.h"
+#include "vbrt/cp1252.h"
+
+namespace basic {
+
+namespace {
+
+const char* kCaption = "VB Halvornex";
+
+class DialogServices : public EditorServices {
+public:
+    QString openFileName(QWidget* parent) override {
+        return QFileDialog::getOpenFileName(parent, QStringLiteral("Open Macro"), QString(),
+                                            QStringLiteral("VB Halvornex Macro (*.ksm);;All files (*)"));
+    }
+    QString saveFileName(QWidget* parent, const QString& suggested) override {
+        return QFileDialog::getSaveFileName(parent, QStringLiteral("Save Macro"), suggested,
+                                            QStringLiteral("VB Halvornex Macro (*.ksm)"));
+    }
+    void showMessage(QWidget* parent, const QString& text) override {
+        QMessageBox::warning(parent, QString::fromLatin1(kCaption), text);
+    }
+};
+
+// Text of a macro file: Windows-1252 bytes with CR LF line ends.
+QString textOfFile(const std::string& bytes) {
+    QString text = vbrt::fromCp1252(bytes);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return text;
+}
+
+std::string bytesOfText(const QString& text) {
+    QString crlf = text;
+    crlf.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+    return vbrt::toCp1252(crlf);
+}
+
+}  // namespace
+
+// The engine's calls back into the editor during a run.
+class MacroEditor::Hooks : public HostHooks {
+public:
+    explicit Hooks(MacroEditor& editor) : e_(editor) {}
+
+    void begin() override {
+        e_.updateActions();
+        emit e_.Begin();
+    }
+    void doEvents() override {
+        if (e_.runningDoc_) e_.runningDoc_->setRunningLine(e_.engine_->currentLine());
+        emit e_.DoEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+    void paused(int line) override {
+        if (e_.runningDoc_) e_.runningDoc_->setRunningLine(line);
+        e_.updateActions();
+        e_.status_->setText(QStringLiteral("Paused at line %1").arg(line));
+        QEventLoop loop;
+        loop_ = &loop;
+        emit e_.Pause();
+        if (!resumed_) loop.exec();
+        loop_ = nullptr;
+        resumed_ = false;
+        e_.status_->setText(QStringLiteral("Running"));
+        e_.updateActions();
+    }
+    void wake() {
+        if (loop_) loop_->quit();
+        else resumed_ = true;  // asked from within the Pause signal itself
+    }
+    bool isPaused() const { return loop_ != nullptr || (e_.engine_ && e_.engine_->paused()); }
+
+private:
+    MacroEditor& e_;
+    QEventLoop* loop_ = nullptr;
+    bool resumed_ = false;
+};
+
+MacroEditor::MacroEditor(QWidget* parent, std::shared_ptr<EditorServices> services)
+    : QWidget(parent),
+      services_(services ? std::move(services) : std::make_shared<DialogServices>()),
+      engine_(std::make_unique<Engine>()),
+      hooks_(std::make_unique<Hooks>(*this)) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    toolbar_ = new QToolBar(this);
+    toolbar_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    layout->addWidget(toolbar_);
+    tabs_ = new QTabWidget(this);
+    tabs_->setDocumentMode(true);
+    tabs_->setTabsClosable(true);
+    layout->addWidget(tabs_, 1);
+    status_ = new QLabel(QStringLiteral("Ready"), this);
+    status_->setContentsMargins(6, 2, 6, 2);
+    layout->addWidget(status_);
+
+    newAction_ = toolbar_->addAction(QStringLiteral("New"), this, [this] { newDocument(); });
+    openAction_ = toolbar_->addAction(QStringLiteral("Open..."), this, [this] { openWithDialog(); });
+    saveAction_ = toolbar_->addAction(QStringLiteral("Save"), this, [this] { saveCurrent(); });
+    toolbar_->addSeparator();
+    runAction_ = toolbar_->addAction(QStringLiteral("Run"), this, [this] {
+        if (running() && paused()) {
+            engine_->setStepping(false);
+            setPaused(false);
+        } else {
+            runCurrent();
+        }
+    });
+    pauseAction_ = toolbar_->addAction(QStringLiteral("Pause"), this, [this] { setPaused(true); });
+    stopAction_ = toolbar_->addAction(QStringLiteral("Stop"), this, [this] { setRunning(false); });
+    toolbar_->addSeparator();
+    debugAction_ = toolbar_->addAction(QStringLiteral("Debug"), this, [this](bool on) { debugMode_ = on; });
+    debugAction_->setCheckable(true);
+    breakpointAction_ = toolbar_->addAction(QStringLiteral("Breakpoint"), this, [this] {
+        if (auto* d = currentDocument()) d->toggleBreakpoint(d->textCursor().blockNumber() + 1);
+    });
+    stepAction_ = toolbar_->addAction(QStringLiteral("Step"), this, [this] { step(); });
+    exitAction_ = new QAction(QStringLiteral("Exit"), this);
+    connect(exitAction_, &QAction::triggered, this, [this] { emit FileExit(); });
+    // The button reads "Continue" while paused: room for the longer word.
+    if (QWidget* button = toolbar_->widgetForAction(runAction_))
+        button->setMinimumWidth(button->fontMetrics().horizontalAdvance(QStringLiteral("Continue")) + 16);
+    runAction_->setShortcut(Qt::Key_F5);
+    breakpointAction_->setShortcut(Qt::Key_F9);
+    stepAction_->setShortcut(Qt::Key_F8);
+    saveAction_->setShortcut(QKeySequence::Save);
+    // The keys work wherever the focus is inside the editor, also when it
+    // sits in a host's window.
+    addActions(toolbar_->actions());
+    for (QAction* a : actions()) a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+
+    connect(tabs_, &QTabWidget::currentChanged, this, [this] {
+        updateActions();
+        emit Change();
+    });
+    connect(tabs_, &QTabWidget::tabCloseRequested, this, [this](int i) {
+        auto* d = static_cast<MacroDocument*>(tabs_->widget(i));
+        if (d == runningDoc_) return;
+        tabs_->removeTab(i);
+        d->deleteLater();
+    });
+    engine_->setHooks(hooks_.get());
+    engine_->setLauncher(systemLauncher());
+    updateActions();
+}
+
+MacroEditor::~MacroEditor() { engine_->setHooks(nullptr); }
+
+int MacroEditor::documentCount() const { return tabs_->count(); }
+
+MacroDocument* MacroEditor::document(int index) const {
+    if (index < 1 || index > tabs_->count()) return nullptr;
+    return static_cast<MacroDocument*>(tabs_->widget(index - 1));
+}
+
+MacroDocument* MacroEditor::currentDocument() const { return static_cast<MacroDocument*>(tabs_->currentWidget()); }
+
+int MacroEditor::currentIndex() const { return tabs_->currentIndex() + 1; }
+
+void MacroEditor::setCurrentDocument(int index) {
+    if (index >= 1 && index <= tabs_->count()) tabs_->setCurrentIndex(index - 1);
+}
+
+int MacroEditor::documentIndexOf(const QString& fileName) const {
+    QString wanted = QFileInfo(fileName).absoluteFilePath();
+    for (int i = 1; i <= tabs_->count(); ++i) {
+        QString path = document(i)->filePath();
+        if (!path.isEmpty() && QFileInfo(path).absoluteFilePath() == wanted) return i;
+    }
+    return 0;
+}
+
+MacroDocument* MacroEditor::newDocument() {
+    auto* doc = new MacroDocument(tabs_);
+    doc->setUntitledNumber(++untitled_);
+    int i = tabs_->addTab(doc, doc->title());
+    connect(doc->document(), &QTextDocument::modificationChanged, this, [this, doc](bool dirty) {
+        int at = tabs_->indexOf(doc);
+        if (at >= 0) tabs_->setTabText(at, doc->title() + (dirty ? QStringLiteral(" *") : QString()));
+        emit Change();
+    });
+    tabs_->setCurrentIndex(i);
+    lastOpened_ = i + 1;
+    return doc;
+}
+
+bool MacroEditor::openDocument(const QString& path) {
+    auto bytes = vbfs::readFile(path.toStdString());
+    if (!bytes) {
+        services_->showMessage(this, QStringLiteral("Cannot open the file \"%1\".").arg(path));
+        return false;
+    }
+    MacroDocument* doc = newDocument();
+    --untitled_;
+    doc->setPlainText(textOfFile(*bytes));
+    doc->setFilePath(path);
+    doc->document()->setModified(false);
+    tabs_->setTabText(tabs_->indexOf(doc), doc->title());
+    emit Change();
+    return true;
+}
+
+bool MacroEditor::saveDocumentAs(int index, const QString& path) {
+    MacroDocument* doc = document(index);
+    if (!doc) return false;
+    std::string error;
+    if (!vbfs::writeFileAtomically(path.toStdString(), bytesOfText(doc->toPlainText()), &error)) {
+        services_->showMessage(this, QStringLiteral("Cannot save the file \"%1\": %2").arg(path, QString::fromStdString(error)));
+        return false;
+    }
+    doc->setFilePath(path);
+    doc->document()->setModified(false);
+    tabs_->setTabText(tabs_->indexOf(doc), doc->title());
+    emit Change();
+    return true;
+}
+
+bool MacroEditor::saveDocument(int index) {
+    MacroDocument* doc = document(index);
+    if (!doc) return false;
+    QString path = doc->filePath();
+    if (path.isEmpty()) path = services_->saveFileName(this, doc->title() + QStringLiteral(".ksm"));
+    if (path.isEmpty()) return false;
+    return saveDocumentAs(index, path);
+}
+
+void MacroEditor::saveCurrent() { saveDocument(currentIndex()); }
+
+void MacroEditor::openWithDialog() {
+    QString path = services_->openFileName(this);
+    if (path.isEmpty()) return;
+    if (int i = documentIndexOf(path)) setCurrentDocument(i);
+    else openDocument(path);
+}
+
+bool MacroEditor::isDirty() const {
+    auto* d = currentDocument();
+    return d && d->isDirty();
+}
+
+QString MacroEditor::caption() const {
+    auto* d = currentDocument();
+    QString caption = QString::fromLatin1(kCaption);
+    return d ? caption + QStringLiteral(" - [") + d->title() + QStringLiteral("]") : caption;
+}
+
+void MacroEditor::addExtension(const QString& name, automation::ObjectPtr object) {
+    removeExtension(name);
+    extensions_.emplace_back(name, std::move(object));
+}
+
+void MacroEditor::removeExtension(const QString& name) {
+    for (auto it = extensions_.begin(); it != extensions_.end(); ++it)
+        if (it->first.compare(name, Qt::CaseInsensitive) == 0) {
+            extensions_.erase(it);
+            return;
+        }
+}
+
+void MacroEditor::setPrompter(std::shared_ptr<Prompter> prompter) { prompter_ = std::move(prompter); }
+void MacroEditor::setDebugSink(std::function<void(std::string_view)> sink) { debugSink_ = std::move(sink); }
+
+void MacroEditor::runCurrent() {
+    MacroDocument* doc = currentDocument();
+    if (!doc || running()) return;
+    runText(doc, doc->filePath().isEmpty() ? doc->title() : doc->filePath(), doc->toPlainText());
+}
+
+void MacroEditor::runFile(const QString& quotedPath) {
+    QString path = quotedPath.trimmed();
+    if (path.size() >= 2 && path.startsWith('"') && path.endsWith('"')) path = path.mid(1, path.size() - 2);
+    if (running()) return;
+    if (int i = documentIndexOf(path)) {
+        MacroDocument* doc = document(i);
+        runText(doc, path, doc->toPlainText());
+        return;
+    }
+    auto bytes = vbfs::readFile(path.toStdString());
+    if (!bytes) {
+        showError(RunError{path.toStdString(), 0, 53, "File not found"}, nullptr);
+        return;
+    }
+    runText(nullptr, path, textOfFile(*bytes));
+}
+
+void MacroEditor::runText(MacroDocument* doc, const QString& path, const QString& text) {
+    errorFile_.clear();
+    errorText_.clear();
+    errorLine_ = 0;
+    engine_ = std::make_unique<Engine>();
+    engine_->setHooks(hooks_.get());
+    engine_->setLauncher(systemLauncher());
+    if (prompter_) engine_->setPrompter(prompter_);
+    if (debugSink_) engine_->setDebugSink(debugSink_);
+    for (const auto& [name, object] : extensions_) engine_->addExtension(name.toStdString(), object);
+    if (auto err = engine_->load(bytesOfText(text), path.toStdString())) {
+        showError(*err, doc);
+        return;
+    }
+    runningDoc_ = doc;
+    if (doc && debugMode_) engine_->setBreakpoints(doc->breakpoints());
+    if (pauseWanted_) engine_->requestPause();
+    pauseWanted_ = false;
+    status_->setText(QStringLiteral("Running"));
+    // A run must not start again from inside itself (a nested event loop).
+    runAction_->setEnabled(false);
+    auto err = engine_->run("Main");
+    if (doc) doc->setRunningLine(0);
+    runningDoc_ = nullptr;
+    status_->setText(QStringLiteral("Ready"));
+    updateActions();
+    if (err) showError(*err, doc);
+}
+
+void MacroEditor::showError(const RunError& e, MacroDocument* doc) {
+    errorFile_ = QString::fromStdString(e.file);
+    errorLine_ = e.line;
+    errorText_ = QString::fromStdString(e.text);
+    if (!doc) {
+        int i = documentIndexOf(errorFile_);
+        doc = i ? document(i) : nullptr;
+    }
+    if (doc) {
+        tabs_->setCurrentWidget(doc);
+        doc->selectLine(e.line);
+    }
+    status_->setText(QStringLiteral("Error at line %1: %2").arg(e.line).arg(errorText_));
+    emit ErrorAlert();
+}
+
+bool MacroEditor::running() const { return engine_ && engine_->running(); }
+
+void MacroEditor::setRunning(bool on) {
+    if (on || !running()) return;
+    engine_->requestStop();
+    hooks_->wake();
+}
+
+bool MacroEditor::paused() const { return running() && hooks_->isPaused(); }
+
+void MacroEditor::setPaused(bool on) {
+    if (!running()) {
+        pauseWanted_ = on;
+        return;
+    }
+    if (on) engine_->requestPause();
+    else hooks_->wake();
+}
+
+void MacroEditor::setDebugMode(bool on) {
+    debugMode_ = on;
+    debugAction_->setChecked(on);
+}
+
+void MacroEditor::step() {
+    if (!paused()) return;
+    engine_->setStepping(true);
+    hooks_->wake();
+}
+
+int MacroEditor::currentLine() const { return engine_ ? engine_->currentLine() : 0; }
+
+void MacroEditor::shutdown() {
+    setRunning(false);
+    extensions_.clear();
+}
+
+void MacroEditor::updateActions() {
+    bool isRunning = running();
+    bool isPaused = paused();
+    runAction_->setEnabled(currentDocument() && (!isRunning || isPaused));
+    runAction_->setText(isPaused ? QStringLiteral("Continue") : QStringLiteral("Run"));
+    pauseAction_->setEnabled(isRunning && !isPaused);
+    stopAction_->setEnabled(isRunning);
+    stepAction_->setEnabled(isPaused);
+    saveAction_->setEnabled(currentDocument() != nullptr);
+}
+
+}  // namespace basic

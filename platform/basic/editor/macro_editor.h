@@ -1,0 +1,135 @@
+// The multi-document macro editor: the in-process stand-in for the macro
+// engine control that the add-in's frmMacroEditor hosts. It edits macro
+// files (syntax colours, open, save through an atomic write, dirty state),
+// runs the current one or a named file, pauses, stops, keeps breakpoints and
+// steps in debug mode, shows the running line and selects the line of an
+// error. Its members answer what the host calls on the control:
+//
+//   isDirty (7)            errorFile/errorLine/errorText (10, 11, 13)
+//   openDocument (16)      paused/setPaused (19)     running/setRunning (20)
+//   addExtension (24)      runFile (25)              setCurrentDocument (30)
+//   lastOpenedIndex (37)   shutdown (43)             documentIndexOf (46)
+//   removeExtension (48)   caption (-518)
+//
+// and raises Begin, Change, DoEvents, ErrorAlert, FileExit and Pause as
+// signals. Runs happen on the calling thread: runFile returns when the
+// macro has ended, the event loop turning meanwhile.
+#pragma once
+
+#include <QAction>
+#include <QTabWidget>
+#include <QWidget>
+#include <memory>
+#include <optional>
+
+#include "automation/object.h"
+#include "basic/engine.h"
+
+class QLabel;
+class QToolBar;
+
+namespace basic {
+
+class MacroDocument;
+
+// File dialogs and messages of the editor, replaced by tests.
+class EditorServices {
+public:
+    virtual ~EditorServices() = default;
+    virtual QString openFileName(QWidget* parent) = 0;   // "" when cancelled
+    virtual QString saveFileName(QWidget* parent, const QString& suggested) = 0;
+    virtual void showMessage(QWidget* parent, const QString& text) = 0;
+};
+
+class MacroEditor : public QWidget {
+    Q_OBJECT
+public:
+    explicit MacroEditor(QWidget* parent = nullptr, std::shared_ptr<EditorServices> services = nullptr);
+    ~MacroEditor() override;
+
+    // Documents, counted from 1 as the host counts them.
+    int documentCount() const;
+    MacroDocument* document(int index) const;
+    MacroDocument* currentDocument() const;
+    int currentIndex() const;
+    void setCurrentDocument(int index);
+    int documentIndexOf(const QString& fileName) const;  // 0 when not open
+    int lastOpenedIndex() const { return lastOpened_; }
+    MacroDocument* newDocument();
+    // Opens a file as a new document; false (and a message) when unreadable.
+    bool openDocument(const QString& path);
+    bool saveDocument(int index);
+    bool saveDocumentAs(int index, const QString& path);
+    bool isDirty() const;
+    QString caption() const;
+
+    // Extensions given to every run.
+    void addExtension(const QString& name, automation::ObjectPtr object);
+    void removeExtension(const QString& name);
+
+    // Runs the current document's Sub Main.
+    void runCurrent();
+    // Runs a file (its path may stand in double quotes); returns when the
+    // macro has ended. A document open on that file is run as it stands.
+    void runFile(const QString& quotedPath);
+    bool running() const;
+    void setRunning(bool on);  // false stops the run
+    bool paused() const;
+    void setPaused(bool on);
+    // Debug mode: breakpoints of the document stop the run.
+    void setDebugMode(bool on);
+    bool debugMode() const { return debugMode_; }
+    void step();        // while paused: go on to the next line
+    int currentLine() const;
+
+    QString errorFile() const { return errorFile_; }
+    int errorLine() const { return errorLine_; }
+    QString errorText() const { return errorText_; }
+
+    void setPrompter(std::shared_ptr<Prompter> prompter);
+    void setDebugSink(std::function<void(std::string_view)> sink);
+    void shutdown();
+
+    QAction* runAction() const { return runAction_; }
+    QAction* pauseAction() const { return pauseAction_; }
+    QAction* stopAction() const { return stopAction_; }
+    QAction* stepAction() const { return stepAction_; }
+    QAction* breakpointAction() const { return breakpointAction_; }
+
+signals:
+    void Begin();
+    void Change();
+    void DoEvents();
+    void ErrorAlert();
+    void FileExit();
+    void Pause();
+
+private:
+    class Hooks;
+    void runText(MacroDocument* doc, const QString& path, const QString& text);
+    void updateActions();
+    void showError(const RunError& e, MacroDocument* doc);
+    void openWithDialog();
+    void saveCurrent();
+
+    std::shared_ptr<EditorServices> services_;
+    std::unique_ptr<Engine> engine_;
+    std::unique_ptr<Hooks> hooks_;
+    std::vector<std::pair<QString, automation::ObjectPtr>> extensions_;
+    std::shared_ptr<Prompter> prompter_;
+    std::function<void(std::string_view)> debugSink_;
+    QTabWidget* tabs_;
+    QToolBar* toolbar_;
+    QLabel* status_;
+    QAction *newAction_, *openAction_, *saveAction_, *runAction_, *pauseAction_, *stopAction_, *stepAction_,
+        *breakpointAction_, *debugAction_, *exitAction_;
+    MacroDocument* runningDoc_ = nullptr;
+    int lastOpened_ = 0;
+    int untitled_ = 0;
+    bool debugMode_ = false;
+    bool pauseWanted_ = false;
+    QString errorFile_, errorText_;
+    int errorLine_ = 0;
+};
+
+}  // namespace basic

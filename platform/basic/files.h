@@ -1,0 +1,59 @@
+// Basic's file numbers: Open, Close, Print #, Write #, Input #, Line Input #,
+// Get, Put, EOF, LOF, FreeFile. A file opened for Output is written through
+// vbfs::AtomicFile and appears whole at Close (or at the end of the run);
+// errors are Basic's (52 bad file number, 53 file not found, 54 bad file
+// mode, 55 file already open, 62 input past end of file, 75 path/file access
+// error).
+#pragma once
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "fs/atomic_file.h"
+
+namespace basic {
+
+// A path as a macro writes it (backslashes, any letter case) for this system.
+std::string hostPath(const std::string& written);
+
+class FileTable {
+public:
+    enum class Mode { Input, Output, Append, Binary, Random };
+
+    ~FileTable();
+    void open(int number, const std::string& path, Mode mode, int recordLength);
+    void close(int number);
+    void closeAll();
+    int freeFile() const;
+
+    void write(int number, std::string_view text);  // Print #, Write #
+    int column(int number) const;                     // 0-based column of Print #
+    std::string readLine(int number);                 // Line Input #
+    std::string readField(int number, bool& quoted);  // Input #
+    bool eof(int number);
+    long long length(int number);
+    long long position(int number);  // Seek: 1-based
+    // Binary/Random: bytes at a 1-based position (0: where the last ended).
+    std::string readBytes(int number, long long position, std::size_t count);
+    void writeBytes(int number, long long position, std::string_view bytes);
+    Mode mode(int number) const;
+
+private:
+    struct OpenFile {
+        Mode mode;
+        std::string path;
+        std::FILE* file = nullptr;  // Input, Append, Binary, Random
+        std::unique_ptr<vbfs::AtomicFile> output;
+        int column = 0;
+        int recordLength = 0;
+    };
+    OpenFile& get(int number);
+    const OpenFile& get(int number) const;
+    std::map<int, OpenFile> files_;
+};
+
+}  // namespace basic

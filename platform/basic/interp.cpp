@@ -1,0 +1,1207 @@
+#include "basic/interp.h"
+
+#include <pthread.h>
+#include <sys/mman.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <optional>
+
+#include "automation/collection.h"
+#include "automation/registry.h"
+#include "basic/err_object.h"
+#include "basic/lexer.h"
+#include "basic/operators.h"
+#include "basic/record.h"
+#include "basic/resolver.h"
+#include "fs/winpath.h"
+#include "vbrt/basic_error.h"
+#include "vbrt/textcase.h"
+
+namespace basic {
+
+using automation::Args;
+using automation::CallKind;
+using automation::ObjectPtr;
+using automation::raise;
+using automation::VariantArray;
+
+namespace {
+
+constexpr std::size_t kValueStack = 1 << 18;  // slots of all frames of a run
+constexpr int kStatementBudget = 1024;          // statements between slow checks
+constexpr std::size_t kStackReserve = 256 * 1024;  // C++ stack kept free for the host
+constexpr std::size_t kMaxArrayItems = 64 * 1024 * 1024;
+
+// How far the C++ stack of this thread reaches down, so that deep recursion
+// becomes "Out of stack space" long before the stack runs out.
+char* stackLimit() {
+    pthread_attr_t attr;
+    void* addr = nullptr;
+    std::size_t size = 0;
+    if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+        pthread_attr_getstack(&attr, &addr, &size);
+        pthread_attr_destroy(&attr);
+    }
+    if (!addr) return nullptr;
+    return static_cast<char*>(addr) + kStackReserve;
+}
+
+bool isVariable(const Expr& e) { return e.kind == EK::Local || e.kind == EK::Param || e.kind == EK::Global; }
+
+bool matchesType(const Variant& v, DeclType t) {
+    switch (t) {
+    case DeclType::Variant: return !v.isObject() || true;
+    case DeclType::Integer: return v.storage().index() == 3;
+    case DeclType::Long: return v.storage().index() == 4;
+    case DeclType::Single: return v.storage().index() == 5;
+    case DeclType::Double: case DeclType::Currency: return v.storage().index() == 6;
+    case DeclType::String: return v.storage().index() == 10;
+    case DeclType::Boolean: return v.storage().index() == 8;
+    default: return false;
+    }
+}
+
+std::size_t flatIndex(const VariantArray& a, const int32_t* idx, std::size_t n) {
+    if (a.dims.empty()) {
+        if (n != 1) raise(9);
+        int64_t off = static_cast<int64_t>(idx[0]) - a.lowerBound;
+        if (off < 0 || off >= static_cast<int64_t>(a.items.size())) raise(9);
+        return static_cast<std::size_t>(off);
+    }
+    if (n != a.dims.size()) raise(9);
+    std::size_t off = 0, mul = 1;
+    for (std::size_t d = 0; d < n; ++d) {
+        if (idx[d] < a.dims[d].lower || idx[d] > a.dims[d].upper) raise(9);
+        off += static_cast<std::size_t>(idx[d] - a.dims[d].lower) * mul;
+        mul *= static_cast<std::size_t>(a.dims[d].upper - a.dims[d].lower + 1);
+    }
+    return off;
+}
+
+// Copies a number into a slot that already holds one of its type, without
+// going through the variant's generic assignment.
+inline bool storeScalar(Variant& dst, const Variant& v) {
+    auto& d = dst.storage();
+    const auto& s = v.storage();
+    if (d.index() != s.index()) return false;
+    switch (s.index()) {
+    case 3: *std::get_if<int16_t>(&d) = *std::get_if<int16_t>(&s); return true;
+    case 4: *std::get_if<int32_t>(&d) = *std::get_if<int32_t>(&s); return true;
+    case 6: *std::get_if<double>(&d) = *std::get_if<double>(&s); return true;
+    case 8: *std::get_if<bool>(&d) = *std::get_if<bool>(&s); return true;
+    default: return false;
+    }
+}
+
+}  // namespace
+
+Interp::Interp() : err_(std::make_shared<ErrObject>()) {
+    stack_.reserve(kValueStack);
+    refStack_.resize(kValueStack);
+}
+
+Interp::PooledArgs::PooledArgs(Interp& interp)
+    : in(interp),
+      args(*(interp.argDepth_ < interp.argPool_.size()
+                 ? interp.argPool_[interp.argDepth_]
+                 : interp.argPool_.emplace_back(std::make_unique<Args>()))) {
+    ++in.argDepth_;
+}
+
+Interp::PooledArgs::~PooledArgs() {
+    args.values().clear();
+    --in.argDepth_;
+}
+
+inline Variant* Interp::pushSlots(std::size_t n) {
+    std::size_t base = stackTop_;
+    if (base + n > kValueStack) raise(28);
+    if (base + n > stack_.size()) stack_.resize(base + n);
+    stackTop_ = base + n;
+    return stack_.data() + base;
+}
+
+inline void Interp::popSlots(std::size_t base) {
+    for (std::size_t i = base; i < stackTop_; ++i) {
+        Variant& v = stack_[i];
+        if (v.storage().index() >= 10) v = Variant();  // text, object or array
+    }
+    stackTop_ = base;
+}
+
+Interp::~Interp() = default;
+
+ObjectPtr Interp::errObject() { return err_; }
+
+void Interp::attend() { budget_ = 0; }
+
+void Interp::doEvents() {
+    if (hooks) hooks->doEvents();
+    budget_ = 0;
+}
+
+// --- running -----------------------------------------------------------------
+
+std::optional<RunError> Interp::run(const std::string& name, std::vector<Variant> args) {
+    RunError failure;
+    failure.file = module ? module->fileName : "";
+    try {
+        resolveModule(*this, *module);
+    } catch (const SyntaxError& e) {
+        failure.line = e.line;
+        failure.text = e.text;
+        return failure;
+    }
+    auto it = module->procByName.find(vbrt::UCase(name));
+    if (it == module->procByName.end() || it->second->kind == Proc::Declared) {
+        failure.number = 35;
+        failure.text = "Sub or Function not defined: " + name;
+        return failure;
+    }
+    err_->clear();
+    err_->defaultSource = vbfs::baseNameOf(module->fileName);
+    stack_.clear();
+    stackTop_ = 0;
+    refTop_ = 0;
+    depth_ = 0;
+    pendingErrorLine_ = -1;
+    stackBase_ = stackLimit();
+    stopRequested = false;
+    pauseRequested = false;
+    paused = false;
+    budget_ = 0;
+    running = true;
+    currentLine = it->second->line;
+    if (hooks) hooks->begin();
+    std::optional<RunError> result;
+    try {
+        initGlobals();
+        Variant ignored;
+        callProc(*it->second, nullptr, nullptr, &args, ignored);
+    } catch (const RunAbort&) {
+    } catch (const automation::Error& e) {
+        failure.line = pendingErrorLine_ >= 0 ? pendingErrorLine_ : currentLine;
+        failure.number = e.number();
+        failure.text = e.description();
+        result = failure;
+    }
+    try {
+        files_.closeAll();
+    } catch (...) {
+    }
+    globals_.clear();
+    stack_.clear();
+    stackTop_ = 0;
+    refTop_ = 0;
+    running = false;
+    paused = false;
+    if (hooks) hooks->end();
+    return result;
+}
+
+void Interp::initGlobals() {
+    globals_.assign(static_cast<std::size_t>(module->globalCount), Variant());
+    for (const VarDecl& d : module->globals)
+        if (!d.isConst) globals_[d.slot] = initialValueOf(d);
+    for (const auto& p : module->procs)
+        for (const VarDecl& d : p->locals)
+            if (d.isStatic) globals_[d.slot] = initialValueOf(d);
+}
+
+Variant Interp::initialValueOf(const VarDecl& d) {
+    if (d.isArray) {
+        if (d.bounds.empty()) return Variant();
+        std::vector<std::pair<int32_t, int32_t>> b;
+        for (const auto& [lo, hi] : d.bounds)
+            b.emplace_back(lo ? evalConstant(*lo).toLong() : module->optionBase, evalConstant(*hi).toLong());
+        return makeArray(b, d.type, d.typeName);
+    }
+    if (d.type == DeclType::Record) return newRecord(d.typeName);
+    if (d.isNew) return newObject(d.typeName, d.line);
+    if (d.fixedLength > 0) return Variant(std::string(static_cast<std::size_t>(d.fixedLength), ' '));
+    return defaultValue(d.type);
+}
+
+Variant Interp::makeArray(const std::vector<std::pair<int32_t, int32_t>>& bounds, DeclType type,
+                          const std::string& typeName) {
+    VariantArray a;
+    std::size_t count = 1;
+    for (const auto& [lo, hi] : bounds) {
+        if (hi < lo - 1) raise(9);
+        count *= static_cast<std::size_t>(hi - lo + 1);
+        if (count > kMaxArrayItems) raise(7);
+    }
+    a.lowerBound = bounds[0].first;
+    if (bounds.size() > 1)
+        for (const auto& [lo, hi] : bounds) a.dims.push_back({lo, hi});
+    a.items.reserve(count);
+    // Large arrays ask for huge pages: filling one otherwise costs a page
+    // fault every 4 KB, most of the time a big ReDim takes.
+    std::size_t bytes = count * sizeof(Variant);
+    if (bytes >= (4u << 20)) {
+        constexpr uintptr_t kHuge = 2u << 20;
+        uintptr_t start = (reinterpret_cast<uintptr_t>(a.items.data()) + kHuge - 1) & ~(kHuge - 1);
+        uintptr_t end = (reinterpret_cast<uintptr_t>(a.items.data()) + bytes) & ~(kHuge - 1);
+        if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+    }
+    if (type == DeclType::Record) {
+        for (std::size_t i = 0; i < count; ++i) a.items.push_back(newRecord(typeName));
+    } else {
+        a.items.assign(count, defaultValue(type));
+    }
+    return Variant(std::move(a));
+}
+
+Variant Interp::newObject(const std::string& className, int line) {
+    (void)line;
+    if (vbrt::equalsNoCase(className, "Collection")) return Variant(ObjectPtr(automation::Collection::create()));
+    for (const RecordType& r : module->records)
+        if (vbrt::equalsNoCase(r.name, className)) return newRecord(r.name);
+    auto& reg = automation::Registry::instance();
+    if (reg.isRegistered(className)) return Variant(reg.create(className));
+    for (const std::string& id : reg.progIds()) {
+        auto dot = id.rfind('.');
+        if (dot != std::string::npos && vbrt::equalsNoCase(std::string_view(id).substr(dot + 1), className))
+            return Variant(reg.create(id));
+    }
+    raise(429);
+}
+
+Variant Interp::newRecord(const std::string& typeName) {
+    for (const RecordType& r : module->records)
+        if (vbrt::equalsNoCase(r.name, typeName)) return Variant(ObjectPtr(RecordObject::create(*this, r)));
+    raise(13);
+}
+
+Variant Interp::evalConstant(const Expr& e) {
+    Frame f;
+    Variant tmp;
+    const Variant& v = eval(e, f, tmp);
+    return v;
+}
+
+// --- calls ---------------------------------------------------------------------
+
+void Interp::callProc(Proc& p, const Expr* call, Frame* caller, std::vector<Variant>* direct, Variant& result) {
+    if (p.kind == Proc::Declared)
+        raise(453, "", "Declare of '" + p.name + "' in \"" + p.declaredLibrary +
+                           "\" is not supported: the macro engine cannot call Windows libraries");
+    char marker;
+    if ((stackBase_ && &marker < stackBase_) || depth_ > 100000) raise(28);
+    const std::size_t base = stackTop_;
+    const std::size_t rbase = refTop_;
+    const std::size_t np = p.params.size();
+    if (rbase + np > kValueStack) raise(28);
+    Frame f;
+    f.proc = &p;
+    f.slots = pushSlots(static_cast<std::size_t>(p.frameSize()));
+    f.refs = refStack_.data() + rbase;
+    refTop_ = rbase + np;
+    ++depth_;
+    struct Unwind {
+        Interp& in;
+        std::size_t base, rbase;
+        ~Unwind() {
+            in.popSlots(base);
+            in.refTop_ = rbase;
+            --in.depth_;
+        }
+    } unwind{*this, base, rbase};
+    if (p.eachLoops > 0) f.each = std::make_unique<EachState[]>(static_cast<std::size_t>(p.eachLoops));
+
+    // Array elements passed by reference are copied in and written back.
+    struct CopyOut {
+        const Expr* target;
+        std::size_t param;
+    };
+    std::vector<CopyOut> copyOut;
+
+    if (call) {
+        const Arg* bound[64];
+        bool given[64];
+        if (np > 64) raise(450);
+        std::size_t positional = 0;
+        std::vector<const Arg*> rest;
+        bool hasParamArray = np > 0 && p.params.back().paramArray;
+        const std::size_t nargs = call->args.size();
+        if (!call->namedArgs && !hasParamArray) {
+            // The common call: arguments in order.
+            if (nargs > np) raise(450);
+            for (std::size_t i = 0; i < np; ++i) {
+                given[i] = i < nargs;
+                bound[i] = given[i] ? &call->args[i] : nullptr;
+            }
+        } else {
+            for (std::size_t i = 0; i < np; ++i) given[i] = false;
+        }
+        for (const Arg& a : call->args) {
+            if (!call->namedArgs && !hasParamArray) break;
+            if (!a.name.empty()) {
+                std::size_t i = 0;
+                while (i < np && !vbrt::equalsNoCase(p.params[i].name, a.name)) ++i;
+                if (i == np) raise(448);
+                bound[i] = &a;
+                given[i] = true;
+                continue;
+            }
+            if (hasParamArray && positional >= np - 1) rest.push_back(&a);
+            else if (positional >= np) raise(450);
+            else {
+                bound[positional] = &a;
+                given[positional] = true;
+            }
+            ++positional;
+        }
+        for (std::size_t i = 0; i < np; ++i) {
+            const Param& prm = p.params[i];
+            Variant& own = f.slots[i];
+            f.refs[i] = &own;
+            if (prm.paramArray) {
+                VariantArray values;
+                for (const Arg* a : rest) {
+                    Variant t;
+                    values.items.push_back(a->expr ? eval(*a->expr, *caller, t) : Variant::missing());
+                }
+                own = Variant(std::move(values));
+                continue;
+            }
+            const Arg* a = bound[i];
+            if (!given[i] || !a->expr) {
+                if (!prm.optional) raise(449);
+                own = prm.defaultValue ? coerce(prm.defaultConst, prm.type)
+                      : prm.type == DeclType::Variant ? Variant::missing() : defaultValue(prm.type);
+                continue;
+            }
+            const Expr& ax = *a->expr;
+            if (!prm.byVal && isVariable(ax) &&
+                (prm.type == DeclType::Variant || prm.type == ax.declType || prm.isArray)) {
+                f.refs[i] = &lvalue(ax, *caller);
+                continue;
+            }
+            DeclType type = prm.isArray ? DeclType::Variant : prm.type;
+            if (const Variant* lv = leaf(ax, *caller)) {
+                storeTyped(own, *lv, own, type);
+            } else {
+                // Evaluated straight into the parameter's own slot.
+                const Variant& v = eval(ax, *caller, own);
+                if (&v != &own) own = v;
+                if (!matchesType(own, type) && type != DeclType::Variant) own = coerce(own, type);
+            }
+            if (!prm.byVal && ax.kind == EK::Index && isVariable(*ax.left)) copyOut.push_back({&ax, i});
+        }
+    } else if (direct) {
+        if (direct->size() > np && !(np > 0 && p.params.back().paramArray)) raise(450);
+        for (std::size_t i = 0; i < np; ++i) {
+            const Param& prm = p.params[i];
+            f.refs[i] = &f.slots[i];
+            if (prm.paramArray) {
+                VariantArray values;
+                for (std::size_t k = i; k < direct->size(); ++k) values.items.push_back((*direct)[k]);
+                f.slots[i] = Variant(std::move(values));
+            } else if (i < direct->size()) {
+                f.slots[i] = coerce((*direct)[i], prm.type);
+            } else {
+                if (!prm.optional) raise(449);
+                f.slots[i] = prm.defaultValue ? coerce(prm.defaultConst, prm.type)
+                             : prm.type == DeclType::Variant ? Variant::missing() : defaultValue(prm.type);
+            }
+        }
+    }
+    for (int i : p.initLocals) {
+        const VarDecl& d = p.locals[static_cast<std::size_t>(i)];
+        Variant& slot = f.slots[np + static_cast<std::size_t>(i)];
+        if (d.type != DeclType::Variant || d.isArray || d.isNew || d.fixedLength) {
+            // A number left by an earlier frame is reset in place.
+            if (d.type == DeclType::Long && !d.isArray && slot.storage().index() == 4) *std::get_if<int32_t>(&slot.storage()) = 0;
+            else if (d.type == DeclType::Double && !d.isArray && slot.storage().index() == 6) *std::get_if<double>(&slot.storage()) = 0;
+            else slot = initialValueOf(d);
+        } else if (slot.storage().index() != 0) {
+            slot = Variant();
+        }
+    }
+
+    execute(f);
+
+    for (const CopyOut& c : copyOut) assign(*c.target, *caller, f.slots[c.param], false);
+    if (p.resultSlot >= 0) {
+        Variant& value = f.slots[p.resultSlot];
+        if (!storeScalar(result, value)) result = std::move(value);
+    } else if (result.storage().index() != 0) {
+        result = Variant();
+    }
+}
+
+void Interp::execute(Frame& f) {
+    for (;;) {
+        try {
+            runLoop(f);
+            return;
+        } catch (const automation::Error& e) {
+            if (!handleError(f, e)) throw;
+        } catch (const vbrt::BasicError& e) {
+            automation::Error er(e.number(), "", e.what());
+            if (!handleError(f, er)) throw er;
+        } catch (const std::bad_alloc&) {
+            automation::Error er(7, "", automation::standardDescription(7));
+            if (!handleError(f, er)) throw er;
+        } catch (const std::exception& e) {
+            // A host object failed in a way of its own: still a Basic error.
+            automation::Error er(440, "", std::string("Automation error: ") + e.what());
+            if (!handleError(f, er)) throw er;
+        }
+    }
+}
+
+bool Interp::handleError(Frame& f, const automation::Error& e) {
+    if (pendingErrorLine_ < 0) pendingErrorLine_ = f.proc->code[static_cast<std::size_t>(f.pc)].line;
+    err_->set(e.number(), e.source().empty() ? err_->defaultSource : e.source(), e.description());
+    if (f.inHandler || f.onErrorMode == 0) return false;
+    pendingErrorLine_ = -1;
+    if (f.onErrorMode == 1) {
+        ++f.pc;
+        return true;
+    }
+    f.inHandler = true;
+    f.errorPc = f.pc;
+    f.pc = f.onErrorTarget;
+    return true;
+}
+
+void Interp::slowCheck(Frame& f, int line) {
+    static thread_local auto lastEvents = std::chrono::steady_clock::now();
+    budget_ = kStatementBudget;
+    int previous = currentLine;
+    currentLine = line;
+    if (hooks) {
+        auto now = std::chrono::steady_clock::now();
+        if (now - lastEvents > std::chrono::milliseconds(25)) {
+            lastEvents = now;
+            hooks->doEvents();
+        }
+    }
+    if (stopRequested) throw RunAbort{};
+    bool atBreak = !breakpoints.empty() && line != previous && breakpoints.count(line);
+    if (pauseRequested || atBreak || (stepping && line != previous)) {
+        pauseRequested = false;
+        paused = true;
+        if (hooks) hooks->paused(line);
+        paused = false;
+        if (stopRequested) throw RunAbort{};
+    }
+    if (stepping || !breakpoints.empty()) budget_ = 1;
+    (void)f;
+}
+
+void Interp::runLoop(Frame& f) {
+    const Instr* code = f.proc->code.data();
+    for (;;) {
+        const Instr& in = code[f.pc];
+        if (--budget_ <= 0) slowCheck(f, in.line);
+        switch (in.op) {
+        case Op::Nop:
+            ++f.pc;
+            break;
+        case Op::Call: {
+            Variant t;
+            const Expr& e = *in.a;
+            if (e.kind == EK::CallProc) callProc(*e.proc, &e, &f, nullptr, t);
+            else if (e.kind == EK::Member) callMember(e, f, CallKind::Method, nullptr);
+            else eval(e, f, t);
+            ++f.pc;
+            break;
+        }
+        case Op::Let:
+        case Op::Set: {
+            Variant t;
+            const Variant* lv = leaf(*in.b, f);
+            const Variant& v = lv ? *lv : eval(*in.b, f, t);
+            if (in.op == Op::Let && isVariable(*in.a) && !v.isObject()) {
+                storeTyped(lvalue(*in.a, f), v, t, in.a->declType);
+                ++f.pc;
+                break;
+            }
+            assign(*in.a, f, &v == &t ? std::move(t) : v, in.op == Op::Set);
+            ++f.pc;
+            break;
+        }
+        case Op::Append: {
+            Variant& dst = lvalue(*in.a, f);
+            Variant t;
+            const Variant& v = eval(*in.b, f, t);
+            if (auto s = std::get_if<std::string>(&dst.storage()); s && !v.isNull()) {
+                if (auto add = std::get_if<std::string>(&v.storage())) s->append(*add);
+                else s->append(v.toString());
+            } else {
+                Variant r = binaryOp(BinOp::Concat, dst, v, compareMode());
+                Variant t2;
+                storeTyped(dst, r, r, in.a->declType);
+            }
+            ++f.pc;
+            break;
+        }
+        case Op::Jump:
+            f.pc = in.target;
+            break;
+        case Op::JumpFalse: {
+            std::optional<Variant> t;
+            const Variant* lv = leaf(*in.a, f);
+            const Variant& v = lv ? *lv : eval(*in.a, f, t.emplace());
+            bool truth;
+            if (auto b = std::get_if<bool>(&v.storage())) truth = *b;
+            else truth = v.isNull() ? false : v.toBool();
+            f.pc = truth ? f.pc + 1 : in.target;
+            break;
+        }
+        case Op::ForInit:
+            forInit(in, f);
+            break;
+        case Op::ForNext:
+            f.pc = forNext(in, f) ? in.target : f.pc + 1;
+            break;
+        case Op::EachInit: {
+            EachState& st = f.each[in.slot];
+            st = EachState();
+            Variant t;
+            const Variant& group = eval(*in.b, f, t);
+            if (group.isArray()) st.group = group;
+            else if (group.isObject()) st.enumerator = objectOf(group)->newEnum();
+            else if (group.isEmpty()) raise(92);
+            else raise(13);
+            f.pc = eachNext(in, f) ? f.pc + 1 : in.target;
+            break;
+        }
+        case Op::EachNext:
+            f.pc = eachNext(in, f) ? in.target : f.pc + 1;
+            break;
+        case Op::CaseTest:
+            f.pc = caseMatches(in, f) ? f.pc + 1 : in.target;
+            break;
+        case Op::Store: {
+            Variant t;
+            const Variant& v = eval(*in.a, f, t);
+            f.slots[in.slot] = v;
+            ++f.pc;
+            break;
+        }
+        case Op::Clear:
+            f.slots[in.slot] = Variant();
+            ++f.pc;
+            break;
+        case Op::OnError:
+            err_->clear();
+            if (in.mode == 3) f.inHandler = false;
+            else {
+                f.onErrorMode = in.mode;
+                f.onErrorTarget = in.target;
+            }
+            ++f.pc;
+            break;
+        case Op::Resume:
+            if (!f.inHandler) raise(20);
+            f.inHandler = false;
+            err_->clear();
+            f.pc = in.mode == 0 ? f.errorPc : in.mode == 1 ? f.errorPc + 1 : in.target;
+            break;
+        case Op::GoSub:
+            f.gosubs.push_back(f.pc + 1);
+            f.pc = in.target;
+            break;
+        case Op::Return:
+            if (f.gosubs.empty()) raise(3);
+            f.pc = f.gosubs.back();
+            f.gosubs.pop_back();
+            break;
+        case Op::Exit:
+            return;
+        case Op::End:
+            throw RunAbort{};
+        case Op::Stop:
+            pauseRequested = true;
+            budget_ = 0;
+            ++f.pc;
+            break;
+        case Op::ReDim:
+            redim(in, f);
+            ++f.pc;
+            break;
+        case Op::Erase:
+            erase(in, f);
+            ++f.pc;
+            break;
+        case Op::Print:
+            print(in, f);
+            ++f.pc;
+            break;
+        case Op::Raise: {
+            Variant t;
+            raise(eval(*in.a, f, t).toLong());
+        }
+        case Op::Unsupported:
+            raise(445, "", "'" + in.text + "' is not supported by this macro engine");
+        case Op::MidAssign:
+            midAssign(in, f);
+            ++f.pc;
+            break;
+        default:
+            fileStatement(in, f);
+            ++f.pc;
+            break;
+        }
+    }
+}
+
+// --- expressions ---------------------------------------------------------------
+
+ObjectPtr Interp::objectOf(const Variant& v) {
+    if (!v.isObject()) raise(424);
+    ObjectPtr o = v.toObject();
+    if (!o) raise(91);
+    return o;
+}
+
+void Interp::notAVariable() { raise(424); }
+
+void Interp::storeTyped(Variant& dst, const Variant& v, Variant& tmp, DeclType type) {
+    if (storeScalar(dst, v)) return;
+    if (type == DeclType::Variant || matchesType(v, type)) {
+        if (&v == &tmp) dst = std::move(tmp);
+        else dst = v;
+        return;
+    }
+    if (type == DeclType::Record) {
+        auto rec = std::dynamic_pointer_cast<RecordObject>(objectOf(v));
+        if (!rec) raise(13);
+        dst = Variant(ObjectPtr(rec->clone()));
+        return;
+    }
+    dst = coerce(v, type);
+}
+
+void Interp::assign(const Expr& target, Frame& f, Variant value, bool isSet) {
+    if (isSet) {
+        if (!value.isObject()) raise(424);
+    } else if (value.isObject() && target.declType != DeclType::Object && target.declType != DeclType::Record &&
+               target.kind != EK::Member && target.kind != EK::Bang) {
+        // Let of an object assigns its default value.
+        Args none;
+        value = objectOf(value)->invoke("", CallKind::Get, none);
+    }
+    switch (target.kind) {
+    case EK::Local:
+    case EK::Param:
+    case EK::Global:
+    case EK::WithObject: {
+        Variant& dst = lvalue(target, f);
+        if (isSet) {
+            if (target.declType != DeclType::Variant && target.declType != DeclType::Object) raise(13);
+            dst = std::move(value);
+        } else {
+            storeTyped(dst, value, value, target.declType);
+        }
+        return;
+    }
+    case EK::Index: {
+        const Expr& base = *target.left;
+        if (isVariable(base)) {
+            Variant& arr = lvalue(base, f);
+            if (arr.isArray()) {
+                Variant* slot = elementRef(arr, target.args, f);
+                storeTyped(*slot, value, value, target.declType);
+                return;
+            }
+            if (!arr.isObject()) raise(arr.isEmpty() ? 9 : 13);
+        }
+        Variant t;
+        ObjectPtr obj = objectOf(eval(base, f, t));
+        Args args;
+        evalArgs(target.args, f, args);
+        args.push(std::move(value));
+        obj->invoke("", isSet ? CallKind::Set : CallKind::Let, args);
+        return;
+    }
+    case EK::Member:
+        callMember(target, f, isSet ? CallKind::Set : CallKind::Let, &value);
+        return;
+    case EK::Bang: {
+        Variant t;
+        ObjectPtr obj = objectOf(eval(*target.left, f, t));
+        Args args{Variant(target.name), std::move(value)};
+        obj->invoke("", isSet ? CallKind::Set : CallKind::Let, args);
+        return;
+    }
+    default:
+        raise(424);
+    }
+}
+
+Variant* Interp::elementRef(Variant& array, const std::vector<Arg>& args, Frame& f) {
+    auto& holder = std::get<std::shared_ptr<VariantArray>>(array.storage());
+    int32_t idx[60];
+    if (args.size() > 60) raise(9);
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (!args[i].expr) raise(9);
+        Variant t;
+        idx[i] = eval(*args[i].expr, f, t).toLong();
+    }
+    // Arrays are values: a shared one is copied before it is written.
+    if (holder.use_count() > 1) holder = std::make_shared<VariantArray>(*holder);
+    return &holder->items[flatIndex(*holder, idx, args.size())];
+}
+
+const Variant& Interp::indexValue(const Variant& base, const Expr& index, Frame& f, Variant& tmp) {
+    const std::vector<Arg>& args = index.args;
+    if (base.isArray()) {
+        int32_t idx[60];
+        if (args.size() > 60) raise(9);
+        for (std::size_t i = 0; i < args.size(); ++i) {
+            if (!args[i].expr) raise(9);
+            Variant t;
+            idx[i] = eval(*args[i].expr, f, t).toLong();
+        }
+        const VariantArray& a = base.array();
+        Variant element = a.items[flatIndex(a, idx, args.size())];
+        tmp = std::move(element);
+        return tmp;
+    }
+    if (base.isObject()) {
+        ObjectPtr obj = objectOf(base);
+        PooledArgs pooled(*this);
+        evalArgs(args, f, pooled.args);
+        // The default member, found once per class.
+        const automation::ClassInfo& info = obj->classInfo();
+        if (index.cachedClass != &info) {
+            index.cachedClass = &info;
+            index.cachedMember = info.defaultMember.empty() ? nullptr : info.find(info.defaultMember);
+        }
+        const automation::MemberInfo* m = index.cachedMember;
+        Variant r = m && m->get      ? m->get(*obj, pooled.args)
+                    : m && m->method ? m->method(*obj, pooled.args)
+                                     : obj->invoke("", CallKind::Get, pooled.args);
+        tmp = std::move(r);
+        return tmp;
+    }
+    raise(base.isEmpty() ? 9 : 13);
+}
+
+void Interp::evalArgs(const std::vector<Arg>& args, Frame& f, Args& out) {
+    out.values().reserve(args.size());
+    for (const Arg& a : args) {
+        if (!a.expr) {
+            out.push(Variant::missing());
+            continue;
+        }
+        if (const Variant* v = leaf(*a.expr, f)) {
+            out.push(*v);
+            continue;
+        }
+        Variant t;
+        const Variant& v = eval(*a.expr, f, t);
+        out.push(&v == &t ? std::move(t) : v);
+    }
+}
+
+void Interp::writeBack(const std::vector<Arg>& args, Frame& f, Args& values) {
+    for (std::size_t i = 0; i < args.size() && i < values.size(); ++i) {
+        const Expr* e = args[i].expr.get();
+        if (!e || !isVariable(*e)) continue;
+        Variant& dst = lvalue(*e, f);
+        Variant& v = values.values()[i];
+        if (v.isObject() != dst.isObject()) continue;
+        storeTyped(dst, v, v, e->declType);
+    }
+}
+
+Variant Interp::callMember(const Expr& e, Frame& f, CallKind kind, Variant* assigned) {
+    Variant t;
+    ObjectPtr obj = objectOf(eval(*e.left, f, t));
+    PooledArgs pooled(*this);
+    Args& args = pooled.args;
+    evalArgs(e.args, f, args);
+    Variant r;
+    if (assigned) {
+        args.push(std::move(*assigned));
+        obj->invoke(e.name, kind, args);
+        return r;
+    }
+    const automation::ClassInfo& info = obj->classInfo();
+    if (e.cachedClass != &info) {
+        e.cachedClass = &info;
+        e.cachedMember = info.find(e.name);
+    }
+    const automation::MemberInfo* m = e.cachedMember;
+    if (m && kind == CallKind::Method && m->method) r = m->method(*obj, args);
+    else if (m && m->get) r = m->get(*obj, args);
+    else r = obj->invoke(e.name, kind, args);
+    writeBack(e.args, f, args);
+    return r;
+}
+
+Variant Interp::callBuiltin(const Expr& e, Frame& f) {
+    BuiltinArgs b;
+    std::size_t n = e.args.size();
+    if (n > static_cast<std::size_t>(BuiltinArgs::kMax)) raise(450);
+    std::size_t base = stackTop_;
+    Variant* temps = pushSlots(n);
+    struct Pop {
+        Interp& in;
+        std::size_t base;
+        ~Pop() { in.popSlots(base); }
+    } pop{*this, base};
+    for (std::size_t i = 0; i < n; ++i) {
+        const Expr* x = e.args[i].expr.get();
+        b.v[i] = x ? &eval(*x, f, temps[i]) : nullptr;
+    }
+    b.n = static_cast<int>(n);
+    b.line = e.line;
+    return e.builtin(*this, b);
+}
+
+namespace {
+
+template <class T>
+inline void setScalar(Variant& dst, T value) {
+    if (auto p = std::get_if<T>(&dst.storage())) *p = value;
+    else dst.storage().template emplace<T>(value);
+}
+
+// A comparison of two numbers of one type; false when `op` is none.
+template <class T>
+inline bool compareNumbers(BinOp op, T x, T y, Variant& out) {
+    switch (op) {
+    case BinOp::Eq: setScalar(out, x == y); return true;
+    case BinOp::Ne: setScalar(out, x != y); return true;
+    case BinOp::Lt: setScalar(out, x < y); return true;
+    case BinOp::Le: setScalar(out, x <= y); return true;
+    case BinOp::Gt: setScalar(out, x > y); return true;
+    case BinOp::Ge: setScalar(out, x >= y); return true;
+    default: return false;
+    }
+}
+
+// Longs and Doubles, the bulk of a macro's arithmetic, without the general
+// rules; anything unusual (overflow, other types) takes the general path.
+inline bool fastBinary(BinOp op, const Variant& a, const Variant& b, Variant& out, CompareMode mode) {
+    const auto& sa = a.storage();
+    const auto& sb = b.storage();
+    const std::size_t ia = sa.index(), ib = sb.index();
+    if (ia == 10 && ib == 10 && mode == CompareMode::Binary && (op == BinOp::Eq || op == BinOp::Ne)) {
+        bool same = *std::get_if<std::string>(&sa) == *std::get_if<std::string>(&sb);
+        setScalar(out, op == BinOp::Eq ? same : !same);
+        return true;
+    }
+    // Integers of both widths and Doubles mixed: Double when either is one;
+    // else Long arithmetic, given back as an Integer when both were.
+    const bool numA = ia == 3 || ia == 4 || ia == 6, numB = ib == 3 || ib == 4 || ib == 6;
+    if (!numA || !numB) return false;
+    if (ia == 6 || ib == 6 || op == BinOp::Div) {
+        double x = ia == 6 ? *std::get_if<double>(&sa) : ia == 4 ? *std::get_if<int32_t>(&sa) : *std::get_if<int16_t>(&sa);
+        double y = ib == 6 ? *std::get_if<double>(&sb) : ib == 4 ? *std::get_if<int32_t>(&sb) : *std::get_if<int16_t>(&sb);
+        double r;
+        switch (op) {
+        case BinOp::Add: r = x + y; break;
+        case BinOp::Sub: r = x - y; break;
+        case BinOp::Mul: r = x * y; break;
+        case BinOp::Div:
+            if (y == 0) return false;
+            r = x / y;
+            break;
+        default: return compareNumbers(op, x, y, out);
+        }
+        if (!std::isfinite(r)) return false;
+        setScalar(out, r);
+        return true;
+    }
+    {
+        int64_t x = ia == 4 ? *std::get_if<int32_t>(&sa) : *std::get_if<int16_t>(&sa);
+        int64_t y = ib == 4 ? *std::get_if<int32_t>(&sb) : *std::get_if<int16_t>(&sb);
+        int64_t r;
+        switch (op) {
+        case BinOp::Add: r = x + y; break;
+        case BinOp::Sub: r = x - y; break;
+        case BinOp::Mul: r = x * y; break;
+        case BinOp::Mod:
+            if (y == 0) return false;
+            r = x % y;
+            break;
+        case BinOp::IntDiv:
+            if (y == 0) return false;
+            r = x / y;
+            break;
+        case BinOp::And: r = x & y; break;
+        case BinOp::Or: r = x | y; break;
+        default: return compareNumbers(op, x, y, out);
+        }
+        if (ia == 3 && ib == 3) {
+            if (r < -32768 || r > 32767) return false;
+            setScalar(out, static_cast<int16_t>(r));
+            return true;
+        }
+        if (r < INT32_MIN || r > INT32_MAX) return false;
+        setScalar(out, static_cast<int32_t>(r));
+        return true;
+    }
+}
+
+}  // namespace
+
+// The dispatcher stays small, so that a call costs little; the cases that
+// need room of their own are functions of their own.
+const Variant& Interp::eval(const Expr& e, Frame& f, Variant& tmp) {
+    switch (e.kind) {
+    case EK::Literal: return e.value;
+    case EK::Local:
+    case EK::WithObject: return f.slots[e.slot];
+    case EK::Param: return *f.refs[e.slot];
+    case EK::Global: return globals_[static_cast<std::size_t>(e.slot)];
+    case EK::Binary: return evalBinary(e, f, tmp);
+    case EK::CallProc:
+        callProc(*e.proc, &e, &f, nullptr, tmp);
+        return tmp;
+    default: return evalOther(e, f, tmp);
+    }
+}
+
+const Variant& Interp::evalBinary(const Expr& e, Frame& f, Variant& tmp) {
+    // The left operand may live in tmp: both operands are read before tmp
+    // receives the result.
+    const Variant* a = leaf(*e.left, f);
+    if (!a) a = e.left->kind == EK::Binary ? &evalBinary(*e.left, f, tmp) : &eval(*e.left, f, tmp);
+    const Variant* b = leaf(*e.right, f);
+    std::optional<Variant> tb;
+    if (!b) b = &eval(*e.right, f, tb.emplace());
+    if (fastBinary(e.op, *a, *b, tmp, module->compare)) return tmp;
+    Variant r = binaryOp(e.op, *a, *b, compareMode());
+    tmp = std::move(r);
+    return tmp;
+}
+
+const Variant& Interp::evalOther(const Expr& e, Frame& f, Variant& tmp) {
+    switch (e.kind) {
+    case EK::Extension: return extensions[static_cast<std::size_t>(e.slot)].value;
+    case EK::Paren: return eval(*e.left, f, tmp);
+    case EK::Unary: {
+        Variant ta;
+        const Variant& a = eval(*e.left, f, ta);
+        tmp = e.op == BinOp::Sub ? negate(a) : logicalNot(a);
+        return tmp;
+    }
+    case EK::CallBuiltin:
+        tmp = callBuiltin(e, f);
+        return tmp;
+    case EK::Member:
+        tmp = callMember(e, f, CallKind::Get, nullptr);
+        return tmp;
+    case EK::Bang: {
+        Variant t;
+        ObjectPtr obj = objectOf(eval(*e.left, f, t));
+        Args args{Variant(e.name)};
+        tmp = obj->invoke("", CallKind::Get, args);
+        return tmp;
+    }
+    case EK::Index: {
+        Variant t;
+        const Variant& base = eval(*e.left, f, t);
+        return indexValue(base, e, f, tmp);
+    }
+    case EK::New:
+        tmp = newObject(e.name, e.line);
+        return tmp;
+    case EK::TypeOfIs: {
+        Variant t;
+        const Variant& v = eval(*e.left, f, t);
+        if (!v.isObject()) raise(424);
+        ObjectPtr o = v.toObject();
+        tmp = Variant(o && (vbrt::equalsNoCase(e.name, "Object") || vbrt::equalsNoCase(o->className(), e.name)));
+        return tmp;
+    }
+    case EK::Me:
+        raise(424, "", "Invalid use of Me keyword");
+    default:
+        raise(5);
+    }
+}
+
+// --- statements ------------------------------------------------------------------
+
+void Interp::forInit(const Instr& in, Frame& f) {
+    Variant ts, te, tp;
+    Variant start = eval(*in.b, f, ts);
+    Variant end = eval(*in.c, f, te);
+    Variant step = in.d ? Variant(eval(*in.d, f, tp)) : Variant(int16_t(1));
+    DeclType t = in.a->declType;
+    if (t == DeclType::Variant) {
+        // A Variant counter takes the widest type of the three.
+        auto rank = [](const Variant& v) {
+            switch (v.storage().index()) {
+            case 3: case 8: case 9: return 0;
+            case 4: return 1;
+            case 5: return 2;
+            default: return 3;
+            }
+        };
+        int r = std::max({rank(start), rank(end), rank(step)});
+        t = r == 0 ? DeclType::Integer : r == 1 ? DeclType::Long : r == 2 ? DeclType::Single : DeclType::Double;
+    }
+    if (t == DeclType::Integer || t == DeclType::Long || t == DeclType::Single || t == DeclType::Double ||
+        t == DeclType::Byte || t == DeclType::Currency) {
+        start = coerce(start, t);
+        end = coerce(end, t == DeclType::Byte ? DeclType::Integer : t);
+        step = coerce(step, t == DeclType::Byte ? DeclType::Integer : t);
+    }
+    assign(*in.a, f, start, false);
+    f.slots[in.slot] = std::move(end);
+    f.slots[in.slot + 1] = std::move(step);
+    Variant tv;
+    const Variant& v = eval(*in.a, f, tv);
+    const Variant& stepV = f.slots[in.slot + 1];
+    auto c = compareValues(v, f.slots[in.slot], CompareMode::Binary);
+    bool negative = compareValues(stepV, Variant(int16_t(0)), CompareMode::Binary).value_or(0) < 0;
+    bool inside = c && (negative ? *c >= 0 : *c <= 0);
+    f.pc = inside ? f.pc + 1 : in.target;
+}
+
+bool Interp::forNext(const Instr& in, Frame& f) {
+    const Variant& end = f.slots[in.slot];
+    const Variant& step = f.slots[in.slot + 1];
+    if (isVariable(*in.a)) {
+        Variant& var = lvalue(*in.a, f);
+        if (auto p = std::get_if<int32_t>(&var.storage())) {
+            if (auto s = std::get_if<int32_t>(&step.storage())) {
+                int64_t next = static_cast<int64_t>(*p) + *s;
+                if (next > INT32_MAX || next < INT32_MIN) raise(6);
+                *p = static_cast<int32_t>(next);
+                int32_t last = std::get<int32_t>(end.storage());
+                return *s >= 0 ? *p <= last : *p >= last;
+            }
+        }
+        if (auto p = std::get_if<int16_t>(&var.storage())) {
+            if (auto s = std::get_if<int16_t>(&step.storage())) {
+                int32_t next = *p + *s;
+                if (next > 32767 || next < -32768) raise(6);
+                *p = static_cast<int16_t>(next);
+                int16_t last = std::get<int16_t>(end.storage());
+                return *s >= 0 ? *p <= last : *p >= last;
+            }
+        }
+    }
+    Variant tv;
+    Variant next = binaryOp(BinOp::Add, eval(*in.a, f, tv), step, CompareMode::Binary);
+    assign(*in.a, f, next, false);
+    Variant tv2;
+    auto c = compareValues(eval(*in.a, f, tv2), end, CompareMode::Binary);
+    bool negative = compareValues(step, Variant(int16_t(0)), CompareMode::Binary).value_or(0) < 0;
+    return c && (negative ? *c >= 0 : *c <= 0);
+}
+
+bool Interp::eachNext(const Instr& in, Frame& f) {
+    EachState& st = f.each[in.slot];
+    Variant item;
+    if (st.enumerator) {
+        if (!st.enumerator->next(item)) {
+            st = EachState();
+            return false;
+        }
+    } else {
+        if (!st.group.isArray() || st.next >= st.group.array().items.size()) {
+            st = EachState();
+            return false;
+        }
+        item = st.group.array().items[st.next++];
+    }
+    assign(*in.a, f, std::move(item), item.isObject());
+    return true;
+}
+
+bool Interp::caseMatches(const Instr& in, Frame& f) {
+    const Variant& sel = f.slots[in.slot];
+    CompareMode mode = compareMode();
+    for (const CaseClause& c : in.cases) {
+        Variant ta, tb;
+        const Variant& a = eval(*c.a, f, ta);
+        switch (c.kind) {
+        case CaseClause::Value:
+            if (compareValues(sel, a, mode) == 0) return true;
+            break;
+        case CaseClause::Range: {
+            const Variant& b = eval(*c.b, f, tb);
+            auto lo = compareValues(sel, a, mode), hi = compareValues(sel, b, mode);
+            if (lo && hi && *lo >= 0 && *hi <= 0) return true;
+            break;
+        }
+        case CaseClause::Is: {
+            Variant r = binaryOp(c.op, sel, a, mode);
+            if (!r.isNull() && r.toBool()) return true;
+            break;
+        }
+        }
+    }
+    return false;
+}
+
+void Interp::redim(const Instr& in, Frame& f) {
+    for (const DimSpec& d : in.dims) {
+        std::vector<std::pair<int32_t, int32_t>> bounds;
+        for (const auto& [lo, hi] : d.bounds) {
+            Variant t1, t2;
+            int32_t l = lo ? eval(*lo, f, t1).toLong() : module->optionBase;
+            bounds.emplace_back(l, eval(*hi, f, t2).toLong());
+        }
+        if (bounds.empty()) raise(9);
+        Variant& var = lvalue(*d.target, f);
+        Variant fresh = makeArray(bounds, d.target->declType, d.target->name);
+        if (in.mode == 1 && var.isArray()) {
+            // The old items move over unless another variable shares them.
+            auto& holder = std::get<std::shared_ptr<VariantArray>>(var.storage());
+            if (holder.use_count() > 1) holder = std::make_shared<VariantArray>(*holder);
+            VariantArray& old = *holder;
+            VariantArray& now = std::get<std::shared_ptr<VariantArray>>(fresh.storage()).operator*();
+            if (old.dims.empty() && now.dims.empty()) {
+                for (std::size_t i = 0; i < old.items.size() && i < now.items.size(); ++i)
+                    now.items[i] = std::move(old.items[i]);
+            } else if (old.dims.size() == now.dims.size()) {
+                // Only the last dimension may change: the leading ones keep
+                // their layout, so items keep their places.
+                for (std::size_t i = 0; i + 1 < old.dims.size(); ++i)
+                    if (old.dims[i].lower != now.dims[i].lower || old.dims[i].upper != now.dims[i].upper) raise(9);
+                for (std::size_t i = 0; i < old.items.size() && i < now.items.size(); ++i)
+                    now.items[i] = std::move(old.items[i]);
+            } else {
+                raise(9);
+            }
+        }
+        var = std::move(fresh);
+    }
+}
+
+void Interp::erase(const Instr& in, Frame& f) {
+    for (const ExprPtr& e : in.list) {
+        Variant& var = lvalue(*e, f);
+        if (e->fixedArray) {  // the items go back to their start values
+            if (!var.isArray()) continue;
+            auto& holder = std::get<std::shared_ptr<VariantArray>>(var.storage());
+            holder = std::make_shared<VariantArray>(*holder);
+            for (Variant& item : holder->items) item = defaultValue(e->elementType);
+        } else {
+            var = Variant();
+        }
+    }
+}
+
+void Interp::midAssign(const Instr& in, Frame& f) {
+    Variant& target = lvalue(*in.a, f);
+    Variant t1, t2, t3;
+    std::string text = target.toString();
+    int32_t start = eval(*in.b, f, t1).toLong();
+    std::string repl = eval(*in.d, f, t3).toString();
+    if (start < 1 || static_cast<std::size_t>(start) > text.size()) raise(5);
+    std::size_t n = repl.size();
+    if (in.c) n = std::min<std::size_t>(n, static_cast<std::size_t>(std::max(0, eval(*in.c, f, t2).toLong())));
+    n = std::min(n, text.size() - static_cast<std::size_t>(start - 1));
+    text.replace(static_cast<std::size_t>(start - 1), n, repl.substr(0, n));
+    target = Variant(std::move(text));
+}
+
+}  // namespace basic

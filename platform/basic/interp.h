@@ -1,0 +1,206 @@
+// The evaluator: runs a resolved module. Each call gets a frame of slots on
+// one value stack (parameters reach their arguments through pointers, so a
+// by-reference argument is the caller's own variable); instructions run in a
+// loop that catches run-time errors and applies the procedure's On Error
+// state. Built-ins, file numbers and the Err object live in their own files.
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "automation/error.h"
+#include "basic/ast.h"
+#include "basic/engine.h"
+#include "basic/files.h"
+
+namespace basic {
+
+class ErrObject;
+
+// Ends a run without an error: End, or a stop request. Not a Basic error,
+// so no On Error handler sees it.
+struct RunAbort {};
+
+// The evaluated arguments of a built-in. An omitted argument is null.
+struct BuiltinArgs {
+    static constexpr int kMax = 64;
+    const Variant* v[kMax];
+    int n = 0;
+    int line = 0;
+
+    int count() const { return n; }
+    bool has(int i) const { return i < n && v[i] && !v[i]->isMissing(); }
+    const Variant& get(int i) const {
+        if (!has(i)) automation::raise(449);
+        return *v[i];
+    }
+};
+
+struct EachState {
+    Variant group;   // the array walked, kept alive
+    std::size_t next = 0;
+    std::unique_ptr<automation::Enumerator> enumerator;
+};
+
+struct Frame {
+    Proc* proc = nullptr;
+    Variant* slots = nullptr;
+    Variant** refs = nullptr;
+    std::unique_ptr<EachState[]> each;
+    std::vector<int> gosubs;
+    int pc = 0;
+    int onErrorMode = 0;  // 0 none, 1 Resume Next, 2 GoTo
+    int onErrorTarget = -1;
+    bool inHandler = false;
+    int errorPc = -1;
+};
+
+struct Extension {
+    std::string name;       // as registered
+    std::string key;        // upper-cased, without "+" and the final "."
+    automation::ObjectPtr object;
+    Variant value;             // the object as a Variant, handed out by reference
+    bool bareMembers = false;  // "="
+    bool enumerations = false; // "+Name."
+};
+
+class Interp {
+public:
+    Interp();
+    ~Interp();
+
+    // --- set by the engine ---
+    std::unique_ptr<Module> module;
+    std::vector<Extension> extensions;
+    std::shared_ptr<Prompter> prompter;
+    std::shared_ptr<Launcher> launcher;
+    HostHooks* hooks = nullptr;
+    std::function<void(std::string_view)> debugSink;
+    std::string commandLine;
+
+    // Resolves the module against the current extensions and runs `name`.
+    std::optional<RunError> run(const std::string& name, std::vector<Variant> args);
+
+    // --- steering ---
+    bool running = false;
+    std::atomic<bool> stopRequested{false};
+    std::atomic<bool> pauseRequested{false};
+    bool paused = false;
+    bool stepping = false;
+    std::set<int> breakpoints;
+    int currentLine = 0;
+    void attend();  // wakes the statement loop's slow path
+
+    // --- for the built-ins ---
+    CompareMode compareMode() const { return module ? module->compare : CompareMode::Binary; }
+    ErrObject& err() { return *err_; }
+    automation::ObjectPtr errObject();
+    FileTable& files() { return files_; }
+    std::vector<std::string> dirResults;  // what the last Dir(pattern) found
+    std::size_t dirNext = 0;
+    void doEvents();
+    std::vector<std::unique_ptr<automation::ClassInfo>> recordClasses;
+    Variant newRecord(const std::string& typeName);
+    Variant newObject(const std::string& className, int line);
+    Variant makeArray(const std::vector<std::pair<int32_t, int32_t>>& bounds, DeclType type, const std::string& typeName);
+
+    // The value a declared variable starts with (arrays, records, As New).
+    Variant initialValueOf(const VarDecl& d);
+    // Evaluates a constant expression of the module (Const, defaults).
+    Variant evalConstant(const Expr& e);
+
+private:
+    friend struct Evaluator;
+
+    // frames
+    // The function's value goes into `result`.
+    void callProc(Proc& proc, const Expr* call, Frame* caller, std::vector<Variant>* direct, Variant& result);
+    void execute(Frame& f);
+    void runLoop(Frame& f);
+    bool handleError(Frame& f, const automation::Error& e);
+    void slowCheck(Frame& f, int line);
+
+    // expressions
+    const Variant& eval(const Expr& e, Frame& f, Variant& tmp);
+    // A variable or literal without a call: most operands are one.
+    [[gnu::always_inline]] const Variant* leaf(const Expr& e, Frame& f) {
+        switch (e.kind) {
+        case EK::Literal: return &e.value;
+        case EK::Local:
+        case EK::WithObject: return &f.slots[e.slot];
+        case EK::Param: return f.refs[e.slot];
+        case EK::Global: return &globals_[static_cast<std::size_t>(e.slot)];
+        default: return nullptr;
+        }
+    }
+    const Variant& evalBinary(const Expr& e, Frame& f, Variant& tmp);
+    const Variant& evalOther(const Expr& e, Frame& f, Variant& tmp);
+    [[gnu::always_inline]] Variant& lvalue(const Expr& e, Frame& f) {
+        switch (e.kind) {
+        case EK::Local:
+        case EK::WithObject: return f.slots[e.slot];
+        case EK::Param: return *f.refs[e.slot];
+        case EK::Global: return globals_[static_cast<std::size_t>(e.slot)];
+        default: notAVariable();
+        }
+    }
+    [[noreturn]] static void notAVariable();
+    void assign(const Expr& target, Frame& f, Variant value, bool isSet);
+    void storeTyped(Variant& dst, const Variant& v, Variant& tmp, DeclType type);
+    Variant callBuiltin(const Expr& e, Frame& f);
+    Variant callMember(const Expr& e, Frame& f, automation::CallKind kind, Variant* assigned);
+    void evalArgs(const std::vector<Arg>& args, Frame& f, automation::Args& out);
+    void writeBack(const std::vector<Arg>& args, Frame& f, automation::Args& values);
+    const Variant& indexValue(const Variant& base, const Expr& index, Frame& f, Variant& tmp);
+    Variant* elementRef(Variant& array, const std::vector<Arg>& args, Frame& f);
+    automation::ObjectPtr objectOf(const Variant& v);
+
+    // statements
+    void forInit(const Instr& in, Frame& f);
+    bool forNext(const Instr& in, Frame& f);
+    bool eachNext(const Instr& in, Frame& f);
+    bool caseMatches(const Instr& in, Frame& f);
+    void redim(const Instr& in, Frame& f);
+    void erase(const Instr& in, Frame& f);
+    void print(const Instr& in, Frame& f);
+    void fileStatement(const Instr& in, Frame& f);
+    void printItems(const Instr& in, Frame& f, std::string& out, int column);
+    void midAssign(const Instr& in, Frame& f);
+
+    void initGlobals();
+
+    // The value stack only grows during a run (its storage is reserved, so
+    // slots never move); a frame leaves numbers behind and clears only
+    // texts, objects and arrays, so a call costs no constructions.
+    Variant* pushSlots(std::size_t n);
+    void popSlots(std::size_t base);
+    // Argument lists of host calls, reused so a call allocates nothing.
+    struct PooledArgs {
+        Interp& in;
+        automation::Args& args;
+        explicit PooledArgs(Interp& interp);
+        ~PooledArgs();
+    };
+    std::vector<std::unique_ptr<automation::Args>> argPool_;
+    std::size_t argDepth_ = 0;
+    std::vector<Variant> stack_;
+    std::size_t stackTop_ = 0;
+    std::vector<Variant*> refStack_;
+    std::size_t refTop_ = 0;
+    std::vector<Variant> globals_;
+    int depth_ = 0;
+    char* stackBase_ = nullptr;
+    std::size_t stackBudget_ = 0;
+    int budget_ = 0;  // statements until the next slow check
+    std::shared_ptr<ErrObject> err_;
+    FileTable files_;
+    int pendingErrorLine_ = -1;
+    int debugColumn_ = 0;
+};
+
+}  // namespace basic

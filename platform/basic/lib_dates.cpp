@@ -1,0 +1,152 @@
+// Dates and times of the run-time library.
+#include <sys/time.h>
+
+#include <cmath>
+#include <ctime>
+
+#include "basic/builtin_args.h"
+#include "basic/builtins.h"
+#include "basic/dates.h"
+#include "basic/operators.h"
+#include "vbrt/textcase.h"
+
+namespace basic {
+
+using automation::raise;
+
+namespace {
+
+double nowSerial() {
+    std::time_t t = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&t, &local);
+    return dateSerial(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday) +
+           timeSerial(local.tm_hour, local.tm_min, local.tm_sec);
+}
+
+double serialArg(BuiltinArgs& a, int i) {
+    const Variant& v = a.get(i);
+    if (v.type() == automation::VarType::Date) return std::get<automation::DateTag>(v.storage()).serial;
+    return coerce(v, DeclType::Date).storage().index() == 7
+               ? std::get<automation::DateTag>(coerce(v, DeclType::Date).storage()).serial
+               : v.toDouble();
+}
+
+Variant fnNow(Interp&, BuiltinArgs&) { return Variant::date(nowSerial()); }
+Variant fnDate(Interp&, BuiltinArgs&) { return Variant::date(std::floor(nowSerial())); }
+Variant fnTime(Interp&, BuiltinArgs&) {
+    double n = nowSerial();
+    return Variant::date(n - std::floor(n));
+}
+Variant fnTimer(Interp&, BuiltinArgs&) {
+    timeval tv{};
+    gettimeofday(&tv, nullptr);
+    std::tm local{};
+    std::time_t t = tv.tv_sec;
+    localtime_r(&t, &local);
+    return Variant(static_cast<float>(local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec + tv.tv_usec / 1e6));
+}
+
+Variant part(BuiltinArgs& a, int DateParts::*field) {
+    if (anyNull(a, 0)) return Variant::null();
+    return Variant(static_cast<int16_t>(dateParts(serialArg(a, 0)).*field));
+}
+Variant fnYear(Interp&, BuiltinArgs& a) { return part(a, &DateParts::year); }
+Variant fnMonth(Interp&, BuiltinArgs& a) { return part(a, &DateParts::month); }
+Variant fnDay(Interp&, BuiltinArgs& a) { return part(a, &DateParts::day); }
+Variant fnHour(Interp&, BuiltinArgs& a) { return part(a, &DateParts::hour); }
+Variant fnMinute(Interp&, BuiltinArgs& a) { return part(a, &DateParts::minute); }
+Variant fnSecond(Interp&, BuiltinArgs& a) { return part(a, &DateParts::second); }
+Variant fnWeekday(Interp&, BuiltinArgs& a) {
+    int first = optLong(a, 1, 1);
+    if (first < 0 || first > 7) raise(5);
+    if (first == 0) first = 1;
+    int wd = dateParts(serialArg(a, 0)).weekday;
+    return Variant(static_cast<int16_t>((wd - first + 7) % 7 + 1));
+}
+
+Variant fnDateSerial(Interp&, BuiltinArgs& a) {
+    return Variant::date(dateSerial(longArg(a, 0), longArg(a, 1), longArg(a, 2)));
+}
+Variant fnTimeSerial(Interp&, BuiltinArgs& a) {
+    return Variant::date(timeSerial(longArg(a, 0), longArg(a, 1), longArg(a, 2)));
+}
+Variant fnDateValue(Interp&, BuiltinArgs& a) {
+    auto d = parseDate(textArg(a, 0));
+    if (!d) raise(13);
+    return Variant::date(std::trunc(*d));
+}
+Variant fnTimeValue(Interp&, BuiltinArgs& a) {
+    auto d = parseDate(textArg(a, 0));
+    if (!d) raise(13);
+    return Variant::date(std::fabs(*d - std::trunc(*d)));
+}
+
+// Interval codes of DateAdd and DateDiff.
+double unitDays(const std::string& interval) {
+    if (interval == "d" || interval == "y" || interval == "w") return 1;
+    if (interval == "ww") return 7;
+    if (interval == "h") return 1.0 / 24;
+    if (interval == "n") return 1.0 / 1440;
+    if (interval == "s") return 1.0 / 86400;
+    return 0;
+}
+
+Variant fnDateAdd(Interp&, BuiltinArgs& a) {
+    std::string interval = vbrt::LCase(textArg(a, 0));
+    int32_t n = longArg(a, 1);
+    double d = serialArg(a, 2);
+    if (interval == "yyyy" || interval == "q" || interval == "m") {
+        int months = interval == "yyyy" ? n * 12 : interval == "q" ? n * 3 : n;
+        DateParts p = dateParts(d);
+        int total = p.year * 12 + (p.month - 1) + months;
+        int y = total / 12, m = total % 12 + 1;
+        static const int dim[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+        int last = dim[m - 1] + (m == 2 && ((y % 4 == 0 && y % 100 != 0) || y % 400 == 0));
+        double time = d - std::trunc(d);
+        return Variant::date(dateSerial(y, m, std::min(p.day, last)) + time);
+    }
+    double unit = unitDays(interval);
+    if (unit == 0) raise(5);
+    return Variant::date(d + n * unit);
+}
+
+Variant fnDateDiff(Interp&, BuiltinArgs& a) {
+    std::string interval = vbrt::LCase(textArg(a, 0));
+    double d1 = serialArg(a, 1), d2 = serialArg(a, 2);
+    DateParts p1 = dateParts(d1), p2 = dateParts(d2);
+    if (interval == "yyyy") return Variant(static_cast<int32_t>(p2.year - p1.year));
+    if (interval == "q") return Variant(static_cast<int32_t>((p2.year * 4 + (p2.month - 1) / 3) - (p1.year * 4 + (p1.month - 1) / 3)));
+    if (interval == "m") return Variant(static_cast<int32_t>((p2.year * 12 + p2.month) - (p1.year * 12 + p1.month)));
+    if (interval == "d" || interval == "y") return Variant(static_cast<int32_t>(std::floor(d2) - std::floor(d1)));
+    if (interval == "w" || interval == "ww") return Variant(static_cast<int32_t>((std::floor(d2) - std::floor(d1)) / 7));
+    double unit = unitDays(interval);
+    if (unit == 0) raise(5);
+    return Variant(static_cast<int32_t>(std::llround((d2 - d1) / unit)));
+}
+
+// MonthName and WeekdayName: the name, or its first three letters.
+Variant nameOf(BuiltinArgs& a, int last, const char* (*name)(int)) {
+    int32_t n = longArg(a, 0);
+    if (n < 1 || n > last) raise(5);
+    std::string text = name(n);
+    return Variant(a.has(1) && a.get(1).toBool() ? text.substr(0, 3) : text);
+}
+Variant fnMonthName(Interp&, BuiltinArgs& a) { return nameOf(a, 12, monthName); }
+Variant fnWeekdayName(Interp&, BuiltinArgs& a) { return nameOf(a, 7, weekdayName); }
+
+const BuiltinInfo kTable[] = {
+    {"NOW", fnNow, 0, 0},           {"DATE", fnDate, 0, 0},           {"TIME", fnTime, 0, 0},
+    {"TIMER", fnTimer, 0, 0},       {"YEAR", fnYear, 1, 1},           {"MONTH", fnMonth, 1, 1},
+    {"DAY", fnDay, 1, 1},           {"HOUR", fnHour, 1, 1},           {"MINUTE", fnMinute, 1, 1},
+    {"SECOND", fnSecond, 1, 1},     {"WEEKDAY", fnWeekday, 1, 2},     {"DATESERIAL", fnDateSerial, 3, 3},
+    {"TIMESERIAL", fnTimeSerial, 3, 3}, {"DATEVALUE", fnDateValue, 1, 1}, {"TIMEVALUE", fnTimeValue, 1, 1},
+    {"DATEADD", fnDateAdd, 3, 3},   {"DATEDIFF", fnDateDiff, 3, 5},   {"MONTHNAME", fnMonthName, 1, 2},
+    {"WEEKDAYNAME", fnWeekdayName, 1, 3},
+};
+
+}  // namespace
+
+KS_TABLE(dateBuiltins, kTable)
+
+}  // namespace basic

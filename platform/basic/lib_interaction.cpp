@@ -1,0 +1,123 @@
+// The run-time library's ways out of the macro: MsgBox and InputBox through
+// the prompter, Shell through the launcher with an argument vector,
+// Environ, DoEvents, CreateObject, Command, Err and Error.
+#include <cstdlib>
+
+#include "automation/registry.h"
+#include "basic/builtin_args.h"
+#include "basic/builtins.h"
+#include "basic/err_object.h"
+
+extern char** environ;
+
+namespace basic {
+
+using automation::raise;
+
+namespace {
+
+Variant fnMsgBox(Interp& in, BuiltinArgs& a) {
+    std::string prompt = textArg(a, 0);
+    int buttons = optLong(a, 1, 0);
+    std::string title = optText(a, 2, "");
+    int answer = in.prompter ? in.prompter->msgBox(prompt, buttons, title) : 1;
+    return Variant(static_cast<int16_t>(answer));
+}
+
+Variant fnInputBox(Interp& in, BuiltinArgs& a) {
+    std::string prompt = textArg(a, 0);
+    std::string title = optText(a, 1, "");
+    std::string fallback = optText(a, 2, "");
+    std::optional<std::string> answer = in.prompter ? in.prompter->inputBox(prompt, title, fallback) : std::nullopt;
+    return Variant(answer.value_or(std::string()));
+}
+
+}  // namespace
+
+// A command line split as Windows programs split theirs: blanks separate,
+// double quotes group, a doubled quote inside quotes is a quote. Nothing of
+// it ever reaches a shell.
+std::vector<std::string> splitCommandLine(const std::string& line) {
+    std::vector<std::string> out;
+    std::string cur;
+    bool inQuotes = false, any = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        char c = line[i];
+        if (c == '"') {
+            if (inQuotes && i + 1 < line.size() && line[i + 1] == '"') {
+                cur += '"';
+                ++i;
+            } else {
+                inQuotes = !inQuotes;
+            }
+            any = true;
+        } else if ((c == ' ' || c == '\t') && !inQuotes) {
+            if (any) out.push_back(cur);
+            cur.clear();
+            any = false;
+        } else {
+            cur += c;
+            any = true;
+        }
+    }
+    if (any) out.push_back(cur);
+    return out;
+}
+
+namespace {
+
+Variant fnShell(Interp& in, BuiltinArgs& a) {
+    std::vector<std::string> argv = splitCommandLine(textArg(a, 0));
+    int style = optLong(a, 1, 2);
+    if (argv.empty()) raise(5);
+    long long pid = in.launcher ? in.launcher->start(argv, style) : 0;
+    if (pid == 0) raise(53);
+    return Variant(static_cast<double>(pid));
+}
+
+Variant fnEnviron(Interp&, BuiltinArgs& a) {
+    const Variant& key = a.get(0);
+    if (key.isString()) {
+        const char* v = std::getenv(key.toString().c_str());
+        return Variant(std::string(v ? v : ""));
+    }
+    int32_t n = key.toLong();
+    if (n < 1) raise(5);
+    for (int32_t i = 1; environ && environ[i - 1]; ++i)
+        if (i == n) return Variant(std::string(environ[i - 1]));
+    return Variant(std::string());
+}
+
+Variant fnDoEvents(Interp& in, BuiltinArgs&) {
+    in.doEvents();
+    return Variant(int16_t(0));
+}
+
+Variant fnCreateObject(Interp&, BuiltinArgs& a) { return Variant(automation::createObject(textArg(a, 0))); }
+Variant fnGetObject(Interp&, BuiltinArgs&) { raise(429); }
+Variant fnCommand(Interp& in, BuiltinArgs&) { return Variant(in.commandLine); }
+Variant fnErr(Interp& in, BuiltinArgs&) { return Variant(in.errObject()); }
+Variant fnError(Interp& in, BuiltinArgs& a) {
+    if (!a.has(0)) return Variant(in.err().description);
+    return Variant(automation::standardDescription(longArg(a, 0)));
+}
+Variant fnBeep(Interp&, BuiltinArgs&) { return Variant(); }
+Variant fnWindowsOnly(const char* what) {
+    raise(445, "", std::string("'") + what + "' is not supported by this macro engine");
+}
+Variant fnSendKeys(Interp&, BuiltinArgs&) { return fnWindowsOnly("SendKeys"); }
+Variant fnAppActivate(Interp&, BuiltinArgs&) { return fnWindowsOnly("AppActivate"); }
+
+const BuiltinInfo kTable[] = {
+    {"MSGBOX", fnMsgBox, 1, 5},        {"INPUTBOX", fnInputBox, 1, 7},   {"SHELL", fnShell, 1, 2},
+    {"ENVIRON", fnEnviron, 1, 1},      {"DOEVENTS", fnDoEvents, 0, 0},   {"CREATEOBJECT", fnCreateObject, 1, 2},
+    {"GETOBJECT", fnGetObject, 0, 2},  {"COMMAND", fnCommand, 0, 0},     {"ERR", fnErr, 0, 0},
+    {"ERROR", fnError, 0, 1},          {"BEEP", fnBeep, 0, 0},           {"SENDKEYS", fnSendKeys, 1, 2},
+    {"APPACTIVATE", fnAppActivate, 1, 2},
+};
+
+}  // namespace
+
+KS_TABLE(interactionBuiltins, kTable)
+
+}  // namespace basic

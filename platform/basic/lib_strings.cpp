@@ -1,0 +1,265 @@
+// String functions of the run-time library.
+#include <algorithm>
+
+#include "basic/builtin_args.h"
+#include "basic/builtins.h"
+#include "basic/operators.h"
+#include "vbrt/textcase.h"
+
+namespace basic {
+
+using automation::raise;
+using automation::VariantArray;
+
+namespace {
+
+CompareMode modeArg(Interp& in, BuiltinArgs& a, int i) {
+    if (!a.has(i)) return in.compareMode();
+    int32_t m = longArg(a, i);
+    if (m < -1 || m > 2) raise(5);
+    return m == 1 ? CompareMode::Text : m == -1 ? in.compareMode() : CompareMode::Binary;
+}
+
+std::size_t findText(const std::string& hay, const std::string& needle, std::size_t from, CompareMode mode) {
+    if (mode == CompareMode::Binary) return hay.find(needle, from);
+    std::string h = vbrt::LCase(hay), n = vbrt::LCase(needle);
+    return h.find(n, from);
+}
+
+std::size_t findTextBack(const std::string& hay, const std::string& needle, std::size_t from, CompareMode mode) {
+    if (mode == CompareMode::Binary) return hay.rfind(needle, from);
+    return vbrt::LCase(hay).rfind(vbrt::LCase(needle), from);
+}
+
+Variant fnLen(Interp&, BuiltinArgs& a) {
+    if (anyNull(a, 0)) return Variant::null();
+    return Variant(static_cast<int32_t>(a.get(0).isString() ? std::get<std::string>(a.get(0).storage()).size()
+                                                            : a.get(0).toString().size()));
+}
+
+Variant fnLeft(Interp&, BuiltinArgs& a) {
+    if (anyNull(a, 0)) return Variant::null();
+    int32_t n = longArg(a, 1);
+    if (n < 0) raise(5);
+    return Variant(textArg(a, 0).substr(0, static_cast<std::size_t>(n)));
+}
+
+Variant fnRight(Interp&, BuiltinArgs& a) {
+    if (anyNull(a, 0)) return Variant::null();
+    int32_t n = longArg(a, 1);
+    if (n < 0) raise(5);
+    std::string s = textArg(a, 0);
+    return Variant(s.substr(s.size() - std::min(s.size(), static_cast<std::size_t>(n))));
+}
+
+Variant fnMid(Interp&, BuiltinArgs& a) {
+    if (anyNull(a, 0)) return Variant::null();
+    int32_t start = longArg(a, 1);
+    if (start < 1) raise(5);
+    const Variant& v = a.get(0);
+    std::string own;
+    const std::string& s = v.isString() ? std::get<std::string>(v.storage()) : (own = v.toString());
+    if (static_cast<std::size_t>(start) > s.size()) return Variant(std::string());
+    if (!a.has(2)) return Variant(s.substr(static_cast<std::size_t>(start - 1)));
+    int32_t n = longArg(a, 2);
+    if (n < 0) raise(5);
+    return Variant(s.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(n)));
+}
+
+Variant fnInStr(Interp& in, BuiltinArgs& a) {
+    int first = 0;
+    std::size_t start = 0;
+    if (a.count() >= 3 || (a.has(0) && !a.get(0).isString() && a.count() == 3)) {
+        int32_t s = longArg(a, 0);
+        if (s < 1) raise(5);
+        start = static_cast<std::size_t>(s - 1);
+        first = 1;
+    }
+    if (anyNull(a, first) || anyNull(a, first + 1)) return Variant::null();
+    std::string hay = textArg(a, first), needle = textArg(a, first + 1);
+    if (start > hay.size()) return Variant(int32_t(0));
+    if (needle.empty()) return Variant(static_cast<int32_t>(start + 1));
+    std::size_t at = findText(hay, needle, start, modeArg(in, a, first + 2));
+    return Variant(at == std::string::npos ? int32_t(0) : static_cast<int32_t>(at + 1));
+}
+
+Variant fnInStrRev(Interp& in, BuiltinArgs& a) {
+    std::string hay = textArg(a, 0), needle = textArg(a, 1);
+    int32_t start = optLong(a, 2, -1);
+    if (start == 0 || start < -1) raise(5);
+    std::size_t from = start == -1 ? std::string::npos : static_cast<std::size_t>(start - 1);
+    if (start != -1 && static_cast<std::size_t>(start) > hay.size()) return Variant(int32_t(0));
+    if (needle.empty()) return Variant(start == -1 ? static_cast<int32_t>(hay.size()) : start);
+    if (from != std::string::npos) {
+        if (from + 1 < needle.size()) return Variant(int32_t(0));
+        from = from + 1 - needle.size();
+    }
+    std::size_t at = findTextBack(hay, needle, from, modeArg(in, a, 3));
+    return Variant(at == std::string::npos ? int32_t(0) : static_cast<int32_t>(at + 1));
+}
+
+Variant fnLCase(Interp&, BuiltinArgs& a) {
+    if (anyNull(a, 0)) return Variant::null();
+    return Variant(vbrt::LCase(textArg(a, 0)));
+}
+Variant fnUCase(Interp&, BuiltinArgs& a) {
+    if (anyNull(a, 0)) return Variant::null();
+    return Variant(vbrt::UCase(textArg(a, 0)));
+}
+
+Variant trimmed(BuiltinArgs& a, bool left, bool right) {
+    if (anyNull(a, 0)) return Variant::null();
+    std::string s = textArg(a, 0);
+    std::size_t b = 0, e = s.size();
+    if (left)
+        while (b < e && s[b] == ' ') ++b;
+    if (right)
+        while (e > b && s[e - 1] == ' ') --e;
+    return Variant(s.substr(b, e - b));
+}
+Variant fnTrim(Interp&, BuiltinArgs& a) { return trimmed(a, true, true); }
+Variant fnLTrim(Interp&, BuiltinArgs& a) { return trimmed(a, true, false); }
+Variant fnRTrim(Interp&, BuiltinArgs& a) { return trimmed(a, false, true); }
+
+Variant fnSpace(Interp&, BuiltinArgs& a) {
+    int32_t n = longArg(a, 0);
+    if (n < 0) raise(5);
+    return Variant(std::string(static_cast<std::size_t>(n), ' '));
+}
+
+Variant fnString(Interp&, BuiltinArgs& a) {
+    int32_t n = longArg(a, 0);
+    if (n < 0) raise(5);
+    const Variant& c = a.get(1);
+    char ch;
+    if (c.isString()) {
+        std::string s = c.toString();
+        if (s.empty()) raise(5);
+        ch = s[0];
+    } else {
+        ch = static_cast<char>(c.toLong() & 0xFF);
+    }
+    return Variant(std::string(static_cast<std::size_t>(n), ch));
+}
+
+Variant fnReplace(Interp& in, BuiltinArgs& a) {
+    std::string s = textArg(a, 0), find = textArg(a, 1), repl = textArg(a, 2);
+    int32_t start = optLong(a, 3, 1);
+    int32_t count = optLong(a, 4, -1);
+    if (start < 1 || count < -1) raise(5);
+    CompareMode mode = modeArg(in, a, 5);
+    if (static_cast<std::size_t>(start) > s.size()) return Variant(std::string());
+    std::string src = s.substr(static_cast<std::size_t>(start - 1));
+    if (find.empty() || count == 0) return Variant(src);
+    std::string out;
+    std::size_t pos = 0;
+    int done = 0;
+    for (;;) {
+        std::size_t at = (count >= 0 && done >= count) ? std::string::npos : findText(src, find, pos, mode);
+        if (at == std::string::npos) break;
+        out.append(src, pos, at - pos);
+        out += repl;
+        pos = at + find.size();
+        ++done;
+    }
+    out.append(src, pos, std::string::npos);
+    return Variant(std::move(out));
+}
+
+Variant fnSplit(Interp& in, BuiltinArgs& a) {
+    std::string s = textArg(a, 0);
+    std::string delim = optText(a, 1, " ");
+    int32_t limit = optLong(a, 2, -1);
+    CompareMode mode = modeArg(in, a, 3);
+    VariantArray out;
+    if (s.empty()) {
+        out.lowerBound = 0;
+        Variant empty(std::move(out));
+        return empty;
+    }
+    if (delim.empty()) {
+        out.items.push_back(Variant(s));
+        return Variant(std::move(out));
+    }
+    std::size_t pos = 0;
+    for (;;) {
+        if (limit >= 0 && static_cast<int32_t>(out.items.size()) == limit - 1) break;
+        std::size_t at = findText(s, delim, pos, mode);
+        if (at == std::string::npos) break;
+        out.items.push_back(Variant(s.substr(pos, at - pos)));
+        pos = at + delim.size();
+    }
+    out.items.push_back(Variant(s.substr(pos)));
+    return Variant(std::move(out));
+}
+
+Variant fnJoin(Interp&, BuiltinArgs& a) {
+    const VariantArray& arr = a.get(0).array();
+    std::string delim = optText(a, 1, " ");
+    std::string out;
+    for (std::size_t i = 0; i < arr.items.size(); ++i) {
+        if (i) out += delim;
+        out += arr.items[i].toString();
+    }
+    return Variant(std::move(out));
+}
+
+Variant fnStrReverse(Interp&, BuiltinArgs& a) {
+    std::string s = textArg(a, 0);
+    std::reverse(s.begin(), s.end());
+    return Variant(std::move(s));
+}
+
+Variant fnStrComp(Interp& in, BuiltinArgs& a) {
+    if (anyNull(a, 0) || anyNull(a, 1)) return Variant::null();
+    auto c = compareValues(Variant(textArg(a, 0)), Variant(textArg(a, 1)), modeArg(in, a, 2));
+    return Variant(static_cast<int16_t>(*c));
+}
+
+Variant fnStrConv(Interp&, BuiltinArgs& a) {
+    std::string s = textArg(a, 0);
+    int32_t conv = longArg(a, 1);
+    if (conv == 1) return Variant(vbrt::UCase(s));
+    if (conv == 2) return Variant(vbrt::LCase(s));
+    if (conv == 3) {
+        s = vbrt::LCase(s);
+        bool start = true;
+        for (char& c : s) {
+            if (start) c = vbrt::upperCp1252(c);
+            start = c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\0';
+        }
+        return Variant(s);
+    }
+    raise(5);
+}
+
+Variant fnAsc(Interp&, BuiltinArgs& a) {
+    std::string s = textArg(a, 0);
+    if (s.empty()) raise(5);
+    return Variant(static_cast<int16_t>(static_cast<unsigned char>(s[0])));
+}
+
+Variant fnChr(Interp&, BuiltinArgs& a) {
+    int32_t c = longArg(a, 0);
+    if (c < 0 || c > 255) raise(5);
+    return Variant(std::string(1, static_cast<char>(c)));
+}
+
+
+const BuiltinInfo kTable[] = {
+    {"LEN", fnLen, 1, 1},          {"LEFT", fnLeft, 2, 2},       {"RIGHT", fnRight, 2, 2},
+    {"MID", fnMid, 2, 3},          {"INSTR", fnInStr, 2, 4},     {"INSTRREV", fnInStrRev, 2, 4},
+    {"LCASE", fnLCase, 1, 1},      {"UCASE", fnUCase, 1, 1},     {"TRIM", fnTrim, 1, 1},
+    {"LTRIM", fnLTrim, 1, 1},      {"RTRIM", fnRTrim, 1, 1},     {"SPACE", fnSpace, 1, 1},
+    {"STRING", fnString, 2, 2},    {"REPLACE", fnReplace, 3, 6}, {"SPLIT", fnSplit, 1, 4},
+    {"JOIN", fnJoin, 1, 2},        {"STRREVERSE", fnStrReverse, 1, 1}, {"STRCOMP", fnStrComp, 2, 3},
+    {"STRCONV", fnStrConv, 2, 3},  {"ASC", fnAsc, 1, 1},         {"ASCW", fnAsc, 1, 1},
+    {"ASCB", fnAsc, 1, 1},         {"CHR", fnChr, 1, 1},         {"CHRW", fnChr, 1, 1},
+    {"CHRB", fnChr, 1, 1},         {"LENB", fnLen, 1, 1},
+};
+
+}  // namespace
+
+KS_TABLE(stringBuiltins, kTable)
+
+}  // namespace basic

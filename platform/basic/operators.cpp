@@ -1,0 +1,366 @@
+#include "basic/operators.h"
+
+#include "basic/dates.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+
+#include "automation/error.h"
+#include "vbrt/convert.h"
+#include "vbrt/like.h"
+#include "vbrt/rounding.h"
+#include "vbrt/textcase.h"
+
+namespace basic {
+
+using automation::DateTag;
+using automation::NullTag;
+using automation::ObjectPtr;
+using automation::raise;
+
+namespace {
+
+// Numeric ranks in widening order.
+enum Rank { RInteger, RLong, RSingle, RDouble, RDate, RString, REmpty, RNull, ROther };
+
+Rank rankOf(const Variant::Storage& s) {
+    switch (s.index()) {
+    case 0: return REmpty;
+    case 1: return RNull;
+    case 3: return RInteger;   // int16
+    case 4: return RLong;      // int32
+    case 5: return RSingle;    // float
+    case 6: return RDouble;    // double
+    case 7: return RDate;
+    case 8: return RInteger;   // bool
+    case 9: return RInteger;   // byte
+    case 10: return RString;
+    default: return ROther;
+    }
+}
+
+double numberOf(const Variant& v) {
+    if (auto s = std::get_if<std::string>(&v.storage())) {
+        auto d = vbrt::textToDouble(*s);
+        if (!d) {
+            if (auto date = parseDate(*s)) return *date;
+            raise(13);
+        }
+        return *d;
+    }
+    if (auto d = std::get_if<DateTag>(&v.storage())) return d->serial;
+    return v.toDouble();
+}
+
+// Text in arithmetic counts as a Double.
+Rank arithmeticRank(Rank r) { return r == RString ? RDouble : r == REmpty ? RInteger : r; }
+
+Variant fromWide(int64_t v, Rank rank) {
+    if (rank == RInteger && v >= -32768 && v <= 32767) return Variant(static_cast<int16_t>(v));
+    if (v >= INT32_MIN && v <= INT32_MAX) return Variant(static_cast<int32_t>(v));
+    return Variant(static_cast<double>(v));
+}
+
+Variant fromDouble(double v, Rank rank) {
+    if (!std::isfinite(v)) raise(6);
+    if (rank == RSingle) {
+        if (std::fabs(v) > 3.402823466e38) return Variant(v);
+        return Variant(static_cast<float>(v));
+    }
+    if (rank == RDate) return Variant::date(v);
+    return Variant(v);
+}
+
+int64_t wholeOf(const Variant& v) {
+    const auto& s = v.storage();
+    if (auto p = std::get_if<int32_t>(&s)) return *p;
+    if (auto p = std::get_if<int16_t>(&s)) return *p;
+    if (auto p = std::get_if<bool>(&s)) return *p ? -1 : 0;
+    double d = numberOf(v);
+    d = vbrt::roundHalfEven(d);
+    if (d < -2147483648.0 || d > 2147483647.0) raise(6);
+    return static_cast<int64_t>(d);
+}
+
+int compareText(const std::string& a, const std::string& b, CompareMode mode) {
+    if (mode == CompareMode::Binary) {
+        int c = a.compare(b);
+        return c < 0 ? -1 : c > 0 ? 1 : 0;
+    }
+    std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        unsigned char x = static_cast<unsigned char>(vbrt::lowerCp1252(a[i]));
+        unsigned char y = static_cast<unsigned char>(vbrt::lowerCp1252(b[i]));
+        if (x != y) return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
+}
+
+Variant logical(BinOp op, const Variant& a, const Variant& b) {
+    bool an = a.isNull(), bn = b.isNull();
+    if (an || bn) {
+        // False And Null is False; True Or Null is True; the rest is Null.
+        if (op == BinOp::And && ((!an && wholeOf(a) == 0) || (!bn && wholeOf(b) == 0))) return Variant(false);
+        if (op == BinOp::Or && ((!an && wholeOf(a) == -1) || (!bn && wholeOf(b) == -1))) return Variant(true);
+        return Variant::null();
+    }
+    int64_t x = wholeOf(a), y = wholeOf(b), r = 0;
+    switch (op) {
+    case BinOp::And: r = x & y; break;
+    case BinOp::Or: r = x | y; break;
+    case BinOp::Xor: r = x ^ y; break;
+    case BinOp::Eqv: r = ~(x ^ y); break;
+    case BinOp::Imp: r = (~x) | y; break;
+    default: break;
+    }
+    bool ab = std::holds_alternative<bool>(a.storage()), bb = std::holds_alternative<bool>(b.storage());
+    if (ab && bb) return Variant(r != 0);
+    Rank ra = rankOf(a.storage()), rb = rankOf(b.storage());
+    if ((ra == RInteger || ra == REmpty) && (rb == RInteger || rb == REmpty))
+        return Variant(static_cast<int16_t>(r));
+    return Variant(static_cast<int32_t>(r));
+}
+
+Variant comparison(BinOp op, const Variant& a, const Variant& b, CompareMode mode) {
+    auto c = compareValues(a, b, mode);
+    if (!c) return Variant::null();
+    switch (op) {
+    case BinOp::Eq: return Variant(*c == 0);
+    case BinOp::Ne: return Variant(*c != 0);
+    case BinOp::Lt: return Variant(*c < 0);
+    case BinOp::Le: return Variant(*c <= 0);
+    case BinOp::Gt: return Variant(*c > 0);
+    default: return Variant(*c >= 0);
+    }
+}
+
+}  // namespace
+
+std::optional<int> compareValues(const Variant& a, const Variant& b, CompareMode mode) {
+    const auto& sa = a.storage();
+    const auto& sb = b.storage();
+    if (sa.index() == 4 && sb.index() == 4) {
+        int32_t x = std::get<int32_t>(sa), y = std::get<int32_t>(sb);
+        return x < y ? -1 : x > y ? 1 : 0;
+    }
+    if (a.isNull() || b.isNull()) return std::nullopt;
+    if (a.isObject() || b.isObject()) {
+        // An object compares through its default value.
+        Variant x = a.isObject() ? Variant(a.toString()) : a;
+        Variant y = b.isObject() ? Variant(b.toString()) : b;
+        return compareValues(x, y, mode);
+    }
+    if (a.isArray() || b.isArray()) raise(13);
+    Rank ra = rankOf(sa), rb = rankOf(sb);
+    if (ra == RString && rb == RString) return compareText(std::get<std::string>(sa), std::get<std::string>(sb), mode);
+    if (ra == REmpty && rb == REmpty) return 0;
+    if (ra == RString && rb == REmpty) return compareText(std::get<std::string>(sa), "", mode);
+    if (rb == RString && ra == REmpty) return compareText("", std::get<std::string>(sb), mode);
+    if (ra == RString || rb == RString) {
+        // Text against a number: as a number when it reads as one, else the
+        // number sorts first, as Basic orders Variants.
+        const std::string& text = std::get<std::string>(ra == RString ? sa : sb);
+        auto value = vbrt::textToDouble(text);
+        if (!value) return ra == RString ? 1 : -1;
+        double x = ra == RString ? *value : numberOf(a);
+        double y = rb == RString ? *value : numberOf(b);
+        return x < y ? -1 : x > y ? 1 : 0;
+    }
+    double x = numberOf(a), y = numberOf(b);
+    return x < y ? -1 : x > y ? 1 : 0;
+}
+
+Variant binaryOp(BinOp op, const Variant& a, const Variant& b, CompareMode mode) {
+    const auto& sa = a.storage();
+    const auto& sb = b.storage();
+    // The common case: two Longs.
+    if (sa.index() == 4 && sb.index() == 4) {
+        int64_t x = std::get<int32_t>(sa), y = std::get<int32_t>(sb);
+        switch (op) {
+        case BinOp::Add: return fromWide(x + y, RLong);
+        case BinOp::Sub: return fromWide(x - y, RLong);
+        case BinOp::Mul: return fromWide(x * y, RLong);
+        case BinOp::Lt: return Variant(x < y);
+        case BinOp::Le: return Variant(x <= y);
+        case BinOp::Gt: return Variant(x > y);
+        case BinOp::Ge: return Variant(x >= y);
+        case BinOp::Eq: return Variant(x == y);
+        case BinOp::Ne: return Variant(x != y);
+        default: break;
+        }
+    }
+    switch (op) {
+    case BinOp::Concat: {
+        if (a.isNull() && b.isNull()) return Variant::null();
+        std::string r = a.isNull() ? std::string() : a.toString();
+        if (!b.isNull()) {
+            if (auto s = std::get_if<std::string>(&sb)) r += *s;
+            else r += b.toString();
+        }
+        return Variant(std::move(r));
+    }
+    case BinOp::Eq: case BinOp::Ne: case BinOp::Lt: case BinOp::Le: case BinOp::Gt: case BinOp::Ge:
+        return comparison(op, a, b, mode);
+    case BinOp::Like:
+        if (a.isNull() || b.isNull()) return Variant::null();
+        return Variant(vbrt::Like(a.toString(), b.toString(),
+                                  mode == CompareMode::Text ? vbrt::CompareMode::Text : vbrt::CompareMode::Binary));
+    case BinOp::Is: {
+        if (!a.isObject() || !b.isObject()) raise(13);
+        return Variant(a.toObject() == b.toObject());
+    }
+    case BinOp::And: case BinOp::Or: case BinOp::Xor: case BinOp::Eqv: case BinOp::Imp:
+        return logical(op, a, b);
+    default: break;
+    }
+    if (a.isNull() || b.isNull()) return Variant::null();
+    Rank ra = rankOf(sa), rb = rankOf(sb);
+    if (op == BinOp::Add && ra == RString && rb == RString)
+        return Variant(std::get<std::string>(sa) + std::get<std::string>(sb));
+    if (ra == ROther || rb == ROther) {
+        if (a.isArray() || b.isArray() || a.isMissing() || b.isMissing()) raise(13);
+        // Objects take part through their default value.
+        Variant x = a.isObject() ? Variant(a.toDouble()) : a;
+        Variant y = b.isObject() ? Variant(b.toDouble()) : b;
+        return binaryOp(op, x, y, mode);
+    }
+    if (ra == REmpty && rb == REmpty && op != BinOp::Div && op != BinOp::Pow) return Variant(int16_t(0));
+    Rank r = std::max(arithmeticRank(ra), arithmeticRank(rb));
+    switch (op) {
+    case BinOp::Add:
+    case BinOp::Sub:
+    case BinOp::Mul: {
+        if (r <= RLong) {
+            int64_t x = wholeOf(a), y = wholeOf(b);
+            int64_t v = op == BinOp::Add ? x + y : op == BinOp::Sub ? x - y : x * y;
+            return fromWide(v, r);
+        }
+        double x = numberOf(a), y = numberOf(b);
+        double v = op == BinOp::Add ? x + y : op == BinOp::Sub ? x - y : x * y;
+        // A date less a date is a number of days.
+        if (r == RDate && op == BinOp::Sub && ra == RDate && rb == RDate) return Variant(v);
+        if (r == RDate && op == BinOp::Mul) r = RDouble;
+        return fromDouble(v, r);
+    }
+    case BinOp::Div: {
+        double x = numberOf(a), y = numberOf(b);
+        if (y == 0) raise(x == 0 ? 6 : 11);
+        bool single = (ra == RSingle || rb == RSingle) && r <= RSingle;
+        return fromDouble(x / y, single ? RSingle : RDouble);
+    }
+    case BinOp::IntDiv:
+    case BinOp::Mod: {
+        int64_t x = wholeOf(a), y = wholeOf(b);
+        if (y == 0) raise(11);
+        int64_t v = op == BinOp::IntDiv ? x / y : x % y;
+        Rank wr = (arithmeticRank(ra) == RInteger && arithmeticRank(rb) == RInteger) ? RInteger : RLong;
+        return fromWide(v, wr);
+    }
+    case BinOp::Pow: {
+        double x = numberOf(a), y = numberOf(b);
+        if (x == 0 && y < 0) raise(5);
+        double v;
+        if (y == std::floor(y) && std::fabs(y) < 1e9) v = vbrt::integerPower(x, static_cast<int64_t>(y));
+        else {
+            if (x < 0) raise(5);
+            v = std::pow(x, y);
+        }
+        return fromDouble(v, RDouble);
+    }
+    default: break;
+    }
+    raise(5);
+}
+
+Variant negate(const Variant& a) {
+    const auto& s = a.storage();
+    switch (s.index()) {
+    case 0: return Variant(int16_t(0));
+    case 1: return a;
+    case 3: return fromWide(-static_cast<int64_t>(std::get<int16_t>(s)), RInteger);
+    case 4: return fromWide(-static_cast<int64_t>(std::get<int32_t>(s)), RLong);
+    case 5: return Variant(-std::get<float>(s));
+    case 6: return Variant(-std::get<double>(s));
+    case 7: return Variant::date(-std::get<DateTag>(s).serial);
+    case 8: return Variant(static_cast<int16_t>(std::get<bool>(s) ? 1 : 0));
+    case 9: return Variant(static_cast<int16_t>(-static_cast<int>(std::get<uint8_t>(s))));
+    case 10: return Variant(-numberOf(a));
+    default: return negate(Variant(a.toDouble()));
+    }
+}
+
+Variant logicalNot(const Variant& a) {
+    const auto& s = a.storage();
+    if (a.isNull()) return a;
+    if (auto b = std::get_if<bool>(&s)) return Variant(!*b);
+    Rank r = rankOf(s);
+    int64_t v = ~wholeOf(a);
+    if (r == RInteger || r == REmpty) return Variant(static_cast<int16_t>(v));
+    return Variant(static_cast<int32_t>(v));
+}
+
+Variant coerce(const Variant& v, DeclType type) {
+    switch (type) {
+    case DeclType::Variant:
+    case DeclType::Record: return v;
+    case DeclType::Integer:
+        if (v.storage().index() == 3) return v;
+        if (auto p = std::get_if<int32_t>(&v.storage()); p && *p >= -32768 && *p <= 32767)
+            return Variant(static_cast<int16_t>(*p));
+        if (v.isString()) return Variant(static_cast<int16_t>(([&] {
+            auto d = numberOf(v);
+            auto r = vbrt::integerOf(d);
+            if (!r) raise(6);
+            return *r;
+        })()));
+        return Variant(v.toInteger());
+    case DeclType::Long:
+        if (v.storage().index() == 4) return v;
+        if (auto p = std::get_if<int16_t>(&v.storage())) return Variant(static_cast<int32_t>(*p));
+        if (v.isString()) {
+            auto r = vbrt::longOf(numberOf(v));
+            if (!r) raise(6);
+            return Variant(*r);
+        }
+        return Variant(v.toLong());
+    case DeclType::Single: return Variant(v.isString() ? static_cast<float>(numberOf(v)) : v.toSingle());
+    case DeclType::Double:
+    case DeclType::Currency:
+        if (v.storage().index() == 6) return v;
+        if (auto p = std::get_if<int32_t>(&v.storage())) return Variant(static_cast<double>(*p));
+        if (auto p = std::get_if<int16_t>(&v.storage())) return Variant(static_cast<double>(*p));
+        return Variant(numberOf(v));
+    case DeclType::String:
+        if (v.isString()) return v;
+        return Variant(v.toString());
+    case DeclType::Boolean: return Variant(v.toBool());
+    case DeclType::Byte: return Variant(v.toByte());
+    case DeclType::Date:
+        if (std::holds_alternative<DateTag>(v.storage())) return v;
+        return Variant::date(numberOf(v));
+    case DeclType::Object:
+        if (!v.isObject()) raise(13);
+        return v;
+    }
+    return v;
+}
+
+Variant defaultValue(DeclType type) {
+    switch (type) {
+    case DeclType::Integer: return Variant(int16_t(0));
+    case DeclType::Long: return Variant(int32_t(0));
+    case DeclType::Single: return Variant(0.0f);
+    case DeclType::Double:
+    case DeclType::Currency: return Variant(0.0);
+    case DeclType::String: return Variant(std::string());
+    case DeclType::Boolean: return Variant(false);
+    case DeclType::Byte: return Variant(uint8_t(0));
+    case DeclType::Date: return Variant::date(0);
+    case DeclType::Object: return Variant::nothing();
+    default: return Variant();
+    }
+}
+
+}  // namespace basic

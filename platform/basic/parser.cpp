@@ -1,0 +1,1331 @@
+#include "basic/parser.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "vbrt/textcase.h"
+
+namespace basic {
+
+DeclType declTypeOf(std::string_view t) {
+    using vbrt::equalsNoCase;
+    if (equalsNoCase(t, "Integer")) return DeclType::Integer;
+    if (equalsNoCase(t, "Long")) return DeclType::Long;
+    if (equalsNoCase(t, "Single")) return DeclType::Single;
+    if (equalsNoCase(t, "Double")) return DeclType::Double;
+    if (equalsNoCase(t, "Currency")) return DeclType::Currency;
+    if (equalsNoCase(t, "String")) return DeclType::String;
+    if (equalsNoCase(t, "Boolean")) return DeclType::Boolean;
+    if (equalsNoCase(t, "Byte")) return DeclType::Byte;
+    if (equalsNoCase(t, "Date")) return DeclType::Date;
+    if (equalsNoCase(t, "Variant") || equalsNoCase(t, "Any")) return DeclType::Variant;
+    return DeclType::Object;  // a class name; the resolver tells record types apart
+}
+
+DeclType declTypeOfChar(char c) {
+    switch (c) {
+    case '%': return DeclType::Integer;
+    case '&': return DeclType::Long;
+    case '!': return DeclType::Single;
+    case '#': return DeclType::Double;
+    case '@': return DeclType::Currency;
+    case '$': return DeclType::String;
+    default: return DeclType::Variant;
+    }
+}
+
+namespace {
+
+// Deeper nesting than this is refused rather than risking the parser's stack.
+constexpr int kMaxNesting = 200;
+
+class Parser {
+public:
+    Parser(std::vector<Token> tokens, Module& m) : t_(std::move(tokens)), m_(m) {}
+
+    void parseModule() {
+        for (;;) {
+            skipNewlines();
+            if (at(Tok::End)) break;
+            parseModuleLine();
+        }
+    }
+
+private:
+    // --- tokens -----------------------------------------------------------
+    const Token& cur() const { return t_[p_]; }
+    const Token& ahead(int n) const { return t_[std::min(p_ + n, t_.size() - 1)]; }
+    bool at(Tok k) const { return cur().kind == k; }
+    bool kw(const char* word) const { return cur().kind == Tok::Ident && vbrt::equalsNoCase(cur().text, word); }
+    bool kwAhead(int n, const char* word) const {
+        return ahead(n).kind == Tok::Ident && vbrt::equalsNoCase(ahead(n).text, word);
+    }
+    const Token& next() { return t_[p_ < t_.size() - 1 ? p_++ : p_]; }
+    bool accept(Tok k) {
+        if (!at(k)) return false;
+        next();
+        return true;
+    }
+    bool acceptKw(const char* word) {
+        if (!kw(word)) return false;
+        next();
+        return true;
+    }
+    [[noreturn]] void fail(const std::string& text) const { throw SyntaxError{cur().line, text}; }
+    void expect(Tok k, const char* what) {
+        if (!accept(k)) fail(std::string("Expected: ") + what);
+    }
+    void expectKw(const char* word) {
+        if (!acceptKw(word)) fail(std::string("Expected: ") + word);
+    }
+    std::string expectName() {
+        if (!at(Tok::Ident)) fail("Expected: identifier");
+        return next().text;
+    }
+    void skipNewlines() {
+        while (at(Tok::Newline) || at(Tok::Colon)) next();
+    }
+    bool atStatementEnd() const {
+        return at(Tok::Newline) || at(Tok::Colon) || at(Tok::End) || (singleIf_ > 0 && kw("Else"));
+    }
+    void endStatement() {
+        if (!atStatementEnd()) fail("Expected: end of statement");
+    }
+    void skipLine() {
+        while (!at(Tok::Newline) && !at(Tok::End)) next();
+    }
+
+    // --- module level -------------------------------------------------------
+    void parseModuleLine() {
+        if (acceptKw("Attribute") || kw("VERSION") || at(Tok::Hash)) {
+            skipLine();
+            return;
+        }
+        if (acceptKw("Option")) return parseOption();
+        bool isPublic = false, isPrivate = false;
+        if (acceptKw("Public") || acceptKw("Global")) isPublic = true;
+        else if (acceptKw("Private")) isPrivate = true;
+        else acceptKw("Friend");
+        bool isStatic = acceptKw("Static");
+        if (kw("Sub") || kw("Function")) return parseProc(isStatic);
+        if (acceptKw("Declare")) return parseDeclare();
+        if (acceptKw("Type")) return parseType();
+        if (acceptKw("Enum")) return parseEnum();
+        if (acceptKw("Const")) return parseConst(m_.globals, isPublic);
+        if (acceptKw("Dim") || isPublic || isPrivate || isStatic) {
+            parseDimList(m_.globals, isPublic, false);
+            return endStatement();
+        }
+        if (kw("Property")) fail("Property procedures are only allowed in class modules");
+        fail("Only comments may appear after End Sub, End Function, or End Property");
+    }
+
+    void parseOption() {
+        if (acceptKw("Explicit")) m_.optionExplicit = true;
+        else if (acceptKw("Compare")) {
+            if (acceptKw("Text")) m_.compare = CompareMode::Text;
+            else if (acceptKw("Binary") || acceptKw("Database")) m_.compare = CompareMode::Binary;
+            else fail("Expected: Binary or Text");
+        } else if (acceptKw("Base")) {
+            if (!at(Tok::Integer) || (cur().number != 0 && cur().number != 1)) fail("Expected: 0 or 1");
+            m_.optionBase = static_cast<int>(next().number);
+        } else if (acceptKw("Private")) {
+            expectKw("Module");
+        } else fail("Expected: Explicit, Compare, Base or Private Module");
+        endStatement();
+    }
+
+    void parseDeclare() {
+        auto proc = std::make_unique<Proc>();
+        proc->kind = Proc::Declared;
+        proc->line = cur().line;
+        if (!acceptKw("Sub")) expectKw("Function");
+        proc->name = expectName();
+        if (acceptKw("Lib") && at(Tok::String)) proc->declaredLibrary = next().text;
+        skipLine();
+        addProc(std::move(proc));
+    }
+
+    void parseType() {
+        RecordType rt;
+        rt.name = expectName();
+        endStatement();
+        for (;;) {
+            skipNewlines();
+            if (at(Tok::End) ) fail("Expected: End Type");
+            if (kw("End") && kwAhead(1, "Type")) {
+                next(), next();
+                break;
+            }
+            VarDecl f;
+            f.line = cur().line;
+            f.name = expectName();
+            if (accept(Tok::LParen)) {
+                f.isArray = true;
+                parseBounds(f.bounds);
+            }
+            parseAsClause(f);
+            rt.fields.push_back(std::move(f));
+            endStatement();
+        }
+        m_.records.push_back(std::move(rt));
+    }
+
+    void parseEnum() {
+        expectName();
+        endStatement();
+        int32_t nextValue = 0;
+        for (;;) {
+            skipNewlines();
+            if (at(Tok::End) && !kw("End")) fail("Expected: End Enum");
+            if (kw("End") && kwAhead(1, "Enum")) {
+                next(), next();
+                break;
+            }
+            VarDecl c;
+            c.line = cur().line;
+            c.name = expectName();
+            c.isConst = true;
+            c.isPublic = true;
+            c.type = DeclType::Long;
+            if (accept(Tok::Eq)) {
+                c.init = parseExpr();
+            } else {
+                c.init = std::make_unique<Expr>(EK::Literal, c.line);
+                c.init->value = Variant(nextValue);
+            }
+            // Later members without a value count on from a literal; from
+            // an expression the resolver would be needed, so count from 0.
+            nextValue = c.init->kind == EK::Literal ? static_cast<int32_t>(c.init->value.toDouble()) + 1 : nextValue + 1;
+            m_.globals.push_back(std::move(c));
+            endStatement();
+        }
+    }
+
+    void parseConst(std::vector<VarDecl>& into, bool isPublic) {
+        do {
+            VarDecl c;
+            c.line = cur().line;
+            c.isConst = true;
+            c.isPublic = isPublic;
+            c.type = declTypeOfChar(cur().typeChar);
+            c.name = expectName();
+            if (acceptKw("As")) c.type = declTypeOf(expectName());
+            expect(Tok::Eq, "=");
+            c.init = parseExpr();
+            declare(into, std::move(c));
+        } while (accept(Tok::Comma));
+        endStatement();
+    }
+
+    // --- declarations -----------------------------------------------------
+    void declare(std::vector<VarDecl>& into, VarDecl d) {
+        for (const VarDecl& other : into)
+            if (vbrt::equalsNoCase(other.name, d.name)) throw SyntaxError{d.line, "Duplicate declaration in current scope"};
+        if (proc_ && &into == &proc_->locals)
+            for (const Param& p : proc_->params)
+                if (vbrt::equalsNoCase(p.name, d.name)) throw SyntaxError{d.line, "Duplicate declaration in current scope"};
+        into.push_back(std::move(d));
+    }
+
+    void parseAsClause(VarDecl& d) {
+        if (!acceptKw("As")) return;
+        d.isNew = acceptKw("New");
+        std::string typeName = expectName();
+        while (accept(Tok::Dot)) typeName = expectName();  // Library.Class: the class
+        d.type = declTypeOf(typeName);
+        if (d.type == DeclType::Object) d.typeName = typeName;
+        if (d.type == DeclType::String && accept(Tok::Star)) {
+            if (!at(Tok::Integer)) fail("Expected: length");
+            d.fixedLength = static_cast<int>(next().number);
+        }
+    }
+
+    void parseBounds(std::vector<std::pair<ExprPtr, ExprPtr>>& bounds) {
+        if (accept(Tok::RParen)) return;
+        do {
+            ExprPtr first = parseExpr();
+            if (acceptKw("To")) bounds.emplace_back(std::move(first), parseExpr());
+            else bounds.emplace_back(nullptr, std::move(first));
+        } while (accept(Tok::Comma));
+        expect(Tok::RParen, ")");
+    }
+
+    void parseDimList(std::vector<VarDecl>& into, bool isPublic, bool isStatic) {
+        do {
+            acceptKw("WithEvents");
+            VarDecl d;
+            d.line = cur().line;
+            d.isPublic = isPublic;
+            d.isStatic = isStatic;
+            d.type = declTypeOfChar(cur().typeChar);
+            d.name = expectName();
+            if (accept(Tok::LParen)) {
+                d.isArray = true;
+                parseBounds(d.bounds);
+            }
+            parseAsClause(d);
+            declare(into, std::move(d));
+        } while (accept(Tok::Comma));
+    }
+
+    // --- procedures ---------------------------------------------------------
+    void addProc(std::unique_ptr<Proc> proc) {
+        std::string key = vbrt::UCase(proc->name);
+        if (m_.procByName.count(key)) throw SyntaxError{proc->line, "Ambiguous name detected: " + proc->name};
+        m_.procByName[key] = proc.get();
+        m_.procs.push_back(std::move(proc));
+    }
+
+    void parseProc(bool isStatic) {
+        auto proc = std::make_unique<Proc>();
+        proc->kind = acceptKw("Function") ? Proc::Function : (expectKw("Sub"), Proc::Sub);
+        proc->line = cur().line;
+        proc->isStatic = isStatic;
+        char typeChar = cur().typeChar;
+        proc->name = expectName();
+        proc->returnType = declTypeOfChar(typeChar);
+        if (accept(Tok::LParen)) {
+            if (!accept(Tok::RParen)) {
+                do proc->params.push_back(parseParam());
+                while (accept(Tok::Comma));
+                expect(Tok::RParen, ")");
+            }
+        }
+        if (proc->kind == Proc::Function && acceptKw("As")) {
+            std::string typeName = expectName();
+            while (accept(Tok::Dot)) typeName = expectName();
+            proc->returnType = declTypeOf(typeName);
+            if (proc->returnType == DeclType::Object) proc->returnTypeName = typeName;
+            if (accept(Tok::LParen)) expect(Tok::RParen, ")");
+        }
+        endStatement();
+        proc_ = proc.get();
+        if (proc->kind == Proc::Function) {
+            VarDecl result;
+            result.name = proc->name;
+            result.type = proc->returnType;
+            result.typeName = proc->returnTypeName;
+            result.line = proc->line;
+            proc->locals.push_back(std::move(result));
+            proc->resultSlot = static_cast<int>(proc->params.size());
+        }
+        const char* closer = proc->kind == Proc::Function ? "Function" : "Sub";
+        std::string ended = parseBlock({closer});
+        (void)ended;
+        proc->endLine = cur().line;
+        emit(Op::Exit);
+        proc_ = nullptr;
+        addProc(std::move(proc));
+    }
+
+    Param parseParam() {
+        Param p;
+        p.optional = acceptKw("Optional");
+        if (acceptKw("ByVal")) p.byVal = true;
+        else acceptKw("ByRef");
+        p.paramArray = acceptKw("ParamArray");
+        p.type = declTypeOfChar(cur().typeChar);
+        p.name = expectName();
+        if (accept(Tok::LParen)) {
+            expect(Tok::RParen, ")");
+            p.isArray = true;
+        }
+        if (acceptKw("As")) {
+            std::string typeName = expectName();
+            while (accept(Tok::Dot)) typeName = expectName();
+            p.type = declTypeOf(typeName);
+            if (p.type == DeclType::Object) p.typeName = typeName;
+        }
+        if (accept(Tok::Eq)) p.defaultValue = parseExpr();
+        return p;
+    }
+
+    // --- code emission --------------------------------------------------------
+    int here() const { return static_cast<int>(proc_->code.size()); }
+    Instr& emit(Op op, int line = -1) {
+        Instr in;
+        in.op = op;
+        in.line = line < 0 ? cur().line : line;
+        proc_->code.push_back(std::move(in));
+        return proc_->code.back();
+    }
+    void patch(int at, int target) { proc_->code[at].target = target; }
+    int hiddenSlot(const char* what) {
+        VarDecl d;
+        d.name = std::string(" ") + what + std::to_string(proc_->locals.size());
+        proc_->locals.push_back(std::move(d));
+        return static_cast<int>(proc_->params.size() + proc_->locals.size() - 1);
+    }
+
+    // Parses statements until one of `closers` ("Loop", "Next", "End If"
+    // given as "If", ...) starts a statement; consumes the closer's first
+    // word(s) and returns it.
+    std::string parseBlock(std::initializer_list<const char*> closers) {
+        if (++depth_ > kMaxNesting) fail("Too many nested blocks");
+        for (;;) {
+            skipNewlines();
+            if (at(Tok::End)) fail(std::string("Expected: ") + *closers.begin());
+            for (const char* c : closers) {
+                std::string_view closer(c);
+                if (closer == "Next" && pendingNext_ > 0) {
+                    --pendingNext_;
+                    nextFromList_ = true;
+                    --depth_;
+                    return "Next";
+                }
+                if (closer == "Sub" || closer == "Function" || closer == "If" || closer == "Select" || closer == "With") {
+                    if ((kw("End") && kwAhead(1, c)) || (closer == "If" && kw("EndIf"))) {
+                        if (!kw("EndIf")) next();
+                        next();
+                        --depth_;
+                        return c;
+                    }
+                } else if (kw(c)) {
+                    next();
+                    --depth_;
+                    return c;
+                }
+            }
+            if (kw("End") && (kwAhead(1, "Sub") || kwAhead(1, "Function")))
+                fail(std::string("Expected: ") + *closers.begin());
+            parseStatement();
+        }
+    }
+
+    void parseStatement() {
+        bool lineStart = p_ == 0 || t_[p_ - 1].kind == Tok::Newline;
+        int line = cur().line;
+        if (lineStart && at(Tok::Integer)) {
+            defineLabel(cur().text);
+            next();
+            if (atStatementEnd()) return;
+        }
+        if (lineStart && at(Tok::Ident) && ahead(1).kind == Tok::Colon && !isStatementKeyword()) {
+            defineLabel(next().text);
+            return;  // the colon separates what follows
+        }
+        if (!at(Tok::Ident) && !at(Tok::Dot)) fail("Expected: statement");
+        if (at(Tok::Ident)) {
+            std::string word = vbrt::UCase(cur().text);
+            if (word == "DIM" || word == "STATIC") {
+                next();
+                parseDimList(proc_->locals, false, word == "STATIC");
+                return endStatement();
+            }
+            if (word == "CONST") return next(), parseConst(proc_->locals, false);
+            if (word == "REDIM") return next(), parseReDim();
+            if (word == "ERASE") {
+                next();
+                Instr& in = emit(Op::Erase, line);
+                do in.list.push_back(parseName());
+                while (accept(Tok::Comma));
+                return endStatement();
+            }
+            if (word == "IF") return next(), parseIf();
+            if (word == "SELECT") return next(), parseSelect();
+            if (word == "FOR") return next(), parseFor();
+            if (word == "DO") return next(), parseDo();
+            if (word == "WHILE") return next(), parseWhile();
+            if (word == "WITH") return next(), parseWith();
+            if (word == "EXIT") return next(), parseExit();
+            if (word == "GOTO") {
+                next();
+                emit(Op::Jump, line).text = labelName();
+                return endStatement();
+            }
+            if (word == "GOSUB") {
+                next();
+                emit(Op::GoSub, line).text = labelName();
+                return endStatement();
+            }
+            if (word == "RETURN") return next(), emit(Op::Return, line), endStatement();
+            if (word == "ON") return next(), parseOn();
+            if (word == "RESUME") return next(), parseResume();
+            if (word == "CALL") {
+                next();
+                Instr& in = emit(Op::Call, line);
+                in.a = parsePostfix(false);
+                return endStatement();
+            }
+            if (word == "SET") {
+                next();
+                Instr& in = emit(Op::Set, line);
+                in.a = parsePostfix(false);
+                expect(Tok::Eq, "=");
+                in.b = parseExpr();
+                return endStatement();
+            }
+            if (word == "LET") next();
+            if (word == "DEBUG" && ahead(1).kind == Tok::Dot && kwAhead(2, "Print")) {
+                next(), next(), next();
+                Instr& in = emit(Op::Print, line);
+                parsePrintItems(in);
+                return endStatement();
+            }
+            if (word == "PRINT" && ahead(1).kind == Tok::Hash) return next(), parsePrintFile(line);
+            if (word == "WRITE" && ahead(1).kind == Tok::Hash) return next(), parseWriteFile(line);
+            if (word == "INPUT" && ahead(1).kind == Tok::Hash) return next(), parseInputFile(line);
+            if (word == "LINE" && kwAhead(1, "Input")) return next(), next(), parseLineInput(line);
+            if (word == "OPEN") return next(), parseOpen(line);
+            if (word == "CLOSE" && ahead(1).kind != Tok::Eq) return next(), parseClose(line);
+            if ((word == "GET" || word == "PUT") && ahead(1).kind == Tok::Hash) return next(), parseGetPut(word == "GET", line);
+            if (word == "NAME" && ahead(1).kind != Tok::Eq && ahead(1).kind != Tok::Dot) return next(), parseName(line);
+            if (word == "ERROR" && ahead(1).kind != Tok::Eq) {
+                next();
+                emit(Op::Raise, line).a = parseExpr();
+                return endStatement();
+            }
+            if (word == "STOP") return next(), emit(Op::Stop, line), endStatement();
+            if (word == "END") {
+                next();
+                emit(Op::End, line);
+                return endStatement();
+            }
+            if (word == "SENDKEYS" || word == "APPACTIVATE" || word == "LSET" || word == "RSET" || word == "LOAD" ||
+                word == "UNLOAD" || word == "SAVESETTING" || word == "DELETESETTING" || word == "LOCK" || word == "UNLOCK" ||
+                word == "RAISEEVENT" || word == "SEEK") {
+                emit(Op::Unsupported, line).text = cur().text;
+                skipStatement();
+                return;
+            }
+        }
+        parseAssignOrCall(line);
+    }
+
+    static bool isReserved(const std::string& upper) {
+        static const char* words[] = {"AND", "OR", "NOT", "XOR", "EQV", "IMP", "MOD", "LIKE", "IS", "THEN",
+                                      "ELSE", "ELSEIF", "END", "IF", "TO", "STEP", "NEXT", "LOOP", "WEND", "DO",
+                                      "FOR", "EACH", "WHILE", "UNTIL", "SELECT", "CASE", "DIM", "REDIM", "SUB",
+                                      "FUNCTION", "CALL", "SET", "LET", "GOTO", "GOSUB", "RETURN", "EXIT", "WITH",
+                                      "ON", "RESUME", "CONST", "STATIC", "PRIVATE", "PUBLIC", "OPTION", "AS",
+                                      "BYVAL", "BYREF", "OPTIONAL", "PARAMARRAY", "NEW", "GLOBAL", "DECLARE"};
+        for (const char* w : words)
+            if (upper == w) return true;
+        return false;
+    }
+
+    bool isStatementKeyword() const {
+        static const char* words[] = {"Else", "End", "Resume", "Return", "Stop", "Loop", "Next", "Wend", "Exit", "Do"};
+        for (const char* w : words)
+            if (kw(w)) return true;
+        return false;
+    }
+
+    void skipStatement() {
+        while (!atStatementEnd()) next();
+    }
+
+    void defineLabel(const std::string& name) {
+        std::string key = vbrt::UCase(name);
+        if (proc_->labels.count(key)) fail("Label already defined: " + name);
+        proc_->labels[key] = here();
+    }
+
+    std::string labelName() {
+        if (at(Tok::Ident) || at(Tok::Integer)) return next().text;
+        fail("Expected: label");
+    }
+
+    ExprPtr parseName() {
+        int line = cur().line;
+        auto e = std::make_unique<Expr>(EK::Name, line);
+        e->typeChar = cur().typeChar;
+        e->name = expectName();
+        return e;
+    }
+
+    void parseAssignOrCall(int line) {
+        ExprPtr head = parsePostfix(true);
+        if (accept(Tok::Eq)) {
+            ExprPtr value = parseExpr();
+            if (head->kind == EK::Name && head->hasArgs &&
+                (vbrt::equalsNoCase(head->name, "Mid") ) && (head->args.size() == 2 || head->args.size() == 3)) {
+                Instr& in = emit(Op::MidAssign, line);
+                in.a = std::move(head->args[0].expr);
+                in.b = std::move(head->args[1].expr);
+                if (head->args.size() == 3) in.c = std::move(head->args[2].expr);
+                in.d = std::move(value);
+                return endStatement();
+            }
+            Instr& in = emit(Op::Let, line);
+            in.a = std::move(head);
+            in.b = std::move(value);
+            return endStatement();
+        }
+        if (!atStatementEnd()) {
+            if (head->hasArgs && head->kind != EK::Member && head->kind != EK::Name) fail("Expected: end of statement");
+            if (head->hasArgs) fail("Expected: end of statement");
+            parseArgList(head->args, false);
+            head->hasArgs = true;
+        }
+        if (head->kind != EK::Name && head->kind != EK::Member && head->kind != EK::Bang && head->kind != EK::Index)
+            fail("Expected: statement");
+        emit(Op::Call, line).a = std::move(head);
+        endStatement();
+    }
+
+    void parseReDim() {
+        Instr& in = emit(Op::ReDim);
+        if (acceptKw("Preserve")) in.mode = 1;
+        do {
+            DimSpec d;
+            d.target = parseName();
+            expect(Tok::LParen, "(");
+            parseBounds(d.bounds);
+            if (acceptKw("As")) {
+                expectName();
+                while (accept(Tok::Dot)) expectName();
+            }
+            in.dims.push_back(std::move(d));
+        } while (accept(Tok::Comma));
+        endStatement();
+    }
+
+    void parseIf() {
+        int line = cur().line;
+        ExprPtr cond = parseExpr();
+        expectKw("Then");
+        if (!at(Tok::Newline) && !at(Tok::End)) return parseSingleLineIf(std::move(cond), line);
+        std::vector<int> toEnd;
+        int jf = here();
+        emit(Op::JumpFalse, line).a = std::move(cond);
+        for (;;) {
+            std::string closer = parseBlockIf();
+            if (closer == "ElseIf") {
+                toEnd.push_back(here());
+                emit(Op::Jump);
+                patch(jf, here());
+                int l = cur().line;
+                ExprPtr c = parseExpr();
+                expectKw("Then");
+                jf = here();
+                emit(Op::JumpFalse, l).a = std::move(c);
+                continue;
+            }
+            if (closer == "Else") {
+                toEnd.push_back(here());
+                emit(Op::Jump);
+                patch(jf, here());
+                jf = -1;
+                parseBlock({"If"});
+            }
+            break;
+        }
+        if (jf >= 0) patch(jf, here());
+        for (int j : toEnd) patch(j, here());
+    }
+
+    std::string parseBlockIf() {
+        if (++depth_ > kMaxNesting) fail("Too many nested blocks");
+        for (;;) {
+            skipNewlines();
+            if (at(Tok::End)) fail("Expected: End If");
+            if (kw("ElseIf") || kw("Else")) {
+                std::string w = kw("Else") ? "Else" : "ElseIf";
+                next();
+                --depth_;
+                return w;
+            }
+            if ((kw("End") && kwAhead(1, "If")) || kw("EndIf")) {
+                if (!kw("EndIf")) next();
+                next();
+                --depth_;
+                return "If";
+            }
+            if (kw("End") && (kwAhead(1, "Sub") || kwAhead(1, "Function"))) fail("Expected: End If");
+            parseStatement();
+        }
+    }
+
+    void parseSingleLineIf(ExprPtr cond, int line) {
+        ++singleIf_;
+        int jf = here();
+        emit(Op::JumpFalse, line).a = std::move(cond);
+        parseInlineStatements();
+        if (acceptKw("Else")) {
+            int j = here();
+            emit(Op::Jump);
+            patch(jf, here());
+            jf = j;
+            parseInlineStatements();
+        }
+        patch(jf, here());
+        --singleIf_;
+    }
+
+    void parseInlineStatements() {
+        if (at(Tok::Integer)) {  // "Then 100": a jump to a line number
+            emit(Op::Jump).text = next().text;
+            return;
+        }
+        for (;;) {
+            if (at(Tok::Newline) || at(Tok::End) || kw("Else")) return;
+            parseStatement();
+            if (!accept(Tok::Colon)) return;
+        }
+    }
+
+    void parseSelect() {
+        int line = cur().line;
+        expectKw("Case");
+        int sel = hiddenSlot("select");
+        Instr& store = emit(Op::Store, line);
+        store.slot = sel;
+        store.a = parseExpr();
+        endStatement();
+        skipNewlines();
+        std::vector<int> toEnd;
+        int pendingTest = -1;
+        if (kw("End") && kwAhead(1, "Select")) {
+            next(), next();
+            return;
+        }
+        if (!kw("Case")) fail("Expected: Case");
+        for (;;) {
+            expectKw("Case");
+            if (pendingTest >= 0) patch(pendingTest, here());
+            pendingTest = -1;
+            if (acceptKw("Else")) {
+                parseBlock({"Select"});
+                break;
+            }
+            pendingTest = here();
+            Instr& test = emit(Op::CaseTest);
+            test.slot = sel;
+            do test.cases.push_back(parseCaseClause());
+            while (accept(Tok::Comma));
+            std::string closer = parseBlock({"Case", "Select"});
+            if (closer == "Select") break;
+            toEnd.push_back(here());
+            emit(Op::Jump);
+            --p_;  // give "Case" back to the loop
+        }
+        if (pendingTest >= 0) patch(pendingTest, here());
+        for (int j : toEnd) patch(j, here());
+    }
+
+    CaseClause parseCaseClause() {
+        CaseClause c;
+        if (acceptKw("Is")) {
+            c.kind = CaseClause::Is;
+            switch (next().kind) {
+            case Tok::Eq: c.op = BinOp::Eq; break;
+            case Tok::Ne: c.op = BinOp::Ne; break;
+            case Tok::Lt: c.op = BinOp::Lt; break;
+            case Tok::Le: c.op = BinOp::Le; break;
+            case Tok::Gt: c.op = BinOp::Gt; break;
+            case Tok::Ge: c.op = BinOp::Ge; break;
+            default: fail("Expected: comparison operator");
+            }
+            c.a = parseConcat();
+            return c;
+        }
+        if (at(Tok::Eq) || at(Tok::Ne) || at(Tok::Lt) || at(Tok::Le) || at(Tok::Gt) || at(Tok::Ge)) {
+            c.kind = CaseClause::Is;
+            Tok k = next().kind;
+            c.op = k == Tok::Eq ? BinOp::Eq : k == Tok::Ne ? BinOp::Ne : k == Tok::Lt ? BinOp::Lt
+                 : k == Tok::Le ? BinOp::Le : k == Tok::Gt ? BinOp::Gt : BinOp::Ge;
+            c.a = parseConcat();
+            return c;
+        }
+        c.a = parseExpr();
+        if (acceptKw("To")) {
+            c.kind = CaseClause::Range;
+            c.b = parseExpr();
+        }
+        return c;
+    }
+
+    struct Loop {
+        bool isFor;
+        std::vector<int> exits;
+    };
+
+    void parseFor() {
+        int line = cur().line;
+        if (acceptKw("Each")) return parseForEach(line);
+        ExprPtr var = parseName();
+        expect(Tok::Eq, "=");
+        int hidden = hiddenSlot("for");
+        hiddenSlot("step");
+        Instr& init = emit(Op::ForInit, line);
+        init.a = cloneName(*var);
+        init.b = parseExpr();
+        expectKw("To");
+        init.c = parseExpr();
+        if (acceptKw("Step")) init.d = parseExpr();
+        init.slot = hidden;
+        endStatement();
+        loopBody(Op::ForNext, std::move(var), hidden, here() - 1);
+    }
+
+    // The body of a For or For Each loop, its Next and the jumps out of it.
+    void loopBody(Op nextOp, ExprPtr var, int slot, int initAt) {
+        loops_.push_back({true, {}});
+        parseBlock({"Next"});
+        int nextLine = t_[p_ - 1].line;
+        parseNextNames();
+        Instr& nx = emit(nextOp, nextLine);
+        nx.a = std::move(var);
+        nx.slot = slot;
+        nx.target = initAt + 1;
+        closeLoop(initAt);
+    }
+
+    void parseForEach(int line) {
+        ExprPtr var = parseName();
+        expectKw("In");
+        int state = proc_->eachLoops++;
+        Instr& init = emit(Op::EachInit, line);
+        init.a = cloneName(*var);
+        init.b = parseExpr();
+        init.slot = state;
+        endStatement();
+        loopBody(Op::EachNext, std::move(var), state, here() - 1);
+    }
+
+    // "Next i, j" closes this loop and the one around it.
+    void parseNextNames() {
+        if (nextFromList_) {  // this loop's name was in the inner loop's Next
+            nextFromList_ = false;
+            return;
+        }
+        if (atStatementEnd()) return;
+        expectName();
+        while (accept(Tok::Comma)) {
+            expectName();
+            ++pendingNext_;
+        }
+    }
+
+    void closeLoop(int initAt) {
+        patch(initAt, here());
+        for (int j : loops_.back().exits) patch(j, here());
+        loops_.pop_back();
+    }
+
+    ExprPtr cloneName(const Expr& e) {
+        auto c = std::make_unique<Expr>(EK::Name, e.line);
+        c->name = e.name;
+        c->typeChar = e.typeChar;
+        return c;
+    }
+
+    void parseDo() {
+        int line = cur().line;
+        int top = here();
+        int headTest = -1;
+        if (kw("While") || kw("Until")) {
+            bool isUntil = kw("Until");
+            next();
+            ExprPtr c = parseExpr();
+            headTest = here();
+            emit(Op::JumpFalse, line).a = isUntil ? negate(std::move(c)) : std::move(c);
+        }
+        endStatement();
+        loops_.push_back({false, {}});
+        parseBlock({"Loop"});
+        int l = cur().line;
+        if (kw("While") || kw("Until")) {
+            bool isUntil = kw("Until");
+            next();
+            ExprPtr c = parseExpr();
+            // Jump back while the condition asks to go on.
+            Instr& in = emit(Op::JumpFalse, l);
+            in.a = isUntil ? std::move(c) : negate(std::move(c));
+            in.target = top;
+        } else {
+            emit(Op::Jump, l).target = top;
+        }
+        if (headTest >= 0) patch(headTest, here());
+        for (int j : loops_.back().exits) patch(j, here());
+        loops_.pop_back();
+    }
+
+    ExprPtr negate(ExprPtr e) {
+        auto n = std::make_unique<Expr>(EK::Unary, e->line);
+        n->op = BinOp::And;  // Not
+        n->left = std::move(e);
+        return n;
+    }
+
+    void parseWhile() {
+        int line = cur().line;
+        int top = here();
+        int jf = here();
+        emit(Op::JumpFalse, line).a = parseExpr();
+        endStatement();
+        loops_.push_back({false, {}});
+        parseBlock({"Wend"});
+        emit(Op::Jump).target = top;
+        patch(jf, here());
+        // Exit Do is not allowed in While; a stray one has nowhere to go.
+        for (int j : loops_.back().exits) patch(j, here());
+        loops_.pop_back();
+    }
+
+    void parseWith() {
+        int line = cur().line;
+        int slot = hiddenSlot("with");
+        Instr& in = emit(Op::Store, line);
+        in.slot = slot;
+        in.a = parseExpr();
+        endStatement();
+        withSlots_.push_back(slot);
+        parseBlock({"With"});
+        withSlots_.pop_back();
+        emit(Op::Clear).slot = slot;
+    }
+
+    void parseExit() {
+        int line = cur().line;
+        if (acceptKw("Sub") || acceptKw("Function") || acceptKw("Property")) {
+            emit(Op::Exit, line);
+            return endStatement();
+        }
+        bool isFor = acceptKw("For");
+        if (!isFor) expectKw("Do");
+        for (auto it = loops_.rbegin(); it != loops_.rend(); ++it) {
+            if (it->isFor == isFor) {
+                it->exits.push_back(here());
+                emit(Op::Jump, line);
+                return endStatement();
+            }
+        }
+        throw SyntaxError{line, isFor ? "Exit For not within For...Next" : "Exit Do not within Do...Loop"};
+    }
+
+    void parseOn() {
+        int line = cur().line;
+        expectKw("Error");
+        Instr& in = emit(Op::OnError, line);
+        if (acceptKw("Resume")) {
+            expectKw("Next");
+            in.mode = 1;
+        } else {
+            expectKw("GoTo");
+            if (at(Tok::Integer) && cur().number == 0) {
+                next();
+                in.mode = 0;
+            } else if (at(Tok::Minus)) {
+                next();
+                next();
+                in.mode = 3;  // GoTo -1: leaves the active handler
+            } else {
+                in.mode = 2;
+                in.text = labelName();
+            }
+        }
+        endStatement();
+    }
+
+    void parseResume() {
+        Instr& in = emit(Op::Resume);
+        if (acceptKw("Next")) in.mode = 1;
+        else if (at(Tok::Integer) && cur().number == 0) next();
+        else if (!atStatementEnd()) {
+            in.mode = 2;
+            in.text = labelName();
+        }
+        endStatement();
+    }
+
+    // --- file statements -------------------------------------------------------
+    ExprPtr parseFileNumber() {
+        accept(Tok::Hash);
+        return parseExpr();
+    }
+
+    void parsePrintItems(Instr& in) {
+        while (!atStatementEnd()) {
+            PrintItem item;
+            item.separator = 0;
+            if ((kw("Spc") || kw("Tab")) && ahead(1).kind == Tok::LParen) {
+                item.spc = kw("Spc");
+                item.tab = !item.spc;
+                next();
+                next();
+                item.expr = parseExpr();
+                expect(Tok::RParen, ")");
+            } else if (!at(Tok::Semicolon) && !at(Tok::Comma)) {
+                item.expr = parseExpr();
+            }
+            if (at(Tok::Semicolon) || at(Tok::Comma)) item.separator = next().kind == Tok::Comma ? ',' : ';';
+            in.items.push_back(std::move(item));
+            if (in.items.back().separator == 0 && !atStatementEnd()) fail("Expected: end of statement");
+        }
+    }
+
+    void parsePrintFile(int line) {
+        Instr& in = emit(Op::Print, line);
+        in.a = parseFileNumber();
+        if (accept(Tok::Comma)) parsePrintItems(in);
+        endStatement();
+    }
+
+    void parseWriteFile(int line) {
+        Instr& in = emit(Op::Write, line);
+        in.a = parseFileNumber();
+        if (accept(Tok::Comma)) {
+            do {
+                PrintItem item;
+                item.separator = ',';
+                if (!at(Tok::Comma) && !atStatementEnd()) item.expr = parseExpr();
+                in.items.push_back(std::move(item));
+            } while (accept(Tok::Comma) || accept(Tok::Semicolon));
+        }
+        endStatement();
+    }
+
+    void parseInputFile(int line) {
+        Instr& in = emit(Op::Input, line);
+        in.a = parseFileNumber();
+        expect(Tok::Comma, ",");
+        do in.list.push_back(parsePostfix(false));
+        while (accept(Tok::Comma));
+        endStatement();
+    }
+
+    void parseLineInput(int line) {
+        Instr& in = emit(Op::LineInput, line);
+        in.a = parseFileNumber();
+        expect(Tok::Comma, ",");
+        in.b = parsePostfix(false);
+        endStatement();
+    }
+
+    void parseOpen(int line) {
+        Instr& in = emit(Op::Open, line);
+        in.a = parseExpr();
+        expectKw("For");
+        static const char* modes[] = {"Input", "Output", "Append", "Binary", "Random"};
+        in.mode = -1;
+        for (int i = 0; i < 5; ++i)
+            if (acceptKw(modes[i])) in.mode = i;
+        if (in.mode < 0) fail("Expected: Input, Output, Append, Binary or Random");
+        if (acceptKw("Access")) {
+            while (acceptKw("Read") || acceptKw("Write")) {}
+        }
+        acceptKw("Shared");
+        if (acceptKw("Lock")) {
+            while (acceptKw("Read") || acceptKw("Write")) {}
+        }
+        expectKw("As");
+        in.b = parseFileNumber();
+        if (acceptKw("Len")) {
+            expect(Tok::Eq, "=");
+            in.c = parseExpr();
+        }
+        endStatement();
+    }
+
+    void parseClose(int line) {
+        Instr& in = emit(Op::Close, line);
+        while (!atStatementEnd()) {
+            in.list.push_back(parseFileNumber());
+            if (!accept(Tok::Comma)) break;
+        }
+        endStatement();
+    }
+
+    void parseGetPut(bool isGet, int line) {
+        Instr& in = emit(isGet ? Op::Get : Op::Put, line);
+        in.a = parseFileNumber();
+        expect(Tok::Comma, ",");
+        if (!at(Tok::Comma)) in.b = parseExpr();
+        expect(Tok::Comma, ",");
+        in.c = isGet ? parsePostfix(false) : parseExpr();
+        endStatement();
+    }
+
+    void parseName(int line) {
+        Instr& in = emit(Op::NameAs, line);
+        in.a = parseExpr();
+        expectKw("As");
+        in.b = parseExpr();
+        endStatement();
+    }
+
+    // --- expressions -------------------------------------------------------
+    void parseArgList(std::vector<Arg>& args, bool inParens) {
+        if (inParens && at(Tok::RParen)) return;
+        for (;;) {
+            Arg a;
+            if (at(Tok::Ident) && ahead(1).kind == Tok::ColonEq) {
+                a.name = next().text;
+                next();
+            }
+            acceptKw("ByVal");
+            bool empty = at(Tok::Comma) || (inParens ? at(Tok::RParen) : atStatementEnd());
+            if (!empty) a.expr = parseExpr();
+            args.push_back(std::move(a));
+            if (!accept(Tok::Comma)) break;
+        }
+    }
+
+    ExprPtr binary(BinOp op, ExprPtr l, ExprPtr r, int line) {
+        auto e = std::make_unique<Expr>(EK::Binary, line);
+        e->op = op;
+        e->left = std::move(l);
+        e->right = std::move(r);
+        return e;
+    }
+
+    ExprPtr parseExpr() {
+        if (++depth_ > kMaxNesting) fail("Expression too complex");
+        ExprPtr e = parseLevel(0);
+        --depth_;
+        return e;
+    }
+    // Binary operators from the loosest (Imp) to the tightest (* and /):
+    // the operator the current token is at `level`, if any. Level 5 is Not
+    // and level 12 the unary minus, which parse themselves.
+    std::optional<BinOp> operatorAt(int level) const {
+        switch (level) {
+        case 0: return kw("Imp") ? std::optional(BinOp::Imp) : std::nullopt;
+        case 1: return kw("Eqv") ? std::optional(BinOp::Eqv) : std::nullopt;
+        case 2: return kw("Xor") ? std::optional(BinOp::Xor) : std::nullopt;
+        case 3: return kw("Or") ? std::optional(BinOp::Or) : std::nullopt;
+        case 4: return kw("And") ? std::optional(BinOp::And) : std::nullopt;
+        case 6:
+            if (at(Tok::Eq)) return BinOp::Eq;
+            if (at(Tok::Ne)) return BinOp::Ne;
+            if (at(Tok::Lt)) return BinOp::Lt;
+            if (at(Tok::Le)) return BinOp::Le;
+            if (at(Tok::Gt)) return BinOp::Gt;
+            if (at(Tok::Ge)) return BinOp::Ge;
+            if (kw("Like")) return BinOp::Like;
+            if (kw("Is")) return BinOp::Is;
+            return std::nullopt;
+        case 7: return at(Tok::Amp) ? std::optional(BinOp::Concat) : std::nullopt;
+        case 8:
+            if (at(Tok::Plus)) return BinOp::Add;
+            if (at(Tok::Minus)) return BinOp::Sub;
+            return std::nullopt;
+        case 9: return kw("Mod") ? std::optional(BinOp::Mod) : std::nullopt;
+        case 10: return at(Tok::Backslash) ? std::optional(BinOp::IntDiv) : std::nullopt;
+        case 11:
+            if (at(Tok::Star)) return BinOp::Mul;
+            if (at(Tok::Slash)) return BinOp::Div;
+            return std::nullopt;
+        default: return std::nullopt;
+        }
+    }
+
+    ExprPtr parseLevel(int level) {
+        if (level == 5) return parseNot();
+        if (level == 12) return parseUnary();
+        ExprPtr l = parseLevel(level + 1);
+        while (auto op = operatorAt(level)) {
+            int line = next().line;
+            l = binary(*op, std::move(l), parseLevel(level + 1), line);
+        }
+        return l;
+    }
+    ExprPtr parseNot() {
+        if (kw("Not")) {
+            int line = next().line;
+            if (++depth_ > kMaxNesting) fail("Expression too complex");
+            auto e = std::make_unique<Expr>(EK::Unary, line);
+            e->op = BinOp::And;
+            e->left = parseNot();
+            --depth_;
+            return e;
+        }
+        return parseLevel(6);
+    }
+    ExprPtr parseConcat() { return parseLevel(7); }
+    ExprPtr parseUnary() {
+        if (at(Tok::Minus)) {
+            int line = next().line;
+            if (++depth_ > kMaxNesting) fail("Expression too complex");
+            auto e = std::make_unique<Expr>(EK::Unary, line);
+            e->op = BinOp::Sub;
+            e->left = parseUnary();
+            --depth_;
+            return e;
+        }
+        if (at(Tok::Plus)) {
+            next();
+            return parseUnary();
+        }
+        return parsePow();
+    }
+    ExprPtr parsePow() {
+        ExprPtr l = parsePostfix(false);
+        while (at(Tok::Caret)) {
+            int line = next().line;
+            ExprPtr r;
+            if (at(Tok::Minus)) {
+                int l2 = next().line;
+                r = std::make_unique<Expr>(EK::Unary, l2);
+                r->op = BinOp::Sub;
+                r->left = parsePostfix(false);
+            } else {
+                r = parsePostfix(false);
+            }
+            l = binary(BinOp::Pow, std::move(l), std::move(r), line);
+        }
+        return l;
+    }
+
+    // A primary with its member chain. At the head of a statement a "("
+    // after a blank is not an argument list of the name before it: in
+    // "MsgBox (x), 1" it opens the first argument.
+    ExprPtr parsePostfix(bool statementHead) {
+        ExprPtr e = parsePrimary(statementHead);
+        for (;;) {
+            if (at(Tok::Dot) && !cur().spaceBefore) {
+                next();
+                auto m = std::make_unique<Expr>(EK::Member, cur().line);
+                m->typeChar = cur().typeChar;
+                m->name = expectName();
+                m->left = std::move(e);
+                e = std::move(m);
+                if (at(Tok::LParen) && !(statementHead && cur().spaceBefore)) {
+                    next();
+                    e->hasArgs = true;
+                    parseArgList(e->args, true);
+                    expect(Tok::RParen, ")");
+                }
+                continue;
+            }
+            if (at(Tok::Bang)) {
+                next();
+                auto b = std::make_unique<Expr>(EK::Bang, cur().line);
+                b->name = expectName();
+                b->left = std::move(e);
+                e = std::move(b);
+                continue;
+            }
+            if (at(Tok::LParen) && !cur().spaceBefore && e->kind != EK::Literal && e->kind != EK::Paren) {
+                next();
+                auto ix = std::make_unique<Expr>(EK::Index, cur().line);
+                ix->left = std::move(e);
+                ix->hasArgs = true;
+                parseArgList(ix->args, true);
+                expect(Tok::RParen, ")");
+                e = std::move(ix);
+                continue;
+            }
+            return e;
+        }
+    }
+
+    ExprPtr literal(Variant v, int line) {
+        auto e = std::make_unique<Expr>(EK::Literal, line);
+        e->value = std::move(v);
+        return e;
+    }
+
+    ExprPtr parsePrimary(bool statementHead) {
+        int line = cur().line;
+        switch (cur().kind) {
+        case Tok::Integer: {
+            const Token& t = next();
+            if (t.typeChar == '&' || t.number > 32767 || t.number < -32768) {
+                if (t.number > 2147483647.0) return literal(Variant(t.number), line);
+                return literal(Variant(static_cast<int32_t>(t.number)), line);
+            }
+            return literal(Variant(static_cast<int16_t>(t.number)), line);
+        }
+        case Tok::Float: {
+            const Token& t = next();
+            if (t.typeChar == '!') return literal(Variant(static_cast<float>(t.number)), line);
+            return literal(Variant(t.number), line);
+        }
+        case Tok::String: return literal(Variant(next().text), line);
+        case Tok::Date: {
+            auto e = std::make_unique<Expr>(EK::Literal, line);
+            e->name = next().text;  // converted by the resolver, which knows dates
+            e->op = BinOp::Like;    // marks a date literal
+            return e;
+        }
+        case Tok::LParen: {
+            next();
+            auto e = std::make_unique<Expr>(EK::Paren, line);
+            e->left = parseExpr();
+            expect(Tok::RParen, ")");
+            return e;
+        }
+        case Tok::Dot: {
+            if (withSlots_.empty()) fail("Invalid or unqualified reference");
+            next();
+            auto m = std::make_unique<Expr>(EK::Member, line);
+            m->typeChar = cur().typeChar;
+            m->name = expectName();
+            auto w = std::make_unique<Expr>(EK::WithObject, line);
+            w->slot = withSlots_.back();
+            m->left = std::move(w);
+            if (at(Tok::LParen) && !(statementHead && cur().spaceBefore)) {
+                next();
+                m->hasArgs = true;
+                parseArgList(m->args, true);
+                expect(Tok::RParen, ")");
+            }
+            return m;
+        }
+        case Tok::Ident: break;
+        default: fail("Expected: expression");
+        }
+        std::string word = vbrt::UCase(cur().text);
+        if (cur().typeChar == 0) {
+            if (word == "TRUE") return next(), literal(Variant(true), line);
+            if (word == "FALSE") return next(), literal(Variant(false), line);
+            if (word == "NOTHING") return next(), literal(Variant::nothing(), line);
+            if (word == "EMPTY") return next(), literal(Variant(), line);
+            if (word == "NULL") return next(), literal(Variant::null(), line);
+            if (word == "ME") return next(), std::make_unique<Expr>(EK::Me, line);
+            if (word == "NEW") {
+                next();
+                auto e = std::make_unique<Expr>(EK::New, line);
+                e->name = expectName();
+                while (accept(Tok::Dot)) e->name = expectName();
+                return e;
+            }
+            if (word == "TYPEOF") {
+                next();
+                auto e = std::make_unique<Expr>(EK::TypeOfIs, line);
+                e->left = parsePostfix(false);
+                expectKw("Is");
+                e->name = expectName();
+                while (accept(Tok::Dot)) e->name = expectName();
+                return e;
+            }
+        }
+        if (isReserved(word)) fail("Expected: expression");
+        auto e = std::make_unique<Expr>(EK::Name, line);
+        e->typeChar = cur().typeChar;
+        e->name = next().text;
+        if (at(Tok::LParen) && !(statementHead && cur().spaceBefore)) {
+            next();
+            e->hasArgs = true;
+            parseArgList(e->args, true);
+            expect(Tok::RParen, ")");
+        }
+        return e;
+    }
+
+    std::vector<Token> t_;
+    std::size_t p_ = 0;
+    Module& m_;
+    Proc* proc_ = nullptr;
+    int depth_ = 0;
+    int singleIf_ = 0;
+    int pendingNext_ = 0;
+    bool nextFromList_ = false;
+    std::vector<Loop> loops_;
+    std::vector<int> withSlots_;
+};
+
+}  // namespace
+
+std::unique_ptr<Module> parseModule(std::string_view source, const std::string& fileName) {
+    auto m = std::make_unique<Module>();
+    m->fileName = fileName;
+    Parser(tokenize(source), *m).parseModule();
+    return m;
+}
+
+}  // namespace basic

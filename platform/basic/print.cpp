@@ -1,0 +1,93 @@
+#include "basic/print.h"
+
+#include <cmath>
+
+#include "automation/number_text.h"
+#include "basic/dates.h"
+#include "basic/interp.h"
+
+namespace basic {
+
+namespace {
+constexpr int kZone = 14;  // width of a Print zone
+}  // namespace
+
+std::string printText(const Variant& v) {
+    if (v.isNull()) return "Null";
+    if (v.isMissing()) return "Error 448";
+    switch (v.type()) {
+    case automation::VarType::Integer:
+    case automation::VarType::Long:
+    case automation::VarType::Single:
+    case automation::VarType::Double:
+    case automation::VarType::Byte: {
+        std::string s = v.toString();
+        return (s[0] == '-' ? "" : " ") + s + " ";
+    }
+    default: return v.toString();
+    }
+}
+
+std::string writeText(const Variant& v) {
+    if (v.isEmpty()) return "";
+    if (v.isNull()) return "#NULL#";
+    switch (v.type()) {
+    case automation::VarType::Boolean: return v.toBool() ? "#TRUE#" : "#FALSE#";
+    case automation::VarType::String: return "\"" + v.toString() + "\"";
+    case automation::VarType::Date: {
+        DateParts p = dateParts(std::get<automation::DateTag>(v.storage()).serial);
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "#%04d-%02d-%02d %02d:%02d:%02d#", p.year, p.month, p.day, p.hour, p.minute,
+                      p.second);
+        return buf;
+    }
+    default: return v.toString();
+    }
+}
+
+void Interp::printItems(const Instr& in, Frame& f, std::string& out, int column) {
+    auto col = [&] {
+        auto nl = out.find_last_of('\n');
+        return nl == std::string::npos ? column + static_cast<int>(out.size()) : static_cast<int>(out.size() - nl - 1);
+    };
+    bool newline = true;
+    for (const PrintItem& item : in.items) {
+        if (item.expr) {
+            Variant t;
+            const Variant& v = eval(*item.expr, f, t);
+            if (item.spc) out.append(static_cast<std::size_t>(std::max(0, v.toLong())), ' ');
+            else if (item.tab) {
+                int target = std::max(1, v.toLong()) - 1;
+                if (col() > target) out += "\n";
+                out.append(static_cast<std::size_t>(std::max(0, target - col())), ' ');
+            } else out += printText(v);
+        }
+        newline = item.separator == 0;
+        if (item.separator == ',') out.append(static_cast<std::size_t>(kZone - col() % kZone), ' ');
+    }
+    if (newline) out += "\n";
+}
+
+void Interp::print(const Instr& in, Frame& f) {
+    std::string out;
+    if (!in.a) {
+        printItems(in, f, out, debugColumn_);
+        auto nl = out.find_last_of('\n');
+        debugColumn_ = nl == std::string::npos ? debugColumn_ + static_cast<int>(out.size()) : static_cast<int>(out.size() - nl - 1);
+        if (debugSink) debugSink(out);
+        return;
+    }
+    Variant t;
+    int number = eval(*in.a, f, t).toLong();
+    printItems(in, f, out, files_.column(number));
+    // Files get Basic's CR LF line ends.
+    std::string crlf;
+    crlf.reserve(out.size() + 2);
+    for (char c : out) {
+        if (c == '\n') crlf += '\r';
+        crlf += c;
+    }
+    files_.write(number, crlf);
+}
+
+}  // namespace basic

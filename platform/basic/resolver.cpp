@@ -1,0 +1,459 @@
+#include "basic/resolver.h"
+
+#include <unordered_map>
+
+#include "basic/builtins.h"
+#include "basic/dates.h"
+#include "basic/engine.h"
+#include "basic/interp.h"
+#include "basic/operators.h"
+#include "basic/parser.h"
+#include "vbrt/textcase.h"
+
+namespace basic {
+
+namespace {
+
+class Resolver {
+public:
+    Resolver(Interp& interp, Module& m) : in_(interp), m_(m) {}
+
+    void run() {
+        fixRecordTypes();
+        for (std::size_t i = 0; i < m_.globals.size(); ++i) {
+            VarDecl& g = m_.globals[i];
+            g.slot = static_cast<int>(i);
+            globals_[vbrt::UCase(g.name)] = &g;
+        }
+        m_.globalCount = static_cast<int>(m_.globals.size());
+        for (VarDecl& g : m_.globals) resolveDeclBounds(g);
+        for (auto& p : m_.procs) {
+            // In a Static Sub or Function every declared local keeps its value.
+            for (std::size_t i = 0; i < p->locals.size(); ++i) {
+                VarDecl& d = p->locals[i];
+                bool isResult = static_cast<int>(p->params.size() + i) == p->resultSlot;
+                if (p->isStatic && !d.isConst && !isResult && d.name[0] != ' ') d.isStatic = true;
+                if (d.isStatic) d.slot = m_.globalCount++;
+            }
+        }
+        for (auto& p : m_.procs) resolveProc(*p);
+    }
+
+private:
+    [[noreturn]] void fail(int line, const std::string& text) { throw SyntaxError{line, text}; }
+
+    void fixType(DeclType& t, const std::string& typeName) {
+        if (t != DeclType::Object || typeName.empty()) return;
+        for (const RecordType& r : m_.records)
+            if (vbrt::equalsNoCase(r.name, typeName)) t = DeclType::Record;
+    }
+
+    void fixRecordTypes() {
+        for (RecordType& r : m_.records)
+            for (VarDecl& f : r.fields) {
+                fixType(f.type, f.typeName);
+                resolveDeclBounds(f);
+            }
+        for (VarDecl& g : m_.globals) fixType(g.type, g.typeName);
+        for (auto& p : m_.procs) {
+            for (VarDecl& d : p->locals) fixType(d.type, d.typeName);
+            for (Param& prm : p->params) fixType(prm.type, prm.typeName);
+            fixType(p->returnType, p->returnTypeName);
+        }
+    }
+
+    void resolveDeclBounds(VarDecl& d) {
+        for (auto& [lo, hi] : d.bounds) {
+            if (lo) resolve(lo);
+            resolve(hi);
+        }
+    }
+
+    // --- constants -------------------------------------------------------
+    Variant constantOf(VarDecl& d) {
+        std::string key = proc_ ? vbrt::UCase(proc_->name) + "." + d.name : d.name;
+        if (d.init && d.init->kind != EK::Literal) {
+            if (busy_.count(&d)) fail(d.line, "Circular constant: " + d.name);
+            busy_[&d] = true;
+            resolve(d.init);
+            Variant v = in_.evalConstant(*d.init);
+            if (d.type != DeclType::Variant && d.type != DeclType::Object) v = coerceConst(v, d.type, d.line);
+            auto lit = std::make_unique<Expr>(EK::Literal, d.line);
+            lit->value = std::move(v);
+            d.init = std::move(lit);
+        }
+        return d.init->value;
+    }
+
+    Variant coerceConst(const Variant& v, DeclType t, int line);
+
+    // --- procedures -------------------------------------------------------
+    void resolveProc(Proc& p) {
+        proc_ = &p;
+        locals_.clear();
+        for (std::size_t i = 0; i < p.params.size(); ++i) {
+            Param& prm = p.params[i];
+            if (prm.defaultValue) {
+                resolve(prm.defaultValue);
+                prm.defaultConst = in_.evalConstant(*prm.defaultValue);
+            }
+            locals_[vbrt::UCase(prm.name)] = {true, static_cast<int>(i)};
+        }
+        for (std::size_t i = 0; i < p.locals.size(); ++i) {
+            if (p.locals[i].name[0] == ' ') continue;  // hidden
+            locals_[vbrt::UCase(p.locals[i].name)] = {false, static_cast<int>(i)};
+        }
+        for (std::size_t i = 0; i < p.locals.size(); ++i) resolveDeclBounds(p.locals[i]);
+        for (std::size_t i = 0; i < p.code.size(); ++i) resolveInstr(p.code[i]);
+        // Hidden slots (loops, Select, With) are written before they are read.
+        for (std::size_t i = 0; i < p.locals.size(); ++i) {
+            const VarDecl& d = p.locals[i];
+            if (!d.isStatic && !d.isConst && d.name[0] != ' ') p.initLocals.push_back(static_cast<int>(i));
+        }
+        proc_ = nullptr;
+    }
+
+    int labelTarget(const Instr& in) {
+        auto it = proc_->labels.find(vbrt::UCase(in.text));
+        if (it == proc_->labels.end()) fail(in.line, "Label not defined: " + in.text);
+        return it->second;
+    }
+
+    void resolveInstr(Instr& in) {
+        if (!in.text.empty() && (in.op == Op::Jump || in.op == Op::GoSub || (in.op == Op::OnError && in.mode == 2) ||
+                                 (in.op == Op::Resume && in.mode == 2)))
+            in.target = labelTarget(in);
+        for (ExprPtr* e : {&in.a, &in.b, &in.c, &in.d})
+            if (*e) resolve(*e);
+        for (ExprPtr& e : in.list) resolve(e);
+        for (PrintItem& item : in.items)
+            if (item.expr) resolve(item.expr);
+        for (CaseClause& c : in.cases) {
+            if (c.a) resolve(c.a);
+            if (c.b) resolve(c.b);
+        }
+        for (DimSpec& d : in.dims) {
+            for (auto& [lo, hi] : d.bounds) {
+                if (lo) resolve(lo);
+                resolve(hi);
+            }
+            resolveReDimTarget(d, in.line);
+        }
+        if (in.op == Op::Erase)
+            for (ExprPtr& e : in.list)
+                if (e->kind != EK::Local && e->kind != EK::Global && e->kind != EK::Param) fail(in.line, "Expected: array");
+        if ((in.op == Op::ForInit || in.op == Op::ForNext || in.op == Op::EachInit || in.op == Op::EachNext) &&
+            in.a->kind != EK::Local && in.a->kind != EK::Global && in.a->kind != EK::Param)
+            fail(in.line, "Invalid For loop control variable");
+        // s = s & x: appended in place instead of copying s each time.
+        if (in.op == Op::Let && isVar(*in.a) && in.b->kind == EK::Binary &&
+            (in.b->op == BinOp::Concat || (in.b->op == BinOp::Add && in.a->declType == DeclType::String)) &&
+            isVar(*in.b->left) && in.b->left->kind == in.a->kind && in.b->left->slot == in.a->slot &&
+            (in.a->declType == DeclType::String || in.a->declType == DeclType::Variant)) {
+            in.op = Op::Append;
+            in.b = std::move(in.b->right);
+        }
+        if (in.op == Op::MidAssign && !isVar(*in.a)) fail(in.line, "Expected: variable");
+    }
+
+    static bool isVar(const Expr& e) { return e.kind == EK::Local || e.kind == EK::Global || e.kind == EK::Param; }
+
+    void resolveReDimTarget(DimSpec& d, int line) {
+        Expr& t = *d.target;
+        std::string key = vbrt::UCase(t.name);
+        VarDecl* decl = nullptr;
+        auto it = locals_.find(key);
+        if (it != locals_.end() && !it->second.isParam) decl = &proc_->locals[static_cast<std::size_t>(it->second.index)];
+        else if (it == locals_.end()) {
+            auto g = globals_.find(key);
+            if (g != globals_.end()) decl = g->second;
+        }
+        if (it == locals_.end() && !decl) {
+            // ReDim declares an array it does not know.
+            VarDecl nd;
+            nd.name = t.name;
+            nd.isArray = true;
+            nd.line = line;
+            nd.type = declTypeOfChar(t.typeChar);
+            proc_->locals.push_back(std::move(nd));
+            locals_[key] = {false, static_cast<int>(proc_->locals.size() - 1)};
+            decl = &proc_->locals.back();
+        }
+        if (decl && !decl->bounds.empty()) fail(line, "Array already dimensioned");
+        ExprPtr e = std::move(d.target);
+        resolve(e);
+        if (!isVar(*e)) fail(line, "Expected: array");
+        if (decl) {
+            e->declType = decl->type;
+            e->name = decl->typeName;
+        }
+        d.target = std::move(e);
+    }
+
+    // --- expressions ------------------------------------------------------
+    void resolveArgs(std::vector<Arg>& args) {
+        for (Arg& a : args)
+            if (a.expr) resolve(a.expr);
+    }
+
+    void resolve(ExprPtr& e) {
+        switch (e->kind) {
+        case EK::Literal:
+            if (e->op == BinOp::Like && !e->name.empty()) {
+                auto d = parseDate(e->name);
+                if (!d) fail(e->line, "Invalid date literal: #" + e->name + "#");
+                e->value = Variant::date(*d);
+            }
+            return;
+        case EK::Name: return resolveName(e);
+        case EK::Member:
+            if (e->left) resolve(e->left);
+            resolveArgs(e->args);
+            return;
+        case EK::Bang:
+        case EK::Paren:
+        case EK::TypeOfIs:
+        case EK::Unary:
+            resolve(e->left);
+            return;
+        case EK::Binary:
+            resolve(e->left);
+            resolve(e->right);
+            // Parentheses only matter to a by-reference argument.
+            while (e->left->kind == EK::Paren) e->left = std::move(e->left->left);
+            while (e->right->kind == EK::Paren) e->right = std::move(e->right->left);
+            typeBinary(*e);
+            return;
+        case EK::Index:
+            resolve(e->left);
+            resolveArgs(e->args);
+            return;
+        default: return;
+        }
+    }
+
+    // The type an expression has whatever its values, where that is known.
+    static DeclType staticType(const Expr& e) {
+        if (e.kind == EK::Literal) {
+            switch (e.value.storage().index()) {
+            case 3: return DeclType::Integer;
+            case 4: return DeclType::Long;
+            case 6: return DeclType::Double;
+            default: return DeclType::Variant;
+            }
+        }
+        if (isVar(e) || e.kind == EK::Binary) return e.declType;
+        return DeclType::Variant;
+    }
+
+    // An Integer literal beside a Long or a Double is taken at that width,
+    // which the operator would do anyway, so the evaluator meets two
+    // operands of one type.
+    static void typeBinary(Expr& e) {
+        auto widen = [](ExprPtr& lit, DeclType other) {
+            if (lit->kind != EK::Literal || lit->value.storage().index() != 3) return;
+            int16_t v = *std::get_if<int16_t>(&lit->value.storage());
+            if (other == DeclType::Long) lit->value = Variant(static_cast<int32_t>(v));
+            else if (other == DeclType::Double) lit->value = Variant(static_cast<double>(v));
+        };
+        bool arithmetic = e.op == BinOp::Add || e.op == BinOp::Sub || e.op == BinOp::Mul || e.op == BinOp::Mod ||
+                          e.op == BinOp::IntDiv || e.op == BinOp::And || e.op == BinOp::Or;
+        bool comparison = e.op == BinOp::Eq || e.op == BinOp::Ne || e.op == BinOp::Lt || e.op == BinOp::Le ||
+                          e.op == BinOp::Gt || e.op == BinOp::Ge;
+        if (!arithmetic && !comparison) return;
+        widen(e.left, staticType(*e.right));
+        widen(e.right, staticType(*e.left));
+        DeclType l = staticType(*e.left), r = staticType(*e.right);
+        if (arithmetic && l == r && (l == DeclType::Long || (l == DeclType::Double && e.op != BinOp::Mod &&
+                                                             e.op != BinOp::IntDiv && e.op != BinOp::And &&
+                                                             e.op != BinOp::Or)))
+            e.declType = l;
+    }
+
+    ExprPtr wrapIndex(ExprPtr base, std::vector<Arg> args, int line) {
+        auto ix = std::make_unique<Expr>(EK::Index, line);
+        ix->declType = base->declType;
+        ix->args = std::move(args);
+        ix->hasArgs = true;
+        ix->left = std::move(base);
+        resolveArgs(ix->args);
+        return ix;
+    }
+
+    // An array variable is a Variant as a whole; its elements have the
+    // declared type.
+    void variable(ExprPtr& e, EK kind, int slot, const VarDecl* d, DeclType type, bool isArray) {
+        auto v = std::make_unique<Expr>(kind, e->line);
+        v->slot = slot;
+        v->declType = isArray ? DeclType::Variant : type;
+        v->name = e->name;
+        v->fixedArray = d && !d->bounds.empty();
+        if (isArray) v->elementType = type;
+        if (e->hasArgs) {
+            // Array element, or the default member of an object.
+            e = wrapIndex(std::move(v), std::move(e->args), e->line);
+            e->declType = isArray && type != DeclType::Object ? type : DeclType::Variant;
+        } else {
+            e = std::move(v);
+        }
+    }
+
+    void resolveName(ExprPtr& e) {
+        std::string key = vbrt::UCase(e->name);
+        // Local scope: parameters, locals, constants, statics.
+        if (proc_) {
+            auto it = locals_.find(key);
+            if (it != locals_.end()) {
+                if (it->second.isParam) {
+                    Param& prm = proc_->params[static_cast<std::size_t>(it->second.index)];
+                    return variable(e, EK::Param, it->second.index, nullptr, prm.type, prm.isArray);
+                }
+                VarDecl& d = proc_->locals[static_cast<std::size_t>(it->second.index)];
+                int slot = static_cast<int>(proc_->params.size()) + it->second.index;
+                if (slot == proc_->resultSlot && e->hasArgs) return callProc(e, *proc_);
+                if (d.isConst) return literal(e, constantOf(d));
+                if (d.isStatic) return variable(e, EK::Global, d.slot, &d, d.type, d.isArray);
+                return variable(e, EK::Local, slot, &d, d.type, d.isArray);
+            }
+        }
+        auto g = globals_.find(key);
+        if (g != globals_.end()) {
+            VarDecl& d = *g->second;
+            if (d.isConst) {
+                Proc* saved = proc_;
+                proc_ = nullptr;
+                auto savedLocals = std::move(locals_);
+                locals_.clear();
+                Variant v = constantOf(d);
+                locals_ = std::move(savedLocals);
+                proc_ = saved;
+                return literal(e, v);
+            }
+            return variable(e, EK::Global, d.slot, &d, d.type, d.isArray);
+        }
+        auto p = m_.procByName.find(key);
+        if (p != m_.procByName.end()) return callProc(e, *p->second);
+        if (!e->hasArgs)
+            if (auto c = findConstant(key)) return literal(e, *c);
+        if (const BuiltinInfo* b = findBuiltin(key)) {
+            int n = static_cast<int>(e->args.size());
+            if (n < b->minArgs || (b->maxArgs >= 0 && n > b->maxArgs)) fail(e->line, "Wrong number of arguments: " + e->name);
+            for (const Arg& a : e->args)
+                if (!a.name.empty()) fail(e->line, "Named argument not found: " + a.name);
+            e->kind = EK::CallBuiltin;
+            e->builtin = b->fn;
+            resolveArgs(e->args);
+            return;
+        }
+        for (std::size_t i = 0; i < in_.extensions.size(); ++i) {
+            const Extension& x = in_.extensions[i];
+            if (x.bareMembers && x.object && x.object->classInfo().find(e->name)) {
+                auto obj = std::make_unique<Expr>(EK::Extension, e->line);
+                obj->slot = static_cast<int>(i);
+                e->kind = EK::Member;
+                e->left = std::move(obj);
+                resolveArgs(e->args);
+                return;
+            }
+        }
+        for (std::size_t i = 0; i < in_.extensions.size(); ++i) {
+            const Extension& x = in_.extensions[i];
+            if (!x.bareMembers && x.key == key) {
+                auto obj = std::make_unique<Expr>(EK::Extension, e->line);
+                obj->slot = static_cast<int>(i);
+                if (e->hasArgs) e = wrapIndex(std::move(obj), std::move(e->args), e->line);
+                else e = std::move(obj);
+                return;
+            }
+        }
+        for (const Extension& x : in_.extensions) {
+            if (!x.enumerations) continue;
+            if (auto* source = dynamic_cast<EnumerationSource*>(x.object.get()))
+                for (const auto& [name, value] : source->enumerations())
+                    if (vbrt::equalsNoCase(name, e->name)) return literal(e, Variant(value));
+        }
+        if (e->hasArgs || !proc_) fail(e->line, "Sub or Function not defined: " + e->name);
+        if (m_.optionExplicit) fail(e->line, "Variable not defined: " + e->name);
+        // An undeclared name is a Variant local of its procedure.
+        VarDecl d;
+        d.name = e->name;
+        d.type = declTypeOfChar(e->typeChar);
+        d.line = e->line;
+        proc_->locals.push_back(std::move(d));
+        int index = static_cast<int>(proc_->locals.size() - 1);
+        locals_[key] = {false, index};
+        variable(e, EK::Local, static_cast<int>(proc_->params.size()) + index, nullptr, proc_->locals.back().type, false);
+    }
+
+    void literal(ExprPtr& e, Variant v) {
+        auto lit = std::make_unique<Expr>(EK::Literal, e->line);
+        lit->value = std::move(v);
+        if (e->hasArgs) e = wrapIndex(std::move(lit), std::move(e->args), e->line);
+        else e = std::move(lit);
+    }
+
+    void callProc(ExprPtr& e, Proc& p) {
+        e->kind = EK::CallProc;
+        e->proc = &p;
+        resolveArgs(e->args);
+        std::size_t positional = 0;
+        for (const Arg& a : e->args) {
+            if (!a.name.empty()) {
+                e->namedArgs = true;
+                bool found = false;
+                for (const Param& prm : p.params) found = found || vbrt::equalsNoCase(prm.name, a.name);
+                if (!found) fail(e->line, "Named argument not found: " + a.name);
+            } else {
+                ++positional;
+            }
+        }
+        // A literal argument is converted once here rather than at every call.
+        for (std::size_t i = 0; i < e->args.size() && i < p.params.size(); ++i) {
+            Arg& a = e->args[i];
+            const Param& prm = p.params[i];
+            if (!a.name.empty() || !a.expr || a.expr->kind != EK::Literal || prm.paramArray || prm.isArray) continue;
+            if (prm.type != DeclType::Long && prm.type != DeclType::Double && prm.type != DeclType::Integer) continue;
+            try {
+                a.expr->value = coerce(a.expr->value, prm.type);
+            } catch (const automation::Error&) {
+                // left for the call to report
+            }
+        }
+        bool paramArray = !p.params.empty() && p.params.back().paramArray;
+        if (p.kind != Proc::Declared && positional > p.params.size() && !paramArray)
+            fail(e->line, "Wrong number of arguments: " + p.name);
+    }
+
+    struct LocalRef {
+        bool isParam;
+        int index;
+    };
+
+    Interp& in_;
+    Module& m_;
+    Proc* proc_ = nullptr;
+    std::unordered_map<std::string, LocalRef> locals_;
+    std::unordered_map<std::string, VarDecl*> globals_;
+    std::unordered_map<const VarDecl*, bool> busy_;
+};
+
+Variant Resolver::coerceConst(const Variant& v, DeclType t, int line) {
+    try {
+        return coerce(v, t);
+    } catch (const automation::Error& e) {
+        fail(line, e.description());
+    }
+}
+
+}  // namespace
+
+void resolveModule(Interp& interp, Module& module) {
+    try {
+        Resolver(interp, module).run();
+    } catch (const automation::Error& e) {
+        // A constant expression that fails (Const x = 1 / 0).
+        throw SyntaxError{0, e.description()};
+    }
+}
+
+}  // namespace basic

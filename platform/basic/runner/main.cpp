@@ -1,0 +1,109 @@
+// halvornex-macro FILE [ARG...]: runs the macro file's Sub Main with the
+// class registry. Debug.Print goes to standard output; MsgBox prints its
+// prompt there and answers with the first button; InputBox reads a line
+// from standard input. The arguments are the extension "Args" (a Collection)
+// and Command$. Exit status: 0 after a run to its end, 1 after an uncaught
+// run-time error, 2 when the file cannot be read or does not compile; the
+// error goes to standard error as "file:line: text".
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#include "automation/collection.h"
+#include "basic/engine.h"
+
+namespace {
+
+basic::Engine* runningEngine = nullptr;
+
+class ConsolePrompter : public basic::Prompter {
+public:
+    int msgBox(const std::string& prompt, int buttons, const std::string&) override {
+        std::fwrite(prompt.data(), 1, prompt.size(), stdout);
+        std::fputc('\n', stdout);
+        switch (buttons & 7) {
+        case 2: return 3;          // Abort
+        case 3: case 4: return 6;  // Yes
+        case 5: return 4;          // Retry
+        default: return 1;         // OK
+        }
+    }
+    std::optional<std::string> inputBox(const std::string& prompt, const std::string&,
+                                        const std::string& defaultText) override {
+        std::fwrite(prompt.data(), 1, prompt.size(), stdout);
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
+        std::string line;
+        if (!std::getline(std::cin, line)) return defaultText;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        return line;
+    }
+};
+
+// A macro's values live on the heap, and on a virtual machine a page fault
+// every 4 KB is much of what building a large array or collection costs.
+// The runner is one short batch: it grows its heap in large steps, keeps
+// big blocks there, and asks for huge pages over the whole reserve.
+void useHugePagesForHeap() {
+    constexpr std::size_t kReserve = 256u << 20;
+    constexpr uintptr_t kHuge = 2u << 20;
+    mallopt(M_TOP_PAD, static_cast<int>(kReserve));
+    mallopt(M_TRIM_THRESHOLD, static_cast<int>(kReserve));
+    mallopt(M_MMAP_THRESHOLD, static_cast<int>(kReserve / 2));
+    void* probe = std::malloc(1u << 20);  // grows the heap by the reserve
+    uintptr_t start = (reinterpret_cast<uintptr_t>(probe) + kHuge - 1) & ~(kHuge - 1);
+    uintptr_t end = reinterpret_cast<uintptr_t>(sbrk(0)) & ~(kHuge - 1);
+    if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+    std::free(probe);
+}
+
+void report(const basic::RunError& e) {
+    std::fprintf(stderr, "%s:%d: %s\n", e.file.c_str(), e.line, e.text.c_str());
+}
+
+void onInterrupt(int) {
+    if (runningEngine) runningEngine->requestStop();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: halvornex-macro FILE [ARG...]\n");
+        return 2;
+    }
+    std::string path = argv[1];
+    useHugePagesForHeap();
+    basic::Engine engine;
+    if (auto err = engine.loadFile(path)) {
+        report(*err);
+        return 2;
+    }
+    auto args = automation::Collection::create();
+    std::string command;
+    for (int i = 2; i < argc; ++i) {
+        args->Add(automation::Variant(std::string(argv[i])));
+        if (i > 2) command += ' ';
+        command += argv[i];
+    }
+    engine.addExtension("Args", args);
+    engine.setCommandLine(command);
+    engine.setPrompter(std::make_shared<ConsolePrompter>());
+    engine.setLauncher(basic::systemLauncher());
+    engine.setDebugSink([](std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); });
+    runningEngine = &engine;
+    std::signal(SIGINT, onInterrupt);
+    auto err = engine.run("Main");
+    std::fflush(stdout);
+    if (err) {
+        report(*err);
+        return err->number == 0 ? 2 : 1;
+    }
+    return 0;
+}

@@ -1,0 +1,252 @@
+// The macro editor driven headless by its actions and keys: documents,
+// saving, runs that pause, stop, stop at a breakpoint and step, and the
+// error line after a failure.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "basic/editor/macro_document.h"
+#include "basic/editor/macro_editor.h"
+#include "basic/tests/test_objects.h"
+#include "fs/atomic_file.h"
+#include "fs/winpath.h"
+
+namespace {
+
+class QtEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        static int argc = 1;
+        static char name[] = "basic_editor_tests";
+        static char* argv[] = {name, nullptr};
+        app_ = std::make_unique<QApplication>(argc, argv);
+    }
+    void TearDown() override { app_.reset(); }
+
+private:
+    std::unique_ptr<QApplication> app_;
+};
+const auto* const kQt = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+
+class FakeServices : public basic::EditorServices {
+public:
+    QString nextSaveName;
+    QStringList messages;
+    QString openFileName(QWidget*) override { return {}; }
+    QString saveFileName(QWidget*, const QString&) override { return nextSaveName; }
+    void showMessage(QWidget*, const QString& text) override { messages << text; }
+};
+
+class Editor : public testing::Test {
+protected:
+    QTemporaryDir dir_;
+    std::shared_ptr<FakeServices> services_ = std::make_shared<FakeServices>();
+    basic::MacroEditor editor_{nullptr, services_};
+    std::string out_;
+
+    void SetUp() override {
+        editor_.resize(760, 420);
+        editor_.setDebugSink([this](std::string_view s) { out_ += s; });
+        editor_.show();
+        editor_.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&editor_));
+    }
+
+    QString write(const QString& name, const QString& text) {
+        QString path = dir_.filePath(name);
+        std::string bytes = text.toStdString();
+        EXPECT_TRUE(vbfs::writeFileAtomically(path.toStdString(), bytes));
+        return path;
+    }
+
+    void click(QAction* action) {
+        auto* bar = editor_.findChild<QToolBar*>();
+        QWidget* button = bar->widgetForAction(action);
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(action->isEnabled()) << action->text().toStdString();
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    void grab(const char* name) {
+        QByteArray dir = qgetenv("KS_SCREENSHOT_DIR");
+        if (!dir.isEmpty()) editor_.grab().save(QString::fromLocal8Bit(dir) + "/" + name);
+    }
+};
+
+TEST_F(Editor, OpensTwoDocumentsSelectsAndSavesAtomically) {
+    QString a = write("first.ksm", "Sub Main()\r\n    Debug.Print 1\r\nEnd Sub\r\n");
+    QString b = write("second.ksm", "Sub Main()\r\nEnd Sub\r\n");
+    QSignalSpy changes(&editor_, &basic::MacroEditor::Change);
+    ASSERT_TRUE(editor_.openDocument(a));
+    ASSERT_TRUE(editor_.openDocument(b));
+    EXPECT_EQ(editor_.documentCount(), 2);
+    EXPECT_EQ(editor_.lastOpenedIndex(), 2);
+    EXPECT_EQ(editor_.documentIndexOf(a), 1);
+    EXPECT_EQ(editor_.documentIndexOf(dir_.filePath("none.ksm")), 0);
+    EXPECT_EQ(editor_.caption(), "VB Halvornex - [second.ksm]");
+    editor_.setCurrentDocument(1);
+    EXPECT_EQ(editor_.caption(), "VB Halvornex - [first.ksm]");
+    EXPECT_GT(changes.count(), 0);
+    EXPECT_EQ(editor_.currentDocument()->toPlainText(), "Sub Main()\n    Debug.Print 1\nEnd Sub\n");
+
+    EXPECT_FALSE(editor_.isDirty());
+    basic::MacroDocument* doc = editor_.currentDocument();
+    doc->setFocus();
+    QTest::keyClick(doc, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(doc, "' note");
+    EXPECT_TRUE(editor_.isDirty());
+    QTest::keyClick(doc, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(editor_.isDirty());
+    EXPECT_EQ(*vbfs::readFile(a.toStdString()), "Sub Main()\r\n    Debug.Print 1\r\nEnd Sub\r\n' note");
+
+    // A new document asks for its name; a file that cannot be read opens nothing.
+    editor_.newDocument();
+    services_->nextSaveName = dir_.filePath("third.ksm");
+    ASSERT_TRUE(editor_.saveDocument(3));
+    EXPECT_TRUE(vbfs::fileExists(services_->nextSaveName.toStdString()));
+    EXPECT_FALSE(editor_.openDocument(dir_.filePath("missing.ksm")));
+    EXPECT_EQ(editor_.documentCount(), 3);
+    EXPECT_EQ(services_->messages.size(), 1);
+}
+
+TEST_F(Editor, RunPauseAndStop) {
+    QString path = write("loop.ksm",
+                         "Sub Main()\n"
+                         "    Dim n\n"
+                         "    Do\n"
+                         "        n = n + 1\n"
+                         "        DoEvents\n"
+                         "    Loop\n"
+                         "End Sub\n");
+    ASSERT_TRUE(editor_.openDocument(path));
+    QSignalSpy begins(&editor_, &basic::MacroEditor::Begin);
+    int pausedLine = 0;
+    bool runningWhilePaused = false;
+    QObject::connect(&editor_, &basic::MacroEditor::Pause, &editor_, [&] {
+        pausedLine = editor_.currentLine();
+        runningWhilePaused = editor_.running() && editor_.paused();
+        EXPECT_TRUE(editor_.stopAction()->isEnabled());
+        EXPECT_TRUE(editor_.stepAction()->isEnabled());
+        EXPECT_FALSE(editor_.pauseAction()->isEnabled());
+        QTimer::singleShot(0, &editor_, [&] { click(editor_.stopAction()); });
+    });
+    QTimer::singleShot(100, &editor_, [&] {
+        EXPECT_TRUE(editor_.running());
+        click(editor_.pauseAction());
+    });
+    click(editor_.runAction());  // returns when the run has ended
+    EXPECT_FALSE(editor_.running());
+    EXPECT_TRUE(runningWhilePaused);
+    EXPECT_GE(pausedLine, 3);
+    EXPECT_LE(pausedLine, 6);
+    EXPECT_EQ(begins.count(), 1);
+    EXPECT_EQ(editor_.errorLine(), 0);
+    EXPECT_EQ(editor_.currentDocument()->runningLine(), 0);
+}
+
+TEST_F(Editor, StopsAtABreakpointAndSteps) {
+    QString other = write("other.ksm", "Sub Main()\nEnd Sub\n");
+    QString path = write("steps.ksm",
+                         "Sub Main()\n"
+                         "    Dim a\n"
+                         "    a = 1\n"
+                         "    a = a + 1\n"
+                         "    Debug.Print a\n"
+                         "End Sub\n");
+    ASSERT_TRUE(editor_.openDocument(other));
+    ASSERT_TRUE(editor_.openDocument(path));
+    basic::MacroDocument* doc = editor_.currentDocument();
+    doc->setFocus();
+    QTest::keyClick(doc, Qt::Key_Down);
+    QTest::keyClick(doc, Qt::Key_Down);
+    QTest::keyClick(doc, Qt::Key_F9);  // breakpoint on line 3
+    EXPECT_EQ(doc->breakpoints(), std::set<int>{3});
+    editor_.setDebugMode(true);
+
+    std::vector<int> stops;
+    QObject::connect(&editor_, &basic::MacroEditor::Pause, &editor_, [&] {
+        stops.push_back(doc->runningLine());
+        if (stops.size() == 1) {
+            grab("macro-editor-breakpoint.png");
+            QTimer::singleShot(0, &editor_, [&] { click(editor_.stepAction()); });
+        } else {
+            QTimer::singleShot(0, &editor_, [&] { click(editor_.runAction()); });  // Continue
+        }
+    });
+    click(editor_.runAction());
+    EXPECT_EQ(stops, (std::vector<int>{3, 4}));
+    EXPECT_EQ(out_, " 2 \n");
+    EXPECT_FALSE(editor_.running());
+}
+
+TEST_F(Editor, SelectsTheErrorLineAfterAFailure) {
+    QString path = write("fails.ksm",
+                         "Sub Main()\n"
+                         "    Dim c As New Collection\n"
+                         "    Debug.Print \"start\"\n"
+                         "    Debug.Print c(\"missing\")\n"
+                         "End Sub\n");
+    ASSERT_TRUE(editor_.openDocument(path));
+    QSignalSpy alerts(&editor_, &basic::MacroEditor::ErrorAlert);
+    click(editor_.runAction());
+    EXPECT_EQ(alerts.count(), 1);
+    EXPECT_EQ(editor_.errorLine(), 4);
+    EXPECT_EQ(editor_.errorFile(), path);
+    EXPECT_EQ(editor_.errorText(), "Invalid procedure call or argument");
+    QTextCursor c = editor_.currentDocument()->textCursor();
+    EXPECT_EQ(c.blockNumber(), 3);
+    EXPECT_EQ(c.selectedText(), "    Debug.Print c(\"missing\")");
+    grab("macro-editor-error.png");
+
+    // A syntax error selects its line too.
+    editor_.currentDocument()->setPlainText("Sub Main()\n    x = (1 +\nEnd Sub\n");
+    click(editor_.runAction());
+    EXPECT_EQ(alerts.count(), 2);
+    EXPECT_EQ(editor_.errorLine(), 2);
+    EXPECT_EQ(editor_.currentDocument()->textCursor().blockNumber(), 1);
+}
+
+TEST_F(Editor, RunFileRunsAQuotedPathWithTheExtensions) {
+    basic::Engine scratch;
+    basictest::addTestExtensions(scratch);  // registers the test class
+    QString path = write("tool.ksm", "Sub Main()\n    Debug.Print Greet(\"tool\"); Status.Message\nEnd Sub\n");
+    class Status : public automation::Object {
+    public:
+        const automation::ClassInfo& classInfo() const override {
+            static const automation::ClassInfo info = automation::ClassBuilder<Status>("dobStatus")
+                                                          .property("Message", [](Status&) { return automation::Variant("ok"); })
+                                                          .build();
+            return info;
+        }
+    };
+    class Help : public automation::Object {
+    public:
+        const automation::ClassInfo& classInfo() const override {
+            static const automation::ClassInfo info =
+                automation::ClassBuilder<Help>("ksMacroHelp")
+                    .method("Greet", [](Help&, automation::Args& a) { return automation::Variant("hi " + a.get(0).toString()); })
+                    .build();
+            return info;
+        }
+    };
+    editor_.addExtension("Status.", std::make_shared<Status>());
+    editor_.addExtension("=", std::make_shared<Help>());
+    editor_.runFile("\"" + path + "\"");
+    EXPECT_EQ(out_, "hi toolok\n");
+    EXPECT_EQ(editor_.documentCount(), 0);
+
+    editor_.removeExtension("=");
+    QSignalSpy alerts(&editor_, &basic::MacroEditor::ErrorAlert);
+    editor_.runFile(path);
+    EXPECT_EQ(alerts.count(), 1);
+    EXPECT_EQ(editor_.errorText(), "Sub or Function not defined: Greet");
+}
+
+}  // namespace

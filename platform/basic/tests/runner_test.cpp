@@ -1,0 +1,123 @@
+// halvornex-macro as a user runs it: the built program with an argument
+// vector, its standard output, standard error and exit status.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+namespace {
+
+struct Outcome {
+    int status;
+    QString out, err;
+};
+
+class Runner : public testing::Test {
+protected:
+    QTemporaryDir dir_{QDir::tempPath() + "/macro runner XXXXXX"};
+
+    QString write(const QString& name, const QByteArray& text) {
+        QString path = dir_.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+        return path;
+    }
+
+    Outcome run(const QStringList& args, const QByteArray& input = {}) {
+        QProcess p;
+        p.setWorkingDirectory(dir_.path());
+        p.start(KS_BIN_DIR "/halvornex-macro", args);
+        EXPECT_TRUE(p.waitForStarted());
+        p.write(input);
+        p.closeWriteChannel();
+        EXPECT_TRUE(p.waitForFinished(20000));
+        return {p.exitCode(), QString::fromLocal8Bit(p.readAllStandardOutput()),
+                QString::fromLocal8Bit(p.readAllStandardError())};
+    }
+};
+
+TEST_F(Runner, RunsSubMainWithItsArguments) {
+    QString path = write("args.ksm",
+                         "Sub Main()\r\n"
+                         "    Dim a\r\n"
+                         "    Debug.Print Args.Count; Command$\r\n"
+                         "    For Each a In Args\r\n"
+                         "        Debug.Print \"[\" & a & \"]\"\r\n"
+                         "    Next\r\n"
+                         "End Sub\r\n");
+    Outcome o = run({path, "one", "two words", "\"quoted\";rm"});
+    EXPECT_EQ(o.status, 0) << o.err.toStdString();
+    EXPECT_EQ(o.out, " 3 one two words \"quoted\";rm\n[one]\n[two words]\n[\"quoted\";rm]\n");
+    EXPECT_EQ(o.err, "");
+}
+
+TEST_F(Runner, UncaughtErrorGivesFileLineAndTextAndStatusOne) {
+    QString path = write("fail.ksm", "Sub Main()\n    Debug.Print \"start\"\n    Err.Raise 5\nEnd Sub\n");
+    Outcome o = run({path});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.out, "start\n");
+    EXPECT_EQ(o.err, path + ":3: Invalid procedure call or argument\n");
+}
+
+TEST_F(Runner, SyntaxErrorsAndUnreadableFilesGiveStatusTwo) {
+    QString bad = write("bad.ksm", "Sub Main()\n    If Then\nEnd Sub\n");
+    Outcome o = run({bad});
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(o.err, bad + ":2: Expected: expression\n");
+
+    QString undeclared = write("undeclared.ksm", "Option Explicit\nSub Main()\n    x = 1\nEnd Sub\n");
+    o = run({undeclared});
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.err, undeclared + ":3: Variable not defined: x\n");
+
+    QString missing = dir_.filePath("missing.ksm");
+    o = run({missing});
+    EXPECT_EQ(o.status, 2);
+    EXPECT_TRUE(o.err.startsWith(missing + ":0: ")) << o.err.toStdString();
+
+    o = run({});
+    EXPECT_EQ(o.status, 2);
+}
+
+TEST_F(Runner, MsgBoxPrintsAndInputBoxReadsALine) {
+    QString path = write("ask.ksm",
+                         "Sub Main()\n"
+                         "    Debug.Print MsgBox(\"Continue?\", vbYesNo)\n"
+                         "    Debug.Print \"<\" & InputBox(\"Name?\") & \">\"\n"
+                         "    Debug.Print \"<\" & InputBox(\"Again?\", , \"fallback\") & \">\"\n"
+                         "End Sub\n");
+    Outcome o = run({path}, "Ada\n");
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.out, "Continue?\n 6 \nName?\n<Ada>\nAgain?\n<fallback>\n");
+}
+
+TEST_F(Runner, ShellStartsAProgramWithoutAShell) {
+    // A shell would run the second command and create "pwned".
+    QString path = write("shell.ksm",
+                         "Sub Main()\n"
+                         "    Dim pid\n"
+                         "    pid = Shell(\"touch \"\"a;touch pwned\"\" plain\")\n"
+                         "    Debug.Print pid > 0\n"
+                         "End Sub\n");
+    Outcome o = run({path});
+    EXPECT_EQ(o.status, 0) << o.err.toStdString();
+    EXPECT_EQ(o.out, "True\n");
+    for (int i = 0; i < 100 && !QFile::exists(dir_.filePath("plain")); ++i) QThread::msleep(20);
+    EXPECT_TRUE(QFile::exists(dir_.filePath("a;touch pwned")));
+    EXPECT_TRUE(QFile::exists(dir_.filePath("plain")));
+    EXPECT_FALSE(QFile::exists(dir_.filePath("pwned")));
+}
+
+TEST_F(Runner, ShellOfAMissingProgramIsFileNotFound) {
+    QString path = write("noprog.ksm", "Sub Main()\n    Shell \"no-such-program-here\"\nEnd Sub\n");
+    Outcome o = run({path});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err, path + ":2: File not found\n");
+}
+
+}  // namespace
