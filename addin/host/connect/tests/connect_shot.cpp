@@ -40,6 +40,12 @@ int main(int argc, char** argv) {
     window.resize(1000, 700);
     window.show();
     vbe->Addins()->startup();
+    // The status window as the tool box's "Tool Status" entry shows it.
+    auto addIn = vbe->Addins()->Item(automation::Variant(std::string(ConnectText::kProgId)));
+    if (auto connect = std::dynamic_pointer_cast<Connect>(addIn->Object())) {
+        if (connect->ToolBoxDocument()) connect->ToolBoxDocument()->mnuToolStatus_Click();
+        if (connect->StatusDocument()) connect->StatusDocument()->setMessage("Ready");
+    }
     QTimer::singleShot(500, [&] {
         window.grab().save(QString::fromLocal8Bit(argv[1]));
         app.quit();

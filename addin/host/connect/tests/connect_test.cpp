@@ -227,8 +227,11 @@ TEST_F(ConnectTest, StartUpFromTheAddInListShowsWindowsMenuEntryAndToolBox) {
     EXPECT_TRUE(tools[1]->Visible());
     ASSERT_TRUE(connect->ToolBoxDocument());
     EXPECT_EQ(connect->ToolBoxDocument()->Connector(), connect);
-    EXPECT_TRUE(window->dockOf(tools[2]));
-    EXPECT_TRUE(window->dockOf(tools[1]));
+    // The shell shows the documents' own forms in the docks.
+    ASSERT_TRUE(window->dockOf(tools[2]));
+    EXPECT_EQ(window->dockOf(tools[2])->widget(), connect->ToolBoxDocument()->form());
+    ASSERT_TRUE(window->dockOf(tools[1]));
+    EXPECT_EQ(window->dockOf(tools[1])->widget(), connect->StatusDocument()->form());
 
     // The tool box shows the buttons of the default tool set.
     CVBHTools defaults;
