@@ -194,16 +194,12 @@ void Connect::InitializeAddIn() {
     step([&] {
         if (macros_) macros_->ScheduleAutoexec();
     });
-    step([&] {
-        if (messageWindow_) messageWindow_->setVisible(false);
-    });
+    setMessageWindowVisible(false);
     if (hourglass) QGuiApplication::restoreOverrideCursor();
 }
 
 void Connect::OnDisconnection(int) {
-    step([&] {
-        if (messageWindow_) messageWindow_->setVisible(true);
-    });
+    setMessageWindowVisible(true);
     showMessage("Removing VB Halvornex from the menu...");
     step([&] {
         if (menuEntry_) menuEntry_->Delete();
@@ -231,10 +227,8 @@ void Connect::OnDisconnection(int) {
         if (macros_) macros_->ReleaseHelper();
         macros_.reset();
     });
-    step([&] {
-        if (messageWindow_) messageWindow_->setVisible(false);
-        message_.reset();
-    });
+    setMessageWindowVisible(false);
+    message_.reset();
 }
 
 automation::ObjectPtr Connect::MacroHelp() const { return macros_ ? macros_->MacroHelp() : nullptr; }
@@ -247,6 +241,12 @@ void Connect::Show() {
     if (toolBoxWindow_) toolBoxWindow_->setVisible(true);
 }
 
+void Connect::setMessageWindowVisible(bool visible) {
+    step([&] {
+        if (messageWindow_) messageWindow_->setVisible(visible);
+    });
+}
+
 void Connect::showMessage(const std::string& text) {
     messagesShown_.push_back(text);
     step([&] {
@@ -257,8 +257,12 @@ void Connect::showMessage(const std::string& text) {
 
 // ------------------------------------------------------------- menu entry
 
+std::shared_ptr<ide::CommandBar> Connect::addInsBar() const {
+    return vbInst_->CommandBars()->Item(Variant(std::string(ConnectText::kMenuBar)));
+}
+
 void Connect::removeMenuEntries() {
-    auto bar = vbInst_->CommandBars()->Item(Variant(std::string(ConnectText::kMenuBar)));
+    auto bar = addInsBar();
     std::vector<std::shared_ptr<ide::CommandBarControl>> doomed;
     for (const auto& c : bar->Controls()->items())
         if (c->caption == ConnectText::kMenuCaption) doomed.push_back(c);
@@ -266,7 +270,7 @@ void Connect::removeMenuEntries() {
 }
 
 void Connect::addMenuEntry() {
-    auto bar = vbInst_->CommandBars()->Item(Variant(std::string(ConnectText::kMenuBar)));
+    auto bar = addInsBar();
     auto control = bar->Controls()->Add(1);
     control->caption = ConnectText::kMenuCaption;
     // The face goes straight onto the control: the user's clipboard stays as it was.
@@ -439,22 +443,16 @@ void Connect::EditOutOfProcess(const std::string& path) {
 
 void Connect::InitOutOfProcessEngine() {
     const bool wasVisible = messageWindow_ && messageWindow_->Visible();
-    step([&] {
-        if (messageWindow_) messageWindow_->setVisible(true);
-    });
+    setMessageWindowVisible(true);
     showMessage("Initializing Out-of-process Macro Editor...");
     try {
         if (!macros_) noMacroEngine();
         macros_->StartOutOfProcess();
         outOfProcessActive_ = true;
-        step([&] {
-            if (messageWindow_) messageWindow_->setVisible(wasVisible);
-        });
+        setMessageWindowVisible(wasVisible);
     } catch (const std::exception&) {
         outOfProcessActive_ = false;
-        step([&] {
-            if (messageWindow_) messageWindow_->setVisible(wasVisible);
-        });
+        setMessageWindowVisible(wasVisible);
         Settings::RunOutOfProcess(false);
         toolBoxServices().message(nullptr,
                                   "An error occurred while attempting to create and initialize\r\n"

@@ -118,6 +118,8 @@ public:
 private:
     std::shared_ptr<Connect> self() { return std::static_pointer_cast<Connect>(shared_from_this()); }
     void showMessage(const std::string& text);
+    void setMessageWindowVisible(bool visible);
+    std::shared_ptr<ide::CommandBar> addInsBar() const;
     void subscribeEvents();
     void onIdeEvent(const VBEventBit::Event& event, automation::Args& args);
     void removeMenuEntries();

@@ -87,7 +87,12 @@ public:
         for (const auto& [key, value] : keysOf(*log_->eventArgs)) run.keys.push_back(key);
         log_->runs.push_back(run);
         log_->running = true;
-        if (log_->duringRun) log_->duringRun(*log_);
+        try {
+            if (log_->duringRun) log_->duringRun(*log_);
+        } catch (...) {
+            log_->running = false;
+            throw;
+        }
         log_->running = false;
     }
     void ShowEditor() override {}
@@ -390,6 +395,15 @@ TEST_F(ConnectTest, ARequestEventsCancelFromAMacroStopsTheSave) {
         {"not a Boolean", [](MacroLog& l) { l.eventArgs->Remove(Variant("Cancel")); l.eventArgs->Add(Variant("yes"), Variant("Cancel")); }, true, true},
         {"removed", [](MacroLog& l) { l.eventArgs->Remove(Variant("Cancel")); }, true, true},
         {"failing macro", [](MacroLog&) { automation::raise(5, "macro", "broken"); }, true, true},
+        {"nested event", [this](MacroLog& l) {
+             auto own = l.eventArgs;
+             own->Remove(Variant("Cancel"));
+             own->Add(Variant(true), Variant("Cancel"));
+             // The macro renames a file: the helper now holds that event's arguments.
+             Args renamed{Variant(), Variant(int32_t(1)), Variant(std::string("new")), Variant(std::string("old"))};
+             vbe->Events()->raise(ide::EventSource::Files, nullptr, nullptr, "AfterChangeFileName", renamed);
+             EXPECT_NE(l.eventArgs, own);
+         }, true, false},
         {"events off", [](MacroLog& l) { l.eventArgs->Remove(Variant("Cancel")); l.eventArgs->Add(Variant(true), Variant("Cancel")); }, false, true},
     };
     int n = 0;
@@ -420,6 +434,22 @@ TEST_F(ConnectTest, NoEventIsDispatchedWhileAMacroRunsExceptARename) {
     Args renamed{Variant(), Variant(int32_t(1)), Variant(std::string("new")), Variant(std::string("old"))};
     vbe->Events()->raise(ide::EventSource::Files, nullptr, nullptr, "AfterChangeFileName", renamed);
     EXPECT_EQ(log->currentEvent, "File_AfterChangeFileName");
+}
+
+TEST_F(ConnectTest, DispatchRunsTheToolsItStartedWithWhenAMacroReplacesThem) {
+    withFacility();
+    auto connect = start();
+    ASSERT_TRUE(connect);
+    writeMacro("first.ksm");
+    writeMacro("second.ksm");
+    auto tools = CVBHTools::create();
+    tools->Add(tool("First", CVBHTool::Macro, "first.ksm", 1));
+    tools->Add(tool("Second", CVBHTool::Macro, "second.ksm", 1));
+    connect->SetEventTools(tools);
+    log->duringRun = [&](MacroLog&) { connect->SetEventTools(CVBHTools::create()); };
+    connect->DispatchVBEvent(1);
+    EXPECT_EQ(ran(), (std::vector<std::string>{"first.ksm", "second.ksm"}));
+    EXPECT_EQ(connect->EventTools()->Count(), 0);
 }
 
 TEST_F(ConnectTest, WithoutAMacroEngineAMacroToolSaysSo) {
