@@ -84,7 +84,8 @@ public:
     void Stop() override {}
     void RunMacro(const std::string& path, int16_t, const std::string&) override {
         MacroLog::Run run{QFileInfo(QString::fromStdString(path)).fileName().toStdString(), log_->currentEvent, {}};
-        for (const auto& [key, value] : keysOf(*log_->eventArgs)) run.keys.push_back(key);
+        if (log_->eventArgs)
+            for (const auto& [key, value] : keysOf(*log_->eventArgs)) run.keys.push_back(key);
         log_->runs.push_back(run);
         log_->running = true;
         try {
