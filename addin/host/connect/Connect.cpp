@@ -476,10 +476,12 @@ void Connect::ShowOptionsDialog() {
 }
 
 std::optional<ToolBoxConnector::FoundMacro> Connect::FindMacro() {
-    toolBoxServices().message(nullptr, ConnectText::kNoMacroEngine, kAddInTitle, kMsgExclamation);
+    toolBoxServices().message(nullptr, "The Find Macro dialog is not part of this build of VB Halvornex.", kAddInTitle,
+                              kMsgExclamation);
     return std::nullopt;
 }
 
+// Without an out-of-process editor the in-process one is the only choice.
 int Connect::PromptForEditor() { return 1; }
 
 void Connect::ShowToolHelp(const std::string& toolName, const std::string& helpText) {
