@@ -24,6 +24,11 @@ namespace ideshell {
 
 namespace {
 
+std::vector<DocumentFace>& documentFaces() {
+    static std::vector<DocumentFace> faces;
+    return faces;
+}
+
 constexpr int kTwipsPerPixel = 15;
 constexpr int kComponentRole = Qt::UserRole + 1;
 
@@ -365,6 +370,9 @@ void MainWindow::syncWindows() {
                 dock->setObjectName(QString::fromStdString(w->positionKey));
                 QWidget* content = nullptr;
                 if (auto* doc = dynamic_cast<ToolWindowDocument*>(w->docObject.get())) content = doc->createWidget(dock);
+                else if (w->docObject)
+                    for (const DocumentFace& face : documentFaces())
+                        if ((content = face(*w->docObject, dock))) break;
                 if (!content) content = new QLabel(QString::fromStdString(w->progId), dock);
                 dock->setWidget(content);
                 addDockWidget(Qt::RightDockWidgetArea, dock);
@@ -425,3 +433,5 @@ void MainWindow::closeEvent(QCloseEvent* e) {
 }
 
 }  // namespace ideshell
+
+void ideshell::addDocumentFace(DocumentFace face) { documentFaces().push_back(std::move(face)); }

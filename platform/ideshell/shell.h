@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -32,6 +33,13 @@ public:
     virtual ~ToolWindowDocument() = default;
     virtual QWidget* createWidget(QWidget* parent) = 0;
 };
+
+// Faces for documents of a library that has its own document base and does
+// not know the shell: each gives the document's widget, or nullptr when the
+// document is not one of its kind. The program that links such a library
+// adds one at start-up.
+using DocumentFace = std::function<QWidget*(automation::Object& document, QWidget* parent)>;
+void addDocumentFace(DocumentFace face);
 
 // The settings application under which tool-window places are kept, one
 // key per position key (left, top, width, height in twips, dock area,

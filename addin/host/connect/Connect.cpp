@@ -1,0 +1,529 @@
+#include "Connect.h"
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLabel>
+#include <QLocale>
+#include <QPainter>
+#include <QThread>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <chrono>
+
+#include "Settings.h"
+#include "automation/error.h"
+#include "automation/registry.h"
+#include "frmToolHelp.h"
+#include "host_windows.h"
+#include "mAddIn.h"
+#include "profile/settings_store.h"
+#include "toolbox_services.h"
+#include "vbrt/textcase.h"
+
+using automation::Args;
+using automation::Variant;
+
+namespace {
+
+MacroFacilityFactory& facilityFactory() {
+    static MacroFacilityFactory factory;
+    return factory;
+}
+
+constexpr const char* kSource = "Connect";
+
+// Runs one step of start-up or shut-down: a failing step is skipped.
+template <class F>
+void step(F&& f) {
+    try {
+        f();
+    } catch (const std::exception&) {
+    }
+}
+
+int splashMilliseconds() {
+    const std::string text = profile::GetSetting(ConnectText::kShellApplication, ConnectText::kShellSection,
+                                                 ConnectText::kSplashKey, "");
+    try {
+        if (!text.empty()) return std::max(0, std::stoi(text));
+    } catch (const std::exception&) {
+    }
+    return ConnectText::kSplashMilliseconds;
+}
+
+// The picture behind "VBHalvornexBitmap": a small tool box, as PNG bytes.
+std::string menuBitmap() {
+    QImage image(16, 16, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setPen(QColor(0, 0, 128));
+    p.setBrush(QColor(0, 128, 128));
+    p.drawRect(1, 5, 13, 9);
+    p.setBrush(QColor(255, 255, 0));
+    p.drawRect(5, 2, 5, 3);
+    p.drawLine(1, 9, 14, 9);
+    p.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes.toStdString();
+}
+
+// The splash: the add-in's name over a plain face, up while the add-in starts.
+class Splash : public QWidget {
+public:
+    Splash() : QWidget(nullptr, Qt::SplashScreen | Qt::WindowStaysOnTopHint) {
+        setObjectName("frmSplash");
+        auto* layout = new QVBoxLayout(this);
+        auto* title = new QLabel(QStringLiteral("VB Halvornex"), this);
+        QFont f = title->font();
+        f.setPointSize(f.pointSize() * 2);
+        f.setBold(true);
+        title->setFont(f);
+        layout->addWidget(title, 0, Qt::AlignCenter);
+        layout->addWidget(new QLabel(QStringLiteral("Loading the add-in for VB5..."), this), 0, Qt::AlignCenter);
+        setStyleSheet("background: #008080; color: white;");
+        resize(360, 160);
+    }
+};
+
+}  // namespace
+
+void setMacroFacilityFactory(MacroFacilityFactory factory) { facilityFactory() = std::move(factory); }
+
+Connect::Connect() : eventTools_(CVBHTools::create()) {}
+
+Connect::~Connect() = default;
+
+// ------------------------------------------------------------- connection
+
+void Connect::OnConnection(const ide::VBEPtr& application, int connectMode, const automation::ObjectPtr& addInInst) {
+    if (qApp) QCoreApplication::processEvents();
+    eventTools_ = CVBHTools::create();
+    setCurrentAddIn(self());
+    vbInst_ = application;
+    addInInst_ = addInInst;
+    Settings::LoadSettings();
+    step([&] {
+        if (auto addIn = std::dynamic_pointer_cast<ide::AddIn>(addInInst)) addIn->setObject(self());
+    });
+    if (connectMode == ide::vbext_cm_AfterStartup || connectMode == ide::vbext_cm_External) {
+        step([&] { InitializeAddIn(); });
+        step([&] { Show(); });
+    }
+    step([&] { dontLoadOnStartUp(); });
+}
+
+void Connect::OnStartupComplete() {
+    step([&] { InitializeAddIn(); });
+    step([&] { Show(); });
+    step([&] { dontLoadOnStartUp(); });
+}
+
+void Connect::dontLoadOnStartUp() {
+    if (Settings::DontLoadOnStartUp()) mAddIn::AddToAddinIni(ConnectText::kProgId, 0);
+}
+
+void Connect::InitializeAddIn() {
+    std::unique_ptr<Splash> splash;
+    if (qApp) {
+        splash = std::make_unique<Splash>();
+        splash->show();
+        QCoreApplication::processEvents();
+        splash->repaint();
+    }
+    const auto shownAt = std::chrono::steady_clock::now();
+    bool hourglass = false;
+    step([&] {
+        if (qobject_cast<QGuiApplication*>(qApp)) {
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+            hourglass = true;
+        }
+    });
+    step([&] { subscribeEvents(); });
+    step([&] {
+        if (!macros_ && facilityFactory()) macros_ = facilityFactory()();
+        if (macros_) macros_->Start(*this, vbInst_);
+    });
+    step([&] { removeMenuEntries(); });
+    step([&] { addMenuEntry(); });
+    // The splash stays its full time even when everything else was instant;
+    // the thread sleeps out the rest rather than polling the clock.
+    const auto wanted = std::chrono::milliseconds(splashMilliseconds());
+    const auto elapsed = std::chrono::steady_clock::now() - shownAt;
+    if (elapsed < wanted)
+        QThread::msleep(static_cast<unsigned long>(
+            std::chrono::ceil<std::chrono::milliseconds>(wanted - elapsed).count()));
+    splashShownFor_ = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - shownAt);
+    if (splash) splash->hide();
+
+    step([&] {
+        const std::string key = ConnectText::kMessageKeyPrefix +
+                                QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat).toStdString();
+        ToolWindow w = CreateToolWindow(ConnectText::kMessageProgId, ConnectText::kMessageCaption, key);
+        messageWindow_ = std::dynamic_pointer_cast<ide::Window>(w.window);
+        message_ = std::dynamic_pointer_cast<dobMessage>(w.document);
+        if (messageWindow_) messageWindow_->setVisible(true);
+    });
+    showMessage("Initializing VB Halvornex...");
+    showMessage("Initializing VB Halvornex status window...");
+    step([&] {
+        ToolWindow w = CreateToolWindow(ConnectText::kStatusProgId, ConnectText::kStatusCaption, ConnectText::kStatusKey);
+        statusWindow_ = std::dynamic_pointer_cast<ide::Window>(w.window);
+        status_ = std::dynamic_pointer_cast<dobStatus>(w.document);
+        if (status_) status_->Connector(self());
+    });
+    if (Settings::RunOutOfProcess()) step([&] { InitOutOfProcessEngine(); });
+    showMessage("Initializing VB Halvornex tool box...");
+    step([&] {
+        ToolWindow w = CreateToolWindow(ConnectText::kToolBoxProgId, ConnectText::kToolBoxCaption, ConnectText::kToolBoxKey);
+        toolBoxWindow_ = std::dynamic_pointer_cast<ide::Window>(w.window);
+        toolBox_ = std::dynamic_pointer_cast<dobMain>(w.document);
+        if (toolBox_) toolBox_->setConnector(self());
+    });
+    showMessage("Adding language extensions...");
+    step([&] {
+        if (macros_) macros_->AddExtensions(status_, vbInst_);
+    });
+    setCurrentAddIn(nullptr);
+    showMessage("Executing autoexec.ksm...");
+    step([&] {
+        if (macros_) macros_->ScheduleAutoexec();
+    });
+    setMessageWindowVisible(false);
+    if (hourglass) QGuiApplication::restoreOverrideCursor();
+}
+
+void Connect::OnDisconnection(int) {
+    setMessageWindowVisible(true);
+    showMessage("Removing VB Halvornex from the menu...");
+    step([&] {
+        if (menuEntry_) menuEntry_->Delete();
+        menuEntry_.reset();
+        menuHandler_.reset();
+    });
+    showMessage("Destroying the VB Halvornex tool box...");
+    step([&] {
+        if (toolBox_) toolBox_->setConnector(nullptr);
+        toolBox_.reset();
+    });
+    showMessage("Destroying the Macro Editor...");
+    step([&] {
+        if (macros_) macros_->DestroyEditor();
+    });
+    showMessage("Destroying the Out-of-process Macro Editor...");
+    step([&] { ShutdownOutOfProcessEngine(); });
+    showMessage("Destroying the VB Halvornex status window...");
+    step([&] {
+        if (status_) status_->Connector(nullptr);
+        status_.reset();
+    });
+    showMessage("Destroying MacroHelp...");
+    step([&] {
+        if (macros_) macros_->ReleaseHelper();
+        macros_.reset();
+    });
+    setMessageWindowVisible(false);
+    message_.reset();
+}
+
+automation::ObjectPtr Connect::MacroHelp() const { return macros_ ? macros_->MacroHelp() : nullptr; }
+
+void Connect::Hide() {
+    if (toolBoxWindow_) toolBoxWindow_->setVisible(false);
+}
+
+void Connect::Show() {
+    if (toolBoxWindow_) toolBoxWindow_->setVisible(true);
+}
+
+void Connect::setMessageWindowVisible(bool visible) {
+    step([&] {
+        if (messageWindow_) messageWindow_->setVisible(visible);
+    });
+}
+
+void Connect::showMessage(const std::string& text) {
+    messagesShown_.push_back(text);
+    step([&] {
+        if (message_) message_->setMessage(text);
+        if (qApp) QCoreApplication::processEvents();
+    });
+}
+
+// ------------------------------------------------------------- menu entry
+
+std::shared_ptr<ide::CommandBar> Connect::addInsBar() const {
+    return vbInst_->CommandBars()->Item(Variant(std::string(ConnectText::kMenuBar)));
+}
+
+void Connect::removeMenuEntries() {
+    auto bar = addInsBar();
+    std::vector<std::shared_ptr<ide::CommandBarControl>> doomed;
+    for (const auto& c : bar->Controls()->items())
+        if (c->caption == ConnectText::kMenuCaption) doomed.push_back(c);
+    for (const auto& c : doomed) c->Delete();
+}
+
+void Connect::addMenuEntry() {
+    auto bar = addInsBar();
+    auto control = bar->Controls()->Add(1);
+    control->caption = ConnectText::kMenuCaption;
+    // The face goes straight onto the control: the user's clipboard stays as it was.
+    control->face = menuBitmap();
+    menuEntry_ = control;
+    menuHandler_ = vbInst_->Events()->source(ide::EventSource::CommandBar, control);
+    std::weak_ptr<Connect> weak = self();
+    menuHandler_->connectEvent("Click", [weak](Args&) {
+        if (auto c = weak.lock()) step([&] { c->Show(); });
+    });
+    vbInst_->notify({ide::Change::CommandBars, bar});
+}
+
+// ------------------------------------------------------------- IDE events
+
+void Connect::subscribeEvents() {
+    using K = ide::EventSource::Kind;
+    using S = VBEventBit::Source;
+    // The IDE's order: references, selected controls, projects, controls, files, components.
+    const std::pair<K, S> order[] = {{K::References, S::References}, {K::SelectedControls, S::SelectedControls},
+                                     {K::Projects, S::Projects},     {K::Controls, S::Controls},
+                                     {K::Files, S::Files},           {K::Components, S::Components}};
+    sinks_.clear();
+    std::weak_ptr<Connect> weak = self();
+    for (const auto& [kind, source] : order) {
+        auto sink = vbInst_->Events()->source(kind);
+        for (const VBEventBit::Event& event : VBEventBit::events()) {
+            if (event.source != source) continue;
+            const VBEventBit::Event* e = &event;
+            sink->connectEvent(event.ideEvent, [weak, e](Args& args) {
+                if (auto c = weak.lock()) c->onIdeEvent(*e, args);
+            });
+        }
+        sinks_.push_back(sink);
+    }
+}
+
+void Connect::ComponentsHandler_ItemActivated(const Variant& component) {
+    Args args{component};
+    onIdeEvent(*VBEventBit::byName("Components_ItemActivated"), args);
+}
+
+void Connect::onIdeEvent(const VBEventBit::Event& event, Args& args) {
+    // No failure of a macro or of the add-in reaches the IDE's operation.
+    try {
+        if (!Settings::VBEventsEnabled()) return;
+        // A macro that renames a file still hears about it; nothing else is
+        // dispatched while an in-process macro runs.
+        if (event.macroName != "File_AfterChangeFileName" && InProcessMacroRunning()) return;
+        auto eventArgs = automation::Collection::create();
+        for (std::size_t i = 0; i < event.argumentKeys.size(); ++i) {
+            try {
+                eventArgs->Add(args.has(i) ? args.get(i) : Variant(), Variant(std::string(event.argumentKeys[i])));
+            } catch (const std::exception&) {
+            }
+        }
+        if (macros_) macros_->PublishEvent(std::string(event.macroName), eventArgs);
+        DispatchVBEvent(event.mask());
+        if (!event.isRequest()) return;
+        // The answer comes from the collection this sink published, even if a
+        // nested event has published another meanwhile. A missing or
+        // non-Boolean answer leaves the IDE's argument as it came.
+        const std::size_t at = event.argumentKeys.size() - 1;
+        std::optional<Variant> answer = eventArgs->find(std::string(event.answerKey));
+        if (answer && answer->type() == automation::VarType::Boolean && args.has(at))
+            args.ref(at) = Variant(answer->toBool());
+    } catch (const std::exception&) {
+    }
+}
+
+void Connect::DispatchVBEvent(int32_t mask) {
+    // A snapshot: a macro may load another tool set while it runs.
+    std::vector<CVBHToolPtr> tools;
+    if (eventTools_)
+        for (int32_t i = 1; i <= eventTools_->Count(); ++i) tools.push_back(eventTools_->Item(Variant(i)));
+    for (const CVBHToolPtr& tool : tools) {
+        if (!tool || (tool->VBEvents & mask) == 0 || tool->ToolType != CVBHTool::Macro) continue;
+        if (toolBox_) toolBox_->RunTool(tool);
+    }
+}
+
+// ------------------------------------------------------------- the IDE
+
+bool Connect::IsIDEInRunMode() const { return vbInst_ && vbInst_->running(); }
+
+ToolBoxConnector::AddInState Connect::FindAddIn(const std::string& progId) {
+    if (!vbInst_) return AddInState::NotListed;
+    for (const auto& a : vbInst_->Addins()->items())
+        if (vbrt::equalsNoCase(a->ProgId(), progId)) return a->Connect() ? AddInState::Connected : AddInState::Disconnected;
+    return AddInState::NotListed;
+}
+
+void Connect::ConnectAddIn(const std::string& progId) {
+    vbInst_->Addins()->Item(Variant(progId))->setConnect(true);
+}
+
+void Connect::ShowAddIn(const std::string& progId) {
+    auto object = vbInst_->Addins()->Item(Variant(progId))->Object();
+    if (!object) automation::raise(91, kSource, "The add-in \"" + progId + "\" published no object");
+    object->call("Show");
+}
+
+void Connect::ReloadAddInList() { vbInst_->Addins()->Update(); }
+
+void Connect::ActivateCodePane() {
+    if (!vbInst_) return;
+    if (auto pane = vbInst_->ActiveCodePane()) pane->Show();
+}
+
+ToolBoxConnector::ToolWindow Connect::CreateToolWindow(const std::string& progId, const std::string& caption,
+                                                       const std::string& positionKey) {
+    if (!vbInst_) automation::raise(91, kSource, "The add-in is not connected to the IDE");
+    automation::ObjectPtr document;
+    auto window = vbInst_->Windows()->CreateToolWindow(addInInst_ ? addInInst_ : self(), progId, caption, positionKey, document);
+    return {window, document};
+}
+
+// ------------------------------------------------------------- macros
+
+void Connect::noMacroEngine() const { automation::raise(429, kSource, ConnectText::kNoMacroEngine); }
+
+bool Connect::InProcessMacroRunning() const { return macros_ && macros_->Running(); }
+bool Connect::InProcessMacroPaused() const { return macros_ && macros_->Paused(); }
+
+void Connect::StopInProcessMacro() {
+    if (macros_) macros_->Stop();
+}
+
+void Connect::RunMacroInProcess(const std::string& path, int16_t mode, const std::string& commandLine) {
+    if (!macros_) noMacroEngine();
+    macros_->RunMacro(path, mode, commandLine);
+}
+
+void Connect::ShowInProcessEditor() {
+    if (!macros_) noMacroEngine();
+    macros_->ShowEditor();
+}
+
+void Connect::EditInProcess(const std::string& path) {
+    if (!macros_) noMacroEngine();
+    macros_->Edit(path);
+}
+
+bool Connect::HasOutOfProcessEngine() const { return macros_ && outOfProcessActive_ && macros_->HasOutOfProcess(); }
+
+void Connect::RunMacroOutOfProcess(const std::string& path, const automation::CollectionPtr& commandArgs) {
+    if (!HasOutOfProcessEngine()) noMacroEngine();
+    macros_->RunOutOfProcess(path, commandArgs);
+}
+
+void Connect::ShowOutOfProcessEditor() {
+    if (!HasOutOfProcessEngine()) noMacroEngine();
+    macros_->ShowOutOfProcess();
+}
+
+void Connect::ActivateOutOfProcessEditor() {
+    if (HasOutOfProcessEngine()) macros_->ActivateOutOfProcess();
+}
+
+bool Connect::OutOfProcessEditorBusy() const { return HasOutOfProcessEngine() && macros_->OutOfProcessBusy(); }
+
+bool Connect::OutOfProcessEditorCanActivate() const {
+    return HasOutOfProcessEngine() && macros_->OutOfProcessCanActivate();
+}
+
+void Connect::EditOutOfProcess(const std::string& path) {
+    if (!HasOutOfProcessEngine()) noMacroEngine();
+    macros_->EditOutOfProcess(path);
+}
+
+void Connect::InitOutOfProcessEngine() {
+    const bool wasVisible = messageWindow_ && messageWindow_->Visible();
+    setMessageWindowVisible(true);
+    showMessage("Initializing Out-of-process Macro Editor...");
+    try {
+        if (!macros_) noMacroEngine();
+        macros_->StartOutOfProcess();
+        outOfProcessActive_ = true;
+        setMessageWindowVisible(wasVisible);
+    } catch (const std::exception&) {
+        outOfProcessActive_ = false;
+        setMessageWindowVisible(wasVisible);
+        Settings::RunOutOfProcess(false);
+        toolBoxServices().message(nullptr,
+                                  "An error occurred while attempting to create and initialize\r\n"
+                                  "the out-of-process macro editor.  You may need to re-register \r\n"
+                                  "by executing Mervale.exe or by reinstalling\r\n"
+                                  "VB Halvornex for VB5.",
+                                  kAddInTitle, kMsgExclamation);
+    }
+}
+
+void Connect::ShutdownOutOfProcessEngine() {
+    if (macros_ && outOfProcessActive_) step([&] { macros_->QuitOutOfProcess(); });
+    outOfProcessActive_ = false;
+}
+
+// ------------------------------------------------------------- dialogs
+
+void Connect::ShowOptionsDialog() {
+    toolBoxServices().message(nullptr, "The options dialog is not part of this build of VB Halvornex.", kAddInTitle,
+                              kMsgExclamation);
+}
+
+std::optional<ToolBoxConnector::FoundMacro> Connect::FindMacro() {
+    toolBoxServices().message(nullptr, "The Find Macro dialog is not part of this build of VB Halvornex.", kAddInTitle,
+                              kMsgExclamation);
+    return std::nullopt;
+}
+
+// Without an out-of-process editor the in-process one is the only choice.
+int Connect::PromptForEditor() { return 1; }
+
+void Connect::ShowToolHelp(const std::string& toolName, const std::string& helpText) {
+    auto* popup = new frmToolHelp();
+    popup->setAttribute(Qt::WA_DeleteOnClose);
+    popup->ShowHelp(helpText, 0, 0, toolName);
+}
+
+// ------------------------------------------------------------- automation
+
+const automation::ClassInfo& Connect::classInfo() const {
+    using T = Connect;
+    static const automation::ClassInfo info =
+        automation::ClassBuilder<T>("Connect")
+            .property("MacroHelp", [](T& c) { return Variant(c.MacroHelp()); })
+            .method("ComponentsHandler_ItemActivated",
+                    [](T& c, Args& a) {
+                        c.ComponentsHandler_ItemActivated(a.get(0));
+                        return Variant();
+                    })
+            .method("Hide", [](T& c, Args&) { c.Hide(); return Variant(); })
+            .method("Show", [](T& c, Args&) { c.Show(); return Variant(); })
+            .method("OnConnection",
+                    [](T& c, Args& a) {
+                        auto vbe = std::dynamic_pointer_cast<ide::VBE>(a.get(0).toObject());
+                        if (!vbe) automation::raise(5, kSource, "OnConnection needs the IDE's root object");
+                        c.OnConnection(vbe, a.get(1).toLong(), a.has(2) ? a.get(2).toObject() : nullptr);
+                        return Variant();
+                    })
+            .method("OnStartupComplete", [](T& c, Args&) { c.OnStartupComplete(); return Variant(); })
+            .method("OnDisconnection",
+                    [](T& c, Args& a) {
+                        c.OnDisconnection(a.has(0) ? a.get(0).toLong() : 0);
+                        return Variant();
+                    })
+            .method("OnAddInsUpdate", [](T& c, Args&) { c.OnAddInsUpdate(); return Variant(); })
+            .build();
+    return info;
+}
+
+void registerConnectClasses() {
+    registerHostWindowClasses();
+    registerToolBoxClasses();
+    automation::Registry::instance().registerClass(ConnectText::kProgId, [] { return std::make_shared<Connect>(); });
+}

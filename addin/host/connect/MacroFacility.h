@@ -1,0 +1,71 @@
+// MacroFacility: what Connect needs of the macro language. The in-process
+// macro editor, the macro helper with its language extensions, the start-up
+// macro and the out-of-process editor all live behind it, so that the add-in
+// connects, shows its windows and dispatches IDE events whether or not a
+// macro engine is installed. Connect owns one for the whole connection, or
+// none: then every macro request is answered by a message that says so.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "automation/collection.h"
+#include "automation/object.h"
+
+class Connect;
+
+class MacroFacility {
+public:
+    virtual ~MacroFacility() = default;
+
+    // --- Start-up, in the order Connect calls them.
+    // Creates the hidden in-process editor and the macro helper, and hands
+    // the helper the IDE root object.
+    virtual void Start(Connect& connect, const automation::ObjectPtr& vbe) = 0;
+    // Makes the status document, the IDE root object and the macro helper
+    // known to macros ("Status.", "+VBIDE.", "=").
+    virtual void AddExtensions(const automation::ObjectPtr& statusDocument, const automation::ObjectPtr& vbe) = 0;
+    // Has the start-up macro run once, after start-up has returned to the
+    // event loop.
+    virtual void ScheduleAutoexec() = 0;
+
+    // --- Shut-down, in the order Connect calls them.
+    virtual void DestroyEditor() = 0;  // unloads the in-process editor
+    virtual void ReleaseHelper() = 0;  // the helper lets go of the IDE
+
+    // The macro helper that macros see as "=", or null.
+    virtual automation::ObjectPtr MacroHelp() const = 0;
+
+    // --- IDE events: the helper's CurrentEvent and EventArgs. Connect keeps
+    // the collection and reads a request event's answer back from it.
+    virtual void PublishEvent(const std::string& macroName, const automation::CollectionPtr& eventArgs) = 0;
+
+    // --- The in-process editor.
+    virtual bool Running() const = 0;
+    virtual bool Paused() const = 0;
+    virtual void Stop() = 0;
+    // Sets the helper's command arguments from the command line, runs the
+    // file and returns when the macro has ended; raises automation errors.
+    virtual void RunMacro(const std::string& path, int16_t mode, const std::string& commandLine) = 0;
+    virtual void ShowEditor() = 0;
+    virtual void Edit(const std::string& path) = 0;
+
+    // --- The out-of-process editor. StartOutOfProcess raises when it cannot
+    // be created or initialised.
+    virtual void StartOutOfProcess() = 0;
+    virtual void QuitOutOfProcess() = 0;
+    virtual bool HasOutOfProcess() const = 0;
+    virtual void RunOutOfProcess(const std::string& path, const automation::CollectionPtr& commandArgs) = 0;
+    virtual void ShowOutOfProcess() = 0;
+    virtual void ActivateOutOfProcess() = 0;
+    virtual bool OutOfProcessBusy() const = 0;
+    virtual bool OutOfProcessCanActivate() const = 0;
+    virtual void EditOutOfProcess(const std::string& path) = 0;
+};
+
+// The facility that the next Connect created takes (the program that links
+// a macro engine installs its maker here); null leaves Connect without one.
+using MacroFacilityFactory = std::function<std::unique_ptr<MacroFacility>()>;
+void setMacroFacilityFactory(MacroFacilityFactory factory);
