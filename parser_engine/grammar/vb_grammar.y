@@ -101,8 +101,9 @@ static void ksvb5p_vberror(Scanner& scanner, GrammarActions&, SyntaxErrorSink& e
 %right CARET PP_POW
 
 // A statement after "Then" takes the rest of the line: ":" and "Else" belong
-// to the innermost single-line If.
-%expect 8
+// to the innermost single-line If (eight conflicts). The "()" after a
+// function's return type make it an array's, not a call of the type's name.
+%expect 9
 
 %%
 
@@ -190,10 +191,10 @@ dim_bound: expr                         { NEW_ELEMENT($$).Text1 = renderSource($
     | expr TO expr                      { NEW_ELEMENT($$).Text1 = renderSource($1.text) + " To " + renderSource($3.text); }
     ;
 
-// `As` and the type: the type is the value.
+// `As` and the type: the type is the value, a `name` as anywhere else.
 as_opt: %empty                          { $$ = StackValue{}; }
-    | AS type_name                      { $$ = $2; }
-    | AS NEW type_name                  { $$ = $2; A.newType($2, E($3), NEW_ELEMENT($$)); }
+    | AS name                      { $$ = $2; }
+    | AS NEW name                  { $$ = $2; A.newType($2, E($3), NEW_ELEMENT($$)); }
     | AS FIXEDSTRING fixed_length       { $$ = $2; const StackElement& length = A.view($3); A.fixedStringType(length, NEW_ELEMENT($$)); }
     ;
 // The length of a fixed-length string: an operand of `expr` (see there).
@@ -206,13 +207,10 @@ fixed_length: name                      { NAME_END($$); }
     | LPAREN expr COMMA expr_list RPAREN  { SPAN($$, $1, $5); }
     | STEP LPAREN expr COMMA expr RPAREN  { SPAN($$, $1, $6); }
     ;
-type_name: IDENTIFIER                   { NAME_START($$, $1); }
-    | type_name DOT IDENTIFIER          { MEMBER_ACCESS($$, $2, $3); }
-    ;
 // The type a function returns; an array's type gets its parentheses.
 ret_opt: %empty                         { $$ = StackValue{}; }
-    | AS type_name                      { $$ = $2; }
-    | AS type_name CALL_LPAREN RPAREN   { $$ = $2; E($$).Text1 += "()"; }
+    | AS name                      { $$ = $2; }
+    | AS name CALL_LPAREN RPAREN   { $$ = $2; E($$).Text1 += "()"; }
     ;
 array_parens_opt: %empty                { $$ = StackValue{}; }
     | CALL_LPAREN RPAREN                { NEW_ELEMENT($$).Text1 = "()"; }
@@ -385,7 +383,8 @@ stmt: CLASSHEADER                       { A.classHeader(); }
 
 // A name: each of its forms is written once, here. A name is reduced part
 // by part; the rules that take a complete name (`expr`, `lhs`, the length
-// of a fixed-length string) record it as one use there.
+// of a fixed-length string) record it as one use there; the type of an `As`
+// clause or after `New` is a name too, which the declaration records.
 name: IDENTIFIER                        { NAME_START($$, $1); }
     | WITHDOT IDENTIFIER                { WITH_MEMBER($$, $1, $2); }
     | WITHBANG IDENTIFIER               { WITH_MEMBER($$, $1, $2); }
@@ -474,7 +473,7 @@ expr: name                              { NAME_END($$); }
     | NOT expr                          { SPAN($$, $1, $2); }
     | TYPEOF expr                       { SPAN($$, $1, $2); }
     | ADDRESSOF expr                    { SPAN($$, $1, $2); }
-    | NEW type_name                     { StackElement& e = NEW_ELEMENT($$); A.newObject($1, E($2), e); $$.text = e.Span; }
+    | NEW name                     { StackElement& e = NEW_ELEMENT($$); A.newObject($1, E($2), e); $$.text = e.Span; }
     ;
 
 expr_list: expr | expr_list COMMA expr ;

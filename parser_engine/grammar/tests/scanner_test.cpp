@@ -15,6 +15,8 @@
 namespace ksvb5p {
 namespace {
 
+using Tok = ksvb5p_vbtokentype;
+
 struct Scanned {
     int kind;
     std::string text;
@@ -127,6 +129,52 @@ TEST(Scanner, DirectScanningGivesTheAutomatonsTokens) {
         "x = 1 _",
     };
     for (const char* source : cases) expectSameTokens(source, std::string("\"") + source + "\"");
+}
+
+// The heads of procedures and declarations come from the phrase table, with
+// the scope words each may take; where a text makes no head, its first word
+// stands alone: a scope word declares variables, any other is a name.
+TEST(Scanner, StatementHeadsTakeTheirScopeWords) {
+    struct Case {
+        const char* source;
+        int kind;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"Public Static Property Get P()\r\n", Tok::TK_PROCEDURE, "Public Static Property Get"},
+        {"Friend Sub S()\r\n", Tok::TK_PROCEDURE, "Friend Sub"},
+        {"Static Function F()\r\n", Tok::TK_PROCEDURE, "Static Function"},
+        {"Private _\r\n Static _\r\n Function F()\r\n", Tok::TK_PROCEDURE, "Private _\r\n Static _\r\n Function"},
+        {"Static Public Sub S()\r\n", Tok::TK_DIM, "Static"},
+        {"Private Static x As Long\r\n", Tok::TK_DIM, "Private"},
+        {"Global Const C = 1\r\n", Tok::TK_CONST, "Global Const"},
+        {"Friend Const C = 1\r\n", Tok::TK_IDENTIFIER, "Friend"},
+        {"Private Declare Function F Lib \"k\" ()\r\n", Tok::TK_DECLARE, "Private Declare Function"},
+        {"Friend Declare Sub S Lib \"k\" ()\r\n", Tok::TK_IDENTIFIER, "Friend"},
+        {"Public Event E(x)\r\n", Tok::TK_EVENT, "Public Event"},
+        {"Event(1) = 2\r\n", Tok::TK_IDENTIFIER, "Event"},
+        {"Public Type(1) As Long\r\n", Tok::TK_DIM, "Public"},
+        {"Global Type T\r\n", Tok::TK_TYPE, "Global Type"},
+        {"Global Enum E\r\n", Tok::TK_DIM, "Global"},
+        {"Enum E\r\n", Tok::TK_ENUM, "Enum"},
+        {"Option Compare Text\r\n", Tok::TK_OPTION, "Option Compare Text"},
+        {"Option Base 1\r\n", Tok::TK_OPTION, "Option Base 1"},
+        {"Option Base 1x\r\n", Tok::TK_IDENTIFIER, "Option"},
+        {"Option  _\r\n Private Module\r\n", Tok::TK_OPTION, "Option  _\r\n Private Module"},
+        {"Private Option Explicit\r\n", Tok::TK_DIM, "Private"},
+        {"Private_ Sub S()\r\n", Tok::TK_IDENTIFIER, "Private_"},
+        // "_" right after a word is part of a name, not a line continuation
+        {"Private_\r\nSub S()\r\n", Tok::TK_IDENTIFIER, "Private_"},
+        {"Property = 1\r\n", Tok::TK_IDENTIFIER, "Property"},
+    };
+    for (const Case& c : cases) {
+        for (bool direct : {false, true}) {
+            std::vector<Scanned> tokens = scan(c.source, direct);
+            ASSERT_FALSE(tokens.empty()) << c.source;
+            EXPECT_EQ(tokens[0].kind, c.kind) << c.source << (direct ? " (direct)" : " (automaton)");
+            EXPECT_EQ(tokens[0].text, c.text) << c.source << (direct ? " (direct)" : " (automaton)");
+        }
+    }
 }
 
 // The buffer of a file is reused for the next one, so what lies after a
