@@ -56,7 +56,8 @@ struct ArrayBounds {
 };
 struct VariantArray {
     VariantArray() = default;
-    VariantArray(std::vector<Variant> values, int32_t lower = 0) : items(std::move(values)), lowerBound(lower) {}
+    // Defined after Variant, which must be complete for the vector's clean-up.
+    VariantArray(std::vector<Variant> values, int32_t lower = 0);
 
     std::vector<Variant> items;
     int32_t lowerBound = 0;
@@ -127,6 +128,9 @@ public:
 private:
     Storage value_;
 };
+
+inline VariantArray::VariantArray(std::vector<Variant> values, int32_t lower)
+    : items(std::move(values)), lowerBound(lower) {}
 
 // Basic's text form of a number: "1.5", "-3", "1E+20", "1.5E-05", with
 // Single printed to 7 significant digits and Double to 15.
