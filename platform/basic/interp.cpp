@@ -98,6 +98,10 @@ inline bool storeScalar(Variant& dst, const Variant& v) {
 
 }  // namespace
 
+inline void Interp::storeTyped(Variant& dst, const Variant& v, Variant& tmp, DeclType type) {
+    if (!storeScalar(dst, v)) storeConverted(dst, v, tmp, type);
+}
+
 Interp::Interp() : err_(std::make_shared<ErrObject>()) {
     stack_.reserve(kValueStack);
     refStack_.resize(kValueStack);
@@ -116,7 +120,7 @@ Interp::PooledArgs::~PooledArgs() {
     --in.argDepth_;
 }
 
-inline Variant* Interp::pushSlots(std::size_t n) {
+[[gnu::always_inline]] inline Variant* Interp::pushSlots(std::size_t n) {
     std::size_t base = stackTop_;
     if (base + n > kValueStack) raise(28);
     if (base + n > stack_.size()) stack_.resize(base + n);
@@ -124,7 +128,7 @@ inline Variant* Interp::pushSlots(std::size_t n) {
     return stack_.data() + base;
 }
 
-inline void Interp::popSlots(std::size_t base) {
+[[gnu::always_inline]] inline void Interp::popSlots(std::size_t base) {
     for (std::size_t i = base; i < stackTop_; ++i) {
         Variant& v = stack_[i];
         if (v.storage().index() >= 10) v = Variant();  // text, object or array
@@ -317,69 +321,27 @@ void Interp::callProc(Proc& p, const Expr* call, Frame* caller, std::vector<Vari
         const Expr* target;
         std::size_t param;
     };
-    std::vector<CopyOut> copyOut;
+    CopyOut copyOut[64];
+    std::size_t copyOuts = 0;
 
     if (call) {
-        const Arg* bound[64];
-        bool given[64];
         if (np > 64) raise(450);
-        std::size_t positional = 0;
-        std::vector<const Arg*> rest;
-        bool hasParamArray = np > 0 && p.params.back().paramArray;
-        const std::size_t nargs = call->args.size();
-        if (!call->namedArgs && !hasParamArray) {
-            // The common call: arguments in order.
-            if (nargs > np) raise(450);
-            for (std::size_t i = 0; i < np; ++i) {
-                given[i] = i < nargs;
-                bound[i] = given[i] ? &call->args[i] : nullptr;
-            }
-        } else {
-            for (std::size_t i = 0; i < np; ++i) given[i] = false;
-        }
-        for (const Arg& a : call->args) {
-            if (!call->namedArgs && !hasParamArray) break;
-            if (!a.name.empty()) {
-                std::size_t i = 0;
-                while (i < np && !vbrt::equalsNoCase(p.params[i].name, a.name)) ++i;
-                if (i == np) raise(448);
-                bound[i] = &a;
-                given[i] = true;
-                continue;
-            }
-            if (hasParamArray && positional >= np - 1) rest.push_back(&a);
-            else if (positional >= np) raise(450);
-            else {
-                bound[positional] = &a;
-                given[positional] = true;
-            }
-            ++positional;
-        }
-        for (std::size_t i = 0; i < np; ++i) {
+        // Binds one parameter to its argument (null: omitted).
+        auto bind = [&](std::size_t i, const Arg* a) __attribute__((always_inline)) {
             const Param& prm = p.params[i];
             Variant& own = f.slots[i];
             f.refs[i] = &own;
-            if (prm.paramArray) {
-                VariantArray values;
-                for (const Arg* a : rest) {
-                    Variant t;
-                    values.items.push_back(a->expr ? eval(*a->expr, *caller, t) : Variant::missing());
-                }
-                own = Variant(std::move(values));
-                continue;
-            }
-            const Arg* a = bound[i];
-            if (!given[i] || !a->expr) {
+            if (!a || !a->expr) {
                 if (!prm.optional) raise(449);
                 own = prm.defaultValue ? coerce(prm.defaultConst, prm.type)
                       : prm.type == DeclType::Variant ? Variant::missing() : defaultValue(prm.type);
-                continue;
+                return;
             }
             const Expr& ax = *a->expr;
             if (!prm.byVal && isVariable(ax) &&
                 (prm.type == DeclType::Variant || prm.type == ax.declType || prm.isArray)) {
                 f.refs[i] = &lvalue(ax, *caller);
-                continue;
+                return;
             }
             DeclType type = prm.isArray ? DeclType::Variant : prm.type;
             if (const Variant* lv = leaf(ax, *caller)) {
@@ -390,7 +352,51 @@ void Interp::callProc(Proc& p, const Expr* call, Frame* caller, std::vector<Vari
                 if (&v != &own) own = v;
                 if (!matchesType(own, type) && type != DeclType::Variant) own = coerce(own, type);
             }
-            if (!prm.byVal && ax.kind == EK::Index && isVariable(*ax.left)) copyOut.push_back({&ax, i});
+            if (!prm.byVal && ax.kind == EK::Index && isVariable(*ax.left)) copyOut[copyOuts++] = {&ax, i};
+        };
+        const bool hasParamArray = np > 0 && p.params.back().paramArray;
+        const std::size_t nargs = call->args.size();
+        if (!call->namedArgs && !hasParamArray) {
+            // The common call: arguments in order.
+            if (nargs > np) raise(450);
+            for (std::size_t i = 0; i < np; ++i) bind(i, i < nargs ? &call->args[i] : nullptr);
+        } else {
+            const Arg* bound[64];
+            bool given[64];
+            std::size_t positional = 0;
+            std::vector<const Arg*> rest;
+            for (std::size_t i = 0; i < np; ++i) given[i] = false;
+            for (const Arg& a : call->args) {
+                if (!a.name.empty()) {
+                    std::size_t i = 0;
+                    while (i < np && !vbrt::equalsNoCase(p.params[i].name, a.name)) ++i;
+                    if (i == np) raise(448);
+                    bound[i] = &a;
+                    given[i] = true;
+                    continue;
+                }
+                if (hasParamArray && positional >= np - 1) rest.push_back(&a);
+                else if (positional >= np) raise(450);
+                else {
+                    bound[positional] = &a;
+                    given[positional] = true;
+                }
+                ++positional;
+            }
+            for (std::size_t i = 0; i < np; ++i) {
+                if (!p.params[i].paramArray) {
+                    bind(i, given[i] ? bound[i] : nullptr);
+                    continue;
+                }
+                Variant& own = f.slots[i];
+                f.refs[i] = &own;
+                VariantArray values;
+                for (const Arg* a : rest) {
+                    Variant t;
+                    values.items.push_back(a->expr ? eval(*a->expr, *caller, t) : Variant::missing());
+                }
+                own = Variant(std::move(values));
+            }
         }
     } else if (direct) {
         if (direct->size() > np && !(np > 0 && p.params.back().paramArray)) raise(450);
@@ -425,7 +431,7 @@ void Interp::callProc(Proc& p, const Expr* call, Frame* caller, std::vector<Vari
 
     execute(f);
 
-    for (const CopyOut& c : copyOut) assign(*c.target, *caller, f.slots[c.param], false);
+    for (std::size_t k = 0; k < copyOuts; ++k) assign(*copyOut[k].target, *caller, f.slots[copyOut[k].param], false);
     if (p.resultSlot >= 0) {
         Variant& value = f.slots[p.resultSlot];
         if (!storeScalar(result, value)) result = std::move(value);
@@ -664,8 +670,7 @@ ObjectPtr Interp::objectOf(const Variant& v) {
 
 void Interp::notAVariable() { raise(424); }
 
-void Interp::storeTyped(Variant& dst, const Variant& v, Variant& tmp, DeclType type) {
-    if (storeScalar(dst, v)) return;
+void Interp::storeConverted(Variant& dst, const Variant& v, Variant& tmp, DeclType type) {
     if (type == DeclType::Variant || matchesType(v, type)) {
         if (&v == &tmp) dst = std::move(tmp);
         else dst = v;
@@ -972,6 +977,25 @@ const Variant& Interp::evalBinary(const Expr& e, Frame& f, Variant& tmp) {
     const Variant* b = leaf(*e.right, f);
     std::optional<Variant> tb;
     if (!b) b = &eval(*e.right, f, tb.emplace());
+    // Long with Long, the commonest case in loops and counters, first.
+    if (auto x = std::get_if<int32_t>(&a->storage())) {
+        if (auto y = std::get_if<int32_t>(&b->storage())) {
+            const int64_t l = *x, r = *y;
+            int64_t v;
+            switch (e.op) {
+            case BinOp::Add: v = l + r; break;
+            case BinOp::Sub: v = l - r; break;
+            case BinOp::Mul: v = l * r; break;
+            case BinOp::And: v = l & r; break;
+            case BinOp::Or: v = l | r; break;
+            default: v = INT64_MAX;
+            }
+            if (v >= INT32_MIN && v <= INT32_MAX) {
+                setScalar(tmp, static_cast<int32_t>(v));
+                return tmp;
+            }
+        }
+    }
     if (fastBinary(e.op, *a, *b, tmp, module->compare)) return tmp;
     Variant r = binaryOp(e.op, *a, *b, compareMode());
     tmp = std::move(r);

@@ -151,7 +151,10 @@ private:
     }
     [[noreturn]] static void notAVariable();
     void assign(const Expr& target, Frame& f, Variant value, bool isSet);
-    void storeTyped(Variant& dst, const Variant& v, Variant& tmp, DeclType type);
+    // A number onto a number of its own type is stored in place, inline;
+    // the rest converts out of line.
+    inline void storeTyped(Variant& dst, const Variant& v, Variant& tmp, DeclType type);
+    void storeConverted(Variant& dst, const Variant& v, Variant& tmp, DeclType type);
     Variant callBuiltin(const Expr& e, Frame& f);
     Variant callMember(const Expr& e, Frame& f, automation::CallKind kind, Variant* assigned);
     void evalArgs(const std::vector<Arg>& args, Frame& f, automation::Args& out);
