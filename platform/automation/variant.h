@@ -56,7 +56,7 @@ struct ArrayBounds {
 };
 struct VariantArray {
     VariantArray() = default;
-    VariantArray(std::vector<Variant> values, int32_t lower = 0) : items(std::move(values)), lowerBound(lower) {}
+    VariantArray(std::vector<Variant> values, int32_t lower = 0);
 
     std::vector<Variant> items;
     int32_t lowerBound = 0;
@@ -127,6 +127,11 @@ public:
 private:
     Storage value_;
 };
+
+// Defined here, where Variant is complete: clang instantiates the vector's
+// move at the declaration.
+inline VariantArray::VariantArray(std::vector<Variant> values, int32_t lower)
+    : items(std::move(values)), lowerBound(lower) {}
 
 // Basic's text form of a number: "1.5", "-3", "1E+20", "1.5E-05", with
 // Single printed to 7 significant digits and Double to 15.
