@@ -7,7 +7,9 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 components="platform/vbrt;platform/fs;platform/automation;platform/profile;platform/rtf"
+components+=";platform/basic;platform/spell;platform/pe;platform/print;platform/ide"
 components+=";addin/host/settings;addin/host/toolset;parser_engine;Parser/Browser;addin/formatter"
+components+=";Tarrow/Report"
 [ -f build-asan/build.ninja ] || cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Release \
   "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -gline-tables-only" \
   -DCMAKE_CXX_COMPILER=clang++ -DKS_SANITIZE=ON -DKS_FUZZ=ON "-DKS_COMPONENTS=$components"
