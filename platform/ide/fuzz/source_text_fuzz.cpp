@@ -1,0 +1,28 @@
+// Component file text over any bytes: split into header, code and attribute
+// lines (an unedited file must be written back byte for byte), the code
+// map of its lines, and the form description block parsed and written
+// (what is written must read back to the same text).
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "ide/code_map.h"
+#include "ide/form_text.h"
+#include "ide/source_text.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    const ide::SourceText text = ide::SourceText::parse(bytes);
+    if (text.bytes() != bytes) std::abort();
+    const ide::CodeMap map = ide::CodeMap::build(text.lines());
+    for (const auto& p : map.procs) map.procOfLine(p.bodyLine);
+
+    for (std::string_view block : {std::string_view(text.formBlock()), bytes}) {
+        const auto form = ide::parseFormBlock(block);
+        if (!form) continue;
+        const std::string written = ide::writeFormBlock(*form);
+        const auto again = ide::parseFormBlock(written);
+        if (!again || ide::writeFormBlock(*again) != written) std::abort();
+    }
+    return 0;
+}
