@@ -19,6 +19,7 @@
 #include "automation/error.h"
 #include "automation/registry.h"
 #include "macroserver/channel.h"
+#include "macroserver/editor_interface.h"
 #include "vbrt/textcase.h"
 
 extern char** environ;
@@ -82,26 +83,11 @@ MervaleApplication::MervaleApplication() = default;
 MervaleApplication::~MervaleApplication() { stopChild(false); }
 
 const automation::ClassInfo& MervaleApplication::classInfo() const {
-    using T = MervaleApplication;
-    static const automation::ClassInfo info =
-        automation::ClassBuilder<T>("Application")
-            .method("Quit", [](T& o, Args&) { o.Quit(); return Variant(); })
-            .method("AddExtension", [](T& o, Args& a) { return o.forward("AddExtension", CallKind::Method, a); })
-            .method("RemoveExtension", [](T& o, Args& a) { return o.forward("RemoveExtension", CallKind::Method, a); })
-            .method("RunFile", [](T& o, Args& a) { return o.forward("RunFile", CallKind::Method, a); })
-            .method("Activate", [](T& o, Args&) { o.Activate(); return Variant(); })
-            .property("CanActivate", [](T& o) { return Variant(o.CanActivate()); })
-            .method("ClearError", [](T& o, Args&) { o.ClearError(); return Variant(); })
-            .method("EditFile", [](T& o, Args& a) {
-                o.EditFile(a.get(0).toString());
-                return Variant();
-            })
-            .property("Busy", [](T& o) { return Variant(o.Busy()); })
-            .method("Show", [](T& o, Args&) { o.Show(); return Variant(); })
-            .event("Begin")
-            .event("ErrorAlert")
-            .event("MacroEnd")
-            .build();
+    static const automation::ClassInfo info = editorMembers<MervaleApplication>("Application")
+                                                    .event("Begin")
+                                                    .event("ErrorAlert")
+                                                    .event("MacroEnd")
+                                                    .build();
     return info;
 }
 

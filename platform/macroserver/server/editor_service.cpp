@@ -8,6 +8,7 @@
 #include "automation/error.h"
 #include "basic/editor/macro_editor.h"
 #include "macroserver/channel.h"
+#include "macroserver/editor_interface.h"
 
 namespace macroserver {
 
@@ -26,32 +27,7 @@ EditorService::EditorService(basic::MacroEditor& editor, std::shared_ptr<Channel
 }
 
 const automation::ClassInfo& EditorService::classInfo() const {
-    using T = EditorService;
-    static const automation::ClassInfo info =
-        automation::ClassBuilder<T>("Application")
-            .method("Quit", [](T& o, Args&) { o.Quit(); return Variant(); })
-            .method("AddExtension", [](T& o, Args& a) {
-                o.AddExtension(a.get(0).toString(), a.get(1).toObject());
-                return Variant();
-            })
-            .method("RemoveExtension", [](T& o, Args& a) {
-                o.RemoveExtension(a.get(0).toString());
-                return Variant();
-            })
-            .method("RunFile", [](T& o, Args& a) {
-                o.RunFile(a.get(0).toString());
-                return Variant();
-            })
-            .method("Activate", [](T& o, Args&) { o.Activate(); return Variant(); })
-            .property("CanActivate", [](T& o) { return Variant(o.CanActivate()); })
-            .method("ClearError", [](T& o, Args&) { o.ClearError(); return Variant(); })
-            .method("EditFile", [](T& o, Args& a) {
-                o.EditFile(a.get(0).toString());
-                return Variant();
-            })
-            .property("Busy", [](T& o) { return Variant(o.Busy()); })
-            .method("Show", [](T& o, Args&) { o.Show(); return Variant(); })
-            .build();
+    static const automation::ClassInfo info = editorMembers<EditorService>("Application").build();
     return info;
 }
 
