@@ -275,7 +275,7 @@ public:
                 automation::ArrayBounds b;
                 b.lower = i32("array bounds");
                 b.upper = i32("array bounds");
-                if (b.upper < b.lower - 1) throw Malformed{"array bounds reversed"};
+                if (static_cast<std::int64_t>(b.upper) < static_cast<std::int64_t>(b.lower) - 1) throw Malformed{"array bounds reversed"};
                 cells *= static_cast<std::uint64_t>(static_cast<std::int64_t>(b.upper) - b.lower + 1);
                 if (cells > kMaxFrame) throw Malformed{"array larger than a frame"};
                 a.dims.push_back(b);
