@@ -99,6 +99,7 @@ protected:
         auto object = std::dynamic_pointer_cast<MervaleApplication>(automation::createObject("Mervale.Application"));
         EXPECT_TRUE(object);
         object->connectEvent("MacroEnd", [this](Args&) { ++ends_; });
+        object->connectEvent("Begin", [this](Args&) { ++begins_; });
         object->connectEvent("ErrorAlert", [this](Args& a) {
             ++errors_;
             errorFile_ = a.get(0).toString();
@@ -134,7 +135,7 @@ protected:
     std::shared_ptr<StatusObject> status_ = std::make_shared<StatusObject>();
     std::shared_ptr<HelperObject> helper_ = std::make_shared<HelperObject>();
     std::shared_ptr<IdeObject> ide_ = std::make_shared<IdeObject>();
-    int ends_ = 0, errors_ = 0;
+    int ends_ = 0, errors_ = 0, begins_ = 0;
     std::string errorFile_, errorText_;
     int32_t errorLine_ = -1;
     automation::VarType lineType_ = automation::VarType::Empty;
@@ -170,6 +171,7 @@ TEST_F(MervaleTest, AMacroCallsBackIntoTheExtensionObjects) {
     ASSERT_TRUE(waitForEnds(1));
     EXPECT_EQ(errors_, 0) << errorText_;
     EXPECT_EQ(ends_, 1);
+    EXPECT_EQ(begins_, 1);
     EXPECT_EQ(status_->message, "5 42 5.00 2 2");
 }
 
