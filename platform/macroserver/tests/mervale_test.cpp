@@ -15,6 +15,7 @@
 #include "automation/error.h"
 #include "automation/registry.h"
 #include "basic/engine.h"
+#include "macroserver/channel.h"
 #include "macroserver/mervale.h"
 
 namespace {
@@ -253,6 +254,22 @@ TEST_F(MervaleTest, RunsGivenWhileOneRunsEachEndOnce) {
     EXPECT_EQ(status_->message, "qq");
 }
 
+TEST_F(MervaleTest, ARemovedExtensionIsNoLongerThere) {
+    auto editor = create();
+    addExtensions(*editor);
+    Args remove{Variant("Status.")};
+    editor->call("RemoveExtension", remove);
+    std::string path = macro("no_status.ksm", "Sub Main()\r\n    Status.Message = \"x\"\r\nEnd Sub\r\n");
+    runFile(*editor, path);
+    ASSERT_TRUE(waitForEnds(1));
+    EXPECT_EQ(errors_, 1);
+    EXPECT_EQ(errorLine_, 2);
+    EXPECT_EQ(status_->message, "");
+    // An item that is not an object is refused before it is sent.
+    Args notAnObject{Variant("Status."), Variant(5)};
+    EXPECT_THROW(editor->call("AddExtension", notAnObject), automation::Error);
+}
+
 TEST_F(MervaleTest, QuitEndsTheChildAndTheNextUseStartsAnother) {
     auto editor = create();
     addExtensions(*editor);
@@ -289,6 +306,31 @@ TEST_F(MervaleTest, AChildKilledDuringARunEndsTheRunOnceAndIsReplaced) {
     EXPECT_NE(editor->childPid(), first);
     ASSERT_TRUE(waitForEnds(2));
     EXPECT_EQ(status_->message, "new child");
+}
+
+TEST_F(MervaleTest, AChildThatStopsAnsweringIsGivenUpAndReplaced) {
+    macroserver::MacroServerOptions o = macroserver::macroServerOptions();
+    o.callTimeoutMs = 500;
+    macroserver::setMacroServerOptions(o);
+    auto editor = create();
+    addExtensions(*editor);
+    const pid_t first = editor->childPid();
+    ASSERT_EQ(::kill(first, SIGSTOP), 0);
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        editor->get("Busy");
+        FAIL() << "answered";
+    } catch (const automation::Error& e) {
+        EXPECT_EQ(e.number(), macroserver::kDisconnected);
+    }
+    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_FALSE(alive(first));
+    std::string path = macro("after_hang.ksm", "Sub Main()\r\n    Status.Message = \"replaced\"\r\nEnd Sub\r\n");
+    runFile(*editor, path);
+    EXPECT_NE(editor->childPid(), first);
+    ASSERT_TRUE(waitForEnds(1));
+    EXPECT_EQ(status_->message, "replaced");
 }
 
 TEST_F(MervaleTest, AStartPastTheBoundFailsCreation) {
