@@ -415,11 +415,14 @@ Variant Channel::call(std::uint32_t target, std::string_view name, std::uint8_t 
 bool Channel::pump() { return pumpFor(0); }
 
 bool Channel::pumpFor(int timeoutMs) {
-    {
-        Depth depth(*this);
-        if (!readSome(timeoutMs)) return false;
+    // Handles what is there even inside a call (the notifier firing in a
+    // modal loop that a served call opened): the call finds its answer
+    // among the replies all the same.
+    auto self = shared_from_this();
+    Depth depth(*this);
+    if (!readSome(timeoutMs)) return false;
+    while (handleOne()) {
     }
-    settle();
     return !broken_;
 }
 
