@@ -41,6 +41,7 @@ void EditorService::Quit() {
 
 void EditorService::AddExtension(const std::string& name, const automation::ObjectPtr& item) {
     if (name.empty()) automation::raise(5);
+    if (!item) automation::raise(91);
     editor_.addExtension(QString::fromStdString(name), item);
 }
 

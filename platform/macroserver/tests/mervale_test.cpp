@@ -265,9 +265,12 @@ TEST_F(MervaleTest, ARemovedExtensionIsNoLongerThere) {
     EXPECT_EQ(errors_, 1);
     EXPECT_EQ(errorLine_, 2);
     EXPECT_EQ(status_->message, "");
-    // An item that is not an object is refused before it is sent.
-    Args notAnObject{Variant("Status."), Variant(5)};
-    EXPECT_THROW(editor->call("AddExtension", notAnObject), automation::Error);
+    // An item that is not an object is refused, and so is Nothing.
+    for (const Variant& item : {Variant(5), Variant::nothing()}) {
+        Args bad{Variant("Status."), item};
+        EXPECT_THROW(editor->call("AddExtension", bad), automation::Error);
+    }
+    EXPECT_FALSE(editor->get("Busy").toBool());
 }
 
 TEST_F(MervaleTest, QuitEndsTheChildAndTheNextUseStartsAnother) {
