@@ -83,7 +83,6 @@ void EditorService::sendEvent(const std::string& name, std::vector<Variant> args
 
 void EditorService::bringForward() {
     QWidget* window = editor_.window();
-    window->setWindowTitle(editor_.caption());
     window->show();
     window->raise();
     window->activateWindow();

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <string>
 
+#include "basic/editor/macro_document.h"
 #include "basic/editor/macro_editor.h"
 #include "macroserver/channel.h"
 #include "server/editor_service.h"
@@ -65,6 +66,15 @@ private:
     QWidget* parent_;
 };
 
+// The window says which editor it is (the IDE has one of its own) and
+// which document is in front.
+void retitle(basic::MacroEditor& editor) {
+    basic::MacroDocument* doc = editor.currentDocument();
+    QString title = QStringLiteral("Mervale");
+    if (doc) title += QStringLiteral(" - [") + doc->title() + (doc->isDirty() ? QStringLiteral("*]") : QStringLiteral("]"));
+    editor.window()->setWindowTitle(title);
+}
+
 bool option(const std::string& arg, const char* name, std::string& value) {
     std::string prefix = std::string(name) + "=";
     if (arg.rfind(prefix, 0) != 0) return false;
@@ -98,7 +108,8 @@ int main(int argc, char** argv) {
     basic::MacroEditor editor;
     editor.setPrompter(std::make_shared<DialogPrompter>(&editor));
     editor.resize(720, 480);
-    editor.setWindowTitle(editor.caption());
+    QObject::connect(&editor, &basic::MacroEditor::Change, [&editor] { retitle(editor); });
+    retitle(editor);
 
     if (pipeFd < 0) {
         for (const QString& f : files) editor.openDocument(f);
