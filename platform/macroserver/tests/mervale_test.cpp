@@ -212,6 +212,7 @@ TEST_F(MervaleTest, AFailedMacroRaisesErrorAlertWithFileLineAndText) {
     } cases[] = {
         {"divide.ksm", "Sub Main()\r\n    Dim x\r\n    x = 1 / 0\r\nEnd Sub\r\n", 3, "Division by zero"},
         {"missing_member.ksm", "Sub Main()\r\n    Status.Nonsense = 1\r\nEnd Sub\r\n", 2, "Object doesn't support this property or method"},
+        {"syntax.ksm", "Sub Main()\r\n    x = (1 +\r\nEnd Sub\r\n", 2, "Expected: expression"},
     };
     int n = 0;
     for (const auto& c : cases) {
