@@ -101,8 +101,13 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    // The editor lives no longer than the add-in that started it.
-    if (pipeFd >= 0) ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (pipeFd >= 0) {
+        // The editor lives no longer than the add-in that started it, and
+        // holds nothing of the add-in's but its end of the pipe.
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (pipeFd > 3) ::close_range(3, static_cast<unsigned>(pipeFd) - 1, 0);
+        ::close_range(static_cast<unsigned>(pipeFd) + 1, ~0u, 0);
+    }
 
     QApplication app(argc, argv);
     basic::MacroEditor editor;

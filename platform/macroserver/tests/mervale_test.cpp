@@ -1,7 +1,9 @@
 // The out-of-process editor as a real second process: the tests create
 // "Mervale.Application", which starts the built mervale program.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <unistd.h>
 #include <sys/wait.h>
 
 #include <QCoreApplication>
@@ -143,11 +145,20 @@ protected:
 };
 
 TEST_F(MervaleTest, CreationStartsTheEditorAndWaitsForItsHandshake) {
+    // A file the add-in holds open, not marked to close on exec.
+    const QString held = dir_.filePath("held-open");
+    const int heldFd = ::open(QFile::encodeName(held).constData(), O_CREAT | O_RDWR, 0600);
+    ASSERT_GE(heldFd, 0);
     auto editor = create();
     ASSERT_TRUE(editor);
     const pid_t pid = editor->childPid();
     ASSERT_GT(pid, 0);
     EXPECT_TRUE(alive(pid));
+    // The editor holds its end of the pipe and nothing else of the add-in's.
+    const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
+    for (const QFileInfo& fd : fds.entryInfoList(QDir::System | QDir::NoDotAndDotDot))
+        EXPECT_NE(fd.symLinkTarget(), QFileInfo(held).absoluteFilePath()) << fd.fileName().toStdString();
+    ::close(heldFd);
     EXPECT_FALSE(editor->get("Busy").toBool());
     EXPECT_FALSE(editor->get("CanActivate").toBool());
     EXPECT_EQ(editor->classInfo().memberNames(),
