@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 
 #include <QCoreApplication>
+#include <filesystem>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -155,9 +156,14 @@ TEST_F(MervaleTest, CreationStartsTheEditorAndWaitsForItsHandshake) {
     ASSERT_GT(pid, 0);
     EXPECT_TRUE(alive(pid));
     // The editor holds its end of the pipe and nothing else of the add-in's.
-    const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
-    for (const QFileInfo& fd : fds.entryInfoList(QDir::System | QDir::NoDotAndDotDot))
-        EXPECT_NE(fd.symLinkTarget(), QFileInfo(held).absoluteFilePath()) << fd.fileName().toStdString();
+    int seen = 0;
+    std::error_code ignored;
+    for (const auto& fd : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd")) {
+        ++seen;
+        EXPECT_NE(std::filesystem::read_symlink(fd.path(), ignored), std::filesystem::path(held.toStdString()))
+            << fd.path();
+    }
+    EXPECT_GE(seen, 4);  // standard input, output, error and the pipe at least
     ::close(heldFd);
     EXPECT_FALSE(editor->get("Busy").toBool());
     EXPECT_FALSE(editor->get("CanActivate").toBool());
