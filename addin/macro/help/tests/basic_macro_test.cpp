@@ -62,10 +62,17 @@ TEST_F(MacroCallsTest, MembersAreCalledByTheirBareNames) {
         "    awk.L = \"p,q\"",
         "    Debug.Print awk.NF & awk.f(2)",
         "    Debug.Print Windows(\"Immediate\").Caption",
+        "    Dim info As Object",
+        "    Set info = MemberInformation(m)",
+        "    info.Remove \"Description\"",
+        "    info.Add \"From a macro\", \"Description\"",
+        "    MemberInformation(m) = info",
+        "    Debug.Print MemberInformation(m)(\"Description\")",
+        "    Debug.Print HasOpenCodePane(ActiveCodePane.CodeModule.Parent)",
         "End Sub",
     }, "\r\n"));
     EXPECT_EQ(out, lines({"Project1", "Size/3", "Size/3", " 4 ", "True/False", "no form", "Components_ItemAdded/Tools",
-                          "v", "6/1", "a+b-c/\"q\"", "xy", "2q", "Immediate"}));
+                          "v", "6/1", "a+b-c/\"q\"", "xy", "2q", "Immediate", "From a macro", "True"}));
 }
 
 TEST_F(MacroCallsTest, SettingActiveMemberFromAMacroMovesTheCodeWindow) {
