@@ -237,7 +237,7 @@ TEST_F(EnvironmentTest, AddMenuEntryFailuresGiveNothing) {
     EXPECT_TRUE(byName(*help, "AddMenuEntry", {Variant::nothing(), Variant("x")}).isNothing());
     EXPECT_EQ(bar->Controls()->Count(), before);
 
-    Variant notAPicture(ObjectPtr(Collection::create()));
+    Variant notAPicture{ObjectPtr(Collection::create())};
     EXPECT_TRUE(byName(*help, "AddMenuEntry", {Variant(ObjectPtr(bar)), Variant("Odd"), notAPicture}).isNothing());
     ASSERT_EQ(bar->Controls()->Count(), before + 1) << "the control added before the failure stays";
     EXPECT_EQ(bar->Controls()->items().back()->caption, "Odd");
