@@ -375,3 +375,31 @@ TEST_F(Facility, TheOutOfProcessEditorIsDrivenByNameAndItsEventsReachTheToolBox)
 }
 
 }  // namespace
+
+namespace {
+
+// Every file a sample tool names is found where the tool box looks, with
+// the samples folder as the macro folder and its tool sets beside it.
+TEST_F(Facility, EverySampleToolFindsItsFile) {
+    Settings::MacroPath(KS_SAMPLES_DIR);
+    Settings::ToolsetPath(KS_SAMPLES_DIR "/toolsets");
+    auto connect = start();
+    ASSERT_TRUE(connect);
+    int files = 0;
+    for (const char* set : {"default.kst", "events.kst"}) {
+        auto tools = CVBHTools::create();
+        ASSERT_TRUE(tools->Load(KS_SAMPLES_DIR "/toolsets/" + std::string(set)));
+        for (int32_t i = 1; i <= tools->Count(); ++i) {
+            CVBHToolPtr tool = tools->Item(Variant(i));
+            if (tool->ToolType != CVBHTool::Macro && tool->ToolType != CVBHTool::TextFile) continue;
+            SCOPED_TRACE(tool->Description);
+            const std::string found = connect->ResolveInMacroPath(tool->FileName);
+            EXPECT_FALSE(found.empty());
+            EXPECT_EQ(found.rfind(KS_SAMPLES_DIR, 0), 0u) << found;
+            ++files;
+        }
+    }
+    EXPECT_EQ(files, 5);  // four macros and ReadMe.txt
+}
+
+}  // namespace
