@@ -403,3 +403,43 @@ TEST_F(Facility, EverySampleToolFindsItsFile) {
 }
 
 }  // namespace
+
+namespace {
+
+CVBHToolPtr macroTool(const std::string& description, const std::string& file, int32_t events,
+                      const std::string& commandLine = "") {
+    auto t = CVBHTool::create();
+    t->Description = description;
+    t->ToolType = CVBHTool::Macro;
+    t->FileName = file;
+    t->VBEvents = events;
+    t->CommandLine = commandLine;
+    t->Enabled = true;
+    return t;
+}
+
+TEST_F(Facility, TheToolBoxRunsAMacroToolInProcessAndAnIdeEventRunsTheSubscribedOne) {
+    auto connect = start();
+    ASSERT_TRUE(connect);
+    write("macros/tool.ksm",
+          "Sub Main()\r\n  Open \"" + root + "/log.txt\" For Append As #1\r\n"
+          "  Print #1, \"ran with \"; VBIDE.VBProjects.Count; \"project(s)\"\r\n  Close #1\r\nEnd Sub\r\n");
+    vbe->VBProjects()->Add("Project1");
+    dobMain& toolBox = *connect->ToolBoxDocument();
+    toolBox.RunTool(macroTool("Log It", "tool.ksm", 0));
+    EXPECT_EQ(read("log.txt"), "ran with  1 project(s)\r\n");
+    EXPECT_EQ(connect->StatusDocument()->Message(), "Log It complete");
+    EXPECT_FALSE(toolBox.form()->imgTool(ToolBox::kStopButton)->isEnabled());
+    EXPECT_TRUE(prompter->shown.empty());
+
+    // Subscribed to a component being added: the model's event runs it.
+    auto tools = CVBHTools::create();
+    tools->Add(macroTool("On Add", "tool.ksm", VBEventBit::byName("Components_ItemAdded")->mask()));
+    tools->Add(macroTool("On Remove", "other.ksm", VBEventBit::byName("Components_ItemRemoved")->mask()));
+    connect->SetEventTools(tools);
+    vbe->VBProjects()->Item(Variant(int32_t(1)))->VBComponents()->Add(ide::vbext_ct_StdModule);
+    EXPECT_EQ(read("log.txt"), "ran with  1 project(s)\r\nran with  1 project(s)\r\n");
+    EXPECT_TRUE(toolBoxServices->messages.empty());
+}
+
+}  // namespace
