@@ -74,6 +74,7 @@ class FakeOutOfProcessEditor : public automation::Object {
 public:
     static inline std::vector<std::string> calls;
     static inline int busyAnswers = 0;
+    static inline bool busyFails = false;
     const automation::ClassInfo& classInfo() const override {
         using T = FakeOutOfProcessEditor;
         auto record = [](std::string name) {
@@ -96,6 +97,7 @@ public:
                                                       .property("Busy",
                                                                 [](T&) {
                                                                     calls.push_back("Busy");
+                                                                    if (busyFails) automation::raise(462, "Mervale", "The remote server machine does not exist or is unavailable");
                                                                     return Variant(busyAnswers-- > 0);
                                                                 })
                                                       .method("Show", record("Show"))
@@ -130,6 +132,7 @@ protected:
         window = std::make_unique<ideshell::MainWindow>(vbe);
         FakeOutOfProcessEditor::calls.clear();
         FakeOutOfProcessEditor::busyAnswers = 0;
+        FakeOutOfProcessEditor::busyFails = false;
     }
     void TearDown() override {
         if (vbe) vbe->Addins()->shutdown();
@@ -440,6 +443,36 @@ TEST_F(Facility, TheToolBoxRunsAMacroToolInProcessAndAnIdeEventRunsTheSubscribed
     vbe->VBProjects()->Item(Variant(int32_t(1)))->VBComponents()->Add(ide::vbext_ct_StdModule);
     EXPECT_EQ(read("log.txt"), "ran with  1 project(s)\r\nran with  1 project(s)\r\n");
     EXPECT_TRUE(toolBoxServices->messages.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Facility, AnOutOfProcessEditorThatCannotBeCreatedOrSetUpTurnsTheSettingOff) {
+    struct Case {
+        const char* name;
+        bool registered;
+    } cases[] = {{"class not registered", false}, {"set-up fails", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.registered) {
+            automation::Registry::instance().registerClass(macros::kOutOfProcessProgId,
+                                                           [] { return std::make_shared<FakeOutOfProcessEditor>(); });
+            FakeOutOfProcessEditor::busyFails = true;
+        }
+        toolBoxServices->messages.clear();
+        Settings::RunOutOfProcess(true);
+        auto connect = start();
+        ASSERT_TRUE(connect);
+        ASSERT_EQ(toolBoxServices->messages.size(), 1u);
+        EXPECT_EQ(toolBoxServices->messages[0].rfind("An error occurred while attempting to create and initialize", 0), 0u);
+        EXPECT_FALSE(Settings::RunOutOfProcess());
+        EXPECT_FALSE(connect->HasOutOfProcessEngine());
+        EXPECT_FALSE(facilityOf(*connect).OutOfProcessEngine());
+        EXPECT_TRUE(connect->ToolBoxDocument());
+        vbe->Addins()->shutdown();
+    }
 }
 
 }  // namespace
