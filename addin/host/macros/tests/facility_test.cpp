@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -249,6 +250,12 @@ TEST_F(Facility, EditSelectsAnOpenDocumentAndOpensOthers) {
     }
     EXPECT_TRUE(form.form()->isVisible());
     EXPECT_EQ(form.form()->windowTitle(), "VB Halvornex - [b.ksm]");
+    // A file that cannot be read opens nothing and says so through the IDE.
+    connect->EditInProcess(root + "/missing.ksm");
+    EXPECT_EQ(form.SBP()->documentCount(), 2);
+    EXPECT_EQ(form.SBP()->currentIndex(), 2);
+    ASSERT_EQ(prompter->shown.size(), 1u);
+    EXPECT_EQ(prompter->shown[0].text, "Cannot open the file \"" + root + "/missing.ksm\".");
 }
 
 TEST_F(Facility, OnlyARunFromTheVisibleEditorAsksToSaveAChangedDocument) {
@@ -319,6 +326,9 @@ TEST_F(Facility, TheToolBoxDialogsOpenThroughTheDialogServices) {
             auto* prompt = dynamic_cast<frmEditorPrompt*>(&d);
             ASSERT_TRUE(prompt);
             EXPECT_EQ(d.windowTitle(), "Macro Editor");
+            const QRect screen = d.screen()->geometry();
+            EXPECT_NEAR(d.frameGeometry().center().x(), screen.center().x(), 1);
+            EXPECT_NEAR(d.frameGeometry().center().y(), screen.center().y(), 1);
             if (*c.click) QTest::mouseClick(d.findChild<QPushButton*>(c.click), Qt::LeftButton);
             else d.reject();
             EXPECT_FALSE(d.isVisible());
