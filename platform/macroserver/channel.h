@@ -68,8 +68,10 @@ public:
     int fd() const { return fd_; }
     // The object the other side reaches as handle 0.
     void setRoot(automation::ObjectPtr root) { root_ = std::move(root); }
-    // How long a call waits for its answer (-1: as long as it takes). Past
-    // it the channel counts as broken.
+    // How long a call waits for its answer with nothing at all coming from
+    // the other side (-1: as long as it takes); a call of the other side
+    // served meanwhile starts the wait again. Past it the channel counts as
+    // broken.
     void setCallTimeout(int milliseconds) { callTimeout_ = milliseconds; }
 
     using EventHandler = std::function<void(const std::string& name, std::vector<automation::Variant>& args)>;

@@ -30,7 +30,8 @@ struct MacroServerOptions {
     std::string program;
     // How long a start may take before creation fails.
     int startTimeoutMs = 5000;
-    // How long a call may wait for its answer before the child is given up.
+    // How long a call may wait for its answer, with no sign of life from
+    // the child, before the child is given up.
     int callTimeoutMs = 30000;
     // Further arguments for the program (tests use its test options).
     std::vector<std::string> extraArguments;
