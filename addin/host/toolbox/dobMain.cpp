@@ -574,7 +574,14 @@ void dobMain::imgTool_Click(int index) {
     case 1: showMacroEditor(); break;
     case 2: mnuToolStatus_Click(); break;
     case 3: doOptions(); break;
-    case ToolBox::kActivateButton: connector->ActivateOutOfProcessEditor(); break;
+    case ToolBox::kActivateButton:
+        // An editor that cannot be reached (nor started again) leaves the
+        // click without effect, as the background click does.
+        try {
+            connector->ActivateOutOfProcessEditor();
+        } catch (const std::exception&) {
+        }
+        break;
     case ToolBox::kStopButton: connector->StopInProcessMacro(); break;
     default: {
         if (connector->IsIDEInRunMode()) return;
@@ -597,8 +604,11 @@ void dobMain::showMacroEditor() {
         default: return;
         }
     }
-    if (inProcess) connector->ShowInProcessEditor();
-    else connector->ShowOutOfProcessEditor();
+    try {
+        if (inProcess) connector->ShowInProcessEditor();
+        else connector->ShowOutOfProcessEditor();
+    } catch (const std::exception&) {
+    }
 }
 
 void dobMain::imgTool_MouseDown(int index, int button) {
@@ -746,8 +756,14 @@ void dobMain::mnuEditMacro_Click() {
         return;
     }
     CVBHToolPtr tool = toolByDescription(helpTag_);
-    if (Settings::RunOutOfProcess() && tool && tool->RunOutOfProcess()) connector->EditOutOfProcess(path);
-    else connector->EditInProcess(path);
+    try {
+        if (Settings::RunOutOfProcess() && tool && tool->RunOutOfProcess()) connector->EditOutOfProcess(path);
+        else connector->EditInProcess(path);
+    } catch (const automation::Error& e) {
+        // The same message, its last line the error's description.
+        toolBoxServices().message(form(), "Error attempting to edit macro: \r\n" + editMacroTag_ + "\r\n\r\n" + e.description(),
+                                  kAddInTitle, kMsgExclamation);
+    }
 }
 
 void dobMain::mnuShowMacroEditor_Click() {

@@ -103,6 +103,27 @@ TEST_F(RunFixture, AMacroRunsInProcessWithTheButtonsOfARunAndTheStatusMessages) 
     EXPECT_EQ(box->form()->imgTool(5)->Picture(), box->form()->imgStopDis);
 }
 
+// An out-of-process editor that cannot be reached: Activate and Show do
+// nothing, Edit Macro says so; the IDE goes on.
+TEST_F(RunFixture, AnOutOfProcessEditorThatFailsLeavesTheToolBoxWorking) {
+    const std::string path = sandbox.writeFile("macros/Far.ksm");
+    load({{"Far", CVBHTool::Macro, "Far.ksm", "", CVBHTool::InToolBarBit | CVBHTool::RunOutOfProcessBit}});
+    Settings::RunOutOfProcess(true);
+    Settings::MacroEditorChoice(2);
+    sandbox.host->editorFails = true;
+    click(ToolBox::kActivateButton);
+    click(1);  // Show Macro Editor: the out-of-process one
+    box->imgTool_MouseDown(6, 2);
+    box->form()->mnuToolPopUp()->hide();
+    box->form()->mnuEditMacro()->trigger();
+    EXPECT_EQ(sandbox.host->calls, (std::vector<std::string>{"ActivateOutOfProcessEditor", "ShowOutOfProcessEditor",
+                                                             "EditOutOfProcess " + path}));
+    ASSERT_EQ(sandbox.services->messages.size(), 1u);
+    EXPECT_EQ(sandbox.services->messages[0].text,
+              "Error attempting to edit macro: \r\nFar.ksm\r\n\r\nThe remote server machine does not exist or is unavailable");
+    EXPECT_EQ(sandbox.services->messages[0].style, kMsgExclamation);
+}
+
 TEST_F(RunFixture, AMacroRunsOutOfProcessWhenBothTheToolAndTheSettingSaySo) {
     const std::string path = sandbox.writeFile("macros/Check.ksm");
     load({{"Check", CVBHTool::Macro, "Check.ksm", "Mode:=fast,x",

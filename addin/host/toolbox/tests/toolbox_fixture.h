@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "ToolBoxConnector.h"
+#include "automation/error.h"
 #include "dobMain.h"
 #include "toolbox_services.h"
 
@@ -82,11 +83,25 @@ public:
     void EditInProcess(const std::string& path) override { calls.push_back("EditInProcess " + path); }
     bool HasOutOfProcessEngine() const override { return hasEngine; }
     void RunMacroOutOfProcess(const std::string& path, const automation::CollectionPtr& commandArgs) override;
-    void ShowOutOfProcessEditor() override { calls.push_back("ShowOutOfProcessEditor"); }
-    void ActivateOutOfProcessEditor() override { calls.push_back("ActivateOutOfProcessEditor"); }
+    void ShowOutOfProcessEditor() override {
+        calls.push_back("ShowOutOfProcessEditor");
+        failIfAsked();
+    }
+    void ActivateOutOfProcessEditor() override {
+        calls.push_back("ActivateOutOfProcessEditor");
+        failIfAsked();
+    }
     bool OutOfProcessEditorBusy() const override { return engineBusy; }
     bool OutOfProcessEditorCanActivate() const override { return canActivate; }
-    void EditOutOfProcess(const std::string& path) override { calls.push_back("EditOutOfProcess " + path); }
+    void EditOutOfProcess(const std::string& path) override {
+        calls.push_back("EditOutOfProcess " + path);
+        failIfAsked();
+    }
+    // The out-of-process editor cannot be reached (nor started again).
+    bool editorFails = false;
+    void failIfAsked() const {
+        if (editorFails) automation::raise(462, "Mervale", "The remote server machine does not exist or is unavailable");
+    }
     void InitOutOfProcessEngine() override { calls.push_back("InitOutOfProcessEngine"); }
     void ShutdownOutOfProcessEngine() override { calls.push_back("ShutdownOutOfProcessEngine"); }
     void ShowOptionsDialog() override;
