@@ -238,7 +238,14 @@ void MervaleApplication::deliver(std::function<void()> what) {
     // it is making, as the IDE delivers events from another process.
     std::weak_ptr<MervaleApplication> self = std::static_pointer_cast<MervaleApplication>(shared_from_this());
     auto run = [self, what = std::move(what)] {
-        if (auto keep = self.lock()) what();
+        auto keep = self.lock();
+        if (!keep) return;
+        // A handler's failure is the handler's: it goes no further than
+        // the event loop would let it (it would end the program there).
+        try {
+            what();
+        } catch (const std::exception&) {
+        }
     };
     if (QCoreApplication::instance()) QTimer::singleShot(0, QCoreApplication::instance(), run);
     else run();

@@ -252,6 +252,13 @@ TEST_F(MervaleTest, AFailedMacroRaisesErrorAlertWithFileLineAndText) {
     EXPECT_EQ(errorFile_, gone);
     EXPECT_EQ(errorLine_, 0);
     EXPECT_EQ(errorText_, "File not found");
+
+    // A handler that fails ends neither the add-in nor the next run's event.
+    editor->connectEvent("ErrorAlert", [](Args&) { automation::raise(5); });
+    runFile(*editor, gone);
+    ASSERT_TRUE(waitForEnds(++n));
+    runFile(*editor, gone);
+    ASSERT_TRUE(waitForEnds(++n));
 }
 
 TEST_F(MervaleTest, RunsGivenWhileOneRunsEachEndOnce) {
