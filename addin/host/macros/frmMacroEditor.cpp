@@ -10,7 +10,7 @@
 #include "WindowPosition.h"
 #include "automation/error.h"
 #include "fs/winpath.h"
-#include "macro_helper.h"
+#include "ksMacroHelp.h"
 
 using automation::Args;
 using automation::Variant;
@@ -102,7 +102,9 @@ void frmMacroEditor::AddExtension(const std::string& name, const automation::Obj
 void frmMacroEditor::RemoveExtension(const std::string& name) { sbp_->removeExtension(QString::fromStdString(name)); }
 
 void frmMacroEditor::RunMacro(const std::string& fileName, int16_t, const std::string& commandLine) {
-    if (auto connect = Connector()) helper::SetCommandArgs(connect->MacroHelp(), MToolUtil::ParseCommandArgs(commandLine));
+    if (auto connect = Connector())
+        if (auto helper = std::dynamic_pointer_cast<ksMacroHelp>(connect->MacroHelp()))
+            helper->SetCommandArgs(MToolUtil::ParseCommandArgs(commandLine));
     startedByTool_ = true;
     struct Reset {
         bool& flag;
