@@ -24,6 +24,7 @@
 #include "frmFindMacro.h"
 #include "frmOption.h"
 #include "ideshell/shell.h"
+#include "macroserver/mervale.h"
 #include "profile/private_profile.h"
 #include "profile/settings_store.h"
 #include "sample_toolsets.h"
@@ -524,6 +525,52 @@ TEST_F(Facility, TheSampleEventMacrosStampLogAndRefuseASave) {
     module->setName("Renamed");
     EXPECT_EQ(read("macros/renames.log"), "Components_ItemRenamed: " + oldName + " -> Renamed\r\n");
     EXPECT_TRUE(prompter->shown.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The real out-of-process editor program: a tool marked to run out of
+// process runs there, reaches the add-in's objects back through the pipe,
+// and its end and its errors come back as events.
+TEST_F(Facility, AMacroToolRunsInTheOutOfProcessEditorAndItsEndComesBack) {
+    macroserver::MacroServerOptions options;
+    options.program = KS_BIN_DIR "/mervale";
+    macroserver::setMacroServerOptions(options);
+    macroserver::registerMacroServerClasses();
+    Settings::RunOutOfProcess(true);
+    auto connect = start();
+    ASSERT_TRUE(connect);
+    ASSERT_TRUE(connect->HasOutOfProcessEngine()) << (toolBoxServices->messages.empty() ? "" : toolBoxServices->messages[0]);
+    vbe->VBProjects()->Add("Project1");
+    write("macros/far.ksm", "Sub Main()\r\n  Status.Message = \"far away\"\r\n"
+                            "  Open \"" + root + "/far.txt\" For Output As #1\r\n"
+                            "  Print #1, Quote(CommandArgs(\"Who\")); VBIDE.VBProjects.Count; Status.Message\r\n"
+                            "  Close #1\r\nEnd Sub\r\n");
+    write("macros/farfail.ksm", "Sub Main()\r\n  Err.Raise 6\r\nEnd Sub\r\n");
+    dobMain& toolBox = *connect->ToolBoxDocument();
+    auto runAndWait = [&](const std::string& file) {
+        auto tool = macroTool("Far", file, 0, "Who:=me");
+        tool->AccessOptions = 16;  // runs out of process
+        toolBox.RunTool(tool);
+        EXPECT_TRUE(toolBox.form()->imgTool(ToolBox::kStopButton)->isEnabled());
+        QElapsedTimer t;
+        t.start();
+        while (toolBox.form()->imgTool(ToolBox::kStopButton)->isEnabled() && t.elapsed() < 20000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_FALSE(toolBox.form()->imgTool(ToolBox::kStopButton)->isEnabled());
+    };
+    runAndWait("far.ksm");
+    EXPECT_EQ(read("far.txt"), "\"me\" 1 far away\r\n");
+    EXPECT_TRUE(prompter->shown.empty());
+
+    runAndWait("farfail.ksm");
+    ASSERT_EQ(prompter->shown.size(), 1u);
+    EXPECT_EQ(prompter->shown[0].text.rfind("Error Running Macro\r\nOverflow at line 2 in file '", 0), 0u)
+        << prompter->shown[0].text;
+    vbe->Addins()->shutdown();
+    EXPECT_FALSE(connect->HasOutOfProcessEngine());
 }
 
 }  // namespace
