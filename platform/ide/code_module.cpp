@@ -308,6 +308,12 @@ const ClassInfo& CodeModule::classInfo() const {
 
 // ----------------------------------------------------------- Member, Members
 
+std::shared_ptr<Members> Member::Collection() const {
+    if (auto c = collection_.lock()) return c;
+    auto m = module_.lock();
+    return m ? m->Members() : nullptr;
+}
+
 std::shared_ptr<CodeModule> Member::module() const {
     auto m = module_.lock();
     if (!m) automation::raise(kErrRemoved, "Member", "The module of " + name_ + " is gone");

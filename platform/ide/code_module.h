@@ -30,7 +30,10 @@ public:
     Scope scope() const { return scope_; }
     bool isStatic() const { return static_; }
     int CodeLocation() const { return codeLocation_; }
-    std::shared_ptr<ide::Members> Collection() const { return collection_.lock(); }
+    // The collection the member came from; once that is gone (a member
+    // held on its own), a fresh one of the same module, so that
+    // Collection.Parent still reaches the module.
+    std::shared_ptr<ide::Members> Collection() const;
 
     std::string Description() const;
     void setDescription(const std::string& v);

@@ -62,6 +62,16 @@ TEST_F(CodeModuleQueries, AMissingNameOrKindRaises) {
     EXPECT_EQ(raisedNumber([&] { m->ProcStartLine("Greet", vbext_pk_Proc); }), 0);
 }
 
+TEST_F(CodeModuleQueries, AMemberHeldOnItsOwnStillReachesItsModule) {
+    std::shared_ptr<Member> add = m->Members()->Item(Variant("Add"));  // the collection is dropped here
+    ASSERT_NE(add->Collection(), nullptr);
+    EXPECT_EQ(add->Collection()->Parent(), m);
+    Args none;
+    Variant collection = automation::invoke(Variant(automation::ObjectPtr(add)), "Collection", automation::CallKind::Get, none);
+    Variant parent = automation::invoke(collection, "Parent", automation::CallKind::Get, none);
+    EXPECT_EQ(parent.toObject(), std::static_pointer_cast<automation::Object>(m)) << "by name too";
+}
+
 TEST_F(CodeModuleQueries, MembersInFileOrderWithKindsAndAttributes) {
     auto members = m->Members();
     std::vector<std::string> names;
