@@ -213,6 +213,9 @@ std::string typeNameOf(const Variant& v) {
 int32_t ParseAccess::ConvertParserLineNumber(HelpHost& host, const automation::ObjectPtr& parserObject) {
     if (!parserObject) automation::raise(91, "ksMacroHelp");
     const std::string kind = parserObject->className();
+    if (kind != "ksReference" && kind != "ksDataElement" && kind != "ksCodeLabel" && kind != "ksProcedure" &&
+        kind != "ksType")
+        return -1;  // a project, say, has no name to look for
     const std::string name = path(parserObject, {"Name"}).toString();
     std::string moduleName, procedure;
     if (kind == "ksReference") {
@@ -224,11 +227,9 @@ int32_t ParseAccess::ConvertParserLineNumber(HelpHost& host, const automation::O
     } else if (kind == "ksProcedure") {
         moduleName = path(parserObject, {"Parent", "Parent", "Name"}).toString();
         procedure = name;
-    } else if (kind == "ksType") {
+    } else {
         moduleName = path(parserObject, {"Parent", "Parent", "Name"}).toString();
         procedure = "(declarations)";
-    } else {
-        return -1;
     }
     // The parse's procedure keys carry no type-declaration character.
     procedure = ksVBParse::dropTypeChar(procedure);
