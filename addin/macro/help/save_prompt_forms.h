@@ -8,8 +8,11 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include <functional>
 
 #include <QDialog>
+
+#include "ide/services.h"
 
 class QCheckBox;
 class QLabel;
@@ -75,8 +78,12 @@ public:
     virtual bool showSave(CommonDialog& dialog) = 0;
 };
 
-// The forms run by exec() and a Qt file dialog.
-std::shared_ptr<SavePromptServices> standardSavePromptServices();
+// The forms run by exec() and a Qt file dialog. Without a screen to show
+// them on (no application, or the offscreen platform) nobody could answer a
+// modal form: the question then goes to the IDE's prompter as a Yes/No/Cancel
+// message box and the file name to its Save As question. `idePrompter` may
+// give null (no IDE yet); such a question is cancelled.
+std::shared_ptr<SavePromptServices> standardSavePromptServices(std::function<ide::Prompter*()> idePrompter);
 
 // The hidden form that owns the Save As dialog.
 class frmDialog {

@@ -281,6 +281,29 @@ TEST_F(SmartSaveTest, RememberedAnswersHoldPerProjectScopeAndCategory) {
     EXPECT_EQ(services->shown.size(), 4u) << "Module1, Class1, the new module and the project";
 }
 
+TEST_F(SmartSaveTest, WithoutAScreenTheQuestionsGoToTheIdesPrompter) {
+    // The tests run on the offscreen platform: a modal form would wait for
+    // nobody, so the standard services ask the IDE's prompter instead.
+    SmartSave headless{[this] { return global; },
+                       macrohelp::standardSavePromptServices([this] { return &fx.vbe->prompter(); })};
+    touch("Module1");
+    touch("Class1");
+    fx.project->setIsDirty(false);
+    prompter->answers = {6, 7};
+    EXPECT_TRUE(headless.SaveVBProject(fx.project));
+    ASSERT_EQ(prompter->shown.size(), 2u);
+    EXPECT_EQ(prompter->shown[0], "Smart Save|35|Component Module1" + kDirty);
+    EXPECT_FALSE(fx.component("Module1")->IsDirty());
+    EXPECT_TRUE(fx.component("Class1")->IsDirty()) << "answered No";
+
+    fx.project->VBComponents()->Add(ide::vbext_ct_StdModule);
+    prompter->answers = {7, 6};  // No to Class1, Yes to the new module: its Save As question is cancelled
+    EXPECT_FALSE(headless.SaveVBProject(fx.project));
+
+    SmartSave noIde{[this] { return global; }, macrohelp::standardSavePromptServices({})};
+    EXPECT_FALSE(noIde.SaveVBProject(fx.project)) << "an unanswered question reads as Cancel";
+}
+
 TEST(OldFormat, TheFirstTwelveBytesDecide) {
     struct Case {
         const char* head;
