@@ -1,23 +1,32 @@
 // halvornex-ide [PROJECT.vbp]: the IDE shell. Add-ins marked to load at
 // start-up in the add-in list are connected once the window stands.
+// halvornex-ide --macro FILE [--args TEXT] [PROJECT.vbp]: runs a macro in
+// the connected add-in without showing anything (command_line.h).
 #include <QApplication>
 #include <QTimer>
 
 #include "ide/model.h"
+#include "ideshell/command_line.h"
 #include "ideshell/qt_services.h"
 #include "ideshell/shell.h"
 
 int main(int argc, char** argv) {
+    QStringList args;
+    for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+    const ideshell::CommandLine command = ideshell::parseCommandLine(args);
+    const bool commandLineRun = command.macroFile || !command.error.empty();
+    if (commandLineRun) ideshell::keepStandardErrorForErrors();
     QApplication app(argc, argv);
     QApplication::setApplicationName("halvornex-ide");
+    if (commandLineRun) return ideshell::runMacroCommand(command);
+
     auto vbe = ide::VBE::create();
     auto prompter = std::make_shared<ideshell::QtPrompter>();
     vbe->setClipboard(std::make_shared<ideshell::QtClipboard>());
     vbe->setPrompter(prompter);
     ideshell::MainWindow window(vbe);
     prompter->setParent(&window);
-    QStringList args = QApplication::arguments();
-    if (args.size() > 1) window.openProject(args[1]);
+    if (!command.project.empty()) window.openProject(QString::fromStdString(command.project));
     window.show();
     QTimer::singleShot(0, &window, [vbe] { vbe->Addins()->startup(); });
     return QApplication::exec();

@@ -16,6 +16,10 @@
 #include "Settings.h"
 #include "automation/error.h"
 #include "automation/registry.h"
+#include "frmDirSel.h"
+#include "frmEditorPrompt.h"
+#include "frmFindMacro.h"
+#include "frmOption.h"
 #include "frmToolHelp.h"
 #include "host_windows.h"
 #include "mAddIn.h"
@@ -327,9 +331,9 @@ void Connect::onIdeEvent(const VBEventBit::Event& event, Args& args) {
             } catch (const std::exception&) {
             }
         }
-        if (macros_) macros_->PublishEvent(std::string(event.macroName), eventArgs);
+        if (macros_) eventArgs = macros_->PublishEvent(std::string(event.macroName), eventArgs);
         DispatchVBEvent(event.mask());
-        if (!event.isRequest()) return;
+        if (!event.isRequest() || !eventArgs) return;
         // The answer comes from the collection this sink published, even if a
         // nested event has published another meanwhile. A missing or
         // non-Boolean answer leaves the IDE's argument as it came.
@@ -471,18 +475,28 @@ void Connect::ShutdownOutOfProcessEngine() {
 // ------------------------------------------------------------- dialogs
 
 void Connect::ShowOptionsDialog() {
-    toolBoxServices().message(nullptr, "The options dialog is not part of this build of VB Halvornex.", kAddInTitle,
-                              kMsgExclamation);
+    if (!dialogServices_) dialogServices_ = options::standardOptionsServices();
+    if (!directoryPicker_) directoryPicker_ = std::make_unique<options::frmDirSel>(dialogServices_);
+    options::ShowOptionsDialog(dialogServices_, *directoryPicker_);
 }
 
 std::optional<ToolBoxConnector::FoundMacro> Connect::FindMacro() {
-    toolBoxServices().message(nullptr, "The Find Macro dialog is not part of this build of VB Halvornex.", kAddInTitle,
-                              kMsgExclamation);
-    return std::nullopt;
+    if (!dialogServices_) dialogServices_ = options::standardOptionsServices();
+    std::optional<options::FindMacroResult> found = options::ShowFindMacro(self(), dialogServices_);
+    if (!found) return std::nullopt;
+    return FoundMacro{found->SelectedTool, found->ToolSetFile, found->LoadToolSet};
 }
 
-// Without an out-of-process editor the in-process one is the only choice.
-int Connect::PromptForEditor() { return 1; }
+std::string Connect::ResolveInMacroPath(const std::string& fileName) {
+    return toolBox_ ? toolBox_->ResolveInMacroPath(fileName) : std::string();
+}
+
+int Connect::PromptForEditor() {
+    if (!dialogServices_) dialogServices_ = options::standardOptionsServices();
+    frmEditorPrompt prompt;
+    dialogServices_->runModal(prompt);
+    return prompt.Result();
+}
 
 void Connect::ShowToolHelp(const std::string& toolName, const std::string& helpText) {
     auto* popup = new frmToolHelp();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "CVBHTools.h"
+#include "FindMacroConnector.h"
 #include "MacroFacility.h"
 #include "ToolBoxConnector.h"
 #include "VBEventTable.h"
@@ -21,6 +22,7 @@
 #include "dobMessage.h"
 #include "dobStatus.h"
 #include "ide/model.h"
+#include "options_services.h"
 
 namespace ConnectText {
 inline constexpr const char* kProgId = "VBHalvornex5.Connect";
@@ -44,8 +46,11 @@ inline constexpr const char* kNoMacroEngine = "No macro engine is installed: mac
 }  // namespace ConnectText
 
 class QWidget;
+namespace options {
+class frmDirSel;
+}
 
-class Connect : public automation::Object, public ToolBoxConnector {
+class Connect : public automation::Object, public ToolBoxConnector, public FindMacroConnector {
 public:
     Connect();
     ~Connect() override;
@@ -82,6 +87,9 @@ public:
     const std::vector<std::string>& MessagesShown() const { return messagesShown_; }
     // How long the last splash stood.
     std::chrono::milliseconds SplashShownFor() const { return splashShownFor_; }
+    // What the Options, Find Macro and editor-prompt dialogs ask of the
+    // machine (message boxes, modal runs, file dialogs); tests replace it.
+    void setDialogServices(std::shared_ptr<options::OptionsServices> services) { dialogServices_ = std::move(services); }
 
     // StatusConnector / ToolBoxConnector.
     automation::ObjectPtr StatusWindow() const override { return statusWindow_; }
@@ -115,6 +123,9 @@ public:
     int PromptForEditor() override;
     void ShowToolHelp(const std::string& toolName, const std::string& helpText) override;
 
+    // FindMacroConnector (EditInProcess above serves both).
+    std::string ResolveInMacroPath(const std::string& fileName) override;
+
 private:
     std::shared_ptr<Connect> self() { return std::static_pointer_cast<Connect>(shared_from_this()); }
     void showMessage(const std::string& text);
@@ -141,6 +152,8 @@ private:
     std::vector<std::string> messagesShown_;
     std::chrono::milliseconds splashShownFor_{0};
     bool outOfProcessActive_ = false;
+    std::shared_ptr<options::OptionsServices> dialogServices_;
+    std::unique_ptr<options::frmDirSel> directoryPicker_;  // the add-in's one, kept between uses
 };
 
 // Registers "VBHalvornex5.Connect" and the classes of its windows.

@@ -38,9 +38,11 @@ public:
     // The macro helper that macros see as "=", or null.
     virtual automation::ObjectPtr MacroHelp() const = 0;
 
-    // --- IDE events: the helper's CurrentEvent and EventArgs. Connect keeps
-    // the collection and reads a request event's answer back from it.
-    virtual void PublishEvent(const std::string& macroName, const automation::CollectionPtr& eventArgs) = 0;
+    // --- IDE events: the helper's CurrentEvent and EventArgs. Returns the
+    // collection that macros see as EventArgs for this event; Connect keeps
+    // it and reads a request event's answer back from it.
+    virtual automation::CollectionPtr PublishEvent(const std::string& macroName,
+                                                   const automation::CollectionPtr& eventArgs) = 0;
 
     // --- The in-process editor.
     virtual bool Running() const = 0;

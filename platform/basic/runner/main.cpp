@@ -16,35 +16,12 @@
 #include <string>
 
 #include "automation/collection.h"
+#include "basic/console_prompter.h"
 #include "basic/engine.h"
 
 namespace {
 
 basic::Engine* runningEngine = nullptr;
-
-class ConsolePrompter : public basic::Prompter {
-public:
-    int msgBox(const std::string& prompt, int buttons, const std::string&) override {
-        std::fwrite(prompt.data(), 1, prompt.size(), stdout);
-        std::fputc('\n', stdout);
-        switch (buttons & 7) {
-        case 2: return 3;          // Abort
-        case 3: case 4: return 6;  // Yes
-        case 5: return 4;          // Retry
-        default: return 1;         // OK
-        }
-    }
-    std::optional<std::string> inputBox(const std::string& prompt, const std::string&,
-                                        const std::string& defaultText) override {
-        std::fwrite(prompt.data(), 1, prompt.size(), stdout);
-        std::fputc('\n', stdout);
-        std::fflush(stdout);
-        std::string line;
-        if (!std::getline(std::cin, line)) return defaultText;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        return line;
-    }
-};
 
 // A macro's values live on the heap, and on a virtual machine a page fault
 // every 4 KB is much of what building a large array or collection costs.
@@ -94,7 +71,7 @@ int main(int argc, char** argv) {
     }
     engine.addExtension("Args", args);
     engine.setCommandLine(command);
-    engine.setPrompter(std::make_shared<ConsolePrompter>());
+    engine.setPrompter(std::make_shared<basic::ConsolePrompter>());
     engine.setLauncher(basic::systemLauncher());
     engine.setDebugSink([](std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); });
     runningEngine = &engine;

@@ -75,9 +75,10 @@ public:
         helper_.reset();
     }
     automation::ObjectPtr MacroHelp() const override { return helper_; }
-    void PublishEvent(const std::string& name, const automation::CollectionPtr& args) override {
+    automation::CollectionPtr PublishEvent(const std::string& name, const automation::CollectionPtr& args) override {
         log_->currentEvent = name;
         log_->eventArgs = args;
+        return args;
     }
     bool Running() const override { return log_->running; }
     bool Paused() const override { return false; }

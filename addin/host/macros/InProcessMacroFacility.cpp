@@ -1,0 +1,290 @@
+#include "InProcessMacroFacility.h"
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QThread>
+
+#include "Connect.h"
+#include "Settings.h"
+#include "automation/error.h"
+#include "automation/registry.h"
+#include "basic/engine.h"
+#include "dobMain.h"
+#include "fs/winpath.h"
+#include "macro_helper.h"
+#include "vbrt/cp1252.h"
+
+using automation::Args;
+using automation::Variant;
+
+namespace {
+
+constexpr int kCriticalOk = 16;
+
+// The IDE's prompter as the form's message service, held weakly: the IDE owns the add-in.
+class IdePrompter : public ide::Prompter {
+public:
+    explicit IdePrompter(std::weak_ptr<ide::VBE> vbe) : vbe_(std::move(vbe)) {}
+    int message(const std::string& text, const std::string& title, int style) override {
+        auto vbe = vbe_.lock();
+        return vbe ? vbe->prompter().message(text, title, style) : 1;
+    }
+    std::string saveFileName(const std::string& title, const std::string& suggested) override {
+        auto vbe = vbe_.lock();
+        return vbe ? vbe->prompter().saveFileName(title, suggested) : std::string();
+    }
+    std::string openFileName(const std::string& title, const std::string& filter) override {
+        auto vbe = vbe_.lock();
+        return vbe ? vbe->prompter().openFileName(title, filter) : std::string();
+    }
+
+private:
+    std::weak_ptr<ide::VBE> vbe_;
+};
+
+class QtMacroPrompter : public basic::Prompter {
+public:
+    int msgBox(const std::string& prompt, int buttons, const std::string& title) override {
+        QMessageBox box(QApplication::activeWindow());
+        box.setWindowTitle(vbrt::fromCp1252(title.empty() ? std::string(macros::kTitle) : title));
+        box.setText(vbrt::fromCp1252(prompt));
+        switch (buttons & 0x70) {
+        case 16: box.setIcon(QMessageBox::Critical); break;
+        case 32: box.setIcon(QMessageBox::Question); break;
+        case 48: box.setIcon(QMessageBox::Warning); break;
+        case 64: box.setIcon(QMessageBox::Information); break;
+        default: break;
+        }
+        // Basic's button sets and the codes their buttons answer.
+        using B = QMessageBox::StandardButton;
+        static const std::vector<std::pair<B, int>> sets[] = {
+            {{B::Ok, 1}},
+            {{B::Ok, 1}, {B::Cancel, 2}},
+            {{B::Abort, 3}, {B::Retry, 4}, {B::Ignore, 5}},
+            {{B::Yes, 6}, {B::No, 7}, {B::Cancel, 2}},
+            {{B::Yes, 6}, {B::No, 7}},
+            {{B::Retry, 4}, {B::Cancel, 2}},
+        };
+        const auto& set = sets[std::min(buttons & 7, 5)];
+        for (const auto& [button, code] : set) box.addButton(button);
+        const int defaultAt = std::min<int>((buttons >> 8) & 3, static_cast<int>(set.size()) - 1);
+        box.setDefaultButton(set[defaultAt].first);
+        const int pressed = box.exec();
+        for (const auto& [button, code] : set)
+            if (pressed == button) return code;
+        return set.back().second == 2 ? 2 : set.front().second;
+    }
+    std::optional<std::string> inputBox(const std::string& prompt, const std::string& title,
+                                        const std::string& defaultText) override {
+        bool ok = false;
+        QString text = QInputDialog::getText(QApplication::activeWindow(), vbrt::fromCp1252(title),
+                                             vbrt::fromCp1252(prompt), QLineEdit::Normal, vbrt::fromCp1252(defaultText), &ok);
+        if (!ok) return std::nullopt;
+        return vbrt::toCp1252(text);
+    }
+};
+
+}  // namespace
+
+std::shared_ptr<basic::Prompter> qtMacroPrompter() { return std::make_shared<QtMacroPrompter>(); }
+
+InProcessMacroFacility::InProcessMacroFacility(std::shared_ptr<basic::EditorServices> editorServices,
+                                               std::shared_ptr<basic::Prompter> prompter)
+    : editorServices_(std::move(editorServices)), prompter_(prompter ? std::move(prompter) : qtMacroPrompter()) {}
+
+InProcessMacroFacility::~InProcessMacroFacility() {
+    try {
+        QuitOutOfProcess();
+    } catch (const std::exception&) {
+    }
+    form_.reset();
+}
+
+// ------------------------------------------------------------- start-up
+
+void InProcessMacroFacility::Start(Connect& connect, const automation::ObjectPtr& vbe) {
+    connect_ = &connect;
+    idePrompter_ = std::make_shared<IdePrompter>(std::dynamic_pointer_cast<ide::VBE>(vbe));
+    form_ = std::make_shared<frmMacroEditor>(idePrompter_, editorServices_);
+    form_->SBP()->setPrompter(prompter_);
+    form_->Connector(std::dynamic_pointer_cast<Connect>(connect.shared_from_this()));
+    helper_ = helper::Create(vbe);
+    helper::SetInProcEditor(helper_, form_);
+}
+
+void InProcessMacroFacility::AddExtensions(const automation::ObjectPtr& statusDocument, const automation::ObjectPtr& vbe) {
+    if (!form_) return;
+    form_->AddExtension("Status.", statusDocument);
+    form_->AddExtension("+VBIDE.", vbe);
+    if (helper_) form_->AddExtension("=", helper_);
+}
+
+void InProcessMacroFacility::ScheduleAutoexec() {
+    if (form_) form_->AutoexecMacro();
+}
+
+// ------------------------------------------------------------- shut-down
+
+void InProcessMacroFacility::DestroyEditor() {
+    if (!form_) return;
+    form_->Connector(nullptr);
+    form_->Unload();
+    helper::SetInProcEditor(helper_, nullptr);
+    form_.reset();
+}
+
+void InProcessMacroFacility::ReleaseHelper() {
+    helper::Release(helper_);
+    helper_.reset();
+}
+
+// ------------------------------------------------------------- events
+
+automation::CollectionPtr InProcessMacroFacility::PublishEvent(const std::string& macroName,
+                                                               const automation::CollectionPtr& eventArgs) {
+    return helper::PublishEvent(helper_, macroName, eventArgs);
+}
+
+// ------------------------------------------------------------- in-process editor
+
+bool InProcessMacroFacility::Running() const { return form_ && form_->Run(); }
+bool InProcessMacroFacility::Paused() const { return form_ && form_->Pause(); }
+
+void InProcessMacroFacility::Stop() {
+    if (form_) form_->Run(false);
+}
+
+namespace {
+[[noreturn]] void noEditor() { automation::raise(91, "frmMacroEditor", "The macro editor is not loaded"); }
+}  // namespace
+
+void InProcessMacroFacility::RunMacro(const std::string& path, int16_t mode, const std::string& commandLine) {
+    if (!form_) noEditor();
+    form_->RunMacro(path, mode, commandLine);
+}
+
+void InProcessMacroFacility::ShowEditor() {
+    if (!form_) noEditor();
+    form_->Show();
+}
+
+void InProcessMacroFacility::Edit(const std::string& path) {
+    if (!form_) noEditor();
+    form_->Edit(path);
+}
+
+std::optional<basic::RunError> InProcessMacroFacility::RunFromCommandLine(
+    const std::string& path, const std::string& commandLine, std::function<void(std::string_view)> debugSink,
+    std::shared_ptr<basic::Prompter> prompter) {
+    if (!form_) noEditor();
+    form_->SBP()->setPrompter(std::move(prompter));
+    std::optional<basic::RunError> error;
+    form_->SBP()->setDebugSink(std::move(debugSink));
+    form_->setErrorHandler([&error](const std::string& file, int line, const std::string& text) {
+        if (!error) error = basic::RunError{file, line, 0, text};
+    });
+    struct Restore {
+        frmMacroEditor& form;
+        ~Restore() {
+            form.setErrorHandler(nullptr);
+            form.SBP()->setDebugSink(nullptr);
+            form.SBP()->setPrompter(prompter);
+        }
+        std::shared_ptr<basic::Prompter> prompter;
+    } restore{*form_, prompter_};
+    // The start-up macro keeps its place before anything the user runs.
+    if (form_->tmrAutoexec()->isActive()) form_->tmrAutoexec_Timer();
+    form_->RunMacro(path, Settings::MacroMode(), commandLine);
+    return error;
+}
+
+// ------------------------------------------------------------- out-of-process editor
+
+void InProcessMacroFacility::StartOutOfProcess() {
+    QuitOutOfProcess();
+    automation::ObjectPtr engine = automation::createObject(macros::kOutOfProcessProgId);
+    try {
+        const automation::ObjectPtr status = connect_ ? connect_->StatusDocument() : nullptr;
+        const automation::ObjectPtr vbe = connect_ ? connect_->VBInst() : nullptr;
+        const std::pair<const char*, automation::ObjectPtr> names[] = {{"Status.", status}, {"+VBIDE.", vbe}, {"=", helper_}};
+        for (const auto& [name, object] : names) engine->call("AddExtension", Args{Variant(std::string(name)), Variant(object)});
+        eventTokens_ = {engine->connectEvent("Begin", [](Args&) {}),
+                        engine->connectEvent("ErrorAlert", [this](Args& a) { onErrorAlert(a); }),
+                        engine->connectEvent("MacroEnd", [this](Args&) { onMacroEnd(); })};
+        outOfProcess_ = engine;
+        helper::SetOutProcEngine(helper_, engine);
+        helper::ReRegisterAll(helper_);
+        // Ready when it says so; its answer may need the event loop to arrive.
+        while (engine->get("Busy").toBool()) {
+            if (qApp) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            QThread::msleep(10);
+        }
+    } catch (...) {
+        for (int token : eventTokens_) engine->disconnect(token);
+        eventTokens_.clear();
+        outOfProcess_.reset();
+        helper::SetOutProcEngine(helper_, nullptr);
+        throw;
+    }
+}
+
+void InProcessMacroFacility::QuitOutOfProcess() {
+    if (!outOfProcess_) return;
+    automation::ObjectPtr engine = std::move(outOfProcess_);
+    outOfProcess_.reset();
+    helper::SetOutProcEngine(helper_, nullptr);
+    for (int token : eventTokens_) engine->disconnect(token);
+    eventTokens_.clear();
+    engine->call("Quit");
+}
+
+namespace {
+[[noreturn]] void noOutOfProcess() {
+    automation::raise(91, macros::kOutOfProcessProgId, "The out-of-process macro editor is not running");
+}
+}  // namespace
+
+void InProcessMacroFacility::RunOutOfProcess(const std::string& path, const automation::CollectionPtr& commandArgs) {
+    if (!outOfProcess_) noOutOfProcess();
+    helper::SetCommandArgs(helper_, commandArgs);
+    outOfProcess_->call("RunFile", Args{Variant(path)});
+}
+
+void InProcessMacroFacility::ShowOutOfProcess() {
+    if (!outOfProcess_) noOutOfProcess();
+    outOfProcess_->call("Show");
+}
+
+void InProcessMacroFacility::ActivateOutOfProcess() {
+    if (!outOfProcess_) noOutOfProcess();
+    outOfProcess_->call("Activate");
+}
+
+bool InProcessMacroFacility::OutOfProcessBusy() const { return outOfProcess_ && outOfProcess_->get("Busy").toBool(); }
+
+bool InProcessMacroFacility::OutOfProcessCanActivate() const {
+    return outOfProcess_ && outOfProcess_->get("CanActivate").toBool();
+}
+
+void InProcessMacroFacility::EditOutOfProcess(const std::string& path) {
+    if (!outOfProcess_) noOutOfProcess();
+    outOfProcess_->call("EditFile", Args{Variant(path)});
+}
+
+void InProcessMacroFacility::onErrorAlert(Args& a) {
+    const std::string file = a.has(0) ? a.get(0).toString() : std::string();
+    const long line = a.has(1) ? a.get(1).toLong() : 0;
+    const std::string text = a.has(2) ? a.get(2).toString() : std::string();
+    try {
+        if (idePrompter_) idePrompter_->message(macros::errorRunningMacroText(file, line, text), macros::kTitle, kCriticalOk);
+        if (outOfProcess_) outOfProcess_->call("ClearError");
+    } catch (const std::exception&) {
+    }
+    onMacroEnd();
+}
+
+void InProcessMacroFacility::onMacroEnd() {
+    if (connect_)
+        if (const auto& toolBox = connect_->ToolBoxDocument()) toolBox->MacroEndEvent();
+}

@@ -1,0 +1,72 @@
+#include "command_line_run.h"
+
+#include <cstdio>
+
+#include "Connect.h"
+#include "InProcessMacroFacility.h"
+#include "basic/console_prompter.h"
+#include "basic/engine.h"
+#include "fs/winpath.h"
+#include "toolbox_services.h"
+
+namespace {
+
+void report(const basic::RunError& e) {
+    std::fprintf(stderr, "%s:%d: %s\n", e.file.c_str(), e.line, e.text.c_str());
+}
+
+void writeError(const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); }
+
+// The tool box's messages where nobody can press a button.
+class ConsoleToolBoxServices : public StandardToolBoxServices {
+public:
+    int message(QWidget*, const std::string& text, const std::string& title, int) override {
+        writeError(title + ": " + text);
+        return 1;
+    }
+    void showHelp(QWidget*, const std::string& helpFile, int) override {
+        writeError("help not shown: " + helpFile);
+    }
+};
+
+std::shared_ptr<Connect> connectedAddIn(const ide::VBE& vbe) {
+    for (const auto& addIn : vbe.Addins()->items())
+        if (addIn->Connect())
+            if (auto connect = std::dynamic_pointer_cast<Connect>(addIn->Object())) return connect;
+    return nullptr;
+}
+
+}  // namespace
+
+int runCommandLineMacro(const std::shared_ptr<ide::VBE>& vbe, const std::string& file, const std::string& commandArgs) {
+    std::shared_ptr<Connect> connect = connectedAddIn(*vbe);
+    auto* facility = connect ? dynamic_cast<InProcessMacroFacility*>(connect->Macros()) : nullptr;
+    if (!facility || !facility->MacroEditorForm()) {
+        writeError("halvornex-ide: the add-in \"" + std::string(ConnectText::kProgId) +
+                   "\" is not connected: check the add-in list vbaddin.ini");
+        return 2;
+    }
+    const std::string path = vbfs::fileExists(file) ? file : vbfs::resolveOrJoin(file, ".");
+    std::optional<std::string> text = vbfs::readFile(path);
+    if (!text) {
+        writeError(file + ": cannot read the macro file");
+        return 2;
+    }
+    // A macro that does not compile is one that cannot be loaded.
+    basic::Engine check;
+    if (std::optional<basic::RunError> e = check.load(*text, path)) {
+        report(*e);
+        return 2;
+    }
+    setToolBoxServices(std::make_shared<ConsoleToolBoxServices>());
+    std::optional<basic::RunError> error = facility->RunFromCommandLine(
+        path, commandArgs, [](std::string_view s) { std::fwrite(s.data(), 1, s.size(), stdout); },
+        std::make_shared<basic::ConsolePrompter>());
+    std::fflush(stdout);
+    setToolBoxServices(nullptr);
+    if (error) {
+        report(*error);
+        return 1;
+    }
+    return 0;
+}

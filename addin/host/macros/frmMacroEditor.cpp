@@ -1,0 +1,232 @@
+#include "frmMacroEditor.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+
+#include "Connect.h"
+#include "MToolUtil.h"
+#include "Settings.h"
+#include "Utility.h"
+#include "WindowPosition.h"
+#include "automation/error.h"
+#include "fs/winpath.h"
+#include "macro_helper.h"
+
+using automation::Args;
+using automation::Variant;
+
+namespace macros {
+
+std::string errorRunningMacroText(const std::string& file, long line, const std::string& text) {
+    return "Error Running Macro\r\n" + text + " at line " + std::to_string(line) + " in file '" + file + "'";
+}
+
+}  // namespace macros
+
+namespace {
+
+constexpr int kQuestionYesNo = 36;  // vbQuestion + vbYesNo
+constexpr int kCriticalOk = 16;     // vbCritical + vbOKOnly
+constexpr int kYes = 6;
+
+QString quoted(const std::string& path) { return QStringLiteral("\"") + QString::fromStdString(path) + QStringLiteral("\""); }
+
+}  // namespace
+
+// ------------------------------------------------------------------ window
+
+frmMacroEditorWindow::frmMacroEditorWindow(frmMacroEditor& owner) : QWidget(nullptr, Qt::Window), owner_(owner) {
+    setObjectName("frmMacroEditor");
+    setAttribute(Qt::WA_QuitOnClose, false);
+}
+
+void frmMacroEditorWindow::closeEvent(QCloseEvent* event) {
+    // The close box only hides the editor: the form lives as long as the connection.
+    if (!unloading_) {
+        event->ignore();
+        hide();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
+void frmMacroEditorWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    owner_.placeControl();
+}
+
+// ------------------------------------------------------------------ form
+
+frmMacroEditor::frmMacroEditor(std::shared_ptr<ide::Prompter> prompter,
+                               std::shared_ptr<basic::EditorServices> editorServices)
+    : prompter_(std::move(prompter)) {
+    form_ = new frmMacroEditorWindow(*this);
+    sbp_ = new basic::MacroEditor(form_, std::move(editorServices));
+    sbp_->setObjectName("SBP");
+    QFont font(QStringLiteral("Courier New"));
+    font.setStyleHint(QFont::Monospace);
+    font.setPointSizeF(9.75);
+    sbp_->setFont(font);
+    form_->resize(640, 480);
+    form_->setWindowTitle(sbp_->caption());
+    // Only the place is restored: the editor keeps the size it is made with.
+    Settings::RestoreWindowPosition(macros::kPositionSection, *form_, false);
+    placeControl();
+
+    QObject::connect(sbp_, &basic::MacroEditor::Begin, form_, [this] { SBP_Begin(); });
+    QObject::connect(sbp_, &basic::MacroEditor::Change, form_, [this] { SBP_Change(); });
+    QObject::connect(sbp_, &basic::MacroEditor::ErrorAlert, form_, [this] { SBP_ErrorAlert(); });
+    QObject::connect(sbp_, &basic::MacroEditor::FileExit, form_, [this] { SBP_FileExit(); });
+    QObject::connect(sbp_, &basic::MacroEditor::Pause, form_, [this] { SBP_Pause(); });
+    // The control's DoEvents already turns the event loop; nothing more to do for it.
+
+    tmrAutoexec_ = new QTimer(form_);
+    tmrAutoexec_->setObjectName("tmrAutoexec");
+    tmrAutoexec_->setInterval(macros::kAutoexecMilliseconds);
+    QObject::connect(tmrAutoexec_, &QTimer::timeout, form_, [this] { tmrAutoexec_Timer(); });
+    tmrAutoexec_->start();
+}
+
+frmMacroEditor::~frmMacroEditor() {
+    if (form_) Unload();
+}
+
+void frmMacroEditor::placeControl() {
+    if (sbp_ && form_) sbp_->setGeometry(0, 0, form_->width(), form_->height());
+}
+
+void frmMacroEditor::AddExtension(const std::string& name, const automation::ObjectPtr& object) {
+    sbp_->addExtension(QString::fromStdString(name), object);
+}
+
+void frmMacroEditor::RemoveExtension(const std::string& name) { sbp_->removeExtension(QString::fromStdString(name)); }
+
+void frmMacroEditor::RunMacro(const std::string& fileName, int16_t, const std::string& commandLine) {
+    if (auto connect = Connector()) helper::SetCommandArgs(connect->MacroHelp(), MToolUtil::ParseCommandArgs(commandLine));
+    startedByTool_ = true;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{startedByTool_};
+    sbp_->runFile(quoted(fileName));
+}
+
+void frmMacroEditor::Edit(const std::string& fileName) {
+    const QString name = QString::fromStdString(fileName);
+    int index = sbp_->documentIndexOf(name);
+    if (index == 0 && sbp_->openDocument(name)) index = sbp_->lastOpenedIndex();
+    if (index != 0) sbp_->setCurrentDocument(index);
+    Show();
+}
+
+bool frmMacroEditor::Run() const { return sbp_->running(); }
+void frmMacroEditor::Run(bool on) { sbp_->setRunning(on); }
+bool frmMacroEditor::Pause() const { return sbp_->paused(); }
+void frmMacroEditor::Pause(bool on) { sbp_->setPaused(on); }
+
+void frmMacroEditor::AutoexecMacro() { tmrAutoexec_->start(); }
+
+void frmMacroEditor::Show() {
+    form_->show();
+    form_->raise();
+    form_->activateWindow();
+}
+
+void frmMacroEditor::Unload() {
+    if (!form_) return;
+    tmrAutoexec_->stop();
+    Settings::SaveWindowPosition(macros::kPositionSection, *form_);
+    sbp_->shutdown();
+    form_->unloading_ = true;
+    form_->close();
+    delete form_.data();
+    sbp_ = nullptr;
+}
+
+void frmMacroEditor::tmrAutoexec_Timer() {
+    // Off first: every enabling gives exactly one attempt.
+    tmrAutoexec_->stop();
+    const std::string path = Utility::AddTrailingBackslash(Settings::MacroPath()) + macros::kAutoexecFile;
+    autoexecRunning_ = true;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{autoexecRunning_};
+    // An exact, regular file: the name is never a pattern.
+    std::optional<std::string> found = vbfs::resolveCaseInsensitive(path, ".");
+    if (found && vbfs::fileExists(*found)) sbp_->runFile(quoted(*found));
+}
+
+// ------------------------------------------------------------------ control events
+
+void frmMacroEditor::SBP_Begin() {
+    // Runs started by a tool never ask; others ask only while the editor shows.
+    if (startedByTool_ || !sbp_->isDirty() || !form_->isVisible()) return;
+    if (prompter_->message(macros::kSaveQuestion, macros::kTitle, kQuestionYesNo) != kYes) return;
+    sbp_->setFocus();
+    sbp_->saveDocument(sbp_->currentIndex());
+}
+
+void frmMacroEditor::SBP_Change() { form_->setWindowTitle(sbp_->caption()); }
+
+void frmMacroEditor::SBP_ErrorAlert() {
+    try {
+        if (autoexecRunning_) return;  // the start-up macro fails silently
+        const std::string file = sbp_->errorFile().toStdString();
+        const std::string text = sbp_->errorText().toStdString();
+        if (errorHandler_) {
+            errorHandler_(file, sbp_->errorLine(), text);
+            return;
+        }
+        Show();
+        prompter_->message(macros::errorRunningMacroText(file, sbp_->errorLine(), text), macros::kTitle, kCriticalOk);
+    } catch (const std::exception&) {
+    }
+}
+
+void frmMacroEditor::SBP_FileExit() { form_->hide(); }
+
+void frmMacroEditor::SBP_Pause() {
+    form_->show();
+    form_->raise();
+    form_->activateWindow();
+}
+
+// ------------------------------------------------------------------ by name
+
+const automation::ClassInfo& frmMacroEditor::classInfo() const {
+    using T = frmMacroEditor;
+    static const automation::ClassInfo info =
+        automation::ClassBuilder<T>("frmMacroEditor")
+            .method("AddExtension",
+                    [](T& f, Args& a) {
+                        f.AddExtension(a.get(0).toString(), a.get(1).toObject());
+                        return Variant();
+                    })
+            .method("RemoveExtension",
+                    [](T& f, Args& a) {
+                        f.RemoveExtension(a.get(0).toString());
+                        return Variant();
+                    })
+            .method("RunMacro",
+                    [](T& f, Args& a) {
+                        f.RunMacro(a.get(0).toString(), static_cast<int16_t>(a.opt(1, Variant(int16_t(0))).toInteger()),
+                                   a.opt(2, Variant(std::string())).toString());
+                        return Variant();
+                    })
+            .method("Edit",
+                    [](T& f, Args& a) {
+                        f.Edit(a.get(0).toString());
+                        return Variant();
+                    })
+            .property("Run", [](T& f) { return Variant(f.Run()); }, [](T& f, const Variant& v) { f.Run(v.toBool()); })
+            .property("Pause", [](T& f) { return Variant(f.Pause()); },
+                      [](T& f, const Variant& v) { f.Pause(v.toBool()); })
+            .method("AutoexecMacro", [](T& f, Args&) { f.AutoexecMacro(); return Variant(); })
+            .objectProperty(
+                "Connector", [](T& f) { return Variant(std::static_pointer_cast<automation::Object>(f.Connector())); },
+                [](T& f, const Variant& v) { f.Connector(std::dynamic_pointer_cast<Connect>(v.toObject())); })
+            .method("Show", [](T& f, Args&) { f.Show(); return Variant(); })
+            .build();
+    return info;
+}

@@ -1,0 +1,115 @@
+// frmMacroEditor: the add-in's in-process macro editor and runner. The form
+// holds the macro editor control (SBP) over its whole client area; it stays
+// loaded and hidden for the whole connection, opens on request and runs
+// macro tools, event macros and the start-up macro "Autoexec.ksm" of the
+// macro folder, which its one-shot timer runs about a second after start-up.
+//
+// The host reaches it by member name (an automation object: AddExtension,
+// RemoveExtension, RunMacro, Edit, Run, Pause, AutoexecMacro, Connector,
+// Show) and from C++ through the same members. Its messages go through the
+// IDE's prompter, so a test or a command-line run answers them.
+#pragma once
+
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "automation/object.h"
+#include "basic/editor/macro_editor.h"
+#include "ide/services.h"
+
+class Connect;
+class frmMacroEditor;
+
+namespace macros {
+inline constexpr const char* kTitle = "VB Halvornex";
+inline constexpr const char* kPositionSection = "Macro Editor";
+inline constexpr const char* kAutoexecFile = "Autoexec.ksm";
+inline constexpr int kAutoexecMilliseconds = 1000;
+inline constexpr const char* kSaveQuestion = "Would you like to save now?";
+
+// "Error Running Macro", then where: the text every macro error is shown with.
+std::string errorRunningMacroText(const std::string& file, long line, const std::string& text);
+}  // namespace macros
+
+// The form's window: the close box hides it, only an unload for good closes it.
+class frmMacroEditorWindow : public QWidget {
+public:
+    explicit frmMacroEditorWindow(frmMacroEditor& owner);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    friend class frmMacroEditor;
+    frmMacroEditor& owner_;
+    bool unloading_ = false;
+};
+
+class frmMacroEditor : public automation::Object {
+public:
+    // The editor's file dialogs and messages come from editorServices (the
+    // control's own when null); the form's own messages from prompter.
+    explicit frmMacroEditor(std::shared_ptr<ide::Prompter> prompter,
+                            std::shared_ptr<basic::EditorServices> editorServices = nullptr);
+    ~frmMacroEditor() override;
+    const automation::ClassInfo& classInfo() const override;
+
+    // The add-in object; RunMacro reads its MacroHelp. Held weakly: the add-in owns this form.
+    std::shared_ptr<Connect> Connector() const { return connector_.lock(); }
+    void Connector(const std::shared_ptr<Connect>& connect) { connector_ = connect; }
+    bool StartedByTool() const { return startedByTool_; }
+    bool AutoexecRunning() const { return autoexecRunning_; }
+
+    void AddExtension(const std::string& name, const automation::ObjectPtr& object);
+    void RemoveExtension(const std::string& name);
+    // Runs the file now (its CommandArgs from commandLine) and returns when
+    // the macro has ended. mode is accepted and not used.
+    void RunMacro(const std::string& fileName, int16_t mode, const std::string& commandLine);
+    // Selects the file's document, or opens it, then shows the editor.
+    void Edit(const std::string& fileName);
+    bool Run() const;
+    void Run(bool on);
+    bool Pause() const;
+    void Pause(bool on);
+    // Has the start-up timer fire (again), once.
+    void AutoexecMacro();
+    void Show();
+    // Unloads for good: keeps the window position and shuts the control down.
+    void Unload();
+
+    // The start-up timer's work; also what a command-line run calls to have
+    // a pending start-up macro run before its own.
+    void tmrAutoexec_Timer();
+    // When set, a macro error goes here instead of to the error display.
+    void setErrorHandler(std::function<void(const std::string& file, int line, const std::string& text)> handler) {
+        errorHandler_ = std::move(handler);
+    }
+
+    frmMacroEditorWindow* form() const { return form_; }
+    basic::MacroEditor* SBP() const { return sbp_; }
+    QTimer* tmrAutoexec() const { return tmrAutoexec_; }
+
+private:
+    friend class frmMacroEditorWindow;
+    void SBP_Begin();
+    void SBP_Change();
+    void SBP_ErrorAlert();
+    void SBP_FileExit();
+    void SBP_Pause();
+    void placeControl();
+
+    std::shared_ptr<ide::Prompter> prompter_;
+    std::weak_ptr<Connect> connector_;
+    QPointer<frmMacroEditorWindow> form_;
+    basic::MacroEditor* sbp_ = nullptr;
+    QTimer* tmrAutoexec_ = nullptr;
+    bool startedByTool_ = false;
+    bool autoexecRunning_ = false;
+    std::function<void(const std::string&, int, const std::string&)> errorHandler_;
+};

@@ -1,0 +1,131 @@
+// "halvornex-ide --macro" as a user runs it: the built shell with an
+// argument vector in a private settings folder and Windows folder, its
+// standard output, standard error and exit status.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+namespace {
+
+struct Outcome {
+    int status;
+    QString out, err;
+};
+
+class ShellMacro : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        QDir().mkpath(dir_.filePath("config/halvornex"));
+        QDir().mkpath(dir_.filePath("windows"));
+        QDir().mkpath(dir_.filePath("macros"));
+        listAddIn("1");
+        // No splash wait for a run nobody watches.
+        write("config/halvornex/Halvornex IDE.ini", "[Add-Ins]\nSplash Milliseconds=0\n");
+        write("config/halvornex/VB Halvornex For VB5.ini",
+              "[Settings]\nMacro Path=" + dir_.filePath("macros").toUtf8() + "\nToolset Path=" +
+                  dir_.filePath("toolsets").toUtf8() + "\n");
+    }
+
+    void listAddIn(const QByteArray& value) {
+        write("windows/vbaddin.ini", "[Add-Ins32]\r\nVBHalvornex5.Connect=" + value + "\r\n");
+    }
+
+    QString write(const QString& name, const QByteArray& text) {
+        QString path = dir_.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+        return path;
+    }
+
+    Outcome run(const QStringList& args) {
+        QProcess p;
+        p.setWorkingDirectory(dir_.path());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_CONFIG_HOME", dir_.filePath("config"));
+        env.insert("HALVORNEX_WINDOWS_DIR", dir_.filePath("windows"));
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.remove("DISPLAY");
+        p.setProcessEnvironment(env);
+        p.start(HALVORNEX_IDE, args);
+        EXPECT_TRUE(p.waitForStarted());
+        EXPECT_TRUE(p.waitForFinished(60000));
+        return {p.exitCode(), QString::fromLocal8Bit(p.readAllStandardOutput()),
+                QString::fromLocal8Bit(p.readAllStandardError())};
+    }
+
+    QTemporaryDir dir_{QDir::tempPath() + "/shell macro XXXXXX"};
+};
+
+const QString kSampleProject = KS_SAMPLES_DIR "/Sample/Sample.vbp";
+
+TEST_F(ShellMacro, AMacroReachesTheStatusWindowAndTheIdeAndPrintsToStandardOutput) {
+    write("m.ksm",
+          "Sub Main()\r\n"
+          "  Status.Message = \"working\"\r\n"
+          "  Debug.Print \"status: \"; Status.Message\r\n"
+          "  Debug.Print \"projects:\"; VBIDE.VBProjects.Count\r\n"
+          "  Debug.Print \"name: \"; VBIDE.VBProjects(1).Name\r\n"
+          "End Sub\r\n");
+    Outcome o = run({"--macro", "m.ksm", kSampleProject});
+    EXPECT_EQ(o.status, 0) << o.err.toStdString();
+    EXPECT_EQ(o.out, "status: working\nprojects: 1 \nname: Sample\n");
+    EXPECT_EQ(o.err, "");
+}
+
+TEST_F(ShellMacro, TheStartUpMacroRunsOnceBeforeTheCommandLineMacro) {
+    write("macros/Autoexec.ksm", "Sub Main()\r\n  Debug.Print \"autoexec\"\r\nEnd Sub\r\n");
+    write("m.ksm", "Sub Main()\r\n  Debug.Print \"main\"\r\nEnd Sub\r\n");
+    Outcome o = run({"--macro", "m.ksm"});
+    EXPECT_EQ(o.status, 0) << o.err.toStdString();
+    EXPECT_EQ(o.out, "autoexec\nmain\n");
+}
+
+TEST_F(ShellMacro, AnErrorInTheStartUpMacroIsSilentAndTheRunGoesOn) {
+    write("macros/Autoexec.ksm", "Sub Main()\r\n  x = 1 / 0\r\nEnd Sub\r\n");
+    write("m.ksm", "Sub Main()\r\n  Debug.Print \"main\"\r\nEnd Sub\r\n");
+    Outcome o = run({"--macro", "m.ksm"});
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.out, "main\n");
+    EXPECT_EQ(o.err, "");
+}
+
+TEST_F(ShellMacro, ExitStatusAndStandardErrorForEachWayARunCanFail) {
+    write("fails.ksm", "Sub Main()\r\n  Debug.Print \"before\"\r\n  x = 1 / 0\r\nEnd Sub\r\n");
+    write("broken.ksm", "Sub Main()\r\n  If Then\r\nEnd Sub\r\n");
+    struct Case {
+        QStringList args;
+        int status;
+        QString errStart;
+    } cases[] = {
+        {{"--macro", "fails.ksm"}, 1, "fails.ksm:3: Division by zero"},
+        {{"--macro", "broken.ksm"}, 2, "broken.ksm:2: "},
+        {{"--macro", "missing.ksm"}, 2, "missing.ksm: cannot read the macro file"},
+        {{"--macro", "fails.ksm", "missing.vbp"}, 2, "missing.vbp: "},
+        {{"--macro"}, 2, "halvornex-ide: --macro needs a value"},
+        {{"--args", "x", "p.vbp"}, 2, "halvornex-ide: --args needs --macro"},
+        {{"--macro", "fails.ksm", "--bogus"}, 2, "halvornex-ide: unknown option --bogus"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        Outcome o = run(c.args);
+        EXPECT_EQ(o.status, c.status);
+        EXPECT_TRUE(o.err.startsWith(c.errStart)) << o.err.toStdString();
+    }
+}
+
+TEST_F(ShellMacro, WithoutTheAddInConnectedNothingRuns) {
+    listAddIn("0");
+    write("m.ksm", "Sub Main()\r\n  Debug.Print \"main\"\r\nEnd Sub\r\n");
+    Outcome o = run({"--macro", "m.ksm"});
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.out, "");
+    EXPECT_TRUE(o.err.contains("is not connected")) << o.err.toStdString();
+}
+
+}  // namespace

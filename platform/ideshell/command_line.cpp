@@ -1,0 +1,104 @@
+#include "ideshell/command_line.h"
+
+#include <cstdio>
+
+#include "automation/error.h"
+#include "basic/console_prompter.h"
+#include "ide/services.h"
+#include "ideshell/shell.h"
+
+namespace ideshell {
+
+namespace {
+
+MacroRunner& macroRunner() {
+    static MacroRunner runner;
+    return runner;
+}
+
+void writeError(const std::string& text) {
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fputc('\n', stderr);
+}
+
+}  // namespace
+
+int ConsolePrompter::message(const std::string& text, const std::string& title, int style) {
+    writeError((title.empty() ? std::string() : title + ": ") + text);
+    return basic::firstButtonOf(style);
+}
+
+CommandLine parseCommandLine(const QStringList& arguments) {
+    CommandLine c;
+    for (int i = 0; i < arguments.size(); ++i) {
+        const QString& a = arguments[i];
+        if (a == QLatin1String("--macro") || a == QLatin1String("--args")) {
+            if (i + 1 >= arguments.size()) {
+                c.error = a.toStdString() + " needs a value";
+                return c;
+            }
+            const std::string value = arguments[++i].toStdString();
+            if (a == QLatin1String("--macro")) c.macroFile = value;
+            else c.macroArgs = value;
+        } else if (a.startsWith(QLatin1String("--"))) {
+            c.error = "unknown option " + a.toStdString();
+            return c;
+        } else if (c.project.empty()) {
+            c.project = a.toStdString();
+        } else {
+            c.error = "more than one project: " + a.toStdString();
+            return c;
+        }
+    }
+    if (!c.macroArgs.empty() && !c.macroFile) c.error = "--args needs --macro";
+    return c;
+}
+
+void keepStandardErrorForErrors() {
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtCriticalMsg || type == QtFatalMsg) writeError(text.toStdString());
+    });
+}
+
+void setMacroRunner(MacroRunner runner) { macroRunner() = std::move(runner); }
+
+int runMacroCommand(const CommandLine& command) {
+    if (!command.error.empty()) {
+        writeError("halvornex-ide: " + command.error);
+        writeError("usage: halvornex-ide [--macro FILE [--args TEXT]] [PROJECT.vbp]");
+        return 2;
+    }
+    if (!macroRunner()) {
+        writeError("halvornex-ide: no macro engine is linked into this program");
+        return 2;
+    }
+    keepStandardErrorForErrors();
+    auto vbe = ide::VBE::create();
+    vbe->setPrompter(std::make_shared<ConsolePrompter>());
+    // The user's own clipboard stays untouched by a run nobody watches.
+    vbe->setClipboard(std::make_shared<ide::MemoryClipboard>());
+    // The window is never shown, but it gives the add-ins' tool windows their forms.
+    MainWindow window(vbe);
+    if (!command.project.empty()) {
+        try {
+            auto project = vbe->VBProjects()->AddFromFile(command.project);
+            for (const auto& problem : project->loadProblems()) writeError(command.project + ": " + problem);
+        } catch (const automation::Error& e) {
+            writeError(command.project + ": " + e.description());
+            return 2;
+        }
+    }
+    vbe->Addins()->startup();
+    int status = 2;
+    try {
+        status = macroRunner()(vbe, *command.macroFile, command.macroArgs);
+    } catch (const std::exception& e) {
+        writeError(*command.macroFile + ": " + e.what());
+        status = 1;
+    }
+    std::fflush(stdout);
+    vbe->Addins()->shutdown();
+    return status;
+}
+
+}  // namespace ideshell

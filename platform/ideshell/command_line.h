@@ -1,0 +1,56 @@
+// The shell's command line:
+//   halvornex-ide [PROJECT.vbp]
+//   halvornex-ide --macro FILE [--args TEXT] [PROJECT.vbp]
+// The second form runs without anyone at the screen: it opens the project,
+// connects the add-ins of the add-in list, has the macro runner that a
+// linked add-in installed run FILE with TEXT as its command arguments,
+// disconnects everything and exits: 0 after the run, 1 after an uncaught
+// macro error ("file:line: text" on standard error), 2 when the project or
+// the macro cannot be loaded or the arguments are wrong. Questions the IDE
+// would ask are written to standard error and answered with their first
+// button; file dialogs are cancelled.
+#pragma once
+
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "ide/model.h"
+
+namespace ideshell {
+
+struct CommandLine {
+    std::string project;                   // "" for none
+    std::optional<std::string> macroFile;  // set by --macro
+    std::string macroArgs;                 // --args
+    std::string error;                     // not "" when the arguments are wrong
+};
+
+// Reads the arguments after the program's name.
+CommandLine parseCommandLine(const QStringList& arguments);
+
+// What runs the macro once the add-ins are connected: the exit status
+// (0, 1 or 2), with what went wrong already written to standard error.
+using MacroRunner = std::function<int(const std::shared_ptr<ide::VBE>& vbe, const std::string& file,
+                                      const std::string& commandArgs)>;
+void setMacroRunner(MacroRunner runner);
+
+// Standard error carries a run's errors only: the toolkit's warnings and
+// notes are dropped from here on.
+void keepStandardErrorForErrors();
+
+// The whole command-line run; returns the exit status.
+int runMacroCommand(const CommandLine& command);
+
+// Message boxes on standard error, answered with their first button; file
+// dialogs cancelled.
+class ConsolePrompter : public ide::Prompter {
+public:
+    int message(const std::string& text, const std::string& title, int style) override;
+    std::string saveFileName(const std::string&, const std::string&) override { return {}; }
+    std::string openFileName(const std::string&, const std::string&) override { return {}; }
+};
+
+}  // namespace ideshell
