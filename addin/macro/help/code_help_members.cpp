@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "automation/error.h"
+#include "ide/model_util.h"
 #include "vbrt/textcase.h"
 
 namespace macrohelp {
@@ -39,15 +40,11 @@ CodeHelpParts& partsOf(Object& o) {
     return *parts;
 }
 
-// An object argument of the IDE's model: Nothing stays null, anything else
-// that is not of the class is a type mismatch.
+// An object argument of the IDE's model; Nothing stays null, so that the
+// members that ignore errors can.
 template <class T>
 std::shared_ptr<T> objectArg(const Variant& v) {
-    auto o = v.toObject();
-    if (!o) return nullptr;
-    auto typed = std::dynamic_pointer_cast<T>(o);
-    if (!typed) automation::raise(13, "ksMacroHelp");
-    return typed;
+    return v.toObject() ? ide::argAs<T>(v) : nullptr;
 }
 
 MemberInfo method(std::string name, std::function<Variant(CodeHelpParts&, Args&)> fn) {
