@@ -50,6 +50,11 @@ std::string ParseAccess::parseDataFile(const std::string& projectFile, bool xRef
     return parsedata::ParseDataPath(parsedata::ResolveInputPath(projectFile), projectFile, xReference);
 }
 
+ParseAccess::ParserPtr ParseAccess::reported(ParserPtr parser) {
+    if (sink_) sink_(error_, errorDescription_);
+    return parser;
+}
+
 ParseAccess::ParserPtr ParseAccess::DoParse(const std::string& projectFileName, bool loadLineNumbers, bool xReference) {
     ParserPtr parser;
     try {
@@ -62,19 +67,19 @@ ParseAccess::ParserPtr ParseAccess::DoParse(const std::string& projectFileName, 
         // A parser that could not be made or run has parsed nothing.
         errorDescription_ = descriptionOf(e);
         error_ = pars_rv_Error;
-        return nullptr;
+        return reported(nullptr);
     }
     errorDescription_ = parser->ErrorDescription();
     if (parser->IsCanceled()) {
         error_ = pars_rv_Cancelled;
-        return nullptr;
+        return reported(nullptr);
     }
     if (parser->IsError()) {
         error_ = pars_rv_Error;
-        return nullptr;
+        return reported(nullptr);
     }
     error_ = pars_rv_Success;
-    return parser;
+    return reported(parser);
 }
 
 void ParseAccess::store(automation::Collection& cache, const ParserPtr& parser, const std::string& dataFile) {
@@ -142,12 +147,12 @@ ParseAccess::ParserPtr ParseAccess::GetLatestParser(HelpHost& host,
         if (!saved) {
             errorDescription_ = "Project was not saved.";
             error_ = pars_rv_Cancelled;
-            return nullptr;
+            return reported(nullptr);
         }
         // A never-saved project has a name only now.
         working = activeProjectFile(host);
     }
-    return GetCachedParser(host, *global(), working, loadLineNumbers, xReference);
+    return reported(GetCachedParser(host, *global(), working, loadLineNumbers, xReference));
 }
 
 ParseAccess::ParserPtr ParseAccess::GetCachedParser(HelpHost& host, automation::Collection& cache,

@@ -41,6 +41,10 @@ public:
 
     int16_t ParserError() const { return static_cast<int16_t>(error_); }
     const std::string& ParserErrorDescription() const { return errorDescription_; }
+    // Hears the outcome of every DoParse and GetLatestParser (the helper
+    // keeps it in its own ParserError fields).
+    using OutcomeSink = std::function<void(int32_t error, const std::string& description)>;
+    void setOutcomeSink(OutcomeSink sink) { sink_ = std::move(sink); }
 
     // The parse-data file beside a project file.
     static std::string parseDataFile(const std::string& projectFile, bool xReference);
@@ -54,7 +58,10 @@ private:
                        bool loadLineNumbers, bool xReference);
     void store(automation::Collection& cache, const ParserPtr& parser, const std::string& dataFile);
 
+    ParserPtr reported(ParserPtr parser);
+
     ParserFactory factory_;
+    OutcomeSink sink_;
     pars_ReturnValue error_ = pars_rv_Success;
     std::string errorDescription_;
     // The time of the parse-data file that the cached parser was loaded

@@ -177,10 +177,14 @@ TEST_F(ParseCacheTest, ADataFileWrittenByAParseElsewhereReplacesTheCachedParse) 
 }
 
 TEST_F(ParseCacheTest, FailuresReturnNothingAndSayWhy) {
+    std::vector<std::pair<int32_t, std::string>> heard;
+    access.setOutcomeSink([&](int32_t e, const std::string& d) { heard.emplace_back(e, d); });
     engine = dir.path() + "/no-such-engine";
     EXPECT_EQ(latest(), nullptr);
     EXPECT_EQ(access.ParserError(), 2);
     EXPECT_NE(access.ParserErrorDescription(), "");
+    ASSERT_FALSE(heard.empty());
+    EXPECT_EQ(heard.back(), std::make_pair(int32_t(2), access.ParserErrorDescription())) << "the helper hears it";
     ASSERT_TRUE(global->containsKey("Parser"));
     EXPECT_TRUE(global->Item(Variant("Parser")).isNothing()) << "a failed parse is cached as nothing";
 
