@@ -142,9 +142,8 @@ std::vector<MemberInfo> codeHelpMembers() {
         [](CodeHelpParts& p, Args& a, const Variant& v) {
             p.codeText().setMemberDeclaration(objectArg<ide::Member>(a.get(0)), optLong(a, 1, 0), v.toString());
         }));
-    m.push_back(property("ParserError", [](CodeHelpParts& p, Args&) { return Variant(p.parseAccess().ParserError()); }));
-    m.push_back(property("ParserErrorDescription",
-                         [](CodeHelpParts& p, Args&) { return text(p.parseAccess().ParserErrorDescription()); }));
+    m.push_back(property("ParserError", [](CodeHelpParts& p, Args&) { return Variant(p.parserError()); }));
+    m.push_back(property("ParserErrorDescription", [](CodeHelpParts& p, Args&) { return text(p.parserErrorDescription()); }));
     m.push_back(property(
         "ProcedureCode",
         [](CodeHelpParts& p, Args& a) {

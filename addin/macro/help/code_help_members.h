@@ -24,6 +24,9 @@ public:
     virtual ParseAccess& parseAccess() = 0;
     // The helper's global collection (created on first use).
     virtual automation::CollectionPtr globalCollection() = 0;
+    // The outcome of the last parse request.
+    virtual int16_t parserError() = 0;
+    virtual std::string parserErrorDescription() = 0;
 };
 
 // The helper's whole interface, in order: every member name once, a

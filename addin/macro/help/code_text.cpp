@@ -66,6 +66,17 @@ std::shared_ptr<ksformatter::ksCodeLine> declarationItem(ksformatter::ksCodeLine
 
 }  // namespace
 
+std::shared_ptr<ide::CodeModule> moduleOf(const MemberPtr& member) {
+    if (!member) automation::raise(91, "ksMacroHelp");
+    auto members = member->Collection();
+    if (!members || !members->Parent()) automation::raise(91, "ksMacroHelp");
+    return members->Parent();
+}
+
+bool isProcedureMember(const ide::Member& member) {
+    return member.Type() == ide::vbext_mt_Method || member.Type() == ide::vbext_mt_Property;
+}
+
 std::string procedureDeclaration(const std::string& procedureCode) {
     auto lines = classifyingLines(procedureCode);
     auto item = declarationItem(*lines);

@@ -1,7 +1,5 @@
-// What code get and set, Smart Save and the parse cache need of the macro
-// helper around them: the IDE root and a few of its shortcuts. The helper
-// object itself answers these; IdeShortcuts answers them straight from an
-// IDE root for callers (and tests) that have no helper object.
+// What code get and set and the parse cache need of the macro helper around
+// them: the IDE root and a few of its shortcuts, which ksMacroHelp answers.
 #pragma once
 
 #include <cstdint>
@@ -27,23 +25,6 @@ public:
     // Writes the procedure kind at the selection; nullptr in the declarations.
     virtual MemberPtr ActiveMember(int32_t& memberType) = 0;
     virtual int32_t ActiveProcedureType() = 0;
-};
-
-// The shortcuts read from the IDE model directly.
-class IdeShortcuts : public HelpHost {
-public:
-    explicit IdeShortcuts(ide::VBEPtr root) : root_(std::move(root)) {}
-    ide::VBEPtr root() override;
-    automation::CollectionPtr MemberInformation(const MemberPtr& member) override;
-    void setMemberInformation(const MemberPtr& member, const automation::CollectionPtr& info) override;
-    int32_t CodeModuleLocation(const MemberPtr& member, int32_t memberType) override;
-    bool HasOpenCodePane(const ide::ComponentPtr& component) override;
-    void ActivateCodePane(const ide::CodePanePtr& pane) override;
-    MemberPtr ActiveMember(int32_t& memberType) override;
-    int32_t ActiveProcedureType() override;
-
-private:
-    ide::VBEPtr root_;
 };
 
 // The code module a member belongs to (the parent of its collection);

@@ -19,9 +19,10 @@
 #include "help_host.h"
 #include "ksvbparse.h"
 
-namespace macrohelp {
-
+// The outcome of the last parse, as the helper's ParserError reports it.
 enum pars_ReturnValue : int32_t { pars_rv_Success = 0, pars_rv_Cancelled = 1, pars_rv_Error = 2 };
+
+namespace macrohelp {
 
 class ParseAccess {
 public:

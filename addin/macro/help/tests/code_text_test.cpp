@@ -5,18 +5,23 @@
 
 #include "automation/error.h"
 #include "code_text.h"
+#include "ksMacroHelp.h"
 #include "ide/tests/fixture.h"
 
 namespace {
 
 using automation::Variant;
-using macrohelp::CodeText;
-using macrohelp::IdeShortcuts;
+
+std::shared_ptr<ksMacroHelp> helperOn(const ide::VBEPtr& vbe) {
+    auto helper = std::make_shared<ksMacroHelp>();
+    helper->SetVBInst(vbe);
+    return helper;
+}
 
 struct CodeTextTest : ::testing::Test {
     idetest::FixtureProject fx;
-    IdeShortcuts host{fx.vbe};
-    CodeText code{host};
+    std::shared_ptr<ksMacroHelp> helper = helperOn(fx.vbe);
+    macrohelp::CodeText& code = helper->codeText();
     std::shared_ptr<ide::CodeModule> module = fx.component("Module1")->CodeModule();
 
     std::shared_ptr<ide::Member> member(const std::string& name) { return module->Members()->Item(Variant(name)); }

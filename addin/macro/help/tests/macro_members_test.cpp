@@ -6,43 +6,12 @@
 #include "automation/error.h"
 #include "basic/engine.h"
 #include "code_help_members.h"
+#include "ksMacroHelp.h"
 #include "ide/tests/fixture.h"
 
 namespace {
 
 using automation::Variant;
-
-// Holds the parts on an IDE root, with the members inserted into an
-// otherwise empty table.
-class Harness : public automation::Object, public macrohelp::CodeHelpParts {
-public:
-    explicit Harness(ide::VBEPtr vbe, std::shared_ptr<macrohelp::SavePromptServices> prompts)
-        : shortcuts_(std::move(vbe)), code_(shortcuts_), smart_([this] { return globalCollection(); }, std::move(prompts)) {}
-    const automation::ClassInfo& classInfo() const override {
-        static const automation::ClassInfo info = [] {
-            automation::ClassInfo i;
-            i.className = "CodeHelpHarness";
-            macrohelp::insertCodeHelpMembers(i);
-            return i;
-        }();
-        return info;
-    }
-    macrohelp::HelpHost& helpHost() override { return shortcuts_; }
-    macrohelp::CodeText& codeText() override { return code_; }
-    macrohelp::SmartSave& smartSave() override { return smart_; }
-    macrohelp::ParseAccess& parseAccess() override { return parse_; }
-    automation::CollectionPtr globalCollection() override {
-        if (!global_) global_ = automation::Collection::create();
-        return global_;
-    }
-
-private:
-    macrohelp::IdeShortcuts shortcuts_;
-    macrohelp::CodeText code_;
-    macrohelp::SmartSave smart_;
-    macrohelp::ParseAccess parse_;
-    automation::CollectionPtr global_;
-};
 
 class NoPrompts : public macrohelp::SavePromptServices {
 public:
@@ -70,7 +39,12 @@ TEST(CodeHelpMembers, TakeTheirSlotsAmongTheOtherMembers) {
 
 struct MacroTest : ::testing::Test {
     idetest::FixtureProject fx;
-    std::shared_ptr<Harness> helper = std::make_shared<Harness>(fx.vbe, std::make_shared<NoPrompts>());
+    std::shared_ptr<ksMacroHelp> helper = [this] {
+        auto h = std::make_shared<ksMacroHelp>();
+        h->SetVBInst(fx.vbe);
+        h->setSavePromptServices(std::make_shared<NoPrompts>());
+        return h;
+    }();
     std::string debug;
 
     std::optional<basic::RunError> runMacro(const std::string& file) {
@@ -82,6 +56,10 @@ struct MacroTest : ::testing::Test {
         return engine.run("Main");
     }
 };
+
+TEST_F(MacroTest, TheHelpersWholeTableIsInInterfaceOrder) {
+    EXPECT_EQ(helper->classInfo().memberNames(), macrohelp::helperInterfaceOrder());
+}
 
 TEST_F(MacroTest, ByNameArgumentsAndTheirErrors) {
     Variant h{automation::ObjectPtr(helper)};

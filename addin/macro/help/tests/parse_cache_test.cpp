@@ -8,6 +8,7 @@
 
 #include "automation/error.h"
 #include "ide/tests/fixture.h"
+#include "ksMacroHelp.h"
 #include "parse_cache.h"
 #include "smart_save.h"
 
@@ -60,7 +61,12 @@ struct ParseCacheTest : ::testing::Test {
     ide::VBEPtr vbe = ide::VBE::create();
     ide::ProjectPtr project;
     std::string vbp, xpd, opd, module;
-    macrohelp::IdeShortcuts host{vbe};
+    std::shared_ptr<ksMacroHelp> helper = [this] {
+        auto h = std::make_shared<ksMacroHelp>();
+        h->SetVBInst(vbe);
+        return h;
+    }();
+    macrohelp::HelpHost& host = *helper;
     automation::CollectionPtr global = automation::Collection::create();
     std::shared_ptr<macrohelp::SavePromptServices> prompts = std::make_shared<NoPrompts>();
     macrohelp::SmartSave smart{[this] { return global; }, prompts};

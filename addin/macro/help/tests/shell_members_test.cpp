@@ -67,6 +67,15 @@ TEST_F(ShellMembers, PropertyProceduresAndMemberInformation) {
     EXPECT_NE(o.out.find("done\n"), std::string::npos) << o.out;
 }
 
+TEST_F(ShellMembers, TheLatestParseSmartSavesFirst) {
+    Outcome o = run("parse.ksm");
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_NE(o.out.find("done\n"), std::string::npos) << o.out;
+    EXPECT_NE(o.err.find("Smart Save: Component Module1 is dirty.  Would you like to save now?\n"), std::string::npos)
+        << o.err;
+    EXPECT_NE(dir_.read("project/Module1.bas").find("' a new first line"), std::string::npos) << "saved";
+}
+
 TEST_F(ShellMembers, EachGuardSaysWhyThroughThePrompter) {
     Outcome o = run("guards.ksm");
     EXPECT_EQ(o.status, 0) << o.err;
