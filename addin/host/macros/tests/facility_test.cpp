@@ -25,9 +25,7 @@
 #include "frmFindMacro.h"
 #include "frmOption.h"
 #include "ideshell/shell.h"
-#ifdef KS_HAVE_MACRO_SERVER
 #include "macroserver/mervale.h"
-#endif
 #include "profile/private_profile.h"
 #include "profile/settings_store.h"
 #include "sample_toolsets.h"
@@ -532,7 +530,6 @@ TEST_F(Facility, TheSampleEventMacrosStampLogAndRefuseASave) {
 
 }  // namespace
 
-#ifdef KS_HAVE_MACRO_SERVER
 namespace {
 
 // The real out-of-process editor: a tool marked to run out of process runs
@@ -592,4 +589,3 @@ TEST_F(Facility, AMacroToolMarkedOutOfProcessRunsInTheEditorProgram) {
 }
 
 }  // namespace
-#endif
