@@ -6,15 +6,11 @@
 #include "InProcessMacroFacility.h"
 #include "command_line_run.h"
 #include "ideshell/command_line.h"
-#ifdef KS_HAVE_MACRO_SERVER
 #include "macroserver/mervale.h"
-#endif
 
 namespace {
 [[maybe_unused]] const bool installed = [] {
-#ifdef KS_HAVE_MACRO_SERVER
     macroserver::registerMacroServerClasses();
-#endif
     setMacroFacilityFactory([] { return std::make_unique<InProcessMacroFacility>(); });
     ideshell::setMacroRunner(runCommandLineMacro);
     return true;

@@ -25,9 +25,7 @@
 #include "frmFindMacro.h"
 #include "frmOption.h"
 #include "ideshell/shell.h"
-#ifdef KS_HAVE_MACRO_SERVER
 #include "macroserver/mervale.h"
-#endif
 #include "profile/private_profile.h"
 #include "profile/settings_store.h"
 #include "sample_toolsets.h"
@@ -491,7 +489,47 @@ TEST_F(Facility, AnOutOfProcessEditorThatCannotBeCreatedOrSetUpTurnsTheSettingOf
 
 }  // namespace
 
-#ifdef KS_HAVE_MACRO_SERVER
+namespace {
+
+// The sample event macros, copied into a private macro folder, against a
+// project of the model: each runs on its events and sees their arguments.
+TEST_F(Facility, TheSampleEventMacrosStampLogAndRefuseASave) {
+    QDir().mkpath(QString::fromStdString(root + "/macros/macros"));
+    for (const char* name : {"Stamp.ksm", "CheckSave.ksm", "LogRenames.ksm"})
+        ASSERT_TRUE(QFile::copy(KS_SAMPLES_DIR "/macros/" + QString(name),
+                                QString::fromStdString(root + "/macros/macros/" + name)));
+    auto connect = start();
+    ASSERT_TRUE(connect);
+    auto tools = CVBHTools::create();
+    ASSERT_TRUE(tools->Load(KS_SAMPLES_DIR "/toolsets/events.kst"));
+    connect->SetEventTools(tools);
+    auto project = vbe->VBProjects()->Add("Project1");
+
+    // A new component gets its header, with the tool's command argument.
+    auto module = project->VBComponents()->Add(ide::vbext_ct_StdModule);
+    const std::string header = module->CodeModule()->Lines(1, 1);
+    EXPECT_EQ(header.rfind("' " + module->Name() + ": written by Sample on ", 0), 0u) << header;
+
+    // A module marked "' DO NOT SAVE" is not written; without the mark it is.
+    module->CodeModule()->InsertLines(2, "' DO NOT SAVE");
+    const std::string file = root + "/m.bas";
+    module->SaveAs(file);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(file)));
+    module->CodeModule()->DeleteLines(2, 1);
+    module->SaveAs(file);
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(file)));
+    // The tool box has the last word in the status window.
+    EXPECT_EQ(connect->StatusDocument()->Message(), "Check Before Save complete");
+
+    // Renames are logged in the macro folder.
+    const std::string oldName = module->Name();
+    module->setName("Renamed");
+    EXPECT_EQ(read("macros/renames.log"), "Components_ItemRenamed: " + oldName + " -> Renamed\r\n");
+    EXPECT_TRUE(prompter->shown.empty());
+}
+
+}  // namespace
+
 namespace {
 
 // The real out-of-process editor: a tool marked to run out of process runs
@@ -551,4 +589,3 @@ TEST_F(Facility, AMacroToolMarkedOutOfProcessRunsInTheEditorProgram) {
 }
 
 }  // namespace
-#endif
