@@ -532,6 +532,29 @@ TEST_F(Facility, TheSampleEventMacrosStampLogAndRefuseASave) {
 
 namespace {
 
+// The real editor program, too slow to say it is ready: creation fails
+// within its bound and the add-in takes its failure path.
+TEST_F(Facility, AnEditorProgramSlowerThanTheBoundTurnsTheSettingOff) {
+    macroserver::MacroServerOptions options;
+    options.program = KS_BIN_DIR "/mervale";
+    options.startTimeoutMs = 300;
+    options.extraArguments = {"--handshake-delay=5000"};
+    macroserver::setMacroServerOptions(options);
+    macroserver::registerMacroServerClasses();
+    Settings::RunOutOfProcess(true);
+    QElapsedTimer clock;
+    clock.start();
+    auto connect = start();
+    ASSERT_TRUE(connect);
+    EXPECT_LT(clock.elapsed(), 4000);
+    ASSERT_EQ(toolBoxServices->messages.size(), 1u);
+    EXPECT_EQ(toolBoxServices->messages[0].rfind("An error occurred while attempting to create and initialize", 0), 0u);
+    EXPECT_FALSE(Settings::RunOutOfProcess());
+    EXPECT_FALSE(connect->HasOutOfProcessEngine());
+    EXPECT_TRUE(connect->ToolBoxDocument());
+    macroserver::setMacroServerOptions({});
+}
+
 // The real out-of-process editor: a tool marked to run out of process runs
 // in the mervale program while the tool box waits in its event loop, and the
 // editor's events end the run.
