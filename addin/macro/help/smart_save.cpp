@@ -195,14 +195,18 @@ bool SmartSave::SmartSaveProject(const ide::ProjectPtr& project, Record& record)
     return checkSaved(file);
 }
 
-int SmartSave::AskYesNoCancelAll(const std::string& message, const std::string& title, Record& record) {
-    if (record.all) return record.choice;
-    frmYesNoCancelAll form;
+int SmartSave::ask(PromptForm& form, const std::string& message, const std::string& title, Record& record) {
     form.setWindowTitle(QString::fromLatin1(title.c_str()));
     form.setMessage(message);
     services_->runModal(form);
     record.dontShowAgain = form.DontShowAgain();
-    switch (form.Answer()) {
+    return form.Answer();
+}
+
+int SmartSave::AskYesNoCancelAll(const std::string& message, const std::string& title, Record& record) {
+    if (record.all) return record.choice;
+    frmYesNoCancelAll form;
+    switch (ask(form, message, title, record)) {
     case 1: record.all = false; return kAnswerYes;
     case 2: record.choice = kAnswerYes; record.all = true; return kAnswerYes;
     case 3: record.all = false; return kAnswerNo;
@@ -213,11 +217,7 @@ int SmartSave::AskYesNoCancelAll(const std::string& message, const std::string& 
 
 int SmartSave::AskYesNoCancel(const std::string& message, const std::string& title, Record& record) {
     frmYesNoCancel form;
-    form.setWindowTitle(QString::fromLatin1(title.c_str()));
-    form.setMessage(message);
-    services_->runModal(form);
-    record.dontShowAgain = form.DontShowAgain();
-    switch (form.Answer()) {
+    switch (ask(form, message, title, record)) {
     case 1: return kAnswerYes;
     case 2: return kAnswerNo;
     default: return kAnswerCancel;
