@@ -7,7 +7,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 components="platform/vbrt;platform/fs;platform/automation;platform/profile;platform/rtf"
-components+=";platform/basic;platform/spell;platform/pe;platform/print;platform/ide"
+components+=";platform/basic;platform/macroserver;platform/spell;platform/pe;platform/print;platform/ide"
 components+=";addin/host/settings;addin/host/toolset;parser_engine;Parser/Browser;addin/formatter"
 components+=";Tarrow/Report"
 [ -f build-asan/build.ninja ] || cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Release \

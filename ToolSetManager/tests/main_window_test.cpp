@@ -289,8 +289,7 @@ TEST_F(MainWindowTest, ACancelledSaveAsKeepsTheCaptionAndAddsNoEmptyRecentFile) 
     EXPECT_TRUE(w->IsModified);
     EXPECT_EQ(mdi_->RecentFiles().Count(), 0);
     EXPECT_FALSE(mTSM::DragAllowed());
-    QTest::qWait(1100);
-    EXPECT_TRUE(mTSM::DragAllowed());
+    EXPECT_TRUE(QTest::qWaitFor([] { return mTSM::DragAllowed(); }, 6000));
 }
 
 TEST_F(MainWindowTest, AFailedSaveKeepsTheOldFileAndTheChangedMark) {

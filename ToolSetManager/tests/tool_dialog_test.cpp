@@ -163,8 +163,8 @@ TEST_F(ToolDialogTest, HelpEditedWithTheToolBarIsApplied) {
     dialog_->rtHelp->toolButton("bold")->trigger();
     services_->colourAnswers.push_back(QColor(255, 0, 0));
     dialog_->rtHelp->toolButton("color")->trigger();
-    QTest::qWait(150);
-    EXPECT_TRUE(dialog_->Dirty());
+    // The editor reports its change through its selection timer.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog_->Dirty(); }, 5000));
     dialog_->cmdOK->click();
     EXPECT_NE(tool_->HelpString.find("\\b"), std::string::npos);
     EXPECT_NE(tool_->HelpString.find("\\red255\\green0\\blue0"), std::string::npos);

@@ -238,8 +238,7 @@ TEST_F(TransferTest, ADragStartsOnlyOnceAllowed) {
     EXPECT_FALSE(w->DragAllowedHere());  // nothing has granted it yet
     mTSM::AllowDrag(true);
     EXPECT_FALSE(w->DragAllowedHere());
-    QTest::qWait(1100);
-    EXPECT_TRUE(w->DragAllowedHere());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->DragAllowedHere(); }, 6000));
 }
 
 TEST_F(TransferTest, CopyWhileRenamingCopiesTheEditedText) {

@@ -20,8 +20,9 @@ inline constexpr const char* kOutOfProcessProgId = "Mervale.Application";
 
 class InProcessMacroFacility : public MacroFacility {
 public:
-    // The editor's messages go to editorServices (the control's own when
-    // null); macros' MsgBox and InputBox to prompter (Qt dialogs when null).
+    // The editor's file dialogs and messages go to editorServices (when
+    // null, to the IDE's prompter, as the form's own messages do); macros'
+    // MsgBox and InputBox to prompter (Qt dialogs when null).
     explicit InProcessMacroFacility(std::shared_ptr<basic::EditorServices> editorServices = nullptr,
                                     std::shared_ptr<basic::Prompter> prompter = nullptr);
     ~InProcessMacroFacility() override;

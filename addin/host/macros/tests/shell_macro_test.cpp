@@ -78,6 +78,12 @@ TEST_F(ShellMacro, AMacroReachesTheStatusWindowAndTheIdeAndPrintsToStandardOutpu
     EXPECT_EQ(o.err, "");
 }
 
+TEST_F(ShellMacro, TheSampleMacroOfTheDemoListsTheSampleProject) {
+    Outcome o = run({"--macro", KS_SAMPLES_DIR "/macros/ListProject.ksm", kSampleProject});
+    EXPECT_EQ(o.status, 0) << o.err.toStdString();
+    EXPECT_EQ(o.out, "Sample\n  frmMain: 23 lines\n  mMain: 81 lines\n  CCustomer: 40 lines\n3 components listed\n");
+}
+
 TEST_F(ShellMacro, TheStartUpMacroRunsOnceBeforeTheCommandLineMacro) {
     write("macros/Autoexec.ksm", "Sub Main()\r\n  Debug.Print \"autoexec\"\r\nEnd Sub\r\n");
     write("m.ksm", "Sub Main()\r\n  Debug.Print \"main\"\r\nEnd Sub\r\n");

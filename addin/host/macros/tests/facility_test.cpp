@@ -1,0 +1,488 @@
+// The macro facility inside the connected add-in, as the shell has it: the
+// in-process editor form, the start-up macro, messages through the IDE's
+// prompter, the Options, Find Macro and editor-prompt dialogs of Connect,
+// and an out-of-process editor class driven by name.
+#include <gtest/gtest.h>
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "App.h"
+#include "Connect.h"
+#include "InProcessMacroFacility.h"
+#include "Settings.h"
+#include "automation/registry.h"
+#include "basic/editor/macro_document.h"
+#include "frmEditorPrompt.h"
+#include "frmFindMacro.h"
+#include "frmOption.h"
+#include "ideshell/shell.h"
+#include "profile/private_profile.h"
+#include "profile/settings_store.h"
+#include "sample_toolsets.h"
+#include "toolbox_services.h"
+
+using automation::Args;
+using automation::Variant;
+
+namespace {
+
+// Answers questions with a chosen button and keeps what it was shown.
+class AnsweringPrompter : public ide::RecordingPrompter {
+public:
+    int answer = 1;
+    int message(const std::string& text, const std::string& title, int style) override {
+        RecordingPrompter::message(text, title, style);
+        return answer;
+    }
+};
+
+class QuietToolBoxServices : public StandardToolBoxServices {
+public:
+    std::vector<std::string> messages;
+    int message(QWidget*, const std::string& text, const std::string&, int) override {
+        messages.push_back(text);
+        return 1;
+    }
+};
+
+// Runs each modal dialog through a script instead of a user.
+class ScriptedDialogs : public options::OptionsServices {
+public:
+    std::function<void(QDialog&)> script = [](QDialog& d) { d.reject(); };
+    std::vector<std::string> opened;  // class of each dialog run
+    void runModal(QDialog& dialog) override {
+        opened.push_back(dialog.objectName().toStdString());
+        dialog.show();
+        script(dialog);
+    }
+    void showMessage(QWidget*, const std::string&) override {}
+    options::FileOpenAnswer chooseFileToOpen(QWidget*, const options::FileOpenRequest&) override { return {}; }
+    void showHelp(QWidget*, int) override {}
+    std::vector<std::string> drives() override { return {"/"}; }
+};
+
+// The out-of-process editor's class: its members record their calls; Busy
+// answers True a set number of times first.
+class FakeOutOfProcessEditor : public automation::Object {
+public:
+    static inline std::vector<std::string> calls;
+    static inline int busyAnswers = 0;
+    static inline bool busyFails = false;
+    const automation::ClassInfo& classInfo() const override {
+        using T = FakeOutOfProcessEditor;
+        auto record = [](std::string name) {
+            return [name](T&, Args& a) {
+                std::string line = name;
+                for (const Variant& v : a.values()) line += " " + (v.isObject() ? std::string("object") : v.toString());
+                calls.push_back(line);
+                return Variant();
+            };
+        };
+        static const automation::ClassInfo info = automation::ClassBuilder<T>("Application")
+                                                      .method("Quit", record("Quit"))
+                                                      .method("AddExtension", record("AddExtension"))
+                                                      .method("RemoveExtension", record("RemoveExtension"))
+                                                      .method("RunFile", record("RunFile"))
+                                                      .method("Activate", record("Activate"))
+                                                      .property("CanActivate", [](T&) { return Variant(true); })
+                                                      .method("ClearError", record("ClearError"))
+                                                      .method("EditFile", record("EditFile"))
+                                                      .property("Busy",
+                                                                [](T&) {
+                                                                    calls.push_back("Busy");
+                                                                    if (busyFails) automation::raise(462, "Mervale", "The remote server machine does not exist or is unavailable");
+                                                                    return Variant(busyAnswers-- > 0);
+                                                                })
+                                                      .method("Show", record("Show"))
+                                                      .event("Begin")
+                                                      .event("ErrorAlert")
+                                                      .event("MacroEnd")
+                                                      .build();
+        return info;
+    }
+    void fire(const char* name, Args args) { raiseEvent(name, args); }
+};
+
+class Facility : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = dir.path().toStdString();
+        for (const char* sub : {"windows", "macros", "toolsets", "config"}) QDir().mkpath(QString::fromStdString(root + "/" + sub));
+        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(root + "/config"));
+        qputenv("HALVORNEX_WINDOWS_DIR", QByteArray::fromStdString(root + "/windows"));
+        App::setPath(root);
+        ASSERT_TRUE(writeSampleToolSets(root + "/toolsets", nullptr));
+        profile::SaveSetting(ConnectText::kShellApplication, ConnectText::kShellSection, ConnectText::kSplashKey, "0");
+        profile::WritePrivateProfileString("Add-Ins32", ConnectText::kProgId, "1", "vbaddin.ini");
+        Settings::LoadSettings();
+        Settings::MacroPath(root + "/macros");
+        registerConnectClasses();
+        setToolBoxServices(toolBoxServices);
+        setMacroFacilityFactory([this] { return std::make_unique<InProcessMacroFacility>(nullptr, nullptr); });
+        vbe = ide::VBE::create();
+        vbe->setPrompter(prompter);
+        vbe->setClipboard(std::make_shared<ide::MemoryClipboard>());
+        window = std::make_unique<ideshell::MainWindow>(vbe);
+        FakeOutOfProcessEditor::calls.clear();
+        FakeOutOfProcessEditor::busyAnswers = 0;
+        FakeOutOfProcessEditor::busyFails = false;
+    }
+    void TearDown() override {
+        if (vbe) vbe->Addins()->shutdown();
+        window.reset();
+        setMacroFacilityFactory(nullptr);
+        setToolBoxServices(nullptr);
+        App::setPath(std::nullopt);
+    }
+    std::shared_ptr<Connect> start() {
+        vbe->Addins()->startup();
+        auto connect = std::dynamic_pointer_cast<Connect>(vbe->Addins()->Item(Variant(std::string(ConnectText::kProgId)))->Object());
+        if (connect) connect->setDialogServices(dialogs);
+        return connect;
+    }
+    static InProcessMacroFacility& facilityOf(Connect& c) { return dynamic_cast<InProcessMacroFacility&>(*c.Macros()); }
+    std::string write(const std::string& name, const std::string& text) {
+        const std::string path = root + "/" + name;
+        QFile f(QString::fromStdString(path));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text.data(), static_cast<qint64>(text.size()));
+        return path;
+    }
+    std::string read(const std::string& name) {
+        QFile f(QString::fromStdString(root + "/" + name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string("(none)");
+    }
+    static void waitFor(int ms) {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    // A macro that appends a line to a file of the test folder.
+    std::string appending(const std::string& file, const std::string& line) {
+        return "Sub Main()\r\n  Open \"" + root + "/" + file + "\" For Append As #1\r\n  Print #1, \"" + line +
+               "\"\r\n  Close #1\r\nEnd Sub\r\n";
+    }
+    std::vector<std::string> shownTexts() const {
+        std::vector<std::string> out;
+        for (const auto& s : prompter->shown) out.push_back(s.text);
+        return out;
+    }
+
+    QTemporaryDir dir;
+    std::string root;
+    std::shared_ptr<AnsweringPrompter> prompter = std::make_shared<AnsweringPrompter>();
+    std::shared_ptr<QuietToolBoxServices> toolBoxServices = std::make_shared<QuietToolBoxServices>();
+    std::shared_ptr<ScriptedDialogs> dialogs = std::make_shared<ScriptedDialogs>();
+    ide::VBEPtr vbe;
+    std::unique_ptr<ideshell::MainWindow> window;
+};
+
+TEST_F(Facility, TheStartUpMacroRunsOnceAboutASecondAfterStartUp) {
+    write("macros/Autoexec.ksm", appending("ran.txt", "autoexec"));
+    auto connect = start();
+    ASSERT_TRUE(connect);
+    frmMacroEditor& form = *facilityOf(*connect).MacroEditorForm();
+    EXPECT_FALSE(form.form()->isVisible());
+    EXPECT_EQ(form.tmrAutoexec()->interval(), 1000);
+    EXPECT_TRUE(form.tmrAutoexec()->isActive());
+    EXPECT_EQ(read("ran.txt"), "(none)");  // deferred to the event loop
+    waitFor(1300);
+    EXPECT_EQ(read("ran.txt"), "autoexec\r\n");
+    EXPECT_FALSE(form.tmrAutoexec()->isActive());
+    waitFor(1300);
+    EXPECT_EQ(read("ran.txt"), "autoexec\r\n");
+    // Each enabling gives one more attempt; without the file it does nothing.
+    QFile::remove(QString::fromStdString(root + "/macros/Autoexec.ksm"));
+    form.AutoexecMacro();
+    form.tmrAutoexec_Timer();
+    EXPECT_FALSE(form.tmrAutoexec()->isActive());
+    EXPECT_EQ(read("ran.txt"), "autoexec\r\n");
+    EXPECT_TRUE(prompter->shown.empty());
+}
+
+TEST_F(Facility, AToolRunHasTheExtensionsAndItsErrorIsShownButTheStartUpMacrosIsNot) {
+    write("macros/Autoexec.ksm", "Sub Main()\r\n  x = 1 / 0\r\nEnd Sub\r\n");
+    auto connect = start();
+    ASSERT_TRUE(connect);
+    frmMacroEditor& form = *facilityOf(*connect).MacroEditorForm();
+    form.tmrAutoexec_Timer();
+    EXPECT_TRUE(prompter->shown.empty());
+    EXPECT_FALSE(form.form()->isVisible());
+
+    const std::string tool = write("tool.ksm",
+                                   "Sub Main()\r\n  Status.Message = \"from the tool\"\r\n"
+                                   "  Open \"" + root + "/out.txt\" For Output As #1\r\n"
+                                   "  Print #1, VBIDE.VBProjects.Count\r\n  Close #1\r\n  Err.Raise 5\r\nEnd Sub\r\n");
+    vbe->VBProjects()->Add("Project1");
+    connect->RunMacroInProcess(tool, 0, "");
+    EXPECT_EQ(connect->StatusDocument()->Message(), "from the tool");
+    EXPECT_EQ(read("out.txt"), " 1 \r\n");
+    ASSERT_EQ(prompter->shown.size(), 1u);
+    EXPECT_EQ(prompter->shown[0].text, "Error Running Macro\r\nInvalid procedure call or argument at line 6 in file '" + tool + "'");
+    EXPECT_EQ(prompter->shown[0].title, "VB Halvornex");
+    EXPECT_EQ(prompter->shown[0].style, 16);
+    EXPECT_TRUE(form.form()->isVisible());
+    EXPECT_FALSE(form.StartedByTool());
+}
+
+TEST_F(Facility, EditSelectsAnOpenDocumentAndOpensOthers) {
+    auto connect = start();
+    ASSERT_TRUE(connect);
+    frmMacroEditor& form = *facilityOf(*connect).MacroEditorForm();
+    const std::string a = write("a.ksm", "Sub Main()\r\nEnd Sub\r\n");
+    const std::string b = write("b.ksm", "Sub Main()\r\nEnd Sub\r\n");
+    struct Step {
+        std::string file;
+        int documents, current;
+    } steps[] = {{a, 1, 1}, {b, 2, 2}, {a, 2, 1}, {b, 2, 2}};
+    for (const Step& s : steps) {
+        connect->EditInProcess(s.file);
+        EXPECT_EQ(form.SBP()->documentCount(), s.documents);
+        EXPECT_EQ(form.SBP()->currentIndex(), s.current);
+    }
+    EXPECT_TRUE(form.form()->isVisible());
+    EXPECT_EQ(form.form()->windowTitle(), "VB Halvornex - [b.ksm]");
+    // A file that cannot be read opens nothing and says so through the IDE.
+    connect->EditInProcess(root + "/missing.ksm");
+    EXPECT_EQ(form.SBP()->documentCount(), 2);
+    EXPECT_EQ(form.SBP()->currentIndex(), 2);
+    ASSERT_EQ(prompter->shown.size(), 1u);
+    EXPECT_EQ(prompter->shown[0].text, "Cannot open the file \"" + root + "/missing.ksm\".");
+}
+
+TEST_F(Facility, OnlyARunFromTheVisibleEditorAsksToSaveAChangedDocument) {
+    auto connect = start();
+    ASSERT_TRUE(connect);
+    frmMacroEditor& form = *facilityOf(*connect).MacroEditorForm();
+    const std::string file = write("edited.ksm", "Sub Main()\r\nEnd Sub\r\n");
+    connect->EditInProcess(file);
+    basic::MacroDocument* doc = form.SBP()->currentDocument();
+    ASSERT_TRUE(doc);
+    doc->moveCursor(QTextCursor::End);
+    doc->insertPlainText("' typed\n");  // as the user types
+    ASSERT_TRUE(doc->isDirty());
+
+    // Run by a tool: never asked.
+    connect->RunMacroInProcess(file, 0, "");
+    EXPECT_TRUE(prompter->shown.empty());
+    // Run from the editor, answered No: asked, nothing saved.
+    prompter->answer = 7;
+    form.SBP()->runCurrent();
+    ASSERT_EQ(prompter->shown.size(), 1u);
+    EXPECT_EQ(prompter->shown[0].text, "Would you like to save now?");
+    EXPECT_EQ(prompter->shown[0].style, 36);
+    EXPECT_TRUE(doc->isDirty());
+    // Answered Yes: the document is saved before it runs.
+    prompter->answer = 6;
+    form.SBP()->runCurrent();
+    EXPECT_EQ(prompter->shown.size(), 2u);
+    EXPECT_FALSE(doc->isDirty());
+    EXPECT_EQ(read("edited.ksm"), "Sub Main()\r\nEnd Sub\r\n' typed\r\n");
+    // Hidden editor: not asked.
+    doc->insertPlainText("' more\n");
+    form.form()->close();
+    form.SBP()->runCurrent();
+    EXPECT_EQ(prompter->shown.size(), 2u);
+}
+
+TEST_F(Facility, TheCloseBoxHidesAndShutDownKeepsThePlace) {
+    auto connect = start();
+    ASSERT_TRUE(connect);
+    std::shared_ptr<frmMacroEditor> form = facilityOf(*connect).MacroEditorForm();
+    connect->ShowInProcessEditor();
+    ASSERT_TRUE(form->form()->isVisible());
+    form->form()->move(40, 30);
+    EXPECT_FALSE(form->form()->close());
+    EXPECT_FALSE(form->form()->isVisible());
+    ASSERT_TRUE(form->form());
+
+    vbe->Addins()->shutdown();
+    EXPECT_FALSE(form->form());
+    EXPECT_FALSE(form->Connector());
+    const auto placed = profile::GetAllSettings(Settings::kAppName, "Macro Editor");
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : placed) keys.push_back(key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"Left", "Top", "Height", "Width"}));
+}
+
+TEST_F(Facility, TheToolBoxDialogsOpenThroughTheDialogServices) {
+    auto connect = start();
+    ASSERT_TRUE(connect);
+    struct Case {
+        const char* click;  // the editor prompt's button, or "" to close it
+        int result;
+    } cases[] = {{"cmdInProcess", 1}, {"cmdOutOfProcess", 2}, {"", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.click);
+        dialogs->script = [&c](QDialog& d) {
+            auto* prompt = dynamic_cast<frmEditorPrompt*>(&d);
+            ASSERT_TRUE(prompt);
+            EXPECT_EQ(d.windowTitle(), "Macro Editor");
+            const QRect screen = d.screen()->geometry();
+            EXPECT_NEAR(d.frameGeometry().center().x(), screen.center().x(), 1);
+            EXPECT_NEAR(d.frameGeometry().center().y(), screen.center().y(), 1);
+            if (*c.click) QTest::mouseClick(d.findChild<QPushButton*>(c.click), Qt::LeftButton);
+            else d.reject();
+            EXPECT_FALSE(d.isVisible());
+        };
+        EXPECT_EQ(connect->PromptForEditor(), c.result);
+    }
+    dialogs->script = [](QDialog& d) { d.reject(); };
+    dialogs->opened.clear();
+    connect->ShowOptionsDialog();
+    EXPECT_FALSE(connect->FindMacro());
+    EXPECT_EQ(dialogs->opened, (std::vector<std::string>{"frmOption", "frmFindMacro"}));
+    EXPECT_TRUE(toolBoxServices->messages.empty());
+}
+
+TEST_F(Facility, TheOutOfProcessEditorIsDrivenByNameAndItsEventsReachTheToolBox) {
+    automation::Registry::instance().registerClass(macros::kOutOfProcessProgId,
+                                                   [] { return std::make_shared<FakeOutOfProcessEditor>(); });
+    FakeOutOfProcessEditor::busyAnswers = 2;
+    Settings::RunOutOfProcess(true);
+    auto connect = start();
+    ASSERT_TRUE(connect);
+    ASSERT_TRUE(connect->HasOutOfProcessEngine());
+    EXPECT_TRUE(toolBoxServices->messages.empty());
+    auto& calls = FakeOutOfProcessEditor::calls;
+    ASSERT_GE(calls.size(), 5u);
+    EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + 2),
+              (std::vector<std::string>{"AddExtension Status. object", "AddExtension +VBIDE. object"}));
+    // Busy is read until it answers False.
+    EXPECT_EQ(std::vector<std::string>(calls.end() - 3, calls.end()), (std::vector<std::string>{"Busy", "Busy", "Busy"}));
+
+    calls.clear();
+    const std::string file = write("macros/far.ksm", "Sub Main()\r\nEnd Sub\r\n");
+    connect->RunMacroOutOfProcess(file, automation::Collection::create());
+    connect->EditOutOfProcess(file);
+    connect->ShowOutOfProcessEditor();
+    EXPECT_EQ(calls, (std::vector<std::string>{"RunFile " + file, "EditFile " + file, "Show"}));
+
+    calls.clear();
+    auto editor = std::dynamic_pointer_cast<FakeOutOfProcessEditor>(facilityOf(*connect).OutOfProcessEngine());
+    ASSERT_TRUE(editor);
+    dobMainForm* toolBox = connect->ToolBoxDocument()->form();
+    connect->ToolBoxDocument()->MacroBeginEvent();
+    ASSERT_TRUE(toolBox->imgTool(ToolBox::kStopButton)->isEnabled());
+    editor->fire("ErrorAlert", Args{Variant(std::string("far.ksm")), Variant(int32_t(3)), Variant(std::string("Overflow"))});
+    ASSERT_EQ(prompter->shown.size(), 1u);
+    EXPECT_EQ(prompter->shown[0].text, "Error Running Macro\r\nOverflow at line 3 in file 'far.ksm'");
+    EXPECT_EQ(prompter->shown[0].style, 16);
+    EXPECT_EQ(calls, (std::vector<std::string>{"ClearError"}));
+    EXPECT_FALSE(toolBox->imgTool(ToolBox::kStopButton)->isEnabled());
+    connect->ToolBoxDocument()->MacroBeginEvent();
+    editor->fire("MacroEnd", Args{});
+    EXPECT_FALSE(toolBox->imgTool(ToolBox::kStopButton)->isEnabled());
+
+    calls.clear();
+    vbe->Addins()->shutdown();
+    EXPECT_EQ(calls, (std::vector<std::string>{"Quit"}));
+}
+
+}  // namespace
+
+namespace {
+
+// Every file a sample tool names is found where the tool box looks, with
+// the samples folder as the macro folder and its tool sets beside it.
+TEST_F(Facility, EverySampleToolFindsItsFile) {
+    Settings::MacroPath(KS_SAMPLES_DIR);
+    Settings::ToolsetPath(KS_SAMPLES_DIR "/toolsets");
+    auto connect = start();
+    ASSERT_TRUE(connect);
+    int files = 0;
+    for (const char* set : {"default.kst", "events.kst"}) {
+        auto tools = CVBHTools::create();
+        ASSERT_TRUE(tools->Load(KS_SAMPLES_DIR "/toolsets/" + std::string(set)));
+        for (int32_t i = 1; i <= tools->Count(); ++i) {
+            CVBHToolPtr tool = tools->Item(Variant(i));
+            if (tool->ToolType != CVBHTool::Macro && tool->ToolType != CVBHTool::TextFile) continue;
+            SCOPED_TRACE(tool->Description);
+            const std::string found = connect->ResolveInMacroPath(tool->FileName);
+            EXPECT_FALSE(found.empty());
+            EXPECT_EQ(found.rfind(KS_SAMPLES_DIR, 0), 0u) << found;
+            ++files;
+        }
+    }
+    EXPECT_EQ(files, 5);  // four macros and ReadMe.txt
+}
+
+}  // namespace
+
+namespace {
+
+CVBHToolPtr macroTool(const std::string& description, const std::string& file, int32_t events,
+                      const std::string& commandLine = "") {
+    auto t = CVBHTool::create();
+    t->Description = description;
+    t->ToolType = CVBHTool::Macro;
+    t->FileName = file;
+    t->VBEvents = events;
+    t->CommandLine = commandLine;
+    t->Enabled = true;
+    return t;
+}
+
+TEST_F(Facility, TheToolBoxRunsAMacroToolInProcessAndAnIdeEventRunsTheSubscribedOne) {
+    auto connect = start();
+    ASSERT_TRUE(connect);
+    write("macros/tool.ksm",
+          "Sub Main()\r\n  Open \"" + root + "/log.txt\" For Append As #1\r\n"
+          "  Print #1, \"ran with \"; VBIDE.VBProjects.Count; \"project(s)\"\r\n  Close #1\r\nEnd Sub\r\n");
+    vbe->VBProjects()->Add("Project1");
+    dobMain& toolBox = *connect->ToolBoxDocument();
+    toolBox.RunTool(macroTool("Log It", "tool.ksm", 0));
+    EXPECT_EQ(read("log.txt"), "ran with  1 project(s)\r\n");
+    EXPECT_EQ(connect->StatusDocument()->Message(), "Log It complete");
+    EXPECT_FALSE(toolBox.form()->imgTool(ToolBox::kStopButton)->isEnabled());
+    EXPECT_TRUE(prompter->shown.empty());
+
+    // Subscribed to a component being added: the model's event runs it.
+    auto tools = CVBHTools::create();
+    tools->Add(macroTool("On Add", "tool.ksm", VBEventBit::byName("Components_ItemAdded")->mask()));
+    tools->Add(macroTool("On Remove", "other.ksm", VBEventBit::byName("Components_ItemRemoved")->mask()));
+    connect->SetEventTools(tools);
+    vbe->VBProjects()->Item(Variant(int32_t(1)))->VBComponents()->Add(ide::vbext_ct_StdModule);
+    EXPECT_EQ(read("log.txt"), "ran with  1 project(s)\r\nran with  1 project(s)\r\n");
+    EXPECT_TRUE(toolBoxServices->messages.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Facility, AnOutOfProcessEditorThatCannotBeCreatedOrSetUpTurnsTheSettingOff) {
+    struct Case {
+        const char* name;
+        bool registered;
+    } cases[] = {{"class not registered", false}, {"set-up fails", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.registered) {
+            automation::Registry::instance().registerClass(macros::kOutOfProcessProgId,
+                                                           [] { return std::make_shared<FakeOutOfProcessEditor>(); });
+            FakeOutOfProcessEditor::busyFails = true;
+        }
+        toolBoxServices->messages.clear();
+        Settings::RunOutOfProcess(true);
+        auto connect = start();
+        ASSERT_TRUE(connect);
+        ASSERT_EQ(toolBoxServices->messages.size(), 1u);
+        EXPECT_EQ(toolBoxServices->messages[0].rfind("An error occurred while attempting to create and initialize", 0), 0u);
+        EXPECT_FALSE(Settings::RunOutOfProcess());
+        EXPECT_FALSE(connect->HasOutOfProcessEngine());
+        EXPECT_FALSE(facilityOf(*connect).OutOfProcessEngine());
+        EXPECT_TRUE(connect->ToolBoxDocument());
+        vbe->Addins()->shutdown();
+    }
+}
+
+}  // namespace

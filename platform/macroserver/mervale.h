@@ -1,0 +1,85 @@
+// The add-in's side of the out-of-process macro editor: the object created
+// by the ProgID "Mervale.Application". Creating it starts the editor program
+// as a child process, joined to it by a socket pair that only the two hold,
+// and waits (a bounded time) for the child to say it is ready. Its members
+// travel to the child by name; the child's events (Begin, ErrorAlert,
+// MacroEnd) come back through the Qt event loop, which also serves the
+// calls that macros in the child make on the extension objects.
+//
+// A child that dies or a pipe that breaks while a macro runs ends that run
+// with one MacroEnd; the next call starts a new child and hands it the
+// extensions again.
+#pragma once
+
+#include <sys/types.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "automation/object.h"
+
+class QSocketNotifier;
+
+namespace macroserver {
+
+class Channel;
+
+struct MacroServerOptions {
+    // The editor program; empty: "mervale" beside the running program.
+    std::string program;
+    // How long a start may take before creation fails.
+    int startTimeoutMs = 5000;
+    // How long a call may wait for its answer before the child is given up.
+    int callTimeoutMs = 30000;
+    // Further arguments for the program (tests use its test options).
+    std::vector<std::string> extraArguments;
+};
+
+void setMacroServerOptions(MacroServerOptions options);
+const MacroServerOptions& macroServerOptions();
+std::string defaultMacroServerProgram();
+
+// Registers "Mervale.Application".
+void registerMacroServerClasses();
+
+class MervaleApplication : public automation::Object {
+public:
+    MervaleApplication();
+    ~MervaleApplication() override;
+    const automation::ClassInfo& classInfo() const override;
+
+    // Starts the child (raises when it cannot be started or does not answer
+    // in time). Members start it themselves when there is none.
+    void start();
+
+    void Quit();
+    void AddExtension(const std::string& name, const automation::ObjectPtr& item);
+    void RemoveExtension(const std::string& name);
+    void RunFile(const std::string& path);
+    void Activate();
+    bool CanActivate();
+    void ClearError();
+    void EditFile(const std::string& path);
+    bool Busy();
+    void Show();
+
+    // The running child's process id, 0 when there is none.
+    pid_t childPid() const { return pid_; }
+
+private:
+    automation::Variant forward(const char* name, automation::CallKind kind, automation::Args& args);
+    void ensureStarted();
+    void onEvent(const std::string& name, std::vector<automation::Variant>& args);
+    void onBroken();
+    void stopChild(bool ask);
+    void deliver(std::function<void()> what);
+
+    std::shared_ptr<Channel> channel_;
+    std::unique_ptr<QSocketNotifier> notifier_;
+    pid_t pid_ = 0;
+    int runs_ = 0;  // RunFile calls whose end has not come back yet
+    std::vector<std::pair<std::string, automation::ObjectPtr>> extensions_;
+};
+
+}  // namespace macroserver

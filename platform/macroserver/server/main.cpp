@@ -1,0 +1,137 @@
+// mervale: the out-of-process macro editor. The add-in starts it with
+// --pipe-fd=N, the number of its end of a socket pair; the program says it
+// is ready on it and then serves the add-in's calls until told to quit or
+// until the add-in's end closes. Started without a pipe it is a plain
+// macro editor over the files named.
+//
+// Test options: --handshake-delay=MS waits before saying it is ready;
+// --grab=PATH saves a picture of the window each time it is shown.
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <csignal>
+#include <cstdio>
+#include <string>
+
+#include "basic/editor/macro_editor.h"
+#include "macroserver/channel.h"
+#include "server/editor_service.h"
+
+namespace {
+
+// MsgBox and InputBox of macros, shown by the editor.
+class DialogPrompter : public basic::Prompter {
+public:
+    explicit DialogPrompter(QWidget* parent) : parent_(parent) {}
+
+    int msgBox(const std::string& prompt, int buttons, const std::string& title) override {
+        using B = QMessageBox::StandardButton;
+        QMessageBox::StandardButtons set;
+        switch (buttons & 7) {
+        case 1: set = B::Ok | B::Cancel; break;
+        case 2: set = B::Abort | B::Retry | B::Ignore; break;
+        case 3: set = B::Yes | B::No | B::Cancel; break;
+        case 4: set = B::Yes | B::No; break;
+        case 5: set = B::Retry | B::Cancel; break;
+        default: set = B::Ok; break;
+        }
+        QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(title.empty() ? "Mervale" : title),
+                        QString::fromStdString(prompt), set, parent_);
+        switch (box.exec()) {
+        case B::Cancel: return 2;
+        case B::Abort: return 3;
+        case B::Retry: return 4;
+        case B::Ignore: return 5;
+        case B::Yes: return 6;
+        case B::No: return 7;
+        default: return 1;
+        }
+    }
+    std::optional<std::string> inputBox(const std::string& prompt, const std::string& title,
+                                        const std::string& defaultText) override {
+        bool ok = false;
+        QString text = QInputDialog::getText(parent_, QString::fromStdString(title), QString::fromStdString(prompt),
+                                             QLineEdit::Normal, QString::fromStdString(defaultText), &ok);
+        if (!ok) return std::nullopt;
+        return text.toStdString();
+    }
+
+private:
+    QWidget* parent_;
+};
+
+bool option(const std::string& arg, const char* name, std::string& value) {
+    std::string prefix = std::string(name) + "=";
+    if (arg.rfind(prefix, 0) != 0) return false;
+    value = arg.substr(prefix.size());
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int pipeFd = -1;
+    int delayMs = 0;
+    QString grabPath;
+    QStringList files;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i], value;
+        try {
+            if (option(arg, "--pipe-fd", value)) pipeFd = std::stoi(value);
+            else if (option(arg, "--handshake-delay", value)) delayMs = std::stoi(value);
+            else if (option(arg, "--grab", value)) grabPath = QString::fromLocal8Bit(value.c_str());
+            else files << QString::fromLocal8Bit(arg.c_str());
+        } catch (const std::exception&) {
+            std::fprintf(stderr, "mervale: bad option %s\n", arg.c_str());
+            return 2;
+        }
+    }
+    // The editor lives no longer than the add-in that started it.
+    if (pipeFd >= 0) ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+
+    QApplication app(argc, argv);
+    basic::MacroEditor editor;
+    editor.setPrompter(std::make_shared<DialogPrompter>(&editor));
+    editor.resize(720, 480);
+    editor.setWindowTitle(editor.caption());
+
+    if (pipeFd < 0) {
+        for (const QString& f : files) editor.openDocument(f);
+        editor.show();
+        return app.exec();
+    }
+
+    auto channel = macroserver::Channel::open(pipeFd);
+    auto service = std::make_shared<macroserver::EditorService>(editor, channel);
+    service->setGrabPath(grabPath);
+    channel->setRoot(service);
+    channel->setBrokenHandler([&editor] {
+        // The add-in is gone: stop what runs and end.
+        editor.setRunning(false);
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); });
+    });
+    QSocketNotifier notifier(pipeFd, QSocketNotifier::Read);
+    QObject::connect(&notifier, &QSocketNotifier::activated, [&channel, &notifier] {
+        if (!channel->pump()) notifier.setEnabled(false);
+    });
+    QObject::connect(&editor, &basic::MacroEditor::FileExit, [&editor] { editor.window()->hide(); });
+
+    auto hello = [&channel] {
+        try {
+            channel->sendHello(static_cast<std::uint32_t>(::getpid()));
+        } catch (const std::exception&) {
+            QCoreApplication::quit();
+        }
+    };
+    if (delayMs > 0) QTimer::singleShot(delayMs, &app, hello);
+    else hello();
+    int rc = app.exec();
+    editor.shutdown();
+    channel->setRoot(nullptr);
+    return rc;
+}

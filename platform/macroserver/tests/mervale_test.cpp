@@ -1,0 +1,368 @@
+// The out-of-process editor as a real second process: the tests create
+// "Mervale.Application", which starts the built mervale program.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "automation/error.h"
+#include "automation/registry.h"
+#include "basic/engine.h"
+#include "macroserver/mervale.h"
+
+namespace {
+
+using automation::Args;
+using automation::Variant;
+using macroserver::MervaleApplication;
+
+const int kWait = 15000;
+
+QCoreApplication& app() {
+    static int argc = 1;
+    static char name[] = "macroserver_tests";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication* instance = new QCoreApplication(argc, argv);
+    return *instance;
+}
+
+// "Status.": the status window's stand-in.
+class StatusObject : public automation::Object {
+public:
+    const automation::ClassInfo& classInfo() const override {
+        static const automation::ClassInfo info =
+            automation::ClassBuilder<StatusObject>("dobStatus")
+                .property("Message", [](StatusObject& s) { return Variant(s.message); },
+                          [](StatusObject& s, const Variant& v) { s.message = v.toString(); })
+                .property("Go", [](StatusObject& s) { return Variant(s.go); })
+                .build();
+        return info;
+    }
+    std::string message;
+    bool go = false;
+};
+
+// "=": the macro helper's stand-in. CountOf calls back into the object the
+// macro passes, while the macro waits for its answer.
+class HelperObject : public automation::Object {
+public:
+    const automation::ClassInfo& classInfo() const override {
+        static const automation::ClassInfo info =
+            automation::ClassBuilder<HelperObject>("ksMacroHelp")
+                .method("Add", [](HelperObject&, Args& a) { return Variant(a.get(0).toLong() + a.get(1).toLong()); })
+                .method("Twice", [](HelperObject&, Args& a) {
+                    a.ref(0) = Variant(a.get(0).toLong() * 2);
+                    return Variant();
+                })
+                .method("CountOf", [](HelperObject&, Args& a) {
+                    Args none;
+                    return automation::invoke(a.get(0), "Count", automation::CallKind::Get, none);
+                })
+                .build();
+        return info;
+    }
+};
+
+// "+VBIDE.": the IDE root's stand-in, with one enumeration.
+class IdeObject : public automation::Object, public basic::EnumerationSource {
+public:
+    const automation::ClassInfo& classInfo() const override {
+        static const automation::ClassInfo info =
+            automation::ClassBuilder<IdeObject>("VBE").property("Version", [](IdeObject&) { return Variant("5.00"); }).build();
+        return info;
+    }
+    std::vector<std::pair<std::string, int32_t>> enumerations() const override { return {{"vbext_ct_ClassModule", 2}}; }
+};
+
+class MervaleTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        app();
+        ASSERT_TRUE(dir_.isValid());
+        macroserver::MacroServerOptions o;
+        o.program = KS_BIN_DIR "/mervale";
+        o.startTimeoutMs = kWait;
+        o.callTimeoutMs = kWait;
+        macroserver::setMacroServerOptions(o);
+        macroserver::registerMacroServerClasses();
+    }
+    void TearDown() override { macroserver::setMacroServerOptions({}); }
+
+    std::shared_ptr<MervaleApplication> create() {
+        auto object = std::dynamic_pointer_cast<MervaleApplication>(automation::createObject("Mervale.Application"));
+        EXPECT_TRUE(object);
+        object->connectEvent("MacroEnd", [this](Args&) { ++ends_; });
+        object->connectEvent("Begin", [this](Args&) { ++begins_; });
+        object->connectEvent("ErrorAlert", [this](Args& a) {
+            ++errors_;
+            errorFile_ = a.get(0).toString();
+            errorLine_ = a.get(1).toLong();
+            errorText_ = a.get(2).toString();
+            lineType_ = a.get(1).type();
+        });
+        return object;
+    }
+    // The three extensions of the add-in, in its order.
+    void addExtensions(automation::Object& editor) {
+        for (auto& [name, item] : std::vector<std::pair<std::string, automation::ObjectPtr>>{
+                 {"Status.", status_}, {"+VBIDE.", ide_}, {"=", helper_}}) {
+            Args a{Variant(name), Variant(item)};
+            editor.call("AddExtension", a);
+        }
+    }
+    std::string macro(const char* name, const std::string& text) {
+        QString path = dir_.filePath(QString::fromLatin1(name));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text.data(), static_cast<qint64>(text.size()));
+        return path.toStdString();
+    }
+    void runFile(automation::Object& editor, const std::string& path) {
+        Args a{Variant(path)};
+        editor.call("RunFile", a);
+    }
+    bool waitForEnds(int n) { return QTest::qWaitFor([&] { return ends_ + errors_ >= n; }, kWait); }
+    static bool alive(pid_t pid) { return ::kill(pid, 0) == 0; }
+
+    QTemporaryDir dir_;
+    std::shared_ptr<StatusObject> status_ = std::make_shared<StatusObject>();
+    std::shared_ptr<HelperObject> helper_ = std::make_shared<HelperObject>();
+    std::shared_ptr<IdeObject> ide_ = std::make_shared<IdeObject>();
+    int ends_ = 0, errors_ = 0, begins_ = 0;
+    std::string errorFile_, errorText_;
+    int32_t errorLine_ = -1;
+    automation::VarType lineType_ = automation::VarType::Empty;
+};
+
+TEST_F(MervaleTest, CreationStartsTheEditorAndWaitsForItsHandshake) {
+    auto editor = create();
+    ASSERT_TRUE(editor);
+    const pid_t pid = editor->childPid();
+    ASSERT_GT(pid, 0);
+    EXPECT_TRUE(alive(pid));
+    EXPECT_FALSE(editor->get("Busy").toBool());
+    EXPECT_FALSE(editor->get("CanActivate").toBool());
+    EXPECT_EQ(editor->classInfo().memberNames(),
+              (std::vector<std::string>{"Quit", "AddExtension", "RemoveExtension", "RunFile", "Activate", "CanActivate",
+                                        "ClearError", "EditFile", "Busy", "Show"}));
+    EXPECT_EQ(editor->classInfo().events, (std::vector<std::string>{"Begin", "ErrorAlert", "MacroEnd"}));
+}
+
+TEST_F(MervaleTest, AMacroCallsBackIntoTheExtensionObjects) {
+    auto editor = create();
+    addExtensions(*editor);
+    std::string path = macro("callback.ksm",
+                             "Sub Main()\r\n"
+                             "    Dim x, c As New Collection\r\n"
+                             "    x = 21\r\n"
+                             "    Twice x\r\n"
+                             "    c.Add \"one\"\r\n"
+                             "    c.Add \"two\"\r\n"
+                             "    Status.Message = Add(2, 3) & \" \" & x & \" \" & VBIDE.Version & \" \" & vbext_ct_ClassModule & \" \" & CountOf(c)\r\n"
+                             "End Sub\r\n");
+    runFile(*editor, path);
+    ASSERT_TRUE(waitForEnds(1));
+    EXPECT_EQ(errors_, 0) << errorText_;
+    EXPECT_EQ(ends_, 1);
+    EXPECT_EQ(begins_, 1);
+    EXPECT_EQ(status_->message, "5 42 5.00 2 2");
+}
+
+TEST_F(MervaleTest, RunFileReturnsAtOnceAndTheEventLoopServesTheMacro) {
+    auto editor = create();
+    addExtensions(*editor);
+    std::string path = macro("wait.ksm",
+                             "Sub Main()\r\n"
+                             "    Status.Message = \"started\"\r\n"
+                             "    Do While Not Status.Go\r\n"
+                             "        DoEvents\r\n"
+                             "    Loop\r\n"
+                             "    Status.Message = \"finished\"\r\n"
+                             "End Sub\r\n");
+    runFile(*editor, path);
+    // The macro cannot end before the add-in lets it go.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return status_->message == "started"; }, kWait));
+    EXPECT_TRUE(editor->get("Busy").toBool());
+    EXPECT_TRUE(editor->get("CanActivate").toBool());
+    EXPECT_EQ(ends_, 0);
+    status_->go = true;
+    ASSERT_TRUE(waitForEnds(1));
+    EXPECT_EQ(status_->message, "finished");
+    EXPECT_EQ(ends_, 1);
+    EXPECT_FALSE(editor->get("Busy").toBool());
+    EXPECT_FALSE(editor->get("CanActivate").toBool());
+}
+
+TEST_F(MervaleTest, AFailedMacroRaisesErrorAlertWithFileLineAndText) {
+    auto editor = create();
+    addExtensions(*editor);
+    const struct {
+        const char* name;
+        std::string text;
+        int32_t line;
+        const char* message;
+    } cases[] = {
+        {"divide.ksm", "Sub Main()\r\n    Dim x\r\n    x = 1 / 0\r\nEnd Sub\r\n", 3, "Division by zero"},
+        {"missing_member.ksm", "Sub Main()\r\n    Status.Nonsense = 1\r\nEnd Sub\r\n", 2, "Object doesn't support this property or method"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = macro(c.name, c.text);
+        runFile(*editor, path);
+        ASSERT_TRUE(waitForEnds(++n));
+        EXPECT_EQ(errors_, n);
+        EXPECT_EQ(ends_, 0);
+        EXPECT_EQ(errorFile_, path);
+        EXPECT_EQ(errorLine_, c.line);
+        EXPECT_EQ(lineType_, automation::VarType::Long);
+        EXPECT_EQ(errorText_, c.message);
+        editor->call("ClearError");
+    }
+    // A file that is not there fails the same way, at line 0.
+    const std::string gone = dir_.filePath("gone.ksm").toStdString();
+    runFile(*editor, gone);
+    ASSERT_TRUE(waitForEnds(++n));
+    EXPECT_EQ(errorFile_, gone);
+    EXPECT_EQ(errorLine_, 0);
+    EXPECT_EQ(errorText_, "File not found");
+}
+
+TEST_F(MervaleTest, RunsGivenWhileOneRunsEachEndOnce) {
+    auto editor = create();
+    addExtensions(*editor);
+    std::string slow = macro("slow.ksm",
+                             "Sub Main()\r\n    Do While Not Status.Go\r\n        DoEvents\r\n    Loop\r\nEnd Sub\r\n");
+    std::string quick = macro("quick.ksm", "Sub Main()\r\n    Status.Message = Status.Message & \"q\"\r\nEnd Sub\r\n");
+    runFile(*editor, slow);
+    runFile(*editor, quick);
+    runFile(*editor, quick);
+    QTest::qWait(200);
+    EXPECT_EQ(ends_, 0);
+    status_->go = true;
+    ASSERT_TRUE(waitForEnds(3));
+    QTest::qWait(200);
+    EXPECT_EQ(ends_, 3);
+    EXPECT_EQ(status_->message, "qq");
+}
+
+TEST_F(MervaleTest, QuitEndsTheChildAndTheNextUseStartsAnother) {
+    auto editor = create();
+    addExtensions(*editor);
+    const pid_t first = editor->childPid();
+    editor->call("Quit");
+    EXPECT_EQ(editor->childPid(), 0);
+    EXPECT_FALSE(alive(first));  // ended and reaped, no zombie left
+    // The new child has the extensions of the old one.
+    std::string path = macro("after.ksm", "Sub Main()\r\n    Status.Message = \"again \" & Add(1, 1)\r\nEnd Sub\r\n");
+    runFile(*editor, path);
+    EXPECT_NE(editor->childPid(), first);
+    EXPECT_GT(editor->childPid(), 0);
+    ASSERT_TRUE(waitForEnds(1));
+    EXPECT_EQ(status_->message, "again 2");
+}
+
+TEST_F(MervaleTest, AChildKilledDuringARunEndsTheRunOnceAndIsReplaced) {
+    auto editor = create();
+    addExtensions(*editor);
+    std::string path = macro("forever.ksm",
+                             "Sub Main()\r\n    Status.Message = \"looping\"\r\n    Do\r\n        DoEvents\r\n    Loop\r\nEnd Sub\r\n");
+    runFile(*editor, path);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return status_->message == "looping"; }, kWait));
+    const pid_t first = editor->childPid();
+    ASSERT_EQ(::kill(first, SIGKILL), 0);
+    ASSERT_TRUE(waitForEnds(1));
+    QTest::qWait(300);
+    EXPECT_EQ(ends_, 1);
+    EXPECT_EQ(errors_, 0);
+    EXPECT_FALSE(alive(first));
+
+    std::string quick = macro("quick.ksm", "Sub Main()\r\n    Status.Message = \"new child\"\r\nEnd Sub\r\n");
+    runFile(*editor, quick);
+    EXPECT_NE(editor->childPid(), first);
+    ASSERT_TRUE(waitForEnds(2));
+    EXPECT_EQ(status_->message, "new child");
+}
+
+TEST_F(MervaleTest, AStartPastTheBoundFailsCreation) {
+    macroserver::MacroServerOptions o = macroserver::macroServerOptions();
+    o.startTimeoutMs = 300;
+    o.extraArguments = {"--handshake-delay=5000"};
+    macroserver::setMacroServerOptions(o);
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        automation::createObject("Mervale.Application");
+        FAIL() << "created";
+    } catch (const automation::Error& e) {
+        EXPECT_EQ(e.number(), 429);
+        EXPECT_NE(e.description().find("300 ms"), std::string::npos) << e.description();
+    }
+    EXPECT_LT(clock.elapsed(), 3000);
+    // The child that was too slow is gone and reaped.
+    EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
+
+    // A slow start within the bound is fine.
+    o.startTimeoutMs = kWait;
+    o.extraArguments = {"--handshake-delay=300"};
+    macroserver::setMacroServerOptions(o);
+    auto editor = create();
+    EXPECT_FALSE(editor->get("Busy").toBool());
+}
+
+TEST_F(MervaleTest, AProgramThatIsNotThereFailsCreation) {
+    macroserver::MacroServerOptions o = macroserver::macroServerOptions();
+    o.program = dir_.filePath("no-such-editor").toStdString();
+    macroserver::setMacroServerOptions(o);
+    try {
+        automation::createObject("Mervale.Application");
+        FAIL() << "created";
+    } catch (const automation::Error& e) {
+        EXPECT_EQ(e.number(), 429);
+        EXPECT_NE(e.description().find("no-such-editor"), std::string::npos);
+    }
+}
+
+TEST_F(MervaleTest, EditFileAndShowBringUpTheEditorWindow) {
+    const QString shot = dir_.filePath("editor.png");
+    macroserver::MacroServerOptions o = macroserver::macroServerOptions();
+    o.extraArguments = {"--grab=" + shot.toStdString()};
+    macroserver::setMacroServerOptions(o);
+    auto editor = create();
+    std::string path = macro("shown.ksm",
+                             "' Shown in the editor\r\nSub Main()\r\n    Status.Message = \"Hello from the editor\"\r\nEnd Sub\r\n");
+    Args edit{Variant(path)};
+    editor->call("EditFile", edit);
+    QImage picture(shot);
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_GT(picture.width(), 200);
+    EXPECT_GT(picture.height(), 100);
+    // The document's text is on it: not one flat colour.
+    QImage gray = picture.convertToFormat(QImage::Format_Grayscale8);
+    int dark = 0;
+    for (int y = 0; y < gray.height(); ++y)
+        for (int x = 0; x < gray.width(); ++x) dark += gray.pixelColor(x, y).value() < 100;
+    EXPECT_GT(dark, 50);
+
+    QFile::remove(shot);
+    editor->call("Show");
+    EXPECT_TRUE(QFile::exists(shot));
+    editor->call("Activate");
+
+    Args missing{Variant(dir_.filePath("absent.ksm").toStdString())};
+    try {
+        editor->call("EditFile", missing);
+        FAIL() << "no error";
+    } catch (const automation::Error& e) {
+        EXPECT_EQ(e.number(), 53);
+    }
+}
+
+}  // namespace
