@@ -110,7 +110,13 @@ bool SmartSave::SmartSaveComponent(const ide::ComponentPtr& component, Record& r
     int type = 0;
     ignoring([&] { name = component->Name(); });
     ignoring([&] { type = component->Type(); });
-    ignoring([&] { file = component->FileNames(1); });
+    bool fileKnown = false;
+    ignoring([&] {
+        file = component->FileNames(1);
+        fileKnown = true;
+    });
+    // A component whose file cannot be told has nothing to save.
+    if (!fileKnown) return true;
     ignoring([&] { projectFile = component->Collection()->Parent()->FileName(); });
     bool dirty = false;
     ignoring([&] { dirty = component->IsDirty(); });
