@@ -12,7 +12,8 @@
 #include "basic/engine.h"
 #include "dobMain.h"
 #include "fs/winpath.h"
-#include "macro_helper.h"
+#include "VBEventTable.h"
+#include "ksMacroEditor.h"
 #include "vbrt/cp1252.h"
 
 using automation::Args;
@@ -129,15 +130,16 @@ void InProcessMacroFacility::Start(Connect& connect, const automation::ObjectPtr
         idePrompter_, editorServices_ ? editorServices_ : std::make_shared<IdeEditorServices>(idePrompter_));
     form_->SBP()->setPrompter(prompter_);
     form_->Connector(std::dynamic_pointer_cast<Connect>(connect.shared_from_this()));
-    helper_ = helper::Create(vbe);
-    helper::SetInProcEditor(helper_, form_);
+    helper_ = std::make_shared<ksMacroHelp>();
+    helper_->SetVBInst(std::dynamic_pointer_cast<ide::VBE>(vbe));
+    helper_->MacroEditor()->setInProcEditor(form_);
 }
 
 void InProcessMacroFacility::AddExtensions(const automation::ObjectPtr& statusDocument, const automation::ObjectPtr& vbe) {
     if (!form_) return;
     form_->AddExtension("Status.", statusDocument);
     form_->AddExtension("+VBIDE.", vbe);
-    if (helper_) form_->AddExtension("=", helper_);
+    form_->AddExtension("=", helper_);
 }
 
 void InProcessMacroFacility::ScheduleAutoexec() {
@@ -150,12 +152,12 @@ void InProcessMacroFacility::DestroyEditor() {
     if (!form_) return;
     form_->Connector(nullptr);
     form_->Unload();
-    helper::SetInProcEditor(helper_, nullptr);
+    if (helper_) helper_->MacroEditor()->setInProcEditor(nullptr);
     form_.reset();
 }
 
 void InProcessMacroFacility::ReleaseHelper() {
-    helper::Release(helper_);
+    if (helper_) helper_->SetVBInst(nullptr);
     helper_.reset();
 }
 
@@ -163,7 +165,16 @@ void InProcessMacroFacility::ReleaseHelper() {
 
 automation::CollectionPtr InProcessMacroFacility::PublishEvent(const std::string& macroName,
                                                                const automation::CollectionPtr& eventArgs) {
-    return helper::PublishEvent(helper_, macroName, eventArgs);
+    if (!helper_) return eventArgs;
+    helper_->setCurrentEvent(macroName);
+    helper_->ClearEventArgs();
+    // The collection keeps its keys without their case: the event's own
+    // table gives them back as macros expect to read them.
+    if (const VBEventBit::Event* event = VBEventBit::byName(macroName); event && eventArgs)
+        for (std::string_view key : event->argumentKeys)
+            if (std::optional<Variant> value = eventArgs->find(std::string(key)))
+                helper_->AddEventArg(*value, Variant(std::string(key)));
+    return helper_->EventArgs();
 }
 
 // ------------------------------------------------------------- in-process editor
@@ -233,8 +244,10 @@ void InProcessMacroFacility::StartOutOfProcess() {
                         engine->connectEvent("ErrorAlert", [this](Args& a) { onErrorAlert(a); }),
                         engine->connectEvent("MacroEnd", [this](Args&) { onMacroEnd(); })};
         outOfProcess_ = engine;
-        helper::SetOutProcEngine(helper_, engine);
-        helper::ReRegisterAll(helper_);
+        if (helper_) {
+            helper_->MacroEditor()->setOutProcEngine(engine);
+            helper_->MacroEditor()->ReRegisterAll();
+        }
         // Ready when it says so; its answer may need the event loop to arrive.
         while (engine->get("Busy").toBool()) {
             if (qApp) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
@@ -244,7 +257,7 @@ void InProcessMacroFacility::StartOutOfProcess() {
         for (int token : eventTokens_) engine->disconnect(token);
         eventTokens_.clear();
         outOfProcess_.reset();
-        helper::SetOutProcEngine(helper_, nullptr);
+        if (helper_) helper_->MacroEditor()->setOutProcEngine(nullptr);
         throw;
     }
 }
@@ -253,7 +266,7 @@ void InProcessMacroFacility::QuitOutOfProcess() {
     if (!outOfProcess_) return;
     automation::ObjectPtr engine = std::move(outOfProcess_);
     outOfProcess_.reset();
-    helper::SetOutProcEngine(helper_, nullptr);
+    if (helper_) helper_->MacroEditor()->setOutProcEngine(nullptr);
     for (int token : eventTokens_) engine->disconnect(token);
     eventTokens_.clear();
     engine->call("Quit");
@@ -267,7 +280,7 @@ namespace {
 
 void InProcessMacroFacility::RunOutOfProcess(const std::string& path, const automation::CollectionPtr& commandArgs) {
     if (!outOfProcess_) noOutOfProcess();
-    helper::SetCommandArgs(helper_, commandArgs);
+    if (helper_) helper_->SetCommandArgs(commandArgs);
     outOfProcess_->call("RunFile", Args{Variant(path)});
 }
 

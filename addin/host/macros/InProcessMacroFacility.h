@@ -13,6 +13,7 @@
 #include "MacroFacility.h"
 #include "basic/services.h"
 #include "frmMacroEditor.h"
+#include "ksMacroHelp.h"
 
 namespace macros {
 inline constexpr const char* kOutOfProcessProgId = "Mervale.Application";
@@ -72,7 +73,7 @@ private:
     Connect* connect_ = nullptr;
     std::shared_ptr<ide::Prompter> idePrompter_;
     std::shared_ptr<frmMacroEditor> form_;
-    automation::ObjectPtr helper_;
+    ksMacroHelpPtr helper_;
     automation::ObjectPtr outOfProcess_;
     std::vector<int> eventTokens_;
 };

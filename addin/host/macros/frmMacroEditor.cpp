@@ -10,7 +10,7 @@
 #include "WindowPosition.h"
 #include "automation/error.h"
 #include "fs/winpath.h"
-#include "macro_helper.h"
+#include "ksMacroHelp.h"
 
 using automation::Args;
 using automation::Variant;
@@ -29,7 +29,7 @@ constexpr int kQuestionYesNo = 36;  // vbQuestion + vbYesNo
 constexpr int kCriticalOk = 16;     // vbCritical + vbOKOnly
 constexpr int kYes = 6;
 
-QString quoted(const std::string& path) { return QStringLiteral("\"") + QString::fromStdString(path) + QStringLiteral("\""); }
+QString inQuotes(const std::string& path) { return QStringLiteral("\"") + QString::fromStdString(path) + QStringLiteral("\""); }
 
 }  // namespace
 
@@ -102,13 +102,15 @@ void frmMacroEditor::AddExtension(const std::string& name, const automation::Obj
 void frmMacroEditor::RemoveExtension(const std::string& name) { sbp_->removeExtension(QString::fromStdString(name)); }
 
 void frmMacroEditor::RunMacro(const std::string& fileName, int16_t, const std::string& commandLine) {
-    if (auto connect = Connector()) helper::SetCommandArgs(connect->MacroHelp(), MToolUtil::ParseCommandArgs(commandLine));
+    if (auto connect = Connector())
+        if (auto helper = std::dynamic_pointer_cast<ksMacroHelp>(connect->MacroHelp()))
+            helper->SetCommandArgs(MToolUtil::ParseCommandArgs(commandLine));
     startedByTool_ = true;
     struct Reset {
         bool& flag;
         ~Reset() { flag = false; }
     } reset{startedByTool_};
-    sbp_->runFile(quoted(fileName));
+    sbp_->runFile(inQuotes(fileName));
 }
 
 void frmMacroEditor::Edit(const std::string& fileName) {
@@ -154,7 +156,7 @@ void frmMacroEditor::tmrAutoexec_Timer() {
     } reset{autoexecRunning_};
     // An exact, regular file: the name is never a pattern.
     std::optional<std::string> found = vbfs::resolveCaseInsensitive(path, ".");
-    if (found && vbfs::fileExists(*found)) sbp_->runFile(quoted(*found));
+    if (found && vbfs::fileExists(*found)) sbp_->runFile(inQuotes(*found));
 }
 
 // ------------------------------------------------------------------ control events

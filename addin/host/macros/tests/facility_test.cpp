@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
 
 #include "App.h"
 #include "Connect.h"
@@ -24,6 +25,7 @@
 #include "frmFindMacro.h"
 #include "frmOption.h"
 #include "ideshell/shell.h"
+#include "macroserver/mervale.h"
 #include "profile/private_profile.h"
 #include "profile/settings_store.h"
 #include "sample_toolsets.h"
@@ -483,6 +485,107 @@ TEST_F(Facility, AnOutOfProcessEditorThatCannotBeCreatedOrSetUpTurnsTheSettingOf
         EXPECT_TRUE(connect->ToolBoxDocument());
         vbe->Addins()->shutdown();
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The sample event macros, copied into a private macro folder, against a
+// project of the model: each runs on its events and sees their arguments.
+TEST_F(Facility, TheSampleEventMacrosStampLogAndRefuseASave) {
+    QDir().mkpath(QString::fromStdString(root + "/macros/macros"));
+    for (const char* name : {"Stamp.ksm", "CheckSave.ksm", "LogRenames.ksm"})
+        ASSERT_TRUE(QFile::copy(KS_SAMPLES_DIR "/macros/" + QString(name),
+                                QString::fromStdString(root + "/macros/macros/" + name)));
+    auto connect = start();
+    ASSERT_TRUE(connect);
+    auto tools = CVBHTools::create();
+    ASSERT_TRUE(tools->Load(KS_SAMPLES_DIR "/toolsets/events.kst"));
+    connect->SetEventTools(tools);
+    auto project = vbe->VBProjects()->Add("Project1");
+
+    // A new component gets its header, with the tool's command argument.
+    auto module = project->VBComponents()->Add(ide::vbext_ct_StdModule);
+    const std::string header = module->CodeModule()->Lines(1, 1);
+    EXPECT_EQ(header.rfind("' " + module->Name() + ": written by Sample on ", 0), 0u) << header;
+
+    // A module marked "' DO NOT SAVE" is not written; without the mark it is.
+    module->CodeModule()->InsertLines(2, "' DO NOT SAVE");
+    const std::string file = root + "/m.bas";
+    module->SaveAs(file);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(file)));
+    module->CodeModule()->DeleteLines(2, 1);
+    module->SaveAs(file);
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(file)));
+    // The tool box has the last word in the status window.
+    EXPECT_EQ(connect->StatusDocument()->Message(), "Check Before Save complete");
+
+    // Renames are logged in the macro folder.
+    const std::string oldName = module->Name();
+    module->setName("Renamed");
+    EXPECT_EQ(read("macros/renames.log"), "Components_ItemRenamed: " + oldName + " -> Renamed\r\n");
+    EXPECT_TRUE(prompter->shown.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The real out-of-process editor: a tool marked to run out of process runs
+// in the mervale program while the tool box waits in its event loop, and the
+// editor's events end the run.
+TEST_F(Facility, AMacroToolMarkedOutOfProcessRunsInTheEditorProgram) {
+    macroserver::MacroServerOptions options;
+    options.program = KS_BIN_DIR "/mervale";
+    options.startTimeoutMs = 15000;
+    options.callTimeoutMs = 15000;
+    macroserver::setMacroServerOptions(options);
+    macroserver::registerMacroServerClasses();
+    Settings::RunOutOfProcess(true);
+    auto connect = start();
+    ASSERT_TRUE(connect);
+    ASSERT_TRUE(connect->HasOutOfProcessEngine());
+    EXPECT_TRUE(toolBoxServices->messages.empty());
+    auto editor = std::dynamic_pointer_cast<macroserver::MervaleApplication>(facilityOf(*connect).OutOfProcessEngine());
+    ASSERT_TRUE(editor);
+    const pid_t child = editor->childPid();
+    ASSERT_GT(child, 0);
+
+    vbe->VBProjects()->Add("Project1");
+    write("macros/far.ksm", "Sub Main()\r\n  Status.Message = \"far away\"\r\n  Open \"" + root +
+                                "/far.txt\" For Append As #1\r\n"
+                                "  Print #1, Status.Message & \"|\" & VBIDE.VBProjects.Count & \"|\" & CommandArgs(\"Raw\")\r\n"
+                                "  Close #1\r\nEnd Sub\r\n");
+    write("macros/bad.ksm", "Sub Main()\r\n  x = 1 / 0\r\nEnd Sub\r\n");
+    dobMain& toolBox = *connect->ToolBoxDocument();
+    dobMainForm& form = *toolBox.form();
+    auto outOfProcess = [](const std::string& description, const std::string& file, const std::string& commandLine) {
+        CVBHToolPtr tool = macroTool(description, file, 0, commandLine);
+        tool->setRunOutOfProcess(true);
+        return tool;
+    };
+
+    toolBox.RunTool(outOfProcess("Far Tool", "far.ksm", "go:=1"));
+    // RunTool is back before the macro ends: the buttons wait for MacroEnd.
+    EXPECT_FALSE(form.imgTool(0)->isEnabled());
+    EXPECT_TRUE(form.imgTool(ToolBox::kActivateButton)->isEnabled());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.imgTool(0)->isEnabled(); }, 15000));
+    EXPECT_EQ(read("far.txt"), "far away|1|go:=1\r\n");
+    EXPECT_EQ(connect->StatusDocument()->Message(), "Far Tool complete");
+    EXPECT_FALSE(form.imgTool(ToolBox::kActivateButton)->isEnabled());
+    EXPECT_TRUE(prompter->shown.empty());
+
+    toolBox.RunTool(outOfProcess("Bad Tool", "bad.ksm", ""));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.imgTool(0)->isEnabled(); }, 15000));
+    ASSERT_EQ(prompter->shown.size(), 1u);
+    EXPECT_EQ(prompter->shown[0].text, "Error Running Macro\r\nDivision by zero at line 2 in file '" + root + "/macros/bad.ksm'");
+    EXPECT_EQ(prompter->shown[0].style, 16);
+    EXPECT_EQ(connect->StatusDocument()->Message(), "Bad Tool complete");
+
+    // Disconnecting quits the editor program.
+    vbe->Addins()->shutdown();
+    EXPECT_NE(::kill(child, 0), 0);
 }
 
 }  // namespace

@@ -78,6 +78,20 @@ TEST_F(ShellMacro, AMacroReachesTheStatusWindowAndTheIdeAndPrintsToStandardOutpu
     EXPECT_EQ(o.err, "");
 }
 
+TEST_F(ShellMacro, TheHelpersMembersAreCallableBareWithTheCommandArguments) {
+    write("m.ksm",
+          "Sub Main()\r\n"
+          "  Debug.Print CommandArgs(\"Raw\")\r\n"
+          "  Debug.Print Trim(CommandArgs(\"b\"))\r\n"
+          "  Debug.Print Quote(\"q\")\r\n"
+          "  Debug.Print ActiveVBProject.Name\r\n"
+          "  Debug.Print VBInst Is VBIDE\r\n"
+          "End Sub\r\n");
+    Outcome o = run({"--macro", "m.ksm", "--args", "a, b:= two", kSampleProject});
+    EXPECT_EQ(o.status, 0) << o.err.toStdString();
+    EXPECT_EQ(o.out, "a, b:= two\ntwo\n\"q\"\nSample\nTrue\n");
+}
+
 TEST_F(ShellMacro, TheSampleMacroOfTheDemoListsTheSampleProject) {
     Outcome o = run({"--macro", KS_SAMPLES_DIR "/macros/ListProject.ksm", kSampleProject});
     EXPECT_EQ(o.status, 0) << o.err.toStdString();
