@@ -111,12 +111,14 @@ static std::shared_ptr<ide::CodeModule> codeModuleOf(const ide::ComponentPtr& co
 
 std::string CodeText::ComponentCode(const ide::ComponentPtr& component) {
     auto module = codeModuleOf(component);
-    return module->Lines(1, module->CountOfLines());
+    // A module without code has no line 1 to read from.
+    const int count = module->CountOfLines();
+    return count > 0 ? module->Lines(1, count) : std::string();
 }
 
 void CodeText::setComponentCode(const ide::ComponentPtr& component, const std::string& value) {
     auto module = codeModuleOf(component);
-    module->DeleteLines(1, module->CountOfLines());
+    if (const int count = module->CountOfLines(); count > 0) module->DeleteLines(1, count);
     module->InsertLines(1, value);
     showPane(component, module);
 }

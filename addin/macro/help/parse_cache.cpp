@@ -46,6 +46,14 @@ ParseAccess::ParserPtr ParseAccess::newParser() {
     return std::make_shared<ksParser>();
 }
 
+ParseAccess::ParserPtr ParseAccess::prepared(ParserPtr parser, bool loadLineNumbers, bool xReference) {
+    if (!parser) parser = newParser();
+    if (!parser) automation::raise(91, "ksMacroHelp");
+    parser->setXReference(xReference);
+    parser->setLoadLineNumbers(loadLineNumbers);
+    return parser;
+}
+
 std::string ParseAccess::parseDataFile(const std::string& projectFile, bool xReference) {
     return parsedata::ParseDataPath(parsedata::ResolveInputPath(projectFile), projectFile, xReference);
 }
@@ -58,10 +66,7 @@ ParseAccess::ParserPtr ParseAccess::reported(ParserPtr parser) {
 ParseAccess::ParserPtr ParseAccess::DoParse(const std::string& projectFileName, bool loadLineNumbers, bool xReference) {
     ParserPtr parser;
     try {
-        parser = newParser();
-        if (!parser) automation::raise(91, "ksMacroHelp");
-        parser->setXReference(xReference);
-        parser->setLoadLineNumbers(loadLineNumbers);
+        parser = prepared(nullptr, loadLineNumbers, xReference);
         parser->ParseProject(projectFileName);
     } catch (const std::exception& e) {
         // A parser that could not be made or run has parsed nothing.
@@ -99,10 +104,7 @@ ParseAccess::ParserPtr ParseAccess::parseInto(automation::Collection& cache, con
 ParseAccess::ParserPtr ParseAccess::loadInto(automation::Collection& cache, ParserPtr parser,
                                              const std::string& dataFile, bool loadLineNumbers, bool xReference) {
     try {
-        if (!parser) parser = newParser();
-        if (!parser) automation::raise(91, "ksMacroHelp");
-        parser->setXReference(xReference);
-        parser->setLoadLineNumbers(loadLineNumbers);
+        parser = prepared(parser, loadLineNumbers, xReference);
         parser->LoadProject(dataFile);
     } catch (const std::exception& e) {
         errorDescription_ = descriptionOf(e);
@@ -243,10 +245,7 @@ int32_t ParseAccess::ConvertParserLineNumber(HelpHost& host, const automation::O
     if (!project) automation::raise(91, "ksMacroHelp");
     auto component = project->VBComponents()->Item(Variant(moduleName));
     const std::string code = CodeText(host).ComponentCode(component);
-    ParserPtr parser = newParser();
-    if (!parser) automation::raise(91, "ksMacroHelp");
-    parser->setXReference(true);
-    parser->setLoadLineNumbers(true);
+    ParserPtr parser = prepared(nullptr, true, true);
     parser->ParseText(code);
 
     try {

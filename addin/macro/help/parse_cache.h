@@ -52,6 +52,8 @@ public:
 
 private:
     ParserPtr newParser();
+    // `parser`, or a new one when null, with the flags set.
+    ParserPtr prepared(ParserPtr parser, bool loadLineNumbers, bool xReference);
     ParserPtr GetCachedParser(HelpHost& host, automation::Collection& cache, const std::string& file,
                               bool loadLineNumbers, bool xReference);
     ParserPtr parseInto(automation::Collection& cache, const std::string& file, bool loadLineNumbers, bool xReference);

@@ -110,7 +110,13 @@ bool SmartSave::SmartSaveComponent(const ide::ComponentPtr& component, Record& r
     int type = 0;
     ignoring([&] { name = component->Name(); });
     ignoring([&] { type = component->Type(); });
-    ignoring([&] { file = component->FileNames(1); });
+    bool fileKnown = false;
+    ignoring([&] {
+        file = component->FileNames(1);
+        fileKnown = true;
+    });
+    // A component whose file cannot be told has nothing to save.
+    if (!fileKnown) return true;
     ignoring([&] { projectFile = component->Collection()->Parent()->FileName(); });
     bool dirty = false;
     ignoring([&] { dirty = component->IsDirty(); });
@@ -195,14 +201,18 @@ bool SmartSave::SmartSaveProject(const ide::ProjectPtr& project, Record& record)
     return checkSaved(file);
 }
 
-int SmartSave::AskYesNoCancelAll(const std::string& message, const std::string& title, Record& record) {
-    if (record.all) return record.choice;
-    frmYesNoCancelAll form;
+int SmartSave::ask(PromptForm& form, const std::string& message, const std::string& title, Record& record) {
     form.setWindowTitle(QString::fromLatin1(title.c_str()));
     form.setMessage(message);
     services_->runModal(form);
     record.dontShowAgain = form.DontShowAgain();
-    switch (form.Answer()) {
+    return form.Answer();
+}
+
+int SmartSave::AskYesNoCancelAll(const std::string& message, const std::string& title, Record& record) {
+    if (record.all) return record.choice;
+    frmYesNoCancelAll form;
+    switch (ask(form, message, title, record)) {
     case 1: record.all = false; return kAnswerYes;
     case 2: record.choice = kAnswerYes; record.all = true; return kAnswerYes;
     case 3: record.all = false; return kAnswerNo;
@@ -213,11 +223,7 @@ int SmartSave::AskYesNoCancelAll(const std::string& message, const std::string& 
 
 int SmartSave::AskYesNoCancel(const std::string& message, const std::string& title, Record& record) {
     frmYesNoCancel form;
-    form.setWindowTitle(QString::fromLatin1(title.c_str()));
-    form.setMessage(message);
-    services_->runModal(form);
-    record.dontShowAgain = form.DontShowAgain();
-    switch (form.Answer()) {
+    switch (ask(form, message, title, record)) {
     case 1: return kAnswerYes;
     case 2: return kAnswerNo;
     default: return kAnswerCancel;

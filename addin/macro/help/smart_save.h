@@ -51,6 +51,8 @@ private:
     };
     bool SmartSaveComponent(const ide::ComponentPtr& component, Record& record);
     bool SmartSaveProject(const ide::ProjectPtr& project, Record& record);
+    // Shows the form with its caption and message; the button's index.
+    int ask(PromptForm& form, const std::string& message, const std::string& title, Record& record);
     int AskYesNoCancel(const std::string& message, const std::string& title, Record& record);
     int AskYesNoCancelAll(const std::string& message, const std::string& title, Record& record);
     std::string ShowSaveDialog(const std::string& fileName, const std::string& defaultExtension,

@@ -47,6 +47,14 @@ TEST_F(CodeTextTest, ComponentCodeReadsAndReplacesTheWholeCode) {
     EXPECT_EQ(fx.vbe->ActiveCodePane(), nullptr) << "a module without a code window gets none";
 }
 
+TEST_F(CodeTextTest, ComponentCodeOfAComponentWithoutCode) {
+    EXPECT_EQ(code.ComponentCode(fx.component("Form2")), "");
+    code.setComponentCode(fx.component("Form2"), "Option Explicit");
+    EXPECT_EQ(code.ComponentCode(fx.component("Form2")), "Option Explicit");
+    EXPECT_NE(fx.component("Form2")->fileBytes().find("Begin VB.CommandButton cmdGo"), std::string::npos)
+        << "the form's description stays";
+}
+
 TEST_F(CodeTextTest, ComponentCodeLetShowsAnOpenPane) {
     auto classPane = fx.component("Class1")->CodeModule()->CodePane();
     select(1, 1, 1, 1);

@@ -243,6 +243,21 @@ TEST_F(SmartSaveTest, ASaveThatDoesNotTakeAsksWhetherToGoOn) {
     EXPECT_NE(prompter->shown[1].find("Unable to save component Class1"), std::string::npos);
 }
 
+TEST_F(SmartSaveTest, AComponentGoneDuringTheRunIsPassedOver) {
+    // Saving Module1 makes a handler remove Class1, which the run meets next.
+    auto files = fx.vbe->Events()->source(ide::EventSource::Files);
+    files->connectEvent("AfterWriteFile", [this](automation::Args&) {
+        if (auto c = fx.project->VBComponents()->find("Class1")) fx.project->VBComponents()->Remove(c);
+    });
+    touch("Module1");
+    touch("Class1");
+    fx.project->setIsDirty(false);
+    services->clicks = {{Yes}, {OneNo}};
+    EXPECT_TRUE(smart.SaveVBProject(fx.project));
+    ASSERT_EQ(services->shown.size(), 2u);
+    EXPECT_EQ(services->shown[1], prompt("Project Project1" + kDirty)) << "no question about the removed class";
+}
+
 TEST_F(SmartSaveTest, RememberedAnswersHoldPerProjectScopeAndCategory) {
     const std::string file = fx.project->FileName();
     touch("Module1");
