@@ -128,7 +128,7 @@ protected:
         Settings::MacroPath(root + "/macros");
         registerConnectClasses();
         setToolBoxServices(toolBoxServices);
-        setMacroFacilityFactory([this] { return std::make_unique<InProcessMacroFacility>(nullptr, nullptr); });
+        setMacroFacilityFactory([] { return std::make_unique<InProcessMacroFacility>(nullptr, nullptr); });
         vbe = ide::VBE::create();
         vbe->setPrompter(prompter);
         vbe->setClipboard(std::make_shared<ide::MemoryClipboard>());
