@@ -78,7 +78,7 @@ TEST_F(ShellMacro, AMacroReachesTheStatusWindowAndTheIdeAndPrintsToStandardOutpu
     EXPECT_EQ(o.err, "");
 }
 
-TEST_F(ShellMacro, TheHelpersMembersAreCallableBareWithTheCommandArguments) {
+TEST_F(ShellMacro, HelperMembersAreCallableBareBesideStatusAndTheIde) {
     write("m.ksm",
           "Sub Main()\r\n"
           "  Debug.Print CommandArgs(\"Raw\")\r\n"
@@ -86,10 +86,12 @@ TEST_F(ShellMacro, TheHelpersMembersAreCallableBareWithTheCommandArguments) {
           "  Debug.Print Quote(\"q\")\r\n"
           "  Debug.Print ActiveVBProject.Name\r\n"
           "  Debug.Print VBInst Is VBIDE\r\n"
+          "  Status.Message = Quote(VBIDE.ActiveVBProject.Name)\r\n"
+          "  Debug.Print Status.Message\r\n"
           "End Sub\r\n");
     Outcome o = run({"--macro", "m.ksm", "--args", "a, b:= two", kSampleProject});
     EXPECT_EQ(o.status, 0) << o.err.toStdString();
-    EXPECT_EQ(o.out, "a, b:= two\ntwo\n\"q\"\nSample\nTrue\n");
+    EXPECT_EQ(o.out, "a, b:= two\ntwo\n\"q\"\nSample\nTrue\n\"Sample\"\n");
 }
 
 TEST_F(ShellMacro, TheSampleMacroOfTheDemoListsTheSampleProject) {
