@@ -385,19 +385,24 @@ Variant Channel::call(std::uint32_t target, std::string_view name, std::uint8_t 
     // reference the owner holds.
     auto self = shared_from_this();
     std::optional<Depth> depth(std::in_place, *this);
-    const long long deadline = callTimeout_ < 0 ? 0 : nowMs() + callTimeout_;
+    // The time limit counts from the last sign of life: a call of the other
+    // side served meanwhile (which may wait on the user) does not use it up.
+    long long deadline = callTimeout_ < 0 ? 0 : nowMs() + callTimeout_;
     for (;;) {
         if (auto it = replies_.find(m.callId); it != replies_.end()) {
             Message reply = std::move(it->second);
             replies_.erase(it);
+            depth.reset();
+            settle();
             if (!reply.ok) automation::raise(reply.errorNumber, reply.errorSource, reply.errorDescription);
             // By-reference arguments come back in place.
             for (std::size_t i = 0; i < args.size() && i < reply.args.size(); ++i) args.values()[i] = std::move(reply.args[i]);
-            depth.reset();
-            settle();
             return std::move(reply.result);
         }
-        if (handleOne()) continue;
+        if (handleOne()) {
+            if (callTimeout_ >= 0) deadline = nowMs() + callTimeout_;
+            continue;
+        }
         if (broken_) raiseDisconnected();
         int wait = -1;
         if (callTimeout_ >= 0) {
@@ -415,11 +420,14 @@ Variant Channel::call(std::uint32_t target, std::string_view name, std::uint8_t 
 bool Channel::pump() { return pumpFor(0); }
 
 bool Channel::pumpFor(int timeoutMs) {
-    {
-        Depth depth(*this);
-        if (!readSome(timeoutMs)) return false;
+    // Handles what is there even inside a call (the notifier firing in a
+    // modal loop that a served call opened): the call finds its answer
+    // among the replies all the same.
+    auto self = shared_from_this();
+    Depth depth(*this);
+    if (!readSome(timeoutMs)) return false;
+    while (handleOne()) {
     }
-    settle();
     return !broken_;
 }
 

@@ -53,14 +53,25 @@ public:
     // in time). Members start it themselves when there is none.
     void start();
 
+    // Ends the child (it is asked, then killed when it does not go).
     void Quit();
+    // Makes the item known to macros under the name; a later child gets it
+    // too. Nothing and names of no length are refused.
     void AddExtension(const std::string& name, const automation::ObjectPtr& item);
     void RemoveExtension(const std::string& name);
+    // Queues the file and returns; the editor runs files one at a time and
+    // ends each with MacroEnd or ErrorAlert(file, line, text).
     void RunFile(const std::string& path);
+    // Shows the editor's window in front.
     void Activate();
+    // True while a macro runs.
     bool CanActivate();
+    // Forgets the last error.
     void ClearError();
+    // Opens the file (or brings its open document forward) and shows the
+    // window; raises 53 for a file that is not there.
     void EditFile(const std::string& path);
+    // True while a macro runs or waits to run.
     bool Busy();
     void Show();
 

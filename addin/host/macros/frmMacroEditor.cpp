@@ -29,7 +29,7 @@ constexpr int kQuestionYesNo = 36;  // vbQuestion + vbYesNo
 constexpr int kCriticalOk = 16;     // vbCritical + vbOKOnly
 constexpr int kYes = 6;
 
-QString quoted(const std::string& path) { return QStringLiteral("\"") + QString::fromStdString(path) + QStringLiteral("\""); }
+QString inQuotes(const std::string& path) { return QStringLiteral("\"") + QString::fromStdString(path) + QStringLiteral("\""); }
 
 }  // namespace
 
@@ -110,7 +110,7 @@ void frmMacroEditor::RunMacro(const std::string& fileName, int16_t, const std::s
         bool& flag;
         ~Reset() { flag = false; }
     } reset{startedByTool_};
-    sbp_->runFile(quoted(fileName));
+    sbp_->runFile(inQuotes(fileName));
 }
 
 void frmMacroEditor::Edit(const std::string& fileName) {
@@ -156,7 +156,7 @@ void frmMacroEditor::tmrAutoexec_Timer() {
     } reset{autoexecRunning_};
     // An exact, regular file: the name is never a pattern.
     std::optional<std::string> found = vbfs::resolveCaseInsensitive(path, ".");
-    if (found && vbfs::fileExists(*found)) sbp_->runFile(quoted(*found));
+    if (found && vbfs::fileExists(*found)) sbp_->runFile(inQuotes(*found));
 }
 
 // ------------------------------------------------------------------ control events

@@ -1,8 +1,8 @@
 // Installs the macro facility in the IDE shell that links this file: every
 // Connect created from then on runs macros in-process on the Basic
-// interpreter and, when the setting asks for it, beside the IDE in the
-// out-of-process editor ("Mervale.Application"); "halvornex-ide --macro"
-// runs one from the command line.
+// interpreter, or in the out-of-process editor "Mervale.Application" (the
+// mervale program beside the shell), and "halvornex-ide --macro" runs one
+// from the command line.
 #include "InProcessMacroFacility.h"
 #include "command_line_run.h"
 #include "ideshell/command_line.h"

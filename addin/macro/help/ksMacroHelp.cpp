@@ -68,7 +68,15 @@ void putFace(const ObjectPtr& control, const Variant& bitmap) {
 ksMacroHelp::ksMacroHelp()
     : formatter_(std::make_shared<ksformatter::ksCodeLines>()),
       speller_(std::make_shared<ksSpeller>()),
-      macroEditor_(std::make_shared<ksMacroEditor>()) {}
+      macroEditor_(std::make_shared<ksMacroEditor>()),
+      smartSave_([this] { return GlobalCollection(); },
+                 macrohelp::standardSavePromptServices([this] { return vbInst_ ? &vbInst_->prompter() : nullptr; })) {
+    parseAccess_.setOutcomeSink([this](int32_t error, const std::string& text) { setParserError(error, text); });
+}
+
+void ksMacroHelp::setSavePromptServices(std::shared_ptr<macrohelp::SavePromptServices> services) {
+    smartSave_.setServices(std::move(services));
+}
 
 ksMacroHelp::~ksMacroHelp() {
     formatter_.reset();
@@ -199,7 +207,8 @@ std::function<Variant(ksMacroHelp&, Args&)> withoutArguments(std::function<Varia
 
 const automation::ClassInfo& ksMacroHelp::classInfo() const {
     using H = ksMacroHelp;
-    static const automation::ClassInfo info =
+    static const automation::ClassInfo info = [] {
+        automation::ClassInfo built =
         automation::ClassBuilder<H>("ksMacroHelp")
             .method("ActivateCodePane",
                     [](H& h, Args& a) {
@@ -341,6 +350,10 @@ const automation::ClassInfo& ksMacroHelp::classInfo() const {
             .method("Windows", withoutArguments([](H& h) { return objectOf(h.Windows()); }))
             .method("HasOpenCodePane", [](H& h, Args& a) { return Variant(h.HasOpenCodePane(argOf<ide::VBComponent>(a, 0))); })
             .build();
+        // Code get and set, Smart Save and parse access at their slots.
+        macrohelp::insertCodeHelpMembers(built);
+        return built;
+    }();
     return info;
 }
 

@@ -22,6 +22,7 @@
 
 #include "automation/collection.h"
 #include "automation/object.h"
+#include "code_help_members.h"
 #include "ide/model.h"
 
 class ksAwk;
@@ -31,10 +32,8 @@ namespace ksformatter {
 class ksCodeLines;
 }
 
-// The outcome of the last parse, as ParserError reports it.
-enum pars_ReturnValue : int32_t { pars_rv_Success = 0, pars_rv_Cancelled = 1, pars_rv_Error = 2 };
 
-class ksMacroHelp : public automation::Object {
+class ksMacroHelp : public automation::Object, public macrohelp::HelpHost, public macrohelp::CodeHelpParts {
 public:
     static constexpr const char* kTitle = "VB Halvornex";
 
@@ -65,7 +64,7 @@ public:
     // --- IDE shortcuts: the root's own members, unchecked.
     const ide::VBEPtr& VBInst() const { return vbInst_; }
     // VBInst for the members that need it: error 91 when none was handed over.
-    ide::VBEPtr root();
+    ide::VBEPtr root() override;
     ide::CodePanePtr ActiveCodePane();
     ide::ProjectPtr ActiveVBProject();
     ide::WindowPtr ActiveWindow();
@@ -79,20 +78,20 @@ public:
     // The selected component's form designer while its window is visible.
     std::shared_ptr<ide::VBForm> ActiveForm();
     // Focus to the Immediate window, the pane's window shown, focus to it.
-    void ActivateCodePane(const ide::CodePanePtr& pane);
+    void ActivateCodePane(const ide::CodePanePtr& pane) override;
 
     // --- The procedure at the selection of the active code pane ("" and
     // null in the declarations section); error 91 without an active pane.
     std::string ActiveProcedureName();
-    int32_t ActiveProcedureType();
+    int32_t ActiveProcedureType() override;
     // Writes the procedure kind into memberType.
-    std::shared_ptr<ide::Member> ActiveMember(int32_t& memberType);
+    std::shared_ptr<ide::Member> ActiveMember(int32_t& memberType) override;
     // Shows the member's pane at the member's line, with an empty selection
     // at its first column.
     void setActiveMember(int32_t memberType, const std::shared_ptr<ide::Member>& member);
     // A method's or property's start line; for another member, the line of
     // the declarations section where its statement starts (0 when none).
-    int32_t CodeModuleLocation(const std::shared_ptr<ide::Member>& member, int32_t memberType = 0);
+    int32_t CodeModuleLocation(const std::shared_ptr<ide::Member>& member, int32_t memberType = 0) override;
     // Of a component of the active project, by position or name.
     ide::CodeModulePtr GetCodeModule(const automation::Variant& index);
     // The member of exactly that name (letter case counts) of the selected
@@ -103,13 +102,13 @@ public:
     bool HasLet(const automation::ObjectPtr& member) const;
     bool HasSet(const automation::ObjectPtr& member) const;
     // Whether a code window of that very component is open.
-    bool HasOpenCodePane(const ide::ComponentPtr& component);
+    bool HasOpenCodePane(const ide::ComponentPtr& component) override;
     // "Name", and for a method or property its attributes, each under its
     // own name; an attribute that cannot be read is left out.
-    automation::CollectionPtr MemberInformation(const std::shared_ptr<ide::Member>& member);
+    automation::CollectionPtr MemberInformation(const std::shared_ptr<ide::Member>& member) override;
     // Writes the attributes info holds back (never "Name"; StandardMethod
     // only when 0 or less); a failing one is skipped.
-    void setMemberInformation(const std::shared_ptr<ide::Member>& member, const automation::CollectionPtr& info);
+    void setMemberInformation(const std::shared_ptr<ide::Member>& member, const automation::CollectionPtr& info) override;
 
     // --- Guards: True when the test passes; otherwise False, after a
     // message when showMessage is True.
@@ -157,6 +156,17 @@ public:
     int16_t ParserError() const;
     const std::string& ParserErrorDescription() const { return parserErrorDescription_; }
 
+    // --- Code get and set, Smart Save and parse access.
+    macrohelp::HelpHost& helpHost() override { return *this; }
+    macrohelp::CodeText& codeText() override { return codeText_; }
+    macrohelp::SmartSave& smartSave() override { return smartSave_; }
+    macrohelp::ParseAccess& parseAccess() override { return parseAccess_; }
+    automation::CollectionPtr globalCollection() override { return GlobalCollection(); }
+    int16_t parserError() override { return ParserError(); }
+    std::string parserErrorDescription() override { return ParserErrorDescription(); }
+    // Smart Save's forms and Save As dialog (the standard ones until set).
+    void setSavePromptServices(std::shared_ptr<macrohelp::SavePromptServices> services);
+
 private:
     bool guard(bool passed, bool showMessage, const char* message);
     bool hasProcedure(const automation::ObjectPtr& member, int32_t kind) const;
@@ -171,6 +181,9 @@ private:
     std::string currentEvent_;
     int32_t parserError_ = pars_rv_Success;
     std::string parserErrorDescription_;
+    macrohelp::CodeText codeText_{*this};
+    macrohelp::SmartSave smartSave_;
+    macrohelp::ParseAccess parseAccess_;
 };
 
 using ksMacroHelpPtr = std::shared_ptr<ksMacroHelp>;

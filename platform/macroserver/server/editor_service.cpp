@@ -41,6 +41,7 @@ void EditorService::Quit() {
 
 void EditorService::AddExtension(const std::string& name, const automation::ObjectPtr& item) {
     if (name.empty()) automation::raise(5);
+    if (!item) automation::raise(91);
     editor_.addExtension(QString::fromStdString(name), item);
 }
 
@@ -82,7 +83,6 @@ void EditorService::sendEvent(const std::string& name, std::vector<Variant> args
 
 void EditorService::bringForward() {
     QWidget* window = editor_.window();
-    window->setWindowTitle(editor_.caption());
     window->show();
     window->raise();
     window->activateWindow();

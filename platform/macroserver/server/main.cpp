@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <string>
 
+#include "basic/editor/macro_document.h"
 #include "basic/editor/macro_editor.h"
 #include "macroserver/channel.h"
 #include "server/editor_service.h"
@@ -65,6 +66,15 @@ private:
     QWidget* parent_;
 };
 
+// The window says which editor it is (the IDE has one of its own) and
+// which document is in front.
+void retitle(basic::MacroEditor& editor) {
+    basic::MacroDocument* doc = editor.currentDocument();
+    QString title = QStringLiteral("Mervale");
+    if (doc) title += QStringLiteral(" - [") + doc->title() + (doc->isDirty() ? QStringLiteral("*]") : QStringLiteral("]"));
+    editor.window()->setWindowTitle(title);
+}
+
 bool option(const std::string& arg, const char* name, std::string& value) {
     std::string prefix = std::string(name) + "=";
     if (arg.rfind(prefix, 0) != 0) return false;
@@ -91,14 +101,20 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    // The editor lives no longer than the add-in that started it.
-    if (pipeFd >= 0) ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (pipeFd >= 0) {
+        // The editor lives no longer than the add-in that started it, and
+        // holds nothing of the add-in's but its end of the pipe.
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (pipeFd > 3) ::close_range(3, static_cast<unsigned>(pipeFd) - 1, 0);
+        ::close_range(static_cast<unsigned>(pipeFd) + 1, ~0u, 0);
+    }
 
     QApplication app(argc, argv);
     basic::MacroEditor editor;
     editor.setPrompter(std::make_shared<DialogPrompter>(&editor));
     editor.resize(720, 480);
-    editor.setWindowTitle(editor.caption());
+    QObject::connect(&editor, &basic::MacroEditor::Change, [&editor] { retitle(editor); });
+    retitle(editor);
 
     if (pipeFd < 0) {
         for (const QString& f : files) editor.openDocument(f);

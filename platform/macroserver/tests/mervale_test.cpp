@@ -1,10 +1,13 @@
 // The out-of-process editor as a real second process: the tests create
 // "Mervale.Application", which starts the built mervale program.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <unistd.h>
 #include <sys/wait.h>
 
 #include <QCoreApplication>
+#include <filesystem>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -15,6 +18,7 @@
 #include "automation/error.h"
 #include "automation/registry.h"
 #include "basic/engine.h"
+#include "macroserver/channel.h"
 #include "macroserver/mervale.h"
 
 namespace {
@@ -142,11 +146,25 @@ protected:
 };
 
 TEST_F(MervaleTest, CreationStartsTheEditorAndWaitsForItsHandshake) {
+    // A file the add-in holds open, not marked to close on exec.
+    const QString held = dir_.filePath("held-open");
+    const int heldFd = ::open(QFile::encodeName(held).constData(), O_CREAT | O_RDWR, 0600);
+    ASSERT_GE(heldFd, 0);
     auto editor = create();
     ASSERT_TRUE(editor);
     const pid_t pid = editor->childPid();
     ASSERT_GT(pid, 0);
     EXPECT_TRUE(alive(pid));
+    // The editor holds its end of the pipe and nothing else of the add-in's.
+    int seen = 0;
+    std::error_code ignored;
+    for (const auto& fd : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd")) {
+        ++seen;
+        EXPECT_NE(std::filesystem::read_symlink(fd.path(), ignored), std::filesystem::path(held.toStdString()))
+            << fd.path();
+    }
+    EXPECT_GE(seen, 4);  // standard input, output, error and the pipe at least
+    ::close(heldFd);
     EXPECT_FALSE(editor->get("Busy").toBool());
     EXPECT_FALSE(editor->get("CanActivate").toBool());
     EXPECT_EQ(editor->classInfo().memberNames(),
@@ -211,6 +229,7 @@ TEST_F(MervaleTest, AFailedMacroRaisesErrorAlertWithFileLineAndText) {
     } cases[] = {
         {"divide.ksm", "Sub Main()\r\n    Dim x\r\n    x = 1 / 0\r\nEnd Sub\r\n", 3, "Division by zero"},
         {"missing_member.ksm", "Sub Main()\r\n    Status.Nonsense = 1\r\nEnd Sub\r\n", 2, "Object doesn't support this property or method"},
+        {"syntax.ksm", "Sub Main()\r\n    x = (1 +\r\nEnd Sub\r\n", 2, "Expected: expression"},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -253,6 +272,25 @@ TEST_F(MervaleTest, RunsGivenWhileOneRunsEachEndOnce) {
     EXPECT_EQ(status_->message, "qq");
 }
 
+TEST_F(MervaleTest, ARemovedExtensionIsNoLongerThere) {
+    auto editor = create();
+    addExtensions(*editor);
+    Args remove{Variant("Status.")};
+    editor->call("RemoveExtension", remove);
+    std::string path = macro("no_status.ksm", "Sub Main()\r\n    Status.Message = \"x\"\r\nEnd Sub\r\n");
+    runFile(*editor, path);
+    ASSERT_TRUE(waitForEnds(1));
+    EXPECT_EQ(errors_, 1);
+    EXPECT_EQ(errorLine_, 2);
+    EXPECT_EQ(status_->message, "");
+    // An item that is not an object is refused, and so is Nothing.
+    for (const Variant& item : {Variant(5), Variant::nothing()}) {
+        Args bad{Variant("Status."), item};
+        EXPECT_THROW(editor->call("AddExtension", bad), automation::Error);
+    }
+    EXPECT_FALSE(editor->get("Busy").toBool());
+}
+
 TEST_F(MervaleTest, QuitEndsTheChildAndTheNextUseStartsAnother) {
     auto editor = create();
     addExtensions(*editor);
@@ -289,6 +327,31 @@ TEST_F(MervaleTest, AChildKilledDuringARunEndsTheRunOnceAndIsReplaced) {
     EXPECT_NE(editor->childPid(), first);
     ASSERT_TRUE(waitForEnds(2));
     EXPECT_EQ(status_->message, "new child");
+}
+
+TEST_F(MervaleTest, AChildThatStopsAnsweringIsGivenUpAndReplaced) {
+    macroserver::MacroServerOptions o = macroserver::macroServerOptions();
+    o.callTimeoutMs = 500;
+    macroserver::setMacroServerOptions(o);
+    auto editor = create();
+    addExtensions(*editor);
+    const pid_t first = editor->childPid();
+    ASSERT_EQ(::kill(first, SIGSTOP), 0);
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        editor->get("Busy");
+        FAIL() << "answered";
+    } catch (const automation::Error& e) {
+        EXPECT_EQ(e.number(), macroserver::kDisconnected);
+    }
+    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_FALSE(alive(first));
+    std::string path = macro("after_hang.ksm", "Sub Main()\r\n    Status.Message = \"replaced\"\r\nEnd Sub\r\n");
+    runFile(*editor, path);
+    EXPECT_NE(editor->childPid(), first);
+    ASSERT_TRUE(waitForEnds(1));
+    EXPECT_EQ(status_->message, "replaced");
 }
 
 TEST_F(MervaleTest, AStartPastTheBoundFailsCreation) {

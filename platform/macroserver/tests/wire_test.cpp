@@ -245,12 +245,15 @@ public:
             automation::ClassBuilder<Pinger>("Pinger")
                 .method("Ping", [](Pinger& p, Args& a) {
                     ++p.pings;
+                    // As long as a dialog might keep it.
+                    std::this_thread::sleep_for(std::chrono::milliseconds(p.delayMs));
                     return Variant(a.get(0).toLong() + 1000);
                 })
                 .build();
         return info;
     }
     int pings = 0;
+    int delayMs = 0;
 };
 
 class ChannelPair : public ::testing::Test {
@@ -322,6 +325,15 @@ TEST_F(ChannelPair, TheCallerServesCallsBackWhileItWaits) {
     // The far side dropped its proxy when the call was over, and said so.
     for (int i = 0; i < 100 && near_->exportedCount() > 0; ++i) near_->pumpFor(10);
     EXPECT_EQ(near_->exportedCount(), 0u);
+}
+
+TEST_F(ChannelPair, ServingACallBackDoesNotUseUpTheTimeLimit) {
+    near_->setCallTimeout(300);
+    auto pinger = std::make_shared<Pinger>();
+    pinger->delayMs = 700;
+    Args ask{Variant(automation::ObjectPtr(pinger)), Variant(1)};
+    EXPECT_EQ(call("Ask", ask).toLong(), 1001);
+    EXPECT_FALSE(near_->broken());
 }
 
 TEST_F(ChannelPair, ProxiesOfferTheMembersAndReleaseTheirHandle) {

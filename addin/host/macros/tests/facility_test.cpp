@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <csignal>
 
 #include "App.h"
 #include "Connect.h"
@@ -532,46 +533,60 @@ TEST_F(Facility, TheSampleEventMacrosStampLogAndRefuseASave) {
 
 namespace {
 
-// The real out-of-process editor program: a tool marked to run out of
-// process runs there, reaches the add-in's objects back through the pipe,
-// and its end and its errors come back as events.
-TEST_F(Facility, AMacroToolRunsInTheOutOfProcessEditorAndItsEndComesBack) {
+// The real out-of-process editor: a tool marked to run out of process runs
+// in the mervale program while the tool box waits in its event loop, and the
+// editor's events end the run.
+TEST_F(Facility, AMacroToolMarkedOutOfProcessRunsInTheEditorProgram) {
     macroserver::MacroServerOptions options;
     options.program = KS_BIN_DIR "/mervale";
+    options.startTimeoutMs = 15000;
+    options.callTimeoutMs = 15000;
     macroserver::setMacroServerOptions(options);
     macroserver::registerMacroServerClasses();
     Settings::RunOutOfProcess(true);
     auto connect = start();
     ASSERT_TRUE(connect);
-    ASSERT_TRUE(connect->HasOutOfProcessEngine()) << (toolBoxServices->messages.empty() ? "" : toolBoxServices->messages[0]);
+    ASSERT_TRUE(connect->HasOutOfProcessEngine());
+    EXPECT_TRUE(toolBoxServices->messages.empty());
+    auto editor = std::dynamic_pointer_cast<macroserver::MervaleApplication>(facilityOf(*connect).OutOfProcessEngine());
+    ASSERT_TRUE(editor);
+    const pid_t child = editor->childPid();
+    ASSERT_GT(child, 0);
+
     vbe->VBProjects()->Add("Project1");
-    write("macros/far.ksm", "Sub Main()\r\n  Status.Message = \"far away\"\r\n"
-                            "  Open \"" + root + "/far.txt\" For Output As #1\r\n"
-                            "  Print #1, Quote(CommandArgs(\"Who\")); VBIDE.VBProjects.Count; Status.Message\r\n"
-                            "  Close #1\r\nEnd Sub\r\n");
-    write("macros/farfail.ksm", "Sub Main()\r\n  Err.Raise 6\r\nEnd Sub\r\n");
+    write("macros/far.ksm", "Sub Main()\r\n  Status.Message = \"far away\"\r\n  Open \"" + root +
+                                "/far.txt\" For Append As #1\r\n"
+                                "  Print #1, Status.Message & \"|\" & VBIDE.VBProjects.Count & \"|\" & CommandArgs(\"Raw\")\r\n"
+                                "  Close #1\r\nEnd Sub\r\n");
+    write("macros/bad.ksm", "Sub Main()\r\n  x = 1 / 0\r\nEnd Sub\r\n");
     dobMain& toolBox = *connect->ToolBoxDocument();
-    auto runAndWait = [&](const std::string& file) {
-        auto tool = macroTool("Far", file, 0, "Who:=me");
-        tool->AccessOptions = 16;  // runs out of process
-        toolBox.RunTool(tool);
-        EXPECT_TRUE(toolBox.form()->imgTool(ToolBox::kStopButton)->isEnabled());
-        QElapsedTimer t;
-        t.start();
-        while (toolBox.form()->imgTool(ToolBox::kStopButton)->isEnabled() && t.elapsed() < 20000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        EXPECT_FALSE(toolBox.form()->imgTool(ToolBox::kStopButton)->isEnabled());
+    dobMainForm& form = *toolBox.form();
+    auto outOfProcess = [](const std::string& description, const std::string& file, const std::string& commandLine) {
+        CVBHToolPtr tool = macroTool(description, file, 0, commandLine);
+        tool->setRunOutOfProcess(true);
+        return tool;
     };
-    runAndWait("far.ksm");
-    EXPECT_EQ(read("far.txt"), "\"me\" 1 far away\r\n");
+
+    toolBox.RunTool(outOfProcess("Far Tool", "far.ksm", "go:=1"));
+    // RunTool is back before the macro ends: the buttons wait for MacroEnd.
+    EXPECT_FALSE(form.imgTool(0)->isEnabled());
+    EXPECT_TRUE(form.imgTool(ToolBox::kActivateButton)->isEnabled());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.imgTool(0)->isEnabled(); }, 15000));
+    EXPECT_EQ(read("far.txt"), "far away|1|go:=1\r\n");
+    EXPECT_EQ(connect->StatusDocument()->Message(), "Far Tool complete");
+    EXPECT_FALSE(form.imgTool(ToolBox::kActivateButton)->isEnabled());
     EXPECT_TRUE(prompter->shown.empty());
 
-    runAndWait("farfail.ksm");
+    toolBox.RunTool(outOfProcess("Bad Tool", "bad.ksm", ""));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.imgTool(0)->isEnabled(); }, 15000));
     ASSERT_EQ(prompter->shown.size(), 1u);
-    EXPECT_EQ(prompter->shown[0].text.rfind("Error Running Macro\r\nOverflow at line 2 in file '", 0), 0u)
-        << prompter->shown[0].text;
+    EXPECT_EQ(prompter->shown[0].text, "Error Running Macro\r\nDivision by zero at line 2 in file '" + root + "/macros/bad.ksm'");
+    EXPECT_EQ(prompter->shown[0].style, 16);
+    EXPECT_EQ(connect->StatusDocument()->Message(), "Bad Tool complete");
+
+    // Disconnecting quits the editor program.
     vbe->Addins()->shutdown();
-    EXPECT_FALSE(connect->HasOutOfProcessEngine());
+    EXPECT_NE(::kill(child, 0), 0);
 }
 
 }  // namespace
