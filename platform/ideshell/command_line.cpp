@@ -16,6 +16,11 @@ MacroRunner& macroRunner() {
     return runner;
 }
 
+std::function<void()>& beforeConnecting() {
+    static std::function<void()> prepare;
+    return prepare;
+}
+
 void writeError(const std::string& text) {
     std::fwrite(text.data(), 1, text.size(), stderr);
     std::fputc('\n', stderr);
@@ -60,7 +65,10 @@ void keepStandardErrorForErrors() {
     });
 }
 
-void setMacroRunner(MacroRunner runner) { macroRunner() = std::move(runner); }
+void setMacroRunner(MacroRunner runner, std::function<void()> prepare) {
+    macroRunner() = std::move(runner);
+    beforeConnecting() = std::move(prepare);
+}
 
 int runMacroCommand(const CommandLine& command) {
     if (!command.error.empty()) {
@@ -88,6 +96,7 @@ int runMacroCommand(const CommandLine& command) {
             return 2;
         }
     }
+    if (beforeConnecting()) beforeConnecting()();
     vbe->Addins()->startup();
     int status = 2;
     try {

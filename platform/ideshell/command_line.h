@@ -35,7 +35,9 @@ CommandLine parseCommandLine(const QStringList& arguments);
 // (0, 1 or 2), with what went wrong already written to standard error.
 using MacroRunner = std::function<int(const std::shared_ptr<ide::VBE>& vbe, const std::string& file,
                                       const std::string& commandArgs)>;
-void setMacroRunner(MacroRunner runner);
+// beforeConnecting runs before the add-ins connect, so that what they show
+// while they start already goes where a run without a screen wants it.
+void setMacroRunner(MacroRunner runner, std::function<void()> beforeConnecting = {});
 
 // Standard error carries a run's errors only: the toolkit's warnings and
 // notes are dropped from here on.

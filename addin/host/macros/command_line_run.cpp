@@ -38,6 +38,8 @@ std::shared_ptr<Connect> connectedAddIn(const ide::VBE& vbe) {
 
 }  // namespace
 
+void prepareCommandLineRun() { setToolBoxServices(std::make_shared<ConsoleToolBoxServices>()); }
+
 int runCommandLineMacro(const std::shared_ptr<ide::VBE>& vbe, const std::string& file, const std::string& commandArgs) {
     std::shared_ptr<Connect> connect = connectedAddIn(*vbe);
     auto* facility = connect ? dynamic_cast<InProcessMacroFacility*>(connect->Macros()) : nullptr;
@@ -58,12 +60,10 @@ int runCommandLineMacro(const std::shared_ptr<ide::VBE>& vbe, const std::string&
         report(*e);
         return 2;
     }
-    setToolBoxServices(std::make_shared<ConsoleToolBoxServices>());
     std::optional<basic::RunError> error = facility->RunFromCommandLine(
         path, commandArgs, [](std::string_view s) { std::fwrite(s.data(), 1, s.size(), stdout); },
         std::make_shared<basic::ConsolePrompter>());
     std::fflush(stdout);
-    setToolBoxServices(nullptr);
     if (error) {
         report(*error);
         return 1;

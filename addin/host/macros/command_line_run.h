@@ -10,6 +10,10 @@
 
 #include "ide/model.h"
 
+// Sends the tool box's and the add-in's messages to standard error; called
+// before the add-ins connect.
+void prepareCommandLineRun();
+
 // Exit status: 0 after the run, 1 after an uncaught macro error, 2 when the
 // add-in is not connected or the macro cannot be read or compiled.
 int runCommandLineMacro(const std::shared_ptr<ide::VBE>& vbe, const std::string& file, const std::string& commandArgs);

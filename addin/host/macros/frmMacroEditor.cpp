@@ -67,7 +67,8 @@ frmMacroEditor::frmMacroEditor(std::shared_ptr<ide::Prompter> prompter,
     font.setStyleHint(QFont::Monospace);
     font.setPointSizeF(9.75);
     sbp_->setFont(font);
-    form_->resize(640, 480);
+    // Room for a macro line of 90 characters in the editor font.
+    form_->resize(800, 560);
     form_->setWindowTitle(sbp_->caption());
     // Only the place is restored: the editor keeps the size it is made with.
     Settings::RestoreWindowPosition(macros::kPositionSection, *form_, false);

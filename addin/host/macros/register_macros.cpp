@@ -12,7 +12,7 @@ namespace {
 [[maybe_unused]] const bool installed = [] {
     macroserver::registerMacroServerClasses();
     setMacroFacilityFactory([] { return std::make_unique<InProcessMacroFacility>(); });
-    ideshell::setMacroRunner(runCommandLineMacro);
+    ideshell::setMacroRunner(runCommandLineMacro, prepareCommandLineRun);
     return true;
 }();
 }  // namespace

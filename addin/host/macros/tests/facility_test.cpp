@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <csignal>
 
 #include "App.h"
@@ -128,7 +129,7 @@ protected:
         Settings::MacroPath(root + "/macros");
         registerConnectClasses();
         setToolBoxServices(toolBoxServices);
-        setMacroFacilityFactory([this] { return std::make_unique<InProcessMacroFacility>(nullptr, nullptr); });
+        setMacroFacilityFactory([] { return std::make_unique<InProcessMacroFacility>(nullptr, nullptr); });
         vbe = ide::VBE::create();
         vbe->setPrompter(prompter);
         vbe->setClipboard(std::make_shared<ide::MemoryClipboard>());
@@ -609,6 +610,44 @@ TEST_F(Facility, AMacroToolMarkedOutOfProcessRunsInTheEditorProgram) {
     // Disconnecting quits the editor program.
     vbe->Addins()->shutdown();
     EXPECT_NE(::kill(child, 0), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// What the host and the tool box call by name on the form: an extension
+// added that way reaches the next run, Run answers True while a macro runs
+// and putting False stops it, and Connector is the add-in.
+TEST_F(Facility, TheFormsMembersByNameAddExtensionsAndStopARun) {
+    auto connect = start();
+    ASSERT_TRUE(connect);
+    std::shared_ptr<frmMacroEditor> form = facilityOf(*connect).MacroEditorForm();
+    EXPECT_EQ(form->get("Connector").toObject(), std::static_pointer_cast<automation::Object>(connect));
+    auto box = automation::Collection::create();
+    form->call("AddExtension", Args{Variant(std::string("Box")), Variant(box)});
+    write("macros/loop.ksm",
+          "Sub Main()\r\n  Box.Add \"started\"\r\n  Do\r\n    DoEvents\r\n  Loop\r\n  Box.Add \"never\"\r\nEnd Sub\r\n");
+    bool sawRunning = false;
+    QTimer::singleShot(200, [&] {
+        sawRunning = form->get("Run").toBool() && connect->InProcessMacroRunning();
+        EXPECT_FALSE(form->get("Pause").toBool());
+        form->let("Run", Variant(false));
+    });
+    form->call("RunMacro", Args{Variant(root + "/macros/loop.ksm"), Variant(int16_t(0)), Variant(std::string())});
+    EXPECT_TRUE(sawRunning);
+    EXPECT_FALSE(form->get("Run").toBool());
+    ASSERT_EQ(box->Count(), 1);
+    EXPECT_EQ(box->Item(Variant(int32_t(1))).toString(), "started");
+    EXPECT_TRUE(prompter->shown.empty());
+
+    // Removed by name: to a run the name is a plain variable again.
+    form->call("RemoveExtension", Args{Variant(std::string("Box"))});
+    connect->RunMacroInProcess(root + "/macros/loop.ksm", 0, "");
+    ASSERT_EQ(prompter->shown.size(), 1u);
+    EXPECT_EQ(prompter->shown[0].text,
+              "Error Running Macro\r\nObject required at line 2 in file '" + root + "/macros/loop.ksm'");
+    EXPECT_EQ(box->Count(), 1);
 }
 
 }  // namespace

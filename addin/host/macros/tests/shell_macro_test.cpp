@@ -43,7 +43,7 @@ protected:
         return path;
     }
 
-    Outcome run(const QStringList& args) {
+    Outcome run(const QStringList& args, const QString& program = HALVORNEX_IDE) {
         QProcess p;
         p.setWorkingDirectory(dir_.path());
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -52,7 +52,7 @@ protected:
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.remove("DISPLAY");
         p.setProcessEnvironment(env);
-        p.start(HALVORNEX_IDE, args);
+        p.start(program, args);
         EXPECT_TRUE(p.waitForStarted());
         EXPECT_TRUE(p.waitForFinished(60000));
         return {p.exitCode(), QString::fromLocal8Bit(p.readAllStandardOutput()),
@@ -78,7 +78,7 @@ TEST_F(ShellMacro, AMacroReachesTheStatusWindowAndTheIdeAndPrintsToStandardOutpu
     EXPECT_EQ(o.err, "");
 }
 
-TEST_F(ShellMacro, TheHelpersMembersAreCallableBareWithTheCommandArguments) {
+TEST_F(ShellMacro, HelperMembersAreCallableBareBesideStatusAndTheIde) {
     write("m.ksm",
           "Sub Main()\r\n"
           "  Debug.Print CommandArgs(\"Raw\")\r\n"
@@ -86,10 +86,12 @@ TEST_F(ShellMacro, TheHelpersMembersAreCallableBareWithTheCommandArguments) {
           "  Debug.Print Quote(\"q\")\r\n"
           "  Debug.Print ActiveVBProject.Name\r\n"
           "  Debug.Print VBInst Is VBIDE\r\n"
+          "  Status.Message = Quote(VBIDE.ActiveVBProject.Name)\r\n"
+          "  Debug.Print Status.Message\r\n"
           "End Sub\r\n");
     Outcome o = run({"--macro", "m.ksm", "--args", "a, b:= two", kSampleProject});
     EXPECT_EQ(o.status, 0) << o.err.toStdString();
-    EXPECT_EQ(o.out, "a, b:= two\ntwo\n\"q\"\nSample\nTrue\n");
+    EXPECT_EQ(o.out, "a, b:= two\ntwo\n\"q\"\nSample\nTrue\n\"Sample\"\n");
 }
 
 TEST_F(ShellMacro, TheSampleMacroOfTheDemoListsTheSampleProject) {
@@ -137,6 +139,21 @@ TEST_F(ShellMacro, ExitStatusAndStandardErrorForEachWayARunCanFail) {
         EXPECT_EQ(o.status, c.status);
         EXPECT_TRUE(o.err.startsWith(c.errStart)) << o.err.toStdString();
     }
+}
+
+// Nobody can answer a message box here: what the add-in reports while it
+// starts goes to standard error and the run goes on.
+TEST_F(ShellMacro, AnOutOfProcessEditorThatCannotStartIsReportedAndTheRunGoesOn) {
+    write("config/halvornex/VB Halvornex For VB5.ini", "[Settings]\nRun out of process=True\n");
+    // A copy of the shell without the editor program beside it.
+    QDir().mkpath(dir_.filePath("bin"));
+    const QString program = dir_.filePath("bin/halvornex-ide");
+    ASSERT_TRUE(QFile::copy(HALVORNEX_IDE, program));
+    write("m.ksm", "Sub Main()\r\n  Debug.Print \"main\"\r\nEnd Sub\r\n");
+    Outcome o = run({"--macro", "m.ksm"}, program);
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.out, "main\n");
+    EXPECT_TRUE(o.err.startsWith("VB Halvornex: An error occurred while attempting to create and initialize")) << o.err.toStdString();
 }
 
 TEST_F(ShellMacro, WithoutTheAddInConnectedNothingRuns) {
