@@ -645,6 +645,32 @@ void VBE::raise(int kind, const automation::Object* project, const automation::O
     events_->raise(static_cast<EventSource::Kind>(kind), project, designer, name, args);
 }
 
+std::vector<std::pair<std::string, int32_t>> VBE::enumerations() const {
+#define KS_ENUM(name) {#name, name}
+    return {
+        KS_ENUM(vbext_ct_StdModule), KS_ENUM(vbext_ct_ClassModule), KS_ENUM(vbext_ct_MSForm),
+        KS_ENUM(vbext_ct_ResFile), KS_ENUM(vbext_ct_VBForm), KS_ENUM(vbext_ct_VBMDIForm),
+        KS_ENUM(vbext_ct_PropPage), KS_ENUM(vbext_ct_UserControl), KS_ENUM(vbext_ct_DocObject),
+        KS_ENUM(vbext_ct_RelatedDocument), KS_ENUM(vbext_ct_ActiveXDesigner),
+        KS_ENUM(vbext_ft_Form), KS_ENUM(vbext_ft_Module), KS_ENUM(vbext_ft_Class),
+        KS_ENUM(vbext_ft_Project), KS_ENUM(vbext_ft_Exe), KS_ENUM(vbext_ft_Frx),
+        KS_ENUM(vbext_ft_Res), KS_ENUM(vbext_ft_UserControl), KS_ENUM(vbext_ft_PropertyPage),
+        KS_ENUM(vbext_ft_DocObject), KS_ENUM(vbext_ft_Binary), KS_ENUM(vbext_ft_GroupProject),
+        KS_ENUM(vbext_ft_Designers),
+        KS_ENUM(vbext_pk_Proc), KS_ENUM(vbext_pk_Let), KS_ENUM(vbext_pk_Set), KS_ENUM(vbext_pk_Get),
+        KS_ENUM(vbext_mt_Method), KS_ENUM(vbext_mt_Property), KS_ENUM(vbext_mt_Variable),
+        KS_ENUM(vbext_mt_Event), KS_ENUM(vbext_mt_Const),
+        KS_ENUM(vbext_Private), KS_ENUM(vbext_Public), KS_ENUM(vbext_Friend),
+        KS_ENUM(vbext_wt_CodeWindow), KS_ENUM(vbext_wt_Designer), KS_ENUM(vbext_wt_Browser),
+        KS_ENUM(vbext_wt_Immediate), KS_ENUM(vbext_wt_ProjectWindow), KS_ENUM(vbext_wt_PropertyWindow),
+        KS_ENUM(vbext_wt_Find), KS_ENUM(vbext_wt_ToolWindow), KS_ENUM(vbext_wt_MainWindow),
+        KS_ENUM(vbext_cm_AfterStartup), KS_ENUM(vbext_cm_Startup), KS_ENUM(vbext_cm_External),
+        KS_ENUM(vbext_cm_CommandLine),
+        KS_ENUM(vbext_dm_HostShutdown), KS_ENUM(vbext_dm_UserClosed),
+    };
+#undef KS_ENUM
+}
+
 const ClassInfo& VBE::classInfo() const {
     static const ClassInfo info =
         ClassBuilder<VBE>("VBE")

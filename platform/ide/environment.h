@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "automation/object.h"
+#include "basic/engine.h"
 #include "ide/services.h"
 
 namespace ide {
@@ -240,10 +241,13 @@ private:
     std::vector<std::weak_ptr<EventSource>> sources_;
 };
 
-class VBE : public automation::Object {
+// Macros reach the root as "+VBIDE.", so the model's enumerations
+// (vbext_ct_StdModule, vbext_pk_Get, ...) are bare constants there.
+class VBE : public automation::Object, public basic::EnumerationSource {
 public:
     static std::shared_ptr<VBE> create();
     const automation::ClassInfo& classInfo() const override;
+    std::vector<std::pair<std::string, int32_t>> enumerations() const override;
 
     std::shared_ptr<ide::VBProjects> VBProjects() const { return projects_; }
     std::shared_ptr<VBProject> ActiveVBProject() const;

@@ -1,68 +1,9 @@
 // "halvornex-ide --macro" as a user runs it: the built shell with an
 // argument vector in a private settings folder and Windows folder, its
 // standard output, standard error and exit status.
-#include <gtest/gtest.h>
-
-#include <QDir>
-#include <QFile>
-#include <QProcess>
-#include <QProcessEnvironment>
-#include <QTemporaryDir>
+#include "shell_run.h"
 
 namespace {
-
-struct Outcome {
-    int status;
-    QString out, err;
-};
-
-class ShellMacro : public testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir_.isValid());
-        QDir().mkpath(dir_.filePath("config/halvornex"));
-        QDir().mkpath(dir_.filePath("windows"));
-        QDir().mkpath(dir_.filePath("macros"));
-        listAddIn("1");
-        // No splash wait for a run nobody watches.
-        write("config/halvornex/Halvornex IDE.ini", "[Add-Ins]\nSplash Milliseconds=0\n");
-        write("config/halvornex/VB Halvornex For VB5.ini",
-              "[Settings]\nMacro Path=" + dir_.filePath("macros").toUtf8() + "\nToolset Path=" +
-                  dir_.filePath("toolsets").toUtf8() + "\n");
-    }
-
-    void listAddIn(const QByteArray& value) {
-        write("windows/vbaddin.ini", "[Add-Ins32]\r\nVBHalvornex5.Connect=" + value + "\r\n");
-    }
-
-    QString write(const QString& name, const QByteArray& text) {
-        QString path = dir_.filePath(name);
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(text);
-        return path;
-    }
-
-    Outcome run(const QStringList& args, const QString& program = HALVORNEX_IDE) {
-        QProcess p;
-        p.setWorkingDirectory(dir_.path());
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("XDG_CONFIG_HOME", dir_.filePath("config"));
-        env.insert("HALVORNEX_WINDOWS_DIR", dir_.filePath("windows"));
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.remove("DISPLAY");
-        p.setProcessEnvironment(env);
-        p.start(program, args);
-        EXPECT_TRUE(p.waitForStarted());
-        EXPECT_TRUE(p.waitForFinished(60000));
-        return {p.exitCode(), QString::fromLocal8Bit(p.readAllStandardOutput()),
-                QString::fromLocal8Bit(p.readAllStandardError())};
-    }
-
-    QTemporaryDir dir_{QDir::tempPath() + "/shell macro XXXXXX"};
-};
-
-const QString kSampleProject = KS_SAMPLES_DIR "/Sample/Sample.vbp";
 
 TEST_F(ShellMacro, AMacroReachesTheStatusWindowAndTheIdeAndPrintsToStandardOutput) {
     write("m.ksm",

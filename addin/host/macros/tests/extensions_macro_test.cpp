@@ -1,0 +1,57 @@
+// What one macro leaves for the next of the same run (language extensions
+// it adds), the status window, and the spell checker on text that needs no
+// answer from the user.
+#include "shell_run.h"
+
+namespace {
+
+// The start-up macro makes objects and adds them to the language; the
+// command-line macro reaches them as a variable and by their members.
+TEST_F(ShellMacro, AnExtensionAddedByAMacroServesTheNextMacro) {
+    write("macros/Autoexec.ksm", "Sub Main()\r\n"
+                                 "  Dim names As Object, lines As Object\r\n"
+                                 "  Set names = NewCollection\r\n"
+                                 "  names.Add \"first\": names.Add \"second\"\r\n"
+                                 "  MacroEditor.AddExtension \"Names\", names\r\n"
+                                 "  Set lines = NewCollection\r\n"
+                                 "  lines.Add \"only\"\r\n"
+                                 "  MacroEditor.AddExtension \"Lines.\", lines\r\n"
+                                 "End Sub\r\n");
+    Outcome o = runMain({
+        "  Debug.Print Names.Count; Names(2)",
+        "  Debug.Print Lines.Count; Lines.Item(1)",
+    });
+    EXPECT_EQ(o.status, 0) << o.err.toStdString();
+    EXPECT_EQ(o.out, " 2 second\n 1 only\n");
+}
+
+TEST_F(ShellMacro, TheStatusWindowKeepsTheLastMessageAndTheProgress) {
+    Outcome o = runMain({
+        "  Dim i As Integer",
+        "  Status.Progress.Min = 0",
+        "  Status.Progress.Max = 4",
+        "  For i = 1 To 4",
+        "    Status.Message = \"step \" & i",
+        "    Status.Progress.Value = i",
+        "  Next",
+        "  Debug.Print Status.Message; Status.Progress.Value; Status.Progress.Max",
+    });
+    EXPECT_EQ(o.status, 0) << o.err.toStdString();
+    EXPECT_EQ(o.out, "step 4 4  4 \n");
+}
+
+// Words the dictionary knows need no dialog: the text comes back whole and
+// nothing is replaced.
+TEST_F(ShellMacro, TheSpellerPassesAListOfKnownWordsWithoutAsking) {
+    Outcome o = runMain({
+        "  Dim s As Object",
+        "  Set s = Speller",
+        "  s.CheckText \"the quick brown fox\" & vbCrLf & \"jumps over the lazy dog\", \"Words\"",
+        "  Debug.Print s.Error; s.ResultCode; s.ReplaceOccurred",
+        "  Debug.Print Replace(s.Text, vbCrLf, \"|\")",
+    });
+    EXPECT_EQ(o.status, 0) << o.err.toStdString();
+    EXPECT_EQ(o.out, " 0  0 False\nthe quick brown fox|jumps over the lazy dog\n");
+}
+
+}  // namespace

@@ -1,0 +1,44 @@
+// A macro that changes the code of the project it was given and saves it:
+// the bytes on disk afterwards.
+#include "shell_run.h"
+
+namespace {
+
+TEST_F(ShellMacro, AMacroEditsAModuleAndSavesItsFile) {
+    const QString vbp = copySample();
+    const QByteArray before = read("Sample/mMain.bas");
+    Outcome o = runMain({
+                            "  Dim c As Object",
+                            "  Set c = VBIDE.ActiveVBProject.VBComponents(\"mMain\")",
+                            "  c.CodeModule.InsertLines 1, \"' Checked by a macro\"",
+                            "  c.CodeModule.ReplaceLine 3, \"DefLng I-N\"",
+                            "  Debug.Print c.IsDirty",
+                            "  c.SaveAs c.FileNames(1)",
+                            "  Debug.Print c.IsDirty",
+                        },
+                        {vbp});
+    EXPECT_EQ(o.status, 0) << o.err.toStdString();
+    EXPECT_EQ(o.out, "True\nFalse\n");
+    QByteArray expected = before;
+    expected.replace("Attribute VB_Name = \"mMain\"\r\nOption Explicit\r\nDefInt I-N\r\n",
+                     "Attribute VB_Name = \"mMain\"\r\n' Checked by a macro\r\nOption Explicit\r\nDefLng I-N\r\n");
+    ASSERT_NE(expected, before);
+    EXPECT_EQ(read("Sample/mMain.bas"), expected);
+    // What the macro did not touch stays as it was.
+    EXPECT_EQ(read("Sample/CCustomer.cls"), bytesOf(KS_SAMPLES_DIR "/Sample/CCustomer.cls"));
+}
+
+// A macro that ends in an error has saved nothing it did not save itself.
+TEST_F(ShellMacro, AnEditThatEndsInAnErrorLeavesTheFileAsItWas) {
+    const QString vbp = copySample();
+    const QByteArray before = read("Sample/mMain.bas");
+    Outcome o = runMain({
+                            "  VBIDE.ActiveVBProject.VBComponents(\"mMain\").CodeModule.InsertLines 1, \"' lost\"",
+                            "  Err.Raise 5",
+                        },
+                        {vbp});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(read("Sample/mMain.bas"), before);
+}
+
+}  // namespace

@@ -1,0 +1,95 @@
+// Runs the built shell as a user runs "halvornex-ide --macro": an argument
+// vector, a private settings folder and Windows folder with the add-in
+// listed, and the run's standard output, standard error and exit status.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+// Failures show the text, not its UTF-16 units.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+struct Outcome {
+    int status;
+    QString out, err;
+};
+
+class ShellMacro : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        QDir().mkpath(dir_.filePath("config/halvornex"));
+        QDir().mkpath(dir_.filePath("windows"));
+        QDir().mkpath(dir_.filePath("macros"));
+        listAddIn("1");
+        // No splash wait for a run nobody watches.
+        write("config/halvornex/Halvornex IDE.ini", "[Add-Ins]\nSplash Milliseconds=0\n");
+        write("config/halvornex/VB Halvornex For VB5.ini",
+              "[Settings]\nMacro Path=" + dir_.filePath("macros").toUtf8() + "\nToolset Path=" +
+                  dir_.filePath("toolsets").toUtf8() + "\n");
+    }
+
+    void listAddIn(const QByteArray& value) {
+        write("windows/vbaddin.ini", "[Add-Ins32]\r\nVBHalvornex5.Connect=" + value + "\r\n");
+    }
+
+    QString write(const QString& name, const QByteArray& text) {
+        QString path = dir_.filePath(name);
+        QDir().mkpath(QFileInfo(path).path());
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+        return path;
+    }
+
+    QByteArray read(const QString& name) const { return bytesOf(dir_.filePath(name)); }
+    static QByteArray bytesOf(const QString& path) {
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+        return f.readAll();
+    }
+
+    // A copy of the bundled sample project in the test folder, for runs that
+    // save or leave parse data beside the project; its .vbp path.
+    QString copySample() {
+        const QDir from(KS_SAMPLES_DIR "/Sample");
+        for (const QString& name : {"Sample.vbp", "mMain.bas", "CCustomer.cls", "Forms/frmMain.frm"}) {
+            QDir().mkpath(QFileInfo(dir_.filePath("Sample/" + name)).path());
+            EXPECT_TRUE(QFile::copy(from.filePath(name), dir_.filePath("Sample/" + name))) << name.toStdString();
+        }
+        return dir_.filePath("Sample/Sample.vbp");
+    }
+
+    Outcome run(const QStringList& args, const QString& program = HALVORNEX_IDE) {
+        QProcess p;
+        p.setWorkingDirectory(dir_.path());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_CONFIG_HOME", dir_.filePath("config"));
+        env.insert("HALVORNEX_WINDOWS_DIR", dir_.filePath("windows"));
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.remove("DISPLAY");
+        p.setProcessEnvironment(env);
+        p.start(program, args);
+        EXPECT_TRUE(p.waitForStarted());
+        EXPECT_TRUE(p.waitForFinished(60000));
+        return {p.exitCode(), QString::fromLocal8Bit(p.readAllStandardOutput()),
+                QString::fromLocal8Bit(p.readAllStandardError())};
+    }
+
+    // Writes "Sub Main()" around the body (lines joined with CR LF, as the
+    // editor saves them) and runs it with the further arguments.
+    Outcome runMain(const QStringList& body, const QStringList& more = {}) {
+        write("m.ksm", ("Sub Main()\r\n" + body.join("\r\n") + "\r\nEnd Sub\r\n").toUtf8());
+        return run(QStringList{"--macro", "m.ksm"} + more);
+    }
+
+    QTemporaryDir dir_{QDir::tempPath() + "/shell macro XXXXXX"};
+};
+
+inline const QString kSampleProject = KS_SAMPLES_DIR "/Sample/Sample.vbp";
