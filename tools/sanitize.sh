@@ -6,7 +6,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
-components="platform/vbrt;platform/fs;platform/automation;platform/profile;platform/rtf"
+components="platform/vbrt;platform/fs;platform/automation;platform/profile;platform/rtf;platform/testsupport"
 components+=";platform/basic;platform/spell;platform/pe;platform/print;platform/ide"
 components+=";addin/host/settings;addin/host/toolset;parser_engine;Parser/Browser;addin/formatter"
 components+=";Tarrow/Report"
