@@ -2,7 +2,15 @@
 # Builds one GoogleTest program and registers each of its tests with CTest.
 # Tests find the repository's sample folder and the shared corpus through
 # KS_SAMPLES_DIR and KS_CORPUS_DIR, and the built programs through KS_BIN_DIR.
+#
+# KS_SKIP_TESTS names test programs this build leaves out, neither built nor
+# run: the sanitizer build (tools/sanitize.sh) leaves out those that add
+# nothing under the sanitizers.
+set(KS_SKIP_TESTS "" CACHE STRING "Test programs left out of this build")
 function(ks_add_test name)
+  if(name IN_LIST KS_SKIP_TESTS)
+    return()
+  endif()
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)

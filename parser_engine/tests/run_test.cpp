@@ -37,6 +37,19 @@ struct Harness {
     }
 };
 
+// A good run (`status` empty) leaves its output; a failed one leaves none
+// and writes `status` ("{dir}" standing for the folder) to the status file.
+void expectStatus(const RunOutcome& outcome, const TempDir& dir, std::string status) {
+    if (auto at = status.find("{dir}"); at != std::string::npos) status.replace(at, 5, dir.path());
+    if (status.empty()) {
+        EXPECT_EQ(outcome.status, 0);
+        EXPECT_FALSE(outcome.outputPath.empty());
+    } else {
+        EXPECT_EQ(testing::readAll(dir.file("PSTATUS.DAT")), status);
+        EXPECT_TRUE(outcome.outputPath.empty());
+    }
+}
+
 const char* kProject = "Type=Exe\r\nModule=a; a.bas\r\nModule=b; b.bas\r\nClass=c.cls\r\nName=\"P\"\r\n";
 
 // A window whose toolkit fails as soon as the driver sets the bar up.
@@ -121,15 +134,7 @@ TEST(EngineRun, EachFailureWritesItsMessageAndNoOutput) {
         services.progress = c.view;
         RunOutcome outcome = RunEngine(c.setUp(dir), services);
         EXPECT_EQ(filesIn(dir.path()), c.filesAfter);
-        std::string expected = c.status;
-        if (auto at = expected.find("{dir}"); at != std::string::npos) expected.replace(at, 5, dir.path());
-        if (expected.empty()) {
-            EXPECT_EQ(outcome.status, 0);
-            EXPECT_FALSE(outcome.outputPath.empty());
-        } else {
-            EXPECT_EQ(testing::readAll(dir.file("PSTATUS.DAT")), expected);
-            EXPECT_TRUE(outcome.outputPath.empty());
-        }
+        expectStatus(outcome, dir, c.status);
         EXPECT_TRUE(h.notices.empty());
     }
 }
@@ -160,15 +165,7 @@ TEST(EngineRun, NamedPipesAreNoFiles) {
         EXPECT_TRUE(fifo.finishesWithin(std::chrono::seconds(10), [&] {
             outcome = RunEngine(dir.file("P.vbp") + "|" + dir.file("ppcond.dat"), h.services());
         }));
-        std::string expected = c.status;
-        if (auto at = expected.find("{dir}"); at != std::string::npos) expected.replace(at, 5, dir.path());
-        if (expected.empty()) {
-            EXPECT_EQ(outcome.status, 0);
-            EXPECT_FALSE(outcome.outputPath.empty());
-        } else {
-            EXPECT_EQ(testing::readAll(dir.file("PSTATUS.DAT")), expected);
-            EXPECT_TRUE(outcome.outputPath.empty());
-        }
+        expectStatus(outcome, dir, c.status);
     }
 }
 
