@@ -1,5 +1,6 @@
 # ks_add_test(<name> SOURCES <files...> LIBS <targets...>)
-# Builds one GoogleTest program and registers each of its tests with CTest.
+# Builds one GoogleTest program and registers each of its tests with CTest
+# (in a sanitizer build, the program as one test).
 # Tests find the repository's sample folder and the shared corpus through
 # KS_SAMPLES_DIR and KS_CORPUS_DIR, and the built programs through KS_BIN_DIR.
 #
@@ -20,7 +21,15 @@ function(ks_add_test name)
     KS_BIN_DIR="${CMAKE_RUNTIME_OUTPUT_DIRECTORY}"
     KS_TESTDATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  if(KS_SANITIZE)
+    # Under the sanitizers a process takes longer to start and end than most
+    # tests take to run: the program runs all its tests in one process
+    # (GTEST_FILTER leaves tests out).
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  else()
+    gtest_discover_tests(${name}
+      DISCOVERY_MODE PRE_TEST
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  endif()
 endfunction()

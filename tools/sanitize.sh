@@ -33,7 +33,10 @@ export LSAN_OPTIONS=suppressions=$root/tools/lsan.supp
 # it is read in use) and the IDE's load and save of every project (the fuzz
 # targets of its readers start from the same files). The macro case that
 # recurses past a thousand calls before its stack check trips is left out
-# too: sanitizer frames fill the C++ stack sooner.
-(cd build-asan && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)" \
-  -E '^CorpusFormatting\.|deep_recursion_can_be_trapped|^Scanner\.DirectScanningGivesTheAutomatonsTokensOnTheCorpus$|^Corpus\.EveryProjectLoadsAndSavesBackByteForByte$')
+# too: sanitizer frames fill the C++ stack sooner. Each test program runs
+# as one test here, its tests in one process.
+left_out="CorpusFormatting.*:Scanner.DirectScanningGivesTheAutomatonsTokensOnTheCorpus"
+left_out+=":Corpus.EveryProjectLoadsAndSavesBackByteForByte:*deep_recursion_can_be_trapped*"
+(cd build-asan && GTEST_FILTER="-$left_out" QT_QPA_PLATFORM=offscreen \
+  ctest --output-on-failure -j "$(nproc)")
 "$root/tools/fuzz.sh" "${KS_FUZZ_SECONDS:-20}"
