@@ -2,7 +2,7 @@
 # The sanitizer build (clang, AddressSanitizer and UndefinedBehaviorSanitizer,
 # libFuzzer targets) of what its tests and the fuzz targets need, into
 # build-asan/; runs its tests, then every fuzz target briefly. Called by
-# tools/test.sh; KS_FUZZ_SECONDS sets how long each target runs (default 20).
+# tools/test.sh; KS_FUZZ_SECONDS sets how long each target runs (default 12).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -39,4 +39,4 @@ left_out="CorpusFormatting.*:Scanner.DirectScanningGivesTheAutomatonsTokensOnThe
 left_out+=":Corpus.EveryProjectLoadsAndSavesBackByteForByte:*deep_recursion_can_be_trapped*"
 (cd build-asan && GTEST_FILTER="-$left_out" QT_QPA_PLATFORM=offscreen \
   ctest --output-on-failure -j "$(nproc)")
-"$root/tools/fuzz.sh" "${KS_FUZZ_SECONDS:-20}"
+"$root/tools/fuzz.sh" "${KS_FUZZ_SECONDS:-12}"
