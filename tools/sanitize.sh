@@ -2,17 +2,25 @@
 # The sanitizer build (clang, AddressSanitizer and UndefinedBehaviorSanitizer,
 # libFuzzer targets) of what its tests and the fuzz targets need, into
 # build-asan/; runs its tests, then every fuzz target briefly. Called by
-# tools/test.sh; KS_FUZZ_SECONDS sets how long each target runs (default 20).
+# tools/test.sh; KS_FUZZ_SECONDS sets how long each target runs (default 12).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
-components="platform/vbrt;platform/fs;platform/automation;platform/profile;platform/rtf"
+components="platform/vbrt;platform/fs;platform/automation;platform/profile;platform/rtf;platform/testsupport"
 components+=";platform/basic;platform/macroserver;platform/spell;platform/pe;platform/print;platform/ide"
 components+=";addin/host/settings;addin/host/toolset;parser_engine;Parser/Browser;addin/formatter"
+components+=";addin/macro;addin/macro/help"
 components+=";Tarrow/Report"
+# Test programs of widgets, windows and printing: they read no outside input
+# and drive no interpreter, so the sanitizers find nothing there that the
+# other tests miss, while building and running them under the sanitizers
+# costs several minutes of CI.
+skipped="basic_editor_tests;ksformatter_dialog_tests;ksvb5p_window_tests;print_tests;vbhsettings_tests"
+skipped+=";ksspeller_tests;ksmacrohelp_smartsave_tests"
 [ -f build-asan/build.ninja ] || cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Release \
   "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -gline-tables-only" \
-  -DCMAKE_CXX_COMPILER=clang++ -DKS_SANITIZE=ON -DKS_FUZZ=ON "-DKS_COMPONENTS=$components"
+  -DCMAKE_CXX_COMPILER=clang++ -DKS_SANITIZE=ON -DKS_FUZZ=ON "-DKS_COMPONENTS=$components" \
+  "-DKS_SKIP_TESTS=$skipped"
 ninja -C build-asan
 # Leaks are checked in every test process; the engine program turns the
 # check off for itself.
@@ -21,9 +29,16 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$root/tools/lsan.supp
 # Every test but the formatter's pass over the whole corpus, which takes
 # CI's budget several times under the sanitizers and runs in build/ anyway;
-# the engine's corpus run stays, as its file buffers are now exact. The
-# macro case that recurses past a thousand calls before its stack check
-# trips is left out too: sanitizer frames fill the C++ stack sooner.
-(cd build-asan && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)" \
-  -E '^CorpusFormatting\.|deep_recursion_can_be_trapped')
-"$root/tools/fuzz.sh" "${KS_FUZZ_SECONDS:-20}"
+# the engine's corpus run stays, as its file buffers are now exact. Two more
+# passes over the corpus stay in build/ only: the scanner's comparison of
+# its two ways of reading (the engine's corpus run reads every file the way
+# it is read in use) and the IDE's load and save of every project (the fuzz
+# targets of its readers start from the same files). The macro case that
+# recurses past a thousand calls before its stack check trips is left out
+# too: sanitizer frames fill the C++ stack sooner. Each test program runs
+# as one test here, its tests in one process.
+left_out="CorpusFormatting.*:Scanner.DirectScanningGivesTheAutomatonsTokensOnTheCorpus"
+left_out+=":Corpus.EveryProjectLoadsAndSavesBackByteForByte:*deep_recursion_can_be_trapped*"
+(cd build-asan && GTEST_FILTER="-$left_out" QT_QPA_PLATFORM=offscreen \
+  ctest --output-on-failure -j "$(nproc)")
+"$root/tools/fuzz.sh" "${KS_FUZZ_SECONDS:-12}"

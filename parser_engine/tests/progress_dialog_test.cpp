@@ -2,7 +2,6 @@
 // answered by the test.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -15,16 +14,6 @@
 
 namespace ksvb5p {
 namespace {
-
-// One application for the whole test program, never destroyed: Qt's own
-// objects must not outlive it at exit.
-QApplication& app() {
-    static int argc = 1;
-    static char name[] = "ksvb5p_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* instance = new QApplication(argc, argv);
-    return *instance;
-}
 
 class ScriptedPrompter : public YesNoPrompter {
 public:
@@ -41,7 +30,6 @@ private:
 };
 
 TEST(ProgressDialog, CancelAsksAndOnlyYesCancels) {
-    app();
     struct Case {
         const char* how;
         std::function<void(ProgressDialog&)> act;
@@ -67,7 +55,6 @@ TEST(ProgressDialog, CancelAsksAndOnlyYesCancels) {
 }
 
 TEST(ProgressDialog, ShowsPhaseItemAndClampedPosition) {
-    app();
     ProgressDialog dialog(std::make_shared<ScriptedPrompter>(std::vector<bool>{}));
     ProgressCounter bar(dialog);
     bar.Reset(1000, 400);
@@ -83,7 +70,6 @@ TEST(ProgressDialog, ShowsPhaseItemAndClampedPosition) {
 }
 
 TEST(ProgressDialog, RunCanceledFromTheWindowWritesNothing) {
-    app();
     testing::TempDir dir;
     std::string source = dir.write("m.bas", "use x\r\ncancel\r\n");
     auto prompter = std::make_shared<ScriptedPrompter>(std::vector<bool>{true});

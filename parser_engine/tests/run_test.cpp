@@ -8,6 +8,7 @@
 #include <set>
 
 #include "engine.h"
+#include "fs/tests/fifo.h"
 #include "parsedata/parse_data.h"
 #include "test_support.h"
 
@@ -35,6 +36,19 @@ struct Harness {
         return s;
     }
 };
+
+// A good run (`status` empty) leaves its output; a failed one leaves none
+// and writes `status` ("{dir}" standing for the folder) to the status file.
+void expectStatus(const RunOutcome& outcome, const TempDir& dir, std::string status) {
+    if (auto at = status.find("{dir}"); at != std::string::npos) status.replace(at, 5, dir.path());
+    if (status.empty()) {
+        EXPECT_EQ(outcome.status, 0);
+        EXPECT_FALSE(outcome.outputPath.empty());
+    } else {
+        EXPECT_EQ(testing::readAll(dir.file("PSTATUS.DAT")), status);
+        EXPECT_TRUE(outcome.outputPath.empty());
+    }
+}
 
 const char* kProject = "Type=Exe\r\nModule=a; a.bas\r\nModule=b; b.bas\r\nClass=c.cls\r\nName=\"P\"\r\n";
 
@@ -120,16 +134,38 @@ TEST(EngineRun, EachFailureWritesItsMessageAndNoOutput) {
         services.progress = c.view;
         RunOutcome outcome = RunEngine(c.setUp(dir), services);
         EXPECT_EQ(filesIn(dir.path()), c.filesAfter);
-        std::string expected = c.status;
-        if (auto at = expected.find("{dir}"); at != std::string::npos) expected.replace(at, 5, dir.path());
-        if (expected.empty()) {
-            EXPECT_EQ(outcome.status, 0);
-            EXPECT_FALSE(outcome.outputPath.empty());
-        } else {
-            EXPECT_EQ(testing::readAll(dir.file("PSTATUS.DAT")), expected);
-            EXPECT_TRUE(outcome.outputPath.empty());
-        }
+        expectStatus(outcome, dir, c.status);
         EXPECT_TRUE(h.notices.empty());
+    }
+}
+
+// A named pipe where the project, a member or the constants file should be:
+// the run neither waits for a writer nor reads the pipe, and reports the
+// file as it reports a missing one.
+TEST(EngineRun, NamedPipesAreNoFiles) {
+    struct Case {
+        const char* pipe;     // made a named pipe
+        const char* status;   // "{dir}" stands for the folder
+    } cases[] = {
+        {"b.bas", "{dir}/b.bas - File Not Found."},
+        {"P.vbp", "{dir}/P.vbp - File Not Found."},
+        {"ppcond.dat", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pipe);
+        TempDir dir;
+        for (const char* name : {"a.bas", "b.bas", "c.cls"}) dir.write(name, "use x\r\n");
+        dir.write("P.vbp", kProject);
+        dir.write("ppcond.dat", "");
+        std::filesystem::remove(dir.file(c.pipe));
+        Fifo fifo(dir.file(c.pipe));
+        ASSERT_TRUE(fifo.made());
+        Harness h;
+        RunOutcome outcome;
+        EXPECT_TRUE(fifo.finishesWithin(std::chrono::seconds(10), [&] {
+            outcome = RunEngine(dir.file("P.vbp") + "|" + dir.file("ppcond.dat"), h.services());
+        }));
+        expectStatus(outcome, dir, c.status);
     }
 }
 

@@ -280,7 +280,20 @@ Variant Interp::newRecord(const std::string& typeName) {
     raise(13);
 }
 
+namespace {
+// Whether working out `e` reads a procedure's variables, which a constant
+// worked out before any call has none of.
+bool readsVariables(const Expr& e) {
+    if (e.kind == EK::Local || e.kind == EK::Param || e.kind == EK::WithObject) return true;
+    if ((e.left && readsVariables(*e.left)) || (e.right && readsVariables(*e.right))) return true;
+    for (const Arg& a : e.args)
+        if (a.expr && readsVariables(*a.expr)) return true;
+    return false;
+}
+}  // namespace
+
 Variant Interp::evalConstant(const Expr& e) {
+    if (readsVariables(e)) raise(5, "", "Constant expression required");
     Frame f;
     Variant tmp;
     const Variant& v = eval(e, f, tmp);

@@ -44,14 +44,17 @@ void FileBuffer::reserve(std::size_t capacity) {
 
 bool FileBuffer::read(const std::string& path, std::size_t slack) {
     size_ = 0;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK, opening a named pipe waits for a writer, which may
+    // never come; a regular file reads the same either way. Only regular
+    // files are read: a pipe, a device or a folder named where a file is
+    // expected is reported like a missing file.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return false;
     struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     if (ok) {
         // Room for the whole file and one byte more, so the read that finds
-        // the end needs no growth; a file that grows or has no size (a pipe)
-        // is read on to its end.
+        // the end needs no growth; a file that grows is read on to its end.
         reserve(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 0) + 1 + slack);
         for (;;) {
             if (size_ + slack == capacity_) reserve(capacity_ + 65536);

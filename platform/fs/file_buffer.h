@@ -13,7 +13,8 @@ namespace vbfs {
 class FileBuffer {
 public:
     // Reads the whole file at `path`, with room for `slack` more bytes after
-    // its end. False when it cannot be opened or read.
+    // its end. False when it cannot be opened or read, or is no regular file
+    // (a named pipe, a device, a folder).
     bool read(const std::string& path, std::size_t slack = 0);
     // Takes `text` in place of a file's bytes, with the same room after it.
     void assign(std::string_view text, std::size_t slack = 0);

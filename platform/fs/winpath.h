@@ -29,7 +29,8 @@ std::string resolveOrJoin(std::string_view writtenPath, std::string_view baseDir
 bool fileExists(const std::string& path);
 bool dirExists(const std::string& path);
 
-// Reads a whole file as bytes. nullopt when it cannot be opened or read.
+// Reads a whole file as bytes. nullopt when it cannot be opened or read, or
+// is no regular file.
 std::optional<std::string> readFile(const std::string& path);
 
 // Folder part of a path, without the trailing separator ("" for a bare name).

@@ -89,6 +89,8 @@ TEST(Scanner, DirectScanningGivesTheAutomatonsTokens) {
         "x = a _\r\n + b\r\nx = a _ \r\n  + b\r\nx = a _x\r\nx = a _\r\ny = 1\r\nf _\r\n(1)\r\n",
         // labels and line numbers at the start of a line
         "Fail:\r\n  Resume Next\r\n10 x = 1\r\n20: y = 2\r\nLoop:\r\nx = a:b = c\r\nc:=1\r\n",
+        "40'note\r\n50\r\n60\t' note\r\n  70 x\r\n8x = 1\r\n9.5\r\n10#\r\n11e\r\nx = 1 + _\r\n12 * 3\r\n",
+        "x = Foo(1,_\r\n2 * 3)\r\nx = \"a\"&_\r\n\"b\"\r\nx = 1 + _\r\n_\r\n2\r\nx = a _\f\r\n3 y\r\n",
         // numbers, dates, hexadecimal and octal
         "x = 1 + 1.5 + .5 + 1e5 + 1E+5 + 2D-3 + 3# + 4! + 5@ + 6% + 7& + &H1F + &HFF& + &O17 + &17\r\n",
         "x = #1/2/2000# + #12:30 PM# + #Jan 1, 2000#\r\nx = a # b\r\n",

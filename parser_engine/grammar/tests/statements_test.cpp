@@ -557,3 +557,50 @@ TEST(CVBParserApi, PumpCancelsEveryThirtiethLine) {
 
 }  // namespace
 }  // namespace ksvb5p
+
+namespace ksvb5p {
+namespace {
+
+// Which lines carry a line number, and which lines a "_" continues, are
+// decided by the source-line rules the formatter reads lines with as well:
+// a line number is digits in the first column followed by a blank, a colon,
+// a comment or the line's end; a "_" continues only standing alone.
+TEST(LineNumbers, TheEngineReadsThemAsEveryOtherReaderDoes) {
+    const struct {
+        const char* body;    // the lines of Sub S, which starts on line 1
+        const char* labels;  // the labels of S, blank-separated
+        const char* errors;  // the lines that do not parse, blank-separated
+    } cases[] = {
+        {"10 x = 1\n", "10", ""},
+        {"20: x = 1\n", "20", ""},
+        {"30\n", "30", ""},
+        {"40'note\n", "40", ""},
+        {"50\t' note\n", "50", ""},
+        {"  60 x = 1\n", "", "2"},
+        {"7x = 1\n", "", "2"},
+        {"x = Foo(1, _\n2 * 3)\n", "", ""},
+        {"' note _\n80 still the note\n", "", ""},
+        {"x = Foo(1,_\n2 * 3)\n", "2", "2 3"},
+        {"x = \"a\"&_\n\"b\"\n", "", "2 3"},
+        {"x = 1 + _\n_\n2\n", "", ""},
+    };
+    for (const auto& c : cases) {
+        ParsedModule p;
+        p.parse(std::string("Sub S()\n") + c.body + "End Sub\n", "m.bas");
+        std::string errors;
+        for (std::string_view rest = c.errors; !rest.empty();) {
+            std::size_t blank = rest.find(' ');
+            errors += "m.bas:" + std::string(rest.substr(0, blank)) + ": syntax error\n";
+            rest = blank == std::string_view::npos ? std::string_view() : rest.substr(blank + 1);
+        }
+        EXPECT_EQ(p.errors.str(), errors) << c.body;
+        const udtProcedure* s = p.procedure("S");
+        ASSERT_NE(s, nullptr) << c.body;
+        std::string labels;
+        for (std::size_t i = 0; i < s->Labels.size(); ++i) labels += (i ? " " : "") + s->Labels.at(i)->Name;
+        EXPECT_EQ(labels, c.labels) << c.body;
+    }
+}
+
+}  // namespace
+}  // namespace ksvb5p

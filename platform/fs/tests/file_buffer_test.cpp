@@ -3,6 +3,7 @@
 #include <string>
 
 #include "fs/file_buffer.h"
+#include "fifo.h"
 #include "temp_dir.h"
 
 namespace {
@@ -31,6 +32,25 @@ TEST(FileBuffer, MissingFilesAndFoldersAreNotRead) {
     EXPECT_FALSE(buffer.read(dir / "VB/none.bas"));
     EXPECT_FALSE(buffer.read(dir / "VB"));
     EXPECT_EQ(buffer.size(), 0u);
+}
+
+// A named pipe, a device or a folder is no file: refused at once, without
+// waiting for a writer or reading a device's endless bytes.
+TEST(FileBuffer, OnlyRegularFilesAreRead) {
+    TempDir dir;
+    Fifo fifo(dir / "pipe.bas");
+    ASSERT_TRUE(fifo.made());
+    vbfs::FileBuffer buffer;
+    buffer.assign("left over", 1);
+    bool read = true;
+    EXPECT_TRUE(fifo.finishesWithin(std::chrono::seconds(10), [&] { read = buffer.read(fifo.path()); }));
+    EXPECT_FALSE(read);
+    EXPECT_EQ(buffer.size(), 0u);
+    EXPECT_FALSE(buffer.read("/dev/zero"));
+    EXPECT_FALSE(buffer.read(dir.path()));
+    dir.write("real.bas", "x = 1");
+    ASSERT_TRUE(buffer.read(dir / "real.bas"));
+    EXPECT_EQ(contents(buffer), "x = 1");
 }
 
 TEST(FileBuffer, AssignTakesTextInPlaceOfAFile) {

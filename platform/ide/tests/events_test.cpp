@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "fixture.h"
+#include "fs/tests/fifo.h"
 
 using namespace ide;
 using automation::Args;
@@ -202,6 +203,31 @@ TEST(ModelEvents, ARemovedComponentRaisesAClearErrorInsteadOfCrashing) {
         EXPECT_NE(e.description().find("Class1"), std::string::npos);
     }
     EXPECT_THROW(comp->get("Name"), automation::Error);
+}
+
+// A project line naming a named pipe: the load neither waits for a writer
+// nor takes the pipe for the module; the member is reported as not found.
+TEST(ModelLoading, AMemberThatIsNoRegularFileIsNotFound) {
+    idetest::TempDir dir;
+    Fifo fifo(dir.path() + "/Pipe.bas");
+    ASSERT_TRUE(fifo.made());
+    dir.write("Real.bas", "Attribute VB_Name = \"Real\"\r\n");
+    std::string vbp = dir.write("P.vbp", idetest::crlf({"Module=Pipe; Pipe.bas", "Module=Real; Real.bas"}));
+    auto vbe = VBE::create();
+    ProjectPtr p;
+    EXPECT_TRUE(fifo.finishesWithin(std::chrono::seconds(10), [&] { p = vbe->VBProjects()->AddFromFile(vbp); }));
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->loadProblems(), std::vector<std::string>{"File not found: Pipe.bas"});
+    EXPECT_EQ(p->VBComponents()->Count(), 2);
+    bool refused = false;
+    EXPECT_TRUE(fifo.finishesWithin(std::chrono::seconds(10), [&] {
+        try {
+            vbe->VBProjects()->AddFromFile(fifo.path());
+        } catch (const automation::Error& e) {
+            refused = e.number() == 53;
+        }
+    }));
+    EXPECT_TRUE(refused);
 }
 
 TEST(ModelLoading, BrokenFilesGiveClearErrorsAndLoseNothing) {

@@ -37,14 +37,6 @@ using automation::Variant;
 
 namespace {
 
-QApplication& app() {
-    static int argc = 1;
-    static char name[] = "ideshell_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* a = new QApplication(argc, argv);
-    return *a;
-}
-
 // The document of the test add-in's tool window.
 class TestToolDoc : public automation::Object, public ideshell::ToolWindowDocument {
 public:
@@ -133,7 +125,6 @@ protected:
     std::unique_ptr<ideshell::MainWindow> window;
 
     void SetUp() override {
-        app();
         setenv("XDG_CONFIG_HOME", home.path().c_str(), 1);
         setenv("HALVORNEX_WINDOWS_DIR", home.path().c_str(), 1);
         automation::Registry::instance().registerClass("ShellTest.Connect", [] { return std::make_shared<TestAddIn>(); });

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QScreen>
 #include <QWidget>
 
@@ -11,14 +10,6 @@ namespace {
 
 using Settings::RestoredPlacement;
 using Settings::WindowPlacement;
-
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "vbhsettings_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
-}
 
 TEST(RestoredPlacement, RulesOfTheStoredValues) {
     // A 15360 x 11520 twips screen (1024 x 768 at 96 dpi) and a 6000 x 4000
@@ -56,7 +47,6 @@ TEST(RestoredPlacement, RulesOfTheStoredValues) {
 
 class WindowPositionTest : public ::testing::Test {
 protected:
-    void SetUp() override { application(); }
     ProfileEnvironment env;
 };
 
