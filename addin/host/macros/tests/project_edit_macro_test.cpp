@@ -28,6 +28,25 @@ TEST_F(ShellMacro, AMacroEditsAModuleAndSavesItsFile) {
     EXPECT_EQ(read("Sample/CCustomer.cls"), bytesOf(KS_SAMPLES_DIR "/Sample/CCustomer.cls"));
 }
 
+// Smart Save asks about each dirty file; in a run without windows the
+// question goes to standard error and takes its first answer, Yes.
+TEST_F(ShellMacro, SmartSaveFromAMacroSavesTheDirtyComponent) {
+    const QString vbp = copySample();
+    QByteArray expected = read("Sample/mMain.bas");
+    expected.replace("Option Explicit\r\n", "' Saved by Smart Save\r\nOption Explicit\r\n");
+    Outcome o = runMain({
+                            "  ActiveVBProject.VBComponents(\"mMain\").CodeModule.InsertLines 1, \"' Saved by Smart Save\"",
+                            "  Debug.Print SaveVBProject(ActiveVBProject)",
+                            "  Debug.Print ActiveVBProject.VBComponents(\"mMain\").IsDirty",
+                        },
+                        {vbp});
+    EXPECT_EQ(o.status, 0) << o.err.toStdString();
+    EXPECT_EQ(o.out, "True\nFalse\n");
+    EXPECT_EQ(o.err, "Smart Save: Component mMain is dirty.  Would you like to save now?\n");
+    EXPECT_EQ(read("Sample/mMain.bas"), expected);
+    EXPECT_EQ(read("Sample/Sample.vbp"), bytesOf(KS_SAMPLES_DIR "/Sample/Sample.vbp"));
+}
+
 // A macro that ends in an error has saved nothing it did not save itself.
 TEST_F(ShellMacro, AnEditThatEndsInAnErrorLeavesTheFileAsItWas) {
     const QString vbp = copySample();
