@@ -651,3 +651,31 @@ TEST_F(Facility, TheFormsMembersByNameAddExtensionsAndStopARun) {
 }
 
 }  // namespace
+
+namespace {
+
+// The sample format tool on the procedure at the cursor, run twice: the
+// second run finds nothing to change, so the module keeps its line count
+// (the formatter's text ends in a line break the code window must not
+// take as one more line).
+TEST_F(Facility, TheSampleFormatMacroFormatsTheProcedureAtTheCursorAndIsStable) {
+    auto connect = start();
+    ASSERT_TRUE(connect);
+    auto project = vbe->VBProjects()->Add("Project1");
+    auto module = project->VBComponents()->Add(ide::vbext_ct_StdModule);
+    auto code = module->CodeModule();
+    code->InsertLines(1, "Option Explicit\r\n\r\nSub A()\r\nIf x Then\r\ny = 1\r\nEnd If\r\nEnd Sub\r\n\r\nSub B()\r\nEnd Sub");
+    code->CodePane()->Show();
+    code->CodePane()->SetSelection(5, 1, 5, 1);
+    const std::string expected =
+        "Option Explicit\r\n\r\nSub A()\r\n  If x Then\r\n    y = 1\r\n  End If\r\nEnd Sub\r\n\r\nSub B()\r\nEnd Sub";
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        connect->RunMacroInProcess(KS_SAMPLES_DIR "/macros/FormatProc.ksm", 0, "Indent:=2");
+        EXPECT_TRUE(prompter->shown.empty());
+        EXPECT_EQ(code->Lines(1, code->CountOfLines()), expected);
+        EXPECT_EQ(connect->StatusDocument()->Message(), "Formatted A");
+    }
+}
+
+}  // namespace
