@@ -579,7 +579,8 @@ TEST_F(Facility, AMacroToolMarkedOutOfProcessRunsInTheEditorProgram) {
     vbe->VBProjects()->Add("Project1");
     write("macros/far.ksm", "Sub Main()\r\n  Status.Message = \"far away\"\r\n  Open \"" + root +
                                 "/far.txt\" For Append As #1\r\n"
-                                "  Print #1, Status.Message & \"|\" & VBIDE.VBProjects.Count & \"|\" & CommandArgs(\"Raw\")\r\n"
+                                "  Print #1, Status.Message & \"|\" & VBIDE.VBProjects.Count & \"|\" & CommandArgs(\"Raw\") & "
+                                "\"|\" & vbext_ct_ClassModule\r\n"
                                 "  Close #1\r\nEnd Sub\r\n");
     write("macros/bad.ksm", "Sub Main()\r\n  x = 1 / 0\r\nEnd Sub\r\n");
     dobMain& toolBox = *connect->ToolBoxDocument();
@@ -595,7 +596,8 @@ TEST_F(Facility, AMacroToolMarkedOutOfProcessRunsInTheEditorProgram) {
     EXPECT_FALSE(form.imgTool(0)->isEnabled());
     EXPECT_TRUE(form.imgTool(ToolBox::kActivateButton)->isEnabled());
     ASSERT_TRUE(QTest::qWaitFor([&] { return form.imgTool(0)->isEnabled(); }, 15000));
-    EXPECT_EQ(read("far.txt"), "far away|1|go:=1\r\n");
+    // The IDE's constants cross to the editor program with its root.
+    EXPECT_EQ(read("far.txt"), "far away|1|go:=1|2\r\n");
     EXPECT_EQ(connect->StatusDocument()->Message(), "Far Tool complete");
     EXPECT_FALSE(form.imgTool(ToolBox::kActivateButton)->isEnabled());
     EXPECT_TRUE(prompter->shown.empty());
