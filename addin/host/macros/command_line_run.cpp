@@ -7,6 +7,9 @@
 #include "basic/console_prompter.h"
 #include "basic/engine.h"
 #include "fs/winpath.h"
+#include "frmSpellCheck.h"
+#include "ksSpeller.h"
+#include "spell/check_control.h"
 #include "toolbox_services.h"
 
 namespace {
@@ -29,6 +32,25 @@ public:
     }
 };
 
+// The spell checker where nobody can answer its dialog: a word that needs
+// the user cancels the check (the text stays as it was, ResultCode says
+// cancelled) instead of waiting for an answer that cannot come.
+class ConsoleSpellDialogServices : public SpellDialogServices {
+public:
+    void runModal(QDialog& dialog) override {
+        auto* check = dynamic_cast<frmSpellCheck*>(&dialog);
+        if (check && check->CheckControl)
+            writeError("VB Halvornex: spelling check cancelled at \"" + check->CheckControl->word() +
+                       "\": nobody can answer its dialog here");
+        dialog.reject();
+    }
+    void showMessage(QWidget*, const std::string& text, const std::string& title) override {
+        writeError((title.empty() ? std::string("VB Halvornex") : title) + ": " + text);
+    }
+    void showHelp(QWidget*, const std::string& helpFile, int) override { writeError("help not shown: " + helpFile); }
+    void showOptions(QWidget*, spell::CheckControl&) override { writeError("spelling options not shown"); }
+};
+
 std::shared_ptr<Connect> connectedAddIn(const ide::VBE& vbe) {
     for (const auto& addIn : vbe.Addins()->items())
         if (addIn->Connect())
@@ -38,7 +60,10 @@ std::shared_ptr<Connect> connectedAddIn(const ide::VBE& vbe) {
 
 }  // namespace
 
-void prepareCommandLineRun() { setToolBoxServices(std::make_shared<ConsoleToolBoxServices>()); }
+void prepareCommandLineRun() {
+    setToolBoxServices(std::make_shared<ConsoleToolBoxServices>());
+    ksSpeller::setDefaultServices(std::make_shared<ConsoleSpellDialogServices>());
+}
 
 int runCommandLineMacro(const std::shared_ptr<ide::VBE>& vbe, const std::string& file, const std::string& commandArgs) {
     std::shared_ptr<Connect> connect = connectedAddIn(*vbe);

@@ -2,7 +2,8 @@
 // in-process editor: Debug.Print to standard output, an uncaught error to
 // standard error as "file:line: text". Message boxes of the add-in and its
 // tool box go to standard error, macros' MsgBox prompts to standard output,
-// each answered with its first button.
+// each answered with its first button; a spelling check that needs the
+// user is cancelled.
 #pragma once
 
 #include <memory>
@@ -10,8 +11,8 @@
 
 #include "ide/model.h"
 
-// Sends the tool box's and the add-in's messages to standard error; called
-// before the add-ins connect.
+// Sends the tool box's, the add-in's and the spell checker's messages to
+// standard error; called before the add-ins connect.
 void prepareCommandLineRun();
 
 // Exit status: 0 after the run, 1 after an uncaught macro error, 2 when the

@@ -41,17 +41,31 @@ TEST_F(ShellMacro, TheStatusWindowKeepsTheLastMessageAndTheProgress) {
 }
 
 // Words the dictionary knows need no dialog: the text comes back whole and
-// nothing is replaced.
-TEST_F(ShellMacro, TheSpellerPassesAListOfKnownWordsWithoutAsking) {
-    Outcome o = runMain({
-        "  Dim s As Object",
-        "  Set s = Speller",
-        "  s.CheckText \"the quick brown fox\" & vbCrLf & \"jumps over the lazy dog\", \"Words\"",
-        "  Debug.Print s.Error; s.ResultCode; s.ReplaceOccurred",
-        "  Debug.Print Replace(s.Text, vbCrLf, \"|\")",
-    });
-    EXPECT_EQ(o.status, 0) << o.err.toStdString();
-    EXPECT_EQ(o.out, " 0  0 False\nthe quick brown fox|jumps over the lazy dog\n");
+// nothing is replaced. A word that needs the user cannot be answered in a
+// run without windows: the check is cancelled (-3) with the text unchanged
+// and a line on standard error, and the run goes on.
+TEST_F(ShellMacro, TheSpellerPassesKnownWordsAndCancelsWhereItWouldAsk) {
+    struct Case {
+        const char* text;
+        const char* printed;
+        const char* error;
+    } cases[] = {
+        {"the quick brown fox|jumps over the lazy dog", " 0  0 False|the quick brown fox|jumps over the lazy dog\n", ""},
+        {"the qiuck fox", " 0 -3 False|the qiuck fox\n",
+         "VB Halvornex: spelling check cancelled at \"qiuck\": nobody can answer its dialog here\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Outcome o = runMain({
+            "  Dim s As Object",
+            "  Set s = Speller",
+            QString("  s.CheckText Replace(\"%1\", \"|\", vbCrLf), \"Words\"").arg(c.text),
+            "  Debug.Print s.Error; s.ResultCode; s.ReplaceOccurred & \"|\" & Replace(s.Text, vbCrLf, \"|\")",
+        });
+        EXPECT_EQ(o.status, 0) << o.err.toStdString();
+        EXPECT_EQ(o.out, c.printed);
+        EXPECT_EQ(o.err, c.error);
+    }
 }
 
 }  // namespace

@@ -579,7 +579,8 @@ TEST_F(Facility, AMacroToolMarkedOutOfProcessRunsInTheEditorProgram) {
     vbe->VBProjects()->Add("Project1");
     write("macros/far.ksm", "Sub Main()\r\n  Status.Message = \"far away\"\r\n  Open \"" + root +
                                 "/far.txt\" For Append As #1\r\n"
-                                "  Print #1, Status.Message & \"|\" & VBIDE.VBProjects.Count & \"|\" & CommandArgs(\"Raw\")\r\n"
+                                "  Print #1, Status.Message & \"|\" & VBIDE.VBProjects.Count & \"|\" & CommandArgs(\"Raw\") & "
+                                "\"|\" & vbext_ct_ClassModule\r\n"
                                 "  Close #1\r\nEnd Sub\r\n");
     write("macros/bad.ksm", "Sub Main()\r\n  x = 1 / 0\r\nEnd Sub\r\n");
     dobMain& toolBox = *connect->ToolBoxDocument();
@@ -595,7 +596,8 @@ TEST_F(Facility, AMacroToolMarkedOutOfProcessRunsInTheEditorProgram) {
     EXPECT_FALSE(form.imgTool(0)->isEnabled());
     EXPECT_TRUE(form.imgTool(ToolBox::kActivateButton)->isEnabled());
     ASSERT_TRUE(QTest::qWaitFor([&] { return form.imgTool(0)->isEnabled(); }, 15000));
-    EXPECT_EQ(read("far.txt"), "far away|1|go:=1\r\n");
+    // The IDE's constants cross to the editor program with its root.
+    EXPECT_EQ(read("far.txt"), "far away|1|go:=1|2\r\n");
     EXPECT_EQ(connect->StatusDocument()->Message(), "Far Tool complete");
     EXPECT_FALSE(form.imgTool(ToolBox::kActivateButton)->isEnabled());
     EXPECT_TRUE(prompter->shown.empty());
@@ -648,6 +650,34 @@ TEST_F(Facility, TheFormsMembersByNameAddExtensionsAndStopARun) {
     EXPECT_EQ(prompter->shown[0].text,
               "Error Running Macro\r\nObject required at line 2 in file '" + root + "/macros/loop.ksm'");
     EXPECT_EQ(box->Count(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The sample format tool on the procedure at the cursor, run twice: the
+// second run finds nothing to change, so the module keeps its line count
+// (the formatter's text ends in a line break the code window must not
+// take as one more line).
+TEST_F(Facility, TheSampleFormatMacroFormatsTheProcedureAtTheCursorAndIsStable) {
+    auto connect = start();
+    ASSERT_TRUE(connect);
+    auto project = vbe->VBProjects()->Add("Project1");
+    auto module = project->VBComponents()->Add(ide::vbext_ct_StdModule);
+    auto code = module->CodeModule();
+    code->InsertLines(1, "Option Explicit\r\n\r\nSub A()\r\nIf x Then\r\ny = 1\r\nEnd If\r\nEnd Sub\r\n\r\nSub B()\r\nEnd Sub");
+    code->CodePane()->Show();
+    code->CodePane()->SetSelection(5, 1, 5, 1);
+    const std::string expected =
+        "Option Explicit\r\n\r\nSub A()\r\n  If x Then\r\n    y = 1\r\n  End If\r\nEnd Sub\r\n\r\nSub B()\r\nEnd Sub";
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        connect->RunMacroInProcess(KS_SAMPLES_DIR "/macros/FormatProc.ksm", 0, "Indent:=2");
+        EXPECT_TRUE(prompter->shown.empty());
+        EXPECT_EQ(code->Lines(1, code->CountOfLines()), expected);
+        EXPECT_EQ(connect->StatusDocument()->Message(), "Formatted A");
+    }
 }
 
 }  // namespace

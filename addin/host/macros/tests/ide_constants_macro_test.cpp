@@ -28,7 +28,7 @@ TEST_F(ShellMacro, TheIdeEnumerationsAreBareConstantsWithTheirVb5Values) {
     EXPECT_EQ(o.out, expected);
 }
 
-TEST_F(ShellMacro, AMacroSelectsComponentsAndMembersByTheIdeConstants) {
+TEST_F(ShellMacro, AMacroSelectsComponentsAndProceduresByTheIdeConstants) {
     Outcome o = runMain({
                             "  Dim c",
                             "  For Each c In VBIDE.ActiveVBProject.VBComponents",
@@ -38,15 +38,14 @@ TEST_F(ShellMacro, AMacroSelectsComponentsAndMembersByTheIdeConstants) {
                             "      Case vbext_ct_VBForm: Debug.Print \"form \"; c.Name",
                             "    End Select",
                             "  Next",
-                            "  Dim m",
-                            "  For Each m In VBIDE.ActiveVBProject.VBComponents(\"CCustomer\").CodeModule.Members",
-                            "    If m.Type = vbext_mt_Property Then Debug.Print \"property \"; m.Name",
-                            "  Next",
+                            "  With VBIDE.ActiveVBProject.VBComponents(\"CCustomer\").CodeModule",
+                            "    Debug.Print .ProcBodyLine(\"Name\", vbext_pk_Get); .ProcBodyLine(\"Name\", vbext_pk_Let)",
+                            "  End With",
                         },
                         {kSampleProject});
     EXPECT_EQ(o.status, 0) << o.err.toStdString();
-    EXPECT_TRUE(o.out.startsWith("form frmMain\nmodule mMain\nclass CCustomer\n")) << o.out.toStdString();
-    EXPECT_TRUE(o.out.contains("\nproperty ")) << o.out.toStdString();
+    // The code window does not show the attribute line inside Property Get.
+    EXPECT_EQ(o.out, "form frmMain\nmodule mMain\nclass CCustomer\n 9  13 \n");
 }
 
 TEST_F(ShellMacro, TheSampleMacroListsTheClassMembersByTheirType) {

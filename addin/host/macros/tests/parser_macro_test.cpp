@@ -69,10 +69,14 @@ TEST_F(ShellMacro, TheLatestParseLeadsBackToTheCodeWindowLine) {
                             "  Set cm = VBIDE.ActiveVBProject.VBComponents(\"mMain\").CodeModule",
                             "  Debug.Print n = cm.ProcStartLine(\"Describe\", vbext_pk_Proc) Or n = cm.ProcBodyLine(\"Describe\", vbext_pk_Proc)",
                             "  Debug.Print Left(cm.Lines(n, 1), 20)",
+                            // Moving the code window there makes it the active procedure.
+                            "  cm.CodePane.Show",
+                            "  cm.CodePane.SetSelection n + 1, 1, n + 1, 1",
+                            "  Debug.Print ActiveProcedureName",
                         },
                         {vbp});
     EXPECT_EQ(o.status, 0) << o.err.toStdString();
-    EXPECT_EQ(o.out, "True\nPublic Sub Describe(\n");
+    EXPECT_EQ(o.out, "True\nPublic Sub Describe(\nDescribe\n");
 }
 
 }  // namespace

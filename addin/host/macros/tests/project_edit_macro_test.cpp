@@ -28,6 +28,52 @@ TEST_F(ShellMacro, AMacroEditsAModuleAndSavesItsFile) {
     EXPECT_EQ(read("Sample/CCustomer.cls"), bytesOf(KS_SAMPLES_DIR "/Sample/CCustomer.cls"));
 }
 
+// A class added by a macro, saved beside the project, is listed in the
+// project file after the classes there were; the rest keeps its bytes.
+TEST_F(ShellMacro, AMacroAddsAClassAndSavesTheProject) {
+    const QString vbp = copySample();
+    QByteArray expected = read("Sample/Sample.vbp");
+    expected.replace("Class=CCustomer; CCustomer.cls\r\n", "Class=CCustomer; CCustomer.cls\r\nClass=CNote; CNote.cls\r\n");
+    Outcome o = runMain({
+                            "  Dim c As Object, folder As String",
+                            "  folder = Left(ActiveVBProject.FileName, InStrRev(ActiveVBProject.FileName, \"/\"))",
+                            "  Set c = ActiveVBProject.VBComponents.Add(vbext_ct_ClassModule)",
+                            "  c.Name = \"CNote\"",
+                            "  c.CodeModule.AddFromString \"Public Text As String\"",
+                            "  c.SaveAs folder & \"CNote.cls\"",
+                            "  ActiveVBProject.SaveAs ActiveVBProject.FileName",
+                            "  Debug.Print ActiveVBProject.IsDirty; c.IsDirty",
+                        },
+                        {vbp});
+    EXPECT_EQ(o.status, 0) << o.err.toStdString();
+    EXPECT_EQ(o.out, "FalseFalse\n");
+    EXPECT_EQ(read("Sample/Sample.vbp"), expected);
+    EXPECT_EQ(read("Sample/CNote.cls"), "VERSION 1.0 CLASS\r\nBEGIN\r\n  MultiUse = -1  'True\r\nEND\r\n"
+                                        "Attribute VB_Name = \"CNote\"\r\nAttribute VB_GlobalNameSpace = False\r\n"
+                                        "Attribute VB_Creatable = True\r\nAttribute VB_PredeclaredId = False\r\n"
+                                        "Attribute VB_Exposed = False\r\nPublic Text As String\r\n");
+    EXPECT_EQ(read("Sample/mMain.bas"), bytesOf(KS_SAMPLES_DIR "/Sample/mMain.bas"));
+}
+
+// Smart Save asks about each dirty file; in a run without windows the
+// question goes to standard error and takes its first answer, Yes.
+TEST_F(ShellMacro, SmartSaveFromAMacroSavesTheDirtyComponent) {
+    const QString vbp = copySample();
+    QByteArray expected = read("Sample/mMain.bas");
+    expected.replace("Option Explicit\r\n", "' Saved by Smart Save\r\nOption Explicit\r\n");
+    Outcome o = runMain({
+                            "  ActiveVBProject.VBComponents(\"mMain\").CodeModule.InsertLines 1, \"' Saved by Smart Save\"",
+                            "  Debug.Print SaveVBProject(ActiveVBProject)",
+                            "  Debug.Print ActiveVBProject.VBComponents(\"mMain\").IsDirty",
+                        },
+                        {vbp});
+    EXPECT_EQ(o.status, 0) << o.err.toStdString();
+    EXPECT_EQ(o.out, "True\nFalse\n");
+    EXPECT_EQ(o.err, "Smart Save: Component mMain is dirty.  Would you like to save now?\n");
+    EXPECT_EQ(read("Sample/mMain.bas"), expected);
+    EXPECT_EQ(read("Sample/Sample.vbp"), bytesOf(KS_SAMPLES_DIR "/Sample/Sample.vbp"));
+}
+
 // A macro that ends in an error has saved nothing it did not save itself.
 TEST_F(ShellMacro, AnEditThatEndsInAnErrorLeavesTheFileAsItWas) {
     const QString vbp = copySample();
