@@ -480,13 +480,16 @@ void CodePane::GetSelection(int& startLine, int& startColumn, int& endLine, int&
 void CodePane::SetSelection(int startLine, int startColumn, int endLine, int endColumn) {
     auto m = CodeModule();
     int n = std::max(1, m->CountOfLines());
-    if (startLine < 1 || endLine < startLine || endLine > n || startColumn < 1 || endColumn < 1 ||
+    // Column 1 of the line after the last is the end of the last line, so
+    // that a whole line is selected the same way everywhere.
+    const bool pastLast = endLine == n + 1 && endColumn == 1 && startLine <= n;
+    if (startLine < 1 || endLine < startLine || (endLine > n && !pastLast) || startColumn < 1 || endColumn < 1 ||
         (endLine == startLine && endColumn < startColumn))
         automation::raise(5, "CodePane", "Invalid selection");
     sl_ = startLine;
     sc_ = startColumn;
-    el_ = endLine;
-    ec_ = endColumn;
+    el_ = pastLast ? n : endLine;
+    ec_ = pastLast ? static_cast<int>(m->Lines(n, 1).size()) + 1 : endColumn;
     if (auto v = vbe()) v->notify({Change::Selection, selfOf(this)});
 }
 

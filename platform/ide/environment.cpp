@@ -579,6 +579,19 @@ void VBE::setSelectedVBComponent(const std::shared_ptr<VBComponent>& c) {
 
 void VBE::focus(const std::shared_ptr<Window>& w) {
     activeWindow_ = w;
+    // A form designer in front means no code window is active: what a
+    // caller then finds selected is the designer's controls. A code window
+    // in front makes its pane the active one.
+    if (w && w->Type() == vbext_wt_Designer && !activePane_.expired()) {
+        activePane_.reset();
+        notify({Change::ActivePane, nullptr});
+    } else if (w && w->Type() == vbext_wt_CodeWindow) {
+        auto pane = std::dynamic_pointer_cast<CodePane>(w->owner.lock());
+        if (pane && activePane_.lock() != pane && !pane->CodeModule()->Parent()->removed()) {
+            activePane_ = pane;
+            notify({Change::ActivePane, pane});
+        }
+    }
     notify({Change::Windows, w});
 }
 

@@ -270,7 +270,8 @@ public:
     void end();
     bool running() const { return running_; }
 
-    // The window that has the focus (SetFocus, Show, activation).
+    // The window that has the focus (SetFocus, Show, activation). A form
+    // designer taking it leaves no active code pane.
     void focus(const std::shared_ptr<ide::Window>& w);
     // Keystrokes for the window with the focus. A designer takes "{TAB}":
     // the selection moves to the next control in tab order.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "../../automation/tests/raised.h"
 #include "fixture.h"
 
@@ -207,4 +209,59 @@ TEST_F(CodeModuleQueries, CodePaneSelectionAndTopLine) {
     EXPECT_EQ(fx.vbe->CodePanes()->Count(), 1);
     m->DeleteLines(1, 30);
     EXPECT_EQ(pane->TopLine(), 3);
+}
+
+TEST_F(CodeModuleQueries, ColumnOneOfTheLineAfterTheLastEndsTheLastLine) {
+    auto pane = m->CodePane();
+    const int last = m->CountOfLines();
+    struct Case {
+        int sl, sc, el, ec;
+        bool ok;
+        int wantEl, wantEc;
+    };
+    const Case cases[] = {
+        {last, 1, last + 1, 1, true, last, static_cast<int>(m->Lines(last, 1).size()) + 1},
+        {last - 1, 1, last, 1, true, last, 1},
+        {1, 1, last + 1, 1, true, last, static_cast<int>(m->Lines(last, 1).size()) + 1},
+        {last, 1, last + 1, 2, false, 0, 0},
+        {last + 1, 1, last + 1, 1, false, 0, 0},
+        {last, 1, last + 2, 1, false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        pane->SetSelection(1, 1, 1, 1);
+        const int raised = raisedNumber([&] { pane->SetSelection(c.sl, c.sc, c.el, c.ec); });
+        int sl, sc, el, ec;
+        pane->GetSelection(sl, sc, el, ec);
+        if (c.ok) {
+            EXPECT_EQ(raised, 0) << c.sl << "," << c.el << "," << c.ec;
+            EXPECT_EQ(sl, c.sl);
+            EXPECT_EQ(el, c.wantEl);
+            EXPECT_EQ(ec, c.wantEc);
+        } else {
+            EXPECT_EQ(raised, 5) << c.sl << "," << c.el << "," << c.ec;
+            EXPECT_EQ(el, 1) << "a refused selection leaves the old one";
+        }
+    }
+}
+
+TEST_F(CodeModuleQueries, AFormDesignerInFrontLeavesNoActiveCodePane) {
+    auto pane = m->CodePane();
+    pane->Show();
+    ASSERT_EQ(fx.vbe->ActiveCodePane(), pane);
+    std::vector<ide::Change::Kind> heard;
+    fx.vbe->listen([&](const ide::Change& c) { heard.push_back(c.kind); });
+    auto form = fx.component("Form1");
+    form->Activate();
+    EXPECT_EQ(fx.vbe->ActiveCodePane(), nullptr);
+    EXPECT_EQ(fx.vbe->get("ActiveCodePane").toObject(), nullptr);
+    EXPECT_NE(std::find(heard.begin(), heard.end(), ide::Change::ActivePane), heard.end());
+    // The Immediate window or a tool window taking the focus keeps the pane.
+    pane->Show();
+    fx.vbe->Windows()->Item(Variant("Immediate"))->SetFocus();
+    EXPECT_EQ(fx.vbe->ActiveCodePane(), pane);
+    form->DesignerWindow()->SetFocus();
+    EXPECT_EQ(fx.vbe->ActiveCodePane(), nullptr);
+    // Focus given back to the code window makes its pane active again.
+    pane->Window()->SetFocus();
+    EXPECT_EQ(fx.vbe->ActiveCodePane(), pane);
 }

@@ -11,6 +11,7 @@
 #include <QDockWidget>
 #include <QLabel>
 #include <QListWidget>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -227,6 +228,33 @@ TEST_F(Shell, TheDesignerShowsControlsAndSelectsOnClick) {
     QTest::mouseClick(view, Qt::LeftButton, {}, view->rectOf(form->findByName("fraBox")).topLeft() + QPoint(2, 40));
     ASSERT_EQ(form->SelectedVBControls()->Count(), 1);
     EXPECT_EQ(form->SelectedVBControls()->Item(0)->name(), "fraBox");
+}
+
+TEST_F(Shell, ActivatingADesignerLeavesNoActiveCodePane) {
+    auto pane = component("Module1")->CodeModule()->CodePane();
+    pane->Show();
+    component("Form1")->Activate();
+    EXPECT_EQ(vbe->ActiveCodePane(), nullptr);
+    auto* mdi = window->findChild<QMdiArea*>();
+    ASSERT_TRUE(mdi);
+    QMdiSubWindow* codeSub = nullptr;
+    QMdiSubWindow* designerSub = nullptr;
+    for (QMdiSubWindow* sub : mdi->subWindowList()) {
+        if (qobject_cast<ideshell::CodeWindow*>(sub->widget())) codeSub = sub;
+        else designerSub = sub;
+    }
+    ASSERT_TRUE(codeSub && designerSub);
+    // The user moves between the two windows.
+    struct Step {
+        QMdiSubWindow* sub;
+        bool paneActive;
+    };
+    for (const Step& step : {Step{codeSub, true}, Step{designerSub, false}, Step{codeSub, true}, Step{designerSub, false}}) {
+        mdi->setActiveSubWindow(step.sub);
+        QApplication::processEvents();
+        EXPECT_EQ(vbe->ActiveCodePane() == pane, step.paneActive);
+        EXPECT_EQ(vbe->ActiveCodePane() == nullptr, !step.paneActive);
+    }
 }
 
 TEST_F(Shell, RunAndEndFollowTheRunBar) {
