@@ -38,7 +38,7 @@ ObjectPtr findProperty(const ksProcedures& procs, const std::string& name, bool 
 }  // namespace
 
 ObjectPtr ksProject::ResolveName(const std::string& referenceName, const std::shared_ptr<ksProcedure>& proc,
-                                 const std::shared_ptr<ksModule>& mod, bool modified) {
+                                 const std::shared_ptr<ksModule>& mod, std::optional<bool> modified) {
     if (!proc || !mod) automation::raise(91, "ksProject");
     std::string name = dropTypeChar(referenceName);
     if (!name.empty() && name[0] == '"') {
@@ -60,8 +60,13 @@ ObjectPtr ksProject::ResolveName(const std::string& referenceName, const std::sh
     const bool insideOwnProperty = procName.size() == name.size() + 5 && procName.compare(0, name.size(), name) == 0 &&
                                    procName[name.size()] == '(' && procName.compare(name.size() + 2, 3, "et)") == 0;
     // Inside the name's own property procedure the choice between the
-    // reading and the writing procedure is reversed.
-    if (auto p = findProperty(*mod->Procedures(), name, insideOwnProperty ? !modified : modified)) return p;
+    // reading and the writing procedure is reversed. Where nobody says
+    // whether the name is read or written (a name selected in the code
+    // window), it is the procedure it stands in: inside Property Get Value,
+    // Value is the Get's own value.
+    if (insideOwnProperty && !modified) return proc;
+    const bool written = modified.value_or(false);
+    if (auto p = findProperty(*mod->Procedures(), name, insideOwnProperty ? !written : written)) return p;
     if (auto p = mod->DeclaredProcedures()->Item(key)) return p;
     if (auto t = mod->UserDefinedTypes()->Item(key)) return t;
 
@@ -81,10 +86,10 @@ ObjectPtr ksProject::ResolveName(const std::string& referenceName, const std::sh
 CollectionPtr ksProject::CollectNameComponents(std::string& referenceName, const std::shared_ptr<ksProcedure>& proc,
                                                const std::shared_ptr<ksModule>& mod, const Variant& modified) {
     auto result = Collection::create();
-    const bool written = !modified.isMissing() && modified.toBool();
     ObjectPtr obj;
     try {
-        obj = ResolveName(referenceName, proc, mod, written);
+        obj = ResolveName(referenceName, proc, mod,
+                          modified.isMissing() ? std::nullopt : std::optional<bool>(modified.toBool()));
     } catch (const std::exception&) {
         return result;
     }

@@ -237,8 +237,10 @@ public:
                                         const std::shared_ptr<ksModule>& currentModule,
                                         const Variant& modified = Variant::missing());
     // The object the first component denotes, or a ksUnknownReference.
+    // `modified` says whether the name is written; nullopt when that is not
+    // known, which matters only inside the name's own property procedure.
     ObjectPtr ResolveName(const std::string& referenceName, const std::shared_ptr<ksProcedure>& currentProcedure,
-                          const std::shared_ptr<ksModule>& currentModule, bool modified = false);
+                          const std::shared_ptr<ksModule>& currentModule, std::optional<bool> modified = false);
 
 private:
     std::shared_ptr<ksModules> modules_;
