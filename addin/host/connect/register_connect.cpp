@@ -3,6 +3,7 @@
 // shows the add-in's documents (message, status, tool box, About) in their
 // tool windows.
 #include "Connect.h"
+#include "register_usetrace.h"
 #include "ideshell/shell.h"
 #include "tool_window_document.h"
 
@@ -31,6 +32,7 @@ public:
 
 [[maybe_unused]] const bool registered = [] {
     registerConnectClasses();
+    registerUseTraceClasses();
     ideshell::addDocumentFace([](automation::Object& document, QWidget* parent) -> QWidget* {
         auto* doc = dynamic_cast<::ToolWindowDocument*>(&document);
         QWidget* form = doc ? doc->createWidget(parent) : nullptr;

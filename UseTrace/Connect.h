@@ -1,0 +1,47 @@
+// Connect ("UseTrace.Connect"): the where-used browser's add-in object.
+// Every connection writes the add-in's list entry with 0 (listed, not
+// loaded at start-up), takes the main add-in's macro helper by name and
+// shows the browser window, which traces the current selection when it
+// loads. Other add-ins (the tool box's "Where Used" tool) reach Show and
+// Hide on the object it publishes.
+#pragma once
+
+#include <memory>
+
+#include "automation/object.h"
+#include "ide/model.h"
+
+namespace usetrace {
+
+class frmAddIn;
+
+class Connect : public automation::Object {
+public:
+    Connect();
+    ~Connect() override;
+    const automation::ClassInfo& classInfo() const override;
+
+    // _Connect.
+    const ide::VBEPtr& VBInstance() const { return vbInstance_; }
+    void setVBInstance(ide::VBEPtr root) { vbInstance_ = std::move(root); }
+    // Errors in both are ignored.
+    void Hide();
+    void Show();
+
+    // IDTExtensibility. A failure to reach the main add-in's macro helper
+    // is shown as a message; the connection itself succeeds.
+    void OnConnection(const automation::Variant& application, int connectMode, const automation::ObjectPtr& addInInst);
+    void OnDisconnection(int removeMode);
+    void OnStartupComplete() {}
+    void OnAddInsUpdate() {}
+
+    // The browser window; null before the first Show or Hide.
+    frmAddIn* window() const { return window_.get(); }
+
+private:
+    frmAddIn& form();
+    ide::VBEPtr vbInstance_;
+    std::unique_ptr<frmAddIn> window_;
+};
+
+}  // namespace usetrace

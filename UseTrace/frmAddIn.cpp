@@ -1,0 +1,256 @@
+// The window itself: controls, layout, the reference list and its sorting,
+// loading and unloading. Tracing is in trace.cpp, navigation in navigate.cpp.
+#include "frmAddIn.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTreeWidget>
+
+#include "AddInMain.h"
+#include "vbrt/cp1252.h"
+
+namespace usetrace {
+
+namespace {
+
+constexpr int kTwipsPerPixel = 15;
+constexpr int px(int twips) { return twips / kTwipsPerPixel; }
+constexpr int twips(int pixels) { return pixels * kTwipsPerPixel; }
+
+// Design sizes in twips.
+constexpr int kClientWidth = 8595, kClientHeight = 4725;
+constexpr int kMinWidth = 8400, kMinHeight = 5040;
+constexpr int kMargin = 240;
+
+QString text(const std::string& s) { return vbrt::fromCp1252(s); }
+
+// A row sorts by its column texts, without regard to case, as the list
+// view compares them: the number columns sort as text.
+class ReferenceItem : public QTreeWidgetItem {
+public:
+    using QTreeWidgetItem::QTreeWidgetItem;
+    bool operator<(const QTreeWidgetItem& other) const override {
+        const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
+        return text(column).compare(other.text(column), Qt::CaseInsensitive) < 0;
+    }
+};
+
+std::string useText(int32_t lineReferenceCount, bool modified, int32_t howReferenced) {
+    if (lineReferenceCount == 1) return modified ? "modified" : "referenced";
+    switch (howReferenced) {
+    case 1: return "referenced";
+    case 2: return "modified";
+    case 3: return "modified and referenced";
+    default: return "";
+    }
+}
+
+}  // namespace
+
+frmAddIn::frmAddIn(QWidget* parent) : QWidget(parent) {
+    setObjectName("frmAddIn");
+    setWindowTitle(kTitle);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    resize(px(kClientWidth), px(kClientHeight));
+    setMinimumSize(px(kMinWidth), px(kMinHeight));
+
+    lblDataElement_ = new QLabel(this);
+    lblDataElement_->setObjectName("lblDataElement");
+    lblDataElement_->setGeometry(px(240), px(240), px(6375), px(375));
+    QFont bold = lblDataElement_->font();
+    bold.setBold(true);
+    lblDataElement_->setFont(bold);
+
+    txtDataElementInfo_ = new QPlainTextEdit(this);
+    txtDataElementInfo_->setObjectName("txtDataElementInfo");
+    txtDataElementInfo_->setGeometry(px(240), px(735), px(6375), px(855));
+    txtDataElementInfo_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtDataElementInfo_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    QPalette face = txtDataElementInfo_->palette();
+    face.setColor(QPalette::Base, face.color(QPalette::Button));
+    txtDataElementInfo_->setPalette(face);
+
+    auto button = [this](const char* name, const char* caption, int top) {
+        auto* b = new QPushButton(caption, this);
+        b->setObjectName(name);
+        b->setGeometry(px(6855), px(top), px(1500), px(375));
+        return b;
+    };
+    cmdDeclaration_ = button("cmdDeclaration", "Go To Declaration", 240);
+    cmdReference_ = button("cmdReference", "Go To Reference", 735);
+    cmdNew_ = button("cmdNew", "Get New Selection", 1230);
+    cmdClose_ = button("cmdClose", "Close", 1725);
+
+    lvwReferences_ = new QTreeWidget(this);
+    lvwReferences_->setObjectName("lvwReferences");
+    lvwReferences_->setGeometry(px(240), px(1710), px(6375), px(2775));
+    lvwReferences_->setRootIsDecorated(false);
+    lvwReferences_->setUniformRowHeights(true);
+    lvwReferences_->setAllColumnsShowFocus(true);
+    lvwReferences_->setSelectionMode(QAbstractItemView::SingleSelection);
+    lvwReferences_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lvwReferences_->setHeaderLabels({"Used As", "Use", "Procedure", "Component", "Line Number", "Line Reference Count"});
+    const int widths[] = {1440, 1440, 1440, 1440, 720, 720};
+    for (int c = 0; c < 6; ++c) lvwReferences_->setColumnWidth(c, px(widths[c]));
+    lvwReferences_->header()->setSectionsClickable(true);
+    lvwReferences_->header()->setSortIndicatorShown(false);
+    lvwReferences_->header()->setStretchLastSection(false);
+
+    setTabOrder(txtDataElementInfo_, cmdDeclaration_);
+    setTabOrder(cmdDeclaration_, cmdReference_);
+    setTabOrder(cmdReference_, cmdNew_);
+    setTabOrder(cmdNew_, cmdClose_);
+    setTabOrder(cmdClose_, lvwReferences_);
+
+    auto ignoringErrors = [](auto fn) {
+        return [fn] {
+            try {
+                fn();
+            } catch (const std::exception&) {
+            }
+        };
+    };
+    connect(cmdNew_, &QPushButton::clicked, this, ignoringErrors([this] { DoUseTrace(); }));
+    connect(cmdReference_, &QPushButton::clicked, this, ignoringErrors([this] { GoToSelectedReference(); }));
+    connect(lvwReferences_, &QTreeWidget::itemDoubleClicked, this, ignoringErrors([this] { GoToSelectedReference(); }));
+    connect(cmdDeclaration_, &QPushButton::clicked, this, [this] { cmdDeclaration_Click(); });
+    connect(cmdClose_, &QPushButton::clicked, this, [this] { unload(vbFormCode); });
+    connect(lvwReferences_->header(), &QHeaderView::sectionClicked, this,
+            [this](int column) { lvwReferences_ColumnClick(column); });
+}
+
+int frmAddIn::message(const std::string& text, const std::string& title, int style) {
+    return VBInstance ? VBInstance->prompter().message(text, title, style) : 0;
+}
+
+// ------------------------------------------------------------ load, unload
+
+void frmAddIn::showLoaded() {
+    if (!loaded_) Form_Load();
+    show();
+    raise();
+}
+
+void frmAddIn::Form_Load() {
+    loaded_ = true;
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+    }
+    DoUseTrace();
+}
+
+void frmAddIn::unload(UnloadMode mode) {
+    if (mode != vbFormControlMenu && mode != vbFormCode) {
+        ActiveProject.reset();
+        VBInstance.reset();
+        ConnectObject.reset();
+        dataElement_.reset();
+    }
+    loaded_ = false;
+    lvwReferences_->clear();
+    lblDataElement_->clear();
+    txtDataElementInfo_->clear();
+    sorted_ = false;
+    descending_ = false;
+    sortKey_ = 0;
+    lvwReferences_->header()->setSortIndicatorShown(false);
+    hide();
+}
+
+void frmAddIn::closeEvent(QCloseEvent* e) {
+    unload(vbFormControlMenu);
+    e->accept();
+}
+
+// ------------------------------------------------------------------ layout
+
+void frmAddIn::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    ArrangeControls();
+}
+
+void frmAddIn::ArrangeControls() {
+    if (isMinimized()) return;
+    if (twips(height()) < kMinHeight || twips(width()) <= kMinWidth) {
+        const QSize snapped(std::max(width(), px(kMinWidth)), std::max(height(), px(kMinHeight)));
+        if (snapped != size()) {
+            resize(snapped);
+            return;
+        }
+    }
+    const int innerWidth = twips(width()), innerHeight = twips(height());
+    const int left = innerWidth - (twips(cmdClose_->width()) + kMargin);
+    for (QPushButton* b : {cmdClose_, cmdDeclaration_, cmdReference_, cmdNew_}) b->move(px(left), b->y());
+    const int listWidth = left - 360;
+    lblDataElement_->resize(px(listWidth), lblDataElement_->height());
+    txtDataElementInfo_->resize(px(listWidth), txtDataElementInfo_->height());
+    const int listHeight =
+        innerHeight - (twips(txtDataElementInfo_->height()) + twips(lblDataElement_->height()) + 720);
+    lvwReferences_->resize(px(listWidth), px(std::max(0, listHeight)));
+}
+
+// --------------------------------------------------------- filling the list
+
+void frmAddIn::setDataElement(const automation::ObjectPtr& element) {
+    dataElement_ = element;
+    if (!element) return;
+    lblDataElement_->setText(text(byName(element, "Name").toString()));
+    QString description = text(byName(element, "Description").toString());
+    description.replace("\r\n", "\n");
+    txtDataElementInfo_->setPlainText(description);
+    auto references = byName(element, "ReferencesTo").toObject();
+    if (!references) return;
+    auto e = references->newEnum();
+    automation::Variant r;
+    while (e->next(r)) SetReferenceInfo(element, r.toObject());
+    if (sorted_) sortList();
+}
+
+void frmAddIn::SetReferenceInfo(const automation::ObjectPtr&, const automation::ObjectPtr& reference) {
+    const automation::Variant r(reference);
+    const int32_t count = byName(r, "InstanceCount").toLong();
+    for (int32_t i = 1; i <= count; ++i) {
+        auto* item = new ReferenceItem(lvwReferences_, {text(byName(r, "Name").toString())});
+        automation::Args set{automation::Variant(i)};
+        reference->invoke("Instance", automation::CallKind::Let, set);
+        item->setText(colUsedAs, text(byName(r, "Name").toString()));
+        const int32_t lineCount = byName(r, "LineReferenceCount").toLong();
+        item->setText(colLineReferenceCount, QString::number(lineCount));
+        item->setText(colLineNumber, QString::number(byName(r, "LineNumber").toLong()));
+        item->setText(colComponent, text(byName(byName(r, "Module"), "Name").toString()));
+        item->setText(colProcedure, text(byName(byName(r, "Procedure"), "Name").toString()));
+        item->setText(colUse, QString::fromStdString(useText(lineCount, byName(r, "Modified").toBool(),
+                                                             byName(r, "HowReferenced").toLong())));
+    }
+}
+
+// ---------------------------------------------------------------- sorting
+
+void frmAddIn::lvwReferences_ColumnClick(int column) {
+    sorted_ = true;
+    if (column == LastSortKey) descending_ = !descending_;
+    sortKey_ = column;
+    LastSortKey = column;
+    sortList();
+}
+
+void frmAddIn::sortList() {
+    const Qt::SortOrder order = descending_ ? Qt::DescendingOrder : Qt::AscendingOrder;
+    lvwReferences_->sortItems(sortKey_, order);
+    lvwReferences_->header()->setSortIndicatorShown(true);
+    lvwReferences_->header()->setSortIndicator(sortKey_, order);
+}
+
+ide::ProjectPtr frmAddIn::activeProject() const {
+    auto project = std::dynamic_pointer_cast<ide::VBProject>(ActiveProject);
+    if (!project) automation::raise(91, kLibraryTitle);
+    return project;
+}
+
+}  // namespace usetrace

@@ -1,0 +1,247 @@
+// Navigation: the code window moved to the use a row stands for, or to the
+// traced element's declaration; for a control, its form designer brought
+// forward with the control selected by Tab presses.
+#include <QCoreApplication>
+#include <QTreeWidget>
+
+#include "AddInMain.h"
+#include "frmAddIn.h"
+#include "ide/find.h"
+
+namespace usetrace {
+
+using automation::ObjectPtr;
+using automation::Variant;
+
+namespace {
+
+constexpr int kInformation = 64, kExclamation = 48;
+
+// One statement of "Go To Declaration": a failure skips it.
+template <class Fn>
+void step(Fn&& fn) {
+    try {
+        fn();
+    } catch (const std::exception&) {
+    }
+}
+
+bool endsWith(const std::string& s, std::string_view tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// Searches the module; on a match selects it in the pane and makes its line
+// the top line.
+bool findAndShow(const ide::CodeModulePtr& module, const std::string& target, ide::FindRange range,
+                 const ide::FindOptions& options) {
+    if (!module->Find(target, range, options)) return false;
+    auto pane = module->CodePane();
+    pane->SetSelection(range.startLine, range.startColumn, range.endLine, range.endColumn);
+    pane->setTopLine(range.startLine);
+    return true;
+}
+
+// Lets the platform deliver what the key presses caused.
+void waitForKeys() {
+    if (QCoreApplication::instance()) QCoreApplication::processEvents();
+}
+
+}  // namespace
+
+void frmAddIn::GoToSelectedReference() {
+    if (lvwReferences_->topLevelItemCount() == 0) return;
+    const QList<QTreeWidgetItem*> selected = lvwReferences_->selectedItems();
+    if (selected.isEmpty()) {
+        message("No reference has been selected.", kTitle, kInformation);
+        return;
+    }
+    QTreeWidgetItem* row = selected.front();
+    const int32_t line = row->text(colLineNumber).toInt();
+    const std::string component = row->text(colComponent).toStdString();
+    const std::string procedure = row->text(colProcedure).toStdString();
+    const std::string usedAs = row->text(colUsedAs).toStdString();
+    auto references = byName(dataElement_, "ReferencesTo").toObject()->newEnum();
+    Variant r;
+    while (references->next(r)) {
+        if (byName(byName(r, "Module"), "Name").toString() != component ||
+            byName(byName(r, "Procedure"), "Name").toString() != procedure)
+            continue;
+        const int32_t count = byName(r, "InstanceCount").toLong();
+        for (int32_t i = 1; i <= count; ++i) {
+            automation::Args set{Variant(i)};
+            r.toObject()->invoke("Instance", automation::CallKind::Let, set);
+            if (byName(r, "LineNumber").toLong() == line) {
+                ShowReference(usedAs, r.toObject());
+                return;
+            }
+        }
+    }
+}
+
+void frmAddIn::ShowReference(const std::string& usedAs, const ObjectPtr& reference) {
+    const ObjectPtr& help = AddInMain::MacroHelp;
+    const std::string componentName = byName(byName(reference, "Module"), "Name").toString();
+    auto project = activeProject();
+
+    std::string pattern = usedAs;
+    bool patternSearch = false;
+    if (classOf(dataElement_) == "ksDataElement") {
+        const std::string elementName = byName(dataElement_, "Name").toString();
+        bool arrayLike = false;
+        if (byName(dataElement_, "DataClass").toString() == "Control") {
+            auto form = project->VBComponents()->Item(Variant(componentName))->Designer();
+            if (!form) automation::raise(91, kLibraryTitle);
+            auto control = form->findByName(elementName);
+            if (!control) automation::raise(9, kLibraryTitle);
+            arrayLike = control->Properties()->Item(Variant("Index"))->Value().toLong() != -1;
+        } else {
+            arrayLike = byName(dataElement_, "IsArray").toBool();
+        }
+        if (arrayLike) {
+            pattern = byName(help, "StringReplace",
+                             {Variant(usedAs), Variant(elementName), Variant(elementName + "(*)"), Variant(int32_t(1))})
+                          .toString();
+            patternSearch = true;
+        }
+    }
+
+    automation::Args convert{Variant(reference)};
+    const int32_t line = help->invoke("ConvertParserLineNumber", automation::CallKind::Method, convert).toLong();
+    auto module = project->VBComponents()->Item(Variant(componentName))->CodeModule();
+    const ide::FindRange range{line, 1, line + 1, 1};
+    const ide::FindOptions options{!patternSearch, !patternSearch, patternSearch};
+    if (!findAndShow(module, pattern, range, options) &&
+        !findAndShow(module, byName(reference, "Name").toString(), range, options))
+        module->CodePane()->SetSelection(line, 1, line + 1, 1);
+    FocusCodePane(module->CodePane());
+}
+
+void frmAddIn::cmdDeclaration_Click() {
+    const ObjectPtr element = dataElement_;
+    const std::string elementClass = classOf(element);
+    std::string name, key, component;
+    bool isControl = false;
+    if (elementClass == "ksProcedure") {
+        step([&] { name = key = byName(element, "Name").toString(); });
+        step([&] { component = byName(byName(byName(element, "Parent"), "Parent"), "Name").toString(); });
+    } else if (elementClass == "ksDataElement") {
+        std::string ownerClass;
+        step([&] { ownerClass = classOf(byName(byName(element, "Parent"), "Parent")); });
+        auto componentOf = [&] {
+            Variant up = element;
+            for (int i = 0; i < 4; ++i) up = byName(up, "Parent");
+            return byName(up, "Name").toString();
+        };
+        if (ownerClass == "ksProcedure") {
+            step([&] { isControl = byName(element, "DataClass").toString() == "Control"; });
+            if (!isControl) {
+                step([&] { name = byName(element, "Name").toString(); });
+                step([&] { key = byName(byName(byName(element, "Parent"), "Parent"), "Name").toString(); });
+            }
+            step([&] { component = componentOf(); });
+        } else if (ownerClass == "ksType") {
+            step([&] { name = byName(element, "Name").toString(); });
+            key = "(declarations)";
+            step([&] { component = componentOf(); });
+        }
+    }
+    // A module, a type or enumeration itself, a line label or nothing has no
+    // declaration to go to here; nor has a data element whose owner could
+    // not be read.
+    if (!isControl && key.empty()) return;
+
+    key = AddInMain::StripTypeSuffix(key);
+    int32_t kind = 0;
+    if (key.size() > 5) {
+        const std::string tail = key.substr(key.size() - 5);
+        kind = tail == "(Get)" ? 3 : tail == "(Let)" ? 1 : tail == "(Set)" ? 2 : 0;
+        if (kind != 0) {
+            key.erase(key.size() - 5);
+            if (endsWith(name, tail)) name.erase(name.size() - 5);
+        }
+    }
+
+    if (isControl) {
+        // The Tab presses go to the form designer only: when it cannot be
+        // brought forward, nothing is pressed.
+        step([&] {
+            auto vbComponent = VBInstance->ActiveVBProject()->VBComponents()->Item(Variant(component));
+            vbComponent->Activate();
+            auto window = vbComponent->DesignerWindow();
+            auto form = vbComponent->Designer();
+            window->SetFocus();
+            if (!form || VBInstance->ActiveWindow() != window) return;
+            const std::string wanted = byName(element, "Name").toString();
+            VBInstance->SendKeys("{TAB}");
+            waitForKeys();
+            const int presses = form->VBControls()->Count();
+            for (int i = 0; i < presses; ++i) {
+                if (VBInstance->ActiveWindow() != window) return;
+                auto selected = form->SelectedVBControls();
+                if (selected->Count() > 0 &&
+                    selected->Item(0)->Properties()->Item(Variant("name"))->Value().toString() == wanted)
+                    return;
+                VBInstance->SendKeys("{TAB}");
+                waitForKeys();
+            }
+        });
+        return;
+    }
+
+    const ObjectPtr& help = AddInMain::MacroHelp;
+    auto setActiveMember = [&](const std::shared_ptr<ide::Member>& member) {
+        automation::Args a{Variant(kind), Variant(ObjectPtr(member))};
+        help->invoke("ActiveMember", automation::CallKind::Set, a);
+    };
+    if (key == "(declarations)") {
+        ide::CodeModulePtr module;
+        std::shared_ptr<ide::Member> member;
+        step([&] { module = activeProject()->VBComponents()->Item(Variant(component))->CodeModule(); });
+        step([&] { member = module->Members()->Item(Variant(name)); });
+        if (!member) {
+            step([&] {
+                auto pane = module->CodePane();
+                pane->Show();
+                ide::FindRange range{1, 1, module->CountOfDeclarationLines() + 1, 1};
+                if (module->Find(name, range, ide::FindOptions{true, true, false})) {
+                    pane->Show();
+                    pane->SetSelection(range.startLine, range.startColumn, range.endLine, range.endColumn);
+                }
+            });
+            return;
+        }
+        step([&] { setActiveMember(member); });
+        step([&] { ShowDeclaration(name, member, kind); });
+        return;
+    }
+    std::shared_ptr<ide::Member> member;
+    step([&] {
+        member = VBInstance->ActiveVBProject()->VBComponents()->Item(Variant(component))->CodeModule()->Members()->Item(
+            Variant(key));
+    });
+    step([&] { setActiveMember(member); });
+    step([&] { ShowDeclaration(name, member, kind); });
+}
+
+void frmAddIn::ShowDeclaration(const std::string& name, const std::shared_ptr<ide::Member>& member, int32_t kind) {
+    if (!member) automation::raise(91, kLibraryTitle);
+    auto module = member->Collection()->Parent();
+    int startLine = 1, endLine = 0;
+    if (member->Type() == ide::vbext_mt_Method || member->Type() == ide::vbext_mt_Property) {
+        const auto procKind = static_cast<ide::ProcKind>(kind);
+        startLine = module->ProcStartLine(member->Name(), procKind);
+        endLine = startLine + module->ProcCountLines(member->Name(), procKind);
+    } else {
+        endLine = module->CountOfDeclarationLines() + 1;
+    }
+    if (!findAndShow(module, name, ide::FindRange{startLine, 1, endLine, 1}, ide::FindOptions{true, true, false}))
+        message("The selection for " + name + " could not be found.", kTitle, kExclamation);
+    FocusCodePane(module->CodePane());
+}
+
+void frmAddIn::FocusCodePane(const ide::CodePanePtr& pane) {
+    byName(byName(AddInMain::MacroHelp, "Windows", {Variant("Immediate")}), "SetFocus");
+    pane->Window()->SetFocus();
+}
+
+}  // namespace usetrace
