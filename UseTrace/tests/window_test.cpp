@@ -1,0 +1,184 @@
+// The window: controls, column sorting as text, the minimum size and the
+// layout, unloading and showing again, and the tool box's "Where Used" tool.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "usetrace_fixture.h"
+
+using usetrace_test::ShellSandbox;
+
+namespace {
+
+class Window : public ::testing::Test {
+protected:
+    ShellSandbox shell;
+    void SetUp() override {
+        shell.selectText("mMain", 30, "gCount");
+        ASSERT_TRUE(shell.connectBrowser());
+        ASSERT_TRUE(shell.form());
+        ASSERT_EQ(shell.takeMessages(), std::vector<std::string>{});
+    }
+    std::vector<std::string> column(int c) {
+        std::vector<std::string> out;
+        for (const auto& row : shell.rows()) out.push_back(row[static_cast<std::size_t>(c)]);
+        return out;
+    }
+    void clickHeader(int section) {
+        QHeaderView* header = shell.form()->references()->header();
+        const int x = header->sectionViewportPosition(section) + header->sectionSize(section) / 2;
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
+    }
+};
+
+TEST_F(Window, ControlsCarryTheirNamesCaptionsAndColumns) {
+    usetrace::frmAddIn* f = shell.form();
+    EXPECT_EQ(f->objectName(), "frmAddIn");
+    EXPECT_EQ(f->windowTitle(), "Where Used Browser");
+    EXPECT_EQ(f->parentWidget(), nullptr) << "modeless, without an owner";
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_FALSE(f->isModal());
+    const std::pair<const char*, const char*> buttons[] = {{"cmdDeclaration", "Go To Declaration"},
+                                                           {"cmdReference", "Go To Reference"},
+                                                           {"cmdNew", "Get New Selection"},
+                                                           {"cmdClose", "Close"}};
+    for (const auto& [name, caption] : buttons) {
+        auto* b = f->findChild<QPushButton*>(name);
+        ASSERT_TRUE(b) << name;
+        EXPECT_EQ(b->text().toStdString(), caption);
+    }
+    ASSERT_TRUE(f->findChild<QLabel*>("lblDataElement"));
+    ASSERT_TRUE(f->findChild<QPlainTextEdit*>("txtDataElementInfo"));
+    QTreeWidget* list = f->findChild<QTreeWidget*>("lvwReferences");
+    ASSERT_TRUE(list);
+    QStringList headers;
+    for (int c = 0; c < list->columnCount(); ++c) headers << list->headerItem()->text(c);
+    EXPECT_EQ(headers, (QStringList{"Used As", "Use", "Procedure", "Component", "Line Number", "Line Reference Count"}));
+    EXPECT_EQ(shell.label(), "gCount");
+}
+
+TEST_F(Window, ColumnClicksSortAsTextAndReverse) {
+    // The key starts at "Used As": the first click on another column keeps
+    // the direction.
+    clickHeader(4);
+    EXPECT_EQ(column(4), (std::vector<std::string>{"31", "32", "34", "47", "5"}));
+    EXPECT_FALSE(shell.form()->sortedDescending());
+    clickHeader(4);
+    EXPECT_EQ(column(4), (std::vector<std::string>{"5", "47", "34", "32", "31"}));
+    EXPECT_TRUE(shell.form()->sortedDescending());
+    EXPECT_EQ(shell.form()->LastSortKey, 4);
+    // Another column in the current direction, then reversed.
+    clickHeader(2);
+    EXPECT_EQ(column(2), (std::vector<std::string>{"Fill", "Fill", "Fill", "cmdGo_Click", "(declarations)"}));
+    clickHeader(2);
+    EXPECT_EQ(column(2), (std::vector<std::string>{"(declarations)", "cmdGo_Click", "Fill", "Fill", "Fill"}));
+    // A new trace lists in the order chosen.
+    shell.selectText("mMain", 25, "i");
+    shell.click("cmdNew");
+    EXPECT_EQ(column(4), (std::vector<std::string>{"26", "28", "30"}));
+    EXPECT_EQ(column(2), (std::vector<std::string>{"Fill", "Fill", "Fill"}));
+}
+
+TEST(WindowSort, TheFirstClickOnUsedAsReverses) {
+    ShellSandbox shell;
+    shell.selectText("mMain", 25, "i");
+    shell.connectBrowser();
+    QHeaderView* header = shell.form()->references()->header();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(0) + 5, header->height() / 2));
+    EXPECT_TRUE(shell.form()->sortedDescending());
+    EXPECT_EQ(shell.form()->LastSortKey, 0);
+}
+
+TEST_F(Window, TheWindowKeepsItsMinimumSizeAndLaysOutItsControls) {
+    usetrace::frmAddIn* f = shell.form();
+    struct Case {
+        QSize asked, got;
+    };
+    // 15 twips to a pixel: the minimum is 8400 x 5040 twips.
+    const Case cases[] = {{{333, 200}, {560, 336}}, {{900, 500}, {900, 500}}, {{600, 300}, {600, 336}}};
+    for (const Case& c : cases) {
+        f->resize(c.asked);
+        QApplication::processEvents();
+        EXPECT_EQ(f->size(), c.got);
+        const int w = c.got.width(), h = c.got.height();
+        auto* close = f->findChild<QPushButton*>("cmdClose");
+        EXPECT_EQ(close->x(), w - 100 - 16);
+        for (const char* b : {"cmdDeclaration", "cmdReference", "cmdNew"})
+            EXPECT_EQ(f->findChild<QPushButton*>(b)->x(), close->x()) << b;
+        EXPECT_EQ(f->findChild<QLabel*>("lblDataElement")->width(), close->x() - 24);
+        EXPECT_EQ(f->references()->geometry(), QRect(16, 114, close->x() - 24, h - 130));
+    }
+    EXPECT_EQ(f->minimumSize(), QSize(560, 336));
+    f->showMinimized();
+    QApplication::processEvents();
+    f->showNormal();
+}
+
+TEST_F(Window, CloseUnloadsAndTheNextShowTracesAgain) {
+    shell.click("cmdClose");
+    EXPECT_FALSE(shell.form()->isVisible());
+    EXPECT_EQ(shell.rows().size(), 0u);
+    // Shown again by another add-in: loaded again with a fresh trace.
+    shell.selectText("mMain", 25, "i");
+    shell.browser()->call("Show");
+    EXPECT_TRUE(shell.form()->isVisible());
+    EXPECT_EQ(shell.label(), "i");
+    EXPECT_EQ(shell.rows().size(), 3u);
+    // Hidden, it keeps its list; shown again, it does not trace.
+    shell.browser()->call("Hide");
+    EXPECT_FALSE(shell.form()->isVisible());
+    shell.selectText("mMain", 30, "gCount");
+    shell.browser()->call("Show");
+    EXPECT_EQ(shell.label(), "i");
+    // The close box unloads as Close does; the window keeps its fields.
+    shell.form()->close();
+    EXPECT_FALSE(shell.form()->isVisible());
+    EXPECT_EQ(shell.form()->VBInstance, shell.vbe);
+    EXPECT_TRUE(shell.form()->DataElement());
+    shell.browser()->call("Show");
+    EXPECT_EQ(shell.label(), "gCount");
+    EXPECT_EQ(shell.takeMessages(), std::vector<std::string>{});
+}
+
+TEST(ToolBox, TheWhereUsedToolConnectsTheBrowserThenShowsIt) {
+    ShellSandbox shell;
+    shell.selectText("mMain", 30, "gCount");
+    QWidget* tool = nullptr;
+    for (QWidget* w : shell.window->findChildren<QWidget*>())
+        if (w->toolTip() == "Where Used" && w->isVisible()) tool = w;
+    ASSERT_TRUE(tool) << "the tool box shows the sample set's Where Used tool";
+    auto addIn = shell.vbe->Addins()->Item(automation::Variant("UseTrace.Connect"));
+    ASSERT_FALSE(addIn->Connect());
+    QTest::mouseClick(tool, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_TRUE(addIn->Connect());
+    ASSERT_TRUE(shell.form());
+    EXPECT_TRUE(shell.form()->isVisible());
+    EXPECT_EQ(shell.label(), "gCount");
+    shell.form()->close();
+    ASSERT_FALSE(shell.form()->isVisible());
+    shell.selectText("mMain", 25, "i");
+    QTest::mouseClick(tool, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(shell.form()->isVisible());
+    EXPECT_EQ(shell.label(), "i");
+    EXPECT_EQ(shell.takeMessages(), std::vector<std::string>{});
+}
+
+TEST(Disconnection, UnloadsAndDropsTheWindow) {
+    ShellSandbox shell;
+    shell.selectText("mMain", 30, "gCount");
+    auto browser = shell.connectBrowser();
+    ASSERT_TRUE(browser->window());
+    shell.vbe->Addins()->Item(automation::Variant("UseTrace.Connect"))->setConnect(false);
+    EXPECT_EQ(browser->window(), nullptr);
+}
+
+}  // namespace
