@@ -58,6 +58,10 @@ frmAddIn::frmAddIn(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_DeleteOnClose, false);
     resize(px(kClientWidth), px(kClientHeight));
     setMinimumSize(px(kMinWidth), px(kMinHeight));
+    // The IDE's dialog face: the button captions fit their design widths.
+    QFont dialogFont("Arial");
+    dialogFont.setPointSize(8);
+    setFont(dialogFont);
 
     lblDataElement_ = new QLabel(this);
     lblDataElement_->setObjectName("lblDataElement");
