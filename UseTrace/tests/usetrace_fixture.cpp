@@ -39,11 +39,6 @@ std::string crlf(std::initializer_list<const char*> lines) {
     return out;
 }
 
-void write(const std::string& path, const std::string& bytes) {
-    QFile f(QString::fromStdString(path));
-    if (!f.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot write " + path);
-    f.write(bytes.data(), static_cast<qint64>(bytes.size()));
-}
 
 // Code-window lines are numbered in the comments.
 const std::string kModule = crlf({
@@ -169,6 +164,24 @@ const std::string kForm = crlf({
 
 }  // namespace
 
+void writeFile(const std::string& path, const std::string& bytes) {
+    QFile f(QString::fromStdString(path));
+    if (!f.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot write " + path);
+    f.write(bytes.data(), static_cast<qint64>(bytes.size()));
+}
+
+std::string writeProject(const std::string& folder) {
+    QDir().mkpath(QString::fromStdString(folder));
+    writeFile(folder + "/mMain.bas", kModule);
+    writeFile(folder + "/mLimits.bas", kConstants);
+    writeFile(folder + "/CValue.cls", kClass);
+    writeFile(folder + "/frmMain.frm", kForm);
+    const std::string project = folder + "/Browse.vbp";
+    writeFile(project, crlf({"Type=Exe", "Form=frmMain.frm", "Module=mMain; mMain.bas", "Module=mLimits; mLimits.bas",
+                             "Class=CValue; CValue.cls", "Startup=\"frmMain\"", "Name=\"Browse\""}));
+    return project;
+}
+
 ShellSandbox::ShellSandbox(bool listMain) {
     root = dir_.path().toStdString();
     for (const char* sub : {"windows", "macros", "toolsets", "config", "project"})
@@ -185,14 +198,7 @@ ShellSandbox::ShellSandbox(bool listMain) {
     Settings::MacroPath(root + "/macros");
     setToolBoxServices(std::make_shared<QuietToolBoxServices>());
 
-    const std::string folder = root + "/project/";
-    write(folder + "mMain.bas", kModule);
-    write(folder + "mLimits.bas", kConstants);
-    write(folder + "CValue.cls", kClass);
-    write(folder + "frmMain.frm", kForm);
-    projectFile = folder + "Browse.vbp";
-    write(projectFile, crlf({"Type=Exe", "Form=frmMain.frm", "Module=mMain; mMain.bas", "Module=mLimits; mLimits.bas",
-                             "Class=CValue; CValue.cls", "Startup=\"frmMain\"", "Name=\"Browse\""}));
+    projectFile = writeProject(root + "/project");
 
     vbe = ide::VBE::create();
     vbe->setPrompter(prompter);

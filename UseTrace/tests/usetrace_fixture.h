@@ -20,6 +20,11 @@
 
 namespace usetrace_test {
 
+// Writes the browser's project into the folder: Browse.vbp and its files.
+// Returns the project file's path.
+std::string writeProject(const std::string& folder);
+void writeFile(const std::string& path, const std::string& bytes);
+
 class ShellSandbox {
 public:
     // Writes the project and the settings, opens the shell on the project
