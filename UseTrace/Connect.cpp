@@ -61,6 +61,10 @@ void Connect::OnDisconnection(int) {
     } catch (const std::exception&) {
     }
     window_.reset();
+    // The main add-in's helper and the last parse go with the connection:
+    // held on, they would keep the IDE's root alive past its end.
+    AddInMain::MacroHelp.reset();
+    AddInMain::Parser.reset();
 }
 
 const automation::ClassInfo& Connect::classInfo() const {

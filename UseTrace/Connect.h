@@ -3,7 +3,8 @@
 // loaded at start-up), takes the main add-in's macro helper by name and
 // shows the browser window, which traces the current selection when it
 // loads. Other add-ins (the tool box's "Where Used" tool) reach Show and
-// Hide on the object it publishes.
+// Hide on the object it publishes. Disconnection unloads the window and
+// lets go of the helper and the last parse.
 #pragma once
 
 #include <memory>

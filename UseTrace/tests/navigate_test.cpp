@@ -88,6 +88,8 @@ TEST_F(Navigate, GoToReferenceSelectsTheUseOnItsLine) {
         {"cmdGo", "frmMain", 4, "frmMain", "45", {4, 20, 4, 40}, 4},
         {"txtName", "frmMain", 4, "frmMain", "45", {4, 5, 4, 17}, 4},
         {"MAXV", "mLimits", 2, "mLimits", "4", {3, 29, 3, 33}, 3},
+        // The parameter a, not the a inside Total#.
+        {"a", "mMain", 18, "mMain", "19", {18, 14, 18, 15}, 18},
         // Written in other letters on the module's last line: the whole line.
         {"MAXV", "mLimits", 2, "mLimits", "6", {5, 1, 5, 33}, 0},
     };

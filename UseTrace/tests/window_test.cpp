@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include "AddInMain.h"
 #include "usetrace_fixture.h"
 
 using usetrace_test::ShellSandbox;
@@ -177,8 +178,12 @@ TEST(Disconnection, UnloadsAndDropsTheWindow) {
     shell.selectText("mMain", 30, "gCount");
     auto browser = shell.connectBrowser();
     ASSERT_TRUE(browser->window());
+    ASSERT_TRUE(usetrace::AddInMain::MacroHelp);
+    ASSERT_TRUE(usetrace::AddInMain::Parser);
     shell.vbe->Addins()->Item(automation::Variant("UseTrace.Connect"))->setConnect(false);
     EXPECT_EQ(browser->window(), nullptr);
+    EXPECT_FALSE(usetrace::AddInMain::MacroHelp);
+    EXPECT_FALSE(usetrace::AddInMain::Parser);
 }
 
 }  // namespace
