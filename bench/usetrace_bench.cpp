@@ -115,8 +115,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     const Stats c = stats(cold), w = stats(warm);
-    std::printf("sfsCSVenta (%d components), %s in %s: %d rows\n", vbProject->VBComponents()->Count(), kName,
-                kComponent, rows);
+    int components = 0;
+    for (const auto& c : vbProject->VBComponents()->items())
+        if (c->Type() != ide::vbext_ct_RelatedDocument) ++components;
+    std::printf("sfsCSVenta (%d components), %s in %s: %d rows\n", components, kName, kComponent, rows);
     std::printf("Get New Selection, cold (engine parse + load): best %.0f ms, median %.0f ms (%d runs)\n", c.best,
                 c.median, reps);
     std::printf("Get New Selection, warm (cached parse):        best %.1f ms, median %.1f ms (%zu runs)\n", w.best,
