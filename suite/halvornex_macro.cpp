@@ -1,0 +1,16 @@
+// halvornex-macro FILE [ARG...]: the macro runner (basic/runner/runner.h)
+// with every class of the suite creatable. Objects with forms need an
+// application object; without a display they are made offscreen, and the
+// formatter's dialog says it cannot be shown.
+#include <QApplication>
+
+#include "basic/runner/runner.h"
+#include "suite.h"
+
+int main(int argc, char** argv) {
+    const bool screen = suite::environmentHasScreen();
+    if (!screen) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    suite::setUpMacroHost(screen);
+    return basic::runMacroProgram(argc, argv);
+}

@@ -1,0 +1,123 @@
+// The suite's programs that run macros, run as a user runs them: each lets
+// a macro create every class of the suite and reach the formatter's dialog.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QTest>
+
+#include "automation/object.h"
+#include "automation/registry.h"
+#include "macroserver/mervale.h"
+#include "shell_run.h"
+
+namespace {
+
+const char* const kMacroProgIds[] = {
+    "VBHalvornex5.ksCodeLines", "VBHalvornex5.ksCodeLine",    "VBHalvornex5.ksAwk",      "VBHalvornex5.ksSpeller",
+    "VBHalvornex5.ksMacroHelp", "VBHalvornex5.ksMacroEditor", "VBHalvornex5.Connect",    "VBHalvornex5.dobMain",
+    "VBHalvornex5.dobStatus",   "VBHalvornex5.dobMessage",    "VBHalvornex5.dobAbout",   "VBHalvornex5.ksProgressBar",
+    "ksVBParse.ksParser",
+};
+
+// Creates each class and prints what failed, one line each.
+QStringList createEveryClass() {
+    QStringList body{"  Dim o As Object", "  On Error Resume Next"};
+    for (const char* progId : kMacroProgIds) {
+        body << "  Err.Clear" << QString("  Set o = CreateObject(\"%1\")").arg(progId)
+             << QString("  If Err.Number <> 0 Then Debug.Print \"%1: \" & Err.Number").arg(progId);
+    }
+    return body;
+}
+
+const QString kMacroRunner = HALVORNEX_MACRO;
+
+struct Program {
+    const char* name;
+    QString path;
+    QStringList args;  // before the macro file
+};
+const Program kRunners[] = {
+    {"halvornex-macro", kMacroRunner, {}},
+    {"halvornex-ide --macro", HALVORNEX_IDE, {"--macro"}},
+};
+
+TEST_F(ShellMacro, EveryClassOfTheSuiteIsCreatableInEachMacroRunner) {
+    write("m.ksm", ("Sub Main()\r\n" + createEveryClass().join("\r\n") + "\r\nEnd Sub\r\n").toUtf8());
+    for (const Program& p : kRunners) {
+        SCOPED_TRACE(p.name);
+        Outcome o = run(p.args + QStringList{"m.ksm"}, p.path);
+        EXPECT_EQ(o.status, 0) << o.err.toStdString();
+        EXPECT_EQ(o.out, "");
+    }
+}
+
+// The macro leaves a mark, then asks for the dialog: a program that cannot
+// show it ends the run with an error at once; one that can waits on the
+// dialog, which the test does not answer.
+TEST_F(ShellMacro, EachMacroRunnerOpensTheFormatDialog) {
+    write("m.ksm",
+          "Sub Main()\r\n"
+          "  Dim f As Object, n As Integer\r\n"
+          "  Set f = CreateObject(\"VBHalvornex5.ksCodeLines\")\r\n"
+          "  n = FreeFile\r\n"
+          "  Open \"mark.txt\" For Output As #n\r\n"
+          "  Close #n\r\n"
+          "  f.ShowFormatDialog\r\n"
+          "End Sub\r\n");
+    for (const Program& p : kRunners) {
+        SCOPED_TRACE(p.name);
+        QFile::remove(dir_.filePath("mark.txt"));
+        QProcess process;
+        start(process, p.args + QStringList{"m.ksm"}, p.path);
+        ASSERT_TRUE(process.waitForStarted());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(dir_.filePath("mark.txt")); }, 60000));
+        EXPECT_FALSE(process.waitForFinished(1500)) << process.readAllStandardError().toStdString();
+        process.kill();
+        process.waitForFinished();
+    }
+}
+
+TEST_F(ShellMacro, WithoutADisplayTheMacroRunnerSaysTheDialogCannotOpen) {
+    write("m.ksm",
+          "Sub Main()\r\n"
+          "  CreateObject(\"VBHalvornex5.ksCodeLines\").ShowFormatDialog\r\n"
+          "End Sub\r\n");
+    QProcess process;
+    process.setWorkingDirectory(dir_.path());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) env.remove(name);
+    process.setProcessEnvironment(env);
+    process.start(kMacroRunner, {"m.ksm"});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 1);
+    const QString err = QString::fromLocal8Bit(process.readAllStandardError());
+    EXPECT_TRUE(err.endsWith("\nm.ksm:2: The formatter's dialog needs a display, and there is none\n") ||
+                err == "m.ksm:2: The formatter's dialog needs a display, and there is none\n")
+        << err.toStdString();
+}
+
+// The out-of-process editor, started by the add-in's side as the shell
+// starts it.
+TEST_F(ShellMacro, EveryClassOfTheSuiteIsCreatableInTheOutOfProcessEditor) {
+    macroserver::MacroServerOptions options;
+    options.program = KS_BIN_DIR "/mervale";
+    macroserver::setMacroServerOptions(options);
+    macroserver::registerMacroServerClasses();
+    QStringList body{"  Dim o As Object"};
+    for (const char* progId : kMacroProgIds) body << QString("  Set o = CreateObject(\"%1\")").arg(progId);
+    const QString path = write("m.ksm", ("Sub Main()\r\n" + body.join("\r\n") + "\r\nEnd Sub\r\n").toUtf8());
+
+    auto editor = automation::createObject("Mervale.Application");
+    int ends = 0;
+    std::string error;
+    editor->connectEvent("MacroEnd", [&](automation::Args&) { ++ends; });
+    editor->connectEvent("ErrorAlert", [&](automation::Args& a) { error = a.get(2).toString(); });
+    editor->call("RunFile", {automation::Variant(path.toStdString())});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ends > 0 || !error.empty(); }, 30000));
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(ends, 1);
+    editor->call("Quit");
+    macroserver::setMacroServerOptions({});
+}
+
+}  // namespace
