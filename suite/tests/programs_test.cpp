@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QTest>
 
 #include "automation/object.h"
@@ -30,6 +31,37 @@ QStringList createEveryClass() {
 }
 
 const QString kMacroRunner = HALVORNEX_MACRO;
+
+// The children of the process that have ended and wait to be reaped.
+int zombiesOf(qint64 parent) {
+    int count = 0;
+    for (const QString& entry : QDir("/proc").entryList(QDir::Dirs)) {
+        QFile stat("/proc/" + entry + "/stat");
+        if (!stat.open(QIODevice::ReadOnly)) continue;
+        const QByteArray line = stat.readAll();
+        // pid (name) state ppid ...
+        const QList<QByteArray> rest = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (rest.size() > 1 && rest[0] == "Z" && rest[1].toLongLong() == parent) ++count;
+    }
+    return count;
+}
+
+// Five programs started, then a mark, then the macro stays a while so that
+// its zombies, if any, can be seen.
+const char* const kFiveShells =
+    "Sub Main()\r\n"
+    "  Dim i As Integer, n As Integer, t As Single\r\n"
+    "  For i = 1 To 5\r\n"
+    "    Shell \"/bin/true\"\r\n"
+    "  Next\r\n"
+    "  n = FreeFile\r\n"
+    "  Open \"shells.txt\" For Output As #n\r\n"
+    "  Close #n\r\n"
+    "  t = Timer\r\n"
+    "  Do While Timer < t + 4 And Timer >= t\r\n"
+    "    DoEvents\r\n"
+    "  Loop\r\n"
+    "End Sub\r\n";
 
 struct Program {
     const char* name;
@@ -96,6 +128,23 @@ TEST_F(ShellMacro, WithoutADisplayTheMacroRunnerSaysTheDialogCannotOpen) {
         << err.toStdString();
 }
 
+TEST_F(ShellMacro, ProgramsAMacroStartsAreReapedInEachMacroRunner) {
+    write("m.ksm", kFiveShells);
+    for (const Program& p : kRunners) {
+        SCOPED_TRACE(p.name);
+        QFile::remove(dir_.filePath("shells.txt"));
+        QProcess process;
+        start(process, p.args + QStringList{"m.ksm"}, p.path);
+        ASSERT_TRUE(process.waitForStarted());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(dir_.filePath("shells.txt")); }, 60000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return zombiesOf(process.processId()) == 0; }, 2000))
+            << zombiesOf(process.processId()) << " zombies";
+        EXPECT_EQ(process.state(), QProcess::Running);  // the macro still runs: nothing ended them for it
+        EXPECT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    }
+}
+
 // The out-of-process editor, started by the add-in's side as the shell
 // starts it.
 TEST_F(ShellMacro, EveryClassOfTheSuiteIsCreatableInTheOutOfProcessEditor) {
@@ -117,6 +166,31 @@ TEST_F(ShellMacro, EveryClassOfTheSuiteIsCreatableInTheOutOfProcessEditor) {
     EXPECT_EQ(error, "");
     EXPECT_EQ(ends, 1);
     editor->call("Quit");
+    macroserver::setMacroServerOptions({});
+}
+
+TEST_F(ShellMacro, ProgramsAMacroStartsAreReapedInTheOutOfProcessEditor) {
+    macroserver::MacroServerOptions options;
+    options.program = KS_BIN_DIR "/mervale";
+    macroserver::setMacroServerOptions(options);
+    macroserver::registerMacroServerClasses();
+    const QString path = write("m.ksm", kFiveShells);
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(dir_.path());  // the editor starts here
+
+    auto editor = std::dynamic_pointer_cast<macroserver::MervaleApplication>(
+        automation::createObject("Mervale.Application"));
+    ASSERT_TRUE(editor);
+    int ends = 0;
+    editor->connectEvent("MacroEnd", [&](automation::Args&) { ++ends; });
+    editor->call("RunFile", {automation::Variant(path.toStdString())});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(dir_.filePath("shells.txt")); }, 30000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return zombiesOf(editor->childPid()) == 0; }, 2000))
+        << zombiesOf(editor->childPid()) << " zombies";
+    EXPECT_EQ(ends, 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ends > 0; }, 30000));
+    editor->call("Quit");
+    QDir::setCurrent(before);
     macroserver::setMacroServerOptions({});
 }
 
