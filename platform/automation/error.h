@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <new>
 #include <stdexcept>
 #include <string>
 
@@ -37,5 +38,24 @@ std::string standardDescription(int32_t number);
 [[noreturn]] void raise(int32_t number, const std::string& source = "");
 // Throws Error(number, source, description).
 [[noreturn]] void raise(int32_t number, const std::string& source, const std::string& description);
+
+// "On Error Resume Next" for one step: runs the step and ignores a run-time
+// error it raises (an Error, or any other std::exception a library call
+// throws for bad input or a failed operation). Running out of memory
+// (std::bad_alloc) is not a run-time error and goes on to the caller, as
+// does anything that is not a std::exception. True when the step ran to its
+// end.
+//   ignoringErrors([&] { collection.Remove(key); });
+template <class Step>
+bool ignoringErrors(Step&& step) {
+    try {
+        step();
+        return true;
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
 
 }  // namespace automation
