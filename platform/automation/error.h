@@ -8,24 +8,17 @@
 #include <stdexcept>
 #include <string>
 
+#include "vbrt/basic_error.h"
+
 namespace automation {
 
 // Automation errors raised by a class of the suite carry this base plus the
 // class's own number (vbObjectError).
 inline constexpr int32_t kObjectErrorBase = static_cast<int32_t>(0x80040000);
 
-class Error : public std::runtime_error {
-public:
-    Error(int32_t number, std::string source, std::string description);
-    int32_t number() const { return number_; }
-    const std::string& source() const { return source_; }
-    const std::string& description() const { return description_; }
-
-private:
-    int32_t number_;
-    std::string source_;
-    std::string description_;
-};
+// The one run-time error class: raised alike by the Basic helpers of
+// platform/vbrt and by every library above.
+using Error = vbrt::Error;
 
 // Basic's own text for a run-time error number ("Invalid procedure call or
 // argument" for 5, "Overflow" for 6, "Subscript out of range" for 9, "Type

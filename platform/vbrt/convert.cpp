@@ -53,7 +53,7 @@ std::optional<double> textToDouble(std::string_view text) {
     if (!isRadixNumber(s) && !isDecimalNumber(s)) return std::nullopt;
     try {
         return Val(s);
-    } catch (const BasicError&) {
+    } catch (const Error&) {
         return std::nullopt;
     }
 }

@@ -20,7 +20,7 @@
 #include "frmFilter.h"
 #include "frmShowColumns.h"
 #include "profile/settings_store.h"
-#include "vbrt/basic_error.h"
+#include "automation/error.h"
 #include "vbrt/convert.h"
 #include "vbrt/cp1252.h"
 #include "vbrt/like.h"
@@ -63,7 +63,7 @@ bool SearchMatches(std::string_view text, std::string_view search) {
     if (lowerSearch.find_first_of("*?") == std::string::npos) return lowerText.find(lowerSearch) != std::string::npos;
     try {
         return vbrt::Like(lowerText, lowerSearch);
-    } catch (const vbrt::BasicError&) {
+    } catch (const automation::Error&) {
         return false;
     }
 }
