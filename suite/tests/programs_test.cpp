@@ -122,10 +122,8 @@ TEST_F(ShellMacro, WithoutADisplayTheMacroRunnerSaysTheDialogCannotOpen) {
     process.start(kMacroRunner, {"m.ksm"});
     ASSERT_TRUE(process.waitForFinished(60000));
     EXPECT_EQ(process.exitCode(), 1);
-    const QString err = QString::fromLocal8Bit(process.readAllStandardError());
-    EXPECT_TRUE(err.endsWith("\nm.ksm:2: The formatter's dialog needs a display, and there is none\n") ||
-                err == "m.ksm:2: The formatter's dialog needs a display, and there is none\n")
-        << err.toStdString();
+    EXPECT_EQ(QString::fromLocal8Bit(process.readAllStandardError()),
+              "m.ksm:2: The formatter's dialog needs a display, and there is none\n");
 }
 
 TEST_F(ShellMacro, ProgramsAMacroStartsAreReapedInEachMacroRunner) {
