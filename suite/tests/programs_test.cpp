@@ -73,6 +73,18 @@ const Program kRunners[] = {
     {"halvornex-ide --macro", HALVORNEX_IDE, {"--macro"}},
 };
 
+// Starts the runner on m.ksm and waits until the macro has left its mark
+// (the file `mark` in the test folder).
+class RunnerMacro : public ShellMacro {
+protected:
+    bool startUntilMarked(QProcess& process, const Program& p, const QString& mark) {
+        QFile::remove(dir_.filePath(mark));
+        start(process, p.args + QStringList{"m.ksm"}, p.path);
+        return process.waitForStarted() &&
+               QTest::qWaitFor([&] { return QFile::exists(dir_.filePath(mark)); }, 60000);
+    }
+};
+
 TEST_F(ShellMacro, EveryClassOfTheSuiteIsCreatableInEachMacroRunner) {
     write("m.ksm", ("Sub Main()\r\n" + createEveryClass().join("\r\n") + "\r\nEnd Sub\r\n").toUtf8());
     for (const Program& p : kRunners) {
@@ -86,7 +98,7 @@ TEST_F(ShellMacro, EveryClassOfTheSuiteIsCreatableInEachMacroRunner) {
 // The macro leaves a mark, then asks for the dialog: a program that cannot
 // show it ends the run with an error at once; one that can waits on the
 // dialog, which the test does not answer.
-TEST_F(ShellMacro, EachMacroRunnerOpensTheFormatDialog) {
+TEST_F(RunnerMacro, EachMacroRunnerOpensTheFormatDialog) {
     write("m.ksm",
           "Sub Main()\r\n"
           "  Dim f As Object, n As Integer\r\n"
@@ -98,11 +110,8 @@ TEST_F(ShellMacro, EachMacroRunnerOpensTheFormatDialog) {
           "End Sub\r\n");
     for (const Program& p : kRunners) {
         SCOPED_TRACE(p.name);
-        QFile::remove(dir_.filePath("mark.txt"));
         QProcess process;
-        start(process, p.args + QStringList{"m.ksm"}, p.path);
-        ASSERT_TRUE(process.waitForStarted());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(dir_.filePath("mark.txt")); }, 60000));
+        EXPECT_TRUE(startUntilMarked(process, p, "mark.txt"));
         EXPECT_FALSE(process.waitForFinished(1500)) << process.readAllStandardError().toStdString();
         process.kill();
         process.waitForFinished();
@@ -126,15 +135,12 @@ TEST_F(ShellMacro, WithoutADisplayTheMacroRunnerSaysTheDialogCannotOpen) {
               "m.ksm:2: The formatter's dialog needs a display, and there is none\n");
 }
 
-TEST_F(ShellMacro, ProgramsAMacroStartsAreReapedInEachMacroRunner) {
+TEST_F(RunnerMacro, ProgramsAMacroStartsAreReapedInEachMacroRunner) {
     write("m.ksm", kFiveShells);
     for (const Program& p : kRunners) {
         SCOPED_TRACE(p.name);
-        QFile::remove(dir_.filePath("shells.txt"));
         QProcess process;
-        start(process, p.args + QStringList{"m.ksm"}, p.path);
-        ASSERT_TRUE(process.waitForStarted());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(dir_.filePath("shells.txt")); }, 60000));
+        ASSERT_TRUE(startUntilMarked(process, p, "shells.txt"));
         EXPECT_TRUE(QTest::qWaitFor([&] { return zombiesOf(process.processId()) == 0; }, 2000))
             << zombiesOf(process.processId()) << " zombies";
         EXPECT_EQ(process.state(), QProcess::Running);  // the macro still runs: nothing ended them for it

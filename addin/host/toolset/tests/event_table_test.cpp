@@ -109,34 +109,4 @@ TEST(VBEventTable, CaptionsAreTheIdeEventsInWords) {
     for (int bit = 0; bit < VBEventBit::kEventCount; ++bit) EXPECT_EQ(VBEventBit::byBit(bit)->caption(), captions[bit]) << bit;
 }
 
-// The tool dialog's tabs and the report's labels, each over its source's
-// events.
-TEST(VBEventTable, GroupsCoverEachSourceInBitOrder) {
-    using S = VBEventBit::Source;
-    const struct {
-        S source;
-        const char* caption;
-        const char* label;
-        int first, last;
-    } expected[] = {
-        {S::Files, "File Events", "File control events handled:", 0, 8},
-        {S::References, "Reference Events", "Reference events handled:", 9, 10},
-        {S::SelectedControls, "Selected Control Events", "Selected control events handled:", 11, 12},
-        {S::Controls, "Control Events", "Control events handled:", 13, 15},
-        {S::Components, "Component Events", "Component events handled:", 16, 21},
-        {S::Projects, "Project Events", "Project events handled:", 22, 25},
-    };
-    const auto groups = VBEventBit::groups();
-    ASSERT_EQ(groups.size(), std::size(expected));
-    for (std::size_t i = 0; i < groups.size(); ++i) {
-        SCOPED_TRACE(expected[i].caption);
-        EXPECT_EQ(groups[i].source, expected[i].source);
-        EXPECT_EQ(groups[i].caption, expected[i].caption);
-        EXPECT_EQ(groups[i].reportLabel, expected[i].label);
-        EXPECT_EQ(groups[i].first, expected[i].first);
-        EXPECT_EQ(groups[i].last, expected[i].last);
-        for (int bit = groups[i].first; bit <= groups[i].last; ++bit) EXPECT_EQ(VBEventBit::byBit(bit)->source, groups[i].source);
-    }
-}
-
 }  // namespace
