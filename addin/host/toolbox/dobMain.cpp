@@ -641,7 +641,7 @@ void dobMain::Document_Click() {
     if (!Settings::RunOutOfProcess()) return;
     auto connector = Connector();
     if (!connector) return;
-    try {
+    automation::ignoringErrors([&] {
         if (!connector->HasOutOfProcessEngine()) {
             toolBoxServices().message(form(),
                                       "The out-of-process macro engine was not found.\r\n"
@@ -651,8 +651,7 @@ void dobMain::Document_Click() {
         } else if (!connector->OutOfProcessEditorBusy() && connector->OutOfProcessEditorCanActivate()) {
             connector->ActivateOutOfProcessEditor();
         }
-    } catch (const std::exception&) {
-    }
+    });
 }
 
 void dobMain::showPopUp(int index) {
