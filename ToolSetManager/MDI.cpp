@@ -20,6 +20,7 @@
 #include "Settings.h"
 #include "TsmIcons.h"
 #include "TsmServices.h"
+#include "automation/error.h"
 #include "frmAbout.h"
 #include "frmToolSet.h"
 #include "mTSM.h"
@@ -228,10 +229,7 @@ void MDI::tick() {
     std::string name = takeAction();
     if (!name.empty()) {
         // An action that fails has no effect; the queue goes on.
-        try {
-            ProcessAction(name);
-        } catch (const std::exception&) {
-        }
+        automation::ignoringErrors([&] { ProcessAction(name); });
     } else {
         tmrAction_.stop();
     }

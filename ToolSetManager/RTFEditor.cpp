@@ -19,10 +19,10 @@
 #include "TsmServices.h"
 #include "print/print_services.h"
 #include "rtf/rtf.h"
+#include "vbrt/cp1252.h"
+#include "vbrt/twips.h"
 
 namespace {
-
-constexpr int kTwipsPerPixel = 15;
 
 QIcon letterIcon(const QString& letter, const QFont& font, const QColor& colour = Qt::black) {
     QPixmap pm(16, 15);
@@ -42,7 +42,6 @@ QIcon paintIcon() {
     for (int i = 0; i < 4; ++i) p.fillRect((i % 2) * 8, (i / 2) * 7 + 1, 7, 6, colours[i]);
     return QIcon(pm);
 }
-
 
 }  // namespace
 
@@ -139,7 +138,7 @@ RTFEditor::RTFEditor(QWidget* parent) : QWidget(parent) {
 
     setFocusProxy(nullptr);
     setFocusPolicy(Qt::StrongFocus);
-    resize(5835 / kTwipsPerPixel, 2745 / kTwipsPerPixel);
+    resize(5835 / vbrt::kTwipsPerPixel, 2745 / vbrt::kTwipsPerPixel);
     ArrangeControls();
 }
 
@@ -161,38 +160,38 @@ void RTFEditor::setTextRTF(const std::string& text) {
 }
 
 void RTFEditor::setSelText(const std::string& text) {
-    rtControl_->textCursor().insertText(QString::fromStdString(text));
+    rtControl_->textCursor().insertText(vbrt::fromCp1252(text));
 }
 
-std::string RTFEditor::SelText() const { return rtControl_->textCursor().selectedText().toStdString(); }
+std::string RTFEditor::SelText() const { return vbrt::toCp1252(rtControl_->textCursor().selectedText()); }
 
 double RTFEditor::RightMargin() const { return mAutoMargin_ ? 0 : rightMarginTwips_; }
 
 void RTFEditor::setRightMargin(double twips) {
     mAutoMargin_ = twips == 0;
-    rightMarginTwips_ = mAutoMargin_ ? (rtControl_->width() * kTwipsPerPixel - 60) : twips;
+    rightMarginTwips_ = mAutoMargin_ ? (rtControl_->width() * vbrt::kTwipsPerPixel - 60) : twips;
     applyMargin();
 }
 
 void RTFEditor::applyMargin() {
     if (mAutoMargin_) {
-        rightMarginTwips_ = rtControl_->width() * kTwipsPerPixel - 60;
+        rightMarginTwips_ = rtControl_->width() * vbrt::kTwipsPerPixel - 60;
         rtControl_->setLineWrapMode(QTextEdit::WidgetWidth);
     } else {
         rtControl_->setLineWrapMode(QTextEdit::FixedPixelWidth);
-        rtControl_->setLineWrapColumnOrWidth(static_cast<int>(std::lround(rightMarginTwips_ / kTwipsPerPixel)));
+        rtControl_->setLineWrapColumnOrWidth(static_cast<int>(std::lround(rightMarginTwips_ / vbrt::kTwipsPerPixel)));
     }
 }
 
 void RTFEditor::paste() { rtControl_->paste(); }
 
 void RTFEditor::ArrangeControls() {
-    const int toolbarHeight = 420 / kTwipsPerPixel;
+    const int toolbarHeight = 420 / vbrt::kTwipsPerPixel;
     const int comboTop = toolbarHeight;
     tbControl_->setGeometry(0, 0, width(), toolbarHeight);
-    cboFonts_->setGeometry(0, comboTop, 2535 / kTwipsPerPixel, 22);
-    cboFontSize_->setGeometry(2580 / kTwipsPerPixel, comboTop, 735 / kTwipsPerPixel, 22);
-    const int top = 780 / kTwipsPerPixel;
+    cboFonts_->setGeometry(0, comboTop, 2535 / vbrt::kTwipsPerPixel, 22);
+    cboFontSize_->setGeometry(2580 / vbrt::kTwipsPerPixel, comboTop, 735 / vbrt::kTwipsPerPixel, 22);
+    const int top = 780 / vbrt::kTwipsPerPixel;
     rtControl_->setGeometry(0, top, width(), std::max(0, height() - top));
     if (mAutoMargin_) applyMargin();
 }

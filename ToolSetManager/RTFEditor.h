@@ -37,7 +37,8 @@ public:
 
     std::string TextRTF() const;
     void setTextRTF(const std::string& rtf);
-    // Inserts plain text at the caret, replacing the selection.
+    // Inserts plain text (the suite's Windows-1252 bytes) at the caret,
+    // replacing the selection; SelText gives the selection the same way.
     void setSelText(const std::string& text);
     std::string SelText() const;
     // Twips; 0 makes the margin follow the width of the box.

@@ -12,6 +12,7 @@
 #include "print/print_services.h"
 #include "print/twips.h"
 #include "rtf/rtf.h"
+#include "vbrt/cp1252.h"
 
 namespace {
 
@@ -99,6 +100,8 @@ bool frmRTF::PrintDocument(const std::string& text, const print::PrintTarget& ta
     last_ = document;
     std::string error;
     if (print::deliver(*tsm::services().printing(), *document, target, &error)) return true;
-    tsm::services().message(parentWidget(), error, tsm::kTitle, tsm::MsgIcon::Critical, tsm::MsgButtons::Ok);
+    // The system's message (a file name in it) in the suite's text.
+    tsm::services().message(parentWidget(), vbrt::toCp1252(QString::fromStdString(error)), tsm::kTitle,
+                            tsm::MsgIcon::Critical, tsm::MsgButtons::Ok);
     return false;
 }

@@ -10,14 +10,17 @@
 #include "App.h"
 #include "TsmServices.h"
 #include "print/print_services.h"
+#include "vbrt/cp1252.h"
 
 namespace tsm {
 namespace {
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
+// Texts (messages, titles, filters) are the suite's Windows-1252 bytes;
+// paths are the file system's names.
+QString path(const std::string& name) { return QString::fromStdString(name); }
 
 QStringList filterLines(const std::string& vbFilter) {
-    QStringList parts = q(vbFilter).split('|');
+    QStringList parts = vbrt::fromCp1252(vbFilter).split('|');
     QStringList lines;
     for (int i = 0; i + 1 < parts.size(); i += 2) {
         QString patterns = parts[i + 1];
@@ -32,8 +35,8 @@ public:
     MsgAnswer message(QWidget* parent, const std::string& text, const std::string& title, MsgIcon icon,
                       MsgButtons buttons) override {
         QMessageBox box(parent);
-        box.setWindowTitle(q(title));
-        box.setText(q(text));
+        box.setWindowTitle(vbrt::fromCp1252(title));
+        box.setText(vbrt::fromCp1252(text));
         switch (icon) {
         case MsgIcon::Critical: box.setIcon(QMessageBox::Critical); break;
         case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
@@ -70,8 +73,8 @@ public:
     }
 
     void showHelp(const std::string& helpFile, int) override {
-        QString path = q(App::Path()) + "/" + q(helpFile);
-        if (QFileInfo::exists(path)) QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+        QString file = path(App::Path()) + "/" + path(helpFile);
+        if (QFileInfo::exists(file)) QDesktopServices::openUrl(QUrl::fromLocalFile(file));
     }
 
     void runModal(QDialog& dialog) override { dialog.exec(); }
@@ -82,15 +85,15 @@ private:
     std::shared_ptr<print::PrintServices> printing_ = print::standardPrintServices();
 
     std::optional<std::string> run(QWidget* parent, const FileRequest& r, QFileDialog::AcceptMode mode) {
-        QFileDialog dlg(parent, q(r.title), q(r.initialFolder));
+        QFileDialog dlg(parent, vbrt::fromCp1252(r.title), path(r.initialFolder));
         dlg.setAcceptMode(mode);
         dlg.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
         dlg.setOption(QFileDialog::ReadOnly, false);
         QStringList lines = filterLines(r.filter);
         dlg.setNameFilters(lines);
         if (r.filterIndex >= 1 && r.filterIndex <= lines.size()) dlg.selectNameFilter(lines[r.filterIndex - 1]);
-        if (!r.defaultExtension.empty()) dlg.setDefaultSuffix(q(r.defaultExtension));
-        if (!r.fileName.empty()) dlg.selectFile(q(r.fileName));
+        if (!r.defaultExtension.empty()) dlg.setDefaultSuffix(vbrt::fromCp1252(r.defaultExtension));
+        if (!r.fileName.empty()) dlg.selectFile(path(r.fileName));
         if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return std::nullopt;
         return dlg.selectedFiles().first().toStdString();
     }

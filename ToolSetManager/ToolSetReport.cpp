@@ -5,6 +5,7 @@
 
 #include "MWindowPosition.h"
 #include "TsmServices.h"
+#include "VBEventTable.h"
 #include "WindowPosition.h"
 #include "print/page_document.h"
 #include "print/page_printer.h"
@@ -20,26 +21,6 @@ constexpr double kLabelX = 2880;
 constexpr double kValueX = 5760;
 constexpr double kStart = 1440;
 constexpr const char* kCrLf = "\r\n";
-
-QString q(const std::string& s) { return vbrt::fromCp1252(s); }
-
-struct EventGroup {
-    int first, last;
-    const char* label;
-};
-const EventGroup kGroups[] = {{0, 8, "File control events handled:"},
-                              {9, 10, "Reference events handled:"},
-                              {11, 12, "Selected control events handled:"},
-                              {13, 15, "Control events handled:"},
-                              {16, 21, "Component events handled:"},
-                              {22, 25, "Project events handled:"}};
-const char* const kEventNames[26] = {
-    "AfterAddFile", "AfterChangeFileName", "AfterCloseFile", "AfterRemoveFile", "AfterWriteFile",
-    "BeforeLoadFile", "DoGetNewFileName", "RequestChangeFileName", "RequestWriteFile", "ReferenceItemAdded",
-    "ReferenceItemRemoved", "SelControlItemAdded", "SelControlItemRemoved", "ControlItemAdded",
-    "ControlItemRemoved", "ControlItemRenamed", "CompItemActivated", "CompItemAdded", "CompItemReloaded",
-    "CompItemRemoved", "CompItemRenamed", "CompItemSelected", "ProjItemActivated", "ProjItemAdded",
-    "ProjItemRemoved", "ProjItemRenamed"};
 
 // The report writes in columns, away from the line start where the printer
 // breaks pages by itself: each line checks the room left first.
@@ -58,18 +39,19 @@ void labelAndValue(print::PagePrinter& p, const QString& label, const QString& v
 }  // namespace
 
 void PrintToolEvents(print::PagePrinter& p, int32_t mask) {
-    for (const EventGroup& g : kGroups) {
+    for (const VBEventBit::Group& g : VBEventBit::groups()) {
         bool labelPending = true;
         for (int bit = g.first; bit <= g.last; ++bit) {
             if ((mask & (int32_t(1) << bit)) == 0) continue;
             roomForLine(p);
             p.setCurrentX(kLabelX);
             if (labelPending) {
-                p.writeText(g.label);
+                p.writeText(QString::fromLatin1(g.reportLabel.data(), g.reportLabel.size()));
                 labelPending = false;
             }
             p.setCurrentX(kValueX);
-            p.writeText(QString(kEventNames[bit]) + kCrLf);
+            const std::string_view name = VBEventBit::byBit(bit)->bitName;
+            p.writeText(QString::fromLatin1(name.data(), name.size()) + kCrLf);
         }
     }
 }
@@ -94,10 +76,10 @@ void BuildReport(print::PagePrinter& p, CVBHTools& toolSet, const std::string& t
         if (t->Picture && t->Picture->isDecoded())
             p.drawPicture(QRectF(p.currentX(), p.currentY(), kPicture, kPicture), t->Picture->image());
         p.setCurrentX(kDescriptionX);
-        p.writeText(q(t->Description));
+        p.writeText(vbrt::fromCp1252(t->Description));
         roomForLine(p);
         p.setCurrentX(kValueX);
-        p.writeText(q(t->FileName) + kCrLf + kCrLf);
+        p.writeText(vbrt::fromCp1252(t->FileName) + kCrLf + kCrLf);
 
         const char* type = t->ToolType == 0 ? "Standard Exe" : t->ToolType == 1 ? "Kelmstone Exe" : t->ToolType == 2 ? "Macro" : nullptr;
         if (type) labelAndValue(p, "Tool type:", type);
@@ -106,11 +88,11 @@ void BuildReport(print::PagePrinter& p, CVBHTools& toolSet, const std::string& t
         if (t->Enabled) {
             if (t->IntoolBar()) access << "Toolbar";
             if (t->InList()) access << "List";
-            if (t->UseHotKey()) access << "Use " + q(t->Hotkey) + " for hot key";
+            if (t->UseHotKey()) access << "Use " + vbrt::fromCp1252(t->Hotkey) + " for hot key";
         }
         labelAndValue(p, "Tool access:", t->Enabled ? access.join(", ") : QString("Not enabled"));
-        if (!t->AppName32.empty()) labelAndValue(p, "OLE application name:", q(t->AppName32));
-        if (!t->CommandLine.empty()) labelAndValue(p, "Command line arguments:", q(t->CommandLine));
+        if (!t->AppName32.empty()) labelAndValue(p, "OLE application name:", vbrt::fromCp1252(t->AppName32));
+        if (!t->CommandLine.empty()) labelAndValue(p, "Command line arguments:", vbrt::fromCp1252(t->CommandLine));
         PrintToolEvents(p, t->VBEvents);
 
         roomForLine(p);
@@ -178,6 +160,8 @@ bool frmPrint::PrintToolset() {
     if (!target) return false;
     std::string error;
     if (print::deliver(*printing, *document, *target, &error)) return true;
-    tsm::services().message(parent_, error, tsm::kTitle, tsm::MsgIcon::Critical, tsm::MsgButtons::Ok);
+    // The system's message (a file name in it) in the suite's text.
+    tsm::services().message(parent_, vbrt::toCp1252(QString::fromStdString(error)), tsm::kTitle, tsm::MsgIcon::Critical,
+                            tsm::MsgButtons::Ok);
     return false;
 }

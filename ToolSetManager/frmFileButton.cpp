@@ -16,10 +16,11 @@
 #include "ProgramIcons.h"
 #include "TsmServices.h"
 #include "profile/settings_store.h"
+#include "vbrt/cp1252.h"
+#include "vbrt/twips.h"
 
 namespace {
 constexpr const char* kSection = "FileButton";
-constexpr int kTwipsPerPixel = 15;
 const QColor kButtonFace(192, 192, 192);
 }  // namespace
 
@@ -71,7 +72,7 @@ frmFileButton::frmFileButton(QWidget* parent) : QDialog(parent) {
     // Room above the top row for its captions, which stand above the
     // controls.
     constexpr int kTop = 18;
-    auto px = [](int twips) { return twips / kTwipsPerPixel; };
+    auto px = [](int twips) { return twips / vbrt::kTwipsPerPixel; };
     setFixedSize(px(6165), px(4335) + kTop + 8);
 
     auto caption = [this, px, kTop](const char* text, int left, int top) {
@@ -173,7 +174,7 @@ void frmFileButton::GetFilePicture() {
         icons_ = std::make_unique<ProgramIcons>(file.toStdString());
         mIconCount_ = icons_->count();
         if (!icons_->error().empty())
-            tsm::services().message(this, "No icons could be read from " + name.toStdString() + ": " + icons_->error(),
+            tsm::services().message(this, "No icons could be read from " + vbrt::toCp1252(name) + ": " + icons_->error(),
                                     tsm::kTitle, tsm::MsgIcon::Exclamation, tsm::MsgButtons::Ok);
         if (mIconCount_ == 0) picIcoCtrl->hide();
         else ShowIcon(1);

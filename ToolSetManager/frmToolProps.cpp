@@ -20,15 +20,13 @@
 #include "Settings.h"
 #include "TsmServices.h"
 #include "Utility.h"
+#include "VBEventTable.h"
 #include "frmFileButton.h"
 #include "mFileUtil.h"
 #include "vbrt/cp1252.h"
 #include "vbrt/like.h"
 
 namespace {
-
-QString q(const std::string& s) { return vbrt::fromCp1252(s); }
-std::string b(const QString& s) { return vbrt::toCp1252(s); }
 
 std::string upper(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
@@ -37,20 +35,6 @@ std::string upper(std::string s) {
 
 const char* const kToolTypes[] = {"(none)", "Standard Executable", "VB Halvornex Executable", "Macro",
                                   "Help File", "Text File", "Separator"};
-
-struct EventTab {
-    const char* caption;
-    int first, last;
-};
-const EventTab kEventTabs[] = {{"File Events", 0, 8},      {"Reference Events", 9, 10},
-                               {"Selected Control Events", 11, 12}, {"Control Events", 13, 15},
-                               {"Component Events", 16, 21}, {"Project Events", 22, 25}};
-const char* const kEventCaptions[frmToolProps::kEventCount] = {
-    "After Add File", "After Change File Name", "After Close File", "After Remove File", "After Write File",
-    "Before Load File", "Do Get New File Name", "Request Change File Name", "Request Write File",
-    "Item Added", "Item Removed", "Item Added", "Item Removed", "Item Added", "Item Removed", "Item Renamed",
-    "Item Activated", "Item Added", "Item Reloaded", "Item Removed", "Item Renamed", "Item Selected",
-    "Item Activated", "Item Added", "Item Removed", "Item Renamed"};
 
 const char* const kUnknownFileMessage =
     "Unable to recognize this type of file.\r\n\r\nFile types are recognized by their extensions.\r\n"
@@ -86,9 +70,9 @@ std::string descriptionForm(std::string text) {
     do {
         auto sep = std::find_if(text.begin(), text.end(), [](char c) { return isSeparator(static_cast<unsigned char>(c)); });
         if (sep != text.end()) text.erase(text.begin(), sep + 1);
-        QString t = q(text).toLower();
+        QString t = vbrt::fromCp1252(text).toLower();
         if (!t.isEmpty()) t[0] = t[0].toUpper();
-        text = b(t);
+        text = vbrt::toCp1252(t);
     } while (std::any_of(text.begin(), text.end(), [](char c) { return isSeparator(static_cast<unsigned char>(c)); }));
     return text;
 }
@@ -155,9 +139,9 @@ frmToolProps::frmToolProps(QWidget* parent) : QDialog(parent) {
     for (int t = 0; t < 6; ++t) {
         auto* page = new QWidget;
         auto* pageGrid = new QGridLayout(page);
-        const EventTab& tab = kEventTabs[t];
+        const VBEventBit::Group& tab = VBEventBit::groups()[static_cast<std::size_t>(t)];
         for (int i = tab.first; i <= tab.last; ++i) {
-            chkEvent[i] = new QCheckBox(kEventCaptions[i]);
+            chkEvent[i] = new QCheckBox(QString::fromStdString(VBEventBit::byBit(i)->caption()));
             int k = i - tab.first;
             pageGrid->addWidget(chkEvent[i], k % 5, k / 5);
             connect(chkEvent[i], &QCheckBox::clicked, this, &frmToolProps::setDirty);
@@ -170,7 +154,7 @@ frmToolProps::frmToolProps(QWidget* parent) : QDialog(parent) {
         pageGrid->setColumnStretch(1, 1);
         connect(cmdSelectAll[t], &QPushButton::clicked, this, [this, tab] { setEventRange(tab.first, tab.last, true); });
         connect(cmdSelectNone[t], &QPushButton::clicked, this, [this, tab] { setEventRange(tab.first, tab.last, false); });
-        sstEvents->addTab(page, kEventTabs[t].caption);
+        sstEvents->addTab(page, QString::fromLatin1(tab.caption.data(), tab.caption.size()));
     }
     sstAll->addTab(events, "Events");
 
@@ -250,16 +234,16 @@ QImage frmToolProps::toolImage() const { return picture_ ? picture_->image() : Q
 void frmToolProps::setTool(const CVBHToolPtr& tool) {
     filling_ = true;
     tool_ = tool;
-    txtDescription->setText(q(tool->Description));
+    txtDescription->setText(vbrt::fromCp1252(tool->Description));
     picture_ = tool->Picture;
     picToolImage->clear();
     if (picture_ && picture_->isDecoded()) setPicture(picture_->image());
-    txtLocation->setText(q(tool->Location()));
+    txtLocation->setText(vbrt::fromCp1252(tool->Location()));
     if (tool->ToolType >= -1 && tool->ToolType <= 5) {
         selectType(tool->ToolType);
         onTypeClicked();
     }
-    txtCommandLine->setText(q(tool->CommandLine));
+    txtCommandLine->setText(vbrt::fromCp1252(tool->CommandLine));
     for (int i = 0; i < kEventCount; ++i) chkEvent[i]->setChecked((tool->VBEvents & (int32_t(1) << i)) != 0);
     chkEnabled->setChecked(tool->Enabled);
     chkInToolBar->setChecked(tool->IntoolBar());
@@ -300,16 +284,16 @@ bool frmToolProps::SetToolFile(const std::string& path) {
     }
     selectType(type);
     setDirty();
-    std::string oldName = upper(mFileUtil::FileNamePart(b(txtLocation->text())));
-    std::string oldDesc = upper(b(txtDescription->text()));
+    std::string oldName = upper(mFileUtil::FileNamePart(vbrt::toCp1252(txtLocation->text())));
+    std::string oldDesc = upper(vbrt::toCp1252(txtDescription->text()));
 
     std::string folder = upper(Utility::StripTrailingBackslash(mFileUtil::PathPart(path)));
     std::string macros = upper(Utility::StripTrailingBackslash(Settings::MacroPath()));
-    txtLocation->setText(q(folder == macros ? mFileUtil::FileNamePart(path) : path));
+    txtLocation->setText(vbrt::fromCp1252(folder == macros ? mFileUtil::FileNamePart(path) : path));
 
-    std::string description = b(txtDescription->text());
-    if (vbrt::Like(description, "Tool(#*)") || oldDesc == oldName) description = b(txtLocation->text());
-    txtDescription->setText(q(descriptionForm(description)));
+    std::string description = vbrt::toCp1252(txtDescription->text());
+    if (vbrt::Like(description, "Tool(#*)") || oldDesc == oldName) description = vbrt::toCp1252(txtLocation->text());
+    txtDescription->setText(vbrt::fromCp1252(descriptionForm(description)));
 
     if (type == CVBHTool::Program || type == CVBHTool::AddIn) {
         // A program's first icon, drawn at a button's size, becomes its
@@ -330,19 +314,19 @@ bool frmToolProps::SetToolFile(const std::string& path) {
 
 void frmToolProps::ApplyChanges() {
     if (!tool_) return;
-    std::string description = b(txtDescription->text());
+    std::string description = vbrt::toCp1252(txtDescription->text());
     if (description != tool_->Description) {
         emit NameChange(tool_->Description, description);
-        txtDescription->setText(q(tool_->Description));
+        txtDescription->setText(vbrt::fromCp1252(tool_->Description));
     }
-    std::string location = b(txtLocation->text());
+    std::string location = vbrt::toCp1252(txtLocation->text());
     if (location != tool_->Location()) emit LocationChange(tool_->Location(), location);
-    tool_->Description = b(txtDescription->text());
+    tool_->Description = vbrt::toCp1252(txtDescription->text());
     tool_->Picture = picture_;
     emit UpdatePicture(tool_->Description, tool_->Picture);
     tool_->setLocation(location);
     tool_->ToolType = static_cast<int16_t>(selectedType());
-    tool_->CommandLine = b(txtCommandLine->text());
+    tool_->CommandLine = vbrt::toCp1252(txtCommandLine->text());
     for (int i = 0; i < kEventCount; ++i) {
         const int32_t bit = int32_t(1) << i;
         tool_->VBEvents = chkEvent[i]->isChecked() ? (tool_->VBEvents | bit) : (tool_->VBEvents & ~bit);
@@ -382,7 +366,7 @@ void frmToolProps::setEventRange(int first, int last, bool on) {
 
 void frmToolProps::browseTool() {
     tsm::FileRequest r;
-    r.fileName = b(txtLocation->text());
+    r.fileName = vbrt::toCp1252(txtLocation->text());
     r.title = "Select Tool";
     r.filter = "Executable(*.exe; *.com; *.bat)|*.exe;*.com;*.bat|Macro Files(*.ksm; *.bas)|*.ksm;*.bas|"
                "Text files(*.txt; *.ini)|*.txt;*.ini|Help files(*.hlp)|*.hlp|All Files|*.*";
@@ -394,7 +378,7 @@ void frmToolProps::browseTool() {
     case 3: r.filterIndex = 4; break;
     default: r.filterIndex = 5; break;
     }
-    r.initialFolder = b(q(mFileUtil::PathPart(b(txtLocation->text()))).trimmed());
+    r.initialFolder = vbrt::toCp1252(vbrt::fromCp1252(mFileUtil::PathPart(vbrt::toCp1252(txtLocation->text()))).trimmed());
     if (r.initialFolder.empty()) r.initialFolder = Utility::StripTrailingBackslash(Settings::MacroPath());
     std::optional<std::string> chosen = tsm::services().chooseFileToOpen(this, r);
     if (chosen) SetToolFile(*chosen);
@@ -415,7 +399,7 @@ void frmToolProps::toolId() {
     QApplication::clipboard()->setImage(toolImage());
     rtHelp->setFocus();
     rtHelp->paste();
-    rtHelp->setSelText(" " + b(txtDescription->text()));
+    rtHelp->setSelText(" " + vbrt::toCp1252(txtDescription->text()));
 }
 
 void frmToolProps::tabChanged(int index) {

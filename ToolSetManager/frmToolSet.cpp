@@ -32,22 +32,20 @@
 #include "mTSM.h"
 #include "mTwiddle.h"
 #include "vbrt/cp1252.h"
+#include "vbrt/twips.h"
 
 namespace {
 
 constexpr int kKeyRole = Qt::UserRole + 1;
 constexpr int kTagRole = Qt::UserRole + 2;
 constexpr int kGhostRole = Qt::UserRole + 3;
-constexpr int kTwipsPerPixel = 15;
 
-QString q(const std::string& s) { return vbrt::fromCp1252(s); }
-std::string b(const QString& s) { return vbrt::toCp1252(s); }
 QString keyOf(const QString& key) { return key.toUpper(); }
 
 QString positionText(int position) { return QString("%1").arg(position, 3, 10, QChar('0')); }
 
 tsm::MsgAnswer ask(QWidget* parent, const QString& text, tsm::MsgIcon icon, tsm::MsgButtons buttons) {
-    return tsm::services().message(parent, b(text), tsm::kTitle, icon, buttons);
+    return tsm::services().message(parent, vbrt::toCp1252(text), tsm::kTitle, icon, buttons);
 }
 
 // The button image a new tool starts with.
@@ -143,9 +141,9 @@ frmToolSet::frmToolSet(MDI& mdi) : QWidget(nullptr), mdi_(mdi) {
     lblToolSet_->installEventFilter(this);
     lvTools_ = new ToolListView(*this);
     lvTools_->setHeaderLabels({"Tool Description", "Position", "Tool Location"});
-    lvTools_->header()->resizeSection(ColDescription, 5080 / kTwipsPerPixel);
-    lvTools_->header()->resizeSection(ColPosition, 1552 / kTwipsPerPixel);
-    lvTools_->header()->resizeSection(ColLocation, 1440 / kTwipsPerPixel);
+    lvTools_->header()->resizeSection(ColDescription, 5080 / vbrt::kTwipsPerPixel);
+    lvTools_->header()->resizeSection(ColPosition, 1552 / vbrt::kTwipsPerPixel);
+    lvTools_->header()->resizeSection(ColLocation, 1440 / vbrt::kTwipsPerPixel);
     lvTools_->headerItem()->setTextAlignment(ColPosition, Qt::AlignCenter);
     lvTools_->header()->setSectionsClickable(true);
     lvTools_->installEventFilter(this);
@@ -396,7 +394,7 @@ void frmToolSet::removeImage(const QString& key) { images_.remove(keyOf(key)); }
 
 QTreeWidgetItem* frmToolSet::addItem(const CVBHToolPtr& tool, int position) {
     updating_ = true;
-    const QString key = q(tool->Description);
+    const QString key = vbrt::fromCp1252(tool->Description);
     setImage(key, tool->Picture);
     auto* item = new QTreeWidgetItem;
     item->setFlags(item->flags() | Qt::ItemIsEditable);
@@ -404,7 +402,7 @@ QTreeWidgetItem* frmToolSet::addItem(const CVBHToolPtr& tool, int position) {
     item->setData(0, kKeyRole, key);
     item->setText(ColPosition, positionText(position));
     item->setTextAlignment(ColPosition, Qt::AlignCenter);
-    item->setText(ColLocation, q(tool->Location()));
+    item->setText(ColLocation, vbrt::fromCp1252(tool->Location()));
     lvTools_->addTopLevelItem(item);
     updating_ = false;
     return item;
@@ -487,7 +485,7 @@ void frmToolSet::DeleteTool(const QString& key) {
     }
     if (dropHighlight_ == target) dropHighlight_ = nullptr;
     delete target;
-    Tools->Remove(b(key));
+    Tools->Remove(vbrt::toCp1252(key));
     removeImage(key);
     IsModified = true;
 }
@@ -496,11 +494,11 @@ void frmToolSet::renameItem(QTreeWidgetItem* item, const QString& newText) {
     const QString oldKey = item->data(0, kKeyRole).toString();
     CVBHToolPtr tool;
     try {
-        tool = Tools->Item(automation::Variant(b(oldKey)));
+        tool = Tools->Item(automation::Variant(vbrt::toCp1252(oldKey)));
     } catch (...) {
         return;
     }
-    renameTool(item, tool, b(newText));
+    renameTool(item, tool, vbrt::toCp1252(newText));
     RebindImages();
     // Unlike the old list, a rename marks the set changed: otherwise closing
     // would drop it without a question.
@@ -513,7 +511,7 @@ void frmToolSet::renameTool(QTreeWidgetItem* item, const CVBHToolPtr& tool, cons
     const QString oldKey = item->data(0, kKeyRole).toString();
     QIcon image = imageOf(oldKey);
     Tools->Rename(tool, newName);
-    const QString given = q(tool->Description);
+    const QString given = vbrt::fromCp1252(tool->Description);
     updating_ = true;
     item->setData(0, kKeyRole, given);
     item->setText(ColDescription, given);
@@ -535,17 +533,17 @@ void frmToolSet::EditToolProperties() {
     auto* dialog = new frmToolProps(this);
     toolProperties_ = dialog;
     const QString key = item->data(0, kKeyRole).toString();
-    dialog->setTool(Tools->Item(automation::Variant(b(key))));
-    mdi_.statusPanel(2)->setText(q(dialog->Tool()->Description));
+    dialog->setTool(Tools->Item(automation::Variant(vbrt::toCp1252(key))));
+    mdi_.statusPanel(2)->setText(vbrt::fromCp1252(dialog->Tool()->Description));
 
     connect(dialog, &frmToolProps::Change, this, [this] { IsModified = true; });
     connect(dialog, &frmToolProps::LocationChange, this, [this](const std::string&, const std::string& location) {
-        if (QTreeWidgetItem* i = selectedItem()) i->setText(ColLocation, q(location));
+        if (QTreeWidgetItem* i = selectedItem()) i->setText(ColLocation, vbrt::fromCp1252(location));
     });
     connect(dialog, &frmToolProps::NameChange, this, [this, dialog](const std::string&, const std::string& newName) {
         if (QTreeWidgetItem* i = selectedItem()) {
             renameTool(i, dialog->Tool(), newName);
-            mdi_.statusPanel(2)->setText(q(newName));
+            mdi_.statusPanel(2)->setText(vbrt::fromCp1252(newName));
         }
     });
     auto stepTo = [this, dialog](bool next) {
@@ -558,7 +556,7 @@ void frmToolSet::EditToolProperties() {
         QTreeWidgetItem* target = lvTools_->topLevelItem(i);
         target->setSelected(true);
         setSelectedItem(target);
-        dialog->setTool(Tools->Item(automation::Variant(b(target->data(0, kKeyRole).toString()))));
+        dialog->setTool(Tools->Item(automation::Variant(vbrt::toCp1252(target->data(0, kKeyRole).toString()))));
         mdi_.statusPanel(2)->setText(target->text(0));
     };
     connect(dialog, &frmToolProps::RequestNextTool, this, [stepTo] { stepTo(true); });
@@ -566,13 +564,13 @@ void frmToolSet::EditToolProperties() {
     connect(dialog, &frmToolProps::UpdatePicture, this, [this, dialog](const std::string& key, const ToolPicturePtr&) {
         QTreeWidgetItem* i = selectedItem();
         if (!i) return;
-        const QString given = q(dialog->Tool()->Description);
+        const QString given = vbrt::fromCp1252(dialog->Tool()->Description);
         updating_ = true;
         i->setData(0, kKeyRole, given);
         i->setText(ColDescription, given);
         updating_ = false;
-        removeImage(q(key));
-        setImage(q(key), Tools->Item(automation::Variant(key))->Picture);
+        removeImage(vbrt::fromCp1252(key));
+        setImage(vbrt::fromCp1252(key), Tools->Item(automation::Variant(key))->Picture);
         RebindImages();
     });
 
@@ -581,7 +579,7 @@ void frmToolSet::EditToolProperties() {
     if (QTreeWidgetItem* i = selectedItem()) {
         const QString k = i->data(0, kKeyRole).toString();
         removeImage(k);
-        setImage(k, Tools->Item(automation::Variant(b(k)))->Picture);
+        setImage(k, Tools->Item(automation::Variant(vbrt::toCp1252(k)))->Picture);
     }
     mdi_.statusPanel(2)->clear();
     RebindImages();
@@ -597,7 +595,7 @@ void frmToolSet::EditToolSetProperties() {
     tsm::services().runModal(dialog);
     QApplication::restoreOverrideCursor();
     if (dialog.Accepted()) {
-        lblToolSet_->setText(q(Tools->Description()));
+        lblToolSet_->setText(vbrt::fromCp1252(Tools->Description()));
         IsModified = true;
     }
 }
@@ -617,7 +615,7 @@ void frmToolSet::ShowToolHelp() {
     if (screenW > 0 && x + w > screenW) x = screenW - w;
     if (screenH > 0 && y + h > screenH) y = screenH - h;
     const QString key = item->data(0, kKeyRole).toString();
-    popup->ShowHelp(Tools->Item(automation::Variant(b(key)))->HelpString, x, y, b(key));
+    popup->ShowHelp(Tools->Item(automation::Variant(vbrt::toCp1252(key)))->HelpString, x, y, vbrt::toCp1252(key));
 }
 
 void frmToolSet::ShowList() {
@@ -660,7 +658,7 @@ bool frmToolSet::LoadToolSet() {
     loaded->setAllowDupes(true);
     if (!loaded->Load(FileName)) {
         QApplication::restoreOverrideCursor();
-        ask(this, "Error loading tool set: " + q(loaded->ErrorDescription), tsm::MsgIcon::Critical, tsm::MsgButtons::Ok);
+        ask(this, "Error loading tool set: " + vbrt::fromCp1252(loaded->ErrorDescription), tsm::MsgIcon::Critical, tsm::MsgButtons::Ok);
         return false;
     }
     Tools = loaded;
@@ -674,7 +672,7 @@ bool frmToolSet::LoadToolSet() {
     RebindImages();
     sortKey_ = ColPosition;
     applySort();
-    lblToolSet_->setText(q(Tools->Description()));
+    lblToolSet_->setText(vbrt::fromCp1252(Tools->Description()));
     setCaption(QString::fromStdString(Tools->FileName));
     EnableByTag("P", lvTools_->topLevelItemCount() > 0);
     IsModified = false;
@@ -692,11 +690,11 @@ bool frmToolSet::SaveToolSet() {
     if (FileName.empty()) return SaveToolSetAs();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     std::vector<std::string> names;
-    for (const QString& key : keysInPositionOrder()) names.push_back(b(key));
+    for (const QString& key : keysInPositionOrder()) names.push_back(vbrt::toCp1252(key));
     const bool saved = Tools->Save(FileName, names);
     QApplication::restoreOverrideCursor();
     if (!saved) {
-        ask(this, "Error saving tool set: " + q(Tools->ErrorDescription), tsm::MsgIcon::Critical, tsm::MsgButtons::Ok);
+        ask(this, "Error saving tool set: " + vbrt::fromCp1252(Tools->ErrorDescription), tsm::MsgIcon::Critical, tsm::MsgButtons::Ok);
         return false;
     }
     FileName = Tools->FileName;
@@ -797,7 +795,7 @@ void frmToolSet::CollectSelected(bool isCut) {
     // renames them.
     t.DragTools = CVBHTools::create();
     for (const QString& key : SelectedKeys()) {
-        t.DragTools->Add(Tools->Item(automation::Variant(b(key))));
+        t.DragTools->Add(Tools->Item(automation::Variant(vbrt::toCp1252(key))));
         setGhosted(itemByKey(key), isCut);
     }
     t.DragSourceCaption = caption().toStdString();
@@ -919,10 +917,10 @@ void frmToolSet::MoveWithinSet() {
     auto& t = mTSM::transfer();
     auto moved = [&](const QString& text) {
         for (int i = 1; i <= t.DragTools->Count(); ++i)
-            if (keyOf(q(t.DragTools->Item(automation::Variant(i))->Description)) == keyOf(text)) return true;
+            if (keyOf(vbrt::fromCp1252(t.DragTools->Item(automation::Variant(i))->Description)) == keyOf(text)) return true;
         return false;
     };
-    const QString first = q(t.DragTools->Item(automation::Variant(1))->Description);
+    const QString first = vbrt::fromCp1252(t.DragTools->Item(automation::Variant(1))->Description);
     QTreeWidgetItem* target = dropHighlight_ ? dropHighlight_ : selectedItem();
     enum Mode { Front, After, End } mode = End;
     int tp = 0;
@@ -958,7 +956,7 @@ void frmToolSet::MoveWithinSet() {
     }
     updating_ = true;
     for (int i = 1; i <= t.DragTools->Count(); ++i) {
-        const QString d = q(t.DragTools->Item(automation::Variant(i))->Description);
+        const QString d = vbrt::fromCp1252(t.DragTools->Item(automation::Variant(i))->Description);
         if (mode == Front) {
             order.prepend(d);
             mode = After;
@@ -1079,6 +1077,6 @@ void frmToolSet::resizeEvent(QResizeEvent* event) {
 void frmToolSet::LayoutControls() {
     tmrResize_.stop();
     lblToolSet_->setGeometry(0, 0, width(), lblToolSet_->sizeHint().height());
-    const int top = lblToolSet_->height() + 60 / kTwipsPerPixel;
+    const int top = lblToolSet_->height() + 60 / vbrt::kTwipsPerPixel;
     lvTools_->setGeometry(0, top, width(), std::max(0, height() - top));
 }

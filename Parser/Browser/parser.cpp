@@ -28,7 +28,7 @@ const char* const kStatusFile = "PSTATUS.DAT";
 const char* const kTempProject = "TEMPVBP.VBP";
 const char* const kTempModule = "TEMPBAS.BAS";
 
-automation::Registrar registration("ksVBParse.ksParser", [] { return std::make_shared<ksParser>(); });
+[[maybe_unused]] const bool registered = (registerParserClasses(), true);
 
 bool endsWithNoCase(const std::string& s, const char* suffix) {
     const std::size_t n = std::char_traits<char>::length(suffix);
@@ -270,6 +270,10 @@ const ClassInfo& ksParser::classInfo() const {
                 [](ksParser& o, const Variant& v) { o.setErrorDescription(v.toString()); })
             .build();
     return info;
+}
+
+void registerParserClasses() {
+    automation::Registry::instance().registerClass("ksVBParse.ksParser", [] { return std::make_shared<ksParser>(); });
 }
 
 }  // namespace ksVBParse

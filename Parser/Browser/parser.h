@@ -76,4 +76,8 @@ private:
     LoadUi loadUi_;
 };
 
+// Makes "ksVBParse.ksParser" creatable (loading the library does it too;
+// a program calls this so the library is linked however it is built).
+void registerParserClasses();
+
 }  // namespace ksVBParse

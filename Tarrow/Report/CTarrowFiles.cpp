@@ -6,18 +6,12 @@
 #include "fs/atomic_file.h"
 #include "fs/winpath.h"
 #include "vbrt/records.h"
+#include "vbrt/text.h"
 #include "vbrt/textcase.h"
 
 namespace {
 
 constexpr int kSpareSlots = 6;
-
-std::string trimSpaces(std::string s) {
-    std::size_t first = s.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    std::size_t last = s.find_last_not_of(' ');
-    return s.substr(first, last - first + 1);
-}
 
 // A spare slot: a variant type code and the value in that type's encoding.
 // The writer leaves them empty; other types are read past as far as list
@@ -148,8 +142,8 @@ bool CTarrowFiles::Load(const std::string& sourceFile) {
     TqxContents c = readTqx(*bytes);
     if (c.headerComplete) Description = c.listName;
     for (CTarrowFile& f : c.records) {
-        f.FileName = trimSpaces(f.FileName);
-        f.ObjectId = trimSpaces(f.ObjectId);
+        f.FileName = std::string(vbrt::trimSpaces(f.FileName));
+        f.ObjectId = std::string(vbrt::trimSpaces(f.ObjectId));
         Add(std::make_shared<CTarrowFile>(std::move(f)));  // a 51st entry or a repeated name is dropped
     }
     if (c.error) {

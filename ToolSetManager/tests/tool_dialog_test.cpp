@@ -185,6 +185,34 @@ TEST_F(ToolDialogTest, ToolIdPutsTheImageAndNameIntoTheHelp) {
     EXPECT_NE(tool_->HelpString.find("\\pict"), std::string::npos);
 }
 
+// The name goes in as the suite's Windows-1252 text and shows as written.
+TEST_F(ToolDialogTest, ToolIdInsertsNamesBeyondAsciiAsWritten) {
+    const struct {
+        const char* description;  // Windows-1252 bytes
+        const char* shown;        // UTF-8
+    } cases[] = {
+        {"Caf\xE9", "Caf\u00E9"},
+        {"\x80 5 \x96 \x93ok\x94", "\u20AC 5 \u2013 \u201Cok\u201D"},
+        {"Gr\xFC\xDF" "e \xA9", "Gr\u00FC\u00DFe \u00A9"},
+    };
+    QImage face(16, 16, QImage::Format_RGB32);
+    face.fill(QColor(0, 0, 128));
+    tool_->Picture = ToolPicture::fromImage(face);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        tool_->Description = c.description;
+        dialog_->setTool(tool_);
+        dialog_->sstAll->setCurrentIndex(2);
+        dialog_->rtHelp->textBox()->clear();
+        dialog_->cmdToolID->click();
+        EXPECT_EQ(dialog_->rtHelp->textBox()->toPlainText(),
+                  QString(QChar::ObjectReplacementCharacter) + " " + QString::fromUtf8(c.shown));
+        dialog_->rtHelp->textBox()->selectAll();
+        // The image has no Windows-1252 byte.
+        EXPECT_EQ(dialog_->rtHelp->SelText(), std::string("? ") + c.description);
+    }
+}
+
 TEST_F(ToolDialogTest, CancelWithUnappliedEditsAsks) {
     dialog_->txtCommandLine->setText("-x");
     services_->answers = {tsm::MsgAnswer::No};

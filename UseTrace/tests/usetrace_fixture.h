@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "Connect.h"
+#include "../Connect.h"
 #include "frmAddIn.h"
 #include "ide/model.h"
 #include "ideshell/shell.h"

@@ -8,21 +8,11 @@
 #include <vector>
 
 #include "module_parser.h"
+#include "testsupport/temp_dir.h"
 
 namespace ksvb5p::testing {
 
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-    // Writes `text` to `name` (folders created as needed); returns the path.
-    std::string write(const std::string& name, const std::string& text) const;
-
-private:
-    std::string path_;
-};
+using testsupport::TempDir;
 
 bool exists(const std::string& path);
 std::string readAll(const std::string& path);

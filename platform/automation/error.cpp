@@ -96,11 +96,7 @@ constexpr StandardText kStandardTexts[] = {
 
 }  // namespace
 
-Error::Error(int32_t number, std::string source, std::string description)
-    : std::runtime_error(description),
-      number_(number),
-      source_(std::move(source)),
-      description_(std::move(description)) {}
+
 
 std::string standardDescription(int32_t number) {
     if (number == 0) return "";

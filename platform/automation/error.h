@@ -4,8 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <new>
 #include <stdexcept>
 #include <string>
+
+#include "vbrt/basic_error.h"
 
 namespace automation {
 
@@ -13,18 +16,9 @@ namespace automation {
 // class's own number (vbObjectError).
 inline constexpr int32_t kObjectErrorBase = static_cast<int32_t>(0x80040000);
 
-class Error : public std::runtime_error {
-public:
-    Error(int32_t number, std::string source, std::string description);
-    int32_t number() const { return number_; }
-    const std::string& source() const { return source_; }
-    const std::string& description() const { return description_; }
-
-private:
-    int32_t number_;
-    std::string source_;
-    std::string description_;
-};
+// The one run-time error class: raised alike by the Basic helpers of
+// platform/vbrt and by every library above.
+using Error = vbrt::Error;
 
 // Basic's own text for a run-time error number ("Invalid procedure call or
 // argument" for 5, "Overflow" for 6, "Subscript out of range" for 9, "Type
@@ -37,5 +31,24 @@ std::string standardDescription(int32_t number);
 [[noreturn]] void raise(int32_t number, const std::string& source = "");
 // Throws Error(number, source, description).
 [[noreturn]] void raise(int32_t number, const std::string& source, const std::string& description);
+
+// "On Error Resume Next" for one step: runs the step and ignores a run-time
+// error it raises (an Error, or any other std::exception a library call
+// throws for bad input or a failed operation). Running out of memory
+// (std::bad_alloc) is not a run-time error and goes on to the caller, as
+// does anything that is not a std::exception. True when the step ran to its
+// end.
+//   ignoringErrors([&] { collection.Remove(key); });
+template <class Step>
+bool ignoringErrors(Step&& step) {
+    try {
+        step();
+        return true;
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
 
 }  // namespace automation

@@ -43,7 +43,7 @@ double textToDouble(const std::string& text) {
     // tells the two apart.
     try {
         vbrt::Val(text);
-    } catch (const vbrt::BasicError& e) {
+    } catch (const Error& e) {
         if (e.number() == kOverflow) raise(kOverflow);
     }
     raise(kTypeMismatch);

@@ -26,6 +26,7 @@
 #include <utility>
 #include <vector>
 
+#include "automation/enumerations.h"
 #include "automation/object.h"
 #include "basic/services.h"
 
@@ -34,11 +35,7 @@ namespace basic {
 class Interp;
 
 // An extension object that also offers named constants (its enumerations).
-class EnumerationSource {
-public:
-    virtual ~EnumerationSource() = default;
-    virtual std::vector<std::pair<std::string, int32_t>> enumerations() const = 0;
-};
+using EnumerationSource = automation::EnumerationSource;
 
 class Engine {
 public:

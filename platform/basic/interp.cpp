@@ -460,9 +460,6 @@ void Interp::execute(Frame& f) {
             return;
         } catch (const automation::Error& e) {
             if (!handleError(f, e)) throw;
-        } catch (const vbrt::BasicError& e) {
-            automation::Error er(e.number(), "", e.what());
-            if (!handleError(f, er)) throw er;
         } catch (const std::bad_alloc&) {
             automation::Error er(7, "", automation::standardDescription(7));
             if (!handleError(f, er)) throw er;

@@ -11,8 +11,8 @@
 #include "basic/builtin_args.h"
 #include "basic/builtins.h"
 #include "basic/dates.h"
+#include "fs/file_pattern.h"
 #include "fs/winpath.h"
-#include "vbrt/like.h"
 
 namespace basic {
 
@@ -59,8 +59,6 @@ Variant fnGetAttr(Interp&, BuiltinArgs& a) {
     return Variant(static_cast<int16_t>(attr));
 }
 
-bool hasWildcards(const std::string& s) { return s.find_first_of("*?") != std::string::npos; }
-
 // Names in a folder that match a pattern written with * and ?, without case.
 std::vector<std::string> matches(const std::string& written, int attributes, std::string& folder) {
     std::string posix = vbfs::toPosixSeparators(written);
@@ -72,18 +70,11 @@ std::vector<std::string> matches(const std::string& written, int attributes, std
     std::error_code ec;
     std::string scan = folder.empty() ? "." : folder;
     if (pattern.empty()) pattern = "*";
-    std::string like;
-    for (char c : pattern) {
-        if (c == '[' || c == '#') like += std::string("[") + c + "]";
-        else like += c;
-    }
-    // "*.*" names every file, with or without an extension.
-    if (pattern == "*.*") like = "*";
     for (const auto& entry : stdfs::directory_iterator(scan, ec)) {
         std::string name = entry.path().filename().string();
         bool isDir = entry.is_directory(ec);
         if (isDir && !(attributes & kAttrDirectory)) continue;
-        if (vbrt::Like(name, like, vbrt::CompareMode::Text)) out.push_back(name);
+        if (vbfs::matchesFilePattern(name, pattern)) out.push_back(name);
     }
     std::sort(out.begin(), out.end());
     return out;
@@ -95,7 +86,7 @@ Variant fnDir(Interp& in, BuiltinArgs& a) {
         int attributes = optLong(a, 1, 0);
         in.dirResults.clear();
         in.dirNext = 0;
-        if (!hasWildcards(vbfs::fileNameOf(vbfs::toPosixSeparators(written)))) {
+        if (!vbfs::hasWildcards(vbfs::fileNameOf(vbfs::toPosixSeparators(written)))) {
             auto found = vbfs::resolveCaseInsensitive(written, ".");
             if (found && (vbfs::fileExists(*found) || ((attributes & kAttrDirectory) && vbfs::dirExists(*found))))
                 in.dirResults.push_back(vbfs::fileNameOf(*found));
@@ -112,7 +103,7 @@ Variant fnDir(Interp& in, BuiltinArgs& a) {
 
 Variant fnKill(Interp&, BuiltinArgs& a) {
     std::string written = textArg(a, 0);
-    if (!hasWildcards(vbfs::fileNameOf(vbfs::toPosixSeparators(written)))) {
+    if (!vbfs::hasWildcards(vbfs::fileNameOf(vbfs::toPosixSeparators(written)))) {
         std::string path = hostPath(written);
         if (!vbfs::fileExists(path)) raise(53);
         if (std::remove(path.c_str()) != 0) raise(75);

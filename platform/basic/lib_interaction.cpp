@@ -7,6 +7,7 @@
 #include "basic/builtin_args.h"
 #include "basic/builtins.h"
 #include "basic/err_object.h"
+#include "vbrt/command_line.h"
 
 extern char** environ;
 
@@ -32,42 +33,8 @@ Variant fnInputBox(Interp& in, BuiltinArgs& a) {
     return Variant(answer.value_or(std::string()));
 }
 
-}  // namespace
-
-// A command line split as Windows programs split theirs: blanks separate,
-// double quotes group, a doubled quote inside quotes is a quote. Nothing of
-// it ever reaches a shell.
-std::vector<std::string> splitCommandLine(const std::string& line) {
-    std::vector<std::string> out;
-    std::string cur;
-    bool inQuotes = false, any = false;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        char c = line[i];
-        if (c == '"') {
-            if (inQuotes && i + 1 < line.size() && line[i + 1] == '"') {
-                cur += '"';
-                ++i;
-            } else {
-                inQuotes = !inQuotes;
-            }
-            any = true;
-        } else if ((c == ' ' || c == '\t') && !inQuotes) {
-            if (any) out.push_back(cur);
-            cur.clear();
-            any = false;
-        } else {
-            cur += c;
-            any = true;
-        }
-    }
-    if (any) out.push_back(cur);
-    return out;
-}
-
-namespace {
-
 Variant fnShell(Interp& in, BuiltinArgs& a) {
-    std::vector<std::string> argv = splitCommandLine(textArg(a, 0));
+    std::vector<std::string> argv = vbrt::splitCommandLine(textArg(a, 0));
     int style = optLong(a, 1, 2);
     if (argv.empty()) raise(5);
     long long pid = in.launcher ? in.launcher->start(argv, style) : 0;

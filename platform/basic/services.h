@@ -30,8 +30,8 @@ public:
     virtual long long start(const std::vector<std::string>& argv, int windowStyle) = 0;
 };
 
-// Starts programs with posix_spawnp: the argument vector as given, the
-// program looked up on PATH, no shell.
+// Starts programs through the platform's launcher: the argument vector as
+// given, the program looked up on PATH, no shell, detached and reaped.
 std::shared_ptr<Launcher> systemLauncher();
 
 // Calls the engine makes into its host during a run. All run on the thread

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "automation/error.h"
 #include "fs/winpath.h"
 #include "ide/model.h"
 #include "ide/model_util.h"
-#include "vbrt/basic_error.h"
 #include "vbrt/textcase.h"
 
 namespace ide {
@@ -150,8 +150,8 @@ int CodeModule::ProcCountLines(const std::string& name, ProcKind kind) const {
 bool CodeModule::Find(const std::string& target, FindRange& range, const FindOptions& options) const {
     try {
         return findInLines(lines(), target, range, options);
-    } catch (const vbrt::BasicError& e) {
-        automation::raise(e.number(), "CodeModule", e.what());
+    } catch (const automation::Error& e) {
+        automation::raise(e.number(), "CodeModule", e.description());
     }
 }
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "automation/enumerations.h"
 #include "automation/object.h"
-#include "basic/engine.h"
 #include "ide/services.h"
 
 namespace ide {
@@ -243,7 +243,7 @@ private:
 
 // Macros reach the root as "+VBIDE.", so the model's enumerations
 // (vbext_ct_StdModule, vbext_pk_Get, ...) are bare constants there.
-class VBE : public automation::Object, public basic::EnumerationSource {
+class VBE : public automation::Object, public automation::EnumerationSource {
 public:
     static std::shared_ptr<VBE> create();
     const automation::ClassInfo& classInfo() const override;

@@ -4,17 +4,12 @@
 
 #include "ide/code_map.h"
 #include "ide/source_text.h"
+#include "vbrt/text.h"
 #include "vbrt/textcase.h"
 
 namespace ide {
 
 namespace {
-
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return s;
-}
 
 bool wordIs(std::string_view line, std::string_view word) {
     if (line.size() < word.size() || !vbrt::equalsNoCase(line.substr(0, word.size()), word)) return false;
@@ -30,8 +25,8 @@ FormProperty readProperty(std::string_view line) {
     FormProperty p;
     p.raw = std::string(line);
     std::size_t eq = line.find('=');
-    std::string_view name = trim(line.substr(0, eq));
-    p.value = eq == std::string_view::npos ? std::string() : std::string(trim(line.substr(eq + 1)));
+    std::string_view name = vbrt::trimBlanks(line.substr(0, eq));
+    p.value = eq == std::string_view::npos ? std::string() : std::string(vbrt::trimBlanks(line.substr(eq + 1)));
     std::size_t open = name.find('(');
     if (open != std::string_view::npos && name.back() == ')') {
         p.index = std::atoi(std::string(name.substr(open + 1, name.size() - open - 2)).c_str());
@@ -48,10 +43,10 @@ FormProperty readGroupAt(Reader& r, const std::string& line) {
     FormProperty g;
     g.isGroup = true;
     g.raw = line;
-    std::string_view after = trim(trim(line).substr(13));
+    std::string_view after = vbrt::trimBlanks(vbrt::trimBlanks(line).substr(13));
     std::size_t sp = after.find(' ');
     g.name = std::string(after.substr(0, sp));
-    g.groupTail = sp == std::string_view::npos ? std::string() : std::string(trim(after.substr(sp)));
+    g.groupTail = sp == std::string_view::npos ? std::string() : std::string(vbrt::trimBlanks(after.substr(sp)));
     readGroup(r, g);
     return g;
 }
@@ -59,7 +54,7 @@ FormProperty readGroupAt(Reader& r, const std::string& line) {
 void readGroup(Reader& r, FormProperty& group) {
     while (r.pos < r.lines.size()) {
         const std::string& line = r.lines[r.pos++];
-        std::string_view t = trim(line);
+        std::string_view t = vbrt::trimBlanks(line);
         if (wordIs(t, "EndProperty")) {
             group.endRaw = line;
             return;
@@ -75,13 +70,13 @@ void readGroup(Reader& r, FormProperty& group) {
 std::shared_ptr<FormNode> readNode(Reader& r, std::string_view beginLine) {
     auto node = std::make_shared<FormNode>();
     node->beginRaw = std::string(beginLine);
-    std::string_view rest = trim(trim(beginLine).substr(5));
+    std::string_view rest = vbrt::trimBlanks(vbrt::trimBlanks(beginLine).substr(5));
     std::size_t sp = rest.find(' ');
     node->progId = std::string(rest.substr(0, sp));
-    node->name = sp == std::string_view::npos ? std::string() : std::string(trim(rest.substr(sp)));
+    node->name = sp == std::string_view::npos ? std::string() : std::string(vbrt::trimBlanks(rest.substr(sp)));
     while (r.pos < r.lines.size()) {
         const std::string& line = r.lines[r.pos++];
-        std::string_view t = trim(line);
+        std::string_view t = vbrt::trimBlanks(line);
         if (wordIs(t, "End")) {
             node->endRaw = line;
             return node;
@@ -132,7 +127,7 @@ std::shared_ptr<FormNode> parseFormBlock(std::string_view text) {
     if (!r.lines.empty() && r.lines.back().empty()) r.lines.pop_back();
     while (r.pos < r.lines.size()) {
         const std::string& line = r.lines[r.pos++];
-        if (wordIs(trim(line), "Begin")) return readNode(r, line);
+        if (wordIs(vbrt::trimBlanks(line), "Begin")) return readNode(r, line);
     }
     return nullptr;
 }
@@ -149,7 +144,7 @@ std::string writeFormBlock(const FormNode& node, int depth) {
 
 std::string valueWithoutComment(std::string_view value) {
     std::string s = stripComment(value);
-    return std::string(trim(s));
+    return std::string(vbrt::trimBlanks(s));
 }
 
 std::optional<BinaryRef> parseBinaryRef(std::string_view value) {

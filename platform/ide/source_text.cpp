@@ -1,5 +1,6 @@
 #include "ide/source_text.h"
 
+#include "vbrt/text.h"
 #include "vbrt/textcase.h"
 
 namespace ide {
@@ -27,14 +28,8 @@ std::vector<RawLine> rawLines(std::string_view bytes) {
     return out;
 }
 
-std::string_view trimLeft(std::string_view s) {
-    std::size_t i = 0;
-    while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
-    return s.substr(i);
-}
-
 bool startsWord(std::string_view line, std::string_view word) {
-    line = trimLeft(line);
+    line = vbrt::trimLeftBlanks(line);
     if (line.size() < word.size() || !vbrt::equalsNoCase(line.substr(0, word.size()), word)) return false;
     return line.size() == word.size() || line[word.size()] == ' ' || line[word.size()] == '\t' ||
            line[word.size()] == '=';
@@ -43,7 +38,7 @@ bool startsWord(std::string_view line, std::string_view word) {
 }  // namespace
 
 bool isAttributeLine(std::string_view line) {
-    line = trimLeft(line);
+    line = vbrt::trimLeftBlanks(line);
     return line.substr(0, 10) == "Attribute ";
 }
 
@@ -59,7 +54,7 @@ SourceText SourceText::parse(std::string_view bytes) {
         if (i < raw.size() && startsWord(raw[i].text, "Begin")) {
             int depth = 0;
             while (i < raw.size()) {
-                std::string_view t = trimLeft(raw[i].text);
+                std::string_view t = vbrt::trimLeftBlanks(raw[i].text);
                 if (startsWord(t, "Begin") || startsWord(t, "BeginProperty")) ++depth;
                 else if (startsWord(t, "End") || startsWord(t, "EndProperty")) --depth;
                 st.formBlock_.append(raw[i].full);
@@ -68,7 +63,7 @@ SourceText SourceText::parse(std::string_view bytes) {
             }
         }
     }
-    while (i < raw.size() && trimLeft(raw[i].text).substr(0, 13) == "Attribute VB_")
+    while (i < raw.size() && vbrt::trimLeftBlanks(raw[i].text).substr(0, 13) == "Attribute VB_")
         st.moduleAttributes_.append(raw[i++].full);
     for (; i < raw.size(); ++i) {
         if (isAttributeLine(raw[i].text)) {
@@ -93,20 +88,8 @@ std::string SourceText::bytes() const {
 }
 
 std::vector<std::string> SourceText::splitLines(std::string_view text) {
-    std::vector<std::string> out;
-    std::string cur;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c == '\r' || c == '\n') {
-            out.push_back(std::move(cur));
-            cur.clear();
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        } else {
-            cur.push_back(c);
-        }
-    }
-    out.push_back(std::move(cur));
-    return out;
+    const std::vector<std::string_view> lines = vbrt::splitLines(text);
+    return {lines.begin(), lines.end()};
 }
 
 }  // namespace ide

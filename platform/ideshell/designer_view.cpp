@@ -4,14 +4,13 @@
 #include <QPainter>
 
 #include "vbrt/cp1252.h"
+#include "vbrt/twips.h"
 
 namespace ideshell {
 
 namespace {
 
-constexpr double kTwipsPerPixel = 15.0;
-
-int px(double twips) { return static_cast<int>(twips / kTwipsPerPixel + 0.5); }
+int px(double twips) { return static_cast<int>(twips / double(vbrt::kTwipsPerPixel) + 0.5); }
 
 QString textOf(const std::shared_ptr<ide::VBControl>& c, const char* property) {
     try {

@@ -19,6 +19,7 @@
 #include "ideshell/shell.h"
 #include "profile/settings_store.h"
 #include "vbrt/cp1252.h"
+#include "vbrt/twips.h"
 
 namespace ideshell {
 
@@ -29,7 +30,6 @@ std::vector<DocumentFace>& documentFaces() {
     return faces;
 }
 
-constexpr int kTwipsPerPixel = 15;
 constexpr int kComponentRole = Qt::UserRole + 1;
 
 // A child window that tells the model when the user closes it.
@@ -46,8 +46,6 @@ protected:
 private:
     std::weak_ptr<ide::Window> window_;
 };
-
-QString text(const std::string& s) { return vbrt::fromCp1252(s); }
 
 }  // namespace
 
@@ -238,7 +236,7 @@ void MainWindow::rebuildTree() {
     tree_->blockSignals(true);
     tree_->clear();
     for (const auto& p : vbe_->VBProjects()->items()) {
-        auto* top = new QTreeWidgetItem(tree_, {text(p->Name()) + " (" + text(vbfs::fileNameOf(p->FileName())) + ")"});
+        auto* top = new QTreeWidgetItem(tree_, {vbrt::fromCp1252(p->Name()) + " (" + vbrt::fromCp1252(vbfs::fileNameOf(p->FileName())) + ")"});
         QTreeWidgetItem* modules = nullptr;
         QTreeWidgetItem* classes = nullptr;
         QTreeWidgetItem* forms = nullptr;
@@ -251,7 +249,7 @@ void MainWindow::rebuildTree() {
                 folder->setExpanded(true);
             }
             std::string file = c->FileNames(1);
-            auto* item = new QTreeWidgetItem(folder, {text(c->Name()) + " (" + text(vbfs::fileNameOf(file)) + ")"});
+            auto* item = new QTreeWidgetItem(folder, {vbrt::fromCp1252(c->Name()) + " (" + vbrt::fromCp1252(vbfs::fileNameOf(file)) + ")"});
             item->setData(0, kComponentRole, QVariant::fromValue(reinterpret_cast<quintptr>(c.get())));
             if (c == vbe_->SelectedVBComponent()) tree_->setCurrentItem(item);
         }
@@ -268,10 +266,10 @@ void MainWindow::rebuildMenus() {
     auto menuBarModel = vbe_->CommandBars()->Item(automation::Variant("Menu Bar"));
     for (const auto& top : menuBarModel->Controls()->items()) {
         if (!top->popup || !top->visible) continue;
-        QMenu* menu = menuBar()->addMenu(text(top->caption));
+        QMenu* menu = menuBar()->addMenu(vbrt::fromCp1252(top->caption));
         for (const auto& ctl : top->popup->Controls()->items()) {
             if (!ctl->visible) continue;
-            QAction* a = menu->addAction(text(ctl->caption));
+            QAction* a = menu->addAction(vbrt::fromCp1252(ctl->caption));
             a->setEnabled(ctl->enabled);
             if (!ctl->face.empty()) {
                 QImage img = QImage::fromData(reinterpret_cast<const uchar*>(ctl->face.data()), static_cast<int>(ctl->face.size()));
@@ -358,7 +356,7 @@ void MainWindow::syncWindows() {
                 sub->setGeometry(QRect(at, want.boundedTo(room.expandedTo(QSize(200, 150)))));
             }
             if (sub) {
-                sub->setWindowTitle(text(w->Caption()));
+                sub->setWindowTitle(vbrt::fromCp1252(w->Caption()));
                 if (sub->isVisible() != w->Visible()) sub->setVisible(w->Visible());
             }
             break;
@@ -366,7 +364,7 @@ void MainWindow::syncWindows() {
         case ide::vbext_wt_ToolWindow: {
             auto& dock = docks_[w.get()];
             if (!dock) {
-                dock = new QDockWidget(text(w->Caption()), this);
+                dock = new QDockWidget(vbrt::fromCp1252(w->Caption()), this);
                 dock->setObjectName(QString::fromStdString(w->positionKey));
                 QWidget* content = nullptr;
                 if (auto* doc = dynamic_cast<ToolWindowDocument*>(w->docObject.get())) content = doc->createWidget(dock);
@@ -383,7 +381,7 @@ void MainWindow::syncWindows() {
                     if (model && d->isHidden() && model->Visible()) model->setVisible(false);
                 });
             }
-            dock->setWindowTitle(text(w->Caption()));
+            dock->setWindowTitle(vbrt::fromCp1252(w->Caption()));
             if (dock->isHidden() == w->Visible()) dock->setVisible(w->Visible());
             break;
         }
@@ -405,8 +403,8 @@ void MainWindow::saveToolWindowPlace(QDockWidget* dock, const std::string& key) 
     if (key.empty()) return;
     QRect g = dock->geometry();
     std::string value = std::to_string(static_cast<int>(dockWidgetArea(dock))) + "," + (dock->isFloating() ? "1" : "0") + "," +
-                        std::to_string(g.x() * kTwipsPerPixel) + "," + std::to_string(g.y() * kTwipsPerPixel) + "," +
-                        std::to_string(g.width() * kTwipsPerPixel) + "," + std::to_string(g.height() * kTwipsPerPixel);
+                        std::to_string(g.x() * vbrt::kTwipsPerPixel) + "," + std::to_string(g.y() * vbrt::kTwipsPerPixel) + "," +
+                        std::to_string(g.width() * vbrt::kTwipsPerPixel) + "," + std::to_string(g.height() * vbrt::kTwipsPerPixel);
     profile::SaveSetting(kSettingsApplication, kToolWindowSection, key, value);
 }
 
@@ -420,8 +418,8 @@ void MainWindow::restoreToolWindowPlace(QDockWidget* dock, const std::string& ke
         addDockWidget(area, dock);
     if (parts[1] == "1") {
         dock->setFloating(true);
-        dock->setGeometry(parts[2].toInt() / kTwipsPerPixel, parts[3].toInt() / kTwipsPerPixel,
-                          parts[4].toInt() / kTwipsPerPixel, parts[5].toInt() / kTwipsPerPixel);
+        dock->setGeometry(parts[2].toInt() / vbrt::kTwipsPerPixel, parts[3].toInt() / vbrt::kTwipsPerPixel,
+                          parts[4].toInt() / vbrt::kTwipsPerPixel, parts[5].toInt() / vbrt::kTwipsPerPixel);
     }
 }
 

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,9 +19,8 @@
 #include "automation/registry.h"
 #include "macroserver/channel.h"
 #include "macroserver/editor_interface.h"
+#include "process/launcher.h"
 #include "vbrt/textcase.h"
-
-extern char** environ;
 
 namespace macroserver {
 
@@ -42,18 +40,6 @@ const char* const kProgramName = "mervale";
 MacroServerOptions& options() {
     static MacroServerOptions o;
     return o;
-}
-
-// Waits up to timeoutMs for the child to end; true when it has been reaped.
-bool reap(pid_t pid, int timeoutMs) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    for (;;) {
-        int status = 0;
-        pid_t r = ::waitpid(pid, &status, WNOHANG);
-        if (r == pid || (r < 0 && errno == ECHILD)) return true;
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
 }
 
 }  // namespace
@@ -113,22 +99,13 @@ void MervaleApplication::start() {
 
     std::vector<std::string> argv{program, "--pipe-fd=" + std::to_string(kChildFd)};
     argv.insert(argv.end(), o.extraArguments.begin(), o.extraArguments.end());
-    std::vector<char*> cargv;
-    for (std::string& a : argv) cargv.push_back(a.data());
-    cargv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, childEnd, kChildFd);
-    pid_t pid = 0;
-    int rc = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, cargv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    const vbprocess::Started child = vbprocess::start(argv, vbprocess::Mode::Waited, {{childEnd, kChildFd}});
     ::close(childEnd);
-    if (rc != 0) {
+    if (!child) {
         ::close(pair[0]);
-        automation::raise(kCannotCreate, kSource, "The out-of-process macro editor " + program + " could not be started: " + std::strerror(rc));
+        automation::raise(kCannotCreate, kSource, "The out-of-process macro editor " + program + " could not be started: " + std::strerror(child.error));
     }
-    pid_ = pid;
+    pid_ = child.pid;
     channel_ = Channel::open(pair[0]);
 
     auto hello = channel_->waitHello(o.startTimeoutMs);
@@ -242,10 +219,7 @@ void MervaleApplication::deliver(std::function<void()> what) {
         if (!keep) return;
         // A handler's failure is the handler's: it goes no further than
         // the event loop would let it (it would end the program there).
-        try {
-            what();
-        } catch (const std::exception&) {
-        }
+        automation::ignoringErrors(what);
     };
     if (QCoreApplication::instance()) QTimer::singleShot(0, QCoreApplication::instance(), run);
     else run();
@@ -286,7 +260,7 @@ void MervaleApplication::onBroken() {
     if (notifier_) notifier_->setEnabled(false);
     if (pid_ > 0) {
         ::kill(pid_, SIGKILL);
-        reap(pid_, kQuitWaitMs);
+        vbprocess::waitFor(pid_, kQuitWaitMs);
         pid_ = 0;
     }
     if (runs_ > 0)
@@ -320,9 +294,9 @@ void MervaleApplication::stopChild(bool ask) {
     }
     channel_.reset();
     if (pid_ > 0) {
-        if (!reap(pid_, ask ? kQuitWaitMs : 200)) {
+        if (!vbprocess::waitFor(pid_, ask ? kQuitWaitMs : 200)) {
             ::kill(pid_, SIGKILL);
-            reap(pid_, kQuitWaitMs);
+            vbprocess::waitFor(pid_, kQuitWaitMs);
         }
         pid_ = 0;
     }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "vbrt/text.h"
 #include "vbrt/textcase.h"
 
 namespace profile {
@@ -10,12 +11,6 @@ namespace {
 constexpr std::size_t npos = std::string::npos;
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
-    return s;
-}
 
 bool needsQuotes(std::string_view s, std::string_view specials) {
     if (s.empty()) return false;
@@ -79,7 +74,7 @@ std::optional<std::pair<std::string, std::size_t>> unquote(std::string_view s) {
 std::optional<std::string> unquoteWhole(std::string_view s) {
     if (s.empty() || s.front() != '"') return std::nullopt;
     auto q = unquote(s);
-    if (!q || !trimmed(s.substr(q->second)).empty()) return std::nullopt;
+    if (!q || !vbrt::trimBlanks(s.substr(q->second)).empty()) return std::nullopt;
     return q->first;
 }
 
@@ -110,7 +105,7 @@ IniDocument::Line IniDocument::parseLine(std::string text, std::string end) cons
     Line line;
     line.text = std::move(text);
     line.end = std::move(end);
-    std::string_view t = trimmed(line.text);
+    std::string_view t = vbrt::trimBlanks(line.text);
     bool settings = style_ == Style::Settings;
     if (t.empty() || t.front() == ';' || (settings && t.front() == '#')) return line;
 
@@ -118,7 +113,7 @@ IniDocument::Line IniDocument::parseLine(std::string text, std::string end) cons
         std::string_view inner = t.substr(1);
         if (settings && !inner.empty() && inner.front() == '"') {
             if (auto q = unquote(inner)) {
-                if (trimmed(inner.substr(q->second)) == "]") {
+                if (vbrt::trimBlanks(inner.substr(q->second)) == "]") {
                     line.kind = Line::Section;
                     line.name = q->first;
                 }
@@ -128,7 +123,7 @@ IniDocument::Line IniDocument::parseLine(std::string text, std::string end) cons
         std::size_t close = inner.rfind(']');
         if (close == npos) return line;
         line.kind = Line::Section;
-        line.name = trimmed(inner.substr(0, close));
+        line.name = vbrt::trimBlanks(inner.substr(0, close));
         return line;
     }
 
@@ -147,13 +142,13 @@ IniDocument::Line IniDocument::parseLine(std::string text, std::string end) cons
     if (!key) {
         equals = t.find('=');
         if (equals == npos) return line;
-        key = std::string(trimmed(t.substr(0, equals)));
+        key = std::string(vbrt::trimBlanks(t.substr(0, equals)));
     }
     if (key->empty()) return line;
-    std::string_view raw = trimmed(t.substr(equals + 1));
+    std::string_view raw = vbrt::trimBlanks(t.substr(equals + 1));
     line.kind = Line::Entry;
     line.name = std::move(*key);
-    line.keyText = trimmed(t.substr(0, equals));
+    line.keyText = vbrt::trimBlanks(t.substr(0, equals));
     if (settings) {
         auto v = unquoteWhole(raw);
         line.value = v ? *v : std::string(raw);
@@ -242,7 +237,7 @@ void IniDocument::setValue(std::string_view section, std::string_view key, std::
     std::size_t insertAt;
     if (header == npos) {
         if (!lines_.empty() && lines_.back().end.empty()) lines_.back().end = newLineEnd_;
-        if (!lines_.empty() && !trimmed(lines_.back().text).empty()) lines_.push_back(parseLine("", newLineEnd_));
+        if (!lines_.empty() && !vbrt::trimBlanks(lines_.back().text).empty()) lines_.push_back(parseLine("", newLineEnd_));
         lines_.push_back(parseLine(sectionText(section), newLineEnd_));
         insertAt = lines_.size();
     } else {

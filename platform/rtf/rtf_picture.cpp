@@ -5,11 +5,12 @@
 #include <array>
 #include <cstring>
 
+#include "vbrt/twips.h"
+
 namespace rtf {
 
 namespace {
 
-constexpr double kTwipsPerPixel = 15.0;
 constexpr double kHimetricPerPixel = 2540.0 / 96.0;
 constexpr double kMaxShownPixels = 8192.0;
 
@@ -133,7 +134,7 @@ QSizeF displaySize(const Picture& p, const QImage& decoded) {
     auto axis = [&](const char* goal, const char* natural, const char* scale, int decodedPixels) {
         double px;
         if (p.param(goal, 0) > 0) {
-            px = p.param(goal, 0) / kTwipsPerPixel;
+            px = p.param(goal, 0) / double(vbrt::kTwipsPerPixel);
         } else if (!decoded.isNull()) {
             px = decodedPixels;
         } else {

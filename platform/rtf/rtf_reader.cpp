@@ -15,12 +15,12 @@
 #include "rtf/rtf.h"
 #include "rtf/rtf_lexer.h"
 #include "rtf/rtf_picture.h"
+#include "vbrt/twips.h"
 
 namespace rtf {
 
 namespace {
 
-constexpr double kTwipsPerPixel = 15.0;
 // Deeper nesting than this is not RTF any program writes; its content is
 // dropped rather than followed.
 constexpr std::size_t kMaxDepth = 512;
@@ -412,7 +412,7 @@ bool Reader::paragraphWord(const Token& t) {
     } else if (w == "tqdec") {
         p.pendingTabType = QTextOption::DelimiterTab;
     } else if (w == "tx" || w == "tb") {
-        QTextOption::Tab tab(boundedMeasure(t.param) / kTwipsPerPixel, p.pendingTabType,
+        QTextOption::Tab tab(boundedMeasure(t.param) / double(vbrt::kTwipsPerPixel), p.pendingTabType,
                              p.pendingTabType == QTextOption::DelimiterTab ? QChar('.') : QChar());
         p.tabs.append(tab);
         p.pendingTabType = QTextOption::LeftTab;
@@ -605,11 +605,11 @@ QTextCharFormat Reader::charFormat(const CharState& s, bool bulletRun) const {
 QTextBlockFormat Reader::blockFormat(const ParaState& p) const {
     QTextBlockFormat b;
     b.setAlignment(p.align);
-    b.setLeftMargin(p.left / kTwipsPerPixel);
-    b.setRightMargin(p.right / kTwipsPerPixel);
-    b.setTextIndent(p.first / kTwipsPerPixel);
-    b.setTopMargin(p.before / kTwipsPerPixel);
-    b.setBottomMargin(p.after / kTwipsPerPixel);
+    b.setLeftMargin(p.left / double(vbrt::kTwipsPerPixel));
+    b.setRightMargin(p.right / double(vbrt::kTwipsPerPixel));
+    b.setTextIndent(p.first / double(vbrt::kTwipsPerPixel));
+    b.setTopMargin(p.before / double(vbrt::kTwipsPerPixel));
+    b.setBottomMargin(p.after / double(vbrt::kTwipsPerPixel));
     if (!p.tabs.isEmpty()) b.setTabPositions(p.tabs);
     if (!p.bullet.isEmpty()) b.setProperty(BulletDefinition, p.bullet);
     return b;

@@ -8,14 +8,13 @@
 #include "rtf/font_charset.h"
 #include "rtf/rtf.h"
 #include "rtf/rtf_picture.h"
+#include "vbrt/twips.h"
 
 namespace rtf {
 
 namespace {
 
-constexpr double kTwipsPerPixel = 15.0;
-
-int twips(double pixels) { return static_cast<int>(std::lround(pixels * kTwipsPerPixel)); }
+int twips(double pixels) { return static_cast<int>(std::lround(pixels * double(vbrt::kTwipsPerPixel))); }
 
 // The character formatting RTF can say, compared run by run so that only
 // changes are written.

@@ -2,17 +2,12 @@
 
 #include "vbrt/basic_error.h"
 #include "vbrt/rounding.h"
+#include "vbrt/text.h"
 #include "vbrt/textcase.h"
 #include "vbrt/val.h"
 
 namespace vbrt {
 namespace {
-
-std::string_view trimBlanks(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return s;
-}
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -54,11 +49,11 @@ bool isDecimalNumber(std::string_view s) {
 }  // namespace
 
 std::optional<double> textToDouble(std::string_view text) {
-    std::string_view s = trimBlanks(text);
+    std::string_view s = vbrt::trimBlanks(text);
     if (!isRadixNumber(s) && !isDecimalNumber(s)) return std::nullopt;
     try {
         return Val(s);
-    } catch (const BasicError&) {
+    } catch (const Error&) {
         return std::nullopt;
     }
 }
@@ -76,7 +71,7 @@ std::optional<int32_t> textToLong(std::string_view text) {
 }
 
 std::optional<bool> textToBoolean(std::string_view text) {
-    std::string_view s = trimBlanks(text);
+    std::string_view s = vbrt::trimBlanks(text);
     if (equalsNoCase(s, "True")) return true;
     if (equalsNoCase(s, "False")) return false;
     auto d = textToDouble(s);

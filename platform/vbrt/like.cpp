@@ -21,7 +21,7 @@ uint8_t fold(char c, CompareMode mode) {
     return static_cast<uint8_t>(mode == CompareMode::Text ? lowerCp1252(c) : c);
 }
 
-[[noreturn]] void invalidPattern() { throw BasicError(kErrInvalidPattern, "Invalid pattern string"); }
+[[noreturn]] void invalidPattern() { throw Error(kErrInvalidPattern, "", "Invalid pattern string"); }
 
 std::vector<Token> compile(std::string_view pattern, CompareMode mode) {
     std::vector<Token> tokens;

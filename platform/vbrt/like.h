@@ -11,7 +11,7 @@ namespace vbrt {
 
 enum class CompareMode { Binary, Text };
 
-// Raises BasicError 93 (invalid pattern string) for an unclosed "[" or a
+// Raises Error 93 (invalid pattern string) for an unclosed "[" or a
 // descending range such as "[z-a]".
 bool Like(std::string_view text, std::string_view pattern, CompareMode mode = CompareMode::Binary);
 

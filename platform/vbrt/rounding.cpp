@@ -18,7 +18,7 @@ double roundHalfEven(double value) {
 }
 
 double roundHalfEven(double value, int decimals) {
-    if (decimals < 0) throw BasicError(kErrInvalidCall, "Invalid procedure call or argument");
+    if (decimals < 0) throw Error(kErrInvalidCall, "", "Invalid procedure call or argument");
     if (decimals == 0) return roundHalfEven(value);
     double scale = integerPower(10.0, decimals);
     double scaled = value * scale;

@@ -8,7 +8,7 @@
 namespace vbrt {
 
 double roundHalfEven(double value);
-// Round(value, decimals). Raises BasicError 5 for negative decimals.
+// Round(value, decimals). Raises Error 5 for negative decimals.
 double roundHalfEven(double value, int decimals);
 
 // x to the power n, computed in extended precision and rounded once: the

@@ -30,7 +30,7 @@ double radixValue(const std::string& s, std::size_t pos, int base) {
         int d = digitValue(s[pos], base);
         if (d < 0) break;
         v = v * static_cast<uint64_t>(base) + static_cast<uint64_t>(d);
-        if (v > 0xFFFFFFFFull) throw BasicError(kErrOverflow, "Overflow");
+        if (v > 0xFFFFFFFFull) throw Error(kErrOverflow, "", "Overflow");
     }
     if (v <= 0xFFFF) return static_cast<int16_t>(static_cast<uint16_t>(v));
     return static_cast<int32_t>(static_cast<uint32_t>(v));
@@ -79,7 +79,7 @@ double Val(std::string_view text) {
     static const locale_t cLocale = ::newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
     errno = 0;
     double v = ::strtod_l(number.c_str(), nullptr, cLocale);
-    if (errno == ERANGE && std::isinf(v)) throw BasicError(kErrOverflow, "Overflow");
+    if (errno == ERANGE && std::isinf(v)) throw Error(kErrOverflow, "", "Overflow");
     return v == 0.0 ? 0.0 : v;
 }
 

@@ -10,7 +10,7 @@
 
 namespace vbrt {
 
-// Raises BasicError 6 (overflow) for a number beyond a Double or a
+// Raises Error 6 (overflow) for a number beyond a Double or a
 // hexadecimal/octal value beyond 32 bits, as Basic does.
 double Val(std::string_view text);
 

@@ -100,24 +100,6 @@ std::string ParseDataBuilder::bytes() const {
     return out.take();
 }
 
-TempFolder::TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "ksvbparse-XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
-}
-
-TempFolder::~TempFolder() {
-    std::error_code ec;
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ec);
-    std::filesystem::remove_all(path_, ec);
-}
-
-std::string TempFolder::write(const std::string& name, const std::string& bytes) const {
-    const std::string path = path_ + "/" + name;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path;
-}
-
 Variant get(const Variant& obj, const char* member, std::vector<Variant> args) {
     automation::Args a(std::move(args));
     return automation::invoke(obj, member, automation::CallKind::Get, a);

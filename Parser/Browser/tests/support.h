@@ -10,6 +10,7 @@
 #include "automation/object.h"
 #include "model.h"
 #include "parsedata/parse_data.h"
+#include "testsupport/temp_dir.h"
 
 namespace kstest {
 
@@ -46,16 +47,7 @@ private:
 };
 
 // A private folder for one test.
-class TempFolder {
-public:
-    TempFolder();
-    ~TempFolder();
-    const std::string& path() const { return path_; }
-    std::string write(const std::string& name, const std::string& bytes) const;
-
-private:
-    std::string path_;
-};
+using TempFolder = testsupport::TempDir;
 
 // Macro-style access: obj.Member, obj.Member(args...).
 Variant get(const Variant& obj, const char* member, std::vector<Variant> args = {});

@@ -9,7 +9,7 @@ if(TARGET ksvb5p_model AND TARGET parsedata)
       tests/resolution_test.cpp
       tests/parser_test.cpp
       tests/engine_test.cpp
-    LIBS ksVBParse ksvb5p_model parsedata Qt6::Widgets Qt6::Test)
+    LIBS ksVBParse ksvb5p_model parsedata test_temp_dir Qt6::Widgets Qt6::Test)
   add_executable(ksVBParse_test_engine tests/test_engine.cpp)
   set_target_properties(ksVBParse_test_engine PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_compile_definitions(ksVBParse_tests PRIVATE

@@ -24,7 +24,6 @@
 #include <utility>
 
 #include "automation/error.h"
-#include "vbrt/basic_error.h"
 #include "vbrt/cp1252.h"
 #include "vbrt/rounding.h"
 #include "vbrt/val.h"
@@ -74,7 +73,7 @@ const SettingRange& rangeOf(std::string_view property) {
 std::optional<int16_t> boxNumber(const QLineEdit* edit) {
     try {
         return vbrt::integerOf(vbrt::Val(vbrt::toCp1252(edit->text())));
-    } catch (const vbrt::BasicError&) {
+    } catch (const automation::Error&) {
         return std::nullopt;
     }
 }

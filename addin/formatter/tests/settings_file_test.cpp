@@ -9,6 +9,7 @@
 
 #include "golden_support.h"
 #include "ks_code_lines.h"
+#include "testsupport/temp_dir.h"
 
 namespace ksformatter::testing {
 namespace {
@@ -16,18 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 using automation::Variant;
 
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "ksformatter-XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
-    }
-    ~TempDir() { fs::remove_all(path_); }
-    std::string file(const std::string& name) const { return (fs::path(path_) / name).string(); }
-
-private:
-    std::string path_;
-};
+using testsupport::TempDir;
 
 void writeBytes(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;

@@ -39,15 +39,6 @@ MacroFacilityFactory& facilityFactory() {
 
 constexpr const char* kSource = "Connect";
 
-// Runs one step of start-up or shut-down: a failing step is skipped.
-template <class F>
-void step(F&& f) {
-    try {
-        f();
-    } catch (const std::exception&) {
-    }
-}
-
 int splashMilliseconds() {
     const std::string text = profile::GetSetting(ConnectText::kShellApplication, ConnectText::kShellSection,
                                                  ConnectText::kSplashKey, "");
@@ -112,20 +103,20 @@ void Connect::OnConnection(const ide::VBEPtr& application, int connectMode, cons
     vbInst_ = application;
     addInInst_ = addInInst;
     Settings::LoadSettings();
-    step([&] {
+    automation::ignoringErrors([&] {
         if (auto addIn = std::dynamic_pointer_cast<ide::AddIn>(addInInst)) addIn->setObject(self());
     });
     if (connectMode == ide::vbext_cm_AfterStartup || connectMode == ide::vbext_cm_External) {
-        step([&] { InitializeAddIn(); });
-        step([&] { Show(); });
+        automation::ignoringErrors([&] { InitializeAddIn(); });
+        automation::ignoringErrors([&] { Show(); });
     }
-    step([&] { dontLoadOnStartUp(); });
+    automation::ignoringErrors([&] { dontLoadOnStartUp(); });
 }
 
 void Connect::OnStartupComplete() {
-    step([&] { InitializeAddIn(); });
-    step([&] { Show(); });
-    step([&] { dontLoadOnStartUp(); });
+    automation::ignoringErrors([&] { InitializeAddIn(); });
+    automation::ignoringErrors([&] { Show(); });
+    automation::ignoringErrors([&] { dontLoadOnStartUp(); });
 }
 
 void Connect::dontLoadOnStartUp() {
@@ -142,19 +133,19 @@ void Connect::InitializeAddIn() {
     }
     const auto shownAt = std::chrono::steady_clock::now();
     bool hourglass = false;
-    step([&] {
+    automation::ignoringErrors([&] {
         if (qobject_cast<QGuiApplication*>(qApp)) {
             QGuiApplication::setOverrideCursor(Qt::WaitCursor);
             hourglass = true;
         }
     });
-    step([&] { subscribeEvents(); });
-    step([&] {
+    automation::ignoringErrors([&] { subscribeEvents(); });
+    automation::ignoringErrors([&] {
         if (!macros_ && facilityFactory()) macros_ = facilityFactory()();
         if (macros_) macros_->Start(*this, vbInst_);
     });
-    step([&] { removeMenuEntries(); });
-    step([&] { addMenuEntry(); });
+    automation::ignoringErrors([&] { removeMenuEntries(); });
+    automation::ignoringErrors([&] { addMenuEntry(); });
     // The splash stays its full time even when everything else was instant;
     // the thread sleeps out the rest rather than polling the clock.
     const auto wanted = std::chrono::milliseconds(splashMilliseconds());
@@ -165,7 +156,7 @@ void Connect::InitializeAddIn() {
     splashShownFor_ = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - shownAt);
     if (splash) splash->hide();
 
-    step([&] {
+    automation::ignoringErrors([&] {
         const std::string key = ConnectText::kMessageKeyPrefix +
                                 QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat).toStdString();
         ToolWindow w = CreateToolWindow(ConnectText::kMessageProgId, ConnectText::kMessageCaption, key);
@@ -175,27 +166,27 @@ void Connect::InitializeAddIn() {
     });
     showMessage("Initializing VB Halvornex...");
     showMessage("Initializing VB Halvornex status window...");
-    step([&] {
+    automation::ignoringErrors([&] {
         ToolWindow w = CreateToolWindow(ConnectText::kStatusProgId, ConnectText::kStatusCaption, ConnectText::kStatusKey);
         statusWindow_ = std::dynamic_pointer_cast<ide::Window>(w.window);
         status_ = std::dynamic_pointer_cast<dobStatus>(w.document);
         if (status_) status_->Connector(self());
     });
-    if (Settings::RunOutOfProcess()) step([&] { InitOutOfProcessEngine(); });
+    if (Settings::RunOutOfProcess()) automation::ignoringErrors([&] { InitOutOfProcessEngine(); });
     showMessage("Initializing VB Halvornex tool box...");
-    step([&] {
+    automation::ignoringErrors([&] {
         ToolWindow w = CreateToolWindow(ConnectText::kToolBoxProgId, ConnectText::kToolBoxCaption, ConnectText::kToolBoxKey);
         toolBoxWindow_ = std::dynamic_pointer_cast<ide::Window>(w.window);
         toolBox_ = std::dynamic_pointer_cast<dobMain>(w.document);
         if (toolBox_) toolBox_->setConnector(self());
     });
     showMessage("Adding language extensions...");
-    step([&] {
+    automation::ignoringErrors([&] {
         if (macros_) macros_->AddExtensions(status_, vbInst_);
     });
     setCurrentAddIn(nullptr);
     showMessage("Executing autoexec.ksm...");
-    step([&] {
+    automation::ignoringErrors([&] {
         if (macros_) macros_->ScheduleAutoexec();
     });
     setMessageWindowVisible(false);
@@ -205,29 +196,29 @@ void Connect::InitializeAddIn() {
 void Connect::OnDisconnection(int) {
     setMessageWindowVisible(true);
     showMessage("Removing VB Halvornex from the menu...");
-    step([&] {
+    automation::ignoringErrors([&] {
         if (menuEntry_) menuEntry_->Delete();
         menuEntry_.reset();
         menuHandler_.reset();
     });
     showMessage("Destroying the VB Halvornex tool box...");
-    step([&] {
+    automation::ignoringErrors([&] {
         if (toolBox_) toolBox_->setConnector(nullptr);
         toolBox_.reset();
     });
     showMessage("Destroying the Macro Editor...");
-    step([&] {
+    automation::ignoringErrors([&] {
         if (macros_) macros_->DestroyEditor();
     });
     showMessage("Destroying the Out-of-process Macro Editor...");
-    step([&] { ShutdownOutOfProcessEngine(); });
+    automation::ignoringErrors([&] { ShutdownOutOfProcessEngine(); });
     showMessage("Destroying the VB Halvornex status window...");
-    step([&] {
+    automation::ignoringErrors([&] {
         if (status_) status_->Connector(nullptr);
         status_.reset();
     });
     showMessage("Destroying MacroHelp...");
-    step([&] {
+    automation::ignoringErrors([&] {
         if (macros_) macros_->ReleaseHelper();
         macros_.reset();
     });
@@ -246,14 +237,14 @@ void Connect::Show() {
 }
 
 void Connect::setMessageWindowVisible(bool visible) {
-    step([&] {
+    automation::ignoringErrors([&] {
         if (messageWindow_) messageWindow_->setVisible(visible);
     });
 }
 
 void Connect::showMessage(const std::string& text) {
     messagesShown_.push_back(text);
-    step([&] {
+    automation::ignoringErrors([&] {
         if (message_) message_->setMessage(text);
         if (qApp) QCoreApplication::processEvents();
     });
@@ -283,7 +274,7 @@ void Connect::addMenuEntry() {
     menuHandler_ = vbInst_->Events()->source(ide::EventSource::CommandBar, control);
     std::weak_ptr<Connect> weak = self();
     menuHandler_->connectEvent("Click", [weak](Args&) {
-        if (auto c = weak.lock()) step([&] { c->Show(); });
+        if (auto c = weak.lock()) automation::ignoringErrors([&] { c->Show(); });
     });
     vbInst_->notify({ide::Change::CommandBars, bar});
 }
@@ -326,10 +317,8 @@ void Connect::onIdeEvent(const VBEventBit::Event& event, Args& args) {
         if (event.macroName != "File_AfterChangeFileName" && InProcessMacroRunning()) return;
         auto eventArgs = automation::Collection::create();
         for (std::size_t i = 0; i < event.argumentKeys.size(); ++i) {
-            try {
-                eventArgs->Add(args.has(i) ? args.get(i) : Variant(), Variant(std::string(event.argumentKeys[i])));
-            } catch (const std::exception&) {
-            }
+            automation::ignoringErrors(
+                [&] { eventArgs->Add(args.has(i) ? args.get(i) : Variant(), Variant(std::string(event.argumentKeys[i]))); });
         }
         if (macros_) eventArgs = macros_->PublishEvent(std::string(event.macroName), eventArgs);
         DispatchVBEvent(event.mask());
@@ -468,7 +457,7 @@ void Connect::InitOutOfProcessEngine() {
 }
 
 void Connect::ShutdownOutOfProcessEngine() {
-    if (macros_ && outOfProcessActive_) step([&] { macros_->QuitOutOfProcess(); });
+    if (macros_ && outOfProcessActive_) automation::ignoringErrors([&] { macros_->QuitOutOfProcess(); });
     outOfProcessActive_ = false;
 }
 

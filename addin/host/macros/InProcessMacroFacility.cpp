@@ -114,10 +114,7 @@ InProcessMacroFacility::InProcessMacroFacility(std::shared_ptr<basic::EditorServ
     : editorServices_(std::move(editorServices)), prompter_(prompter ? std::move(prompter) : qtMacroPrompter()) {}
 
 InProcessMacroFacility::~InProcessMacroFacility() {
-    try {
-        QuitOutOfProcess();
-    } catch (const std::exception&) {
-    }
+    automation::ignoringErrors([&] { QuitOutOfProcess(); });
     form_.reset();
 }
 

@@ -20,7 +20,7 @@
 #include "frmFilter.h"
 #include "frmShowColumns.h"
 #include "profile/settings_store.h"
-#include "vbrt/basic_error.h"
+#include "automation/error.h"
 #include "vbrt/convert.h"
 #include "vbrt/cp1252.h"
 #include "vbrt/like.h"
@@ -39,9 +39,6 @@ constexpr const char* kShowKeys[4] = {nullptr, "Show Tool Set Description", "Sho
                                       "Show Tool Set File Name"};
 constexpr long kMinWidth = 7290, kMinHeight = 2775;  // twips
 constexpr int kKeyRole = Qt::UserRole;
-
-QString decode(const std::string& text) { return vbrt::fromCp1252(text); }
-std::string encode(const QString& text) { return vbrt::toCp1252(text); }
 
 // Rows compare without letter case, as the list view sorts them.
 class ToolRow : public QTreeWidgetItem {
@@ -66,7 +63,7 @@ bool SearchMatches(std::string_view text, std::string_view search) {
     if (lowerSearch.find_first_of("*?") == std::string::npos) return lowerText.find(lowerSearch) != std::string::npos;
     try {
         return vbrt::Like(lowerText, lowerSearch);
-    } catch (const vbrt::BasicError&) {
+    } catch (const automation::Error&) {
         return false;
     }
 }
@@ -198,7 +195,7 @@ void frmFindMacro::FillList(const std::string& toolSearch, const std::string& to
     transparent.fill(Qt::transparent);
     const QIcon blank(transparent);
     for (const ToolSetListing& file : sets) {
-        lblStatus_->setText("Loading " + decode(file.fileName) + "...");
+        lblStatus_->setText("Loading " + vbrt::fromCp1252(file.fileName) + "...");
         lblStatus_->repaint();
         CVBHTools set;
         // A set that cannot be read whole is passed over.
@@ -207,9 +204,9 @@ void frmFindMacro::FillList(const std::string& toolSearch, const std::string& to
         for (int32_t i = 1; i <= set.Count(); ++i) {
             CVBHToolPtr tool = set.Item(automation::Variant(i));
             if (tool->ToolType == CVBHTool::Separator || !SearchMatches(tool->Description, toolSearch)) continue;
-            auto* row = new ToolRow(QStringList{decode(tool->Description), decode(set.Description()),
-                                                decode(tool->FileName), decode(file.fileName)});
-            row->setData(ToolDescription, kKeyRole, decode(tool->Description + "|" + file.fileName));
+            auto* row = new ToolRow(QStringList{vbrt::fromCp1252(tool->Description), vbrt::fromCp1252(set.Description()),
+                                                vbrt::fromCp1252(tool->FileName), vbrt::fromCp1252(file.fileName)});
+            row->setData(ToolDescription, kKeyRole, vbrt::fromCp1252(tool->Description + "|" + file.fileName));
             // A picture that does not decode leaves the row a blank icon, so
             // that its text lines up with the others.
             row->setIcon(ToolDescription, tool->Picture && tool->Picture->isDecoded()
@@ -241,8 +238,8 @@ QTreeWidgetItem* frmFindMacro::selectedRow() const {
 void frmFindMacro::cmdRun_Click() {
     QTreeWidgetItem* row = selectedRow();
     if (!row) return;
-    SelectedTool = encode(row->text(ToolDescription));
-    ToolSetFile = Utility::AddTrailingBackslash(Settings::ToolsetPath()) + encode(row->text(ToolSetFileName));
+    SelectedTool = vbrt::toCp1252(row->text(ToolDescription));
+    ToolSetFile = Utility::AddTrailingBackslash(Settings::ToolsetPath()) + vbrt::toCp1252(row->text(ToolSetFileName));
     LoadToolSet = chkLoadSelectedToolSetOfSele_->isChecked();
     OK = true;
     accept();
@@ -283,7 +280,7 @@ void frmFindMacro::mnuEdit_Click() {
     if (!Connector) return;
     QTreeWidgetItem* row = selectedRow();
     if (!row) return;
-    const std::string fileName = encode(row->text(ToolFileName));
+    const std::string fileName = vbrt::toCp1252(row->text(ToolFileName));
     const std::string path = Connector->ResolveInMacroPath(fileName);
     if (path.empty()) services_->showMessage(this, "Error attempting to edit macro: \r\n" + fileName + "\r\n\r\n");
     else Connector->EditInProcess(path);

@@ -20,9 +20,6 @@ namespace {
 constexpr const char* kPositionSection = "Options Window";
 constexpr int kHelpContext = 12;
 
-QString decode(const std::string& text) { return vbrt::fromCp1252(text); }
-std::string encode(const QString& text) { return vbrt::toCp1252(text); }
-
 void setList(QComboBox* list, int16_t position) {
     // A stored position outside the list shows no choice; OK then writes
     // what the user picks, or -1 as the list reports it.
@@ -96,9 +93,9 @@ frmOption::frmOption(std::shared_ptr<OptionsServices> services, frmDirSel& picke
 }
 
 void frmOption::fillFromSettings() {
-    txtTSPath_->setText(decode(Settings::ToolsetPath()));
-    txtMacroPath_->setText(decode(Settings::MacroPath()));
-    txtPTS_->setText(decode(Settings::PermanentToolSet()));
+    txtTSPath_->setText(vbrt::fromCp1252(Settings::ToolsetPath()));
+    txtMacroPath_->setText(vbrt::fromCp1252(Settings::MacroPath()));
+    txtPTS_->setText(vbrt::fromCp1252(Settings::PermanentToolSet()));
     chkVBEvents_->setChecked(Settings::VBEventsEnabled());
     chkDonTLoadOnVBStartUp_->setChecked(Settings::DontLoadOnStartUp());
     chkAllowRunOutOfProcess_->setChecked(Settings::RunOutOfProcess());
@@ -115,15 +112,15 @@ void frmOption::showEvent(QShowEvent* event) {
 
 void frmOption::pickFolder(const char* caption, QLineEdit* field) {
     picker_.Caption(caption);
-    picker_.InitialPath(encode(field->text()));
+    picker_.InitialPath(vbrt::toCp1252(field->text()));
     services_->runModal(picker_);
-    if (picker_.OK()) field->setText(decode(picker_.Path()));
+    if (picker_.OK()) field->setText(vbrt::fromCp1252(picker_.Path()));
 }
 
 void frmOption::cmdPTS_Click() {
     FileOpenRequest request;
     request.title = "Select Permanent Tool Set";
-    request.fileName = encode(txtPTS_->text());
+    request.fileName = vbrt::toCp1252(txtPTS_->text());
     request.initialFolder = Utility::DirectoryPart(request.fileName);
     request.filter = "Tool Sets (kst)|*.kst";
     request.defaultExtension = "kst";
@@ -131,14 +128,14 @@ void frmOption::cmdPTS_Click() {
     switch (answer.kind) {
     case FileOpenAnswer::Kind::Cancelled: break;
     case FileOpenAnswer::Kind::Failed: services_->showMessage(this, answer.text); break;
-    case FileOpenAnswer::Kind::Chosen: txtPTS_->setText(decode(answer.text)); break;
+    case FileOpenAnswer::Kind::Chosen: txtPTS_->setText(vbrt::fromCp1252(answer.text)); break;
     }
 }
 
 void frmOption::cmdOK_Click() {
-    Settings::ToolsetPath(encode(txtTSPath_->text()));
-    Settings::MacroPath(encode(txtMacroPath_->text()));
-    Settings::PermanentToolSet(encode(txtPTS_->text()));
+    Settings::ToolsetPath(vbrt::toCp1252(txtTSPath_->text()));
+    Settings::MacroPath(vbrt::toCp1252(txtMacroPath_->text()));
+    Settings::PermanentToolSet(vbrt::toCp1252(txtPTS_->text()));
     Settings::VBEventsEnabled(chkVBEvents_->checkState() != Qt::Unchecked);
     Settings::DontLoadOnStartUp(chkDonTLoadOnVBStartUp_->checkState() != Qt::Unchecked);
     Settings::RunOutOfProcess(chkAllowRunOutOfProcess_->checkState() != Qt::Unchecked);

@@ -2,34 +2,15 @@
 
 #include <filesystem>
 
+#include "fs/file_pattern.h"
 #include "fs/winpath.h"
 #include "profile/folders.h"
-#include "vbrt/like.h"
+#include "vbrt/text.h"
 
 namespace Utility {
 namespace {
 
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
-
-// A DOS file pattern as a Like pattern: "[" and "#" are plain characters in
-// file names.
-std::string likePattern(std::string_view filePattern) {
-    std::string out;
-    for (char c : filePattern) {
-        if (c == '[' || c == '#') out += std::string("[") + c + "]";
-        else out.push_back(c);
-    }
-    return out;
-}
-
-bool matchesFilePattern(const std::string& name, std::string_view filePattern) {
-    std::string pattern = likePattern(filePattern);
-    if (vbrt::Like(name, pattern, vbrt::CompareMode::Text)) return true;
-    // "*.*" and "name.*" also match names without an extension, as on DOS.
-    if (pattern.size() >= 2 && pattern.compare(pattern.size() - 2, 2, ".*") == 0 && name.find('.') == std::string::npos)
-        return vbrt::Like(name, pattern.substr(0, pattern.size() - 2), vbrt::CompareMode::Text);
-    return false;
-}
 
 }  // namespace
 
@@ -39,9 +20,7 @@ std::string StripTrailingBackslash(std::string_view path) {
 }
 
 std::string AddTrailingBackslash(std::string_view path) {
-    while (!path.empty() && path.front() == ' ') path.remove_prefix(1);
-    while (!path.empty() && path.back() == ' ') path.remove_suffix(1);
-    std::string out(path);
+    std::string out(vbrt::trimSpaces(path));
     if (!out.empty() && isSeparator(out.back())) return out;
     bool posix = out.find('/') != std::string::npos && out.find('\\') == std::string::npos;
     out.push_back(posix ? '/' : '\\');
@@ -62,7 +41,7 @@ bool FileExists(std::string_view path) {
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
         if (!entry.is_regular_file(ec)) continue;
-        if (matchesFilePattern(entry.path().filename().string(), filePattern)) return true;
+        if (vbfs::matchesFilePattern(entry.path().filename().string(), filePattern)) return true;
     }
     return false;
 }

@@ -4,7 +4,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QProcess>
 
 #include <algorithm>
 #include <filesystem>
@@ -21,6 +20,7 @@
 #include "mAddIn.h"
 #include "mTwiddle.h"
 #include "toolbox_services.h"
+#include "vbrt/command_line.h"
 #include "vbrt/cp1252.h"
 #include "vbrt/textcase.h"
 
@@ -87,14 +87,6 @@ QImage face(int glyph, QColor colour, bool enabled = true) {
         break;
     }
     return image;
-}
-
-// A tool's command line as its arguments: blanks separate, double quotes
-// group, as a Windows command line reads.
-std::vector<std::string> splitCommandLine(const std::string& commandLine) {
-    std::vector<std::string> out;
-    for (const QString& word : QProcess::splitCommand(vbrt::fromCp1252(commandLine))) out.push_back(vbrt::toCp1252(word));
-    return out;
 }
 
 bool isAbsolutePath(const std::string& path) {
@@ -426,7 +418,7 @@ void dobMain::RunTool(const CVBHToolPtr& tool) {
             const std::string program = ResolveInMacroPath(tool->FileName);
             if (program.empty()) break;
             std::vector<std::string> argv{program};
-            for (std::string& arg : splitCommandLine(tool->CommandLine)) argv.push_back(std::move(arg));
+            for (std::string& arg : vbrt::splitArguments(tool->CommandLine)) argv.push_back(std::move(arg));
             services.start(argv);
             break;
         }
@@ -577,10 +569,7 @@ void dobMain::imgTool_Click(int index) {
     case ToolBox::kActivateButton:
         // An editor that cannot be reached (nor started again) leaves the
         // click without effect, as the background click does.
-        try {
-            connector->ActivateOutOfProcessEditor();
-        } catch (const std::exception&) {
-        }
+        automation::ignoringErrors([&] { connector->ActivateOutOfProcessEditor(); });
         break;
     case ToolBox::kStopButton: connector->StopInProcessMacro(); break;
     default: {
@@ -604,11 +593,10 @@ void dobMain::showMacroEditor() {
         default: return;
         }
     }
-    try {
+    automation::ignoringErrors([&] {
         if (inProcess) connector->ShowInProcessEditor();
         else connector->ShowOutOfProcessEditor();
-    } catch (const std::exception&) {
-    }
+    });
 }
 
 void dobMain::imgTool_MouseDown(int index, int button) {
@@ -653,7 +641,7 @@ void dobMain::Document_Click() {
     if (!Settings::RunOutOfProcess()) return;
     auto connector = Connector();
     if (!connector) return;
-    try {
+    automation::ignoringErrors([&] {
         if (!connector->HasOutOfProcessEngine()) {
             toolBoxServices().message(form(),
                                       "The out-of-process macro engine was not found.\r\n"
@@ -663,8 +651,7 @@ void dobMain::Document_Click() {
         } else if (!connector->OutOfProcessEditorBusy() && connector->OutOfProcessEditorCanActivate()) {
             connector->ActivateOutOfProcessEditor();
         }
-    } catch (const std::exception&) {
-    }
+    });
 }
 
 void dobMain::showPopUp(int index) {
@@ -699,10 +686,7 @@ void dobMain::mnuHelp_Click() {
     }
     auto connector = Connector();
     if (!connector) return;
-    try {
-        connector->ActivateCodePane();
-    } catch (const std::exception&) {
-    }
+    automation::ignoringErrors([&] { connector->ActivateCodePane(); });
     if (CVBHToolPtr tool = toolByDescription(helpTag_)) connector->ShowToolHelp(helpTag_, tool->HelpString);
 }
 

@@ -10,6 +10,7 @@
 
 #include "automation/error.h"
 #include "fs/winpath.h"
+#include "process/launcher.h"
 #include "toolbox_services.h"
 #include "vbrt/cp1252.h"
 
@@ -55,13 +56,11 @@ void StandardToolBoxServices::beep() { QApplication::beep(); }
 
 void StandardToolBoxServices::start(const std::vector<std::string>& argv) {
     if (argv.empty()) automation::raise(53, "Launcher");
-    QStringList arguments;
-    for (std::size_t i = 1; i < argv.size(); ++i) arguments << vbrt::fromCp1252(argv[i]);
-    QProcess process;
-    process.setProgram(QFile::decodeName(argv[0].c_str()));
-    process.setArguments(arguments);
-    // Detached, so that no finished tool is left for us to reap.
-    if (!process.startDetached())
+    // The program is a file name as it is; the arguments, the suite's text,
+    // reach it in the system's encoding.
+    std::vector<std::string> system{argv[0]};
+    for (std::size_t i = 1; i < argv.size(); ++i) system.push_back(vbrt::fromCp1252(argv[i]).toLocal8Bit().toStdString());
+    if (!vbprocess::start(system, vbprocess::Mode::Detached))
         automation::raise(53, "Launcher", "File not found: " + argv[0]);
 }
 

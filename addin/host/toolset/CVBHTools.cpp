@@ -3,6 +3,7 @@
 #include "automation/error.h"
 #include "fs/atomic_file.h"
 #include "fs/winpath.h"
+#include "vbrt/text.h"
 
 namespace {
 
@@ -11,13 +12,6 @@ using automation::Variant;
 constexpr int32_t kOverflow = 6;
 constexpr int32_t kTypeMismatch = 13;
 constexpr int32_t kFileNotFound = 53;
-
-std::string trimBlanks(const std::string& s) {
-    std::size_t first = s.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    std::size_t last = s.find_last_not_of(' ');
-    return s.substr(first, last - first + 1);
-}
 
 // Earlier saves of this model stored a tool without a picture as the
 // trailing zero byte alone; such a field still reads as no picture.
@@ -115,12 +109,12 @@ bool CVBHTools::headerCheck(vbrt::RecordReader& reader) {
 
 void CVBHTools::addFromRecord(kst::ToolRecord r) {
     auto tool = CVBHTool::create();
-    tool->Description = trimBlanks(r.description);
-    tool->FileName = trimBlanks(r.fileName);
-    tool->Hotkey = trimBlanks(r.hotkey);
-    tool->AppName16 = trimBlanks(r.appName16);
-    tool->AppName32 = trimBlanks(r.appName32);
-    tool->CommandLine = trimBlanks(r.commandLine);
+    tool->Description = std::string(vbrt::trimSpaces(r.description));
+    tool->FileName = std::string(vbrt::trimSpaces(r.fileName));
+    tool->Hotkey = std::string(vbrt::trimSpaces(r.hotkey));
+    tool->AppName16 = std::string(vbrt::trimSpaces(r.appName16));
+    tool->AppName32 = std::string(vbrt::trimSpaces(r.appName32));
+    tool->CommandLine = std::string(vbrt::trimSpaces(r.commandLine));
     tool->ToolType = r.toolType;
     tool->AccessOptions = r.accessOptions;
     tool->Enabled = r.enabled;

@@ -57,9 +57,41 @@ constexpr std::array<Event, kEventCount> kEvents = {{
     {25, S::Projects, "ItemRenamed", "ProjItemRenamed", "Projects_ItemRenamed", kProjectRenamed, ""},
 }};
 
+constexpr Group kGroups[] = {
+    {S::Files, "File Events", "File control events handled:", 0, 8},
+    {S::References, "Reference Events", "Reference events handled:", 9, 10},
+    {S::SelectedControls, "Selected Control Events", "Selected control events handled:", 11, 12},
+    {S::Controls, "Control Events", "Control events handled:", 13, 15},
+    {S::Components, "Component Events", "Component events handled:", 16, 21},
+    {S::Projects, "Project Events", "Project events handled:", 22, 25},
+};
+
+// Each group holds exactly the events of its source.
+constexpr bool groupsFollowSources() {
+    int next = 0;
+    for (const Group& g : kGroups) {
+        if (g.first != next) return false;
+        for (int bit = g.first; bit <= g.last; ++bit)
+            if (kEvents[static_cast<std::size_t>(bit)].source != g.source) return false;
+        next = g.last + 1;
+    }
+    return next == kEventCount;
+}
+static_assert(groupsFollowSources());
+
 }  // namespace
 
+std::string Event::caption() const {
+    std::string words;
+    for (char c : ideEvent) {
+        if (c >= 'A' && c <= 'Z' && !words.empty()) words += ' ';
+        words += c;
+    }
+    return words;
+}
+
 std::span<const Event> events() { return kEvents; }
+std::span<const Group> groups() { return kGroups; }
 
 const Event* byBit(int bit) { return bit >= 0 && bit < kEventCount ? &kEvents[static_cast<std::size_t>(bit)] : nullptr; }
 

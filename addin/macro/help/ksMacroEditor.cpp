@@ -17,10 +17,7 @@ namespace {
 // skipped so that the next step still runs.
 void tell(const ObjectPtr& engine, const char* member, Args args) {
     if (!engine) return;
-    try {
-        engine->invoke(member, automation::CallKind::Method, args);
-    } catch (const std::exception&) {
-    }
+    automation::ignoringErrors([&] { engine->invoke(member, automation::CallKind::Method, args); });
 }
 
 void addTo(const ObjectPtr& engine, const std::string& name, const ObjectPtr& item) {

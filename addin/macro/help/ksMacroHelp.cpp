@@ -26,15 +26,6 @@ namespace {
 
 constexpr const char* kSource = "ksMacroHelp";
 
-// Runs one step whose failure the member ignores.
-template <class Step>
-void ignoringErrors(Step step) {
-    try {
-        step();
-    } catch (const std::exception&) {
-    }
-}
-
 CollectionPtr madeOnFirstUse(CollectionPtr& held) {
     if (!held) held = automation::Collection::create();
     return held;
@@ -43,8 +34,8 @@ CollectionPtr madeOnFirstUse(CollectionPtr& held) {
 // Remove the key when there, then add the item under it: the entry moves
 // to the end.
 void replaceItem(automation::Collection& collection, const Variant& item, const Variant& key) {
-    ignoringErrors([&] { collection.Remove(key); });
-    ignoringErrors([&] { collection.Add(item, key); });
+    automation::ignoringErrors([&] { collection.Remove(key); });
+    automation::ignoringErrors([&] { collection.Add(item, key); });
 }
 
 // The image bytes of a picture: a tool's button picture, or the bytes of an
@@ -90,7 +81,7 @@ void ksMacroHelp::SetVBInst(ide::VBEPtr root) { vbInst_ = std::move(root); }
 void ksMacroHelp::ClearEventArgs() { eventArgs_ = automation::Collection::create(); }
 
 void ksMacroHelp::AddEventArg(const Variant& item, const Variant& key) {
-    ignoringErrors([&] { EventArgs()->Add(item, key); });
+    automation::ignoringErrors([&] { EventArgs()->Add(item, key); });
 }
 
 void ksMacroHelp::setEventArgs(CollectionPtr args) {
@@ -117,7 +108,7 @@ int16_t ksMacroHelp::ParserError() const {
 CollectionPtr ksMacroHelp::CommandArgs() { return madeOnFirstUse(commandArgs_); }
 
 void ksMacroHelp::AddCommandArg(const Variant& item, const Variant& key) {
-    ignoringErrors([&] { CommandArgs()->Add(item, key); });
+    automation::ignoringErrors([&] { CommandArgs()->Add(item, key); });
 }
 
 void ksMacroHelp::ReplaceCommandArg(const Variant& item, const Variant& key) { replaceItem(*CommandArgs(), item, key); }
@@ -168,10 +159,10 @@ void ksMacroHelp::AddToVbaddinIni(const std::string& progId, int32_t value) {
 }
 
 void ksMacroHelp::DisconnectAddIn(const std::string& progId) {
-    ignoringErrors([&] {
+    automation::ignoringErrors([&] {
         auto addin = root()->Addins()->Item(Variant(progId));
-        ignoringErrors([&] { addin->setConnect(false); });
-        ignoringErrors([&] { addin->Collection()->Update(); });
+        automation::ignoringErrors([&] { addin->setConnect(false); });
+        automation::ignoringErrors([&] { addin->Collection()->Update(); });
     });
 }
 

@@ -192,10 +192,8 @@ CollectionPtr ksMacroHelp::MemberInformation(const std::shared_ptr<ide::Member>&
     info->Add(Variant(required(member)->Name()), Variant("Name"));
     if (!isProcedureMember(member->Type())) return info;
     for (const Attribute& attribute : kAttributes) {
-        try {
-            info->Add(asAttribute(member->get(attribute.name), attribute.type), Variant(attribute.name));
-        } catch (const std::exception&) {
-        }
+        automation::ignoringErrors(
+            [&] { info->Add(asAttribute(member->get(attribute.name), attribute.type), Variant(attribute.name)); });
     }
     return info;
 }
@@ -203,14 +201,13 @@ CollectionPtr ksMacroHelp::MemberInformation(const std::shared_ptr<ide::Member>&
 void ksMacroHelp::setMemberInformation(const std::shared_ptr<ide::Member>& member, const CollectionPtr& info) {
     if (!member || !info || !isProcedureMember(member->Type())) return;
     for (const Attribute& attribute : kAttributes) {
-        try {
+        automation::ignoringErrors([&] {
             Variant value = asAttribute(info->Item(Variant(attribute.name)), attribute.type);
             // Only the standard numbers (0 and below) may be given; positive
             // ones are the IDE's own.
-            if (std::string_view(attribute.name) == "StandardMethod" && value.toLong() > 0) continue;
+            if (std::string_view(attribute.name) == "StandardMethod" && value.toLong() > 0) return;
             member->let(attribute.name, value);
-        } catch (const std::exception&) {
-        }
+        });
     }
 }
 

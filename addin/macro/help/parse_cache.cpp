@@ -134,10 +134,7 @@ ParseAccess::ParserPtr ParseAccess::GetLatestParser(HelpHost& host,
     error_ = pars_rv_Success;
     std::string working = fileName.empty() ? activeProjectFile(host) : fileName;
     std::vector<ide::ProjectPtr> projects;
-    try {
-        projects = host.root()->VBProjects()->items();
-    } catch (const std::exception&) {
-    }
+    automation::ignoringErrors([&] { projects = host.root()->VBProjects()->items(); });
     for (const auto& project : projects) {
         if (project->FileName() != working) continue;
         bool saved = false;
@@ -163,10 +160,7 @@ ParseAccess::ParserPtr ParseAccess::GetCachedParser(HelpHost& host, automation::
     const auto dataTime = timeOf(data);
     if (!dataTime || !vbfs::fileExists(data)) return parseInto(cache, file, loadLineNumbers, xReference);
     ide::ProjectPtr active;
-    try {
-        active = host.root()->ActiveVBProject();
-    } catch (const std::exception&) {
-    }
+    automation::ignoringErrors([&] { active = host.root()->ActiveVBProject(); });
     // Only the active project is ever served from a data file.
     if (!active || active->FileName() != file) return parseInto(cache, file, loadLineNumbers, xReference);
     if (auto t = timeOf(active->FileName()); t && *t > *dataTime)
@@ -185,10 +179,7 @@ ParseAccess::ParserPtr ParseAccess::GetCachedParser(HelpHost& host, automation::
     auto entry = cache.find(kCacheKey);
     if (!entry) return loadInto(cache, nullptr, data, loadLineNumbers, xReference);
     ParserPtr cached;
-    try {
-        cached = std::dynamic_pointer_cast<ksParser>(entry->toObject());
-    } catch (const std::exception&) {
-    }
+    automation::ignoringErrors([&] { cached = std::dynamic_pointer_cast<ksParser>(entry->toObject()); });
     const bool sameProject = cached && cached->Project() && cached->Project()->ProjectFile() == active->FileName();
     if (!sameProject) return loadInto(cache, cached, data, loadLineNumbers, xReference);
     if (cached->xReference() != xReference || cached->LoadLineNumbers() != loadLineNumbers)

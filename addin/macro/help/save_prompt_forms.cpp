@@ -9,16 +9,16 @@
 #include <QScreen>
 
 #include "vbrt/cp1252.h"
+#include "vbrt/twips.h"
 
 namespace macrohelp {
 
 namespace {
 // The forms' layout in twips, shown at 15 twips per pixel.
-constexpr int kTwipsPerPixel = 15;
-constexpr int kClientWidth = 5475 / kTwipsPerPixel;
-constexpr int kClientHeight = 1665 / kTwipsPerPixel;
-constexpr int kButtonWidth = 1000 / kTwipsPerPixel;
-constexpr int kButtonHeight = 315 / kTwipsPerPixel;
+constexpr int kClientWidth = 5475 / vbrt::kTwipsPerPixel;
+constexpr int kClientHeight = 1665 / vbrt::kTwipsPerPixel;
+constexpr int kButtonWidth = 1000 / vbrt::kTwipsPerPixel;
+constexpr int kButtonHeight = 315 / vbrt::kTwipsPerPixel;
 constexpr int kMargin = 8;
 constexpr int kGap = 5;
 }  // namespace

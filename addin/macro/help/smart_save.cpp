@@ -13,15 +13,6 @@ namespace {
 constexpr const char* kTitle = "Smart Save";
 constexpr int kYesNoQuestion = 36;  // Yes and No buttons, question icon
 
-// Runs one IDE step; a failing step is skipped and the run goes on.
-template <class F>
-void ignoring(F&& step) {
-    try {
-        step();
-    } catch (const std::exception&) {
-    }
-}
-
 std::string defaultExtension(int type) {
     switch (type) {
     case ide::vbext_ct_StdModule: return "bas";
@@ -108,18 +99,14 @@ bool SmartSave::SmartSaveComponent(const ide::ComponentPtr& component, Record& r
     Category category = Clean;
     std::string name, file, projectFile;
     int type = 0;
-    ignoring([&] { name = component->Name(); });
-    ignoring([&] { type = component->Type(); });
-    bool fileKnown = false;
-    ignoring([&] {
-        file = component->FileNames(1);
-        fileKnown = true;
-    });
+    automation::ignoringErrors([&] { name = component->Name(); });
+    automation::ignoringErrors([&] { type = component->Type(); });
+    const bool fileKnown = automation::ignoringErrors([&] { file = component->FileNames(1); });
     // A component whose file cannot be told has nothing to save.
     if (!fileKnown) return true;
-    ignoring([&] { projectFile = component->Collection()->Parent()->FileName(); });
+    automation::ignoringErrors([&] { projectFile = component->Collection()->Parent()->FileName(); });
     bool dirty = false;
-    ignoring([&] { dirty = component->IsDirty(); });
+    automation::ignoringErrors([&] { dirty = component->IsDirty(); });
     if ((type == ide::vbext_ct_StdModule || type == ide::vbext_ct_MSForm || type == ide::vbext_ct_VBForm) &&
         !file.empty() && IsOldFormatFile(file)) {
         category = Old;
@@ -149,9 +136,9 @@ bool SmartSave::SmartSaveComponent(const ide::ComponentPtr& component, Record& r
         target = ShowSaveDialog(name, defaultExtension(type), "", "Save Component");
         if (target.empty()) return false;
     }
-    ignoring([&] { component->SaveAs(target); });
+    automation::ignoringErrors([&] { component->SaveAs(target); });
     bool stillDirty = false;
-    ignoring([&] { stillDirty = component->IsDirty() || component->FileNames(1).empty(); });
+    automation::ignoringErrors([&] { stillDirty = component->IsDirty() || component->FileNames(1).empty(); });
     if (!stillDirty) return true;
     auto root = component->vbe();
     return root && askContinue(*root, "Unable to save component " + name + " to file name " + target);
@@ -160,12 +147,12 @@ bool SmartSave::SmartSaveComponent(const ide::ComponentPtr& component, Record& r
 bool SmartSave::SmartSaveProject(const ide::ProjectPtr& project, Record& record) {
     std::string name, file;
     bool dirty = false;
-    ignoring([&] { name = project->Name(); });
-    ignoring([&] { file = project->FileName(); });
-    ignoring([&] { dirty = project->IsDirty(); });
+    automation::ignoringErrors([&] { name = project->Name(); });
+    automation::ignoringErrors([&] { file = project->FileName(); });
+    automation::ignoringErrors([&] { dirty = project->IsDirty(); });
     auto checkSaved = [&](const std::string& target) {
         bool stillDirty = false;
-        ignoring([&] { stillDirty = project->IsDirty() || project->FileName().empty(); });
+        automation::ignoringErrors([&] { stillDirty = project->IsDirty() || project->FileName().empty(); });
         if (!stillDirty) return true;
         auto root = project->vbe();
         return root && askContinue(*root, "Unable to save project " + name + " to file " + target);
@@ -181,7 +168,7 @@ bool SmartSave::SmartSaveProject(const ide::ProjectPtr& project, Record& record)
         if (answer != kAnswerYes) return false;
         std::string target = ShowSaveDialog(name, "vbp", "", "Save Project");
         if (target.empty()) return false;
-        ignoring([&] { project->SaveAs(target); });
+        automation::ignoringErrors([&] { project->SaveAs(target); });
         return checkSaved(target);
     }
     if (!dirty && !oldFormatFound_) return true;
@@ -197,7 +184,7 @@ bool SmartSave::SmartSaveProject(const ide::ProjectPtr& project, Record& record)
     }
     if (answer == kAnswerNo) return true;
     if (answer != kAnswerYes) return false;
-    ignoring([&] { project->SaveAs(file); });
+    automation::ignoringErrors([&] { project->SaveAs(file); });
     return checkSaved(file);
 }
 

@@ -34,9 +34,6 @@ QLabel* label(QWidget* parent, const char* name, const char* caption) {
     return l;
 }
 
-QString qt(const std::string& text) { return vbrt::fromCp1252(text); }
-std::string cp(const QString& text) { return vbrt::toCp1252(text); }
-
 }  // namespace
 
 frmSpellCheck::frmSpellCheck(std::shared_ptr<SpellDialogServices> services, QWidget* parent)
@@ -113,11 +110,11 @@ frmSpellCheck::frmSpellCheck(std::shared_ptr<SpellDialogServices> services, QWid
     connect(ReplaceAll, &QPushButton::clicked, this, [this] { replaceWord(spell::CheckControl::ReplaceAll); });
     connect(Confirm, &QPushButton::clicked, this, [this] { replaceWord(spell::CheckControl::ReplaceWithPrompt); });
     connect(Suggestions, &QPushButton::clicked, this, [this] {
-        CheckControl->suggestFor(cp(Misspell->text()));
+        CheckControl->suggestFor(vbrt::toCp1252(Misspell->text()));
         FillSuggest();
     });
     connect(RepSuggestions, &QPushButton::clicked, this, [this] {
-        CheckControl->suggestFor(cp(ReplaceWith->text()));
+        CheckControl->suggestFor(vbrt::toCp1252(ReplaceWith->text()));
         FillSuggest();
     });
     // A choice in the list, by mouse or by keys, becomes the replacement.
@@ -133,18 +130,18 @@ frmSpellCheck::frmSpellCheck(std::shared_ptr<SpellDialogServices> services, QWid
 }
 
 void frmSpellCheck::Form_Load() {
-    if (!PromptDescription.empty()) lblDescription->setText(qt(PromptDescription));
+    if (!PromptDescription.empty()) lblDescription->setText(vbrt::fromCp1252(PromptDescription));
     adjustSize();  // centred at the size it will be shown with
     Settings::RestoreWindowPosition(kPositionSection, *this, false);
     spell::CheckControl& control = *CheckControl;
-    Misspell->setText(qt(control.word()));
+    Misspell->setText(vbrt::fromCp1252(control.word()));
     SuggestList->clear();
     ReplaceWith->clear();
     if (control.autoSuggest()) FillSuggest();
     if (control.resultCode() == spell::CheckControl::kReplacementOffered && (control.wordFlags() & 9) != 0)
-        ReplaceWith->setText(qt(control.replacement()));
+        ReplaceWith->setText(vbrt::fromCp1252(control.replacement()));
     FillCustoms(false);
-    txtSpellcheck->setPlainText(qt(control.text()));
+    txtSpellcheck->setPlainText(vbrt::fromCp1252(control.text()));
     QTextCursor cursor = txtSpellcheck->textCursor();
     cursor.setPosition(control.wordStart());
     cursor.setPosition(control.wordStart() + static_cast<int>(control.word().size()), QTextCursor::KeepAnchor);
@@ -159,7 +156,7 @@ void frmSpellCheck::FillSuggest() {
         SuggestList->addItem(kNoSuggestions);
         return;
     }
-    for (const std::string& s : suggestions) SuggestList->addItem(qt(s));
+    for (const std::string& s : suggestions) SuggestList->addItem(vbrt::fromCp1252(s));
     SuggestList->setEnabled(true);
     SuggestList->setCurrentRow(0);
     ReplaceWith->setText(SuggestList->item(0)->text());
@@ -168,7 +165,7 @@ void frmSpellCheck::FillSuggest() {
 void frmSpellCheck::FillCustoms(bool afterOptions) {
     Customs->clear();
     for (int n = 1; n <= CheckControl->customCount(); ++n)
-        if (CheckControl->customOffered(n)) Customs->addItem(qt(CheckControl->customName(n)));
+        if (CheckControl->customOffered(n)) Customs->addItem(vbrt::fromCp1252(CheckControl->customName(n)));
     const bool any = Customs->count() > 0;
     if (any) Customs->setCurrentIndex(0);
     if (any && !afterOptions) {
@@ -180,7 +177,7 @@ void frmSpellCheck::FillCustoms(bool afterOptions) {
 }
 
 void frmSpellCheck::replaceWord(int action) {
-    const std::string replacement = cp(ReplaceWith->text());
+    const std::string replacement = vbrt::toCp1252(ReplaceWith->text());
     CheckControl->lookUp(replacement);
     if (CheckControl->resultCode() != spell::CheckControl::kNothingToReport) {
         services_->showMessage(this, "Replacement word not in dictionary", "");
@@ -193,7 +190,7 @@ void frmSpellCheck::replaceWord(int action) {
 }
 
 void frmSpellCheck::AddTo_Click() {
-    const std::string chosen = cp(Customs->currentText());
+    const std::string chosen = vbrt::toCp1252(Customs->currentText());
     for (int n = 1; n <= CheckControl->customCount(); ++n) {
         if (CheckControl->customName(n) != chosen) continue;
         try {

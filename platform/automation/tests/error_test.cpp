@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "automation/error.h"
 
 namespace {
@@ -60,6 +63,39 @@ TEST(ErrorText, RaiseCarriesNumberSourceAndDescription) {
         EXPECT_EQ(e.number(), static_cast<int32_t>(0x80040001));
         EXPECT_EQ(e.description(), "Project not loaded");
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(IgnoringErrors, RunTimeErrorsAreIgnoredAndTheStepSaysSo) {
+    const struct {
+        const char* name;
+        std::function<void()> step;
+        bool completed;
+    } cases[] = {
+        {"nothing raised", [] {}, true},
+        {"a Basic error", [] { automation::raise(5, "x"); }, false},
+        {"a library failure", [] { throw std::runtime_error("disk full"); }, false},
+        {"bad input", [] { (void)std::stoi("x"); }, false},
+        {"out of range", [] { (void)std::string("ab").at(5); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool after = false;
+        EXPECT_EQ(automation::ignoringErrors([&] {
+                      c.step();
+                      after = true;
+                  }),
+                  c.completed);
+        EXPECT_EQ(after, c.completed);
+    }
+}
+
+TEST(IgnoringErrors, RunningOutOfMemoryAndOtherThrowsGoOn) {
+    EXPECT_THROW(automation::ignoringErrors([] { throw std::bad_alloc(); }), std::bad_alloc);
+    EXPECT_THROW(automation::ignoringErrors([] { throw 42; }), int);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // halvornex-macro FILE [ARG...]: runs the macro file's Sub Main with the
-// class registry. Debug.Print goes to standard output; MsgBox prints its
+// class registry (the program, composed in suite/, fills it). Debug.Print goes to standard output; MsgBox prints its
 // prompt there and answers with the first button; InputBox reads a line
 // from standard input. The arguments are the extension "Args" (a Collection)
 // and Command$. Exit status: 0 after a run to its end, 1 after an uncaught
@@ -18,6 +18,7 @@
 #include "automation/collection.h"
 #include "basic/console_prompter.h"
 #include "basic/engine.h"
+#include "basic/runner/runner.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ void onInterrupt(int) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int basic::runMacroProgram(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr, "usage: halvornex-macro FILE [ARG...]\n");
         return 2;

@@ -7,27 +7,6 @@
 
 namespace idetest {
 
-TempDir::TempDir() {
-    char tmpl[] = "/tmp/ide_test_XXXXXX";
-    path_ = mkdtemp(tmpl);
-}
-
-TempDir::~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-}
-
-std::string TempDir::write(const std::string& name, const std::string& bytes) const {
-    std::string p = path_ + "/" + name;
-    std::filesystem::create_directories(std::filesystem::path(p).parent_path());
-    FILE* f = std::fopen(p.c_str(), "wb");
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-    return p;
-}
-
-std::string TempDir::read(const std::string& name) const { return vbfs::readFile(path_ + "/" + name).value_or("<missing>"); }
-
 std::string crlf(std::initializer_list<const char*> lines) {
     std::string out;
     for (const char* l : lines) out.append(l).append("\r\n");

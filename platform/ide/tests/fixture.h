@@ -7,20 +7,11 @@
 #include <string>
 
 #include "ide/model.h"
+#include "testsupport/temp_dir.h"
 
 namespace idetest {
 
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    const std::string& path() const { return path_; }
-    std::string write(const std::string& name, const std::string& bytes) const;
-    std::string read(const std::string& name) const;
-
-private:
-    std::string path_;
-};
+using testsupport::TempDir;
 
 // Lines joined with CR LF after each.
 std::string crlf(std::initializer_list<const char*> lines);

@@ -1,4 +1,5 @@
-// mervale: the out-of-process macro editor. The add-in starts it with
+// mervale: the out-of-process macro editor (the program, composed in
+// suite/, registers the classes macros may create and calls this). The add-in starts it with
 // --pipe-fd=N, the number of its end of a socket pair; the program says it
 // is ready on it and then serves the add-in's calls until told to quit or
 // until the add-in's end closes. Started without a pipe it is a plain
@@ -22,6 +23,7 @@
 #include "basic/editor/macro_editor.h"
 #include "macroserver/channel.h"
 #include "server/editor_service.h"
+#include "server/editor_program.h"
 
 namespace {
 
@@ -84,7 +86,7 @@ bool option(const std::string& arg, const char* name, std::string& value) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int macroserver::runEditorProgram(int argc, char** argv, const std::function<void()>& setUp) {
     int pipeFd = -1;
     int delayMs = 0;
     QString grabPath;
@@ -110,6 +112,7 @@ int main(int argc, char** argv) {
     }
 
     QApplication app(argc, argv);
+    if (setUp) setUp();
     basic::MacroEditor editor;
     editor.setPrompter(std::make_shared<DialogPrompter>(&editor));
     editor.resize(720, 480);

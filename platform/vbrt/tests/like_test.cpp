@@ -70,12 +70,12 @@ TEST(Like, LongStarPatternsStayLinear) {
     EXPECT_TRUE(vbrt::Like(text + "b", "*a*a*a*a*a*a*a*a*a*a*b"));
 }
 
-TEST(Like, InvalidPatternRaisesBasicError93) {
+TEST(Like, InvalidPatternRaisesError93) {
     for (const char* pattern : {"[abc", "a[", "[z-a]"}) {
         try {
             vbrt::Like("a", pattern);
             ADD_FAILURE() << pattern << " was accepted";
-        } catch (const vbrt::BasicError& e) {
+        } catch (const vbrt::Error& e) {
             EXPECT_EQ(e.number(), vbrt::kErrInvalidPattern) << pattern;
         }
     }

@@ -53,11 +53,11 @@ TEST(Rounding, IntegerPowerIsPowForWholeExponents) {
     EXPECT_EQ(vbrt::integerPower(10.0, -400), 0.0);
 }
 
-TEST(Rounding, NegativeDecimalsRaiseBasicError5) {
+TEST(Rounding, NegativeDecimalsRaiseError5) {
     try {
         vbrt::roundHalfEven(1.0, -1);
         ADD_FAILURE();
-    } catch (const vbrt::BasicError& e) {
+    } catch (const vbrt::Error& e) {
         EXPECT_EQ(e.number(), vbrt::kErrInvalidCall);
     }
 }

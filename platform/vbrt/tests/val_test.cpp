@@ -61,12 +61,12 @@ TEST(Val, ReadsAsBasicDoes) {
 
 TEST(Val, NegativeZeroPrintsAsZero) { EXPECT_FALSE(std::signbit(vbrt::Val("-0.0"))); }
 
-TEST(Val, OverflowRaisesBasicError6) {
+TEST(Val, OverflowRaisesError6) {
     for (const char* text : {"1E400", "&H100000000", "&O77777777777"}) {
         try {
             vbrt::Val(text);
             ADD_FAILURE() << text << " did not overflow";
-        } catch (const vbrt::BasicError& e) {
+        } catch (const vbrt::Error& e) {
             EXPECT_EQ(e.number(), vbrt::kErrOverflow) << text;
         }
     }

@@ -66,8 +66,9 @@ protected:
         return dir_.filePath("Sample/Sample.vbp");
     }
 
-    Outcome run(const QStringList& args, const QString& program = HALVORNEX_IDE) {
-        QProcess p;
+    // Starts the program in the test folder with its private settings, the
+    // display offscreen.
+    void start(QProcess& p, const QStringList& args, const QString& program = HALVORNEX_IDE) {
         p.setWorkingDirectory(dir_.path());
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("XDG_CONFIG_HOME", dir_.filePath("config"));
@@ -76,6 +77,11 @@ protected:
         env.remove("DISPLAY");
         p.setProcessEnvironment(env);
         p.start(program, args);
+    }
+
+    Outcome run(const QStringList& args, const QString& program = HALVORNEX_IDE) {
+        QProcess p;
+        start(p, args, program);
         EXPECT_TRUE(p.waitForStarted());
         EXPECT_TRUE(p.waitForFinished(60000));
         return {p.exitCode(), QString::fromLocal8Bit(p.readAllStandardOutput()),

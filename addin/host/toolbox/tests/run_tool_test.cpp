@@ -40,6 +40,29 @@ TEST_F(RunFixture, ProgramsStartFromAnArgumentVector) {
     EXPECT_TRUE(sandbox.services->messages.empty());
 }
 
+// A tool's command line is written for Windows: its quotes and backslashes
+// split as a Windows program splits them.
+TEST_F(RunFixture, ToolCommandLinesSplitByTheWindowsRules) {
+    const std::string tool = sandbox.writeFile("macros/Tool.sh");
+    const struct {
+        const char* commandLine;
+        std::vector<std::string> arguments;
+    } cases[] = {
+        {"-f \"a\\\"b\" c\\\\\"d e\"", {"-f", "a\"b", "c\\d e"}},
+        {"\"C:\\My Files\\\\\" x", {"C:\\My Files\\", "x"}},
+        {"'single quotes' \"\"", {"'single", "quotes'", ""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.commandLine);
+        load({{"Tool", CVBHTool::Program, "Tool.sh", c.commandLine}});
+        started().clear();
+        click(6);
+        std::vector<std::string> expected{tool};
+        expected.insert(expected.end(), c.arguments.begin(), c.arguments.end());
+        EXPECT_EQ(started(), (std::vector<std::vector<std::string>>{expected}));
+    }
+}
+
 TEST_F(RunFixture, AProgramThatCannotStartGivesTheToolMessageAndUsableButtons) {
     sandbox.writeFile("macros/Tool.sh");
     load({{"Broken", CVBHTool::Program, "Tool.sh", ""}});

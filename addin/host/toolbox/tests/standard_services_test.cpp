@@ -43,7 +43,7 @@ TEST(StandardServices, ProgramsStartFromTheirArgumentVectorWithoutAShell) {
     // The command line's words reach the program one by one; nothing in them
     // is read by a shell.
     services.start({"/bin/sh", "-c", "printf '%s|' \"$@\" > \"$0\"", out.toStdString(), "a b", "; rm -rf x", "$HOME"});
-    EXPECT_TRUE(waitUntil([&] { return readAll(out) == "a b|; rm -rf x|$HOME|"; })) << readAll(out);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return readAll(out) == "a b|; rm -rf x|$HOME|"; }, 5000)) << readAll(out);
     EXPECT_EQ(raisedNumber([&] { services.start({dir.filePath("missing").toStdString()}); }), 53);
 }
 
@@ -61,7 +61,7 @@ TEST(StandardServices, TheEditorCommandGetsTheFileAsItsLastArgument) {
     Services services;
     services.openTextFile(nullptr, file);
     qunsetenv(kEditorVariable);
-    EXPECT_TRUE(waitUntil([&] { return readAll(QString::fromStdString(file)) == "copied"; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return readAll(QString::fromStdString(file)) == "copied"; }, 5000));
 }
 
 TEST(StandardServices, WithoutAnEditorTextFilesOpenInATextWindow) {

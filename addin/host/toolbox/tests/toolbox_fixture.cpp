@@ -1,9 +1,6 @@
 #include "toolbox_fixture.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QThread>
 #include <QFile>
 
 #include "App.h"
@@ -13,17 +10,6 @@
 #include "../../windows/tests/fake_ide_window.h"
 #include "profile/private_profile.h"
 #include "sample_toolsets.h"
-
-bool waitUntil(const std::function<bool()>& done, int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > ms) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
-}
 
 int RecordingServices::message(QWidget*, const std::string& text, const std::string& title, int style) {
     messages.push_back({text, title, style});

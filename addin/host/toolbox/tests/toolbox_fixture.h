@@ -18,10 +18,6 @@
 #include "dobMain.h"
 #include "toolbox_services.h"
 
-// Lets the event loop run until `done` holds or `ms` have passed; the result
-// is done's last answer.
-bool waitUntil(const std::function<bool()>& done, int ms = 5000);
-
 class RecordingServices : public ToolBoxServices {
 public:
     struct Message {

@@ -93,7 +93,7 @@ TEST(ToolBoxHover, TheTimerFlattensTheButtonOnceThePointerLeavesTheWindow) {
     box->tmrFlatten_Timer();
     EXPECT_EQ(f->imgTool(8)->State(), 0);
     sandbox.services->cursor = origin + QPoint(401, 50);
-    EXPECT_TRUE(waitUntil([&] { return f->imgTool(8)->State() == 2; }, 500));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f->imgTool(8)->State() == 2; }, 500));
     EXPECT_FALSE(f->tmrFlatten()->isActive());
 }
 

@@ -327,15 +327,15 @@ TEST(ToolBoxPopUp, KeysChooseAToolThroughTheRunSubMenu) {
     dobMainPtr box = sandbox.makeToolBox();
     dobMainForm* f = box->form();
     QTest::mousePress(f, Qt::RightButton, {}, QPoint(150, 100));
-    ASSERT_TRUE(waitUntil([&] { return f->mnuToolPopUp()->isVisible(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f->mnuToolPopUp()->isVisible(); }, 5000));
     QTest::keyClick(f->mnuToolPopUp(), Qt::Key_R);  // "&Run Macro..."
-    ASSERT_TRUE(waitUntil([&] { return f->mnuRunHeader()->isVisible(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f->mnuRunHeader()->isVisible(); }, 5000));
     for (int i = 0; i < 3 && !(f->mnuRunHeader()->activeAction() &&
                                 f->mnuRunHeader()->activeAction()->text() == QStringLiteral("Beta"));
          ++i)
         QTest::keyClick(f->mnuRunHeader(), Qt::Key_Down);
     QTest::keyClick(f->mnuRunHeader(), Qt::Key_Return);
-    EXPECT_TRUE(waitUntil([&] { return !sandbox.services->started.empty(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !sandbox.services->started.empty(); }, 5000));
     EXPECT_EQ(sandbox.services->started, (std::vector<std::vector<std::string>>{{b}}));
 }
 

@@ -1,9 +1,7 @@
-// Makes "VBHalvornex5.Connect" creatable in the IDE shell that links this
-// file, so the shell connects the add-in when its add-in list names it, and
-// shows the add-in's documents (message, status, tool box, About) in their
-// tool windows.
-#include "Connect.h"
-#include "register_usetrace.h"
+// The add-in's documents (message, status, tool box, About) shown in the
+// IDE shell's tool windows.
+#include "shell_faces.h"
+
 #include "ideshell/shell.h"
 #include "tool_window_document.h"
 
@@ -30,9 +28,9 @@ public:
     }
 };
 
-[[maybe_unused]] const bool registered = [] {
-    registerConnectClasses();
-    registerUseTraceClasses();
+}  // namespace
+
+void showHostDocumentsInShell() {
     ideshell::addDocumentFace([](automation::Object& document, QWidget* parent) -> QWidget* {
         auto* doc = dynamic_cast<::ToolWindowDocument*>(&document);
         QWidget* form = doc ? doc->createWidget(parent) : nullptr;
@@ -42,6 +40,4 @@ public:
         else if (form) form->installEventFilter(new WrappedTextHeight(form));
         return form;
     });
-    return true;
-}();
-}  // namespace
+}

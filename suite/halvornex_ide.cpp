@@ -1,7 +1,12 @@
-// halvornex-ide [PROJECT.vbp]: the IDE shell. Add-ins marked to load at
-// start-up in the add-in list are connected once the window stands.
+// halvornex-ide [PROJECT.vbp]: the IDE shell with the suite's add-in.
+// Add-ins marked to load at start-up in the add-in list are connected once
+// the window stands.
 // halvornex-ide --macro FILE [--args TEXT] [PROJECT.vbp]: runs a macro in
 // the connected add-in without showing anything (command_line.h).
+//
+// What the shell hosts is put together here, and nowhere else: the classes
+// macros create (suite.h), the add-in's documents in the shell's docks, and
+// the add-in's macro facility with the command-line run.
 #include <QApplication>
 #include <QTimer>
 
@@ -9,6 +14,9 @@
 #include "ideshell/command_line.h"
 #include "ideshell/qt_services.h"
 #include "ideshell/shell.h"
+#include "install_facility.h"
+#include "shell_faces.h"
+#include "suite.h"
 
 int main(int argc, char** argv) {
     QStringList args;
@@ -18,6 +26,9 @@ int main(int argc, char** argv) {
     if (commandLineRun) ideshell::keepStandardErrorForErrors();
     QApplication app(argc, argv);
     QApplication::setApplicationName("halvornex-ide");
+    suite::setUpMacroHost();
+    showHostDocumentsInShell();
+    installMacroFacility();
     if (commandLineRun) return ideshell::runMacroCommand(command);
 
     auto vbe = ide::VBE::create();

@@ -1,0 +1,43 @@
+#include "suite.h"
+
+#include <QtGlobal>
+
+#include "Connect.h"
+#include "automation/error.h"
+#include "frm_code_format_props.h"
+#include "ks_code_lines.h"
+#include "ksMacroHelp.h"
+#include "macro_classes.h"
+#include "macroserver/mervale.h"
+#include "parser.h"
+#include "register_usetrace.h"
+
+namespace suite {
+
+void registerSuiteClasses() {
+    ksformatter::registerFormatterClasses();      // ksCodeLines, ksCodeLine
+    ksVBParse::registerParserClasses();           // ksVBParse.ksParser
+    registerMacroClasses();                       // ksAwk, ksSpeller
+    registerMacroHelpClasses();                   // ksMacroHelp, ksMacroEditor
+    registerConnectClasses();                     // Connect, dobMain, dobStatus, dobMessage, dobAbout, ksProgressBar
+    macroserver::registerMacroServerClasses();    // Mervale.Application
+    registerUseTraceClasses();                    // UseTrace.Connect
+}
+
+void setUpMacroHost(bool hasScreen) {
+    registerSuiteClasses();
+    if (hasScreen) {
+        ksformatter::setUpFormatter();
+    } else {
+        ksformatter::ksCodeLines::setDialogLauncher([](ksformatter::ksCodeLines&) {
+            automation::raise(5, "ksCodeLines", "The formatter's dialog needs a display, and there is none");
+        });
+    }
+}
+
+bool environmentHasScreen() {
+    return qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY") ||
+           qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
+}
+
+}  // namespace suite

@@ -1,0 +1,23 @@
+// The suite as its programs put it together. Every program that runs
+// macros (halvornex-ide, halvornex-macro, mervale) calls setUpMacroHost()
+// once its QApplication stands, so a macro can create every class of the
+// suite by ProgID and reach the formatter's dialog, whichever program runs
+// it.
+#pragma once
+
+namespace suite {
+
+// Registers every creatable class of the suite with the class registry
+// (CreateObject). A library that adds creatable classes adds its call here.
+void registerSuiteClasses();
+
+// registerSuiteClasses() and the formatter's dialog behind ShowFormatDialog.
+// Without a screen to show it on (hasScreen false), ShowFormatDialog raises
+// a run-time error that says so instead of waiting on a dialog nobody sees.
+void setUpMacroHost(bool hasScreen = true);
+
+// Whether the environment names a display (X11, Wayland, or a Qt platform
+// chosen explicitly); without one a program runs its Qt parts offscreen.
+bool environmentHasScreen();
+
+}  // namespace suite

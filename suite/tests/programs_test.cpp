@@ -1,0 +1,201 @@
+// The suite's programs that run macros, run as a user runs them: each lets
+// a macro create every class of the suite and reach the formatter's dialog.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTest>
+
+#include "automation/object.h"
+#include "automation/registry.h"
+#include "macroserver/mervale.h"
+#include "shell_run.h"
+
+namespace {
+
+const char* const kMacroProgIds[] = {
+    "VBHalvornex5.ksCodeLines", "VBHalvornex5.ksCodeLine",    "VBHalvornex5.ksAwk",      "VBHalvornex5.ksSpeller",
+    "VBHalvornex5.ksMacroHelp", "VBHalvornex5.ksMacroEditor", "VBHalvornex5.Connect",    "VBHalvornex5.dobMain",
+    "VBHalvornex5.dobStatus",   "VBHalvornex5.dobMessage",    "VBHalvornex5.dobAbout",   "VBHalvornex5.ksProgressBar",
+    "ksVBParse.ksParser",
+};
+
+// Creates each class and prints what failed, one line each.
+QStringList createEveryClass() {
+    QStringList body{"  Dim o As Object", "  On Error Resume Next"};
+    for (const char* progId : kMacroProgIds) {
+        body << "  Err.Clear" << QString("  Set o = CreateObject(\"%1\")").arg(progId)
+             << QString("  If Err.Number <> 0 Then Debug.Print \"%1: \" & Err.Number").arg(progId);
+    }
+    return body;
+}
+
+const QString kMacroRunner = HALVORNEX_MACRO;
+
+// The children of the process that have ended and wait to be reaped.
+int zombiesOf(qint64 parent) {
+    int count = 0;
+    for (const QString& entry : QDir("/proc").entryList(QDir::Dirs)) {
+        QFile stat("/proc/" + entry + "/stat");
+        if (!stat.open(QIODevice::ReadOnly)) continue;
+        const QByteArray line = stat.readAll();
+        // pid (name) state ppid ...
+        const QList<QByteArray> rest = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (rest.size() > 1 && rest[0] == "Z" && rest[1].toLongLong() == parent) ++count;
+    }
+    return count;
+}
+
+// Five programs started, then a mark, then the macro stays a while so that
+// its zombies, if any, can be seen.
+const char* const kFiveShells =
+    "Sub Main()\r\n"
+    "  Dim i As Integer, n As Integer, t As Single\r\n"
+    "  For i = 1 To 5\r\n"
+    "    Shell \"/bin/true\"\r\n"
+    "  Next\r\n"
+    "  n = FreeFile\r\n"
+    "  Open \"shells.txt\" For Output As #n\r\n"
+    "  Close #n\r\n"
+    "  t = Timer\r\n"
+    "  Do While Timer < t + 4 And Timer >= t\r\n"
+    "    DoEvents\r\n"
+    "  Loop\r\n"
+    "End Sub\r\n";
+
+struct Program {
+    const char* name;
+    QString path;
+    QStringList args;  // before the macro file
+};
+const Program kRunners[] = {
+    {"halvornex-macro", kMacroRunner, {}},
+    {"halvornex-ide --macro", HALVORNEX_IDE, {"--macro"}},
+};
+
+// Starts the runner on m.ksm and waits until the macro has left its mark
+// (the file `mark` in the test folder).
+class RunnerMacro : public ShellMacro {
+protected:
+    bool startUntilMarked(QProcess& process, const Program& p, const QString& mark) {
+        QFile::remove(dir_.filePath(mark));
+        start(process, p.args + QStringList{"m.ksm"}, p.path);
+        return process.waitForStarted() &&
+               QTest::qWaitFor([&] { return QFile::exists(dir_.filePath(mark)); }, 60000);
+    }
+};
+
+TEST_F(ShellMacro, EveryClassOfTheSuiteIsCreatableInEachMacroRunner) {
+    write("m.ksm", ("Sub Main()\r\n" + createEveryClass().join("\r\n") + "\r\nEnd Sub\r\n").toUtf8());
+    for (const Program& p : kRunners) {
+        SCOPED_TRACE(p.name);
+        Outcome o = run(p.args + QStringList{"m.ksm"}, p.path);
+        EXPECT_EQ(o.status, 0) << o.err.toStdString();
+        EXPECT_EQ(o.out, "");
+    }
+}
+
+// The macro leaves a mark, then asks for the dialog: a program that cannot
+// show it ends the run with an error at once; one that can waits on the
+// dialog, which the test does not answer.
+TEST_F(RunnerMacro, EachMacroRunnerOpensTheFormatDialog) {
+    write("m.ksm",
+          "Sub Main()\r\n"
+          "  Dim f As Object, n As Integer\r\n"
+          "  Set f = CreateObject(\"VBHalvornex5.ksCodeLines\")\r\n"
+          "  n = FreeFile\r\n"
+          "  Open \"mark.txt\" For Output As #n\r\n"
+          "  Close #n\r\n"
+          "  f.ShowFormatDialog\r\n"
+          "End Sub\r\n");
+    for (const Program& p : kRunners) {
+        SCOPED_TRACE(p.name);
+        QProcess process;
+        EXPECT_TRUE(startUntilMarked(process, p, "mark.txt"));
+        EXPECT_FALSE(process.waitForFinished(1500)) << process.readAllStandardError().toStdString();
+        process.kill();
+        process.waitForFinished();
+    }
+}
+
+TEST_F(ShellMacro, WithoutADisplayTheMacroRunnerSaysTheDialogCannotOpen) {
+    write("m.ksm",
+          "Sub Main()\r\n"
+          "  CreateObject(\"VBHalvornex5.ksCodeLines\").ShowFormatDialog\r\n"
+          "End Sub\r\n");
+    QProcess process;
+    process.setWorkingDirectory(dir_.path());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) env.remove(name);
+    process.setProcessEnvironment(env);
+    process.start(kMacroRunner, {"m.ksm"});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_EQ(QString::fromLocal8Bit(process.readAllStandardError()),
+              "m.ksm:2: The formatter's dialog needs a display, and there is none\n");
+}
+
+TEST_F(RunnerMacro, ProgramsAMacroStartsAreReapedInEachMacroRunner) {
+    write("m.ksm", kFiveShells);
+    for (const Program& p : kRunners) {
+        SCOPED_TRACE(p.name);
+        QProcess process;
+        ASSERT_TRUE(startUntilMarked(process, p, "shells.txt"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return zombiesOf(process.processId()) == 0; }, 2000))
+            << zombiesOf(process.processId()) << " zombies";
+        EXPECT_EQ(process.state(), QProcess::Running);  // the macro still runs: nothing ended them for it
+        EXPECT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    }
+}
+
+// The out-of-process editor, started by the add-in's side as the shell
+// starts it.
+TEST_F(ShellMacro, EveryClassOfTheSuiteIsCreatableInTheOutOfProcessEditor) {
+    macroserver::MacroServerOptions options;
+    options.program = KS_BIN_DIR "/mervale";
+    macroserver::setMacroServerOptions(options);
+    macroserver::registerMacroServerClasses();
+    QStringList body{"  Dim o As Object"};
+    for (const char* progId : kMacroProgIds) body << QString("  Set o = CreateObject(\"%1\")").arg(progId);
+    const QString path = write("m.ksm", ("Sub Main()\r\n" + body.join("\r\n") + "\r\nEnd Sub\r\n").toUtf8());
+
+    auto editor = automation::createObject("Mervale.Application");
+    int ends = 0;
+    std::string error;
+    editor->connectEvent("MacroEnd", [&](automation::Args&) { ++ends; });
+    editor->connectEvent("ErrorAlert", [&](automation::Args& a) { error = a.get(2).toString(); });
+    editor->call("RunFile", {automation::Variant(path.toStdString())});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ends > 0 || !error.empty(); }, 30000));
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(ends, 1);
+    editor->call("Quit");
+    macroserver::setMacroServerOptions({});
+}
+
+TEST_F(ShellMacro, ProgramsAMacroStartsAreReapedInTheOutOfProcessEditor) {
+    macroserver::MacroServerOptions options;
+    options.program = KS_BIN_DIR "/mervale";
+    macroserver::setMacroServerOptions(options);
+    macroserver::registerMacroServerClasses();
+    const QString path = write("m.ksm", kFiveShells);
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(dir_.path());  // the editor starts here
+
+    auto editor = std::dynamic_pointer_cast<macroserver::MervaleApplication>(
+        automation::createObject("Mervale.Application"));
+    ASSERT_TRUE(editor);
+    int ends = 0;
+    editor->connectEvent("MacroEnd", [&](automation::Args&) { ++ends; });
+    editor->call("RunFile", {automation::Variant(path.toStdString())});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(dir_.filePath("shells.txt")); }, 30000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return zombiesOf(editor->childPid()) == 0; }, 2000))
+        << zombiesOf(editor->childPid()) << " zombies";
+    EXPECT_EQ(ends, 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ends > 0; }, 30000));
+    editor->call("Quit");
+    QDir::setCurrent(before);
+    macroserver::setMacroServerOptions({});
+}
+
+}  // namespace
