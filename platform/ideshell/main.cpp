@@ -1,11 +1,13 @@
 // halvornex-ide [PROJECT.vbp]: the IDE shell. Add-ins marked to load at
 // start-up in the add-in list are connected once the window stands.
 // halvornex-ide --macro FILE [--args TEXT] [PROJECT.vbp]: runs a macro in
-// the connected add-in without showing anything (command_line.h).
+// the connected add-in without showing anything (command_line.h). A user
+// without an add-in list gets the suite's (addin_list.h).
 #include <QApplication>
 #include <QTimer>
 
 #include "ide/model.h"
+#include "ideshell/addin_list.h"
 #include "ideshell/command_line.h"
 #include "ideshell/qt_services.h"
 #include "ideshell/shell.h"
@@ -14,8 +16,13 @@ int main(int argc, char** argv) {
     QStringList args;
     for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
     const ideshell::CommandLine command = ideshell::parseCommandLine(args);
-    const bool commandLineRun = command.macroFile || !command.error.empty();
-    if (commandLineRun) ideshell::keepStandardErrorForErrors();
+    if (command.help || !command.error.empty()) return ideshell::reportUsage(command);
+    const bool commandLineRun = command.macroFile.has_value();
+    if (commandLineRun) {
+        ideshell::keepStandardErrorForErrors();
+        ideshell::drawOffscreenWithoutDisplay();
+    }
+    ideshell::writeAddInListIfMissing();
     QApplication app(argc, argv);
     QApplication::setApplicationName("halvornex-ide");
     if (commandLineRun) return ideshell::runMacroCommand(command);
