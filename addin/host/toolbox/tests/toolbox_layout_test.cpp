@@ -31,10 +31,10 @@ TEST(ToolBoxLayout, SampleSetGivesOneButtonPerToolbarToolWithTheSeparatorAsAnEmp
     ToolBoxSandbox sandbox;
     dobMainPtr box = sandbox.makeToolBox(400, 100);
     dobMainForm* f = box->form();
-    // Notepad, Where Used, Format Procedure, Separator 1, VB Help; Read Me has no button.
-    ASSERT_EQ(box->ButtonCount(), 11);
-    const std::vector<std::string> tips = {"Notepad", "Where Used", "Format Procedure", "Separator 1", "VB Help"};
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(f->imgTool(6 + i)->ToolTipText(), tips[static_cast<std::size_t>(i)]);
+    ASSERT_EQ(box->ButtonCount(), 12);
+    const std::vector<std::string> tips = {"Tool Set Manager", "Where Used", "Format Procedure", "Separator 1",
+                                           "Sample Help", "Read Me"};
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(f->imgTool(6 + i)->ToolTipText(), tips[static_cast<std::size_t>(i)]);
     EXPECT_TRUE(f->imgTool(9)->isHidden());
     EXPECT_FALSE(f->imgTool(10)->isHidden());
     EXPECT_EQ(f->imgTool(10)->pos(), QPoint(2 + 10 * 28, 2));
