@@ -148,7 +148,10 @@ void frmFindMacro::readSettings() {
     for (const auto& [key, value] : profile::GetAllSettings(Settings::kAppName, kSection)) {
         for (int c = 0; c < 4; ++c) {
             if (key == kWidthKeys[c]) {
-                if (auto twips = vbrt::textToLong(value); twips && *twips >= 0) widths[c] = tags_[c] = *twips;
+                if (auto twips = vbrt::textToLong(value); twips && *twips >= 0) {
+                    widths[c] = tags_[c] = *twips;
+                    storedWidth_[c] = true;
+                }
             } else if (kShowKeys[c] && key == kShowKeys[c]) {
                 if (auto on = vbrt::textToBoolean(value)) show[c] = *on;
             }
@@ -207,8 +210,11 @@ void frmFindMacro::FillList(const std::string& toolSearch, const std::string& to
         for (int32_t i = 1; i <= set.Count(); ++i) {
             CVBHToolPtr tool = set.Item(automation::Variant(i));
             if (tool->ToolType == CVBHTool::Separator || !SearchMatches(tool->Description, toolSearch)) continue;
-            auto* row = new ToolRow(QStringList{decode(tool->Description), decode(set.Description()),
-                                                decode(tool->FileName), decode(file.fileName)});
+            // The file as this system writes paths.
+            QString toolFile = decode(tool->FileName);
+            toolFile.replace('\\', '/');
+            auto* row = new ToolRow(QStringList{decode(tool->Description), decode(set.Description()), toolFile,
+                                                decode(file.fileName)});
             row->setData(ToolDescription, kKeyRole, decode(tool->Description + "|" + file.fileName));
             // A picture that does not decode leaves the row a blank icon, so
             // that its text lines up with the others.
@@ -219,6 +225,15 @@ void frmFindMacro::FillList(const std::string& toolSearch, const std::string& to
         }
     }
     lvwTools_->addTopLevelItems(rows);
+    toolSearch_ = toolSearch;
+    toolSetSearch_ = toolSetSearch;
+    // A column the user has not sized shows its header and its texts whole.
+    for (int c = 0; c < 4; ++c)
+        if (!storedWidth_[c] && !lvwTools_->isColumnHidden(c)) {
+            const int wanted = std::max({lvwTools_->sizeHintForColumn(c), lvwTools_->header()->sectionSizeHint(c),
+                                         int(kDefaultWidths[c] / Settings::TwipsPerPixel(*this))});
+            lvwTools_->setColumnWidth(c, wanted + 8);
+        }
     if (sorted_) lvwTools_->sortItems(sortKey_, sortOrder_);
     lblStatus_->setText(QString::number(rows.size()) + " tools found");
     QApplication::restoreOverrideCursor();
@@ -250,6 +265,7 @@ void frmFindMacro::cmdRun_Click() {
 
 void frmFindMacro::cmdFilter_Click() {
     frmFilter filter(this);
+    filter.showActive(toolSearch_, toolSetSearch_);
     services_->runModal(filter);
     if (!filter.OK) return;
     FillList(filter.ToolSearch.empty() ? "*" : filter.ToolSearch,
