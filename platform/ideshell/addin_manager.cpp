@@ -71,7 +71,9 @@ AddInManager::AddInManager(std::shared_ptr<ide::Addins> addins, QWidget* parent)
     }
     description_ = new QPlainTextEdit(this);
     description_->setReadOnly(true);
-    description_->setFixedHeight(86);
+    description_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    description_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    description_->setFixedHeight(126);
     auto* behaviour = new QGroupBox("Load Behavior", this);
     loaded_ = new QCheckBox("&Loaded/Unloaded", behaviour);
     startup_ = new QCheckBox("Load on &Startup", behaviour);
@@ -116,7 +118,7 @@ AddInManager::AddInManager(std::shared_ptr<ide::Addins> addins, QWidget* parent)
     });
     if (list_->topLevelItemCount()) selectRow(0);
     showCurrent();
-    resize(560, 340);
+    resize(600, 400);
 }
 
 int AddInManager::currentRow() const {

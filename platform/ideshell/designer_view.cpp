@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <functional>
+
 #include "ide/form_text.h"
 #include "vbrt/cp1252.h"
 #include "vbrt/textcase.h"
@@ -140,10 +142,35 @@ QRect DesignerView::rectOf(const std::shared_ptr<ide::VBControl>& control) const
     return QRect(at + QPoint(px(control->number("Left")), px(control->number("Top"))), QSize(w, h));
 }
 
+std::vector<std::shared_ptr<ide::VBControl>> DesignerView::paintOrder() const {
+    // The form text lists the controls of a container front to back; the
+    // graphical ones (labels, shapes, lines, images) lie on the container
+    // itself, beneath every control that is a window. A container's
+    // controls follow it.
+    const auto& all = form_->controls();
+    std::vector<std::shared_ptr<ide::VBControl>> order;
+    std::function<void(const std::shared_ptr<ide::VBControl>&)> add = [&](const std::shared_ptr<ide::VBControl>& container) {
+        for (bool windowed : {false, true})
+            for (auto it = all.rbegin(); it != all.rend(); ++it) {
+                const auto& c = *it;
+                if (c->Container() != container || isMenu(c)) continue;
+                const std::string cls = c->ClassName();
+                const bool graphical = cls == "Label" || cls == "Shape" || cls == "Line" || cls == "Image";
+                if (graphical == windowed) continue;
+                order.push_back(c);
+                add(c);
+            }
+    };
+    add(form_->formControl());
+    return order;
+}
+
 std::shared_ptr<ide::VBControl> DesignerView::controlAt(const QPoint& p) const {
+    for (const auto& m : menuBar())
+        if (rectOf(m).contains(p)) return m;
     std::shared_ptr<ide::VBControl> hit;
-    for (const auto& c : form_->controls())
-        if (rectOf(c).contains(p)) hit = c;  // later controls lie inside or above earlier ones
+    for (const auto& c : paintOrder())
+        if (rectOf(c).contains(p)) hit = c;  // the last drawn lies on top
     return hit;
 }
 
@@ -192,9 +219,10 @@ void DesignerView::drawControl(QPainter& p, const std::shared_ptr<ide::VBControl
         if (numberOr(c, "BackStyle", 1) != 0 && has(c, "BackColor")) p.fillRect(r, back);
         if (numberOr(c, "BorderStyle", 0) == 1) sunkenBox(p, r, has(c, "BackColor") ? back : kClient);
         const int align = static_cast<int>(numberOr(c, "Alignment", 0));
+        const bool mnemonic = numberOr(c, "UseMnemonic", -1) != 0;
         p.setPen(fore);
         p.drawText(r, (align == 1 ? Qt::AlignRight : align == 2 ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop |
-                          Qt::TextWordWrap | kCaptionFlags,
+                          Qt::TextWordWrap | (mnemonic ? kCaptionFlags : 0),
                    caption);
     } else if (cls == "Line") {
         QPen pen(colourOf(c, "BorderColor", Qt::black), std::max(1.0, numberOr(c, "BorderWidth", 1)));
@@ -214,7 +242,8 @@ void DesignerView::drawControl(QPainter& p, const std::shared_ptr<ide::VBControl
         }
         if (numberOr(c, "FillStyle", 1) != 1) p.setBrush(colourOf(c, "FillColor", Qt::black));
         else if (numberOr(c, "BackStyle", 0) == 1) p.setBrush(back);
-        p.setPen(QPen(colourOf(c, "BorderColor", Qt::black), std::max(1.0, numberOr(c, "BorderWidth", 1))));
+        if (numberOr(c, "BorderStyle", 1) == 0) p.setPen(Qt::NoPen);
+        else p.setPen(QPen(colourOf(c, "BorderColor", Qt::black), std::max(1.0, numberOr(c, "BorderWidth", 1))));
         if (shape == 2 || shape == 3) p.drawEllipse(box);
         else if (shape == 4 || shape == 5) p.drawRoundedRect(box, 6, 6);
         else p.drawRect(box);
@@ -259,9 +288,10 @@ void DesignerView::paintEvent(QPaintEvent*) {
     p.setPen(QColor(230, 230, 230));
     for (int x = clientRect.left(); x < clientRect.right(); x += 8)
         for (int y = clientRect.top(); y < clientRect.bottom(); y += 8) p.drawPoint(x, y);
-    for (const auto& c : form_->controls()) {
-        // A control inside a container is clipped to it, as on the running form.
+    for (const auto& c : paintOrder()) {
+        // A control is clipped to its container, as on the running form.
         p.save();
+        p.setClipRect(clientRect);
         for (auto k = c->Container(); k && k != f; k = k->Container()) p.setClipRect(rectOf(k), Qt::IntersectClip);
         drawControl(p, c);
         p.restore();

@@ -15,6 +15,7 @@
 #include <chrono>
 
 #include "Settings.h"
+#include "WindowPosition.h"
 #include "automation/error.h"
 #include "automation/registry.h"
 #include "frmDirSel.h"

@@ -594,60 +594,70 @@ TEST_F(Shell, ClosingWithChangedFilesAsksToSaveThem) {
 }
 
 // A real form drawn as it holds: captions with their access keys
-// underlined, lines and shapes, a menu bar, and controls the designer cannot
-// draw as outlines that hide nothing behind them.
+// underlined, lines and shapes, a menu bar, graphical controls beneath the
+// others, and controls the designer cannot draw as outlines that hide
+// nothing behind them.
 TEST_F(Shell, TheDesignerDrawsAccessKeysLinesShapesMenusAndOutlines) {
     const char* corpus = std::getenv("KS_CORPUS_DIR");  // a corpus elsewhere than the build was told
-    const std::string vbp = std::string(corpus ? corpus : KS_CORPUS_DIR) + "/projects/cairo-vb6/CSChatClient/Codigo/CSChatClient.vbp";
+    const std::string vbp = std::string(corpus ? corpus : KS_CORPUS_DIR) + "/projects/cairo-vb6/CSBackup/Codigo/CSBackup.vbp";
     if (!QFile::exists(QString::fromStdString(vbp))) GTEST_SKIP() << "no corpus at " << vbp;
     ASSERT_TRUE(window->openProject(QString::fromStdString(vbp)));
     auto project = vbe->VBProjects()->Item(Variant(2));
-    auto main = project->VBComponents()->Item(Variant("fMain"));
-    main->Activate();
-    auto* view = window->designerOf(main);
+    auto backup = project->VBComponents()->Item(Variant("fBackup"));
+    backup->Activate();
+    auto* view = window->designerOf(backup);
     ASSERT_TRUE(view);
-    auto form = main->Designer();
+    auto form = backup->Designer();
     view->resize(view->sizeHint());
     const QImage shot = view->grab().toImage();
     if (const char* path = std::getenv("IDESHELL_SCREENSHOT")) shot.save(QString(path) + "-designer.png");
     auto rect = [&](const char* name) { return view->rectOf(form->findByName(name)); };
+    auto colour = [&](QPoint at) { return QColor(shot.pixel(at)); };
+    const QPoint client = rect("Shape1").topLeft();  // the shape at the client area's top left
 
-    // The menu bar: the top-level menus on it, above the client area; their entries are not drawn.
-    const QRect file = rect("mnuFile"), help = rect("mnuHelp");
+    // The menu bar: the visible top-level menus, above the client area; their
+    // entries and the hidden pop-up menus are not drawn.
+    const QRect file = rect("mnuFile"), viewMenu = rect("mnuView"), help = rect("mnuHelp");
     ASSERT_FALSE(file.isEmpty());
-    EXPECT_EQ(help.left(), file.right() + 1);
-    EXPECT_LE(file.bottom(), rect("picTopInfo").top());
-    EXPECT_TRUE(rect("mnuExit").isEmpty());
+    EXPECT_EQ(viewMenu.left(), file.right() + 1);
+    EXPECT_EQ(help.left(), viewMenu.right() + 1);
+    EXPECT_LE(file.bottom(), client.y());
+    for (const char* hidden : {"mnuExit", "popTask", "popExecute", "popSchedule"}) EXPECT_TRUE(rect(hidden).isEmpty()) << hidden;
     EXPECT_EQ(view->controlAt(file.center()), form->findByName("mnuFile"));
     int dark = 0;
     for (int x = file.left(); x <= file.right(); ++x)
         for (int y = file.top(); y <= file.bottom(); ++y) dark += qGray(shot.pixel(x, y)) < 100;
     EXPECT_GT(dark, 10);
 
-    // A line is drawn along its points (inside its picture box), in its colour.
-    const QRect line = rect("Line1");
-    EXPECT_EQ(line.height(), 3);
-    EXPECT_EQ(line.width(), (4920 - 1020) / 15 + 3);
-    EXPECT_EQ(QColor(shot.pixel(line.center())), QColor(192, 192, 192));
-    EXPECT_NE(QColor(shot.pixel(line.center() + QPoint(0, 4))), QColor(192, 192, 192));
+    // Two lines along their points in their colours, one pixel apart, cut at the form's edge.
+    EXPECT_EQ(rect("Line1").height(), 3);
+    EXPECT_EQ(colour(client + QPoint(100, 6900 / 15)), QColor(128, 128, 128));
+    EXPECT_EQ(colour(client + QPoint(100, 6915 / 15)), QColor(255, 255, 255));
+    EXPECT_NE(colour(client + QPoint(100, 6900 / 15 - 3)), QColor(128, 128, 128));
 
-    // A shape is its border; what lies inside shows through.
-    const QRect shape = rect("shLogin");
-    EXPECT_EQ(QColor(shot.pixel(shape.left(), shape.center().y())), QColor(128, 128, 128));
-    EXPECT_EQ(QColor(shot.pixel(shape.topLeft() + QPoint(10, 10))), QColor(212, 208, 200));  // its picture box
+    // A shape's border in its colour; an opaque one filled, with the label
+    // and the image listed before it lying on it.
+    EXPECT_EQ(colour(rect("Shape5").topLeft() + QPoint(0, 10)), QColor(255, 192, 128));
+    EXPECT_EQ(colour(rect("Shape1").topLeft() + QPoint(600, 5)), QColor(255, 255, 255));
+    int text = 0;
+    const QRect title = rect("Label1");
+    for (int x = title.left(); x <= title.right(); ++x)
+        for (int y = title.top(); y <= title.bottom(); ++y) text += qGray(shot.pixel(x, y)) < 100;
+    EXPECT_GT(text, 20);
+    EXPECT_EQ(view->controlAt(title.center()), form->findByName("Label1"));
 
-    // A control it cannot draw is an outline: the form shows through it.
-    for (const char* name : {"cd", "ilContacts"}) {
+    // Controls it cannot draw are outlines: what lies behind shows through.
+    for (const char* name : {"lvSchedule", "Inet1"}) {
         const QRect r = rect(name);
-        const QColor inside(shot.pixel(r.right() - 3, r.bottom() - 3));
+        const QColor inside = colour(QPoint(r.right() - 3, r.bottom() - 3));
         EXPECT_TRUE(inside == QColor(236, 233, 216) || inside == QColor(230, 230, 230)) << name << " " << inside.name().toStdString();
     }
 
-    // "&Usuario:" is "Usuario:" with the U underlined: only the underline differs.
-    const QRect label = rect("Label1");
-    const QImage marked = shot.copy(label);
-    form->findByName("Label1")->Properties()->Item(Variant("Caption"))->setValue(Variant("Usuario:"));
-    const QImage plain = view->grab().toImage().copy(label);
+    // "&Cancelar" is "Cancelar" with the C underlined: only the underline differs.
+    const QRect button = rect("cmdCancel");
+    const QImage marked = shot.copy(button);
+    form->findByName("cmdCancel")->Properties()->Item(Variant("Caption"))->setValue(Variant("Cancelar"));
+    const QImage plain = view->grab().toImage().copy(button);
     std::set<int> rows;
     for (int y = 0; y < marked.height(); ++y)
         for (int x = 0; x < marked.width(); ++x)
