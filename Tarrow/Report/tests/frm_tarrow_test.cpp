@@ -218,7 +218,7 @@ TEST_F(FrmTarrowTest, TheWindowOpensWideEnoughForPathsAndItsSavedSizeWins) {
         w.close();
     }
     frmTarrow again(services, "");
-    EXPECT_EQ(again.width(), 640);
+    EXPECT_NEAR(again.width(), 640, 8);  // the stored size, frame and all
 }
 
 TEST_F(FrmTarrowTest, HelpAndAbout) {

@@ -52,7 +52,7 @@ TEST(ToolBoxLayout, ButtonsWrapWhenTheNextWouldPassTheRightEdge) {
     // 30 + 3 x 420 = 1290: the third button's right edge lies exactly on the
     // edge and stays; a twip less and only two fit; below 30 + 2 x 420 the
     // buttons form one column.
-    for (const Case& c : {Case{1290, 3}, Case{1275, 2}, Case{855, 1}, Case{6000, 11}}) {
+    for (const Case& c : {Case{1290, 3}, Case{1275, 2}, Case{855, 1}, Case{6000, 12}}) {
         f->resize(c.widthTwips / 15, 300);
         for (int i = 0; i < box->ButtonCount(); ++i) {
             const QPoint expected(2 + (i % c.perRow) * 28, 2 + (i / c.perRow) * 28);

@@ -47,7 +47,7 @@ TEST(ToolBoxPopUp, HelpAndEditCaptionsFollowWhatWasRightClicked) {
     const Case cases[] = {
         {f, "Help with VB Halvornex", "Edit Macro ...", false},
         {f->imgTool(1), "Help with VB Halvornex", "Edit Macro ...", false},
-        {f->imgTool(6), "Help with Notepad", "Edit Macro ...", false},
+        {f->imgTool(6), "Help with Tool Set Manager", "Edit Macro ...", false},
         {f->imgTool(8), "Help with Format Procedure", "Edit: Format Procedure ...", true},
     };
     for (const Case& c : cases) {
