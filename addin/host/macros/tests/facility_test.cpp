@@ -418,35 +418,6 @@ namespace {
 
 // Every file a sample tool names is found where the tool box looks, with
 // the samples folder as the macro folder and its tool sets beside it.
-// A fresh user's settings name the folders beside the programs, which the
-// build fills with the samples: every tool of the sample sets finds its file
-// there, the program tool a program of the suite.
-TEST_F(Facility, EverySampleToolFindsItsFileInTheDefaultFolders) {
-    App::setPath(std::string(KS_BIN_DIR));
-    profile::DeleteSetting(Settings::kAppName, "Settings");
-    Settings::LoadSettings();
-    EXPECT_EQ(Settings::MacroPath(), KS_BIN_DIR "/macros");
-    EXPECT_EQ(Settings::ToolsetPath(), KS_BIN_DIR "/toolsets");
-    ASSERT_TRUE(QFile::exists(QString::fromStdString(Settings::DefaultToolset())));
-    auto connect = start();
-    ASSERT_TRUE(connect);
-    std::vector<std::string> found;
-    for (const char* set : {"default.kst", "events.kst"}) {
-        auto tools = CVBHTools::create();
-        ASSERT_TRUE(tools->Load(Settings::ToolsetPath() + "/" + set));
-        for (int32_t i = 1; i <= tools->Count(); ++i) {
-            CVBHToolPtr tool = tools->Item(Variant(i));
-            if (tool->FileName.empty()) continue;
-            const std::string path = connect->ResolveInMacroPath(tool->FileName);
-            EXPECT_FALSE(path.empty()) << tool->Description << ": " << tool->FileName;
-            found.push_back(QFileInfo(QString::fromStdString(path)).canonicalFilePath().toStdString());
-        }
-    }
-    const std::string bin = QFileInfo(KS_BIN_DIR).canonicalFilePath().toStdString();
-    EXPECT_EQ(found, (std::vector<std::string>{bin + "/VBHLVTSM", bin + "/macros/FormatProc.ksm", bin + "/macros/Samples.html",
-                                               bin + "/macros/ReadMe.txt", bin + "/macros/Stamp.ksm",
-                                               bin + "/macros/CheckSave.ksm", bin + "/macros/LogRenames.ksm"}));
-}
 
 }  // namespace
 
@@ -503,6 +474,12 @@ TEST_F(Facility, AnOutOfProcessEditorThatCannotBeCreatedOrSetUpTurnsTheSettingOf
             automation::Registry::instance().registerClass(macros::kOutOfProcessProgId,
                                                            [] { return std::make_shared<FakeOutOfProcessEditor>(); });
             FakeOutOfProcessEditor::busyFails = true;
+        } else {
+            // As the registry answers for a class nobody registered (an
+            // earlier test may have registered one under the name).
+            automation::Registry::instance().registerClass(macros::kOutOfProcessProgId, []() -> automation::ObjectPtr {
+                automation::raise(429, "Registry", "ActiveX component can't create object");
+            });
         }
         toolBoxServices->messages.clear();
         Settings::RunOutOfProcess(true);
@@ -524,6 +501,36 @@ namespace {
 
 // The sample event macros, copied into a private macro folder, against a
 // project of the model: each runs on its events and sees their arguments.
+// A fresh user's settings name the folders beside the programs, which the
+// build fills with the samples: every tool of the sample sets finds its file
+// there, the program tool a program of the suite.
+TEST_F(Facility, EverySampleToolFindsItsFileInTheDefaultFolders) {
+    App::setPath(std::string(KS_BIN_DIR));
+    profile::DeleteSetting(Settings::kAppName, "Settings");
+    Settings::LoadSettings();
+    EXPECT_EQ(Settings::MacroPath(), KS_BIN_DIR "/macros");
+    EXPECT_EQ(Settings::ToolsetPath(), KS_BIN_DIR "/toolsets");
+    ASSERT_TRUE(QFile::exists(QString::fromStdString(Settings::DefaultToolset())));
+    auto connect = start();
+    ASSERT_TRUE(connect);
+    std::vector<std::string> found;
+    for (const char* set : {"default.kst", "events.kst"}) {
+        auto tools = CVBHTools::create();
+        ASSERT_TRUE(tools->Load(Settings::ToolsetPath() + "/" + set));
+        for (int32_t i = 1; i <= tools->Count(); ++i) {
+            CVBHToolPtr tool = tools->Item(Variant(i));
+            if (tool->FileName.empty()) continue;
+            const std::string path = connect->ResolveInMacroPath(tool->FileName);
+            EXPECT_FALSE(path.empty()) << tool->Description << ": " << tool->FileName;
+            found.push_back(QFileInfo(QString::fromStdString(path)).canonicalFilePath().toStdString());
+        }
+    }
+    const std::string bin = QFileInfo(KS_BIN_DIR).canonicalFilePath().toStdString();
+    EXPECT_EQ(found, (std::vector<std::string>{bin + "/VBHLVTSM", bin + "/macros/FormatProc.ksm", bin + "/macros/Samples.html",
+                                               bin + "/macros/ReadMe.txt", bin + "/macros/Stamp.ksm",
+                                               bin + "/macros/CheckSave.ksm", bin + "/macros/LogRenames.ksm"}));
+}
+
 // A fresh user: the shell writes its add-in list, the add-in connects,
 // the tool box shows the default tool set from the folder beside the
 // programs, and each of its tools does what samples/ReadMe.txt says.
@@ -553,8 +560,9 @@ TEST_F(Facility, AFreshUserGetsTheSampleToolBoxAndEveryToolWorks) {
     };
     const std::vector<Case> cases = {
         {"Tool Set Manager", "start " + bin + "/VBHLVTSM", ""},
-        {"Where Used", "", "Error running tool: "},  // the browser is not installed here
-        {"Format Procedure", "", ""},                  // no procedure at the cursor: nothing to do
+        {"Where Used", "", "'UseTrace.Connect' could not be loaded."},  // the browser is not installed here
+        // Without a code window the macro says what it needs.
+        {"Format Procedure", "", "There must be an active code pane to run this macro."},
         {"Sample Help", "help " + bin + "/macros/Samples.html", ""},
         {"Read Me", "text " + bin + "/macros/ReadMe.txt", ""},
     };
@@ -566,16 +574,20 @@ TEST_F(Facility, AFreshUserGetsTheSampleToolBoxAndEveryToolWorks) {
         ASSERT_GE(index, 0) << c.tip;
         toolBoxServices->started.clear();
         toolBoxServices->messages.clear();
+        prompter->shown.clear();
         QTest::mouseClick(f->imgTool(index), Qt::LeftButton);
         waitFor(50);
         std::vector<std::string> started;
         for (const auto& line : toolBoxServices->started) started.push_back(canonical(line));
         EXPECT_EQ(started, c.started.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.started}) << c.tip;
+        // What the user was told, by the tool box or by the IDE.
+        std::vector<std::string> told = toolBoxServices->messages;
+        for (const auto& shown : prompter->shown) told.push_back(shown.text);
         if (*c.message) {
-            ASSERT_EQ(toolBoxServices->messages.size(), 1u) << c.tip;
-            EXPECT_EQ(toolBoxServices->messages[0].rfind(c.message, 0), 0u) << toolBoxServices->messages[0];
+            ASSERT_EQ(told.size(), 1u) << c.tip;
+            EXPECT_EQ(told[0].rfind(c.message, 0), 0u) << told[0];
         } else {
-            EXPECT_TRUE(toolBoxServices->messages.empty()) << c.tip << ": " << toolBoxServices->messages[0];
+            EXPECT_TRUE(told.empty()) << c.tip << ": " << told[0];
         }
     }
     if (const char* shot = std::getenv("FIRSTRUN_SCREENSHOT")) {
