@@ -42,7 +42,8 @@ using automation::Variant;
 
 namespace {
 
-// Answers questions with a chosen button and keeps what it was shown.
+// Answers questions with a chosen button and file dialogs with chosen
+// paths; keeps what it was shown.
 class AnsweringPrompter : public ide::RecordingPrompter {
 public:
     int answer = 1;
@@ -171,6 +172,17 @@ protected:
         vbe->Addins()->startup();
         auto connect = std::dynamic_pointer_cast<Connect>(vbe->Addins()->Item(Variant(std::string(ConnectText::kProgId)))->Object());
         if (connect) connect->setDialogServices(dialogs);
+        return connect;
+    }
+    // The add-in with the sample event macros in its macro folder, their tool set's tools subscribed.
+    std::shared_ptr<Connect> startWithSampleEventMacros() {
+        for (const char* name : {"Stamp.ksm", "CheckSave.ksm", "LogRenames.ksm"})
+            if (!QFile::copy(KS_SAMPLES_DIR "/macros/" + QString(name), QString::fromStdString(root + "/macros/" + name)))
+                return nullptr;
+        auto connect = start();
+        auto tools = CVBHTools::create();
+        if (!connect || !tools->Load(KS_SAMPLES_DIR "/toolsets/events.kst")) return nullptr;
+        connect->SetEventTools(tools);
         return connect;
     }
     static InProcessMacroFacility& facilityOf(Connect& c) { return dynamic_cast<InProcessMacroFacility&>(*c.Macros()); }
@@ -601,16 +613,11 @@ TEST_F(Facility, AFreshUserGetsTheSampleToolBoxAndEveryToolWorks) {
 // The shell's own commands go through the model, so the sample event
 // macros answer them as they answer the IDE's: command, event, effect.
 TEST_F(Facility, TheShellsCommandsSetOffTheSampleEventMacros) {
-    for (const char* name : {"Stamp.ksm", "CheckSave.ksm", "LogRenames.ksm"})
-        ASSERT_TRUE(QFile::copy(KS_SAMPLES_DIR "/macros/" + QString(name), QString::fromStdString(root + "/macros/" + name)));
     QDir().mkpath(QString::fromStdString(root + "/Sample/Forms"));
     for (const char* name : {"Sample.vbp", "mMain.bas", "CCustomer.cls", "Forms/frmMain.frm"})
         ASSERT_TRUE(QFile::copy(KS_SAMPLES_DIR "/Sample/" + QString(name), QString::fromStdString(root + "/Sample/" + name)));
-    auto connect = start();
+    auto connect = startWithSampleEventMacros();
     ASSERT_TRUE(connect);
-    auto tools = CVBHTools::create();
-    ASSERT_TRUE(tools->Load(KS_SAMPLES_DIR "/toolsets/events.kst"));
-    connect->SetEventTools(tools);
     ASSERT_TRUE(window->openProject(QString::fromStdString(root + "/Sample/Sample.vbp")));
     auto project = vbe->VBProjects()->Item(Variant(1));
     window->setNameAsker([](const std::string&, const std::string&) { return std::optional<std::string>("Renamed"); });
@@ -665,13 +672,8 @@ TEST_F(Facility, TheShellsCommandsSetOffTheSampleEventMacros) {
 }
 
 TEST_F(Facility, TheSampleEventMacrosStampLogAndRefuseASave) {
-    for (const char* name : {"Stamp.ksm", "CheckSave.ksm", "LogRenames.ksm"})
-        ASSERT_TRUE(QFile::copy(KS_SAMPLES_DIR "/macros/" + QString(name), QString::fromStdString(root + "/macros/" + name)));
-    auto connect = start();
+    auto connect = startWithSampleEventMacros();
     ASSERT_TRUE(connect);
-    auto tools = CVBHTools::create();
-    ASSERT_TRUE(tools->Load(KS_SAMPLES_DIR "/toolsets/events.kst"));
-    connect->SetEventTools(tools);
     auto project = vbe->VBProjects()->Add("Project1");
 
     // A new component gets its header, with the tool's command argument.
