@@ -8,6 +8,8 @@
 #include <QMenu>
 #include <QPixmap>
 #include <QPushButton>
+#include <QFontMetrics>
+#include <QStyle>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -189,6 +191,7 @@ void frmFindMacro::showEvent(QShowEvent* event) {
     repaint();
     if (lvwTools_->isHidden()) FillList("*", "*");
     lvwTools_->show();
+    fitColumns();
 }
 
 void frmFindMacro::FillList(const std::string& toolSearch, const std::string& toolSetSearch) {
@@ -227,16 +230,28 @@ void frmFindMacro::FillList(const std::string& toolSearch, const std::string& to
     lvwTools_->addTopLevelItems(rows);
     toolSearch_ = toolSearch;
     toolSetSearch_ = toolSetSearch;
-    // A column the user has not sized shows its header and its texts whole.
-    for (int c = 0; c < 4; ++c)
-        if (!storedWidth_[c] && !lvwTools_->isColumnHidden(c)) {
-            const int wanted = std::max({lvwTools_->sizeHintForColumn(c), lvwTools_->header()->sectionSizeHint(c),
-                                         int(kDefaultWidths[c] / Settings::TwipsPerPixel(*this))});
-            lvwTools_->setColumnWidth(c, wanted + 8);
-        }
+    fitColumns();
     if (sorted_) lvwTools_->sortItems(sortKey_, sortOrder_);
     lblStatus_->setText(QString::number(rows.size()) + " tools found");
     QApplication::restoreOverrideCursor();
+}
+
+void frmFindMacro::fitColumns() {
+    // A column the user has not sized shows its header and its texts whole.
+    const QFontMetrics text(lvwTools_->font()), header(lvwTools_->header()->font());
+    const int padding = 2 * lvwTools_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 12;
+    for (int c = 0; c < 4; ++c) {
+        if (storedWidth_[c] || lvwTools_->isColumnHidden(c)) continue;
+        // The header leaves room for the sort arrow.
+        int wanted = header.horizontalAdvance(lvwTools_->headerItem()->text(c)) + padding + 16;
+        for (int row = 0; row < lvwTools_->topLevelItemCount(); ++row) {
+            const QTreeWidgetItem* item = lvwTools_->topLevelItem(row);
+            const int icon = item->icon(c).isNull() ? 0 : lvwTools_->iconSize().width() + 6;
+            wanted = std::max(wanted, text.horizontalAdvance(item->text(c)) + icon + padding);
+        }
+        if (lvwTools_->isVisible()) wanted = std::max(wanted, lvwTools_->header()->sectionSizeHint(c));
+        lvwTools_->setColumnWidth(c, std::max(wanted, int(kDefaultWidths[c] / Settings::TwipsPerPixel(*this))));
+    }
 }
 
 void frmFindMacro::sortBy(int column) {

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -92,12 +93,12 @@ protected:
     void filter(frmFindMacro& f, const char* tool, const char* toolSet, bool ok = true) {
         services_->scripts.push_back([=](QDialog& d) {
             auto& filter = static_cast<frmFilter&>(d);
-            if (!tool) click(filter.chkLookInToolDescription());
-            else filter.cboTool()->setEditText(tool);
-            if (toolSet) {
+            // The dialog opens on the active filter: each box is clicked only where it must change.
+            if (filter.chkLookInToolDescription()->isChecked() != (tool != nullptr)) click(filter.chkLookInToolDescription());
+            if (tool) filter.cboTool()->setEditText(tool);
+            if (filter.chkLookInToolSetDescription()->isChecked() != (toolSet != nullptr))
                 click(filter.chkLookInToolSetDescription());
-                filter.cboToolSet()->setEditText(toolSet);
-            }
+            if (toolSet) filter.cboToolSet()->setEditText(toolSet);
             click(ok ? filter.cmdOK() : filter.cmdCancel());
         });
         click(f.cmdFilter());
@@ -226,10 +227,16 @@ TEST_F(FindMacroTest, ColumnsShowTheirTextsWholeAndFilterOpensOnTheActiveFilter)
     findMacro([&](frmFindMacro& f) {
         QTreeWidget* list = f.lvwTools();
         const QStringList headers = {"Tool description", "Tool set description", "Tool file name", "Tool set file name"};
+        const QFontMetrics metrics(list->font());
         for (int c = 0; c < 4; ++c) {
             EXPECT_EQ(list->headerItem()->text(c), headers[c]);
             EXPECT_GE(list->header()->sectionSize(c), list->header()->sectionSizeHint(c)) << c;
-            EXPECT_GE(list->header()->sectionSize(c), list->sizeHintForColumn(c)) << c;
+            for (int row = 0; row < list->topLevelItemCount(); ++row) {
+                const QTreeWidgetItem* item = list->topLevelItem(row);
+                const int icon = c == 0 ? list->iconSize().width() : 0;
+                EXPECT_GT(list->header()->sectionSize(c), metrics.horizontalAdvance(item->text(c)) + icon)
+                    << item->text(c).toStdString();
+            }
         }
         const auto found = list->findItems("A tool whose description goes on and on", Qt::MatchExactly, 0);
         ASSERT_EQ(found.size(), 1);
