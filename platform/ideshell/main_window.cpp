@@ -579,7 +579,13 @@ void MainWindow::restoreToolWindowPlace(QDockWidget* dock, const std::string& ke
         for (const auto& [other, stored] : profile::GetAllSettings(kSettingsApplication, kToolWindowSection))
             if (placeOwner(stored) == owner) value = stored;
     QStringList parts = QString::fromStdString(value).split(',');
-    if (parts.size() < 6) return;
+    if (parts.size() < 6) {
+        // A first showing: wide enough for its caption and a few buttons or words.
+        const int caption = dock->fontMetrics().horizontalAdvance(dock->windowTitle()) + 60;
+        resizeDocks({dock}, {std::max({dock->widget() ? dock->widget()->sizeHint().width() : 0, caption, 200})},
+                    Qt::Horizontal);
+        return;
+    }
     auto area = static_cast<Qt::DockWidgetArea>(parts[0].toInt());
     if (area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea || area == Qt::TopDockWidgetArea ||
         area == Qt::BottomDockWidgetArea)
