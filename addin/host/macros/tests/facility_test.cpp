@@ -602,6 +602,19 @@ TEST_F(Facility, AFreshUserGetsTheSampleToolBoxAndEveryToolWorks) {
             EXPECT_TRUE(told.empty()) << c.tip << ": " << told[0];
         }
     }
+    // With the cursor in a procedure of a code window, Format Procedure indents it.
+    auto code = vbe->VBProjects()->Item(Variant(1))->VBComponents()->Add(ide::vbext_ct_StdModule)->CodeModule();
+    code->InsertLines(1, "Sub A()\r\nIf x Then\r\ny = 1\r\nEnd If\r\nEnd Sub");
+    code->CodePane()->Show();
+    code->CodePane()->SetSelection(3, 1, 3, 1);
+    toolBoxServices->messages.clear();
+    prompter->shown.clear();
+    for (int i = 0; i < box->form()->imgToolCount(); ++i)
+        if (box->form()->imgTool(i)->ToolTipText() == "Format Procedure" && !box->form()->imgTool(i)->isHidden())
+            QTest::mouseClick(box->form()->imgTool(i), Qt::LeftButton);
+    waitFor(50);
+    EXPECT_EQ(code->Lines(1, code->CountOfLines()), "Sub A()\r\n    If x Then\r\n        y = 1\r\n    End If\r\nEnd Sub");
+    EXPECT_TRUE(toolBoxServices->messages.empty() && prompter->shown.empty());
     if (const char* shot = std::getenv("FIRSTRUN_SCREENSHOT")) {
         window->resize(1200, 900);
         window->show();
