@@ -30,6 +30,7 @@
 #include "dobMain.h"
 #include "frmOption.h"
 #include "ideshell/addin_list.h"
+#include "ideshell/addin_manager.h"
 #include "ideshell/shell.h"
 #include "macroserver/mervale.h"
 #include "profile/private_profile.h"
@@ -620,6 +621,10 @@ TEST_F(Facility, AFreshUserGetsTheSampleToolBoxAndEveryToolWorks) {
         window->show();
         waitFor(300);
         window->grab().save(shot);
+        ideshell::AddInManager manager(vbe->Addins(), window.get());
+        manager.show();
+        waitFor(100);
+        manager.grab().save(QString(shot) + "-addins.png");
     }
 }
 
