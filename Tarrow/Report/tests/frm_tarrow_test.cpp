@@ -206,9 +206,12 @@ TEST_F(FrmTarrowTest, WindowPositionIsKeptAndControlsFollowTheSize) {
 // after its label; a size the user left wins.
 TEST_F(FrmTarrowTest, TheWindowOpensWideEnoughForPathsAndItsSavedSizeWins) {
     {
-        frmTarrow w(services, "");
+        frmTarrow w(services, list);
         w.show();
+        runTimer(w);
+        w.lstConflict()->setCurrentRow(w.lstConflict()->count() - 1);  // a file found, with its path
         QApplication::processEvents();
+        if (const char* shot = std::getenv("TARROW_SCREENSHOT")) w.grab().save(shot);
         const QFontMetrics m(w.txtConflict()->font());
         for (const char* value : {"/home/user/projects/billing/lib/COMCTL32.OCX", "Wednesday, 31 December 2026 23:59:59"})
             EXPECT_LT(w.txtConflict()->tabStopDistance() + m.horizontalAdvance(value), w.txtConflict()->viewport()->width())
