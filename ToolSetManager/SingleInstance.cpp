@@ -1,7 +1,10 @@
 #include "SingleInstance.h"
 
+#include <QDir>
+#include <QGuiApplication>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QStandardPaths>
 #include <QWidget>
 #include <unistd.h>
 
@@ -13,7 +16,22 @@ constexpr const char* kRequest = "activate\n";
 
 SingleInstance::SingleInstance(QString serverName) : name_(std::move(serverName)) {}
 
-QString SingleInstance::defaultServerName() { return QString("halvornex-tsm-%1").arg(::getuid()); }
+QString SingleInstance::serverNameFor(const QString& runtimeFolder, const QString& display) {
+    QString name = display.isEmpty() ? QStringLiteral("none") : display;
+    for (QChar& c : name)
+        if (!c.isLetterOrNumber() && c != '.' && c != '-') c = '_';
+    return runtimeFolder + "/halvornex-tsm-" + name;
+}
+
+QString SingleInstance::defaultServerName() {
+    // The runtime folder: $XDG_RUNTIME_DIR, or a private one the toolkit makes.
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty()) folder = QDir::tempPath() + QString("/halvornex-%1").arg(::getuid());
+    QString display = qEnvironmentVariable("DISPLAY");
+    if (display.isEmpty()) display = qEnvironmentVariable("WAYLAND_DISPLAY");
+    if (display.isEmpty()) display = QGuiApplication::platformName();
+    return serverNameFor(folder, display);
+}
 
 SingleInstance::HandOver SingleInstance::handOver(int timeoutMs) const {
     QLocalSocket socket;

@@ -1,7 +1,8 @@
 // ksvb5p: parses a Visual Basic 5 project (or one source file) into a
 // parse-data file beside it. One argument: the input path and the constants
 // file's path joined by "|". The exit code is always 0; failures are in the
-// error-status file.
+// error-status file. Without an argument it writes its usage to standard
+// error, touches no file and exits 2.
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -49,6 +50,14 @@ std::unique_ptr<ksvb5p::EngineWindow> openWindow(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fputs("usage: ksvb5p \"PROJECT.vbp|CONSTANTS\"\n"
+                   "Parses the project (or one source file) into a parse-data file beside it;\n"
+                   "CONSTANTS names the file of conditional-compilation constants. Failures\n"
+                   "are written to the error-status file.\n",
+                   stderr);
+        return 2;
+    }
     std::string commandLine;
     for (int i = 1; i < argc; ++i) {
         if (i > 1) commandLine += ' ';

@@ -7,10 +7,12 @@
 // What the shell hosts is put together here, and nowhere else: the classes
 // macros create (suite.h), the add-in's documents in the shell's docks, and
 // the add-in's macro facility with the command-line run.
+// A user without an add-in list gets the suite's (addin_list.h).
 #include <QApplication>
 #include <QTimer>
 
 #include "ide/model.h"
+#include "ideshell/addin_list.h"
 #include "ideshell/command_line.h"
 #include "ideshell/qt_services.h"
 #include "ideshell/shell.h"
@@ -22,8 +24,13 @@ int main(int argc, char** argv) {
     QStringList args;
     for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
     const ideshell::CommandLine command = ideshell::parseCommandLine(args);
-    const bool commandLineRun = command.macroFile || !command.error.empty();
-    if (commandLineRun) ideshell::keepStandardErrorForErrors();
+    if (command.help || !command.error.empty()) return ideshell::reportUsage(command);
+    const bool commandLineRun = command.macroFile.has_value();
+    if (commandLineRun) {
+        ideshell::keepStandardErrorForErrors();
+        ideshell::drawOffscreenWithoutDisplay();
+    }
+    ideshell::writeAddInListIfMissing();
     QApplication app(argc, argv);
     QApplication::setApplicationName("halvornex-ide");
     suite::setUpMacroHost();

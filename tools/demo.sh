@@ -7,15 +7,13 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
 QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} "$root/build/bin/halvornex_demo" "$root/samples" "$root/build/demo"
 
-# A macro run through the IDE shell's command line, with the add-in
-# connected from a private settings folder and add-in list (no splash wait).
+# A macro run through the IDE shell's command line in a private settings
+# folder: the shell writes its add-in list there on its first start, and the
+# add-in finds the sample macros and tool sets in the default folders beside
+# the programs.
 settings="$root/build/demo/settings"
 rm -rf "$settings"
-mkdir -p "$settings/config/halvornex" "$settings/windows"
-printf '[Add-Ins32]\r\nVBHalvornex5.Connect=1\r\n' > "$settings/windows/vbaddin.ini"
-printf '[Add-Ins]\nSplash Milliseconds=0\n' > "$settings/config/halvornex/Halvornex IDE.ini"
-printf '[Settings]\nMacro Path=%s\nToolset Path=%s\n' "$root/samples" "$root/samples/toolsets" \
-  > "$settings/config/halvornex/VB Halvornex For VB5.ini"
+mkdir -p "$settings/config" "$settings/windows"
 echo "== halvornex-ide --macro samples/macros/ListProject.ksm"
 XDG_CONFIG_HOME="$settings/config" HALVORNEX_WINDOWS_DIR="$settings/windows" \
   QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} \

@@ -1,6 +1,7 @@
 #include "frmTarrow.h"
 
 #include <QAction>
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QApplication>
 #include <QCloseEvent>
@@ -8,7 +9,9 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
 
 #include "App.h"
@@ -85,9 +88,9 @@ frmTarrow::frmTarrow(std::shared_ptr<TarrowServices> services, const std::string
     std::string windows = Utility::WindowsDirectory();
     verCheck_.setSearchFolders({App::Path(), windows, windows + "system", windows + "system32"});
 
-    resize(twips(kDesignWidth), twips(kDesignHeight) + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
-    Settings::RestoreWindowPosition("TarrowMain", *this, true);
     setDetailTabStops();
+    resize(openingWidth(), twips(kDesignHeight) + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
+    Settings::RestoreWindowPosition("TarrowMain", *this, true);
     if (MRoutines::DisplayColours(*this) == 2) {
         QPalette p = palette();
         p.setColor(QPalette::Window, Qt::white);
@@ -112,6 +115,19 @@ void frmTarrow::setDetailTabStops() {
 }
 
 int frmTarrow::twips(int value) const { return value / Settings::TwipsPerPixel(*this); }
+
+int frmTarrow::openingWidth() const {
+    // The detail box takes a label, its tab and a date or a path of some 64
+    // characters in one line; the list and the margins keep their design
+    // widths. Never narrower than designed, nor wider than the screen.
+    const QFontMetrics m(txtConflict_->font());
+    const int detail = int(txtConflict_->tabStopDistance()) + 64 * m.averageCharWidth() + 2 * txtConflict_->frameWidth() +
+                       style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8;
+    int wanted = std::max(twips(kDesignWidth), twips(2685) + twips(300) + detail);
+    if (const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen())
+        wanted = std::min(wanted, s->availableGeometry().width() * 9 / 10);
+    return std::max(wanted, twips(kDesignWidth));
+}
 
 void frmTarrow::buildMenus() {
     auto add = [this](QMenu* menu, const QString& text, const char* name, const QKeySequence& key, auto slot) {

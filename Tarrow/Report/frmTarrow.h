@@ -69,6 +69,8 @@ private:
     void lstConflict_Click();
     void tmrVerify_Timer();
     int twips(int value) const;
+    // The width the window opens with when no size is stored.
+    int openingWidth() const;
 
     std::shared_ptr<TarrowServices> services_;
     std::string listPath_;

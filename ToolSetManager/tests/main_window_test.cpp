@@ -443,9 +443,9 @@ TEST_F(MainWindowTest, ToolHelpPopsUpCaptionedWithTheToolsName) {
     QApplication::processEvents();
     frmToolHelp* popup = w->findChild<frmToolHelp*>();
     ASSERT_TRUE(popup);
-    EXPECT_EQ(popup->windowTitle().toStdString(), "Help For Notepad");
+    EXPECT_EQ(popup->windowTitle().toStdString(), "Help For Tool Set Manager");
     EXPECT_TRUE(popup->isVisible());
-    EXPECT_TRUE(popup->helpBox()->toPlainText().startsWith("Notepad opens"));
+    EXPECT_TRUE(popup->helpBox()->toPlainText().startsWith("Tool Set Manager opens"));
     const QRect screen = popup->screen()->geometry();
     EXPECT_LE(popup->frameGeometry().right(), screen.right() + 1);
     EXPECT_LE(popup->frameGeometry().bottom(), screen.bottom() + 1);

@@ -133,7 +133,7 @@ TEST_F(ReportTest, ThePrintActionOpensThePreviewAndKeepsItsPlace) {
         auto& preview = static_cast<print::PreviewWindow&>(d);
         EXPECT_EQ(preview.windowTitle(), "Tool Set Report");
         EXPECT_EQ(preview.statusText(), QString("Page 1 of %1").arg(preview.pageView()->pageCount()));
-        EXPECT_TRUE(preview.pageView()->document()->pages()[0].texts().contains("Notepad"));
+        EXPECT_TRUE(preview.pageView()->document()->pages()[0].texts().contains("Tool Set Manager"));
         d.move(40, 30);
     });
     act("print");

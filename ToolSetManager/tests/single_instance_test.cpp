@@ -40,6 +40,34 @@ TEST_F(SingleInstanceTest, ALaterStartHandsOverOnlyToTheProgramsCaption) {
     EXPECT_EQ(askFromElsewhere(name_), SingleInstance::HandOver::Refused);
 }
 
+// The channel is the user's own (in the runtime folder) and the display's:
+// a program on one display is not found from another.
+TEST_F(SingleInstanceTest, TheChannelIsPerUserAndPerDisplay) {
+    const struct {
+        const char* display;
+        const char* name;
+    } cases[] = {
+        {":0", "/run/user/1000/halvornex-tsm-_0"},
+        {":1.0", "/run/user/1000/halvornex-tsm-_1.0"},
+        {"localhost:10.0", "/run/user/1000/halvornex-tsm-localhost_10.0"},
+        {"wayland-0", "/run/user/1000/halvornex-tsm-wayland-0"},
+        {"../../x", "/run/user/1000/halvornex-tsm-.._.._x"},
+        {"", "/run/user/1000/halvornex-tsm-none"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SingleInstance::serverNameFor("/run/user/1000", c.display), c.name) << c.display;
+
+    const QString runtime = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR"));
+    if (!runtime.isEmpty()) EXPECT_TRUE(SingleInstance::defaultServerName().startsWith(runtime + "/halvornex-tsm-"));
+
+    QWidget window;
+    window.setWindowTitle(tsm::kTitle);
+    const QString folder = QString::fromStdString(this->folder());
+    SingleInstance first(SingleInstance::serverNameFor(folder, ":7"));
+    ASSERT_TRUE(first.listen(&window));
+    EXPECT_EQ(askFromElsewhere(SingleInstance::serverNameFor(folder, ":8")), SingleInstance::HandOver::NoneRunning);
+    EXPECT_EQ(askFromElsewhere(SingleInstance::serverNameFor(folder, ":7")), SingleInstance::HandOver::Done);
+}
+
 TEST_F(SingleInstanceTest, TheSecondProgramEndsAtOnce) {
     const QString program = QString(KS_BIN_DIR) + "/VBHLVTSM";
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

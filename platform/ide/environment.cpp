@@ -530,14 +530,19 @@ std::shared_ptr<VBE> VBE::create() {
     v->windows_->add(vbext_wt_Immediate, "Immediate");
     v->windows_->add(vbext_wt_ProjectWindow, "Project");
     auto menu = v->commandBars_->Add("Menu Bar");
-    for (const char* name : {"File", "Add-Ins", "Run"}) {
+    for (const char* name : {"File", "View", "Project", "Run", "Add-Ins"}) {
         auto c = menu->Controls()->Add(10);
         c->caption = std::string("&") + name;
         c->popup->name = name;
         v->commandBars_->items_.push_back(c->popup);
     }
     auto file = v->commandBars_->Item(Variant("File"));
-    for (const char* caption : {"&Open Project...", "&Save Project", "E&xit"}) file->Controls()->Add()->caption = caption;
+    for (const char* caption : {"&Open Project...", "&Save Project", "Save F&ile", "Save File &As...", "E&xit"})
+        file->Controls()->Add()->caption = caption;
+    for (const char* caption : {"&Code", "O&bject", "&Immediate Window", "&Project Explorer"})
+        v->commandBars_->Item(Variant("View"))->Controls()->Add()->caption = caption;
+    for (const char* caption : {"Add &Module", "Add &Class Module", "Add &Form", "Add F&ile...", "&Remove", "Re&name..."})
+        v->commandBars_->Item(Variant("Project"))->Controls()->Add()->caption = caption;
     auto run = v->commandBars_->Item(Variant("Run"));
     auto start = run->Controls()->Add();
     start->caption = "Start";

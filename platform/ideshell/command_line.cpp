@@ -1,6 +1,7 @@
 #include "ideshell/command_line.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "automation/error.h"
 #include "basic/console_prompter.h"
@@ -37,7 +38,9 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     CommandLine c;
     for (int i = 0; i < arguments.size(); ++i) {
         const QString& a = arguments[i];
-        if (a == QLatin1String("--macro") || a == QLatin1String("--args")) {
+        if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+            c.help = true;
+        } else if (a == QLatin1String("--macro") || a == QLatin1String("--args")) {
             if (i + 1 >= arguments.size()) {
                 c.error = a.toStdString() + " needs a value";
                 return c;
@@ -59,6 +62,30 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     return c;
 }
 
+int reportUsage(const CommandLine& command) {
+    if (!command.error.empty()) writeError("halvornex-ide: " + command.error);
+    writeError("usage: halvornex-ide [PROJECT.vbp]\n"
+               "       halvornex-ide --macro FILE [--args TEXT] [PROJECT.vbp]\n"
+               "  --macro FILE  run the macro file in the connected add-in without a window, then exit:\n"
+               "                0 after the run, 1 after an uncaught macro error, 2 when the project\n"
+               "                or the macro cannot be loaded\n"
+               "  --args TEXT   the macro's command arguments\n"
+               "  --help        this text");
+    return 2;
+}
+
+void drawOffscreenWithoutDisplay() {
+    const char* chosen = std::getenv("QT_QPA_PLATFORM");
+    if (chosen && *chosen) return;
+    auto named = [](const char* variable) {
+        const char* value = std::getenv(variable);
+        return value && *value;
+    };
+    // A list: the toolkit takes the first platform that starts.
+    const char* platforms = named("DISPLAY") ? "xcb;offscreen" : named("WAYLAND_DISPLAY") ? "wayland;offscreen" : "offscreen";
+    setenv("QT_QPA_PLATFORM", platforms, 1);
+}
+
 void keepStandardErrorForErrors() {
     qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
         if (type == QtCriticalMsg || type == QtFatalMsg) writeError(text.toStdString());
@@ -71,11 +98,7 @@ void setMacroRunner(MacroRunner runner, std::function<void()> prepare) {
 }
 
 int runMacroCommand(const CommandLine& command) {
-    if (!command.error.empty()) {
-        writeError("halvornex-ide: " + command.error);
-        writeError("usage: halvornex-ide [--macro FILE [--args TEXT]] [PROJECT.vbp]");
-        return 2;
-    }
+    if (command.help || !command.error.empty()) return reportUsage(command);
     if (!macroRunner()) {
         writeError("halvornex-ide: no macro engine is linked into this program");
         return 2;
@@ -83,6 +106,8 @@ int runMacroCommand(const CommandLine& command) {
     keepStandardErrorForErrors();
     auto vbe = ide::VBE::create();
     vbe->setPrompter(std::make_shared<ConsolePrompter>());
+    // Nothing is shown: add-ins that greet the user on screen (a splash) see the main window hidden.
+    vbe->MainWindow()->setVisible(false);
     // The user's own clipboard stays untouched by a run nobody watches.
     vbe->setClipboard(std::make_shared<ide::MemoryClipboard>());
     // The window is never shown, but it gives the add-ins' tool windows their forms.

@@ -1,6 +1,7 @@
 // The shell's command line:
 //   halvornex-ide [PROJECT.vbp]
 //   halvornex-ide --macro FILE [--args TEXT] [PROJECT.vbp]
+//   halvornex-ide --help
 // The second form runs without anyone at the screen: it opens the project,
 // connects the add-ins of the add-in list, has the macro runner that a
 // linked add-in installed run FILE with TEXT as its command arguments,
@@ -8,7 +9,8 @@
 // macro error ("file:line: text" on standard error), 2 when the project or
 // the macro cannot be loaded or the arguments are wrong. Questions the IDE
 // would ask are written to standard error and answered with their first
-// button; file dialogs are cancelled.
+// button; file dialogs are cancelled. It needs no display: without one it
+// draws off screen. --help writes the usage to standard error and exits 2.
 #pragma once
 
 #include <QStringList>
@@ -26,10 +28,19 @@ struct CommandLine {
     std::optional<std::string> macroFile;  // set by --macro
     std::string macroArgs;                 // --args
     std::string error;                     // not "" when the arguments are wrong
+    bool help = false;                     // --help or -h
 };
 
 // Reads the arguments after the program's name.
 CommandLine parseCommandLine(const QStringList& arguments);
+
+// For --help or wrong arguments: writes what went wrong and the usage to
+// standard error and returns the exit status 2. Needs no display.
+int reportUsage(const CommandLine& command);
+
+// For a run nobody watches: when the toolkit's platform is not chosen, the
+// screen that is there, else (or when it cannot be opened) off screen.
+void drawOffscreenWithoutDisplay();
 
 // What runs the macro once the add-ins are connected: the exit status
 // (0, 1 or 2), with what went wrong already written to standard error.

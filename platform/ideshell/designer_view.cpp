@@ -2,13 +2,25 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 
+#include <functional>
+
+#include "ide/form_text.h"
 #include "vbrt/cp1252.h"
 #include "vbrt/twips.h"
+#include "vbrt/textcase.h"
+#include "vbrt/val.h"
 
 namespace ideshell {
 
 namespace {
+
+constexpr int kMenuBarHeight = 20;
+const QColor kFace(212, 208, 200);
+const QColor kClient(236, 233, 216);
+// How a caption is drawn: "&" marks the access key, "&&" is an ampersand.
+constexpr int kCaptionFlags = Qt::TextShowMnemonic;
 
 int px(double twips) { return static_cast<int>(twips / double(vbrt::kTwipsPerPixel) + 0.5); }
 
@@ -21,6 +33,67 @@ QString textOf(const std::shared_ptr<ide::VBControl>& c, const char* property) {
     }
 }
 
+const ide::FormProperty* find(const std::shared_ptr<ide::VBControl>& c, const char* property) {
+    for (const auto& p : c->node()->props)
+        if (!p.isGroup && vbrt::equalsNoCase(p.name, property)) return &p;
+    return nullptr;
+}
+
+bool has(const std::shared_ptr<ide::VBControl>& c, const char* property) { return find(c, property) != nullptr; }
+
+// A number as the form text writes it: decimal, or &H...& for colours.
+double numberOr(const std::shared_ptr<ide::VBControl>& c, const char* property, double otherwise) {
+    const ide::FormProperty* p = find(c, property);
+    try {
+        return p ? vbrt::Val(ide::valueWithoutComment(p->value)) : otherwise;
+    } catch (const std::exception&) {
+        return otherwise;
+    }
+}
+
+// A colour property: a Windows colour (&H00BBGGRR&) or a system colour (&H800000nn&).
+QColor colourOf(const std::shared_ptr<ide::VBControl>& c, const char* property, QColor otherwise) {
+    if (!has(c, property)) return otherwise;
+    const auto value = static_cast<uint32_t>(static_cast<int64_t>(numberOr(c, property, 0)));
+    if (value & 0x80000000u) {
+        switch (value & 0xFF) {
+        case 0x05: return Qt::white;                // window
+        case 0x08: case 0x12: return Qt::black;    // window text, button text
+        case 0x0F: return kFace;                    // button face
+        case 0x10: return QColor(128, 128, 128);    // button shadow
+        case 0x14: return Qt::white;                // button highlight
+        case 0x0B: return QColor(192, 192, 192);    // inactive border
+        case 0x0D: return QColor(10, 36, 106);      // highlight
+        default: return otherwise;
+        }
+    }
+    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
+}
+
+bool isMenu(const std::shared_ptr<ide::VBControl>& c) { return c->ClassName() == "Menu"; }
+
+bool isLine(const std::shared_ptr<ide::VBControl>& c) { return c->ClassName() == "Line"; }
+
+void raisedBox(QPainter& p, const QRect& r) {
+    p.fillRect(r, kFace);
+    p.setPen(Qt::white);
+    p.drawLine(r.topLeft(), r.topRight());
+    p.drawLine(r.topLeft(), r.bottomLeft());
+    p.setPen(QColor(64, 64, 64));
+    p.drawLine(r.bottomLeft(), r.bottomRight());
+    p.drawLine(r.topRight(), r.bottomRight());
+}
+
+void sunkenBox(QPainter& p, const QRect& r, QColor fill) {
+    p.fillRect(r, fill);
+    p.setPen(QColor(128, 128, 128));
+    p.drawLine(r.topLeft(), r.topRight());
+    p.drawLine(r.topLeft(), r.bottomLeft());
+    p.setPen(Qt::white);
+    p.drawLine(r.bottomLeft(), r.bottomRight());
+    p.drawLine(r.topRight(), r.bottomRight());
+}
+
 }  // namespace
 
 DesignerView::DesignerView(std::shared_ptr<ide::VBForm> form, QWidget* parent) : QWidget(parent), form_(std::move(form)) {
@@ -30,81 +103,198 @@ DesignerView::DesignerView(std::shared_ptr<ide::VBForm> form, QWidget* parent) :
     setPalette(pal);
 }
 
+std::vector<std::shared_ptr<ide::VBControl>> DesignerView::menuBar() const {
+    std::vector<std::shared_ptr<ide::VBControl>> menus;
+    for (const auto& c : form_->controls())
+        if (isMenu(c) && c->Container() == form_->formControl() && numberOr(c, "Visible", -1) != 0) menus.push_back(c);
+    return menus;
+}
+
+QPoint DesignerView::origin() const { return QPoint(8, 30 + (menuBar().empty() ? 0 : kMenuBarHeight)); }
+
 QSize DesignerView::sizeHint() const {
     auto f = form_->formControl();
     double w = f->number("ClientWidth"), h = f->number("ClientHeight");
-    return QSize(px(w > 0 ? w : 4800) + origin().x() * 2, px(h > 0 ? h : 3600) + origin().y() + 8);
+    return QSize(px(w > 0 ? w : 4800) + 8 * 2, px(h > 0 ? h : 3600) + origin().y() + 8);
 }
 
 QRect DesignerView::rectOf(const std::shared_ptr<ide::VBControl>& control) const {
+    if (isMenu(control)) {
+        // A top-level menu is its title on the menu bar; the entries below it are not drawn.
+        int x = origin().x() + 2;
+        const QFontMetrics fm = fontMetrics();
+        for (const auto& m : menuBar()) {
+            const int w = fm.boundingRect(QRect(), kCaptionFlags, textOf(m, "Caption")).width() + 14;
+            if (m == control) return QRect(x, origin().y() - kMenuBarHeight, w, kMenuBarHeight);
+            x += w;
+        }
+        return {};
+    }
     QPoint at = origin();
     for (auto c = control->Container(); c && c != form_->formControl(); c = c->Container())
         at += QPoint(px(c->number("Left")), px(c->number("Top")));
+    if (isLine(control)) {
+        QPoint a(px(control->number("X1")), px(control->number("Y1"))), b(px(control->number("X2")), px(control->number("Y2")));
+        return QRect(a, b).normalized().adjusted(-1, -1, 1, 1).translated(at);
+    }
     int w = px(control->number("Width")), h = px(control->number("Height"));
     if (w <= 0 || h <= 0) w = h = 28;  // controls without a size (timers) show as an icon
     return QRect(at + QPoint(px(control->number("Left")), px(control->number("Top"))), QSize(w, h));
 }
 
+std::vector<std::shared_ptr<ide::VBControl>> DesignerView::paintOrder() const {
+    // The form text lists the controls of a container front to back; the
+    // graphical ones (labels, shapes, lines, images) lie on the container
+    // itself, beneath every control that is a window. A container's
+    // controls follow it.
+    const auto& all = form_->controls();
+    std::vector<std::shared_ptr<ide::VBControl>> order;
+    std::function<void(const std::shared_ptr<ide::VBControl>&)> add = [&](const std::shared_ptr<ide::VBControl>& container) {
+        for (bool windowed : {false, true})
+            for (auto it = all.rbegin(); it != all.rend(); ++it) {
+                const auto& c = *it;
+                if (c->Container() != container || isMenu(c)) continue;
+                const std::string cls = c->ClassName();
+                const bool graphical = cls == "Label" || cls == "Shape" || cls == "Line" || cls == "Image";
+                if (graphical == windowed) continue;
+                order.push_back(c);
+                add(c);
+            }
+    };
+    add(form_->formControl());
+    return order;
+}
+
 std::shared_ptr<ide::VBControl> DesignerView::controlAt(const QPoint& p) const {
+    for (const auto& m : menuBar())
+        if (rectOf(m).contains(p)) return m;
     std::shared_ptr<ide::VBControl> hit;
-    for (const auto& c : form_->controls())
-        if (rectOf(c).contains(p)) hit = c;  // later controls lie inside or above earlier ones
+    for (const auto& c : paintOrder())
+        if (rectOf(c).contains(p)) hit = c;  // the last drawn lies on top
     return hit;
+}
+
+void DesignerView::drawControl(QPainter& p, const std::shared_ptr<ide::VBControl>& c) const {
+    const QRect r = rectOf(c);
+    const QString cls = QString::fromStdString(c->ClassName());
+    const QString caption = textOf(c, "Caption");
+    const QColor back = colourOf(c, "BackColor", kClient);
+    const QColor fore = colourOf(c, "ForeColor", Qt::black);
+    p.setBrush(Qt::NoBrush);
+    if (cls == "TextBox" || cls == "ListBox" || cls == "ComboBox" || cls == "FileListBox" || cls == "DirListBox" ||
+        cls == "DriveListBox") {
+        sunkenBox(p, r, colourOf(c, "BackColor", Qt::white));
+        p.setPen(fore);
+        QString text = cls == "TextBox" ? textOf(c, "Text") : QString::fromStdString(c->name());
+        p.drawText(r.adjusted(3, 0, -3, 0), (cls == "TextBox" && numberOr(c, "MultiLine", 0) ? Qt::AlignTop : Qt::AlignVCenter) |
+                                                Qt::AlignLeft, text);
+    } else if (cls == "Frame") {
+        const QRect box = r.adjusted(0, 6, -1, -1);
+        p.setPen(QColor(128, 128, 128));
+        p.drawRect(box);
+        p.setPen(Qt::white);
+        p.drawRect(box.adjusted(1, 1, 1, 1));
+        if (!caption.isEmpty()) {
+            QRect label(r.topLeft() + QPoint(8, 0),
+                        QSize(p.fontMetrics().boundingRect(QRect(), kCaptionFlags, caption).width() + 6, 14));
+            p.fillRect(label, back);
+            p.setPen(fore);
+            p.drawText(label, Qt::AlignCenter | kCaptionFlags, caption);
+        }
+    } else if (cls == "CommandButton") {
+        raisedBox(p, r);
+        p.setPen(fore);
+        p.drawText(r, Qt::AlignCenter | kCaptionFlags, caption);
+    } else if (cls == "CheckBox" || cls == "OptionButton") {
+        if (has(c, "BackColor")) p.fillRect(r, back);
+        QRect mark(r.left() + 1, r.center().y() - 6, 13, 13);
+        p.setPen(QColor(128, 128, 128));
+        p.setBrush(Qt::white);
+        if (cls == "CheckBox") p.drawRect(mark.adjusted(0, 0, -1, -1));
+        else p.drawEllipse(mark.adjusted(0, 0, -1, -1));
+        p.setBrush(Qt::NoBrush);
+        p.setPen(fore);
+        p.drawText(r.adjusted(18, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft | kCaptionFlags, caption);
+    } else if (cls == "Label") {
+        if (numberOr(c, "BackStyle", 1) != 0 && has(c, "BackColor")) p.fillRect(r, back);
+        if (numberOr(c, "BorderStyle", 0) == 1) sunkenBox(p, r, has(c, "BackColor") ? back : kClient);
+        const int align = static_cast<int>(numberOr(c, "Alignment", 0));
+        const bool mnemonic = numberOr(c, "UseMnemonic", -1) != 0;
+        p.setPen(fore);
+        p.drawText(r, (align == 1 ? Qt::AlignRight : align == 2 ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop |
+                          Qt::TextWordWrap | (mnemonic ? kCaptionFlags : 0),
+                   caption);
+    } else if (cls == "Line") {
+        QPen pen(colourOf(c, "BorderColor", Qt::black), std::max(1.0, numberOr(c, "BorderWidth", 1)));
+        p.setPen(pen);
+        const QPoint shift = r.topLeft() + QPoint(1, 1) -
+                             QRect(QPoint(px(c->number("X1")), px(c->number("Y1"))), QPoint(px(c->number("X2")), px(c->number("Y2"))))
+                                 .normalized()
+                                 .topLeft();
+        p.drawLine(QPoint(px(c->number("X1")), px(c->number("Y1"))) + shift, QPoint(px(c->number("X2")), px(c->number("Y2"))) + shift);
+    } else if (cls == "Shape") {
+        // 0 rectangle, 1 square, 2 oval, 3 circle, 4 rounded rectangle, 5 rounded square; transparent unless filled.
+        const int shape = static_cast<int>(numberOr(c, "Shape", 0));
+        QRect box = r.adjusted(0, 0, -1, -1);
+        if (shape == 1 || shape == 3 || shape == 5) {
+            const int side = std::min(box.width(), box.height());
+            box = QRect(box.center() - QPoint(side / 2, side / 2), QSize(side, side));
+        }
+        if (numberOr(c, "FillStyle", 1) != 1) p.setBrush(colourOf(c, "FillColor", Qt::black));
+        else if (numberOr(c, "BackStyle", 0) == 1) p.setBrush(back);
+        if (numberOr(c, "BorderStyle", 1) == 0) p.setPen(Qt::NoPen);
+        else p.setPen(QPen(colourOf(c, "BorderColor", Qt::black), std::max(1.0, numberOr(c, "BorderWidth", 1))));
+        if (shape == 2 || shape == 3) p.drawEllipse(box);
+        else if (shape == 4 || shape == 5) p.drawRoundedRect(box, 6, 6);
+        else p.drawRect(box);
+        p.setBrush(Qt::NoBrush);
+    } else if (cls == "PictureBox") {
+        if (numberOr(c, "BorderStyle", 1) == 1) sunkenBox(p, r, colourOf(c, "BackColor", kFace));
+        else p.fillRect(r, colourOf(c, "BackColor", kFace));
+    } else if (cls == "Menu") {
+        // drawn on the menu bar
+    } else {
+        // A control the designer cannot draw: its outline and class, nothing hidden behind it.
+        QPen pen(QColor(90, 90, 120));
+        pen.setStyle(Qt::DashLine);
+        p.setPen(pen);
+        p.drawRect(r.adjusted(0, 0, -1, -1));
+        QFont small = p.font();
+        small.setPointSizeF(std::max(6.0, small.pointSizeF() - 1));
+        p.save();
+        p.setFont(small);
+        p.drawText(r.adjusted(3, 2, -3, -2), Qt::AlignLeft | Qt::AlignTop, cls);
+        p.restore();
+    }
 }
 
 void DesignerView::paintEvent(QPaintEvent*) {
     QPainter p(this);
     auto f = form_->formControl();
-    QSize client = sizeHint() - QSize(origin().x() * 2, origin().y() + 8);
-    QRect frame(origin() - QPoint(4, 26), client + QSize(8, 30));
-    p.fillRect(frame, QColor(212, 208, 200));
+    const auto menus = menuBar();
+    const int menuHeight = menus.empty() ? 0 : kMenuBarHeight;
+    QSize client = sizeHint() - QSize(8 * 2, origin().y() + 8);
+    QRect frame(origin() - QPoint(4, 26 + menuHeight), client + QSize(8, 30 + menuHeight));
+    p.fillRect(frame, kFace);
     p.fillRect(QRect(frame.topLeft() + QPoint(3, 3), QSize(frame.width() - 6, 19)), QColor(10, 36, 106));
     p.setPen(Qt::white);
     QString caption = textOf(f, "Caption");
     p.drawText(QRect(frame.topLeft() + QPoint(8, 3), QSize(frame.width() - 16, 19)), Qt::AlignVCenter,
                caption.isEmpty() ? QString::fromStdString(f->name()) : caption);
+    p.setPen(Qt::black);
+    for (const auto& m : menus) p.drawText(rectOf(m), Qt::AlignCenter | kCaptionFlags, textOf(m, "Caption"));
     QRect clientRect(origin(), client);
-    p.fillRect(clientRect, QColor(236, 233, 216));
+    p.fillRect(clientRect, colourOf(f, "BackColor", kClient));
     p.setPen(QColor(230, 230, 230));
     for (int x = clientRect.left(); x < clientRect.right(); x += 8)
         for (int y = clientRect.top(); y < clientRect.bottom(); y += 8) p.drawPoint(x, y);
-    for (const auto& c : form_->controls()) {
-        QRect r = rectOf(c);
-        QString cls = QString::fromStdString(c->ClassName());
-        QString caption = textOf(c, "Caption");
-        if (cls == "TextBox" || cls == "ListBox" || cls == "ComboBox") {
-            p.fillRect(r, Qt::white);
-            p.setPen(QColor(128, 128, 128));
-            p.drawRect(r.adjusted(0, 0, -1, -1));
-            p.setPen(Qt::black);
-            QString text = cls == "TextBox" ? textOf(c, "Text") : QString::fromStdString(c->name());
-            p.drawText(r.adjusted(3, 0, -3, 0), Qt::AlignVCenter | Qt::AlignLeft, text);
-        } else if (cls == "Frame") {
-            p.setPen(QColor(128, 128, 128));
-            p.drawRect(r.adjusted(0, 6, -1, -1));
-            QRect label(r.topLeft() + QPoint(8, 0), QSize(p.fontMetrics().horizontalAdvance(caption) + 6, 14));
-            p.fillRect(label, QColor(236, 233, 216));
-            p.setPen(Qt::black);
-            p.drawText(label, Qt::AlignCenter, caption);
-        } else if (cls == "CommandButton") {
-            p.fillRect(r, QColor(212, 208, 200));
-            p.setPen(Qt::white);
-            p.drawLine(r.topLeft(), r.topRight());
-            p.drawLine(r.topLeft(), r.bottomLeft());
-            p.setPen(QColor(64, 64, 64));
-            p.drawLine(r.bottomLeft(), r.bottomRight());
-            p.drawLine(r.topRight(), r.bottomRight());
-            p.setPen(Qt::black);
-            p.drawText(r, Qt::AlignCenter, caption);
-        } else if (cls == "Label") {
-            p.setPen(Qt::black);
-            p.drawText(r, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, caption);
-        } else {
-            p.fillRect(r, QColor(200, 200, 220));
-            p.setPen(QColor(90, 90, 120));
-            p.drawRect(r.adjusted(0, 0, -1, -1));
-            p.drawText(r, Qt::AlignCenter, cls);
-        }
+    for (const auto& c : paintOrder()) {
+        // A control is clipped to its container, as on the running form.
+        p.save();
+        p.setClipRect(clientRect);
+        for (auto k = c->Container(); k && k != f; k = k->Container()) p.setClipRect(rectOf(k), Qt::IntersectClip);
+        drawControl(p, c);
+        p.restore();
     }
     p.setPen(Qt::black);
     for (const auto& c : form_->selected()) {

@@ -2,6 +2,9 @@
 #include <QCloseEvent>
 #include <QDockWidget>
 #include <QHeaderView>
+#include <QInputDialog>
+#include <QKeySequence>
+#include <QLineEdit>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -46,6 +49,26 @@ protected:
 private:
     std::weak_ptr<ide::Window> window_;
 };
+
+// The IDE's keys for the built-in commands.
+struct Shortcut {
+    const char* bar;
+    const char* caption;
+    QKeyCombination keys;
+};
+
+const std::vector<Shortcut>& shortcuts() {
+    static const std::vector<Shortcut> keys = {
+        {"File", "Save F&ile", Qt::CTRL | Qt::Key_S},
+        {"View", "&Code", QKeyCombination(Qt::Key_F7)},
+        {"View", "O&bject", Qt::SHIFT | Qt::Key_F7},
+        {"View", "&Immediate Window", Qt::CTRL | Qt::Key_G},
+        {"View", "&Project Explorer", Qt::CTRL | Qt::Key_R},
+        {"Run", "Start", QKeyCombination(Qt::Key_F5)},
+        {"Run", "End", Qt::CTRL | Qt::Key_Pause},
+    };
+    return keys;
+}
 
 }  // namespace
 
@@ -106,6 +129,12 @@ MainWindow::MainWindow(std::shared_ptr<ide::VBE> vbe, QWidget* parent) : QMainWi
         if (w->Visible() != on && !immediateDock_->isHidden() == on) w->setVisible(on);
     });
 
+    askName_ = [this](const std::string& prompt, const std::string& current) -> std::optional<std::string> {
+        bool ok = false;
+        QString name = QInputDialog::getText(this, "Rename", vbrt::fromCp1252(prompt), QLineEdit::Normal, vbrt::fromCp1252(current), &ok);
+        if (!ok) return std::nullopt;
+        return vbrt::toCp1252(name.trimmed());
+    };
     listenToken_ = vbe_->listen([this](const ide::Change& c) { onChange(c); });
     connectBuiltInControls();
     vbe_->Windows()->Item(automation::Variant("Immediate"))->setVisible(true);
@@ -129,15 +158,55 @@ void MainWindow::connectBuiltInControls() {
         if (!path.empty()) openProject(QString::fromStdString(path));
     });
     on("File", "&Save Project", [this] {
-        auto p = vbe_->ActiveVBProject();
-        if (!p) return;
-        try {
-            p->SaveAs(p->FileName());
-        } catch (const automation::Error& e) {
-            vbe_->prompter().message(e.description(), "Halvornex IDE", 48);
-        }
+        if (auto p = currentProject()) attempt([p] { p->SaveAs(p->FileName()); });
+    });
+    on("File", "Save F&ile", [this] {
+        if (auto c = vbe_->SelectedVBComponent()) attempt([c] { c->SaveAs(c->FileNames(1)); });
+    });
+    on("File", "Save File &As...", [this] {
+        if (auto c = vbe_->SelectedVBComponent()) attempt([c] { c->SaveAs(""); });
     });
     on("File", "E&xit", [this] { close(); });
+    on("View", "&Code", [this] { openItem(tree_->currentItem(), true); });
+    on("View", "O&bject", [this] { openItem(tree_->currentItem(), false); });
+    on("View", "&Immediate Window", [this] {
+        auto w = vbe_->Windows()->Item(automation::Variant("Immediate"));
+        w->setVisible(true);
+        vbe_->focus(w);
+        immediate_->setFocus();
+    });
+    on("View", "&Project Explorer", [this] {
+        tree_->parentWidget()->parentWidget()->show();
+        tree_->setFocus();
+    });
+    auto adding = [this](ide::ComponentType type) {
+        return [this, type] {
+            auto p = currentProject();
+            if (!p) return;
+            attempt([&] { showNew(p->VBComponents()->Add(type)); });
+        };
+    };
+    on("Project", "Add &Module", adding(ide::vbext_ct_StdModule));
+    on("Project", "Add &Class Module", adding(ide::vbext_ct_ClassModule));
+    on("Project", "Add &Form", adding(ide::vbext_ct_VBForm));
+    on("Project", "Add F&ile...", [this] {
+        auto p = currentProject();
+        if (!p) return;
+        std::string path = vbe_->prompter().openFileName(
+            "Add File", "VB files (*.bas *.cls *.frm *.ctl *.pag *.dob *.BAS *.CLS *.FRM *.CTL *.PAG *.DOB)");
+        if (!path.empty()) attempt([&] { showNew(p->VBComponents()->AddFile(path)); });
+    });
+    on("Project", "&Remove", [this] {
+        auto c = vbe_->SelectedVBComponent();
+        if (!c || !askToSave({}, c->IsDirty() ? std::vector{c} : std::vector<std::shared_ptr<ide::VBComponent>>{})) return;
+        attempt([c] { c->Collection()->Remove(c); });
+    });
+    on("Project", "Re&name...", [this] {
+        auto c = vbe_->SelectedVBComponent();
+        if (!c) return;
+        std::optional<std::string> name = askName_("Name of " + c->Name() + ":", c->Name());
+        if (name && *name != c->Name()) attempt([&] { c->setName(*name); });
+    });
     on("Run", "Start", [this] { vbe_->run(); });
     on("Run", "End", [this] { vbe_->end(); });
     on("Add-Ins", "&Add-In Manager...", [this] { showAddInManager(); });
@@ -156,6 +225,53 @@ bool MainWindow::openProject(const QString& path) {
         vbe_->prompter().message("Could not open " + path.toStdString() + ":\r\n" + e.description(), "Halvornex IDE", 16);
         return false;
     }
+}
+
+std::shared_ptr<ide::VBProject> MainWindow::currentProject() const {
+    if (auto c = vbe_->SelectedVBComponent()) return c->project();
+    if (auto p = vbe_->ActiveVBProject()) return p;
+    const auto& projects = vbe_->VBProjects()->items();
+    return projects.empty() ? nullptr : projects.front();
+}
+
+bool MainWindow::attempt(const std::function<void()>& command) {
+    try {
+        command();
+        return true;
+    } catch (const automation::Error& e) {
+        vbe_->prompter().message(e.description(), "Halvornex IDE", 48);
+        return false;
+    }
+}
+
+void MainWindow::showNew(const std::shared_ptr<ide::VBComponent>& c) {
+    vbe_->setSelectedVBComponent(c);
+    if (c->Designer()) c->Activate();
+    else c->CodeModule()->CodePane()->Show();
+}
+
+void MainWindow::setNameAsker(NameAsker asker) { askName_ = std::move(asker); }
+
+bool MainWindow::askToSave(const std::vector<std::shared_ptr<ide::VBProject>>& projects,
+                           const std::vector<std::shared_ptr<ide::VBComponent>>& components) {
+    std::string list;
+    for (const auto& p : projects) {
+        std::string file = vbfs::fileNameOf(p->FileName());
+        list += "\r\n" + p->Name() + (file.empty() ? std::string() : " (" + file + ")");
+    }
+    for (const auto& c : components) {
+        std::string file = vbfs::fileNameOf(c->FileNames(1));
+        list += "\r\n" + c->Name() + (file.empty() ? std::string() : " (" + file + ")");
+    }
+    if (list.empty()) return true;
+    const int answer = vbe_->prompter().message("Save changes to the following files?" + list, "Halvornex IDE", 3 + 48);
+    if (answer == 7) return true;   // No: the edits go
+    if (answer != 6) return false;  // Cancel: nothing happens
+    for (const auto& c : components)
+        if (!attempt([&] { c->SaveAs(c->FileNames(1)); }) || c->IsDirty()) return false;
+    for (const auto& p : projects)
+        if (!attempt([&] { p->SaveAs(p->FileName()); }) || p->IsDirty()) return false;
+    return true;
 }
 
 void MainWindow::showAddInManager() {
@@ -188,9 +304,11 @@ void MainWindow::onChange(const ide::Change& change) {
     case ide::Change::Projects:
     case ide::Change::Components:
         rebuildTree();
+        nameComponentCommands();
         syncWindows();
         break;
     case ide::Change::SelectedComponent: {
+        nameComponentCommands();
         tree_->blockSignals(true);
         auto c = vbe_->SelectedVBComponent();
         for (QTreeWidgetItem* item : tree_->findItems("", Qt::MatchContains | Qt::MatchRecursive))
@@ -271,6 +389,8 @@ void MainWindow::rebuildMenus() {
             if (!ctl->visible) continue;
             QAction* a = menu->addAction(vbrt::fromCp1252(ctl->caption));
             a->setEnabled(ctl->enabled);
+            for (const Shortcut& key : shortcuts())
+                if (top->popup->name == key.bar && ctl->caption == key.caption) a->setShortcut(QKeySequence(key.keys));
             if (!ctl->face.empty()) {
                 QImage img = QImage::fromData(reinterpret_cast<const uchar*>(ctl->face.data()), static_cast<int>(ctl->face.size()));
                 if (!img.isNull()) a->setIcon(QIcon(QPixmap::fromImage(img)));
@@ -281,6 +401,30 @@ void MainWindow::rebuildMenus() {
             });
             actions_[ctl.get()] = a;
         }
+    }
+    nameComponentCommands();
+}
+
+void MainWindow::nameComponentCommands() {
+    auto c = vbe_->SelectedVBComponent();
+    const QString name = c ? vbrt::fromCp1252(c->Name()) : QString();
+    const struct {
+        const char* bar;
+        const char* caption;
+        QString named;
+    } commands[] = {
+        {"File", "Save F&ile", "&Save " + name},
+        {"File", "Save File &As...", "Save " + name + " &As..."},
+        {"Project", "&Remove", "&Remove " + name},
+    };
+    for (const auto& command : commands) {
+        auto bar = vbe_->CommandBars()->Item(automation::Variant(command.bar));
+        for (const auto& ctl : bar->Controls()->items())
+            if (ctl->caption == command.caption)
+                if (auto it = actions_.find(ctl.get()); it != actions_.end() && it->second) {
+                    it->second->setText(c ? command.named : vbrt::fromCp1252(command.caption));
+                    it->second->setEnabled(ctl->enabled && c);
+                }
     }
 }
 
@@ -374,7 +518,7 @@ void MainWindow::syncWindows() {
                 if (!content) content = new QLabel(QString::fromStdString(w->progId), dock);
                 dock->setWidget(content);
                 addDockWidget(Qt::RightDockWidgetArea, dock);
-                restoreToolWindowPlace(dock, w->positionKey);
+                restoreToolWindowPlace(dock, w->positionKey, w->progId);
                 std::weak_ptr<ide::Window> weak = w;
                 connect(dock, &QDockWidget::visibilityChanged, this, [this, weak, d = dock.data()](bool) {
                     auto model = weak.lock();
@@ -399,19 +543,47 @@ void MainWindow::syncWindows() {
     }
 }
 
-void MainWindow::saveToolWindowPlace(QDockWidget* dock, const std::string& key) {
+namespace {
+
+// The class of the document a tool window shows, kept with its place: an
+// add-in that gives its window a new key at every start (a time stamp in
+// it) still has one line, rewritten, and finds its place again.
+std::string placeOwner(const std::string& value) {
+    std::size_t at = std::string::npos;
+    for (int n = 0; n < 6; ++n)
+        if ((at = value.find(',', at + 1)) == std::string::npos) return {};
+    return value.substr(at + 1);
+}
+
+}  // namespace
+
+void MainWindow::saveToolWindowPlace(QDockWidget* dock, const std::string& key, const std::string& owner) {
     if (key.empty()) return;
     QRect g = dock->geometry();
     std::string value = std::to_string(static_cast<int>(dockWidgetArea(dock))) + "," + (dock->isFloating() ? "1" : "0") + "," +
                         std::to_string(g.x() * vbrt::kTwipsPerPixel) + "," + std::to_string(g.y() * vbrt::kTwipsPerPixel) + "," +
                         std::to_string(g.width() * vbrt::kTwipsPerPixel) + "," + std::to_string(g.height() * vbrt::kTwipsPerPixel);
+    if (!owner.empty()) {
+        value += "," + owner;
+        for (const auto& [other, stored] : profile::GetAllSettings(kSettingsApplication, kToolWindowSection))
+            if (other != key && placeOwner(stored) == owner) profile::DeleteSetting(kSettingsApplication, kToolWindowSection, other);
+    }
     profile::SaveSetting(kSettingsApplication, kToolWindowSection, key, value);
 }
 
-void MainWindow::restoreToolWindowPlace(QDockWidget* dock, const std::string& key) {
+void MainWindow::restoreToolWindowPlace(QDockWidget* dock, const std::string& key, const std::string& owner) {
     std::string value = profile::GetSetting(kSettingsApplication, kToolWindowSection, key, "");
+    if (value.empty() && !owner.empty())
+        for (const auto& [other, stored] : profile::GetAllSettings(kSettingsApplication, kToolWindowSection))
+            if (placeOwner(stored) == owner) value = stored;
     QStringList parts = QString::fromStdString(value).split(',');
-    if (parts.size() != 6) return;
+    if (parts.size() < 6) {
+        // A first showing: wide enough for its caption and a few buttons or words.
+        const int caption = dock->fontMetrics().horizontalAdvance(dock->windowTitle()) + 60;
+        resizeDocks({dock}, {std::max({dock->widget() ? dock->widget()->sizeHint().width() : 0, caption, 200})},
+                    Qt::Horizontal);
+        return;
+    }
     auto area = static_cast<Qt::DockWidgetArea>(parts[0].toInt());
     if (area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea || area == Qt::TopDockWidgetArea ||
         area == Qt::BottomDockWidgetArea)
@@ -424,8 +596,21 @@ void MainWindow::restoreToolWindowPlace(QDockWidget* dock, const std::string& ke
 }
 
 void MainWindow::closeEvent(QCloseEvent* e) {
+    // Edits are not lost without a word: Yes saves through the model (a
+    // save refused or failed keeps the window), No drops them, Cancel stays.
+    std::vector<std::shared_ptr<ide::VBProject>> projects;
+    std::vector<std::shared_ptr<ide::VBComponent>> components;
+    for (const auto& p : vbe_->VBProjects()->items()) {
+        if (p->IsDirty()) projects.push_back(p);
+        for (const auto& c : p->VBComponents()->items())
+            if (c->IsDirty()) components.push_back(c);
+    }
+    if (!askToSave(projects, components)) {
+        e->ignore();
+        return;
+    }
     for (const auto& w : vbe_->Windows()->items())
-        if (auto* dock = dockOf(w)) saveToolWindowPlace(dock, w->positionKey);
+        if (auto* dock = dockOf(w)) saveToolWindowPlace(dock, w->positionKey, w->progId);
     vbe_->Addins()->shutdown();
     e->accept();
 }

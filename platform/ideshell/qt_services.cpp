@@ -41,6 +41,12 @@ int QtPrompter::message(const std::string& text, const std::string& title, int s
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         return box.exec() == QMessageBox::Yes ? 6 : 7;
     }
+    if (buttons == 3) {
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        box.setEscapeButton(QMessageBox::Cancel);
+        const int chosen = box.exec();
+        return chosen == QMessageBox::Yes ? 6 : chosen == QMessageBox::No ? 7 : 2;
+    }
     box.setStandardButtons(QMessageBox::Ok);
     box.exec();
     return 1;

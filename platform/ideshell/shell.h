@@ -11,6 +11,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "ide/model.h"
 
@@ -42,8 +45,9 @@ using DocumentFace = std::function<QWidget*(automation::Object& document, QWidge
 void addDocumentFace(DocumentFace face);
 
 // The settings application under which tool-window places are kept, one
-// key per position key (left, top, width, height in twips, dock area,
-// floating).
+// key per position key (dock area, floating, left, top, width, height in
+// twips, the document's class), and one key per document class: a window
+// that comes back under a new key takes the place and the line over.
 inline constexpr const char* kSettingsApplication = "Halvornex IDE";
 inline constexpr const char* kToolWindowSection = "Tool Windows";
 
@@ -66,6 +70,9 @@ public:
     // The menu action of a command-bar control.
     QAction* actionOf(const std::shared_ptr<ide::CommandBarControl>& control) const;
     void showAddInManager();
+    // Asks the new name for Project > Rename: the name, or nothing when cancelled.
+    using NameAsker = std::function<std::optional<std::string>(const std::string& prompt, const std::string& current)>;
+    void setNameAsker(NameAsker asker);
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -76,9 +83,20 @@ private:
     void rebuildMenus();
     void syncWindows();
     void openItem(QTreeWidgetItem* item, bool code);
-    void saveToolWindowPlace(QDockWidget* dock, const std::string& key);
-    void restoreToolWindowPlace(QDockWidget* dock, const std::string& key);
+    // owner: the class of the window's document; one place is kept per owner.
+    void saveToolWindowPlace(QDockWidget* dock, const std::string& key, const std::string& owner);
+    void restoreToolWindowPlace(QDockWidget* dock, const std::string& key, const std::string& owner);
     void connectBuiltInControls();
+    std::shared_ptr<ide::VBProject> currentProject() const;
+    // Runs a command; an error of the model is shown through the prompter.
+    bool attempt(const std::function<void()>& command);
+    void showNew(const std::shared_ptr<ide::VBComponent>& c);
+    // The commands on the selected component name it, as the IDE's do.
+    void nameComponentCommands();
+    // "Save changes to the following files?": true when the caller may go
+    // on (saved, or No), false for Cancel or a save that did not happen.
+    bool askToSave(const std::vector<std::shared_ptr<ide::VBProject>>& projects,
+                   const std::vector<std::shared_ptr<ide::VBComponent>>& components);
 
     std::shared_ptr<ide::VBE> vbe_;
     int listenToken_ = 0;
@@ -91,6 +109,7 @@ private:
     std::map<ide::CommandBarControl*, QPointer<QAction>> actions_;
     std::vector<std::shared_ptr<ide::EventSource>> builtIn_;
     bool rebuildingMenus_ = false;
+    NameAsker askName_;
 };
 
 }  // namespace ideshell

@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -199,6 +200,28 @@ TEST_F(FrmTarrowTest, WindowPositionIsKeptAndControlsFollowTheSize) {
     ASSERT_EQ(stored.size(), 4u);
     EXPECT_EQ(stored[0].first, "Left");
     EXPECT_EQ(stored[3].first, "Width");
+}
+
+// The window opens wide enough for a detail line with a path or a date
+// after its label; a size the user left wins.
+TEST_F(FrmTarrowTest, TheWindowOpensWideEnoughForPathsAndItsSavedSizeWins) {
+    {
+        frmTarrow w(services, list);
+        w.show();
+        runTimer(w);
+        w.lstConflict()->setCurrentRow(w.lstConflict()->count() - 1);  // a file found, with its path
+        QApplication::processEvents();
+        if (const char* shot = std::getenv("TARROW_SCREENSHOT")) w.grab().save(shot);
+        const QFontMetrics m(w.txtConflict()->font());
+        for (const char* value : {"/home/user/projects/billing/lib/COMCTL32.OCX", "Wednesday, 31 December 2026 23:59:59"})
+            EXPECT_LT(w.txtConflict()->tabStopDistance() + m.horizontalAdvance(value), w.txtConflict()->viewport()->width())
+                << value;
+        EXPECT_LE(w.width(), w.screen()->availableGeometry().width());
+        w.resize(640, 420);
+        w.close();
+    }
+    frmTarrow again(services, "");
+    EXPECT_NEAR(again.width(), 640, 8);  // the stored size, frame and all
 }
 
 TEST_F(FrmTarrowTest, HelpAndAbout) {

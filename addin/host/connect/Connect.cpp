@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPainter>
+#include <QScreen>
 #include <QThread>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -14,6 +15,7 @@
 #include <chrono>
 
 #include "Settings.h"
+#include "WindowPosition.h"
 #include "automation/error.h"
 #include "automation/registry.h"
 #include "frmDirSel.h"
@@ -125,7 +127,9 @@ void Connect::dontLoadOnStartUp() {
 
 void Connect::InitializeAddIn() {
     std::unique_ptr<Splash> splash;
-    if (qApp) {
+    // No splash where the IDE shows nothing (a macro run from the command line).
+    const bool onScreen = !vbInst_ || !vbInst_->MainWindow() || vbInst_->MainWindow()->Visible();
+    if (qApp && onScreen) {
         splash = std::make_unique<Splash>();
         splash->show();
         QCoreApplication::processEvents();
@@ -150,10 +154,11 @@ void Connect::InitializeAddIn() {
     // the thread sleeps out the rest rather than polling the clock.
     const auto wanted = std::chrono::milliseconds(splashMilliseconds());
     const auto elapsed = std::chrono::steady_clock::now() - shownAt;
-    if (elapsed < wanted)
+    if (onScreen && elapsed < wanted)
         QThread::msleep(static_cast<unsigned long>(
             std::chrono::ceil<std::chrono::milliseconds>(wanted - elapsed).count()));
-    splashShownFor_ = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - shownAt);
+    splashShownFor_ = splash ? std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - shownAt)
+                             : std::chrono::milliseconds(0);
     if (splash) splash->hide();
 
     automation::ignoringErrors([&] {
@@ -490,7 +495,12 @@ int Connect::PromptForEditor() {
 void Connect::ShowToolHelp(const std::string& toolName, const std::string& helpText) {
     auto* popup = new frmToolHelp();
     popup->setAttribute(Qt::WA_DeleteOnClose);
-    popup->ShowHelp(helpText, 0, 0, toolName);
+    // Centred on the screen, in twips as the form takes them.
+    const long tpp = Settings::TwipsPerPixel(*popup);
+    QScreen* screen = popup->screen() ? popup->screen() : QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->geometry() : QRect();
+    popup->ShowHelp(helpText, (area.width() - popup->width()) * tpp / 2 + area.left() * tpp,
+                    (area.height() - popup->height()) * tpp / 2 + area.top() * tpp, toolName);
 }
 
 // ------------------------------------------------------------- automation

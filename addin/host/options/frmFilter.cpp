@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -102,11 +103,22 @@ void frmFilter::takeSearches(bool remember) {
     ToolSetSearch = take(chkLookInToolSetDescription_, cboToolSet_, toolSetHistory_);
 }
 
+void frmFilter::showActive(const std::string& toolSearch, const std::string& toolSetSearch) {
+    if (toolSearch != "*") cboTool_->setEditText(vbrt::fromCp1252(toolSearch));
+    if (toolSetSearch != "*") {
+        chkLookInToolSetDescription_->setChecked(true);
+        cboToolSet_->setEditText(vbrt::fromCp1252(toolSetSearch));
+    }
+}
+
 void frmFilter::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (placed_) return;
     placed_ = true;
     Settings::RestoreWindowPosition(kSection, *this, false);
+    // The search is typed at once: the focus in "Find what", its text selected.
+    cboTool_->setFocus(Qt::OtherFocusReason);
+    if (cboTool_->lineEdit()) cboTool_->lineEdit()->selectAll();
 }
 
 void frmFilter::done(int result) {

@@ -36,6 +36,10 @@ public:
     QPushButton* cmdOK() const { return cmdOK_; }
     QPushButton* cmdCancel() const { return cmdCancel_; }
 
+    // Fills in the filter of the list shown ("*" stands for none): its
+    // strings, with the tool-set search ticked when it has one.
+    void showActive(const std::string& toolSearch, const std::string& toolSetSearch);
+
     void done(int result) override;
 
 protected:

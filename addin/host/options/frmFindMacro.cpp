@@ -8,6 +8,8 @@
 #include <QMenu>
 #include <QPixmap>
 #include <QPushButton>
+#include <QFontMetrics>
+#include <QStyle>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -145,7 +147,10 @@ void frmFindMacro::readSettings() {
     for (const auto& [key, value] : profile::GetAllSettings(Settings::kAppName, kSection)) {
         for (int c = 0; c < 4; ++c) {
             if (key == kWidthKeys[c]) {
-                if (auto twips = vbrt::textToLong(value); twips && *twips >= 0) widths[c] = tags_[c] = *twips;
+                if (auto twips = vbrt::textToLong(value); twips && *twips >= 0) {
+                    widths[c] = tags_[c] = *twips;
+                    storedWidth_[c] = true;
+                }
             } else if (kShowKeys[c] && key == kShowKeys[c]) {
                 if (auto on = vbrt::textToBoolean(value)) show[c] = *on;
             }
@@ -183,6 +188,7 @@ void frmFindMacro::showEvent(QShowEvent* event) {
     repaint();
     if (lvwTools_->isHidden()) FillList("*", "*");
     lvwTools_->show();
+    fitColumns();
 }
 
 void frmFindMacro::FillList(const std::string& toolSearch, const std::string& toolSetSearch) {
@@ -204,8 +210,11 @@ void frmFindMacro::FillList(const std::string& toolSearch, const std::string& to
         for (int32_t i = 1; i <= set.Count(); ++i) {
             CVBHToolPtr tool = set.Item(automation::Variant(i));
             if (tool->ToolType == CVBHTool::Separator || !SearchMatches(tool->Description, toolSearch)) continue;
-            auto* row = new ToolRow(QStringList{vbrt::fromCp1252(tool->Description), vbrt::fromCp1252(set.Description()),
-                                                vbrt::fromCp1252(tool->FileName), vbrt::fromCp1252(file.fileName)});
+            // The file as this system writes paths.
+            QString toolFile = vbrt::fromCp1252(tool->FileName);
+            toolFile.replace('\\', '/');
+            auto* row = new ToolRow(QStringList{vbrt::fromCp1252(tool->Description), vbrt::fromCp1252(set.Description()), toolFile,
+                                                vbrt::fromCp1252(file.fileName)});
             row->setData(ToolDescription, kKeyRole, vbrt::fromCp1252(tool->Description + "|" + file.fileName));
             // A picture that does not decode leaves the row a blank icon, so
             // that its text lines up with the others.
@@ -216,9 +225,30 @@ void frmFindMacro::FillList(const std::string& toolSearch, const std::string& to
         }
     }
     lvwTools_->addTopLevelItems(rows);
+    toolSearch_ = toolSearch;
+    toolSetSearch_ = toolSetSearch;
+    fitColumns();
     if (sorted_) lvwTools_->sortItems(sortKey_, sortOrder_);
     lblStatus_->setText(QString::number(rows.size()) + " tools found");
     QApplication::restoreOverrideCursor();
+}
+
+void frmFindMacro::fitColumns() {
+    // A column the user has not sized shows its header and its texts whole.
+    const QFontMetrics text(lvwTools_->font()), header(lvwTools_->header()->font());
+    const int padding = 2 * lvwTools_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 12;
+    for (int c = 0; c < 4; ++c) {
+        if (storedWidth_[c] || lvwTools_->isColumnHidden(c)) continue;
+        // The header leaves room for the sort arrow.
+        int wanted = header.horizontalAdvance(lvwTools_->headerItem()->text(c)) + padding + 16;
+        for (int row = 0; row < lvwTools_->topLevelItemCount(); ++row) {
+            const QTreeWidgetItem* item = lvwTools_->topLevelItem(row);
+            const int icon = item->icon(c).isNull() ? 0 : lvwTools_->iconSize().width() + 6;
+            wanted = std::max(wanted, text.horizontalAdvance(item->text(c)) + icon + padding);
+        }
+        if (lvwTools_->isVisible()) wanted = std::max(wanted, lvwTools_->header()->sectionSizeHint(c));
+        lvwTools_->setColumnWidth(c, std::max(wanted, int(kDefaultWidths[c] / Settings::TwipsPerPixel(*this))));
+    }
 }
 
 void frmFindMacro::sortBy(int column) {
@@ -247,6 +277,7 @@ void frmFindMacro::cmdRun_Click() {
 
 void frmFindMacro::cmdFilter_Click() {
     frmFilter filter(this);
+    filter.showActive(toolSearch_, toolSetSearch_);
     services_->runModal(filter);
     if (!filter.OK) return;
     FillList(filter.ToolSearch.empty() ? "*" : filter.ToolSearch,

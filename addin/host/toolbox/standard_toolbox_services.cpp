@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -107,6 +108,7 @@ void StandardToolBoxServices::openTextFile(QWidget*, const std::string& path) {
                                                            : QFile::decodeName(vbfs::fileNameOf(path).c_str()));
     window->setObjectName("TextWindow");
     window->setReadOnly(true);
+    window->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     if (text) window->setPlainText(vbrt::fromCp1252(*text));
     window->show();
 }

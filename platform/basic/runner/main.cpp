@@ -52,8 +52,13 @@ void onInterrupt(int) {
 }  // namespace
 
 int basic::runMacroProgram(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: halvornex-macro FILE [ARG...]\n");
+    const std::string first = argc < 2 ? std::string() : argv[1];
+    if (argc < 2 || first == "--help" || first == "-h") {
+        std::fprintf(stderr,
+                     "usage: halvornex-macro FILE [ARG...]\n"
+                     "Runs Sub Main of the macro file; the arguments are Args and Command$.\n"
+                     "Exit status: 0 after the run, 1 after an uncaught run-time error,\n"
+                     "2 when the file cannot be read or compiled.\n");
         return 2;
     }
     std::string path = argv[1];

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QDockWidget>
 #include <QLabel>
 #include <QListWidget>
@@ -19,10 +20,13 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <optional>
+#include <set>
 
 #include "../../ide/tests/fixture.h"
 #include "automation/registry.h"
 #include "ide/model_util.h"
+#include "ideshell/addin_list.h"
 #include "ideshell/addin_manager.h"
 #include "ideshell/code_window.h"
 #include "ideshell/designer_view.h"
@@ -69,12 +73,16 @@ public:
         static int n = 0;
         return n;
     }
+    static std::string& positionKey() {
+        static std::string key = "9 9 9 Test Key";
+        return key;
+    }
     const ClassInfo& classInfo() const override {
         static const ClassInfo info =
             ClassBuilder<TestAddIn>("Connect")
                 .method("OnConnection", [](TestAddIn& self, Args& a) {
                     auto vbe = a.get(0).toObject();
-                    Args create{a.get(2), Variant("ShellTest.docTestTool"), Variant("Test Tool"), Variant("9 9 9 Test Key"), Variant()};
+                    Args create{a.get(2), Variant("ShellTest.docTestTool"), Variant("Test Tool"), Variant(positionKey()), Variant()};
                     auto windows = vbe->get("Windows").toObject();
                     self.window = windows->invoke("CreateToolWindow", automation::CallKind::Method, create).toObject();
                     self.doc = create.values()[4].toObject();
@@ -117,12 +125,60 @@ public:
     }
 };
 
+// Answers questions with a chosen button and file dialogs with chosen paths.
+class AnsweringPrompter : public RecordingPrompter {
+public:
+    int answer = 1;
+    std::string openAnswer, saveAnswer;
+    int message(const std::string& text, const std::string& title, int style) override {
+        RecordingPrompter::message(text, title, style);
+        return answer;
+    }
+    std::string openFileName(const std::string&, const std::string&) override { return openAnswer; }
+    std::string saveFileName(const std::string&, const std::string&) override { return saveAnswer; }
+};
+
+// The events of the model's Components and Files sources, by name.
+class EventLog {
+public:
+    explicit EventLog(const std::shared_ptr<VBE>& vbe) {
+        const std::pair<EventSource::Kind, std::vector<const char*>> kinds[] = {
+            {EventSource::Components,
+             {"ItemAdded", "ItemRemoved", "ItemRenamed", "ItemSelected", "ItemActivated", "ItemReloaded"}},
+            {EventSource::Files,
+             {"AfterAddFile", "AfterRemoveFile", "AfterWriteFile", "AfterChangeFileName", "RequestWriteFile",
+              "RequestChangeFileName", "DoGetNewFileName"}},
+            {EventSource::Projects, {"ItemAdded", "ItemRemoved", "ItemRenamed"}},
+        };
+        for (const auto& [kind, names] : kinds) {
+            auto source = vbe->Events()->source(kind);
+            const std::string prefix = kind == EventSource::Components ? "Components_" : kind == EventSource::Files ? "Files_" : "Projects_";
+            for (const char* name : names)
+                source->connectEvent(name, [this, event = prefix + name](Args&) { events.push_back(event); });
+            sources_.push_back(source);
+        }
+    }
+    // What a command raised, leaving out the selection and activation that
+    // follow every command on a component.
+    std::vector<std::string> take() {
+        std::vector<std::string> out;
+        for (const auto& e : events)
+            if (e != "Components_ItemSelected" && e != "Components_ItemActivated") out.push_back(e);
+        events.clear();
+        return out;
+    }
+    std::vector<std::string> events;
+
+private:
+    std::vector<std::shared_ptr<EventSource>> sources_;
+};
+
 class Shell : public ::testing::Test {
 protected:
     idetest::TempDir home;
     idetest::FixtureProject fx;  // the files; the shell opens them into its own model
     std::shared_ptr<VBE> vbe = VBE::create();
-    std::shared_ptr<RecordingPrompter> prompter = std::make_shared<RecordingPrompter>();
+    std::shared_ptr<AnsweringPrompter> prompter = std::make_shared<AnsweringPrompter>();
     std::unique_ptr<ideshell::MainWindow> window;
 
     void SetUp() override {
@@ -132,6 +188,7 @@ protected:
         automation::Registry::instance().registerClass("ShellTest.Failing", [] { return std::make_shared<FailingAddIn>(); });
         automation::Registry::instance().registerClass("ShellTest.docTestTool", [] { return std::make_shared<TestToolDoc>(); });
         TestAddIn::clicks() = 0;
+        TestAddIn::positionKey() = "9 9 9 Test Key";
         vbe->setPrompter(prompter);
         window = std::make_unique<ideshell::MainWindow>(vbe);
         window->show();
@@ -147,6 +204,9 @@ protected:
     }
     std::shared_ptr<VBComponent> component(const std::string& name) {
         return vbe->ActiveVBProject()->VBComponents()->Item(Variant(name));
+    }
+    QAction* command(const char* bar, const char* caption) {
+        return window->actionOf(vbe->CommandBars()->Item(Variant(bar))->Controls()->Item(Variant(caption)));
     }
 };
 
@@ -278,11 +338,11 @@ TEST_F(Shell, AnAddInConnectedInTheManagerAddsAToolWindowAndAMenuEntry) {
     QTimer::singleShot(0, [] {
         auto* dlg = qobject_cast<ideshell::AddInManager*>(QApplication::activeModalWidget());
         ASSERT_TRUE(dlg);
-        ASSERT_EQ(dlg->list()->count(), 2);
+        ASSERT_EQ(dlg->list()->topLevelItemCount(), 2);
         if (const char* shot = std::getenv("IDESHELL_SCREENSHOT")) dlg->grab().save(QString(shot) + "-addins.png");
-        dlg->list()->setCurrentRow(0);
+        dlg->selectRow(0);
         dlg->loadedBox()->setChecked(true);
-        dlg->list()->setCurrentRow(1);
+        dlg->selectRow(1);
         dlg->loadedBox()->setChecked(true);
         dlg->startupBox()->setChecked(true);
         dlg->apply();
@@ -343,4 +403,293 @@ TEST_F(Shell, AnAddInConnectedInTheManagerAddsAToolWindowAndAMenuEntry) {
     reopened->close();
     EXPECT_FALSE(again->Windows()->Item(Variant("Test Tool"))->Visible());
     second.close();
+}
+
+// A user without an add-in list gets the suite's, as its installer writes
+// it; a list that exists, even an empty one, is the user's own.
+TEST(AddInList, IsWrittenOnlyWhereThereIsNone) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> existing;  // the file before, or none
+        std::string after;                    // the file after
+    };
+    const std::string suite = "[Add-Ins32]\r\nVBHalvornex5.Connect=1\r\nUseTrace.Connect=0\r\n";
+    const std::vector<Case> cases = {
+        {"no list", std::nullopt, suite},
+        {"an empty list", std::string(), ""},
+        {"the user's list", std::string("[Add-Ins32]\r\nOther.Connect=1\r\n"), "[Add-Ins32]\r\nOther.Connect=1\r\n"},
+        {"the add-in unloaded by the user", std::string("[Add-Ins32]\r\nVBHalvornex5.Connect=0\r\n"),
+         "[Add-Ins32]\r\nVBHalvornex5.Connect=0\r\n"},
+    };
+    for (const Case& c : cases) {
+        idetest::TempDir home;
+        setenv("HALVORNEX_WINDOWS_DIR", home.path().c_str(), 1);
+        if (c.existing) home.write("vbaddin.ini", *c.existing);
+        EXPECT_EQ(ideshell::writeAddInListIfMissing(), !c.existing) << c.name;
+        EXPECT_EQ(home.read("vbaddin.ini"), c.after) << c.name;
+    }
+}
+
+// Every add-in of the list by its name with its load behaviour and its
+// description; one whose class no program here provides is listed as not
+// installed and cannot be loaded, and OK leaves it alone.
+TEST_F(Shell, TheAddInManagerShowsNamesLoadBehaviourAndDescriptions) {
+    profile::WritePrivateProfileString("Add-Ins32", "ShellTest.Connect", "0", "vbaddin.ini");
+    profile::WritePrivateProfileString("Add-Ins32", "UseTrace.Connect", "0", "vbaddin.ini");
+    profile::WritePrivateProfileString("Add-Ins32", "ShellTest.Failing", "1", "vbaddin.ini");
+    vbe->Addins()->Update();
+    ideshell::AddInManager dlg(vbe->Addins(), window.get());
+    dlg.show();
+    if (const char* shot = std::getenv("IDESHELL_SCREENSHOT")) {
+        dlg.selectRow(1);
+        dlg.grab().save(QString(shot) + "-addin-manager.png");
+    }
+    struct Row {
+        QString name, behaviour;
+        bool canLoad;
+        QString descriptionHas;
+    };
+    const std::vector<Row> rows = {
+        {"ShellTest.Connect", "", true, "ProgID: ShellTest.Connect"},
+        {"Where Used Browser", "Not installed", false, "Not installed"},
+        {"ShellTest.Failing", "Startup", true, "ProgID: ShellTest.Failing"},
+    };
+    ASSERT_EQ(dlg.list()->topLevelItemCount(), static_cast<int>(rows.size()));
+    EXPECT_EQ(dlg.list()->headerItem()->text(0), "Available Add-Ins");
+    EXPECT_EQ(dlg.list()->headerItem()->text(1), "Load Behavior");
+    for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
+        const Row& r = rows[static_cast<std::size_t>(i)];
+        dlg.selectRow(i);
+        EXPECT_EQ(dlg.list()->topLevelItem(i)->text(0), r.name);
+        EXPECT_EQ(dlg.list()->topLevelItem(i)->text(1), r.behaviour) << r.name.toStdString();
+        EXPECT_EQ(dlg.loadedBox()->isEnabled(), r.canLoad) << r.name.toStdString();
+        EXPECT_TRUE(dlg.description()->toPlainText().contains(r.descriptionHas)) << dlg.description()->toPlainText().toStdString();
+    }
+    dlg.selectRow(1);
+    EXPECT_TRUE(dlg.description()->toPlainText().startsWith("Lists every use of the identifier"));
+
+    // The column follows the boxes.
+    dlg.selectRow(0);
+    dlg.loadedBox()->setChecked(true);
+    EXPECT_EQ(dlg.list()->topLevelItem(0)->text(1), "Loaded");
+    dlg.startupBox()->setChecked(true);
+    EXPECT_EQ(dlg.list()->topLevelItem(0)->text(1), "Startup / Loaded");
+    dlg.apply();
+    EXPECT_TRUE(vbe->Addins()->Item(Variant("ShellTest.Connect"))->Connect());
+    EXPECT_FALSE(vbe->Addins()->Item(Variant("UseTrace.Connect"))->Connect());
+    EXPECT_TRUE(prompter->shown.empty());
+    EXPECT_EQ(profile::GetPrivateProfileString("Add-Ins32", "UseTrace.Connect", "", "vbaddin.ini"), "0");
+
+    // The table of texts.
+    EXPECT_EQ(ideshell::loadBehaviourText(false, false), "");
+    EXPECT_EQ(ideshell::loadBehaviourText(true, false), "Loaded");
+    EXPECT_EQ(ideshell::loadBehaviourText(false, true), "Startup");
+    EXPECT_EQ(ideshell::loadBehaviourText(true, true), "Startup / Loaded");
+}
+
+// An add-in that gives its tool window a new key at every start (a time
+// stamp in it) keeps one line in the settings, rewritten, and its place.
+TEST_F(Shell, AToolWindowUnderANewKeyAtEveryStartKeepsOneLineAndItsPlace) {
+    profile::WritePrivateProfileString("Add-Ins32", "ShellTest.Connect", "1", "vbaddin.ini");
+    window->close();
+    for (int start = 1; start <= 3; ++start) {
+        TestAddIn::positionKey() = "9 9 9 Stamped 15/12/2026 10:0" + std::to_string(start);
+        auto again = VBE::create();
+        ideshell::MainWindow shell(again);
+        again->Addins()->startup();
+        QDockWidget* dock = shell.dockOf(again->Windows()->Item(Variant("Test Tool")));
+        ASSERT_TRUE(dock);
+        if (start > 1) {
+            EXPECT_EQ(shell.dockWidgetArea(dock), Qt::TopDockWidgetArea) << start;
+        }
+        shell.addDockWidget(Qt::TopDockWidgetArea, dock);
+        shell.close();
+        const auto places = profile::GetAllSettings(ideshell::kSettingsApplication, ideshell::kToolWindowSection);
+        ASSERT_EQ(places.size(), 1u) << start;
+        EXPECT_EQ(places[0].first, TestAddIn::positionKey());
+    }
+}
+
+// Each command of the Project and File menus goes through the model, so the
+// events an add-in hears are raised once each, as the IDE raises them.
+TEST_F(Shell, TheProjectAndFileCommandsRaiseTheModelsEventsOnce) {
+    const std::string extra = home.write("Extra.bas", "Attribute VB_Name = \"Extra\"\r\nSub X()\r\nEnd Sub\r\n");
+    window->setNameAsker([](const std::string&, const std::string&) { return std::optional<std::string>("Renamed"); });
+    struct Case {
+        const char* bar;
+        const char* caption;
+        const char* select;  // the component selected first, "" for the one a command before left
+        std::vector<std::string> events;
+        std::function<bool()> done;
+    };
+    auto project = [this] { return vbe->ActiveVBProject(); };
+    auto has = [project](const char* name) { return static_cast<bool>(project()->VBComponents()->find(name)); };
+    const std::vector<Case> cases = {
+        {"Project", "Add &Module", "", {"Components_ItemAdded"}, [&] { return has("Module2"); }},
+        {"Project", "Add &Class Module", "", {"Components_ItemAdded"}, [&] { return has("Class2"); }},
+        {"Project", "Add &Form", "", {"Components_ItemAdded"}, [&] { return has("Form3"); }},
+        {"Project", "Add F&ile...", "", {"Components_ItemAdded", "Files_AfterAddFile"}, [&] { return has("Extra"); }},
+        {"Project", "Re&name...", "Module2", {"Components_ItemRenamed"}, [&] { return has("Renamed") && !has("Module2"); }},
+        {"File", "Save F&ile", "Module1", {"Files_RequestWriteFile", "Files_AfterWriteFile"},
+         [&] { return !component("Module1")->IsDirty(); }},
+        {"File", "Save File &As...", "Renamed", {"Files_DoGetNewFileName", "Files_RequestWriteFile", "Files_AfterWriteFile"},
+         [&] { return component("Renamed")->FileNames(1) == home.path() + "/Renamed.bas"; }},
+        {"Project", "&Remove", "Extra", {"Components_ItemRemoved", "Files_AfterRemoveFile"}, [&] { return !has("Extra"); }},
+    };
+    component("Module1")->CodeModule()->InsertLines(1, "' edited");
+    prompter->openAnswer = extra;
+    prompter->saveAnswer = home.path() + "/Renamed.bas";
+    EventLog log(vbe);
+    for (const Case& c : cases) {
+        if (*c.select) vbe->setSelectedVBComponent(component(c.select));
+        log.take();
+        QAction* action = command(c.bar, c.caption);
+        ASSERT_TRUE(action) << c.caption;
+        ASSERT_TRUE(action->isEnabled()) << c.caption;
+        action->trigger();
+        EXPECT_EQ(log.take(), c.events) << c.caption;
+        EXPECT_TRUE(c.done()) << c.caption;
+    }
+    EXPECT_TRUE(prompter->shown.empty()) << prompter->shown[0].text;
+    // The commands on the selected component name it.
+    vbe->setSelectedVBComponent(component("Class2"));
+    EXPECT_EQ(command("File", "Save F&ile")->text(), "&Save Class2");
+    EXPECT_EQ(command("Project", "&Remove")->text(), "&Remove Class2");
+}
+
+// The IDE's keys reach the same commands.
+TEST_F(Shell, TheIdesKeysRunTheirCommands) {
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    vbe->setSelectedVBComponent(component("Form1"));
+    struct Case {
+        QKeyCombination keys;
+        std::function<bool()> done;
+    };
+    const std::vector<Case> cases = {
+        {Qt::Key_F7, [&] { return vbe->ActiveCodePane() && vbe->ActiveCodePane()->CodeModule()->Parent() == component("Form1"); }},
+        {Qt::SHIFT | Qt::Key_F7, [&] { return window->designerOf(component("Form1")) != nullptr; }},
+        {Qt::Key_F5, [&] { return vbe->running(); }},
+        {Qt::CTRL | Qt::Key_Pause, [&] { return !vbe->running(); }},
+        {Qt::CTRL | Qt::Key_G, [&] { return window->immediate()->hasFocus(); }},
+        {Qt::CTRL | Qt::Key_R, [&] { return window->projectTree()->hasFocus(); }},
+        {Qt::CTRL | Qt::Key_S, [&] { return !component("Form1")->IsDirty(); }},
+    };
+    component("Form1")->CodeModule()->InsertLines(1, "' edited");
+    for (const Case& c : cases) {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window.get();
+        QTest::keyClick(target, c.keys.key(), c.keys.keyboardModifiers());
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(c.done()) << QKeySequence(c.keys).toString().toStdString();
+    }
+}
+
+// Exit and the close box ask before edits are lost: Yes saves through the
+// model, No drops the edits, Cancel stays.
+TEST_F(Shell, ClosingWithChangedFilesAsksToSaveThem) {
+    struct Case {
+        int answer;
+        bool closes, saved;
+    };
+    for (const Case& c : std::vector<Case>{{2, false, false}, {7, true, false}, {6, true, true}}) {
+        idetest::FixtureProject files;
+        auto model = VBE::create();
+        model->setPrompter(prompter);
+        ideshell::MainWindow shell(model);
+        shell.show();
+        ASSERT_TRUE(shell.openProject(QString::fromStdString(files.project->FileName())));
+        auto module = model->ActiveVBProject()->VBComponents()->Item(Variant("Module1"));
+        const std::string before = files.dir.read("Module1.bas");
+        module->CodeModule()->InsertLines(1, "' edited");
+        prompter->shown.clear();
+        prompter->answer = c.answer;
+        auto exit = model->CommandBars()->Item(Variant("File"))->Controls()->Item(Variant("E&xit"));
+        shell.actionOf(exit)->trigger();
+        ASSERT_EQ(prompter->shown.size(), 1u) << c.answer;
+        EXPECT_EQ(prompter->shown[0].text,
+                  "Save changes to the following files?\r\nModule1 (Module1.bas)");
+        EXPECT_EQ(shell.isVisible(), !c.closes) << c.answer;
+        EXPECT_EQ(files.dir.read("Module1.bas") != before, c.saved) << c.answer;
+        EXPECT_EQ(module->IsDirty(), !c.saved) << c.answer;
+        prompter->answer = 7;
+        shell.close();
+    }
+    // Nothing changed: nothing asked.
+    prompter->shown.clear();
+    window->close();
+    EXPECT_TRUE(prompter->shown.empty());
+    EXPECT_FALSE(window->isVisible());
+}
+
+// A real form drawn as it holds: captions with their access keys
+// underlined, lines and shapes, a menu bar, graphical controls beneath the
+// others, and controls the designer cannot draw as outlines that hide
+// nothing behind them.
+TEST_F(Shell, TheDesignerDrawsAccessKeysLinesShapesMenusAndOutlines) {
+    const char* corpus = std::getenv("KS_CORPUS_DIR");  // a corpus elsewhere than the build was told
+    const std::string vbp = std::string(corpus ? corpus : KS_CORPUS_DIR) + "/projects/cairo-vb6/CSBackup/Codigo/CSBackup.vbp";
+    if (!QFile::exists(QString::fromStdString(vbp))) GTEST_SKIP() << "no corpus at " << vbp;
+    ASSERT_TRUE(window->openProject(QString::fromStdString(vbp)));
+    auto project = vbe->VBProjects()->Item(Variant(2));
+    auto backup = project->VBComponents()->Item(Variant("fBackup"));
+    backup->Activate();
+    auto* view = window->designerOf(backup);
+    ASSERT_TRUE(view);
+    auto form = backup->Designer();
+    view->resize(view->sizeHint());
+    const QImage shot = view->grab().toImage();
+    if (const char* path = std::getenv("IDESHELL_SCREENSHOT")) shot.save(QString(path) + "-designer.png");
+    auto rect = [&](const char* name) { return view->rectOf(form->findByName(name)); };
+    auto colour = [&](QPoint at) { return QColor(shot.pixel(at)); };
+    const QPoint client = rect("Shape1").topLeft();  // the shape at the client area's top left
+
+    // The menu bar: the visible top-level menus, above the client area; their
+    // entries and the hidden pop-up menus are not drawn.
+    const QRect file = rect("mnuFile"), viewMenu = rect("mnuView"), help = rect("mnuHelp");
+    ASSERT_FALSE(file.isEmpty());
+    EXPECT_EQ(viewMenu.left(), file.right() + 1);
+    EXPECT_EQ(help.left(), viewMenu.right() + 1);
+    EXPECT_LE(file.bottom(), client.y());
+    for (const char* hidden : {"mnuExit", "popTask", "popExecute", "popSchedule"}) EXPECT_TRUE(rect(hidden).isEmpty()) << hidden;
+    EXPECT_EQ(view->controlAt(file.center()), form->findByName("mnuFile"));
+    int dark = 0;
+    for (int x = file.left(); x <= file.right(); ++x)
+        for (int y = file.top(); y <= file.bottom(); ++y) dark += qGray(shot.pixel(x, y)) < 100;
+    EXPECT_GT(dark, 10);
+
+    // Two lines along their points in their colours, one pixel apart, cut at the form's edge.
+    EXPECT_EQ(rect("Line1").height(), 3);
+    EXPECT_EQ(colour(client + QPoint(100, 6900 / 15)), QColor(128, 128, 128));
+    EXPECT_EQ(colour(client + QPoint(100, 6915 / 15)), QColor(255, 255, 255));
+    EXPECT_NE(colour(client + QPoint(100, 6900 / 15 - 3)), QColor(128, 128, 128));
+
+    // A shape's border in its colour; an opaque one filled, with the label
+    // and the image listed before it lying on it.
+    EXPECT_EQ(colour(rect("Shape5").topLeft() + QPoint(0, 10)), QColor(255, 192, 128));
+    EXPECT_EQ(colour(rect("Shape1").topLeft() + QPoint(600, 5)), QColor(255, 255, 255));
+    int text = 0;
+    const QRect title = rect("Label1");
+    for (int x = title.left(); x <= title.right(); ++x)
+        for (int y = title.top(); y <= title.bottom(); ++y) text += qGray(shot.pixel(x, y)) < 100;
+    EXPECT_GT(text, 20);
+    EXPECT_EQ(view->controlAt(title.center()), form->findByName("Label1"));
+
+    // Controls it cannot draw are outlines: what lies behind shows through.
+    for (const char* name : {"lvSchedule", "Inet1"}) {
+        const QRect r = rect(name);
+        const QColor inside = colour(QPoint(r.right() - 3, r.bottom() - 3));
+        EXPECT_TRUE(inside == QColor(236, 233, 216) || inside == QColor(230, 230, 230)) << name << " " << inside.name().toStdString();
+    }
+
+    // "&Cancelar" is "Cancelar" with the C underlined: only the underline differs.
+    const QRect button = rect("cmdCancel");
+    const QImage marked = shot.copy(button);
+    form->findByName("cmdCancel")->Properties()->Item(Variant("Caption"))->setValue(Variant("Cancelar"));
+    const QImage plain = view->grab().toImage().copy(button);
+    std::set<int> rows;
+    for (int y = 0; y < marked.height(); ++y)
+        for (int x = 0; x < marked.width(); ++x)
+            if (marked.pixel(x, y) != plain.pixel(x, y)) rows.insert(y);
+    EXPECT_FALSE(rows.empty());
+    EXPECT_LE(rows.size(), 2u);
 }

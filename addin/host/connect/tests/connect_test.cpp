@@ -3,18 +3,22 @@
 // records what it is asked to run.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
+#include <QScreen>
 #include <QDockWidget>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <map>
 
 #include "App.h"
 #include "Connect.h"
 #include "Settings.h"
+#include "frmToolHelp.h"
 #include "ideshell/shell.h"
 #include "profile/private_profile.h"
 #include "profile/settings_store.h"
@@ -197,6 +201,34 @@ protected:
     ide::VBEPtr vbe;
     std::unique_ptr<ideshell::MainWindow> window;
 };
+
+// Where the IDE shows nothing (a macro run from the command line) the
+// add-in starts without a splash and without waiting for one.
+TEST_F(ConnectTest, AnIdeThatShowsNothingGetsNoSplash) {
+    profile::SaveSetting(ConnectText::kShellApplication, ConnectText::kShellSection, ConnectText::kSplashKey, "3000");
+    vbe->MainWindow()->setVisible(false);
+    const auto before = std::chrono::steady_clock::now();
+    auto connect = start();
+    ASSERT_TRUE(connect);
+    EXPECT_EQ(connect->SplashShownFor().count(), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(2500));
+}
+
+// A tool's help opens in its own window, centred on the screen.
+TEST_F(ConnectTest, ToolHelpOpensCentredOnTheScreen) {
+    auto connect = start();
+    ASSERT_TRUE(connect);
+    connect->ShowToolHelp("Format Procedure", "Formats the procedure at the cursor.");
+    frmToolHelp* help = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* h = qobject_cast<frmToolHelp*>(w); h && h->isVisible()) help = h;
+    ASSERT_TRUE(help);
+    const QRect screen = help->screen()->geometry();
+    EXPECT_NEAR(help->x(), screen.left() + (screen.width() - help->width()) / 2, 1);
+    EXPECT_NEAR(help->y(), screen.top() + (screen.height() - help->height()) / 2, 1);
+    EXPECT_EQ(help->windowTitle(), "Help For Format Procedure");
+    help->close();
+}
 
 TEST_F(ConnectTest, StartUpFromTheAddInListShowsWindowsMenuEntryAndToolBox) {
     withFacility();

@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <QCloseEvent>
+#include <QAction>
 #include <QCoreApplication>
+#include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -24,7 +27,10 @@
 #include "basic/editor/macro_document.h"
 #include "frmEditorPrompt.h"
 #include "frmFindMacro.h"
+#include "dobMain.h"
 #include "frmOption.h"
+#include "ideshell/addin_list.h"
+#include "ideshell/addin_manager.h"
 #include "ideshell/shell.h"
 #include "macroserver/mervale.h"
 #include "profile/private_profile.h"
@@ -37,22 +43,40 @@ using automation::Variant;
 
 namespace {
 
-// Answers questions with a chosen button and keeps what it was shown.
+// Answers questions with a chosen button and file dialogs with chosen
+// paths; keeps what it was shown.
 class AnsweringPrompter : public ide::RecordingPrompter {
 public:
     int answer = 1;
+    std::string openAnswer, saveAnswer;
     int message(const std::string& text, const std::string& title, int style) override {
         RecordingPrompter::message(text, title, style);
         return answer;
     }
+    std::string openFileName(const std::string&, const std::string&) override { return openAnswer; }
+    std::string saveFileName(const std::string&, const std::string&) override { return saveAnswer; }
 };
 
 class QuietToolBoxServices : public StandardToolBoxServices {
 public:
     std::vector<std::string> messages;
+    std::vector<std::string> started;  // programs, help and text files, one line each
+    bool recordOnly = false;           // start, help and text files only recorded
     int message(QWidget*, const std::string& text, const std::string&, int) override {
         messages.push_back(text);
         return 1;
+    }
+    void start(const std::vector<std::string>& argv) override {
+        if (!recordOnly) return StandardToolBoxServices::start(argv);
+        started.push_back("start " + argv.front());
+    }
+    void showHelp(QWidget* parent, const std::string& helpFile, int command) override {
+        if (!recordOnly) return StandardToolBoxServices::showHelp(parent, helpFile, command);
+        started.push_back("help " + helpFile);
+    }
+    void openTextFile(QWidget* parent, const std::string& path) override {
+        if (!recordOnly) return StandardToolBoxServices::openTextFile(parent, path);
+        started.push_back("text " + path);
     }
 };
 
@@ -149,6 +173,17 @@ protected:
         vbe->Addins()->startup();
         auto connect = std::dynamic_pointer_cast<Connect>(vbe->Addins()->Item(Variant(std::string(ConnectText::kProgId)))->Object());
         if (connect) connect->setDialogServices(dialogs);
+        return connect;
+    }
+    // The add-in with the sample event macros in its macro folder, their tool set's tools subscribed.
+    std::shared_ptr<Connect> startWithSampleEventMacros() {
+        for (const char* name : {"Stamp.ksm", "CheckSave.ksm", "LogRenames.ksm"})
+            if (!QFile::copy(KS_SAMPLES_DIR "/macros/" + QString(name), QString::fromStdString(root + "/macros/" + name)))
+                return nullptr;
+        auto connect = start();
+        auto tools = CVBHTools::create();
+        if (!connect || !tools->Load(KS_SAMPLES_DIR "/toolsets/events.kst")) return nullptr;
+        connect->SetEventTools(tools);
         return connect;
     }
     static InProcessMacroFacility& facilityOf(Connect& c) { return dynamic_cast<InProcessMacroFacility&>(*c.Macros()); }
@@ -396,27 +431,6 @@ namespace {
 
 // Every file a sample tool names is found where the tool box looks, with
 // the samples folder as the macro folder and its tool sets beside it.
-TEST_F(Facility, EverySampleToolFindsItsFile) {
-    Settings::MacroPath(KS_SAMPLES_DIR);
-    Settings::ToolsetPath(KS_SAMPLES_DIR "/toolsets");
-    auto connect = start();
-    ASSERT_TRUE(connect);
-    int files = 0;
-    for (const char* set : {"default.kst", "events.kst"}) {
-        auto tools = CVBHTools::create();
-        ASSERT_TRUE(tools->Load(KS_SAMPLES_DIR "/toolsets/" + std::string(set)));
-        for (int32_t i = 1; i <= tools->Count(); ++i) {
-            CVBHToolPtr tool = tools->Item(Variant(i));
-            if (tool->ToolType != CVBHTool::Macro && tool->ToolType != CVBHTool::TextFile) continue;
-            SCOPED_TRACE(tool->Description);
-            const std::string found = connect->ResolveInMacroPath(tool->FileName);
-            EXPECT_FALSE(found.empty());
-            EXPECT_EQ(found.rfind(KS_SAMPLES_DIR, 0), 0u) << found;
-            ++files;
-        }
-    }
-    EXPECT_EQ(files, 5);  // four macros and ReadMe.txt
-}
 
 }  // namespace
 
@@ -473,6 +487,12 @@ TEST_F(Facility, AnOutOfProcessEditorThatCannotBeCreatedOrSetUpTurnsTheSettingOf
             automation::Registry::instance().registerClass(macros::kOutOfProcessProgId,
                                                            [] { return std::make_shared<FakeOutOfProcessEditor>(); });
             FakeOutOfProcessEditor::busyFails = true;
+        } else {
+            // As the registry answers for a class nobody registered (an
+            // earlier test may have registered one under the name).
+            automation::Registry::instance().registerClass(macros::kOutOfProcessProgId, []() -> automation::ObjectPtr {
+                automation::raise(429, "Registry", "ActiveX component can't create object");
+            });
         }
         toolBoxServices->messages.clear();
         Settings::RunOutOfProcess(true);
@@ -494,16 +514,184 @@ namespace {
 
 // The sample event macros, copied into a private macro folder, against a
 // project of the model: each runs on its events and sees their arguments.
-TEST_F(Facility, TheSampleEventMacrosStampLogAndRefuseASave) {
-    QDir().mkpath(QString::fromStdString(root + "/macros/macros"));
-    for (const char* name : {"Stamp.ksm", "CheckSave.ksm", "LogRenames.ksm"})
-        ASSERT_TRUE(QFile::copy(KS_SAMPLES_DIR "/macros/" + QString(name),
-                                QString::fromStdString(root + "/macros/macros/" + name)));
+// A fresh user's settings name the folders beside the programs, which the
+// build fills with the samples: every tool of the sample sets finds its file
+// there, the program tool a program of the suite.
+TEST_F(Facility, EverySampleToolFindsItsFileInTheDefaultFolders) {
+    App::setPath(std::string(KS_BIN_DIR));
+    profile::DeleteSetting(Settings::kAppName, "Settings");
+    Settings::LoadSettings();
+    EXPECT_EQ(Settings::MacroPath(), KS_BIN_DIR "/macros");
+    EXPECT_EQ(Settings::ToolsetPath(), KS_BIN_DIR "/toolsets");
+    ASSERT_TRUE(QFile::exists(QString::fromStdString(Settings::DefaultToolset())));
     auto connect = start();
     ASSERT_TRUE(connect);
-    auto tools = CVBHTools::create();
-    ASSERT_TRUE(tools->Load(KS_SAMPLES_DIR "/toolsets/events.kst"));
-    connect->SetEventTools(tools);
+    std::vector<std::string> found;
+    for (const char* set : {"default.kst", "events.kst"}) {
+        auto tools = CVBHTools::create();
+        ASSERT_TRUE(tools->Load(Settings::ToolsetPath() + "/" + set));
+        for (int32_t i = 1; i <= tools->Count(); ++i) {
+            CVBHToolPtr tool = tools->Item(Variant(i));
+            if (tool->FileName.empty()) continue;
+            const std::string path = connect->ResolveInMacroPath(tool->FileName);
+            EXPECT_FALSE(path.empty()) << tool->Description << ": " << tool->FileName;
+            found.push_back(QFileInfo(QString::fromStdString(path)).canonicalFilePath().toStdString());
+        }
+    }
+    const std::string bin = QFileInfo(KS_BIN_DIR).canonicalFilePath().toStdString();
+    EXPECT_EQ(found, (std::vector<std::string>{bin + "/VBHLVTSM", bin + "/macros/FormatProc.ksm", bin + "/macros/Samples.html",
+                                               bin + "/macros/ReadMe.txt", bin + "/macros/Stamp.ksm",
+                                               bin + "/macros/CheckSave.ksm", bin + "/macros/LogRenames.ksm"}));
+}
+
+// A fresh user: the shell writes its add-in list, the add-in connects,
+// the tool box shows the default tool set from the folder beside the
+// programs, and each of its tools does what samples/ReadMe.txt says.
+TEST_F(Facility, AFreshUserGetsTheSampleToolBoxAndEveryToolWorks) {
+    QFile::remove(QString::fromStdString(root + "/windows/vbaddin.ini"));
+    ASSERT_TRUE(ideshell::writeAddInListIfMissing());
+    App::setPath(std::string(KS_BIN_DIR));
+    profile::DeleteSetting(Settings::kAppName, "Settings");
+    Settings::LoadSettings();
+    toolBoxServices->recordOnly = true;
+    ASSERT_TRUE(window->openProject(KS_SAMPLES_DIR "/Sample/Sample.vbp"));
+    auto connect = start();
+    ASSERT_TRUE(connect);
+    EXPECT_FALSE(vbe->Addins()->Item(Variant("UseTrace.Connect"))->Connect());
+    auto box = connect->ToolBoxDocument();
+    ASSERT_TRUE(box && box->form());
+    const std::string bin = QFileInfo(KS_BIN_DIR).canonicalFilePath().toStdString();
+    auto canonical = [](const std::string& line) {
+        const std::size_t space = line.find(' ');
+        return line.substr(0, space + 1) +
+               QFileInfo(QString::fromStdString(line.substr(space + 1))).canonicalFilePath().toStdString();
+    };
+    struct Case {
+        const char* tip;
+        std::string started;   // what the tool set off, "" for nothing outside
+        const char* message;   // the start of the message it gave, "" for none
+    };
+    const std::vector<Case> cases = {
+        {"Tool Set Manager", "start " + bin + "/VBHLVTSM", ""},
+        {"Where Used", "", "'UseTrace.Connect' could not be loaded."},  // the browser is not installed here
+        // Without a code window the macro says what it needs.
+        {"Format Procedure", "", "There must be an active code pane to run this macro."},
+        {"Sample Help", "help " + bin + "/macros/Samples.html", ""},
+        {"Read Me", "text " + bin + "/macros/ReadMe.txt", ""},
+    };
+    for (const Case& c : cases) {
+        dobMainForm* f = box->form();
+        int index = -1;
+        for (int i = 0; i < f->imgToolCount(); ++i)
+            if (f->imgTool(i)->ToolTipText() == c.tip && !f->imgTool(i)->isHidden()) index = i;
+        ASSERT_GE(index, 0) << c.tip;
+        toolBoxServices->started.clear();
+        toolBoxServices->messages.clear();
+        prompter->shown.clear();
+        QTest::mouseClick(f->imgTool(index), Qt::LeftButton);
+        waitFor(50);
+        std::vector<std::string> started;
+        for (const auto& line : toolBoxServices->started) started.push_back(canonical(line));
+        EXPECT_EQ(started, c.started.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.started}) << c.tip;
+        // What the user was told, by the tool box or by the IDE.
+        std::vector<std::string> told = toolBoxServices->messages;
+        for (const auto& shown : prompter->shown) told.push_back(shown.text);
+        if (*c.message) {
+            ASSERT_EQ(told.size(), 1u) << c.tip;
+            EXPECT_EQ(told[0].rfind(c.message, 0), 0u) << told[0];
+        } else {
+            EXPECT_TRUE(told.empty()) << c.tip << ": " << told[0];
+        }
+    }
+    // With the cursor in a procedure of a code window, Format Procedure indents it.
+    auto code = vbe->VBProjects()->Item(Variant(1))->VBComponents()->Add(ide::vbext_ct_StdModule)->CodeModule();
+    code->InsertLines(1, "Sub A()\r\nIf x Then\r\ny = 1\r\nEnd If\r\nEnd Sub");
+    code->CodePane()->Show();
+    code->CodePane()->SetSelection(3, 1, 3, 1);
+    toolBoxServices->messages.clear();
+    prompter->shown.clear();
+    for (int i = 0; i < box->form()->imgToolCount(); ++i)
+        if (box->form()->imgTool(i)->ToolTipText() == "Format Procedure" && !box->form()->imgTool(i)->isHidden())
+            QTest::mouseClick(box->form()->imgTool(i), Qt::LeftButton);
+    waitFor(50);
+    EXPECT_EQ(code->Lines(1, code->CountOfLines()), "Sub A()\r\n    If x Then\r\n        y = 1\r\n    End If\r\nEnd Sub");
+    EXPECT_TRUE(toolBoxServices->messages.empty() && prompter->shown.empty());
+    if (const char* shot = std::getenv("FIRSTRUN_SCREENSHOT")) {
+        window->resize(1200, 900);
+        window->show();
+        waitFor(300);
+        window->grab().save(shot);
+        ideshell::AddInManager manager(vbe->Addins(), window.get());
+        manager.show();
+        waitFor(100);
+        manager.grab().save(QString(shot) + "-addins.png");
+    }
+}
+
+// The shell's own commands go through the model, so the sample event
+// macros answer them as they answer the IDE's: command, event, effect.
+TEST_F(Facility, TheShellsCommandsSetOffTheSampleEventMacros) {
+    QDir().mkpath(QString::fromStdString(root + "/Sample/Forms"));
+    for (const char* name : {"Sample.vbp", "mMain.bas", "CCustomer.cls", "Forms/frmMain.frm"})
+        ASSERT_TRUE(QFile::copy(KS_SAMPLES_DIR "/Sample/" + QString(name), QString::fromStdString(root + "/Sample/" + name)));
+    auto connect = startWithSampleEventMacros();
+    ASSERT_TRUE(connect);
+    ASSERT_TRUE(window->openProject(QString::fromStdString(root + "/Sample/Sample.vbp")));
+    auto project = vbe->VBProjects()->Item(Variant(1));
+    window->setNameAsker([](const std::string&, const std::string&) { return std::optional<std::string>("Renamed"); });
+    write("Extra.bas", "Attribute VB_Name = \"Extra\"\r\nSub X()\r\nEnd Sub\r\n");
+    prompter->openAnswer = root + "/Extra.bas";
+    prompter->saveAnswer = root + "/Sample/Renamed.bas";
+    const std::string today = QDate::currentDate().toString("yyyy-MM-dd").toStdString();
+    auto firstLine = [&](const char* name) { return project->VBComponents()->Item(Variant(name))->CodeModule()->Lines(1, 1); };
+    auto mark = [&](bool on) {
+        auto code = project->VBComponents()->Item(Variant("Renamed"))->CodeModule();
+        if (on) code->InsertLines(2, "' DO NOT SAVE");
+        else code->DeleteLines(2, 1);
+    };
+    struct Case {
+        const char* bar;
+        const char* caption;
+        const char* event;  // what the macro hears
+        std::function<void()> before;
+        std::function<bool()> effect;
+    };
+    const std::vector<Case> cases = {
+        {"Project", "Add &Module", "Components_ItemAdded (Stamp)", [] {},
+         [&] { return firstLine("Module1") == "' Module1: written by Sample on " + today; }},
+        {"Project", "Add F&ile...", "Components_ItemAdded, File_AfterAddFile (Stamp)", [] {},
+         [&] { return firstLine("Extra") == "' Extra: written by Sample on " + today; }},
+        {"Project", "Re&name...", "Components_ItemRenamed (LogRenames)",
+         [&] { vbe->setSelectedVBComponent(project->VBComponents()->Item(Variant("Module1"))); },
+         [&] { return read("macros/renames.log") == "Components_ItemRenamed: Module1 -> Renamed\r\n"; }},
+        {"File", "Save F&ile", "File_RequestWriteFile (CheckSave refuses)", [&] { mark(true); },
+         [&] { return !QFile::exists(QString::fromStdString(root + "/Sample/Renamed.bas")); }},
+        {"File", "Save F&ile", "File_RequestWriteFile, File_AfterWriteFile (CheckSave)", [&] { mark(false); },
+         [&] {
+             return QFile::exists(QString::fromStdString(root + "/Sample/Renamed.bas")) &&
+                    connect->StatusDocument()->Message() == "Check Before Save complete";
+         }},
+        {"File", "Save File &As...", "File_AfterChangeFileName (LogRenames)",
+         [&] { prompter->saveAnswer = root + "/Sample/Other.bas"; },
+         [&] {
+             return read("macros/renames.log") == "Components_ItemRenamed: Module1 -> Renamed\r\nFile_AfterChangeFileName: " +
+                                                      root + "/Sample/Renamed.bas -> " + root + "/Sample/Other.bas\r\n";
+         }},
+    };
+    for (const Case& c : cases) {
+        c.before();
+        auto control = vbe->CommandBars()->Item(Variant(c.bar))->Controls()->Item(Variant(c.caption));
+        QAction* action = window->actionOf(control);
+        ASSERT_TRUE(action && action->isEnabled()) << c.caption;
+        action->trigger();
+        EXPECT_TRUE(c.effect()) << c.caption << ": " << c.event << "\n" << read("macros/renames.log");
+    }
+    EXPECT_TRUE(prompter->shown.empty()) << prompter->shown[0].text;
+}
+
+TEST_F(Facility, TheSampleEventMacrosStampLogAndRefuseASave) {
+    auto connect = startWithSampleEventMacros();
+    ASSERT_TRUE(connect);
     auto project = vbe->VBProjects()->Add("Project1");
 
     // A new component gets its header, with the tool's command argument.

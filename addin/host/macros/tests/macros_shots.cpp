@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
     profile::SaveSetting(ConnectText::kShellApplication, ConnectText::kShellSection, ConnectText::kSplashKey, "100");
     profile::WritePrivateProfileString("Add-Ins32", ConnectText::kProgId, "1", "vbaddin.ini");
     Settings::LoadSettings();
-    Settings::MacroPath(KS_SAMPLES_DIR);
+    Settings::MacroPath(KS_SAMPLES_DIR "/macros");
     Settings::ToolsetPath(KS_SAMPLES_DIR "/toolsets");
     Settings::DefaultToolset(KS_SAMPLES_DIR "/toolsets/default.kst");
     registerConnectClasses();

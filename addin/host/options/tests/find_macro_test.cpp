@@ -3,8 +3,10 @@
 #include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTreeWidget>
 
@@ -91,12 +93,12 @@ protected:
     void filter(frmFindMacro& f, const char* tool, const char* toolSet, bool ok = true) {
         services_->scripts.push_back([=](QDialog& d) {
             auto& filter = static_cast<frmFilter&>(d);
-            if (!tool) click(filter.chkLookInToolDescription());
-            else filter.cboTool()->setEditText(tool);
-            if (toolSet) {
+            // The dialog opens on the active filter: each box is clicked only where it must change.
+            if (filter.chkLookInToolDescription()->isChecked() != (tool != nullptr)) click(filter.chkLookInToolDescription());
+            if (tool) filter.cboTool()->setEditText(tool);
+            if (filter.chkLookInToolSetDescription()->isChecked() != (toolSet != nullptr))
                 click(filter.chkLookInToolSetDescription());
-                filter.cboToolSet()->setEditText(toolSet);
-            }
+            if (toolSet) filter.cboToolSet()->setEditText(toolSet);
             click(ok ? filter.cmdOK() : filter.cmdCancel());
         });
         click(f.cmdFilter());
@@ -215,10 +217,51 @@ TEST_F(FindMacroTest, FiltersWithAndWithoutPatternsAndKeepsTheirHistories) {
     EXPECT_EQ(profile::GetAllSettings(Settings::kAppName, "Find Filter").front().first, "Left");
 }
 
+// Columns nobody has sized show their headers and texts whole; a tool's
+// file is shown as this system writes paths; Filter opens on the filter of
+// the list, ready for typing.
+TEST_F(FindMacroTest, ColumnsShowTheirTextsWholeAndFilterOpensOnTheActiveFilter) {
+    writeFixtureSet(folder_ + "/long.kst", "A tool set with a rather long description of its own",
+                    {{"A tool whose description goes on and on", 2, "macros\\deep\\folder\\of\\the\\tool.ksm"}},
+                    redSquare());
+    findMacro([&](frmFindMacro& f) {
+        QTreeWidget* list = f.lvwTools();
+        const QStringList headers = {"Tool description", "Tool set description", "Tool file name", "Tool set file name"};
+        const QFontMetrics metrics(list->font());
+        for (int c = 0; c < 4; ++c) {
+            EXPECT_EQ(list->headerItem()->text(c), headers[c]);
+            EXPECT_GE(list->header()->sectionSize(c), list->header()->sectionSizeHint(c)) << c;
+            for (int row = 0; row < list->topLevelItemCount(); ++row) {
+                const QTreeWidgetItem* item = list->topLevelItem(row);
+                const int icon = c == 0 ? list->iconSize().width() : 0;
+                EXPECT_GT(list->header()->sectionSize(c), metrics.horizontalAdvance(item->text(c)) + icon)
+                    << item->text(c).toStdString();
+            }
+        }
+        const auto found = list->findItems("A tool whose description goes on and on", Qt::MatchExactly, 0);
+        ASSERT_EQ(found.size(), 1);
+        EXPECT_EQ(found[0]->text(2), "macros/deep/folder/of/the/tool.ksm");
+
+        filter(f, "zap", "ext*");
+        services_->scripts.push_back([](QDialog& d) {
+            auto& filter = static_cast<frmFilter&>(d);
+            EXPECT_EQ(filter.cboTool()->currentText(), "zap");
+            EXPECT_TRUE(filter.chkLookInToolSetDescription()->isChecked());
+            EXPECT_EQ(filter.cboToolSet()->currentText(), "ext*");
+            QWidget* focus = filter.focusWidget();
+            EXPECT_TRUE(focus == filter.cboTool() || focus == filter.cboTool()->lineEdit());
+            click(filter.cmdCancel());
+        });
+        click(f.cmdFilter());
+        click(f.cmdCancel());
+    });
+}
+
 TEST_F(FindMacroTest, ColumnChoiceAndWidthsComeBack) {
     findMacro([&](frmFindMacro& f) {
-        EXPECT_EQ(f.columnWidth(frmFindMacro::ToolDescription), 2160);
-        EXPECT_EQ(f.columnWidth(frmFindMacro::ToolFileName), 1440);
+        EXPECT_GE(f.columnWidth(frmFindMacro::ToolDescription), 2160);
+        EXPECT_GE(f.columnWidth(frmFindMacro::ToolFileName), 1440);
+        const long toolSetFileName = f.columnWidth(frmFindMacro::ToolSetFileName);
         f.lvwTools()->header()->resizeSection(frmFindMacro::ToolDescription, 200);
         f.lvwTools()->header()->resizeSection(frmFindMacro::ToolFileName, 90);
         showColumns(f, [](frmShowColumns& c) {
@@ -234,7 +277,7 @@ TEST_F(FindMacroTest, ColumnChoiceAndWidthsComeBack) {
             click(c.chkToolSetFileName());
             click(c.cmdCancel());
         });
-        EXPECT_EQ(f.columnWidth(frmFindMacro::ToolSetFileName), 1440);
+        EXPECT_EQ(f.columnWidth(frmFindMacro::ToolSetFileName), toolSetFileName);
         click(f.cmdCancel());
     });
     EXPECT_EQ(profile::GetSetting(Settings::kAppName, "Find Macro", "Show Tool File Name"), "False");
@@ -263,10 +306,11 @@ TEST_F(FindMacroTest, BadStoredWidthsAndFlagsKeepTheirDefaults) {
     };
     for (const auto& [key, value] : stored) profile::SaveSetting(Settings::kAppName, "Find Macro", key, value);
     findMacro([&](frmFindMacro& f) {
-        EXPECT_EQ(f.columnWidth(frmFindMacro::ToolDescription), 2160);
-        EXPECT_EQ(f.columnWidth(frmFindMacro::ToolSetDescription), 1440);
+        // Not stored: at least the default, and wide enough for the texts.
+        EXPECT_GE(f.columnWidth(frmFindMacro::ToolDescription), 2160);
+        EXPECT_GE(f.columnWidth(frmFindMacro::ToolSetDescription), 1440);
         EXPECT_EQ(f.columnWidth(frmFindMacro::ToolFileName), 2880);
-        EXPECT_EQ(f.columnWidth(frmFindMacro::ToolSetFileName), 1440);
+        EXPECT_GE(f.columnWidth(frmFindMacro::ToolSetFileName), 1440);
         EXPECT_FALSE(f.chkLoadSelectedToolSetOfSele()->isChecked());
         click(f.cmdCancel());
     });

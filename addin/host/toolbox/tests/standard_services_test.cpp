@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFontInfo>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -79,6 +80,8 @@ TEST(StandardServices, WithoutAnEditorTextFilesOpenInATextWindow) {
     EXPECT_EQ(window->toPlainText(), QString::fromUtf8("café\nline 2"));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("ReadMe.txt"));
     EXPECT_TRUE(window->isReadOnly());
+    // Text files line up in columns, as they were written.
+    EXPECT_TRUE(QFontInfo(window->font()).fixedPitch()) << window->font().family().toStdString();
     window->close();
     EXPECT_EQ(raisedNumber([&] { services.openTextFile(nullptr, file + ".gone"); }), 53);
 }

@@ -47,7 +47,7 @@ TEST(ToolBoxPopUp, HelpAndEditCaptionsFollowWhatWasRightClicked) {
     const Case cases[] = {
         {f, "Help with VB Halvornex", "Edit Macro ...", false},
         {f->imgTool(1), "Help with VB Halvornex", "Edit Macro ...", false},
-        {f->imgTool(6), "Help with Notepad", "Edit Macro ...", false},
+        {f->imgTool(6), "Help with Tool Set Manager", "Edit Macro ...", false},
         {f->imgTool(8), "Help with Format Procedure", "Edit: Format Procedure ...", true},
     };
     for (const Case& c : cases) {
@@ -214,14 +214,14 @@ TEST(ToolBoxActions, HelpForAToolGoesBackToTheCodePaneAndShowsItsHelpText) {
 TEST(ToolBoxActions, EditMacroOpensTheResolvedFileOrSaysItWasNotFound) {
     ToolBoxSandbox sandbox;
     dobMainPtr box = sandbox.makeToolBox(400, 100);
-    box->imgTool_MouseDown(8, 2);  // Format Procedure: macros\FormatProc.ksm
+    box->imgTool_MouseDown(8, 2);  // Format Procedure: FormatProc.ksm
     box->form()->mnuToolPopUp()->hide();
     box->form()->mnuEditMacro()->trigger();
     ASSERT_EQ(sandbox.services->messages.size(), 1u);
-    EXPECT_EQ(sandbox.services->messages[0].text, "Error attempting to edit macro: \r\nmacros\\FormatProc.ksm\r\n\r\n");
+    EXPECT_EQ(sandbox.services->messages[0].text, "Error attempting to edit macro: \r\nFormatProc.ksm\r\n\r\n");
     EXPECT_EQ(sandbox.services->messages[0].style, kMsgExclamation);
 
-    const std::string path = sandbox.writeFile("macros/macros/FormatProc.ksm");
+    const std::string path = sandbox.writeFile("macros/FormatProc.ksm");
     box->form()->mnuEditMacro()->trigger();
     EXPECT_EQ(sandbox.host->calls, (std::vector<std::string>{"EditInProcess " + path}));
 }
@@ -266,14 +266,14 @@ TEST(ToolBoxActions, OptionsReloadWhenTheFoldersChangeAndSwitchTheOutOfProcessEd
 
 TEST(ToolBoxActions, FindMacroRunsTheChosenToolLoadingItsSetOnlyWhenAsked) {
     ToolBoxSandbox sandbox;
-    sandbox.writeFile("macros/macros/Stamp.ksm");
+    sandbox.writeFile("macros/Stamp.ksm");
     dobMainPtr box = sandbox.makeToolBox(400, 100);
     const std::string events = sandbox.toolsets + "/events.kst";
     sandbox.host->found = ToolBoxConnector::FoundMacro{"Stamp New Files", events, false};
     box->form()->mnuFindMacro()->trigger();
     EXPECT_EQ(box->CurrentToolSet(), sandbox.toolsets + "/default.kst");
     ASSERT_EQ(sandbox.host->calls.size(), 1u);
-    EXPECT_EQ(sandbox.host->calls[0], "RunMacroInProcess " + sandbox.macros + "/macros/Stamp.ksm|1|Author:=Sample");
+    EXPECT_EQ(sandbox.host->calls[0], "RunMacroInProcess " + sandbox.macros + "/Stamp.ksm|1|Author:=Sample");
 
     sandbox.host->found->loadToolSet = true;
     box->form()->mnuFindMacro()->trigger();

@@ -98,49 +98,56 @@ constexpr int32_t bit(int n) { return int32_t(1) << n; }
 }  // namespace
 
 bool writeSampleToolSets(const std::string& folder, std::string* error) {
+    // File names are looked for in the macro folder; the program sits in the
+    // folder above it, where the build puts every program of the suite.
     std::vector<ToolSpec> everyKind = {
-        {"Notepad", CVBHTool::Program, "notepad.exe", "", "", kInToolBar, 0,
-         rtf("\\pard\\b\\f0\\fs20 Notepad\\b0  opens a \\cf1 plain text\\cf0  editor.\\par\r\n\\pard" +
-             std::string(kBulletDefinition) + bullet("Starts at once") + bullet("Does not wait for the editor") +
-             "\\pard\\par"),
+        {"Tool Set Manager", CVBHTool::Program, "..\\VBHLVTSM", "", "", kInToolBar, 0,
+         rtf("\\pard\\b\\f0\\fs20 Tool Set Manager\\b0  opens the \\cf1 tool sets\\cf0  for editing.\\par\r\n\\pard" +
+             std::string(kBulletDefinition) + bullet("Add, change and arrange the tools of a set") +
+             bullet("Write each tool's help and pick its button image") + bullet("Print a report of a set") +
+             "\\pard The tool box goes on at once; reload the set from its menu after saving.\\par"),
          0, QColor(0, 0, 160)},
         {"Where Used", CVBHTool::AddIn, "", "UseTrace.Connect", "", kInToolBar, 0,
          rtf("\\pard\\qc\\b\\f0\\fs24 Where Used\\b0\\fs20\\par\r\n\\pard\\li360\\ri360 Lists every use of the "
-             "identifier under the cursor; double-click a row to go there.\\par"),
+             "identifier under the cursor; double-click a row to go there. Needs the add-in "
+             "\\i UseTrace.Connect\\i0 : the Add-In Manager says whether it is installed.\\par"),
          2, QColor(0, 128, 0)},
-        {"Format Procedure", CVBHTool::Macro, "macros\\FormatProc.ksm", "", "Indent:=4,Comments", kInToolBar, 0,
-         rtf("\\pard\\f0\\fs20 Runs \\f2 FormatProc.ksm\\f0  with:\\par\r\n\\pard\\tx1440\\tqr\\tx4320 "
-             "Indent\\tab 4\\tab spaces\\par\r\n\\pard\\i Comments\\i0  are kept in place.\\par"),
+        {"Format Procedure", CVBHTool::Macro, "FormatProc.ksm", "", "Indent:=4,Comments", kInToolBar, 0,
+         rtf("\\pard\\f0\\fs20 Formats the procedure at the cursor with the macro \\f2 FormatProc.ksm\\f0 :\\par\r\n"
+             "\\pard\\tx1440 Indent\\tab 4 spaces a level\\par\r\n\\pard\\tx1440 Comments\\tab kept where they are\\par\r\n"
+             "\\pard\\i Put the cursor inside a procedure of a code window first.\\i0\\par"),
          1, QColor(128, 0, 0)},
         {"Separator 1", CVBHTool::Separator, "", "", "", kInToolBar, 0, "", -1, QColor()},
-        {"VB Help", CVBHTool::HelpFile, "help\\VB5.HLP", "", "", kInToolBar, 0,
-         rtf("\\pard\\f0\\fs20 Opens the \\ul Visual Basic\\ulnone  help file. Press F1 in the code window for "
-             "help on a keyword.\\par"),
+        {"Sample Help", CVBHTool::HelpFile, "Samples.html", "", "", kInToolBar, 0,
+         rtf("\\pard\\f0\\fs20 Opens the \\ul help page\\ulnone  of the sample tools and macros in a help "
+             "window.\\par"),
          2, QColor(160, 160, 0)},
-        {"Read Me", CVBHTool::TextFile, "ReadMe.txt", "", "", 0, 0, "Opens ReadMe.txt in Notepad.", 0,
-         QColor(0, 128, 128)},
+        {"Read Me", CVBHTool::TextFile, "ReadMe.txt", "", "", kInToolBar, 0,
+         "Opens ReadMe.txt, which tells how to set off each sample tool and macro.", 0, QColor(0, 128, 128)},
     };
     std::vector<ToolSpec> eventTools = {
-        {"Stamp New Files", CVBHTool::Macro, "macros\\Stamp.ksm", "", "Author:=Sample", kInToolBar,
+        {"Stamp New Files", CVBHTool::Macro, "Stamp.ksm", "", "Author:=Sample", kInToolBar,
          bit(0) | bit(17),
          rtf("\\pard\\f0\\fs20 Runs when a file or a component is added (\\i File_AfterAddFile\\i0 , "
              "\\i Components_ItemAdded\\i0 ) and writes a header comment.\\par"),
          0, QColor(96, 0, 128)},
-        {"Check Before Save", CVBHTool::Macro, "macros\\CheckSave.ksm", "", "", kInToolBar | kOutOfProcess,
+        {"Check Before Save", CVBHTool::Macro, "CheckSave.ksm", "", "", kInToolBar | kOutOfProcess,
          bit(8) | bit(4),
-         rtf("\\pard\\f0\\fs20 Runs before and after a file is written. Sets \\b Cancel\\b0  to keep a file "
-             "with \\strike errors\\strike0  from being saved.\\par\r\n\\pard\\cf2 Needs H\\dn4 2\\up0 O and "
-             "E = mc\\super 2\\nosupersub .\\cf0\\par"),
+         rtf("\\pard\\f0\\fs20 Runs before and after a file is written. While a module holds the line "
+             "\\f2 ' DO NOT SAVE\\f0 , it sets \\b Cancel\\b0  and nothing is written.\\par\r\n\\pard\\cf2 Remove the "
+             "line and save again.\\cf0\\par"),
          1, QColor(192, 0, 0)},
-        {"Log Renames", CVBHTool::Macro, "macros\\LogRenames.ksm", "", "", 0,
-         bit(1) | bit(15) | bit(20) | bit(25), "Logs every renamed file, control, component and project.", -1,
+        {"Log Renames", CVBHTool::Macro, "LogRenames.ksm", "", "", 0,
+         bit(1) | bit(15) | bit(20) | bit(25),
+         "Appends every renamed file, control, component and project to renames.log in the macro folder.", -1,
          QColor()},
     };
     std::string sep = folder.empty() || folder.back() == '/' ? "" : "/";
     return saveSet(folder + sep + "default.kst", "Sample Tools",
-                   rtf("\\pard\\f0\\fs20 One tool of \\b every kind\\b0 : program, add-in, macro, help file and "
-                       "text file, with a separator.\\par"),
+                   rtf("\\pard\\f0\\fs20 One tool of \\b every kind\\b0 : a program, an add-in, a macro, a help "
+                       "file and a text file, with a separator.\\par"),
                    everyKind, error) &&
            saveSet(folder + sep + "events.kst", "Event Macros",
-                   rtf("\\pard\\f0\\fs20 Macros that run on \\cf1 IDE events\\cf0 .\\par"), eventTools, error);
+                   rtf("\\pard\\f0\\fs20 Macros that run on \\cf1 IDE events\\cf0 : adding, saving and renaming "
+                       "files and components.\\par"), eventTools, error);
 }
