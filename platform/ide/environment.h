@@ -163,6 +163,20 @@ private:
 
 class Addins;
 
+// The IDE's add-in connection interface. An add-in class that implements it
+// is connected, told of start-up, updates and disconnection through it, so
+// these calls stay out of the members a macro reaches by name; any other
+// add-in class is called by member name.
+class IDTExtensibility {
+public:
+    virtual ~IDTExtensibility() = default;
+    virtual void OnConnection(const std::shared_ptr<VBE>& application, int connectMode,
+                              const automation::ObjectPtr& addInInst) = 0;
+    virtual void OnDisconnection(int removeMode) = 0;
+    virtual void OnStartupComplete() = 0;
+    virtual void OnAddInsUpdate() = 0;
+};
+
 class AddIn : public automation::Object {
 public:
     const automation::ClassInfo& classInfo() const override;

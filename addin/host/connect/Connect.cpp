@@ -405,6 +405,8 @@ void Connect::StopInProcessMacro() {
 
 void Connect::RunMacroInProcess(const std::string& path, int16_t mode, const std::string& commandLine) {
     if (!macros_) noMacroEngine();
+    // The macro may disconnect the add-in: this object outlives the run.
+    const std::shared_ptr<Connect> keep = self();
     macros_->RunMacro(path, mode, commandLine);
 }
 
@@ -518,20 +520,6 @@ const automation::ClassInfo& Connect::classInfo() const {
                     })
             .method("Hide", [](T& c, Args&) { c.Hide(); return Variant(); })
             .method("Show", [](T& c, Args&) { c.Show(); return Variant(); })
-            .method("OnConnection",
-                    [](T& c, Args& a) {
-                        auto vbe = std::dynamic_pointer_cast<ide::VBE>(a.get(0).toObject());
-                        if (!vbe) automation::raise(5, kSource, "OnConnection needs the IDE's root object");
-                        c.OnConnection(vbe, a.get(1).toLong(), a.has(2) ? a.get(2).toObject() : nullptr);
-                        return Variant();
-                    })
-            .method("OnStartupComplete", [](T& c, Args&) { c.OnStartupComplete(); return Variant(); })
-            .method("OnDisconnection",
-                    [](T& c, Args& a) {
-                        c.OnDisconnection(a.has(0) ? a.get(0).toLong() : 0);
-                        return Variant();
-                    })
-            .method("OnAddInsUpdate", [](T& c, Args&) { c.OnAddInsUpdate(); return Variant(); })
             .build();
     return info;
 }

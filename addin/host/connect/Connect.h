@@ -50,17 +50,25 @@ namespace options {
 class frmDirSel;
 }
 
-class Connect : public automation::Object, public ToolBoxConnector, public FindMacroConnector {
+// By name, macros reach only the public interface (MacroHelp,
+// ComponentsHandler_ItemActivated, Hide, Show); the IDE connects and
+// disconnects the add-in through its connection interface.
+class Connect : public automation::Object,
+                public ide::IDTExtensibility,
+                public ToolBoxConnector,
+                public FindMacroConnector {
 public:
     Connect();
     ~Connect() override;
     const automation::ClassInfo& classInfo() const override;
 
     // IDTExtensibility.
-    void OnConnection(const ide::VBEPtr& application, int connectMode, const automation::ObjectPtr& addInInst);
-    void OnStartupComplete();
-    void OnDisconnection(int removeMode);
-    void OnAddInsUpdate() {}
+    void OnConnection(const ide::VBEPtr& application, int connectMode, const automation::ObjectPtr& addInInst) override;
+    void OnStartupComplete() override;
+    // A disconnection while an in-process macro runs or stands paused stops
+    // the run; the macro editor goes once the interpreter has returned.
+    void OnDisconnection(int removeMode) override;
+    void OnAddInsUpdate() override {}
 
     // _Connect.
     automation::ObjectPtr MacroHelp() const;

@@ -4,11 +4,13 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QThread>
+#include <QTimer>
 
 #include "Connect.h"
 #include "Settings.h"
 #include "automation/error.h"
 #include "automation/registry.h"
+#include "basic/console_prompter.h"
 #include "basic/engine.h"
 #include "dobMain.h"
 #include "fs/winpath.h"
@@ -118,7 +120,7 @@ InProcessMacroFacility::~InProcessMacroFacility() {
         QuitOutOfProcess();
     } catch (const std::exception&) {
     }
-    form_.reset();
+    frmMacroEditor::Retire(std::move(form_));
 }
 
 // ------------------------------------------------------------- start-up
@@ -150,10 +152,10 @@ void InProcessMacroFacility::ScheduleAutoexec() {
 
 void InProcessMacroFacility::DestroyEditor() {
     if (!form_) return;
-    form_->Connector(nullptr);
-    form_->Unload();
     if (helper_) helper_->MacroEditor()->setInProcEditor(nullptr);
-    form_.reset();
+    // A macro that disconnects the add-in runs on this form: its run stops
+    // and the form goes once the interpreter has returned.
+    frmMacroEditor::Retire(std::move(form_));
 }
 
 void InProcessMacroFacility::ReleaseHelper() {
@@ -192,7 +194,9 @@ namespace {
 
 void InProcessMacroFacility::RunMacro(const std::string& path, int16_t mode, const std::string& commandLine) {
     if (!form_) noEditor();
-    form_->RunMacro(path, mode, commandLine);
+    // The run may disconnect the add-in and with it this facility.
+    const std::shared_ptr<frmMacroEditor> form = form_;
+    form->RunMacro(path, mode, commandLine);
 }
 
 void InProcessMacroFacility::ShowEditor() {
@@ -209,24 +213,39 @@ std::optional<basic::RunError> InProcessMacroFacility::RunFromCommandLine(
     const std::string& path, const std::string& commandLine, std::function<void(std::string_view)> debugSink,
     std::shared_ptr<basic::Prompter> prompter) {
     if (!form_) noEditor();
-    form_->SBP()->setPrompter(std::move(prompter));
+    // The run may disconnect the add-in and with it this facility.
+    const std::shared_ptr<frmMacroEditor> form = form_;
+    form->SBP()->setPrompter(std::move(prompter));
     std::optional<basic::RunError> error;
-    form_->SBP()->setDebugSink(std::move(debugSink));
-    form_->setErrorHandler([&error](const std::string& file, int line, const std::string& text) {
+    form->SBP()->setDebugSink(std::move(debugSink));
+    form->setErrorHandler([&error](const std::string& file, int line, const std::string& text) {
         if (!error) error = basic::RunError{file, line, 0, text};
+    });
+    // Nobody can resume a run that stands still here: a Stop ends it.
+    int stoppedAt = 0;
+    form->setPauseHandler([&stoppedAt, weak = std::weak_ptr<frmMacroEditor>(form)](int line) {
+        if (stoppedAt == 0) stoppedAt = line;
+        // Stopped from the event loop the pause turns: the pause has begun by then.
+        QTimer::singleShot(0, [weak] {
+            if (auto f = weak.lock()) f->Run(false);
+        });
     });
     struct Restore {
         frmMacroEditor& form;
         ~Restore() {
             form.setErrorHandler(nullptr);
+            form.setPauseHandler(nullptr);
+            if (!form.SBP()) return;
             form.SBP()->setDebugSink(nullptr);
             form.SBP()->setPrompter(prompter);
         }
         std::shared_ptr<basic::Prompter> prompter;
-    } restore{*form_, prompter_};
+    } restore{*form, prompter_};
     // The start-up macro keeps its place before anything the user runs.
-    if (form_->tmrAutoexec()->isActive()) form_->tmrAutoexec_Timer();
-    form_->RunMacro(path, Settings::MacroMode(), commandLine);
+    if (form->tmrAutoexec() && form->tmrAutoexec()->isActive()) form->tmrAutoexec_Timer();
+    stoppedAt = 0;  // the start-up macro ends quietly, a Stop as any failure
+    form->RunMacro(path, Settings::MacroMode(), commandLine);
+    if (!error && stoppedAt) error = basic::RunError{path, stoppedAt, 0, basic::kStopEndsUnattendedRun};
     return error;
 }
 

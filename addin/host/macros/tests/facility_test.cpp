@@ -681,3 +681,92 @@ TEST_F(Facility, TheSampleFormatMacroFormatsTheProcedureAtTheCursorAndIsStable) 
 }
 
 }  // namespace
+
+// A macro that takes its own add-in down, by each way a macro or the user
+// has: the run stops where it is, and the editor it ran on goes once the
+// interpreter has returned.
+TEST_F(Facility, AMacroThatDisconnectsItsOwnAddInStopsAndTheEditorGoesAfterTheRun) {
+    const std::string list = root + "/windows/vbaddin.ini";
+    struct Case {
+        const char* name;
+        std::string line;             // the statement between the two prints
+        std::function<void()> later;  // done by the user while the macro stands paused
+        bool fromEditor;              // run with the editor's Run instead of the start-up timer
+    } cases[] = {
+        {"DisconnectAddIn", "  DisconnectAddIn \"VBHalvornex5.Connect\"", nullptr, false},
+        {"Connect = False", "  VBIDE.Addins(\"VBHalvornex5.Connect\").Connect = False", nullptr, false},
+        {"Update after leaving the list",
+         "  Open \"" + list + "\" For Output As #2\r\n  Print #2, \"[Add-Ins32]\"\r\n  Close #2\r\n  VBIDE.Addins.Update",
+         nullptr, false},
+        {"DisconnectAddIn from the editor", "  DisconnectAddIn \"VBHalvornex5.Connect\"", nullptr, true},
+        {"Add-In Manager while paused", "  Stop",
+         [this] { vbe->Addins()->Item(Variant(std::string(ConnectText::kProgId)))->setConnect(false); }, false},
+        {"shell closed while paused", "  Stop", [this] { window->close(); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(QString::fromStdString(root + "/ran.txt"));
+        profile::WritePrivateProfileString("Add-Ins32", ConnectText::kProgId, "1", "vbaddin.ini");
+        if (!window) window = std::make_unique<ideshell::MainWindow>(vbe);
+        const std::string macro = "Sub Main()\r\n  Open \"" + root + "/ran.txt\" For Append As #1\r\n"
+                                  "  Print #1, \"before\"\r\n  Close #1\r\n" + c.line + "\r\n"
+                                  "  Open \"" + root + "/ran.txt\" For Append As #1\r\n"
+                                  "  Print #1, \"after\"\r\n  Close #1\r\nEnd Sub\r\n";
+        write("macros/Autoexec.ksm", macro);
+        std::weak_ptr<Connect> connect = start();
+        ASSERT_FALSE(connect.expired());
+        std::weak_ptr<frmMacroEditor> form = facilityOf(*connect.lock()).MacroEditorForm();
+        if (c.later) QTimer::singleShot(50, c.later);
+        if (c.fromEditor) {
+            form.lock()->tmrAutoexec()->stop();
+            connect.lock()->EditInProcess(root + "/macros/Autoexec.ksm");
+            QTimer::singleShot(0, [form] { form.lock()->SBP()->runAction()->trigger(); });
+        } else {
+            form.lock()->tmrAutoexec()->setInterval(0);
+            form.lock()->AutoexecMacro();
+        }
+        waitFor(300);
+        EXPECT_EQ(read("ran.txt"), "before\r\n");
+        EXPECT_TRUE(form.expired());
+        EXPECT_TRUE(connect.expired());
+        const auto addIn = vbe->Addins()->Count() ? vbe->Addins()->items().front() : nullptr;
+        EXPECT_TRUE(!addIn || !addIn->Connect());
+        EXPECT_TRUE(prompter->shown.empty());
+        vbe->Addins()->shutdown();
+    }
+}
+
+// The IDE's connection calls are not members a macro can call by name.
+TEST_F(Facility, AMacroReachesOnlyThePublicMembersOfTheAddInObject) {
+    auto connect = start();
+    ASSERT_TRUE(connect);
+    struct Case {
+        const char* call;
+        const char* error;  // "" when it works
+    } cases[] = {
+        {"o.OnDisconnection 0", "Object doesn't support this property or method"},
+        {"o.OnConnection VBIDE, 0, Nothing", "Object doesn't support this property or method"},
+        {"o.OnStartupComplete", "Object doesn't support this property or method"},
+        {"o.OnAddInsUpdate", "Object doesn't support this property or method"},
+        {"o.Hide", ""},
+        {"o.Show", ""},
+        {"If o.MacroHelp Is Nothing Then Err.Raise 5", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        prompter->shown.clear();
+        const std::string tool = write("call.ksm", "Sub Main()\r\n  Set o = VBIDE.Addins(\"VBHalvornex5.Connect\").Object\r\n  " +
+                                                       std::string(c.call) + "\r\nEnd Sub\r\n");
+        connect->RunMacroInProcess(tool, 0, "");
+        if (*c.error) {
+            ASSERT_EQ(prompter->shown.size(), 1u);
+            EXPECT_EQ(prompter->shown[0].text, "Error Running Macro\r\n" + std::string(c.error) + " at line 3 in file '" + tool + "'");
+        } else {
+            EXPECT_TRUE(prompter->shown.empty());
+        }
+        EXPECT_TRUE(vbe->Addins()->Item(Variant(std::string(ConnectText::kProgId)))->Connect());
+        EXPECT_TRUE(connect->MacroHelp());
+    }
+}
+
+}  // namespace
