@@ -733,7 +733,7 @@ const ClassInfo& VBE::classInfo() const {
         for (const auto& [name, value] : enumerationTable())
             builder.property(name, [value = value](VBE&) { return Variant(value); });
         ClassInfo all = info;
-        for (MemberInfo& m : builder.build().members) all.members.push_back(std::move(m));
+        for (automation::MemberInfo& m : builder.build().members) all.members.push_back(std::move(m));
         return all;
     }();
     return withEnumerations;

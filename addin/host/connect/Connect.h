@@ -160,6 +160,7 @@ private:
     std::vector<std::string> messagesShown_;
     std::chrono::milliseconds splashShownFor_{0};
     bool outOfProcessActive_ = false;
+    int requestEvents_ = 0;  // request events being dispatched: their macros run to their end
     std::shared_ptr<options::OptionsServices> dialogServices_;
     std::unique_ptr<options::frmDirSel> directoryPicker_;  // the add-in's one, kept between uses
 };

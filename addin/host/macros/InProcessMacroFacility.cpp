@@ -303,6 +303,32 @@ void InProcessMacroFacility::RunOutOfProcess(const std::string& path, const auto
     outOfProcess_->call("RunFile", Args{Variant(path)});
 }
 
+void InProcessMacroFacility::RunOutOfProcessToEnd(const std::string& path, const automation::CollectionPtr& commandArgs) {
+    if (!outOfProcess_) noOutOfProcess();
+    // The macro may take the add-in, and with it this facility, down.
+    const std::weak_ptr<bool> alive = alive_;
+    const automation::ObjectPtr engine = outOfProcess_;
+    auto ended = std::make_shared<bool>(false);
+    const int tokens[] = {engine->connectEvent("MacroEnd", [ended](Args&) { *ended = true; }),
+                          engine->connectEvent("ErrorAlert", [ended](Args&) { *ended = true; })};
+    try {
+        RunOutOfProcess(path, commandArgs);
+        // The editor's MacroEnd or ErrorAlert arrives through the event loop; a
+        // child that dies ends the run with one MacroEnd. The timer wakes the
+        // wait now and then.
+        QTimer tick;
+        tick.start(50);
+        while (!*ended && !alive.expired() && outOfProcess_ == engine && qApp)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    } catch (...) {
+        for (int token : tokens) engine->disconnect(token);
+        throw;
+    }
+    for (int token : tokens) engine->disconnect(token);
+}
+
+int InProcessMacroFacility::FailedRuns() const { return outOfProcessFailures_ + (form_ ? form_->ErrorCount() : 0); }
+
 void InProcessMacroFacility::ShowOutOfProcess() {
     if (!outOfProcess_) noOutOfProcess();
     outOfProcess_->call("Show");
@@ -328,6 +354,7 @@ void InProcessMacroFacility::onErrorAlert(Args& a) {
     const std::string file = a.has(0) ? a.get(0).toString() : std::string();
     const long line = a.has(1) ? a.get(1).toLong() : 0;
     const std::string text = a.has(2) ? a.get(2).toString() : std::string();
+    ++outOfProcessFailures_;
     try {
         if (idePrompter_) idePrompter_->message(macros::errorRunningMacroText(file, line, text), macros::kTitle, kCriticalOk);
         if (outOfProcess_) outOfProcess_->call("ClearError");

@@ -51,6 +51,8 @@ public:
     bool OutOfProcessBusy() const override;
     bool OutOfProcessCanActivate() const override;
     void EditOutOfProcess(const std::string& path) override;
+    void RunOutOfProcessToEnd(const std::string& path, const automation::CollectionPtr& commandArgs) override;
+    int FailedRuns() const override;
 
     // The in-process editor form (null before Start and after DestroyEditor).
     const std::shared_ptr<frmMacroEditor>& MacroEditorForm() const { return form_; }
@@ -76,6 +78,8 @@ private:
     ksMacroHelpPtr helper_;
     automation::ObjectPtr outOfProcess_;
     std::vector<int> eventTokens_;
+    int outOfProcessFailures_ = 0;  // runs of the out-of-process editor that ended with an error
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // gone with the facility
 };
 
 // A Qt MsgBox and InputBox for macros run inside the shell.

@@ -256,6 +256,7 @@ void frmMacroEditor::SBP_Change() { form_->setWindowTitle(sbp_->caption()); }
 
 void frmMacroEditor::SBP_ErrorAlert() {
     BusyScope busy(*this);
+    ++errorCount_;
     try {
         if (autoexecRunning_) return;  // the start-up macro fails silently
         const std::string file = sbp_->errorFile().toStdString();

@@ -65,6 +65,8 @@ public:
     void Connector(const std::shared_ptr<Connect>& connect) { connector_ = connect; }
     bool StartedByTool() const { return startedByTool_; }
     bool AutoexecRunning() const { return autoexecRunning_; }
+    // How many runs of this form have ended with an error.
+    int ErrorCount() const { return errorCount_; }
 
     void AddExtension(const std::string& name, const automation::ObjectPtr& object);
     void RemoveExtension(const std::string& name);
@@ -123,6 +125,7 @@ private:
     QPointer<frmMacroEditorWindow> form_;
     basic::MacroEditor* sbp_ = nullptr;
     QTimer* tmrAutoexec_ = nullptr;
+    int errorCount_ = 0;
     int busy_ = 0;  // calls of this form that are running a macro or showing its error
     bool startedByTool_ = false;
     bool autoexecRunning_ = false;

@@ -770,3 +770,79 @@ TEST_F(Facility, AMacroReachesOnlyThePublicMembersOfTheAddInObject) {
 }
 
 }  // namespace
+
+namespace {
+
+// A macro that answers a request event: its answer is converted to Boolean
+// as Basic converts, one that cannot become a Boolean leaves the IDE's
+// argument as it came, and so does a macro that failed, wherever it ran.
+class RequestAnswers : public Facility {
+protected:
+    struct Case {
+        const char* answer;  // the statements that answer, "" for none
+        bool written;
+    };
+    static std::vector<Case> cases() {
+        return {
+            {"EventArgs.Remove \"Cancel\"\r\n  EventArgs.Add True, \"Cancel\"", false},
+            {"EventArgs.Remove \"Cancel\"\r\n  EventArgs.Add 1, \"Cancel\"", false},
+            {"EventArgs.Remove \"Cancel\"\r\n  EventArgs.Add \"True\", \"Cancel\"", false},
+            {"EventArgs.Remove \"Cancel\"\r\n  EventArgs.Add CInt(vbTrue), \"Cancel\"", false},
+            {"EventArgs.Remove \"Cancel\"\r\n  EventArgs.Add 0, \"Cancel\"", true},
+            {"EventArgs.Remove \"Cancel\"\r\n  EventArgs.Add \"yes\", \"Cancel\"", true},
+            {"EventArgs.Remove \"Cancel\"\r\n  EventArgs.Add Null, \"Cancel\"", true},
+            {"", true},
+            // Cancelled, then failed: no answer.
+            {"EventArgs.Remove \"Cancel\"\r\n  EventArgs.Add True, \"Cancel\"\r\n  x = 1 / 0", true},
+        };
+    }
+    // Saves a module once per case with the guard macro subscribed to the
+    // request to write a file.
+    void saveWithEachAnswer(Connect& connect, bool outOfProcess) {
+        auto project = vbe->VBProjects()->Add("Project1");
+        auto module = project->VBComponents()->Add(ide::vbext_ct_StdModule);
+        auto tool = macroTool("Guard", "guard.ksm", VBEventBit::byName("File_RequestWriteFile")->mask());
+        tool->setRunOutOfProcess(outOfProcess);
+        auto tools = CVBHTools::create();
+        tools->Add(tool);
+        connect.SetEventTools(tools);
+        int n = 0;
+        for (const Case& c : cases()) {
+            SCOPED_TRACE(c.answer);
+            prompter->shown.clear();
+            write("macros/guard.ksm", "Sub Main()\r\n  If CurrentEvent <> \"File_RequestWriteFile\" Then Exit Sub\r\n  " +
+                                          std::string(c.answer) + "\r\nEnd Sub\r\n");
+            const std::string file = root + "/saved" + std::to_string(++n) + ".bas";
+            EXPECT_NO_THROW(module->SaveAs(file));
+            EXPECT_EQ(QFile::exists(QString::fromStdString(file)), c.written);
+            const bool failed = std::string(c.answer).find("1 / 0") != std::string::npos;
+            EXPECT_EQ(prompter->shown.size(), failed ? 1u : 0u);
+        }
+    }
+};
+
+TEST_F(RequestAnswers, InProcess) {
+    auto connect = start();
+    ASSERT_TRUE(connect);
+    saveWithEachAnswer(*connect, false);
+}
+
+// The sample's way of answering, Remove then Add on EventArgs, works across
+// the pipe as it does in process: the request waits for the macro's end.
+TEST_F(RequestAnswers, OutOfProcess) {
+    macroserver::MacroServerOptions options;
+    options.program = KS_BIN_DIR "/mervale";
+    options.startTimeoutMs = 15000;
+    options.callTimeoutMs = 15000;
+    macroserver::setMacroServerOptions(options);
+    macroserver::registerMacroServerClasses();
+    Settings::RunOutOfProcess(true);
+    auto connect = start();
+    ASSERT_TRUE(connect);
+    ASSERT_TRUE(connect->HasOutOfProcessEngine());
+    saveWithEachAnswer(*connect, true);
+    vbe->Addins()->shutdown();
+    macroserver::setMacroServerOptions({});
+}
+
+}  // namespace
