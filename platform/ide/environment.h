@@ -294,6 +294,13 @@ public:
     void setClipboard(std::shared_ptr<Clipboard> c) { clipboard_ = std::move(c); }
     Prompter& prompter() { return *prompter_; }
     void setPrompter(std::shared_ptr<Prompter> p) { prompter_ = std::move(p); }
+    // The Immediate window's text: what a macro run inside the IDE prints
+    // with Debug.Print goes there. The shell shows it; without one it is
+    // dropped.
+    void printToImmediate(std::string_view text) {
+        if (immediateOutput_) immediateOutput_(text);
+    }
+    void setImmediateOutput(std::function<void(std::string_view)> output) { immediateOutput_ = std::move(output); }
 
     // The shell follows the model through these.
     using Listener = std::function<void(const Change&)>;
@@ -322,6 +329,7 @@ private:
     std::shared_ptr<ide::Events> events_;
     std::shared_ptr<Clipboard> clipboard_;
     std::shared_ptr<Prompter> prompter_;
+    std::function<void(std::string_view)> immediateOutput_;
     std::vector<std::pair<int, Listener>> listeners_;
     int nextListener_ = 1;
     bool running_ = false;

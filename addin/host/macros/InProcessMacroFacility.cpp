@@ -16,6 +16,7 @@
 #include "fs/winpath.h"
 #include "VBEventTable.h"
 #include "ksMacroEditor.h"
+#include "picture_loader.h"
 #include "vbrt/cp1252.h"
 
 using automation::Args;
@@ -111,6 +112,17 @@ public:
 
 std::shared_ptr<basic::Prompter> qtMacroPrompter() { return std::make_shared<QtMacroPrompter>(); }
 
+namespace {
+
+// Debug.Print of an in-process run: the IDE's Immediate window.
+std::function<void(std::string_view)> immediateSink(const automation::ObjectPtr& vbe) {
+    return [weak = std::weak_ptr<ide::VBE>(std::dynamic_pointer_cast<ide::VBE>(vbe))](std::string_view text) {
+        if (auto v = weak.lock()) v->printToImmediate(text);
+    };
+}
+
+}  // namespace
+
 InProcessMacroFacility::InProcessMacroFacility(std::shared_ptr<basic::EditorServices> editorServices,
                                                std::shared_ptr<basic::Prompter> prompter)
     : editorServices_(std::move(editorServices)), prompter_(prompter ? std::move(prompter) : qtMacroPrompter()) {}
@@ -131,6 +143,7 @@ void InProcessMacroFacility::Start(Connect& connect, const automation::ObjectPtr
     form_ = std::make_shared<frmMacroEditor>(
         idePrompter_, editorServices_ ? editorServices_ : std::make_shared<IdeEditorServices>(idePrompter_));
     form_->SBP()->setPrompter(prompter_);
+    form_->SBP()->setDebugSink(immediateSink(vbe));
     form_->Connector(std::dynamic_pointer_cast<Connect>(connect.shared_from_this()));
     helper_ = std::make_shared<ksMacroHelp>();
     helper_->SetVBInst(std::dynamic_pointer_cast<ide::VBE>(vbe));
@@ -142,6 +155,7 @@ void InProcessMacroFacility::AddExtensions(const automation::ObjectPtr& statusDo
     form_->AddExtension("Status.", statusDocument);
     form_->AddExtension("+VBIDE.", vbe);
     form_->AddExtension("=", helper_);
+    form_->AddExtension(macros::kLoadPictureExtension, pictureLoader_);
 }
 
 void InProcessMacroFacility::ScheduleAutoexec() {
@@ -236,11 +250,12 @@ std::optional<basic::RunError> InProcessMacroFacility::RunFromCommandLine(
             form.setErrorHandler(nullptr);
             form.setPauseHandler(nullptr);
             if (!form.SBP()) return;
-            form.SBP()->setDebugSink(nullptr);
+            form.SBP()->setDebugSink(debugSink);
             form.SBP()->setPrompter(prompter);
         }
         std::shared_ptr<basic::Prompter> prompter;
-    } restore{*form, prompter_};
+        std::function<void(std::string_view)> debugSink;
+    } restore{*form, prompter_, immediateSink(connect_ ? connect_->VBInst() : nullptr)};
     // The start-up macro keeps its place before anything the user runs.
     if (form->tmrAutoexec() && form->tmrAutoexec()->isActive()) form->tmrAutoexec_Timer();
     stoppedAt = 0;  // the start-up macro ends quietly, a Stop as any failure
@@ -257,7 +272,8 @@ void InProcessMacroFacility::StartOutOfProcess() {
     try {
         const automation::ObjectPtr status = connect_ ? connect_->StatusDocument() : nullptr;
         const automation::ObjectPtr vbe = connect_ ? connect_->VBInst() : nullptr;
-        const std::pair<const char*, automation::ObjectPtr> names[] = {{"Status.", status}, {"+VBIDE.", vbe}, {"=", helper_}};
+        const std::pair<const char*, automation::ObjectPtr> names[] = {
+            {"Status.", status}, {"+VBIDE.", vbe}, {"=", helper_}, {macros::kLoadPictureExtension, pictureLoader_}};
         for (const auto& [name, object] : names) engine->call("AddExtension", Args{Variant(std::string(name)), Variant(object)});
         eventTokens_ = {engine->connectEvent("Begin", [](Args&) {}),
                         engine->connectEvent("ErrorAlert", [this](Args& a) { onErrorAlert(a); }),

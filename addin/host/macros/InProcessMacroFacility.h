@@ -14,6 +14,7 @@
 #include "basic/services.h"
 #include "frmMacroEditor.h"
 #include "ksMacroHelp.h"
+#include "picture_loader.h"
 
 namespace macros {
 inline constexpr const char* kOutOfProcessProgId = "Mervale.Application";
@@ -77,6 +78,7 @@ private:
     std::shared_ptr<frmMacroEditor> form_;
     ksMacroHelpPtr helper_;
     automation::ObjectPtr outOfProcess_;
+    automation::ObjectPtr pictureLoader_ = std::make_shared<PictureLoader>();  // "LoadPicture" for macros
     std::vector<int> eventTokens_;
     int outOfProcessFailures_ = 0;  // runs of the out-of-process editor that ended with an error
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // gone with the facility

@@ -1,4 +1,6 @@
-// mervale: the out-of-process macro editor. The add-in starts it with
+// mervale: the out-of-process macro editor. What macros print with
+// Debug.Print shows in the output pane under the editor; closing the window
+// asks about unsaved macros first. The add-in starts it with
 // --pipe-fd=N, the number of its end of a socket pair; the program says it
 // is ready on it and then serves the add-in's calls until told to quit or
 // until the add-in's end closes. Started without a pipe it is a plain
@@ -22,6 +24,7 @@
 #include "basic/editor/macro_editor.h"
 #include "macroserver/channel.h"
 #include "server/editor_service.h"
+#include "server/editor_window.h"
 
 namespace {
 
@@ -110,15 +113,16 @@ int main(int argc, char** argv) {
     }
 
     QApplication app(argc, argv);
-    basic::MacroEditor editor;
+    macroserver::EditorWindow window;
+    basic::MacroEditor& editor = window.editor();
     editor.setPrompter(std::make_shared<DialogPrompter>(&editor));
-    editor.resize(720, 480);
+    window.resize(720, 560);
     QObject::connect(&editor, &basic::MacroEditor::Change, [&editor] { retitle(editor); });
     retitle(editor);
 
     if (pipeFd < 0) {
         for (const QString& f : files) editor.openDocument(f);
-        editor.show();
+        window.show();
         return app.exec();
     }
 

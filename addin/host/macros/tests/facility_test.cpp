@@ -682,6 +682,8 @@ TEST_F(Facility, TheSampleFormatMacroFormatsTheProcedureAtTheCursorAndIsStable) 
 
 }  // namespace
 
+namespace {
+
 // A macro that takes its own add-in down, by each way a macro or the user
 // has: the run stops where it is, and the editor it ran on goes once the
 // interpreter has returned.
@@ -843,6 +845,92 @@ TEST_F(RequestAnswers, OutOfProcess) {
     saveWithEachAnswer(*connect, true);
     vbe->Addins()->shutdown();
     macroserver::setMacroServerOptions({});
+}
+
+}  // namespace
+
+namespace {
+
+// What a macro run inside the shell prints with Debug.Print shows in the
+// Immediate window, whichever way the run started.
+TEST_F(Facility, DebugPrintOfARunInsideTheShellGoesToTheImmediateWindow) {
+    write("macros/Autoexec.ksm", "Sub Main()\r\n  Debug.Print \"from autoexec\"; 1 + 1\r\nEnd Sub\r\n");
+    auto connect = start();
+    ASSERT_TRUE(connect);
+    frmMacroEditor& form = *facilityOf(*connect).MacroEditorForm();
+    const std::string tool = write("macros/print.ksm", "Sub Main()\r\n  Debug.Print \"from a tool\"\r\n  Debug.Print \"x\";\r\nEnd Sub\r\n");
+    struct Case {
+        const char* name;
+        std::function<void()> run;
+        std::string shown;  // the Immediate window's whole text after it
+    } cases[] = {
+        {"start-up macro", [&] { form.tmrAutoexec_Timer(); }, "from autoexec 2 \n"},
+        {"tool box", [&] { connect->ToolBoxDocument()->RunTool(macroTool("Print", "print.ksm", 0)); },
+         "from autoexec 2 \nfrom a tool\nx"},
+        {"the editor's Run",
+         [&] {
+             connect->EditInProcess(tool);
+             form.SBP()->runAction()->trigger();
+         },
+         "from autoexec 2 \nfrom a tool\nxfrom a tool\nx"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.run();
+        EXPECT_EQ(window->immediate()->toPlainText().toStdString(), c.shown);
+    }
+    EXPECT_TRUE(prompter->shown.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// LoadPicture gives a macro a picture for a menu entry, from a picture file
+// of any kind Qt reads; a missing file and one that holds no picture fail
+// as Basic's LoadPicture fails.
+TEST_F(Facility, LoadPictureGivesAMenuEntryItsFace) {
+    auto connect = start();
+    ASSERT_TRUE(connect);
+    QImage image(20, 12, QImage::Format_RGB32);
+    image.fill(QColor(200, 40, 40));
+    ASSERT_TRUE(image.save(QString::fromStdString(root + "/face.png")));
+    ASSERT_TRUE(image.save(QString::fromStdString(root + "/face.bmp")));
+    write("text.bmp", "not a picture");
+    struct Case {
+        const char* file;
+        const char* error;  // "" when the face is set
+    } cases[] = {
+        {"face.png", ""},
+        {"face.bmp", ""},
+        {"missing.bmp", "File not found: "},
+        {"text.bmp", "Invalid picture: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        prompter->shown.clear();
+        const std::string path = root + "/" + c.file;
+        const std::string tool = write("face.ksm", "Sub Main()\r\n  Dim p, m\r\n  Set m = AddMenuEntry(VBIDE.CommandBars(\"Add-Ins\"), \"Mine\")\r\n"
+                                                   "  Set p = LoadPicture(\"" + path + "\")\r\n"
+                                                   "  AddBitmapToMenuEntry m, p\r\n  Status.Message = p.Width & \"x\" & p.Height\r\nEnd Sub\r\n");
+        connect->RunMacroInProcess(tool, 0, "");
+        auto bar = vbe->CommandBars()->Item(Variant(std::string("Add-Ins")));
+        auto entry = bar->Controls()->items().back();
+        ASSERT_EQ(entry->caption, "Mine");
+        if (*c.error) {
+            ASSERT_EQ(prompter->shown.size(), 1u);
+            EXPECT_EQ(prompter->shown[0].text, "Error Running Macro\r\n" + std::string(c.error) + path + " at line 4 in file '" + tool + "'");
+            EXPECT_TRUE(entry->face.empty());
+        } else {
+            EXPECT_TRUE(prompter->shown.empty());
+            QImage face;
+            ASSERT_TRUE(face.loadFromData(QByteArray::fromStdString(entry->face)));
+            EXPECT_EQ(face.size(), QSize(20, 12));
+            EXPECT_EQ(face.pixelColor(3, 3), QColor(200, 40, 40));
+            EXPECT_EQ(connect->StatusDocument()->Message(), "529x318");  // HiMetric at 96 pixels an inch
+        }
+        entry->Delete();
+    }
 }
 
 }  // namespace
