@@ -57,7 +57,6 @@ TEST_F(MervaleWindow, DebugPrintShowsInTheOutputPane) {
     EXPECT_EQ(window.output()->toPlainText(), QString::fromUtf8("hello 42 \ncafé\nhello 42 \ncafé\n"));
     EXPECT_TRUE(window.output()->isVisible());
     EXPECT_TRUE(window.output()->isReadOnly());
-    window.grab().save(QDir::temp().filePath("mervale_window.png"));
 }
 
 // Each case: the documents, whether each is changed, the answers given in

@@ -704,6 +704,9 @@ TEST_F(Facility, AMacroThatDisconnectsItsOwnAddInStopsAndTheEditorGoesAfterTheRu
         {"Add-In Manager while paused", "  Stop",
          [this] { vbe->Addins()->Item(Variant(std::string(ConnectText::kProgId)))->setConnect(false); }, false},
         {"shell closed while paused", "  Stop", [this] { window->close(); }, false},
+        {"Add-In Manager while running", "  Do\r\n    DoEvents\r\n  Loop",
+         [this] { vbe->Addins()->Item(Variant(std::string(ConnectText::kProgId)))->setConnect(false); }, false},
+        {"shell closed while running", "  Do\r\n    DoEvents\r\n  Loop", [this] { window->close(); }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
