@@ -151,6 +151,17 @@ protected:
         if (connect) connect->setDialogServices(dialogs);
         return connect;
     }
+    // Connects with the real out-of-process editor program, given room for a slow machine.
+    std::shared_ptr<Connect> startWithEditorProgram() {
+        macroserver::MacroServerOptions options;
+        options.program = KS_BIN_DIR "/mervale";
+        options.startTimeoutMs = 15000;
+        options.callTimeoutMs = 15000;
+        macroserver::setMacroServerOptions(options);
+        macroserver::registerMacroServerClasses();
+        Settings::RunOutOfProcess(true);
+        return start();
+    }
     static InProcessMacroFacility& facilityOf(Connect& c) { return dynamic_cast<InProcessMacroFacility&>(*c.Macros()); }
     std::string write(const std::string& name, const std::string& text) {
         const std::string path = root + "/" + name;
@@ -560,14 +571,7 @@ TEST_F(Facility, AnEditorProgramSlowerThanTheBoundTurnsTheSettingOff) {
 // in the mervale program while the tool box waits in its event loop, and the
 // editor's events end the run.
 TEST_F(Facility, AMacroToolMarkedOutOfProcessRunsInTheEditorProgram) {
-    macroserver::MacroServerOptions options;
-    options.program = KS_BIN_DIR "/mervale";
-    options.startTimeoutMs = 15000;
-    options.callTimeoutMs = 15000;
-    macroserver::setMacroServerOptions(options);
-    macroserver::registerMacroServerClasses();
-    Settings::RunOutOfProcess(true);
-    auto connect = start();
+    auto connect = startWithEditorProgram();
     ASSERT_TRUE(connect);
     ASSERT_TRUE(connect->HasOutOfProcessEngine());
     EXPECT_TRUE(toolBoxServices->messages.empty());
@@ -835,14 +839,7 @@ TEST_F(RequestAnswers, InProcess) {
 // The sample's way of answering, Remove then Add on EventArgs, works across
 // the pipe as it does in process: the request waits for the macro's end.
 TEST_F(RequestAnswers, OutOfProcess) {
-    macroserver::MacroServerOptions options;
-    options.program = KS_BIN_DIR "/mervale";
-    options.startTimeoutMs = 15000;
-    options.callTimeoutMs = 15000;
-    macroserver::setMacroServerOptions(options);
-    macroserver::registerMacroServerClasses();
-    Settings::RunOutOfProcess(true);
-    auto connect = start();
+    auto connect = startWithEditorProgram();
     ASSERT_TRUE(connect);
     ASSERT_TRUE(connect->HasOutOfProcessEngine());
     saveWithEachAnswer(*connect, true);
