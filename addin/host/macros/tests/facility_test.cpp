@@ -934,3 +934,31 @@ TEST_F(Facility, LoadPictureGivesAMenuEntryItsFace) {
 }
 
 }  // namespace
+
+namespace {
+
+// A macro in the out-of-process editor that disconnects the add-in: the
+// add-in goes, the editor program with it, and nothing is left running.
+TEST_F(Facility, AnOutOfProcessMacroThatDisconnectsItsOwnAddIn) {
+    std::weak_ptr<Connect> connect = startWithEditorProgram();
+    ASSERT_FALSE(connect.expired());
+    ASSERT_TRUE(connect.lock()->HasOutOfProcessEngine());
+    auto editor = std::dynamic_pointer_cast<macroserver::MervaleApplication>(facilityOf(*connect.lock()).OutOfProcessEngine());
+    ASSERT_TRUE(editor);
+    const pid_t child = editor->childPid();
+    editor.reset();
+    write("macros/leave.ksm", "Sub Main()\r\n  Open \"" + root + "/ran.txt\" For Append As #1\r\n  Print #1, \"before\"\r\n"
+                              "  Close #1\r\n  DisconnectAddIn \"VBHalvornex5.Connect\"\r\n  Open \"" + root +
+                              "/ran.txt\" For Append As #1\r\n  Print #1, \"after\"\r\n  Close #1\r\nEnd Sub\r\n");
+    CVBHToolPtr tool = macroTool("Leave", "leave.ksm", 0);
+    tool->setRunOutOfProcess(true);
+    connect.lock()->ToolBoxDocument()->RunTool(tool);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return connect.expired(); }, 15000));
+    waitFor(300);
+    EXPECT_EQ(read("ran.txt"), "before\r\n");
+    EXPECT_FALSE(vbe->Addins()->Item(Variant(std::string(ConnectText::kProgId)))->Connect());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ::kill(child, 0) != 0; }, 15000));
+    macroserver::setMacroServerOptions({});
+}
+
+}  // namespace
