@@ -177,13 +177,11 @@ void frmMacroEditor::Retire(std::shared_ptr<frmMacroEditor> form) {
     form->Run(false);
     auto& forms = retiredForms();
     if (std::find(forms.begin(), forms.end(), form) != forms.end()) return;
-    if (forms.empty() && qApp) {
-        // A program that quits while the run unwinds still unloads it.
-        static bool hooked = false;
-        if (!hooked) {
-            hooked = true;
-            QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { frmMacroEditor::UnloadRetired(); });
-        }
+    // A program that quits while the run unwinds still unloads it.
+    static bool hooked = false;
+    if (!hooked && qApp) {
+        hooked = true;
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { frmMacroEditor::UnloadRetired(); });
     }
     forms.push_back(std::move(form));
     unloadRetiredLater();
