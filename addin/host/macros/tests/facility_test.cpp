@@ -734,9 +734,9 @@ TEST_F(Facility, AMacroThatDisconnectsItsOwnAddInStopsAndTheEditorGoesAfterTheRu
             form.lock()->tmrAutoexec()->setInterval(0);
             form.lock()->AutoexecMacro();
         }
-        waitFor(300);
+        // Once the interpreter has returned the form goes; a loaded machine may take a while.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return form.expired(); }, 10000));
         EXPECT_EQ(read("ran.txt"), "before\r\n");
-        EXPECT_TRUE(form.expired());
         EXPECT_TRUE(connect.expired());
         const auto addIn = vbe->Addins()->Count() ? vbe->Addins()->items().front() : nullptr;
         EXPECT_TRUE(!addIn || !addIn->Connect());
