@@ -334,8 +334,20 @@ void InProcessMacroFacility::RunOutOfProcessToEnd(const std::string& path, const
         // wait now and then.
         QTimer tick;
         tick.start(50);
-        while (!*ended && !alive.expired() && outOfProcess_ == engine && qApp)
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        for (;;) {
+            while (!*ended && !alive.expired() && outOfProcess_ == engine && qApp)
+                QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+            if (!*ended) break;
+            // The editor runs its files one after another: the run that ended
+            // may have been one queued before this one.
+            bool busy = false;
+            try {
+                busy = engine->get("Busy").toBool();
+            } catch (const std::exception&) {
+            }
+            if (!busy) break;
+            *ended = false;
+        }
     } catch (...) {
         for (int token : tokens) engine->disconnect(token);
         throw;

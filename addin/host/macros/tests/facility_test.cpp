@@ -962,3 +962,36 @@ TEST_F(Facility, AnOutOfProcessMacroThatDisconnectsItsOwnAddIn) {
 }
 
 }  // namespace
+
+namespace {
+
+// The editor program runs its files one after another: a request event
+// whose macro waits behind another tool's run still gets that macro's answer.
+TEST_F(RequestAnswers, OutOfProcessBehindAnotherRun) {
+    auto connect = startWithEditorProgram();
+    ASSERT_TRUE(connect);
+    ASSERT_TRUE(connect->HasOutOfProcessEngine());
+    const std::string go = root + "/go.txt";
+    write("macros/first.ksm", "Sub Main()\r\n  Do While Len(Dir(\"" + go + "\")) = 0\r\n    DoEvents\r\n  Loop\r\nEnd Sub\r\n");
+    write("macros/guard.ksm", "Sub Main()\r\n  If CurrentEvent <> \"File_RequestWriteFile\" Then Exit Sub\r\n"
+                              "  EventArgs.Remove \"Cancel\"\r\n  EventArgs.Add True, \"Cancel\"\r\nEnd Sub\r\n");
+    auto guard = macroTool("Guard", "guard.ksm", VBEventBit::byName("File_RequestWriteFile")->mask());
+    guard->setRunOutOfProcess(true);
+    auto tools = CVBHTools::create();
+    tools->Add(guard);
+    connect->SetEventTools(tools);
+    auto first = macroTool("First", "first.ksm", 0);
+    first->setRunOutOfProcess(true);
+    connect->ToolBoxDocument()->RunTool(first);
+    auto module = vbe->VBProjects()->Add("Project1")->VBComponents()->Add(ide::vbext_ct_StdModule);
+    QTimer::singleShot(300, [&] { write("go.txt", ""); });
+    const std::string file = root + "/guarded.bas";
+    EXPECT_NO_THROW(module->SaveAs(file));
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(go)));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(file)));
+    EXPECT_TRUE(prompter->shown.empty());
+    vbe->Addins()->shutdown();
+    macroserver::setMacroServerOptions({});
+}
+
+}  // namespace
