@@ -584,8 +584,13 @@ TEST_F(Facility, AMacroToolMarkedOutOfProcessRunsInTheEditorProgram) {
     write("macros/far.ksm", "Sub Main()\r\n  Status.Message = \"far away\"\r\n  Open \"" + root +
                                 "/far.txt\" For Append As #1\r\n"
                                 "  Print #1, Status.Message & \"|\" & VBIDE.VBProjects.Count & \"|\" & CommandArgs(\"Raw\") & "
-                                "\"|\" & vbext_ct_ClassModule\r\n"
-                                "  Close #1\r\nEnd Sub\r\n");
+                                "\"|\" & vbext_ct_ClassModule & \"|\" & VBIDE.vbext_ct_ClassModule\r\n"
+                                "  Close #1\r\n"
+                                "  AddBitmapToMenuEntry AddMenuEntry(VBIDE.CommandBars(\"Add-Ins\"), \"Far\"), LoadPicture(\"" + root + "/far.png\")\r\n"
+                                "End Sub\r\n");
+    QImage picture(16, 16, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    ASSERT_TRUE(picture.save(QString::fromStdString(root + "/far.png")));
     write("macros/bad.ksm", "Sub Main()\r\n  x = 1 / 0\r\nEnd Sub\r\n");
     dobMain& toolBox = *connect->ToolBoxDocument();
     dobMainForm& form = *toolBox.form();
@@ -601,7 +606,13 @@ TEST_F(Facility, AMacroToolMarkedOutOfProcessRunsInTheEditorProgram) {
     EXPECT_TRUE(form.imgTool(ToolBox::kActivateButton)->isEnabled());
     ASSERT_TRUE(QTest::qWaitFor([&] { return form.imgTool(0)->isEnabled(); }, 15000));
     // The IDE's constants cross to the editor program with its root.
-    EXPECT_EQ(read("far.txt"), "far away|1|go:=1|2\r\n");
+    EXPECT_EQ(read("far.txt"), "far away|1|go:=1|2|2\r\n");
+    // A picture loaded in the editor program reaches the menu entry.
+    auto far = vbe->CommandBars()->Item(Variant(std::string("Add-Ins")))->Controls()->items().back();
+    EXPECT_EQ(far->caption, "Far");
+    QImage face;
+    EXPECT_TRUE(face.loadFromData(QByteArray::fromStdString(far->face)));
+    EXPECT_EQ(face.pixelColor(5, 5), QColor(Qt::blue));
     EXPECT_EQ(connect->StatusDocument()->Message(), "Far Tool complete");
     EXPECT_FALSE(form.imgTool(ToolBox::kActivateButton)->isEnabled());
     EXPECT_TRUE(prompter->shown.empty());
