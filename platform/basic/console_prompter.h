@@ -1,6 +1,8 @@
 // MsgBox and InputBox for a run that has no one at a screen (a command-line
-// run): the prompt goes to an output stream, a message box is answered with
-// its first button, an input box with a line read from standard input.
+// run): the prompt goes to standard error, with every other question of the
+// run, so that standard output carries only what the macro prints; a message
+// box is answered with its default button, an input box with a line read
+// from standard input.
 #pragma once
 
 #include <cstdio>
@@ -9,13 +11,20 @@
 
 namespace basic {
 
-// The button a message box of this style has first: what pressing Enter
-// on it would answer (vbOK 1, vbAbort 3, vbYes 6, vbRetry 4).
-int firstButtonOf(int buttons);
+// The button a message box of this style has as its default: the one the
+// default-button bits (vbDefaultButton2 256, 3 512, 4 768) name, or the
+// first when the box has no such button; what pressing Enter on it would
+// answer (vbOK 1, vbCancel 2, vbAbort 3, vbRetry 4, vbIgnore 5, vbYes 6,
+// vbNo 7).
+int defaultButtonOf(int buttons);
+
+// What a run without anyone at the screen reports when a Stop statement
+// ends it: nobody is there to resume it.
+inline constexpr const char* kStopEndsUnattendedRun = "Stop statement: nobody can resume this run, so it ends here";
 
 class ConsolePrompter : public Prompter {
 public:
-    explicit ConsolePrompter(std::FILE* out = stdout) : out_(out) {}
+    explicit ConsolePrompter(std::FILE* out = stderr) : out_(out) {}
     int msgBox(const std::string& prompt, int buttons, const std::string& title) override;
     std::optional<std::string> inputBox(const std::string& prompt, const std::string& title,
                                         const std::string& defaultText) override;

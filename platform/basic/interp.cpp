@@ -635,9 +635,13 @@ void Interp::runLoop(Frame& f) {
         case Op::End:
             throw RunAbort{};
         case Op::Stop:
-            pauseRequested = true;
-            budget_ = 0;
+            // The run stands still at the Stop itself.
             ++f.pc;
+            currentLine = in.line;
+            paused = true;
+            if (hooks) hooks->paused(in.line);
+            paused = false;
+            if (stopRequested) throw RunAbort{};
             break;
         case Op::ReDim:
             redim(in, f);

@@ -288,6 +288,19 @@ const ClassInfo& CommandBars::classInfo() const {
 
 // --------------------------------------------------------------------- Addins
 
+namespace {
+
+void disconnectAddIn(automation::Object& instance, int removeMode) {
+    if (auto* x = dynamic_cast<IDTExtensibility*>(&instance)) {
+        x->OnDisconnection(removeMode);
+        return;
+    }
+    Args a{Variant(int32_t(removeMode)), Variant(automation::VariantArray{})};
+    instance.invoke("OnDisconnection", automation::CallKind::Method, a);
+}
+
+}  // namespace
+
 void AddIn::setConnect(bool on, int mode) {
     if (on == connected_) return;
     auto coll = collection_.lock();
@@ -296,8 +309,12 @@ void AddIn::setConnect(bool on, int mode) {
     if (on) {
         try {
             instance_ = automation::createObject(progId_);
-            Args a{obj(v), Variant(int32_t(mode)), obj(selfOf(this)), Variant(custom)};
-            instance_->invoke("OnConnection", automation::CallKind::Method, a);
+            if (auto* x = dynamic_cast<IDTExtensibility*>(instance_.get())) {
+                x->OnConnection(v, mode, selfOf(this));
+            } else {
+                Args a{obj(v), Variant(int32_t(mode)), obj(selfOf(this)), Variant(custom)};
+                instance_->invoke("OnConnection", automation::CallKind::Method, a);
+            }
             connected_ = true;
             lastError.clear();
         } catch (const std::exception& e) {
@@ -310,8 +327,9 @@ void AddIn::setConnect(bool on, int mode) {
     } else {
         connected_ = false;
         try {
-            Args a{Variant(int32_t(vbext_dm_UserClosed)), Variant(custom)};
-            if (instance_) instance_->invoke("OnDisconnection", automation::CallKind::Method, a);
+            // The add-in stays alive until its disconnection has returned.
+            const automation::ObjectPtr instance = instance_;
+            if (instance) disconnectAddIn(*instance, vbext_dm_UserClosed);
         } catch (const std::exception& e) {
             lastError = e.what();
         }
@@ -366,8 +384,13 @@ void Addins::Update() {
     for (const auto& a : items_)
         if (a->Connect() && a->instance_) {
             try {
-                Args args{Variant(automation::VariantArray{})};
-                a->instance_->invoke("OnAddInsUpdate", automation::CallKind::Method, args);
+                const automation::ObjectPtr instance = a->instance_;
+                if (auto* x = dynamic_cast<IDTExtensibility*>(instance.get())) {
+                    x->OnAddInsUpdate();
+                } else {
+                    Args args{Variant(automation::VariantArray{})};
+                    instance->invoke("OnAddInsUpdate", automation::CallKind::Method, args);
+                }
             } catch (const std::exception& e) {
                 a->lastError = e.what();
             }
@@ -391,8 +414,13 @@ void Addins::startup() {
         }
     for (const auto& a : started) {
         try {
-            Args args{Variant(automation::VariantArray{})};
-            a->instance_->invoke("OnStartupComplete", automation::CallKind::Method, args);
+            const automation::ObjectPtr instance = a->instance_;
+            if (auto* x = dynamic_cast<IDTExtensibility*>(instance.get())) {
+                x->OnStartupComplete();
+            } else {
+                Args args{Variant(automation::VariantArray{})};
+                instance->invoke("OnStartupComplete", automation::CallKind::Method, args);
+            }
         } catch (const automation::Error& e) {
             a->lastError = e.description();
             if (auto v = vbe.lock()) v->prompter().message("'" + a->ProgId() + "' failed to start.\r\n" + e.description(), "Add-In Manager", 48);
@@ -403,10 +431,9 @@ void Addins::startup() {
 void Addins::shutdown() {
     for (const auto& a : items_)
         if (a->Connect()) {
-            automation::VariantArray custom;
+            const automation::ObjectPtr instance = a->instance_;
             try {
-                Args args{Variant(int32_t(vbext_dm_HostShutdown)), Variant(custom)};
-                a->instance_->invoke("OnDisconnection", automation::CallKind::Method, args);
+                disconnectAddIn(*instance, vbext_dm_HostShutdown);
             } catch (const automation::Error& e) {
                 a->lastError = e.description();
             }
@@ -663,9 +690,14 @@ void VBE::raise(int kind, const automation::Object* project, const automation::O
     events_->raise(static_cast<EventSource::Kind>(kind), project, designer, name, args);
 }
 
-std::vector<std::pair<std::string, int32_t>> VBE::enumerations() const {
+namespace {
+
+// The model's enumerations: bare constants for macros, and members of the
+// root, so that the library-qualified form (VBIDE.vbext_ct_ClassModule)
+// reads the same value.
+const std::vector<std::pair<std::string, int32_t>>& enumerationTable() {
 #define KS_ENUM(name) {#name, name}
-    return {
+    static const std::vector<std::pair<std::string, int32_t>> table = {
         KS_ENUM(vbext_ct_StdModule), KS_ENUM(vbext_ct_ClassModule), KS_ENUM(vbext_ct_MSForm),
         KS_ENUM(vbext_ct_ResFile), KS_ENUM(vbext_ct_VBForm), KS_ENUM(vbext_ct_VBMDIForm),
         KS_ENUM(vbext_ct_PropPage), KS_ENUM(vbext_ct_UserControl), KS_ENUM(vbext_ct_DocObject),
@@ -687,7 +719,12 @@ std::vector<std::pair<std::string, int32_t>> VBE::enumerations() const {
         KS_ENUM(vbext_dm_HostShutdown), KS_ENUM(vbext_dm_UserClosed),
     };
 #undef KS_ENUM
+    return table;
 }
+
+}  // namespace
+
+std::vector<std::pair<std::string, int32_t>> VBE::enumerations() const { return enumerationTable(); }
 
 const ClassInfo& VBE::classInfo() const {
     static const ClassInfo info =
@@ -709,7 +746,15 @@ const ClassInfo& VBE::classInfo() const {
             .method("SendKeys", [](VBE& v, Args& a) { v.SendKeys(a.get(0).toString()); return Variant(); })
             .property("VBE", [](VBE& v) { return obj(selfOf(&v)); })
             .build();
-    return info;
+    static const ClassInfo withEnumerations = [] {
+        ClassBuilder<VBE> builder("VBE");
+        for (const auto& [name, value] : enumerationTable())
+            builder.property(name, [value = value](VBE&) { return Variant(value); });
+        ClassInfo all = info;
+        for (automation::MemberInfo& m : builder.build().members) all.members.push_back(std::move(m));
+        return all;
+    }();
+    return withEnumerations;
 }
 
 }  // namespace ide

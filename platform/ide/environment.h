@@ -163,6 +163,20 @@ private:
 
 class Addins;
 
+// The IDE's add-in connection interface. An add-in class that implements it
+// is connected, told of start-up, updates and disconnection through it, so
+// these calls stay out of the members a macro reaches by name; any other
+// add-in class is called by member name.
+class IDTExtensibility {
+public:
+    virtual ~IDTExtensibility() = default;
+    virtual void OnConnection(const std::shared_ptr<VBE>& application, int connectMode,
+                              const automation::ObjectPtr& addInInst) = 0;
+    virtual void OnDisconnection(int removeMode) = 0;
+    virtual void OnStartupComplete() = 0;
+    virtual void OnAddInsUpdate() = 0;
+};
+
 class AddIn : public automation::Object {
 public:
     const automation::ClassInfo& classInfo() const override;
@@ -281,6 +295,13 @@ public:
     void setClipboard(std::shared_ptr<Clipboard> c) { clipboard_ = std::move(c); }
     Prompter& prompter() { return *prompter_; }
     void setPrompter(std::shared_ptr<Prompter> p) { prompter_ = std::move(p); }
+    // The Immediate window's text: what a macro run inside the IDE prints
+    // with Debug.Print goes there. The shell shows it; without one it is
+    // dropped.
+    void printToImmediate(std::string_view text) {
+        if (immediateOutput_) immediateOutput_(text);
+    }
+    void setImmediateOutput(std::function<void(std::string_view)> output) { immediateOutput_ = std::move(output); }
 
     // The shell follows the model through these.
     using Listener = std::function<void(const Change&)>;
@@ -309,6 +330,7 @@ private:
     std::shared_ptr<ide::Events> events_;
     std::shared_ptr<Clipboard> clipboard_;
     std::shared_ptr<Prompter> prompter_;
+    std::function<void(std::string_view)> immediateOutput_;
     std::vector<std::pair<int, Listener>> listeners_;
     int nextListener_ = 1;
     bool running_ = false;

@@ -710,6 +710,8 @@ void VBProject::load(const std::string& path, const std::string& bytes) {
                 written = std::string(trimmed(std::string_view(value).substr(semi + 1)));
             }
         }
+        // A path in double quotes (VB writes ResFile32 so) names the file without them.
+        written = unquote(written);
         auto c = std::make_shared<VBComponent>();
         c->project_ = self;
         c->type_ = info->type;
@@ -754,6 +756,7 @@ std::string VBProject::lineFor(const VBComponent& c) const {
                                            : relativeWindowsPath(c.fileName_, folder() == "." ? "" : folder());
     if (c.type_ == vbext_ct_StdModule || c.type_ == vbext_ct_ClassModule)
         return std::string(keyOf(c.type_)) + "=" + c.name_ + "; " + file;
+    if (c.type_ == vbext_ct_ResFile) return std::string(keyOf(c.type_)) + "=\"" + file + "\"";
     return std::string(keyOf(c.type_)) + "=" + file;
 }
 

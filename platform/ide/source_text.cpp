@@ -78,7 +78,11 @@ SourceText SourceText::parse(std::string_view bytes) {
 
 std::string SourceText::bytes() const {
     if (!edited_) return original_;
-    std::string out = preamble_ + formBlock_ + moduleAttributes_;
+    // An edited file is written as VB writes it: CR LF after every line,
+    // the header's lines too, whatever ends they were read with.
+    std::string out;
+    for (const std::string* part : {&preamble_, &formBlock_, &moduleAttributes_})
+        for (const RawLine& line : rawLines(*part)) out.append(line.text).append("\r\n");
     for (const auto& h : leadingHidden_) out.append(h).append("\r\n");
     for (const auto& l : lines_) {
         out.append(l.text).append("\r\n");

@@ -22,12 +22,13 @@ public:
     static SourceText parse(std::string_view bytes);
 
     // The bytes as read while nothing changed; else the parts joined with
-    // CR LF after every line.
+    // CR LF after every line, the header's lines included.
     std::string bytes() const;
     bool edited() const { return edited_; }
     void markEdited() { edited_ = true; }
 
-    // Header parts, each with its line ends as read.
+    // Header parts, each with its line ends as read (an edited file is
+    // written with CR LF all the same).
     const std::string& preamble() const { return preamble_; }    // VERSION and Object lines
     const std::string& formBlock() const { return formBlock_; }  // Begin ... End (or BEGIN ... END)
     const std::string& moduleAttributes() const { return moduleAttributes_; }

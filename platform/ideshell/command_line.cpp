@@ -31,7 +31,7 @@ void writeError(const std::string& text) {
 
 int ConsolePrompter::message(const std::string& text, const std::string& title, int style) {
     writeError((title.empty() ? std::string() : title + ": ") + text);
-    return basic::firstButtonOf(style);
+    return basic::defaultButtonOf(style);
 }
 
 CommandLine parseCommandLine(const QStringList& arguments) {

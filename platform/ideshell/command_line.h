@@ -8,7 +8,7 @@
 // disconnects everything and exits: 0 after the run, 1 after an uncaught
 // macro error ("file:line: text" on standard error), 2 when the project or
 // the macro cannot be loaded or the arguments are wrong. Questions the IDE
-// would ask are written to standard error and answered with their first
+// would ask are written to standard error and answered with their default
 // button; file dialogs are cancelled. It needs no display: without one it
 // draws off screen. --help writes the usage to standard error and exits 2.
 #pragma once
@@ -57,7 +57,7 @@ void keepStandardErrorForErrors();
 // The whole command-line run; returns the exit status.
 int runMacroCommand(const CommandLine& command);
 
-// Message boxes on standard error, answered with their first button; file
+// Message boxes on standard error, answered with their default button; file
 // dialogs cancelled.
 class ConsolePrompter : public ide::Prompter {
 public:

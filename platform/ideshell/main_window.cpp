@@ -10,6 +10,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QScrollArea>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -99,6 +100,13 @@ MainWindow::MainWindow(std::shared_ptr<ide::VBE> vbe, QWidget* parent) : QMainWi
     immediateDock_->setObjectName("Immediate");
     immediate_ = new QPlainTextEdit(immediateDock_);
     immediateDock_->setWidget(immediate_);
+    // Debug.Print of the macros run inside the IDE.
+    vbe_->setImmediateOutput([w = QPointer<QPlainTextEdit>(immediate_)](std::string_view text) {
+        if (!w) return;
+        w->moveCursor(QTextCursor::End);
+        w->insertPlainText(vbrt::fromCp1252(std::string(text)));
+        w->ensureCursorVisible();
+    });
     addDockWidget(Qt::BottomDockWidgetArea, immediateDock_);
     resizeDocks({immediateDock_}, {110}, Qt::Vertical);
     resizeDocks({projectDock}, {230}, Qt::Horizontal);

@@ -326,15 +326,33 @@ void Connect::onIdeEvent(const VBEventBit::Event& event, Args& args) {
                 [&] { eventArgs->Add(args.has(i) ? args.get(i) : Variant(), Variant(std::string(event.argumentKeys[i]))); });
         }
         if (macros_) eventArgs = macros_->PublishEvent(std::string(event.macroName), eventArgs);
-        DispatchVBEvent(event.mask());
+        const int failedBefore = macros_ ? macros_->FailedRuns() : 0;
+        {
+            struct Request {
+                int& depth;
+                bool on;
+                Request(int& d, bool o) : depth(d), on(o) { depth += on; }
+                ~Request() { depth -= on; }
+            } request(requestEvents_, event.isRequest());
+            DispatchVBEvent(event.mask());
+        }
         if (!event.isRequest() || !eventArgs) return;
+        // A macro that failed has given no answer, and neither has one whose
+        // add-in went away meanwhile: the IDE's argument stays as it came.
+        if (!macros_ || macros_->FailedRuns() != failedBefore) return;
         // The answer comes from the collection this sink published, even if a
-        // nested event has published another meanwhile. A missing or
-        // non-Boolean answer leaves the IDE's argument as it came.
+        // nested event has published another meanwhile. It is converted to
+        // Boolean as Basic converts (1, "True", vbTrue); a missing answer or
+        // one that cannot become a Boolean leaves the IDE's argument as it came.
         const std::size_t at = event.argumentKeys.size() - 1;
         std::optional<Variant> answer = eventArgs->find(std::string(event.answerKey));
-        if (answer && answer->type() == automation::VarType::Boolean && args.has(at))
-            args.ref(at) = Variant(answer->toBool());
+        if (!answer || !args.has(at)) return;
+        std::optional<bool> value;
+        try {
+            value = answer->toBool();
+        } catch (const std::exception&) {
+        }
+        if (value) args.ref(at) = Variant(*value);
     } catch (const std::exception&) {
     }
 }
@@ -399,6 +417,8 @@ void Connect::StopInProcessMacro() {
 
 void Connect::RunMacroInProcess(const std::string& path, int16_t mode, const std::string& commandLine) {
     if (!macros_) noMacroEngine();
+    // The macro may disconnect the add-in: this object outlives the run.
+    const std::shared_ptr<Connect> keep = self();
     macros_->RunMacro(path, mode, commandLine);
 }
 
@@ -416,7 +436,9 @@ bool Connect::HasOutOfProcessEngine() const { return macros_ && outOfProcessActi
 
 void Connect::RunMacroOutOfProcess(const std::string& path, const automation::CollectionPtr& commandArgs) {
     if (!HasOutOfProcessEngine()) noMacroEngine();
-    macros_->RunOutOfProcess(path, commandArgs);
+    // A request event waits for its macro's answer, wherever the macro runs.
+    if (requestEvents_ > 0) macros_->RunOutOfProcessToEnd(path, commandArgs);
+    else macros_->RunOutOfProcess(path, commandArgs);
 }
 
 void Connect::ShowOutOfProcessEditor() {
@@ -517,20 +539,6 @@ const automation::ClassInfo& Connect::classInfo() const {
                     })
             .method("Hide", [](T& c, Args&) { c.Hide(); return Variant(); })
             .method("Show", [](T& c, Args&) { c.Show(); return Variant(); })
-            .method("OnConnection",
-                    [](T& c, Args& a) {
-                        auto vbe = std::dynamic_pointer_cast<ide::VBE>(a.get(0).toObject());
-                        if (!vbe) automation::raise(5, kSource, "OnConnection needs the IDE's root object");
-                        c.OnConnection(vbe, a.get(1).toLong(), a.has(2) ? a.get(2).toObject() : nullptr);
-                        return Variant();
-                    })
-            .method("OnStartupComplete", [](T& c, Args&) { c.OnStartupComplete(); return Variant(); })
-            .method("OnDisconnection",
-                    [](T& c, Args& a) {
-                        c.OnDisconnection(a.has(0) ? a.get(0).toLong() : 0);
-                        return Variant();
-                    })
-            .method("OnAddInsUpdate", [](T& c, Args&) { c.OnAddInsUpdate(); return Variant(); })
             .build();
     return info;
 }

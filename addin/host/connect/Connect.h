@@ -50,17 +50,25 @@ namespace options {
 class frmDirSel;
 }
 
-class Connect : public automation::Object, public ToolBoxConnector, public FindMacroConnector {
+// By name, macros reach only the public interface (MacroHelp,
+// ComponentsHandler_ItemActivated, Hide, Show); the IDE connects and
+// disconnects the add-in through its connection interface.
+class Connect : public automation::Object,
+                public ide::IDTExtensibility,
+                public ToolBoxConnector,
+                public FindMacroConnector {
 public:
     Connect();
     ~Connect() override;
     const automation::ClassInfo& classInfo() const override;
 
     // IDTExtensibility.
-    void OnConnection(const ide::VBEPtr& application, int connectMode, const automation::ObjectPtr& addInInst);
-    void OnStartupComplete();
-    void OnDisconnection(int removeMode);
-    void OnAddInsUpdate() {}
+    void OnConnection(const ide::VBEPtr& application, int connectMode, const automation::ObjectPtr& addInInst) override;
+    void OnStartupComplete() override;
+    // A disconnection while an in-process macro runs or stands paused stops
+    // the run; the macro editor goes once the interpreter has returned.
+    void OnDisconnection(int removeMode) override;
+    void OnAddInsUpdate() override {}
 
     // _Connect.
     automation::ObjectPtr MacroHelp() const;
@@ -152,6 +160,7 @@ private:
     std::vector<std::string> messagesShown_;
     std::chrono::milliseconds splashShownFor_{0};
     bool outOfProcessActive_ = false;
+    int requestEvents_ = 0;  // request events being dispatched: their macros run to their end
     std::shared_ptr<options::OptionsServices> dialogServices_;
     std::unique_ptr<options::frmDirSel> directoryPicker_;  // the add-in's one, kept between uses
 };

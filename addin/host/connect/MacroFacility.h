@@ -65,6 +65,15 @@ public:
     virtual bool OutOfProcessBusy() const = 0;
     virtual bool OutOfProcessCanActivate() const = 0;
     virtual void EditOutOfProcess(const std::string& path) = 0;
+    // Runs the file out of process and returns once the run has ended, the
+    // event loop turning meanwhile: a request event's answer is read after
+    // its macro, as in process.
+    virtual void RunOutOfProcessToEnd(const std::string& path, const automation::CollectionPtr& commandArgs) {
+        RunOutOfProcess(path, commandArgs);
+    }
+
+    // How many macro runs, in and out of process, have ended with an error.
+    virtual int FailedRuns() const { return 0; }
 };
 
 // The facility that the next Connect created takes (the program that links

@@ -4,16 +4,19 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QThread>
+#include <QTimer>
 
 #include "Connect.h"
 #include "Settings.h"
 #include "automation/error.h"
 #include "automation/registry.h"
+#include "basic/console_prompter.h"
 #include "basic/engine.h"
 #include "dobMain.h"
 #include "fs/winpath.h"
 #include "VBEventTable.h"
 #include "ksMacroEditor.h"
+#include "picture_loader.h"
 #include "vbrt/cp1252.h"
 
 using automation::Args;
@@ -109,13 +112,24 @@ public:
 
 std::shared_ptr<basic::Prompter> qtMacroPrompter() { return std::make_shared<QtMacroPrompter>(); }
 
+namespace {
+
+// Debug.Print of an in-process run: the IDE's Immediate window.
+std::function<void(std::string_view)> immediateSink(const automation::ObjectPtr& vbe) {
+    return [weak = std::weak_ptr<ide::VBE>(std::dynamic_pointer_cast<ide::VBE>(vbe))](std::string_view text) {
+        if (auto v = weak.lock()) v->printToImmediate(text);
+    };
+}
+
+}  // namespace
+
 InProcessMacroFacility::InProcessMacroFacility(std::shared_ptr<basic::EditorServices> editorServices,
                                                std::shared_ptr<basic::Prompter> prompter)
     : editorServices_(std::move(editorServices)), prompter_(prompter ? std::move(prompter) : qtMacroPrompter()) {}
 
 InProcessMacroFacility::~InProcessMacroFacility() {
     automation::ignoringErrors([&] { QuitOutOfProcess(); });
-    form_.reset();
+    frmMacroEditor::Retire(std::move(form_));
 }
 
 // ------------------------------------------------------------- start-up
@@ -126,6 +140,7 @@ void InProcessMacroFacility::Start(Connect& connect, const automation::ObjectPtr
     form_ = std::make_shared<frmMacroEditor>(
         idePrompter_, editorServices_ ? editorServices_ : std::make_shared<IdeEditorServices>(idePrompter_));
     form_->SBP()->setPrompter(prompter_);
+    form_->SBP()->setDebugSink(immediateSink(vbe));
     form_->Connector(std::dynamic_pointer_cast<Connect>(connect.shared_from_this()));
     helper_ = std::make_shared<ksMacroHelp>();
     helper_->SetVBInst(std::dynamic_pointer_cast<ide::VBE>(vbe));
@@ -137,6 +152,7 @@ void InProcessMacroFacility::AddExtensions(const automation::ObjectPtr& statusDo
     form_->AddExtension("Status.", statusDocument);
     form_->AddExtension("+VBIDE.", vbe);
     form_->AddExtension("=", helper_);
+    form_->AddExtension(macros::kLoadPictureExtension, pictureLoader_);
 }
 
 void InProcessMacroFacility::ScheduleAutoexec() {
@@ -147,10 +163,10 @@ void InProcessMacroFacility::ScheduleAutoexec() {
 
 void InProcessMacroFacility::DestroyEditor() {
     if (!form_) return;
-    form_->Connector(nullptr);
-    form_->Unload();
     if (helper_) helper_->MacroEditor()->setInProcEditor(nullptr);
-    form_.reset();
+    // A macro that disconnects the add-in runs on this form: its run stops
+    // and the form goes once the interpreter has returned.
+    frmMacroEditor::Retire(std::move(form_));
 }
 
 void InProcessMacroFacility::ReleaseHelper() {
@@ -189,7 +205,9 @@ namespace {
 
 void InProcessMacroFacility::RunMacro(const std::string& path, int16_t mode, const std::string& commandLine) {
     if (!form_) noEditor();
-    form_->RunMacro(path, mode, commandLine);
+    // The run may disconnect the add-in and with it this facility.
+    const std::shared_ptr<frmMacroEditor> form = form_;
+    form->RunMacro(path, mode, commandLine);
 }
 
 void InProcessMacroFacility::ShowEditor() {
@@ -206,24 +224,40 @@ std::optional<basic::RunError> InProcessMacroFacility::RunFromCommandLine(
     const std::string& path, const std::string& commandLine, std::function<void(std::string_view)> debugSink,
     std::shared_ptr<basic::Prompter> prompter) {
     if (!form_) noEditor();
-    form_->SBP()->setPrompter(std::move(prompter));
+    // The run may disconnect the add-in and with it this facility.
+    const std::shared_ptr<frmMacroEditor> form = form_;
+    form->SBP()->setPrompter(std::move(prompter));
     std::optional<basic::RunError> error;
-    form_->SBP()->setDebugSink(std::move(debugSink));
-    form_->setErrorHandler([&error](const std::string& file, int line, const std::string& text) {
+    form->SBP()->setDebugSink(std::move(debugSink));
+    form->setErrorHandler([&error](const std::string& file, int line, const std::string& text) {
         if (!error) error = basic::RunError{file, line, 0, text};
+    });
+    // Nobody can resume a run that stands still here: a Stop ends it.
+    int stoppedAt = 0;
+    form->setPauseHandler([&stoppedAt, weak = std::weak_ptr<frmMacroEditor>(form)](int line) {
+        if (stoppedAt == 0) stoppedAt = line;
+        // Stopped from the event loop the pause turns: the pause has begun by then.
+        QTimer::singleShot(0, [weak] {
+            if (auto f = weak.lock()) f->Run(false);
+        });
     });
     struct Restore {
         frmMacroEditor& form;
         ~Restore() {
             form.setErrorHandler(nullptr);
-            form.SBP()->setDebugSink(nullptr);
+            form.setPauseHandler(nullptr);
+            if (!form.SBP()) return;
+            form.SBP()->setDebugSink(debugSink);
             form.SBP()->setPrompter(prompter);
         }
         std::shared_ptr<basic::Prompter> prompter;
-    } restore{*form_, prompter_};
+        std::function<void(std::string_view)> debugSink;
+    } restore{*form, prompter_, immediateSink(connect_ ? connect_->VBInst() : nullptr)};
     // The start-up macro keeps its place before anything the user runs.
-    if (form_->tmrAutoexec()->isActive()) form_->tmrAutoexec_Timer();
-    form_->RunMacro(path, Settings::MacroMode(), commandLine);
+    if (form->tmrAutoexec() && form->tmrAutoexec()->isActive()) form->tmrAutoexec_Timer();
+    stoppedAt = 0;  // the start-up macro ends quietly, a Stop as any failure
+    form->RunMacro(path, Settings::MacroMode(), commandLine);
+    if (!error && stoppedAt) error = basic::RunError{path, stoppedAt, 0, basic::kStopEndsUnattendedRun};
     return error;
 }
 
@@ -235,7 +269,8 @@ void InProcessMacroFacility::StartOutOfProcess() {
     try {
         const automation::ObjectPtr status = connect_ ? connect_->StatusDocument() : nullptr;
         const automation::ObjectPtr vbe = connect_ ? connect_->VBInst() : nullptr;
-        const std::pair<const char*, automation::ObjectPtr> names[] = {{"Status.", status}, {"+VBIDE.", vbe}, {"=", helper_}};
+        const std::pair<const char*, automation::ObjectPtr> names[] = {
+            {"Status.", status}, {"+VBIDE.", vbe}, {"=", helper_}, {macros::kLoadPictureExtension, pictureLoader_}};
         for (const auto& [name, object] : names) engine->call("AddExtension", Args{Variant(std::string(name)), Variant(object)});
         eventTokens_ = {engine->connectEvent("Begin", [](Args&) {}),
                         engine->connectEvent("ErrorAlert", [this](Args& a) { onErrorAlert(a); }),
@@ -281,6 +316,44 @@ void InProcessMacroFacility::RunOutOfProcess(const std::string& path, const auto
     outOfProcess_->call("RunFile", Args{Variant(path)});
 }
 
+void InProcessMacroFacility::RunOutOfProcessToEnd(const std::string& path, const automation::CollectionPtr& commandArgs) {
+    if (!outOfProcess_) noOutOfProcess();
+    // The macro may take the add-in, and with it this facility, down.
+    const std::weak_ptr<bool> alive = alive_;
+    const automation::ObjectPtr engine = outOfProcess_;
+    auto ended = std::make_shared<bool>(false);
+    const int tokens[] = {engine->connectEvent("MacroEnd", [ended](Args&) { *ended = true; }),
+                          engine->connectEvent("ErrorAlert", [ended](Args&) { *ended = true; })};
+    try {
+        RunOutOfProcess(path, commandArgs);
+        // The editor's MacroEnd or ErrorAlert arrives through the event loop; a
+        // child that dies ends the run with one MacroEnd. The timer wakes the
+        // wait now and then.
+        QTimer tick;
+        tick.start(50);
+        for (;;) {
+            while (!*ended && !alive.expired() && outOfProcess_ == engine && qApp)
+                QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+            if (!*ended) break;
+            // The editor runs its files one after another: the run that ended
+            // may have been one queued before this one.
+            bool busy = false;
+            try {
+                busy = engine->get("Busy").toBool();
+            } catch (const std::exception&) {
+            }
+            if (!busy) break;
+            *ended = false;
+        }
+    } catch (...) {
+        for (int token : tokens) engine->disconnect(token);
+        throw;
+    }
+    for (int token : tokens) engine->disconnect(token);
+}
+
+int InProcessMacroFacility::FailedRuns() const { return outOfProcessFailures_ + (form_ ? form_->ErrorCount() : 0); }
+
 void InProcessMacroFacility::ShowOutOfProcess() {
     if (!outOfProcess_) noOutOfProcess();
     outOfProcess_->call("Show");
@@ -306,6 +379,7 @@ void InProcessMacroFacility::onErrorAlert(Args& a) {
     const std::string file = a.has(0) ? a.get(0).toString() : std::string();
     const long line = a.has(1) ? a.get(1).toLong() : 0;
     const std::string text = a.has(2) ? a.get(2).toString() : std::string();
+    ++outOfProcessFailures_;
     try {
         if (idePrompter_) idePrompter_->message(macros::errorRunningMacroText(file, line, text), macros::kTitle, kCriticalOk);
         if (outOfProcess_) outOfProcess_->call("ClearError");

@@ -14,6 +14,7 @@
 #include "basic/services.h"
 #include "frmMacroEditor.h"
 #include "ksMacroHelp.h"
+#include "picture_loader.h"
 
 namespace macros {
 inline constexpr const char* kOutOfProcessProgId = "Mervale.Application";
@@ -51,6 +52,8 @@ public:
     bool OutOfProcessBusy() const override;
     bool OutOfProcessCanActivate() const override;
     void EditOutOfProcess(const std::string& path) override;
+    void RunOutOfProcessToEnd(const std::string& path, const automation::CollectionPtr& commandArgs) override;
+    int FailedRuns() const override;
 
     // The in-process editor form (null before Start and after DestroyEditor).
     const std::shared_ptr<frmMacroEditor>& MacroEditorForm() const { return form_; }
@@ -75,7 +78,10 @@ private:
     std::shared_ptr<frmMacroEditor> form_;
     ksMacroHelpPtr helper_;
     automation::ObjectPtr outOfProcess_;
+    automation::ObjectPtr pictureLoader_ = std::make_shared<PictureLoader>();  // "LoadPicture" for macros
     std::vector<int> eventTokens_;
+    int outOfProcessFailures_ = 0;  // runs of the out-of-process editor that ended with an error
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // gone with the facility
 };
 
 // A Qt MsgBox and InputBox for macros run inside the shell.

@@ -88,6 +88,8 @@ int runCommandLineMacro(const std::shared_ptr<ide::VBE>& vbe, const std::string&
     std::optional<basic::RunError> error = facility->RunFromCommandLine(
         path, commandArgs, [](std::string_view s) { std::fwrite(s.data(), 1, s.size(), stdout); },
         std::make_shared<basic::ConsolePrompter>());
+    // A macro that disconnected the add-in left its editor to go after the run.
+    frmMacroEditor::UnloadRetired();
     std::fflush(stdout);
     if (error) {
         report(*error);

@@ -3,6 +3,8 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 
+#include <algorithm>
+
 #include "Connect.h"
 #include "MToolUtil.h"
 #include "Settings.h"
@@ -31,7 +33,36 @@ constexpr int kYes = 6;
 
 QString inQuotes(const std::string& path) { return QStringLiteral("\"") + QString::fromStdString(path) + QStringLiteral("\""); }
 
+// Forms let go of while their run was still on the call stack. Never
+// destroyed with the program's statics: a form left here at the end goes
+// when the event loop quits, before the application does.
+std::vector<std::shared_ptr<frmMacroEditor>>& retiredForms() {
+    static auto* forms = new std::vector<std::shared_ptr<frmMacroEditor>>;
+    return *forms;
+}
+
+void unloadRetiredLater() {
+    if (!qApp) return;
+    QTimer::singleShot(20, qApp, [] {
+        if (!frmMacroEditor::UnloadRetired()) unloadRetiredLater();
+    });
+}
+
 }  // namespace
+
+// Marks the form busy for the span of a call that runs a macro or shows its
+// error, and keeps the form alive for it: the macro may disconnect the
+// add-in that owns it.
+struct frmMacroEditor::BusyScope {
+    explicit BusyScope(frmMacroEditor& f)
+        : form(std::static_pointer_cast<frmMacroEditor>(f.shared_from_this())) { ++form->busy_; }
+    ~BusyScope() {
+        if (--form->busy_ == 0 && !retiredForms().empty()) unloadRetiredLater();
+    }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+    std::shared_ptr<frmMacroEditor> form;
+};
 
 // ------------------------------------------------------------------ window
 
@@ -103,6 +134,8 @@ void frmMacroEditor::AddExtension(const std::string& name, const automation::Obj
 void frmMacroEditor::RemoveExtension(const std::string& name) { sbp_->removeExtension(QString::fromStdString(name)); }
 
 void frmMacroEditor::RunMacro(const std::string& fileName, int16_t, const std::string& commandLine) {
+    if (!sbp_) return;
+    BusyScope busy(*this);
     if (auto connect = Connector())
         if (auto helper = std::dynamic_pointer_cast<ksMacroHelp>(connect->MacroHelp()))
             helper->SetCommandArgs(MToolUtil::ParseCommandArgs(commandLine));
@@ -122,12 +155,56 @@ void frmMacroEditor::Edit(const std::string& fileName) {
     Show();
 }
 
-bool frmMacroEditor::Run() const { return sbp_->running(); }
-void frmMacroEditor::Run(bool on) { sbp_->setRunning(on); }
-bool frmMacroEditor::Pause() const { return sbp_->paused(); }
-void frmMacroEditor::Pause(bool on) { sbp_->setPaused(on); }
+bool frmMacroEditor::Run() const { return sbp_ && sbp_->running(); }
+void frmMacroEditor::Run(bool on) {
+    if (sbp_) sbp_->setRunning(on);
+}
+bool frmMacroEditor::Pause() const { return sbp_ && sbp_->paused(); }
+void frmMacroEditor::Pause(bool on) {
+    if (sbp_) sbp_->setPaused(on);
+}
 
-void frmMacroEditor::AutoexecMacro() { tmrAutoexec_->start(); }
+bool frmMacroEditor::Busy() const { return busy_ > 0 || Run(); }
+
+void frmMacroEditor::Retire(std::shared_ptr<frmMacroEditor> form) {
+    if (!form) return;
+    form->Connector(nullptr);
+    if (form->tmrAutoexec_) form->tmrAutoexec_->stop();
+    if (!form->Busy()) {
+        form->Unload();
+        return;
+    }
+    form->Run(false);
+    auto& forms = retiredForms();
+    if (std::find(forms.begin(), forms.end(), form) != forms.end()) return;
+    // A program that quits while the run unwinds still unloads it.
+    static bool hooked = false;
+    if (!hooked && qApp) {
+        hooked = true;
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { frmMacroEditor::UnloadRetired(); });
+    }
+    forms.push_back(std::move(form));
+    unloadRetiredLater();
+}
+
+bool frmMacroEditor::UnloadRetired() {
+    auto& forms = retiredForms();
+    std::vector<std::shared_ptr<frmMacroEditor>> done;
+    for (auto it = forms.begin(); it != forms.end();) {
+        if ((*it)->Busy()) {
+            ++it;
+            continue;
+        }
+        done.push_back(std::move(*it));
+        it = forms.erase(it);
+    }
+    for (const auto& form : done) form->Unload();
+    return forms.empty();
+}
+
+void frmMacroEditor::AutoexecMacro() {
+    if (tmrAutoexec_) tmrAutoexec_->start();
+}
 
 void frmMacroEditor::Show() {
     form_->show();
@@ -138,6 +215,7 @@ void frmMacroEditor::Show() {
 void frmMacroEditor::Unload() {
     if (!form_) return;
     tmrAutoexec_->stop();
+    tmrAutoexec_ = nullptr;  // the window's child
     Settings::SaveWindowPosition(macros::kPositionSection, *form_);
     sbp_->shutdown();
     form_->unloading_ = true;
@@ -147,8 +225,10 @@ void frmMacroEditor::Unload() {
 }
 
 void frmMacroEditor::tmrAutoexec_Timer() {
+    if (!sbp_) return;
     // Off first: every enabling gives exactly one attempt.
     tmrAutoexec_->stop();
+    BusyScope busy(*this);
     const std::string path = Utility::AddTrailingBackslash(Settings::MacroPath()) + macros::kAutoexecFile;
     autoexecRunning_ = true;
     struct Reset {
@@ -173,6 +253,8 @@ void frmMacroEditor::SBP_Begin() {
 void frmMacroEditor::SBP_Change() { form_->setWindowTitle(sbp_->caption()); }
 
 void frmMacroEditor::SBP_ErrorAlert() {
+    BusyScope busy(*this);
+    ++errorCount_;
     try {
         if (autoexecRunning_) return;  // the start-up macro fails silently
         const std::string file = sbp_->errorFile().toStdString();
@@ -190,6 +272,10 @@ void frmMacroEditor::SBP_ErrorAlert() {
 void frmMacroEditor::SBP_FileExit() { form_->hide(); }
 
 void frmMacroEditor::SBP_Pause() {
+    if (pauseHandler_) {
+        pauseHandler_(sbp_->currentLine());
+        return;
+    }
     form_->show();
     form_->raise();
     form_->activateWindow();

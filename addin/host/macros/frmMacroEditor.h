@@ -65,6 +65,8 @@ public:
     void Connector(const std::shared_ptr<Connect>& connect) { connector_ = connect; }
     bool StartedByTool() const { return startedByTool_; }
     bool AutoexecRunning() const { return autoexecRunning_; }
+    // How many runs of this form have ended with an error.
+    int ErrorCount() const { return errorCount_; }
 
     void AddExtension(const std::string& name, const automation::ObjectPtr& object);
     void RemoveExtension(const std::string& name);
@@ -82,6 +84,15 @@ public:
     void Show();
     // Unloads for good: keeps the window position and shuts the control down.
     void Unload();
+    // Lets go of a form for good. A form whose macro runs, stands paused or
+    // is still on the way back from its run has the run stopped and is
+    // unloaded once the interpreter has returned; any other is unloaded now.
+    static void Retire(std::shared_ptr<frmMacroEditor> form);
+    // Unloads every retired form that is done with its run; true when none
+    // is left waiting.
+    static bool UnloadRetired();
+    // A run of this form is on the call stack (or its error being shown).
+    bool Busy() const;
 
     // The start-up timer's work; also what a command-line run calls to have
     // a pending start-up macro run before its own.
@@ -90,6 +101,10 @@ public:
     void setErrorHandler(std::function<void(const std::string& file, int line, const std::string& text)> handler) {
         errorHandler_ = std::move(handler);
     }
+
+    // When set, a run that stands still (a Stop statement, a breakpoint) goes
+    // here with its line instead of showing the editor.
+    void setPauseHandler(std::function<void(int line)> handler) { pauseHandler_ = std::move(handler); }
 
     frmMacroEditorWindow* form() const { return form_; }
     basic::MacroEditor* SBP() const { return sbp_; }
@@ -103,13 +118,17 @@ private:
     void SBP_FileExit();
     void SBP_Pause();
     void placeControl();
+    struct BusyScope;
 
     std::shared_ptr<ide::Prompter> prompter_;
     std::weak_ptr<Connect> connector_;
     QPointer<frmMacroEditorWindow> form_;
     basic::MacroEditor* sbp_ = nullptr;
     QTimer* tmrAutoexec_ = nullptr;
+    int errorCount_ = 0;
+    int busy_ = 0;  // calls of this form that are running a macro or showing its error
     bool startedByTool_ = false;
     bool autoexecRunning_ = false;
     std::function<void(const std::string&, int, const std::string&)> errorHandler_;
+    std::function<void(int)> pauseHandler_;
 };

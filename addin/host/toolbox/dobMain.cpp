@@ -372,16 +372,37 @@ void dobMain::ReloadTools() {
     doReSize();
 }
 
-std::string dobMain::ResolveInMacroPath(const std::string& fileName) const {
+namespace {
+
+// Where a tool's file is looked for: the macro folder, then the name itself
+// when it is absolute, else the tool-set folder.
+std::vector<std::string> macroPathCandidates(const std::string& fileName) {
     if (fileName.empty()) return {};
+    return {Utility::AddTrailingBackslash(Settings::MacroPath()) + fileName,
+            isAbsolutePath(fileName) ? fileName : Utility::AddTrailingBackslash(Settings::ToolsetPath()) + fileName};
+}
+
+}  // namespace
+
+std::string dobMain::ResolveInMacroPath(const std::string& fileName) const {
     try {
-        std::string found = regularFile(Utility::AddTrailingBackslash(Settings::MacroPath()) + fileName, ".");
-        if (!found.empty()) return found;
-        if (isAbsolutePath(fileName)) return regularFile(fileName, ".");
-        return regularFile(Utility::AddTrailingBackslash(Settings::ToolsetPath()) + fileName, ".");
+        for (const std::string& candidate : macroPathCandidates(fileName))
+            if (std::string found = regularFile(candidate, "."); !found.empty()) return found;
     } catch (const std::exception&) {
-        return {};
     }
+    return {};
+}
+
+std::vector<std::string> dobMain::LookedForInMacroPath(const std::string& fileName) const {
+    std::vector<std::string> out;
+    for (const std::string& candidate : macroPathCandidates(fileName)) out.push_back(vbfs::toPosixSeparators(candidate));
+    return out;
+}
+
+std::string dobMain::notFoundText(const std::string& fileName) const {
+    std::string text = "File not found. Looked for:";
+    for (const std::string& path : LookedForInMacroPath(fileName)) text += "\r\n" + path;
+    return text;
 }
 
 // ------------------------------------------------------------ running tools
@@ -416,7 +437,10 @@ void dobMain::RunTool(const CVBHToolPtr& tool) {
         switch (tool->ToolType) {
         case CVBHTool::Program: {
             const std::string program = ResolveInMacroPath(tool->FileName);
-            if (program.empty()) break;
+            if (program.empty()) {
+                runFailed(*tool, notFoundText(tool->FileName));
+                return;
+            }
             std::vector<std::string> argv{program};
             for (std::string& arg : vbrt::splitArguments(tool->CommandLine)) argv.push_back(std::move(arg));
             services.start(argv);
@@ -445,7 +469,7 @@ void dobMain::RunTool(const CVBHToolPtr& tool) {
         case CVBHTool::Macro: {
             const std::string path = ResolveInMacroPath(tool->FileName);
             if (path.empty()) {
-                runFailed(*tool, "");
+                runFailed(*tool, notFoundText(tool->FileName));
                 return;
             }
             setStatusMessage("Running " + tool->Description);
@@ -466,9 +490,15 @@ void dobMain::RunTool(const CVBHToolPtr& tool) {
             }
             break;
         }
-        case CVBHTool::HelpFile:
-            services.showHelp(form(), ResolveInMacroPath(tool->FileName), 3);
+        case CVBHTool::HelpFile: {
+            const std::string help = ResolveInMacroPath(tool->FileName);
+            if (help.empty() && !tool->FileName.empty()) {
+                runFailed(*tool, notFoundText(tool->FileName));
+                return;
+            }
+            services.showHelp(form(), help, 3);
             break;
+        }
         case CVBHTool::TextFile:
             services.openTextFile(form(), ResolveInMacroPath(tool->FileName));
             break;

@@ -138,6 +138,11 @@ public:
     // an absolute path; each an existing regular file, names matched without
     // case and never as patterns. "" when there is none.
     std::string ResolveInMacroPath(const std::string& fileName) const;
+    // The files ResolveInMacroPath looks at, in its order, with this
+    // system's separators (what a "not found" message names).
+    std::vector<std::string> LookedForInMacroPath(const std::string& fileName) const;
+    // "File not found. Looked for:" and those files, a line each.
+    std::string notFoundText(const std::string& fileName) const;
     void RunTool(const CVBHToolPtr& tool);
     void ReloadTools();
 

@@ -70,6 +70,10 @@ void StandardToolBoxServices::showHelp(QWidget* parent, const std::string& helpF
         message(parent, "There is no help file to show.", kAddInTitle, 64);
         return;
     }
+    if (!vbfs::fileExists(helpFile)) {
+        message(parent, "The help file was not found:\r\n" + helpFile, kAddInTitle, 64);
+        return;
+    }
     const QString ext = extensionOf(helpFile);
     std::optional<std::string> text;
     if (ext == "htm" || ext == "html" || ext == "txt") text = vbfs::readFile(helpFile);

@@ -156,7 +156,10 @@ void CodeText::setGeneralDeclarations(const ide::ComponentPtr& component, const 
     }
 }
 
-std::string CodeText::ActiveGeneralDeclarations() { return GeneralDeclarations(selectedComponent(host_)); }
+std::string CodeText::ActiveGeneralDeclarations() {
+    // Without a selected component there is no section to read: an empty text.
+    return GeneralDeclarations(host_.root()->SelectedVBComponent());
+}
 
 void CodeText::setActiveGeneralDeclarations(const std::string& value) {
     ide::ComponentPtr component;

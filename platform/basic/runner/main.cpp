@@ -1,10 +1,12 @@
 // halvornex-macro FILE [ARG...]: runs the macro file's Sub Main with the
 // class registry (the program, composed in suite/, fills it). Debug.Print goes to standard output; MsgBox prints its
-// prompt there and answers with the first button; InputBox reads a line
-// from standard input. The arguments are the extension "Args" (a Collection)
-// and Command$. Exit status: 0 after a run to its end, 1 after an uncaught
-// run-time error, 2 when the file cannot be read or does not compile; the
-// error goes to standard error as "file:line: text".
+// prompt on standard error and answers with its default button; InputBox
+// prints its prompt there too and reads a line from standard input. The
+// arguments are the extension "Args" (a Collection) and Command$. A Stop
+// statement ends the run, since nobody can resume it. Exit status: 0 after
+// a run to its end, 1 after an uncaught run-time error or a Stop, 2 when the
+// file cannot be read or does not compile; the error goes to standard error
+// as "file:line: text".
 #include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -45,6 +47,21 @@ void report(const basic::RunError& e) {
     std::fprintf(stderr, "%s:%d: %s\n", e.file.c_str(), e.line, e.text.c_str());
 }
 
+// A run stands still only at a Stop statement here: nobody can resume it,
+// so it ends there.
+class StopEndsRun : public basic::HostHooks {
+public:
+    explicit StopEndsRun(basic::Engine& engine) : engine_(engine) {}
+    void paused(int line) override {
+        if (stoppedAt == 0) stoppedAt = line;
+        engine_.requestStop();
+    }
+    int stoppedAt = 0;
+
+private:
+    basic::Engine& engine_;
+};
+
 void onInterrupt(int) {
     if (runningEngine) runningEngine->requestStop();
 }
@@ -80,6 +97,8 @@ int basic::runMacroProgram(int argc, char** argv) {
     engine.setPrompter(std::make_shared<basic::ConsolePrompter>());
     engine.setLauncher(basic::systemLauncher());
     engine.setDebugSink([](std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); });
+    StopEndsRun hooks(engine);
+    engine.setHooks(&hooks);
     runningEngine = &engine;
     std::signal(SIGINT, onInterrupt);
     auto err = engine.run("Main");
@@ -87,6 +106,10 @@ int basic::runMacroProgram(int argc, char** argv) {
     if (err) {
         report(*err);
         return err->number == 0 ? 2 : 1;
+    }
+    if (hooks.stoppedAt) {
+        report(basic::RunError{path, hooks.stoppedAt, 0, basic::kStopEndsUnattendedRun});
+        return 1;
     }
     return 0;
 }

@@ -93,7 +93,45 @@ TEST_F(Runner, MsgBoxPrintsAndInputBoxReadsALine) {
                          "End Sub\n");
     Outcome o = run({path}, "Ada\n");
     EXPECT_EQ(o.status, 0);
-    EXPECT_EQ(o.out, "Continue?\n 6 \nName?\n<Ada>\nAgain?\n<fallback>\n");
+    EXPECT_EQ(o.out, " 6 \n<Ada>\n<fallback>\n");
+    EXPECT_EQ(o.err, "Continue?\nName?\nAgain?\n");
+}
+
+// Nobody can press a button: a message box answers its default button, the
+// one its default-button bits name when the box has it.
+TEST_F(Runner, MsgBoxAnswersItsDefaultButton) {
+    struct Case {
+        const char* style;
+        int answer;
+    } cases[] = {
+        {"vbOKOnly", 1},
+        {"vbOKCancel + vbDefaultButton2", 2},
+        {"vbYesNo", 6},
+        {"vbYesNo + vbDefaultButton2", 7},
+        {"vbYesNoCancel + vbDefaultButton3", 2},
+        {"vbAbortRetryIgnore + vbDefaultButton2", 4},
+        {"vbAbortRetryIgnore + vbDefaultButton3 + vbCritical", 5},
+        {"vbRetryCancel + vbDefaultButton2", 2},
+        {"vbYesNo + vbDefaultButton3", 6},  // no third button: the first
+        {"vbOKOnly + vbDefaultButton4", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.style);
+        QString path = write("ask.ksm", QByteArray("Sub Main()\n    Debug.Print MsgBox(\"Sure?\", ") + c.style + ")\nEnd Sub\n");
+        Outcome o = run({path});
+        EXPECT_EQ(o.status, 0);
+        EXPECT_EQ(o.out, QString(" %1 \n").arg(c.answer));
+        EXPECT_EQ(o.err, "Sure?\n");
+    }
+}
+
+// A Stop statement that nobody can resume ends the run, and says where.
+TEST_F(Runner, AStopStatementEndsTheRun) {
+    QString path = write("stop.ksm", "Sub Main()\n    Debug.Print \"before\"\n    Stop\n    Debug.Print \"after\"\nEnd Sub\n");
+    Outcome o = run({path});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.out, "before\n");
+    EXPECT_EQ(o.err, path + ":3: Stop statement: nobody can resume this run, so it ends here\n");
 }
 
 TEST_F(Runner, ShellStartsAProgramWithoutAShell) {

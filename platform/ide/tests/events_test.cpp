@@ -230,6 +230,32 @@ TEST(ModelLoading, AMemberThatIsNoRegularFileIsNotFound) {
     EXPECT_TRUE(refused);
 }
 
+// Project lines name their files as VB writes them: the resource file's
+// path in double quotes, which are not part of the name.
+TEST(ModelLoading, AQuotedFileNameOfAProjectLineIsThePathWithoutItsQuotes) {
+    idetest::TempDir dir;
+    dir.write("TString.res", std::string("\0\0\0\0 \0\0\0", 8));
+    dir.write("M.bas", "Attribute VB_Name = \"M\"\r\n");
+    dir.write("C.cls", "VERSION 1.0 CLASS\r\nBEGIN\r\nEND\r\nAttribute VB_Name = \"C\"\r\n");
+    struct Case {
+        const char* line;
+        const char* file;
+    } cases[] = {
+        {"ResFile32=\"TString.res\"", "TString.res"},
+        {"ResFile32=TString.res", "TString.res"},
+        {"Module=M; \"M.bas\"", "M.bas"},
+        {"Class=C; C.cls", "C.cls"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        auto vbe = VBE::create();
+        auto p = vbe->VBProjects()->AddFromFile(dir.write("P.vbp", idetest::crlf({"Type=Exe", c.line, "Name=\"P\""})));
+        EXPECT_TRUE(p->loadProblems().empty());
+        ASSERT_EQ(p->VBComponents()->Count(), 1);
+        EXPECT_EQ(p->VBComponents()->Item(Variant(int32_t(1)))->FileNames(1), dir.path() + "/" + c.file);
+    }
+}
+
 TEST(ModelLoading, BrokenFilesGiveClearErrorsAndLoseNothing) {
     idetest::TempDir dir;
     auto vbe = VBE::create();

@@ -48,8 +48,48 @@ TEST(SourceText, EditedTextUsesCrLfAndKeepsHiddenLines) {
     SourceText st = SourceText::parse("Attribute VB_Name = \"M\"\nSub A()\nAttribute A.VB_UserMemId = 0\nEnd Sub");
     st.lines()[1].text = "End Sub ' done";
     st.markEdited();
-    // The header keeps its own line ends; code and attribute lines get CR LF.
-    EXPECT_EQ(st.bytes(), "Attribute VB_Name = \"M\"\n" + crlf({"Sub A()", "Attribute A.VB_UserMemId = 0", "End Sub ' done"}));
+    EXPECT_EQ(st.bytes(), crlf({"Attribute VB_Name = \"M\"", "Sub A()", "Attribute A.VB_UserMemId = 0", "End Sub ' done"}));
+}
+
+// A file read with bare line feeds (or with mixed ends) and then edited is
+// written CR LF throughout, header included; unedited, it stays as read.
+TEST(SourceText, AnEditedFileReadWithLineFeedsIsWrittenCrLfThroughout) {
+    const std::vector<std::string> form = {"VERSION 5.00", "Object = \"{X}#1.0#0\"; \"x.ocx\"", "Begin VB.Form Form1 ",
+                                           "   Caption = \"Form1\"", "   Begin VB.CommandButton Command1 ", "   End",
+                                           "End", "Attribute VB_Name = \"Form1\"", "Attribute VB_Creatable = False",
+                                           "Option Explicit", "Private Sub Command1_Click()", "End Sub"};
+    const std::vector<std::string> cls = {"VERSION 1.0 CLASS", "BEGIN", "  MultiUse = -1  'True", "END",
+                                          "Attribute VB_Name = \"C\"", "Public X As Long",
+                                          "Attribute X.VB_VarUserMemId = 0", "Sub A()", "End Sub"};
+    const std::vector<std::string> module = {"Attribute VB_Name = \"M\"", "Sub A()", "End Sub"};
+    auto joined = [](const std::vector<std::string>& lines, const char* end) {
+        std::string out;
+        for (const auto& l : lines) out += l + end;
+        return out;
+    };
+    std::string mixed = joined(form, "\r\n");
+    mixed.replace(mixed.find("VERSION 5.00\r\n"), 14, "VERSION 5.00\n");
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"form, LF", joined(form, "\n"), form},
+        {"form, mixed", mixed, form},
+        {"class, LF", joined(cls, "\n"), cls},
+        {"module, LF", joined(module, "\n"), module},
+        {"module, CR LF", joined(module, "\r\n"), module},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SourceText st = SourceText::parse(c.bytes);
+        EXPECT_EQ(st.bytes(), c.bytes);
+        st.lines().back().text += " ' edited";
+        st.markEdited();
+        std::vector<std::string> expected = c.lines;
+        expected.back() += " ' edited";
+        EXPECT_EQ(st.bytes(), joined(expected, "\r\n"));
+    }
 }
 
 TEST(SourceText, SplitLinesKeepsAnEmptyLastLineAfterABreak) {

@@ -1,5 +1,7 @@
 // mervale: the out-of-process macro editor (the program, composed in
-// suite/, registers the classes macros may create and calls this). The add-in starts it with
+// suite/, registers the classes macros may create and calls this). What
+// macros print with Debug.Print shows in the output pane under the editor;
+// closing the window asks about unsaved macros first. The add-in starts it with
 // --pipe-fd=N, the number of its end of a socket pair; the program says it
 // is ready on it and then serves the add-in's calls until told to quit or
 // until the add-in's end closes. Started without a pipe it is a plain
@@ -24,6 +26,7 @@
 #include "macroserver/channel.h"
 #include "server/editor_service.h"
 #include "server/editor_program.h"
+#include "server/editor_window.h"
 
 namespace {
 
@@ -113,15 +116,16 @@ int macroserver::runEditorProgram(int argc, char** argv, const std::function<voi
 
     QApplication app(argc, argv);
     if (setUp) setUp();
-    basic::MacroEditor editor;
+    macroserver::EditorWindow window;
+    basic::MacroEditor& editor = window.editor();
     editor.setPrompter(std::make_shared<DialogPrompter>(&editor));
-    editor.resize(720, 480);
+    window.resize(720, 560);
     QObject::connect(&editor, &basic::MacroEditor::Change, [&editor] { retitle(editor); });
     retitle(editor);
 
     if (pipeFd < 0) {
         for (const QString& f : files) editor.openDocument(f);
-        editor.show();
+        window.show();
         return app.exec();
     }
 

@@ -186,6 +186,18 @@ protected:
         connect->SetEventTools(tools);
         return connect;
     }
+
+    // Connects with the real out-of-process editor program, given room for a slow machine.
+    std::shared_ptr<Connect> startWithEditorProgram() {
+        macroserver::MacroServerOptions options;
+        options.program = KS_BIN_DIR "/mervale";
+        options.startTimeoutMs = 15000;
+        options.callTimeoutMs = 15000;
+        macroserver::setMacroServerOptions(options);
+        macroserver::registerMacroServerClasses();
+        Settings::RunOutOfProcess(true);
+        return start();
+    }
     static InProcessMacroFacility& facilityOf(Connect& c) { return dynamic_cast<InProcessMacroFacility&>(*c.Macros()); }
     std::string write(const std::string& name, const std::string& text) {
         const std::string path = root + "/" + name;
@@ -748,14 +760,7 @@ TEST_F(Facility, AnEditorProgramSlowerThanTheBoundTurnsTheSettingOff) {
 // in the mervale program while the tool box waits in its event loop, and the
 // editor's events end the run.
 TEST_F(Facility, AMacroToolMarkedOutOfProcessRunsInTheEditorProgram) {
-    macroserver::MacroServerOptions options;
-    options.program = KS_BIN_DIR "/mervale";
-    options.startTimeoutMs = 15000;
-    options.callTimeoutMs = 15000;
-    macroserver::setMacroServerOptions(options);
-    macroserver::registerMacroServerClasses();
-    Settings::RunOutOfProcess(true);
-    auto connect = start();
+    auto connect = startWithEditorProgram();
     ASSERT_TRUE(connect);
     ASSERT_TRUE(connect->HasOutOfProcessEngine());
     EXPECT_TRUE(toolBoxServices->messages.empty());
@@ -768,8 +773,13 @@ TEST_F(Facility, AMacroToolMarkedOutOfProcessRunsInTheEditorProgram) {
     write("macros/far.ksm", "Sub Main()\r\n  Status.Message = \"far away\"\r\n  Open \"" + root +
                                 "/far.txt\" For Append As #1\r\n"
                                 "  Print #1, Status.Message & \"|\" & VBIDE.VBProjects.Count & \"|\" & CommandArgs(\"Raw\") & "
-                                "\"|\" & vbext_ct_ClassModule\r\n"
-                                "  Close #1\r\nEnd Sub\r\n");
+                                "\"|\" & vbext_ct_ClassModule & \"|\" & VBIDE.vbext_ct_ClassModule\r\n"
+                                "  Close #1\r\n"
+                                "  AddBitmapToMenuEntry AddMenuEntry(VBIDE.CommandBars(\"Add-Ins\"), \"Far\"), LoadPicture(\"" + root + "/far.png\")\r\n"
+                                "End Sub\r\n");
+    QImage picture(16, 16, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    ASSERT_TRUE(picture.save(QString::fromStdString(root + "/far.png")));
     write("macros/bad.ksm", "Sub Main()\r\n  x = 1 / 0\r\nEnd Sub\r\n");
     dobMain& toolBox = *connect->ToolBoxDocument();
     dobMainForm& form = *toolBox.form();
@@ -785,7 +795,13 @@ TEST_F(Facility, AMacroToolMarkedOutOfProcessRunsInTheEditorProgram) {
     EXPECT_TRUE(form.imgTool(ToolBox::kActivateButton)->isEnabled());
     ASSERT_TRUE(QTest::qWaitFor([&] { return form.imgTool(0)->isEnabled(); }, 15000));
     // The IDE's constants cross to the editor program with its root.
-    EXPECT_EQ(read("far.txt"), "far away|1|go:=1|2\r\n");
+    EXPECT_EQ(read("far.txt"), "far away|1|go:=1|2|2\r\n");
+    // A picture loaded in the editor program reaches the menu entry.
+    auto far = vbe->CommandBars()->Item(Variant(std::string("Add-Ins")))->Controls()->items().back();
+    EXPECT_EQ(far->caption, "Far");
+    QImage face;
+    EXPECT_TRUE(face.loadFromData(QByteArray::fromStdString(far->face)));
+    EXPECT_EQ(face.pixelColor(5, 5), QColor(Qt::blue));
     EXPECT_EQ(connect->StatusDocument()->Message(), "Far Tool complete");
     EXPECT_FALSE(form.imgTool(ToolBox::kActivateButton)->isEnabled());
     EXPECT_TRUE(prompter->shown.empty());
@@ -866,6 +882,316 @@ TEST_F(Facility, TheSampleFormatMacroFormatsTheProcedureAtTheCursorAndIsStable) 
         EXPECT_EQ(code->Lines(1, code->CountOfLines()), expected);
         EXPECT_EQ(connect->StatusDocument()->Message(), "Formatted A");
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A macro that takes its own add-in down, by each way a macro or the user
+// has: the run stops where it is, and the editor it ran on goes once the
+// interpreter has returned.
+TEST_F(Facility, AMacroThatDisconnectsItsOwnAddInStopsAndTheEditorGoesAfterTheRun) {
+    const std::string list = root + "/windows/vbaddin.ini";
+    struct Case {
+        const char* name;
+        std::string line;             // the statement between the two prints
+        std::function<void()> later;  // done by the user while the macro stands paused
+        bool fromEditor;              // run with the editor's Run instead of the start-up timer
+    } cases[] = {
+        {"DisconnectAddIn", "  DisconnectAddIn \"VBHalvornex5.Connect\"", nullptr, false},
+        {"Connect = False", "  VBIDE.Addins(\"VBHalvornex5.Connect\").Connect = False", nullptr, false},
+        {"Update after leaving the list",
+         "  Open \"" + list + "\" For Output As #2\r\n  Print #2, \"[Add-Ins32]\"\r\n  Close #2\r\n  VBIDE.Addins.Update",
+         nullptr, false},
+        {"DisconnectAddIn from the editor", "  DisconnectAddIn \"VBHalvornex5.Connect\"", nullptr, true},
+        {"Add-In Manager while paused", "  Stop",
+         [this] { vbe->Addins()->Item(Variant(std::string(ConnectText::kProgId)))->setConnect(false); }, false},
+        {"shell closed while paused", "  Stop", [this] { window->close(); }, false},
+        {"Add-In Manager while running", "  Do\r\n    DoEvents\r\n  Loop",
+         [this] { vbe->Addins()->Item(Variant(std::string(ConnectText::kProgId)))->setConnect(false); }, false},
+        {"shell closed while running", "  Do\r\n    DoEvents\r\n  Loop", [this] { window->close(); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(QString::fromStdString(root + "/ran.txt"));
+        profile::WritePrivateProfileString("Add-Ins32", ConnectText::kProgId, "1", "vbaddin.ini");
+        if (!window) window = std::make_unique<ideshell::MainWindow>(vbe);
+        const std::string macro = "Sub Main()\r\n  Open \"" + root + "/ran.txt\" For Append As #1\r\n"
+                                  "  Print #1, \"before\"\r\n  Close #1\r\n" + c.line + "\r\n"
+                                  "  Open \"" + root + "/ran.txt\" For Append As #1\r\n"
+                                  "  Print #1, \"after\"\r\n  Close #1\r\nEnd Sub\r\n";
+        write("macros/Autoexec.ksm", macro);
+        std::weak_ptr<Connect> connect = start();
+        ASSERT_FALSE(connect.expired());
+        std::weak_ptr<frmMacroEditor> form = facilityOf(*connect.lock()).MacroEditorForm();
+        if (c.later) QTimer::singleShot(50, c.later);
+        if (c.fromEditor) {
+            form.lock()->tmrAutoexec()->stop();
+            connect.lock()->EditInProcess(root + "/macros/Autoexec.ksm");
+            QTimer::singleShot(0, [form] { form.lock()->SBP()->runAction()->trigger(); });
+        } else {
+            form.lock()->tmrAutoexec()->setInterval(0);
+            form.lock()->AutoexecMacro();
+        }
+        // Once the interpreter has returned the form goes; a loaded machine may take a while.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return form.expired(); }, 10000));
+        EXPECT_EQ(read("ran.txt"), "before\r\n");
+        EXPECT_TRUE(connect.expired());
+        const auto addIn = vbe->Addins()->Count() ? vbe->Addins()->items().front() : nullptr;
+        EXPECT_TRUE(!addIn || !addIn->Connect());
+        EXPECT_TRUE(prompter->shown.empty());
+        vbe->Addins()->shutdown();
+    }
+}
+
+// The IDE's connection calls are not members a macro can call by name.
+TEST_F(Facility, AMacroReachesOnlyThePublicMembersOfTheAddInObject) {
+    auto connect = start();
+    ASSERT_TRUE(connect);
+    struct Case {
+        const char* call;
+        const char* error;  // "" when it works
+    } cases[] = {
+        {"o.OnDisconnection 0", "Object doesn't support this property or method"},
+        {"o.OnConnection VBIDE, 0, Nothing", "Object doesn't support this property or method"},
+        {"o.OnStartupComplete", "Object doesn't support this property or method"},
+        {"o.OnAddInsUpdate", "Object doesn't support this property or method"},
+        {"o.Hide", ""},
+        {"o.Show", ""},
+        {"If o.MacroHelp Is Nothing Then Err.Raise 5", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        prompter->shown.clear();
+        const std::string tool = write("call.ksm", "Sub Main()\r\n  Set o = VBIDE.Addins(\"VBHalvornex5.Connect\").Object\r\n  " +
+                                                       std::string(c.call) + "\r\nEnd Sub\r\n");
+        connect->RunMacroInProcess(tool, 0, "");
+        if (*c.error) {
+            ASSERT_EQ(prompter->shown.size(), 1u);
+            EXPECT_EQ(prompter->shown[0].text, "Error Running Macro\r\n" + std::string(c.error) + " at line 3 in file '" + tool + "'");
+        } else {
+            EXPECT_TRUE(prompter->shown.empty());
+        }
+        EXPECT_TRUE(vbe->Addins()->Item(Variant(std::string(ConnectText::kProgId)))->Connect());
+        EXPECT_TRUE(connect->MacroHelp());
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A macro that answers a request event: its answer is converted to Boolean
+// as Basic converts, one that cannot become a Boolean leaves the IDE's
+// argument as it came, and so does a macro that failed, wherever it ran.
+class RequestAnswers : public Facility {
+protected:
+    struct Case {
+        const char* answer;  // the statements that answer, "" for none
+        bool written;
+    };
+    static std::vector<Case> cases() {
+        return {
+            {"EventArgs.Remove \"Cancel\"\r\n  EventArgs.Add True, \"Cancel\"", false},
+            {"EventArgs.Remove \"Cancel\"\r\n  EventArgs.Add 1, \"Cancel\"", false},
+            {"EventArgs.Remove \"Cancel\"\r\n  EventArgs.Add \"True\", \"Cancel\"", false},
+            {"EventArgs.Remove \"Cancel\"\r\n  EventArgs.Add CInt(vbTrue), \"Cancel\"", false},
+            {"EventArgs.Remove \"Cancel\"\r\n  EventArgs.Add 0, \"Cancel\"", true},
+            {"EventArgs.Remove \"Cancel\"\r\n  EventArgs.Add \"yes\", \"Cancel\"", true},
+            {"EventArgs.Remove \"Cancel\"\r\n  EventArgs.Add Null, \"Cancel\"", true},
+            {"", true},
+            // Cancelled, then failed: no answer.
+            {"EventArgs.Remove \"Cancel\"\r\n  EventArgs.Add True, \"Cancel\"\r\n  x = 1 / 0", true},
+        };
+    }
+    // Saves a module once per case with the guard macro subscribed to the
+    // request to write a file.
+    void saveWithEachAnswer(Connect& connect, bool outOfProcess) {
+        auto project = vbe->VBProjects()->Add("Project1");
+        auto module = project->VBComponents()->Add(ide::vbext_ct_StdModule);
+        auto tool = macroTool("Guard", "guard.ksm", VBEventBit::byName("File_RequestWriteFile")->mask());
+        tool->setRunOutOfProcess(outOfProcess);
+        auto tools = CVBHTools::create();
+        tools->Add(tool);
+        connect.SetEventTools(tools);
+        int n = 0;
+        for (const Case& c : cases()) {
+            SCOPED_TRACE(c.answer);
+            prompter->shown.clear();
+            write("macros/guard.ksm", "Sub Main()\r\n  If CurrentEvent <> \"File_RequestWriteFile\" Then Exit Sub\r\n  " +
+                                          std::string(c.answer) + "\r\nEnd Sub\r\n");
+            const std::string file = root + "/saved" + std::to_string(++n) + ".bas";
+            EXPECT_NO_THROW(module->SaveAs(file));
+            EXPECT_EQ(QFile::exists(QString::fromStdString(file)), c.written);
+            const bool failed = std::string(c.answer).find("1 / 0") != std::string::npos;
+            EXPECT_EQ(prompter->shown.size(), failed ? 1u : 0u);
+        }
+    }
+};
+
+TEST_F(RequestAnswers, InProcess) {
+    auto connect = start();
+    ASSERT_TRUE(connect);
+    saveWithEachAnswer(*connect, false);
+}
+
+// The sample's way of answering, Remove then Add on EventArgs, works across
+// the pipe as it does in process: the request waits for the macro's end.
+TEST_F(RequestAnswers, OutOfProcess) {
+    auto connect = startWithEditorProgram();
+    ASSERT_TRUE(connect);
+    ASSERT_TRUE(connect->HasOutOfProcessEngine());
+    saveWithEachAnswer(*connect, true);
+    vbe->Addins()->shutdown();
+    macroserver::setMacroServerOptions({});
+}
+
+}  // namespace
+
+namespace {
+
+// What a macro run inside the shell prints with Debug.Print shows in the
+// Immediate window, whichever way the run started.
+TEST_F(Facility, DebugPrintOfARunInsideTheShellGoesToTheImmediateWindow) {
+    write("macros/Autoexec.ksm", "Sub Main()\r\n  Debug.Print \"from autoexec\"; 1 + 1\r\nEnd Sub\r\n");
+    auto connect = start();
+    ASSERT_TRUE(connect);
+    frmMacroEditor& form = *facilityOf(*connect).MacroEditorForm();
+    const std::string tool = write("macros/print.ksm", "Sub Main()\r\n  Debug.Print \"from a tool\"\r\n  Debug.Print \"x\";\r\nEnd Sub\r\n");
+    struct Case {
+        const char* name;
+        std::function<void()> run;
+        std::string shown;  // the Immediate window's whole text after it
+    } cases[] = {
+        {"start-up macro", [&] { form.tmrAutoexec_Timer(); }, "from autoexec 2 \n"},
+        {"tool box", [&] { connect->ToolBoxDocument()->RunTool(macroTool("Print", "print.ksm", 0)); },
+         "from autoexec 2 \nfrom a tool\nx"},
+        {"the editor's Run",
+         [&] {
+             connect->EditInProcess(tool);
+             form.SBP()->runAction()->trigger();
+         },
+         "from autoexec 2 \nfrom a tool\nxfrom a tool\nx"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.run();
+        EXPECT_EQ(window->immediate()->toPlainText().toStdString(), c.shown);
+    }
+    EXPECT_TRUE(prompter->shown.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// LoadPicture gives a macro a picture for a menu entry, from a picture file
+// of any kind Qt reads; a missing file and one that holds no picture fail
+// as Basic's LoadPicture fails.
+TEST_F(Facility, LoadPictureGivesAMenuEntryItsFace) {
+    auto connect = start();
+    ASSERT_TRUE(connect);
+    QImage image(20, 12, QImage::Format_RGB32);
+    image.fill(QColor(200, 40, 40));
+    ASSERT_TRUE(image.save(QString::fromStdString(root + "/face.png")));
+    ASSERT_TRUE(image.save(QString::fromStdString(root + "/face.bmp")));
+    write("text.bmp", "not a picture");
+    struct Case {
+        const char* file;
+        const char* error;  // "" when the face is set
+    } cases[] = {
+        {"face.png", ""},
+        {"face.bmp", ""},
+        {"missing.bmp", "File not found: "},
+        {"text.bmp", "Invalid picture: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        prompter->shown.clear();
+        const std::string path = root + "/" + c.file;
+        const std::string tool = write("face.ksm", "Sub Main()\r\n  Dim p, m\r\n  Set m = AddMenuEntry(VBIDE.CommandBars(\"Add-Ins\"), \"Mine\")\r\n"
+                                                   "  Set p = LoadPicture(\"" + path + "\")\r\n"
+                                                   "  AddBitmapToMenuEntry m, p\r\n  Status.Message = p.Width & \"x\" & p.Height\r\nEnd Sub\r\n");
+        connect->RunMacroInProcess(tool, 0, "");
+        auto bar = vbe->CommandBars()->Item(Variant(std::string("Add-Ins")));
+        auto entry = bar->Controls()->items().back();
+        ASSERT_EQ(entry->caption, "Mine");
+        if (*c.error) {
+            ASSERT_EQ(prompter->shown.size(), 1u);
+            EXPECT_EQ(prompter->shown[0].text, "Error Running Macro\r\n" + std::string(c.error) + path + " at line 4 in file '" + tool + "'");
+            EXPECT_TRUE(entry->face.empty());
+        } else {
+            EXPECT_TRUE(prompter->shown.empty());
+            QImage face;
+            ASSERT_TRUE(face.loadFromData(QByteArray::fromStdString(entry->face)));
+            EXPECT_EQ(face.size(), QSize(20, 12));
+            EXPECT_EQ(face.pixelColor(3, 3), QColor(200, 40, 40));
+            EXPECT_EQ(connect->StatusDocument()->Message(), "529x318");  // HiMetric at 96 pixels an inch
+        }
+        entry->Delete();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A macro in the out-of-process editor that disconnects the add-in: the
+// add-in goes, the editor program with it, and nothing is left running.
+TEST_F(Facility, AnOutOfProcessMacroThatDisconnectsItsOwnAddIn) {
+    std::weak_ptr<Connect> connect = startWithEditorProgram();
+    ASSERT_FALSE(connect.expired());
+    ASSERT_TRUE(connect.lock()->HasOutOfProcessEngine());
+    auto editor = std::dynamic_pointer_cast<macroserver::MervaleApplication>(facilityOf(*connect.lock()).OutOfProcessEngine());
+    ASSERT_TRUE(editor);
+    const pid_t child = editor->childPid();
+    editor.reset();
+    write("macros/leave.ksm", "Sub Main()\r\n  Open \"" + root + "/ran.txt\" For Append As #1\r\n  Print #1, \"before\"\r\n"
+                              "  Close #1\r\n  DisconnectAddIn \"VBHalvornex5.Connect\"\r\n  Open \"" + root +
+                              "/ran.txt\" For Append As #1\r\n  Print #1, \"after\"\r\n  Close #1\r\nEnd Sub\r\n");
+    CVBHToolPtr tool = macroTool("Leave", "leave.ksm", 0);
+    tool->setRunOutOfProcess(true);
+    connect.lock()->ToolBoxDocument()->RunTool(tool);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return connect.expired(); }, 15000));
+    waitFor(300);
+    EXPECT_EQ(read("ran.txt"), "before\r\n");
+    EXPECT_FALSE(vbe->Addins()->Item(Variant(std::string(ConnectText::kProgId)))->Connect());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ::kill(child, 0) != 0; }, 15000));
+    macroserver::setMacroServerOptions({});
+}
+
+}  // namespace
+
+namespace {
+
+// The editor program runs its files one after another: a request event
+// whose macro waits behind another tool's run still gets that macro's answer.
+TEST_F(RequestAnswers, OutOfProcessBehindAnotherRun) {
+    auto connect = startWithEditorProgram();
+    ASSERT_TRUE(connect);
+    ASSERT_TRUE(connect->HasOutOfProcessEngine());
+    const std::string go = root + "/go.txt";
+    write("macros/first.ksm", "Sub Main()\r\n  Do While Len(Dir(\"" + go + "\")) = 0\r\n    DoEvents\r\n  Loop\r\nEnd Sub\r\n");
+    write("macros/guard.ksm", "Sub Main()\r\n  If CurrentEvent <> \"File_RequestWriteFile\" Then Exit Sub\r\n"
+                              "  EventArgs.Remove \"Cancel\"\r\n  EventArgs.Add True, \"Cancel\"\r\nEnd Sub\r\n");
+    auto guard = macroTool("Guard", "guard.ksm", VBEventBit::byName("File_RequestWriteFile")->mask());
+    guard->setRunOutOfProcess(true);
+    auto tools = CVBHTools::create();
+    tools->Add(guard);
+    connect->SetEventTools(tools);
+    auto first = macroTool("First", "first.ksm", 0);
+    first->setRunOutOfProcess(true);
+    connect->ToolBoxDocument()->RunTool(first);
+    auto module = vbe->VBProjects()->Add("Project1")->VBComponents()->Add(ide::vbext_ct_StdModule);
+    QTimer::singleShot(300, [&] { write("go.txt", ""); });
+    const std::string file = root + "/guarded.bas";
+    EXPECT_NO_THROW(module->SaveAs(file));
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(go)));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(file)));
+    EXPECT_TRUE(prompter->shown.empty());
+    vbe->Addins()->shutdown();
+    macroserver::setMacroServerOptions({});
 }
 
 }  // namespace

@@ -19,9 +19,10 @@ TEST_F(ShellMacro, TheIdeEnumerationsAreBareConstantsWithTheirVb5Values) {
     QStringList body;
     QString expected;
     for (const Case& c : cases) {
-        // Spelled in another case: constants are found without case.
-        body << QString("  Debug.Print \"%1=\" & %2").arg(c.name, QString(c.name).toUpper());
-        expected += QString("%1=%2\n").arg(c.name).arg(c.value);
+        // Spelled in another case: constants are found without case; the
+        // library-qualified form gives the same value.
+        body << QString("  Debug.Print \"%1=\" & %2 & \" \" & VBIDE.%1").arg(c.name, QString(c.name).toUpper());
+        expected += QString("%1=%2 %2\n").arg(c.name).arg(c.value);
     }
     Outcome o = runMain(body);
     EXPECT_EQ(o.status, 0) << o.err.toStdString();

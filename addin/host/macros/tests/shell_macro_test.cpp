@@ -97,6 +97,47 @@ TEST_F(ShellMacro, AnOutOfProcessEditorThatCannotStartIsReportedAndTheRunGoesOn)
     EXPECT_TRUE(o.err.startsWith("VB Halvornex: An error occurred while attempting to create and initialize")) << o.err.toStdString();
 }
 
+// Nobody can resume a run here: a Stop statement ends it with its place on
+// standard error, whether or not macros may run out of process.
+TEST_F(ShellMacro, AStopStatementEndsTheRun) {
+    for (const char* outOfProcess : {"False", "True"}) {
+        SCOPED_TRACE(outOfProcess);
+        write("config/halvornex/VB Halvornex For VB5.ini",
+              "[Settings]\nMacro Path=" + dir_.filePath("macros").toUtf8() + "\nRun out of process=" + outOfProcess + "\n");
+        Outcome o = runMain({"  Debug.Print \"before\"", "  Stop", "  Debug.Print \"after\""});
+        EXPECT_EQ(o.status, 1);
+        EXPECT_EQ(o.out, "before\n");
+        EXPECT_TRUE(o.err.endsWith("m.ksm:3: Stop statement: nobody can resume this run, so it ends here\n")) << o.err.toStdString();
+    }
+}
+
+// A message box answers its default button, and its text goes to standard
+// error with the run's other questions, apart from what the macro prints.
+TEST_F(ShellMacro, MsgBoxAnswersItsDefaultButtonOnStandardError) {
+    Outcome o = runMain({"  Debug.Print MsgBox(\"Sure?\", vbYesNo + vbDefaultButton2)",
+                         "  Debug.Print MsgBox(\"Again?\", vbYesNoCancel + vbDefaultButton3)",
+                         "  Debug.Print MsgBox(\"Fine.\")"});
+    EXPECT_EQ(o.status, 0) << o.err.toStdString();
+    EXPECT_EQ(o.out, " 7 \n 2 \n 1 \n");
+    EXPECT_EQ(o.err, "Sure?\nAgain?\nFine.\n");
+}
+
+// A run that disconnects its own add-in ends there, and the shell still
+// takes everything down and exits normally.
+TEST_F(ShellMacro, AMacroThatDisconnectsItsOwnAddInEndsTheRun) {
+    const QStringList ways[] = {
+        {"  DisconnectAddIn \"VBHalvornex5.Connect\""},
+        {"  VBIDE.Addins(\"VBHalvornex5.Connect\").Connect = False"},
+    };
+    for (const QStringList& way : ways) {
+        SCOPED_TRACE(way.join(' ').toStdString());
+        Outcome o = runMain(QStringList{"  Debug.Print \"before\""} + way + QStringList{"  Debug.Print \"after\""});
+        EXPECT_EQ(o.status, 0) << o.err.toStdString();
+        EXPECT_EQ(o.out, "before\n");
+        EXPECT_EQ(o.err, "");
+    }
+}
+
 TEST_F(ShellMacro, WithoutTheAddInConnectedNothingRuns) {
     listAddIn("0");
     write("m.ksm", "Sub Main()\r\n  Debug.Print \"main\"\r\nEnd Sub\r\n");

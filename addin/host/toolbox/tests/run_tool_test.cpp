@@ -37,7 +37,16 @@ TEST_F(RunFixture, ProgramsStartFromAnArgumentVector) {
     for (int i = 6; i < 12; ++i) click(i);
     EXPECT_EQ(started(), (std::vector<std::vector<std::string>>{
                              {inMacros, "-x", "two words", ";", "rm", "-rf", "x"}, {outside}, {inToolsets, "a"}}));
-    EXPECT_TRUE(sandbox.services->messages.empty());
+    // A program that is not there is named with every place looked at.
+    const std::string lookedAt[] = {"Nope.sh", "*.sh", "elsewhere/Other.sh"};
+    ASSERT_EQ(sandbox.services->messages.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        const std::string written = i == 2 ? "elsewhere/Other.sh" : lookedAt[i];
+        EXPECT_EQ(sandbox.services->messages[i].text, "Error running tool: \r\n" + written +
+                                                          "\r\n\r\nFile not found. Looked for:\r\n" + sandbox.macros + "/" +
+                                                          lookedAt[i] + "\r\n" + sandbox.toolsets + "/" + lookedAt[i]);
+    }
+    EXPECT_TRUE(box->form()->imgTool(6)->Enabled());
 }
 
 // A tool's command line is written for Windows: its quotes and backslashes
@@ -181,7 +190,8 @@ TEST_F(RunFixture, AMissingMacroSaysSoAndLeavesTheButtonsUsable) {
     load({{"Gone", CVBHTool::Macro, "macros\\Gone.ksm", ""}});
     click(6);
     ASSERT_EQ(sandbox.services->messages.size(), 1u);
-    EXPECT_EQ(sandbox.services->messages[0].text, "Error running tool: \r\nmacros\\Gone.ksm\r\n\r\n");
+    EXPECT_EQ(sandbox.services->messages[0].text, "Error running tool: \r\nmacros\\Gone.ksm\r\n\r\nFile not found. Looked for:\r\n" +
+                                                      sandbox.macros + "/macros/Gone.ksm\r\n" + sandbox.toolsets + "/macros/Gone.ksm");
     EXPECT_TRUE(sandbox.host->calls.empty());
     EXPECT_TRUE(box->form()->imgTool(6)->Enabled());
     EXPECT_FALSE(box->form()->imgTool(5)->Enabled());
@@ -195,9 +205,13 @@ TEST_F(RunFixture, HelpAndTextFilesGoToTheirServicesWithTheResolvedFile) {
           {"No help", CVBHTool::HelpFile, "none.hlp"},
           {"No text", CVBHTool::TextFile, "none.txt"}});
     for (int i = 6; i < 10; ++i) click(i);
-    EXPECT_EQ(sandbox.services->helpShown, (std::vector<std::string>{help + "|3", "|3"}));
+    EXPECT_EQ(sandbox.services->helpShown, (std::vector<std::string>{help + "|3"}));
     EXPECT_EQ(sandbox.services->textsOpened, (std::vector<std::string>{text, ""}));
     EXPECT_TRUE(started().empty());
+    // A help file that is not there is named with the places looked at.
+    ASSERT_EQ(sandbox.services->messages.size(), 1u);
+    EXPECT_EQ(sandbox.services->messages[0].text, "Error running tool: \r\nnone.hlp\r\n\r\nFile not found. Looked for:\r\n" +
+                                                      sandbox.macros + "/none.hlp\r\n" + sandbox.toolsets + "/none.hlp");
 }
 
 TEST_F(RunFixture, ABusyMacroEditorOnlyBeeps) {

@@ -96,12 +96,15 @@ TEST(StandardServices, HelpThisMachineCannotShowIsAnsweredByAMessage) {
     h.write("<h1>Tool</h1><p>Help</p>");
     h.close();
     Services services;
+    const std::string gone = dir.filePath("Gone.hlp").toStdString();
     services.showHelp(nullptr, hlp, 3);
     services.showHelp(nullptr, "", 3);
-    ASSERT_EQ(services.messages.size(), 2u);
+    services.showHelp(nullptr, gone, 3);
+    ASSERT_EQ(services.messages.size(), 3u);
     EXPECT_EQ(services.messages[0],
               "This system cannot show the help file\r\n" + hlp + "\r\nWindows help files need the Windows help program.");
     EXPECT_EQ(services.messages[1], "There is no help file to show.");
+    EXPECT_EQ(services.messages[2], "The help file was not found:\r\n" + gone);
     services.showHelp(nullptr, html, 3);
     auto* window = topLevel<QTextBrowser>("HelpWindow");
     ASSERT_TRUE(window);

@@ -79,6 +79,7 @@ TEST_F(CodeTextTest, GeneralDeclarationsReadsReplacesAndIgnoresErrors) {
     EXPECT_EQ(code.GeneralDeclarations(nullptr), "");
     EXPECT_NO_THROW(code.setGeneralDeclarations(nullptr, "x"));
     EXPECT_NO_THROW(code.setActiveGeneralDeclarations("x")) << "no selected component";
+    EXPECT_EQ(code.ActiveGeneralDeclarations(), "") << "no selected component";
 
     code.setGeneralDeclarations(fx.component("Module1"), "Option Explicit\r\nPrivate mValue As Long");
     EXPECT_EQ(code.GeneralDeclarations(fx.component("Module1")), "Option Explicit\r\nPrivate mValue As Long");
