@@ -671,6 +671,26 @@ std::vector<std::pair<std::string, int32_t>> VBE::enumerations() const {
 #undef KS_ENUM
 }
 
+namespace {
+
+Variant clipboardBytes(const Clipboard& clipboard, const std::string& format) {
+    auto bytes = clipboard.data(format);
+    if (!bytes) return Variant();
+    automation::VariantArray a;
+    a.items.reserve(bytes->size());
+    for (char c : *bytes) a.items.emplace_back(static_cast<uint8_t>(c));
+    return Variant(std::move(a));
+}
+
+void setClipboardBytes(Clipboard& clipboard, const std::string& format, const Variant& value) {
+    if (!value.isArray()) automation::raise(13, "VBE");
+    std::string bytes;
+    for (const auto& item : value.array().items) bytes.push_back(static_cast<char>(item.toByte()));
+    clipboard.setData(format, bytes);
+}
+
+}  // namespace
+
 const ClassInfo& VBE::classInfo() const {
     static const ClassInfo info =
         ClassBuilder<VBE>("VBE")
@@ -689,6 +709,10 @@ const ClassInfo& VBE::classInfo() const {
             .property("Events", [](VBE& v) { return obj(v.Events()); })
             .property("Version", [](VBE& v) { return Variant(v.Version()); })
             .method("SendKeys", [](VBE& v, Args& a) { v.SendKeys(a.get(0).toString()); return Variant(); })
+            // The clipboard's bytes in a named format, as a Byte array (Empty
+            // when it holds none); assigning replaces the clipboard's content.
+            .indexedProperty("ClipboardData", [](VBE& v, Args& a) { return clipboardBytes(v.clipboard(), a.get(0).toString()); },
+                             [](VBE& v, Args& a, const Variant& bytes) { setClipboardBytes(v.clipboard(), a.get(0).toString(), bytes); })
             .property("VBE", [](VBE& v) { return obj(selfOf(&v)); })
             .build();
     return info;

@@ -4,6 +4,7 @@
 // mervale program beside the shell), and "halvornex-ide --macro" runs one
 // from the command line.
 #include "InProcessMacroFacility.h"
+#include "VBStencils.h"
 #include "command_line_run.h"
 #include "ideshell/command_line.h"
 #include "macroserver/mervale.h"
@@ -11,6 +12,7 @@
 namespace {
 [[maybe_unused]] const bool installed = [] {
     macroserver::registerMacroServerClasses();
+    registerStencilsClasses();
     setMacroFacilityFactory([] { return std::make_unique<InProcessMacroFacility>(); });
     ideshell::setMacroRunner(runCommandLineMacro, prepareCommandLineRun);
     return true;

@@ -15,6 +15,7 @@
 #include <iostream>
 #include <string>
 
+#include "VBStencils.h"
 #include "automation/collection.h"
 #include "basic/console_prompter.h"
 #include "basic/engine.h"
@@ -57,6 +58,7 @@ int main(int argc, char** argv) {
     }
     std::string path = argv[1];
     useHugePagesForHeap();
+    registerStencilsClasses();
     basic::Engine engine;
     if (auto err = engine.loadFile(path)) {
         report(*err);

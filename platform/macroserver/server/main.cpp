@@ -21,6 +21,7 @@
 #include "basic/editor/macro_document.h"
 #include "basic/editor/macro_editor.h"
 #include "macroserver/channel.h"
+#include "macroserver/created_in_addin.h"
 #include "server/editor_service.h"
 
 namespace {
@@ -126,6 +127,7 @@ int main(int argc, char** argv) {
     auto service = std::make_shared<macroserver::EditorService>(editor, channel);
     service->setGrabPath(grabPath);
     channel->setRoot(service);
+    macroserver::createInAddIn(channel);
     channel->setBrokenHandler([&editor] {
         // The add-in is gone: stop what runs and end.
         editor.setRunning(false);

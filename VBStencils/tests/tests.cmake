@@ -1,0 +1,18 @@
+# Tests of the template library.
+ks_add_test(stencils_tests
+  SOURCES tests/templates_test.cpp
+  LIBS VBStencils)
+
+if(TARGET ide_testfixture)
+  ks_add_test(stencils_ide_tests
+    SOURCES tests/ide_templates_test.cpp
+    LIBS VBStencils ide ide_testfixture Qt6::Core)
+endif()
+
+if(TARGET halvornex-ide)
+  ks_add_test(stencils_macro_tests
+    SOURCES tests/stencils_macro_test.cpp
+    LIBS Qt6::Core)
+  add_dependencies(stencils_macro_tests halvornex-ide halvornex-macro)
+  target_compile_definitions(stencils_macro_tests PRIVATE HALVORNEX_IDE="$<TARGET_FILE:halvornex-ide>")
+endif()
