@@ -135,9 +135,9 @@ protected:
     }
     void TearDown() override { qunsetenv("TMPDIR"); }
 
-    // The body runs with T the templates folder (with its separator).
+    // The body runs with TDir the templates folder (with its separator).
     Outcome runWith(const QStringList& body) {
-        QStringList all{"  Dim T As String", "  T = \"" + dir_.filePath("templates") + "/\""};
+        QStringList all{"  Dim TDir As String", "  TDir = \"" + dir_.filePath("templates") + "/\""};
         return runMain(all + body, {vbp_});
     }
     std::string templ(const std::string& name) const { return read("templates/" + QString::fromStdString(name)).toStdString(); }
@@ -151,7 +151,7 @@ TEST_F(StencilsMacro, CollectionsAreFilledKeyedSavedAndReloaded) {
     Outcome o = runWith({
         "  Dim c As Object, t As Object, i As Integer, x As Object",
         "  Set c = CreateObject(\"VBStencils.CCodeTemplates\")",
-        "  c.Path = T",
+        "  c.Path = TDir",
         "  Debug.Print c.Count; c.Item(\"STALE\").Code",
         "  c.Remove \"stale\"",
         "  For i = 1 To 3",
@@ -179,7 +179,7 @@ TEST_F(StencilsMacro, CollectionsAreFilledKeyedSavedAndReloaded) {
         "  c.SaveTemplates",
         "  Set c = Nothing",
         "  Set c = CreateObject(\"VBStencils.CCodeTemplates\")",
-        "  c.Path = T",
+        "  c.Path = TDir",
         "  For Each x In c",
         "    Debug.Print x.Key; \" \";",
         "  Next",
@@ -199,12 +199,12 @@ TEST_F(StencilsMacro, CollectionsAreFilledKeyedSavedAndReloaded) {
 }
 
 TEST_F(StencilsMacro, AFailingSaveRaisesAndDeletesNothing) {
-    write("templates/Stale.ptt", str("Label") + i16(0));
+    write("templates/Stale.ptt", QByteArray::fromStdString(str("Label") + i16(0)));
     QDir().mkpath(dir_.filePath("templates/Blocked.ptt"));  // no file can replace a folder
     Outcome o = runWith({
         "  Dim c As Object, t As Object",
         "  Set c = CreateObject(\"VBStencils.CPropertyTemplates\")",
-        "  c.Path = T",
+        "  c.Path = TDir",
         "  c.Remove \"Stale\"",
         "  Set t = CreateObject(\"VBStencils.CPropertyTemplate\")",
         "  t.Description = \"Blocked\"",
@@ -223,19 +223,19 @@ TEST_F(StencilsMacro, FilesHoldTheBytesOfTheirLayouts) {
         "  Dim c As Object, p As Object, b As Variant",
         "  Set c = CreateObject(\"VBStencils.CCodeTemplate\")",
         "  c.Code = \"Sub X()\" & vbCrLf & \"End Sub\"",
-        "  Debug.Print c.SaveTemplate(T & \"X.cdt\")",
+        "  Debug.Print c.SaveTemplate(TDir & \"X.cdt\")",
         "  Set c = CreateObject(\"VBStencils.CControlTemplate\")",
         "  b = Array(75, 83, 86, 67, 2, 0, 0, 0, 104, 105)",
         "  c.Controls.SetData b",
-        "  Debug.Print c.SaveTemplate(T & \"Data.ctt\")",
+        "  Debug.Print c.SaveTemplate(TDir & \"Data.ctt\")",
         "  Set p = CreateObject(\"VBStencils.CPropertyTemplate\")",
         "  p.ClassName = \"Label\"",
-        "  Debug.Print p.SaveTemplate(T & \"Lbl.ptt\")",
+        "  Debug.Print p.SaveTemplate(TDir & \"Lbl.ptt\")",
         "  Set p = CreateObject(\"VBStencils.CControlTemplate\")",
-        "  Debug.Print p.LoadTemplate(T & \"Data.ctt\"); p.Description; p.Procedures.Count",
+        "  Debug.Print p.LoadTemplate(TDir & \"Data.ctt\"); p.Description; p.Procedures.Count",
     });
     EXPECT_EQ(o.status, 0) << o.err.toStdString();
-    EXPECT_EQ(o.out, "True\nTrue\nTrue\nTrueData 0\n");
+    EXPECT_EQ(o.out, "True\nTrue\nTrue\nTrueData 0 \n");
     EXPECT_EQ(templ("X.cdt"), "Sub X()\r\nEnd Sub");
     EXPECT_EQ(templ("Data.ctt"), i16(0) + i16(0) + i16(1) + i32(10) + i32(0) + std::string("KSVC\x02\0\0\0hi", 10));
     EXPECT_EQ(templ("Lbl.ptt"), str("Label") + i16(0));
@@ -254,9 +254,9 @@ TEST_F(StencilsMacro, AControlTemplateRecordedFromAFrameIsAppliedToAnotherForm) 
         "  Next",
         "  Debug.Print",
         "  t.Description = \"Names\"",
-        "  Debug.Print t.SaveTemplate(T & \"Names.ctt\")",
+        "  Debug.Print t.SaveTemplate(TDir & \"Names.ctt\")",
         "  Set u = CreateObject(\"VBStencils.CControlTemplates\")",
-        "  u.Path = T",
+        "  u.Path = TDir",
         "  Set u = u.Item(\"names\")",
         "  Debug.Print u.Procedures.Count; u.Procedures(\"text1_change\").ProcType",
         "  u.Apply b",
@@ -288,9 +288,9 @@ TEST_F(StencilsMacro, APropertyTemplateFromAButtonChangesOnlyButtons) {
         "  t.SaveControlProperties a.VBControls(4), names",
         "  Debug.Print t.ClassName; t.Properties.Count; t.Properties(\"Font.Size\").Value",
         "  t.Description = \"Button\"",
-        "  Debug.Print t.SaveTemplate(T & \"Button.ptt\")",
+        "  Debug.Print t.SaveTemplate(TDir & \"Button.ptt\")",
         "  Set t = CreateObject(\"VBStencils.CPropertyTemplate\")",
-        "  Debug.Print t.LoadTemplate(T & \"Button.ptt\"); TypeName(t.Properties(\"Font.Size\").Value); t.Properties(\"Font.Bold\").Value",
+        "  Debug.Print t.LoadTemplate(TDir & \"Button.ptt\"); TypeName(t.Properties(\"Font.Size\").Value); t.Properties(\"Font.Bold\").Value",
         "  t.ApplyToControls b.VBControls",
         "  For Each x In b.VBControls",
         "    Debug.Print x.Properties(\"Name\").Value; \" \"; x.Properties(\"Font\").Value.Item(\"Bold\").Value; \" \";",
