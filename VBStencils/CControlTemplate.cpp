@@ -463,10 +463,15 @@ bool CControlTemplate::LoadTemplate(const std::string& fileName) {
     return true;
 }
 
-bool CControlTemplate::SaveTemplate(const std::string& fileName) {
+std::optional<std::string> CControlTemplate::fileBytes() const {
     stencils::FileNumber file(OpenFiles::instance().openForWriting());
-    if (!procedures_->WriteData(file.number()) || !controls_->WriteData(file.number())) return false;
-    return stencils::saveFile(stencils::localPath(fileName), OpenFiles::instance().writer(file.number())->data());
+    if (!procedures_->WriteData(file.number()) || !controls_->WriteData(file.number())) return std::nullopt;
+    return std::string(OpenFiles::instance().writer(file.number())->data());
+}
+
+bool CControlTemplate::SaveTemplate(const std::string& fileName) {
+    auto bytes = fileBytes();
+    return bytes && stencils::saveFile(stencils::localPath(fileName), *bytes);
 }
 
 const automation::ClassInfo& CControlTemplate::classInfo() const {

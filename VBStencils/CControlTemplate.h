@@ -14,6 +14,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "template_folder.h"
@@ -93,6 +94,8 @@ public:
     void SaveFromControls(const automation::Variant& selectedControls);
     // LoadTemplate's reading, from the file's bytes.
     bool loadBytes(std::string bytes);
+    // What SaveTemplate writes; nullopt when a record cannot be written.
+    std::optional<std::string> fileBytes() const;
 
     std::shared_ptr<CProcedures> procedures() const { return procedures_; }
     std::shared_ptr<CControl> controls() const { return controls_; }

@@ -263,11 +263,16 @@ bool CPropertyTemplate::LoadTemplate(const std::string& fileName) {
     return true;
 }
 
-bool CPropertyTemplate::SaveTemplate(const std::string& fileName) {
+std::optional<std::string> CPropertyTemplate::fileBytes() {
     stencils::FileNumber file(OpenFiles::instance().openForWriting());
     vbrt::RecordWriter* w = OpenFiles::instance().writer(file.number());
-    if (!stencils::writeFileString(*w, ClassName) || !properties()->WriteData(file.number())) return false;
-    return stencils::saveFile(stencils::localPath(fileName), w->data());
+    if (!stencils::writeFileString(*w, ClassName) || !properties()->WriteData(file.number())) return std::nullopt;
+    return std::string(w->data());
+}
+
+bool CPropertyTemplate::SaveTemplate(const std::string& fileName) {
+    auto bytes = fileBytes();
+    return bytes && stencils::saveFile(stencils::localPath(fileName), *bytes);
 }
 
 const automation::ClassInfo& CPropertyTemplate::classInfo() const {

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "template_folder.h"
@@ -68,6 +69,8 @@ public:
     void SaveControlProperties(const automation::Variant& control, const automation::Variant& selectedProperties);
     // LoadTemplate's reading, from the file's bytes.
     bool loadBytes(std::string bytes);
+    // What SaveTemplate writes; nullopt when a record cannot be written.
+    std::optional<std::string> fileBytes();
 
     std::string ClassName;
     std::shared_ptr<CProperties> properties();

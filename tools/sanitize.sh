@@ -9,7 +9,7 @@ cd "$root"
 components="platform/vbrt;platform/fs;platform/automation;platform/profile;platform/rtf;platform/testsupport"
 components+=";platform/basic;platform/macroserver;platform/spell;platform/pe;platform/print;platform/ide"
 components+=";addin/host/settings;addin/host/toolset;parser_engine;Parser/Browser;addin/formatter"
-components+=";addin/macro;addin/macro/help"
+components+=";addin/macro;addin/macro/help;VBStencils"
 components+=";Tarrow/Report"
 # Test programs of widgets, windows and printing: they read no outside input
 # and drive no interpreter, so the sanitizers find nothing there that the

@@ -16,3 +16,11 @@ if(TARGET halvornex-ide)
   add_dependencies(stencils_macro_tests halvornex-ide halvornex-macro)
   target_compile_definitions(stencils_macro_tests PRIVATE HALVORNEX_IDE="$<TARGET_FILE:halvornex-ide>")
 endif()
+
+ks_add_test(stencils_dialog_tests
+  SOURCES tests/dialogs_test.cpp
+  LIBS VBStencils qt_test_app Qt6::Widgets Qt6::Test)
+
+# Pictures of both edit dialogs for looking at them.
+add_executable(stencils_shots tests/stencils_shots.cpp)
+target_link_libraries(stencils_shots PRIVATE VBStencils Qt6::Widgets)
