@@ -367,4 +367,40 @@ TEST_F(StencilsMacro, TheMacroRunnerHasTheClassesToo) {
     EXPECT_EQ(templ("R.cdt"), "' by the runner");
 }
 
+TEST_F(StencilsMacro, TheSampleMacrosRecordAndApplyOnTheSampleProject) {
+    const QString vbp = copySample();
+    const QString folder = "Folder:=" + dir_.filePath("templates");
+    Outcome o = run({"--macro", KS_SAMPLES_DIR "/macros/ControlTemplate.ksm", "--args", folder, vbp});
+    EXPECT_EQ(o.status, 0) << o.err.toStdString();
+    EXPECT_EQ(o.out, "Applied \"OK Button\" with 1 procedure to Form1\n  cmdOK OK\n");
+    EXPECT_TRUE(QFile::exists(dir_.filePath("templates/OK Button.ctt")));
+    o = run({"--macro", KS_SAMPLES_DIR "/macros/PropertyTemplate.ksm", "--args", folder, vbp});
+    EXPECT_EQ(o.status, 0) << o.err.toStdString();
+    EXPECT_EQ(o.out, "Command1  1095  True\nText1  1215  False\nCommand2  1095  True\n");
+    EXPECT_TRUE(QFile::exists(dir_.filePath("templates/Dialog Button.ptt")));
+    // Each kept what the other saved.
+    EXPECT_TRUE(QFile::exists(dir_.filePath("templates/OK Button.ctt")));
+}
+
+TEST_F(StencilsMacro, TheSampleTemplatesLoad) {
+    Outcome o = runMain({
+        "  Dim c As Object, x As Object, kind As Variant",
+        "  For Each kind In Array(\"CCodeTemplates\", \"CControlTemplates\", \"CPropertyTemplates\")",
+        "    Set c = CreateObject(\"VBStencils.\" & kind)",
+        "    c.Path = \"" KS_BIN_DIR "/../samples/templates\"",
+        "    For Each x In c",
+        "      Debug.Print x.Description",
+        "    Next",
+        "  Next",
+        "  Set c = CreateObject(\"VBStencils.CControlTemplates\")",
+        "  c.Path = \"" KS_BIN_DIR "/../samples/templates\"",
+        "  Debug.Print c(1).Procedures.Count; c(1).Procedures(2).Name",
+        "  Set c = CreateObject(\"VBStencils.CPropertyTemplates\")",
+        "  c.Path = \"" KS_BIN_DIR "/../samples/templates\"",
+        "  Debug.Print c(\"dialog button\").ClassName; c(1).Properties.Count; c(1).Properties(\"Font.Bold\").Value",
+    });
+    EXPECT_EQ(o.status, 0) << o.err.toStdString();
+    EXPECT_EQ(o.out, "ErrorHandler\nName Field\nDialog Button\n 2 txtName_Change\nCommandButton 6 True\n");
+}
+
 }  // namespace

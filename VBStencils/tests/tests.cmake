@@ -13,7 +13,7 @@ if(TARGET halvornex-ide)
   ks_add_test(stencils_macro_tests
     SOURCES tests/stencils_macro_test.cpp
     LIBS Qt6::Core)
-  add_dependencies(stencils_macro_tests halvornex-ide halvornex-macro)
+  add_dependencies(stencils_macro_tests halvornex-ide halvornex-macro stencils_sample_templates)
   target_compile_definitions(stencils_macro_tests PRIVATE HALVORNEX_IDE="$<TARGET_FILE:halvornex-ide>")
 endif()
 
