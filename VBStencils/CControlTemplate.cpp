@@ -41,19 +41,6 @@ bool isCopiedControls(const std::string& bytes) {
 constexpr const char* kControlsFormat = "VBControls500";
 constexpr std::size_t kProcedureRecordSize = 56;
 
-// Reads or writes with the library's file of that number; false for a
-// number that is not one, or for a file that cannot be read so far.
-template <class Fn>
-bool withReader(int16_t number, Fn fn) {
-    vbrt::RecordReader* r = OpenFiles::instance().reader(number);
-    return r && fn(*r);
-}
-template <class Fn>
-bool withWriter(int16_t number, Fn fn) {
-    vbrt::RecordWriter* w = OpenFiles::instance().writer(number);
-    return w && fn(*w);
-}
-
 }  // namespace
 
 // ----------------------------------------------------------------- CProcedure
@@ -164,19 +151,9 @@ bool CProcedure::write(vbrt::RecordWriter& w) const {
     return true;
 }
 
-bool CProcedure::ReadData(int16_t n) {
-    return withReader(n, [this](vbrt::RecordReader& r) {
-        try {
-            return read(r);
-        } catch (const vbrt::RecordError&) {
-            return false;
-        }
-    });
-}
+bool CProcedure::ReadData(int16_t n) { return stencils::readPart(*this, n); }
 
-bool CProcedure::WriteData(int16_t n) const {
-    return withWriter(n, [this](vbrt::RecordWriter& w) { return write(w); });
-}
+bool CProcedure::WriteData(int16_t n) const { return stencils::writePart(*this, n); }
 
 const automation::ClassInfo& CProcedure::classInfo() const {
     using P = CProcedure;
@@ -253,39 +230,12 @@ bool CProcedures::write(vbrt::RecordWriter& w) {
     return true;
 }
 
-bool CProcedures::ReadData(int16_t n) {
-    return withReader(n, [this](vbrt::RecordReader& r) {
-        try {
-            return read(r);
-        } catch (const vbrt::RecordError&) {
-            return false;
-        }
-    });
-}
+bool CProcedures::ReadData(int16_t n) { return stencils::readPart(*this, n); }
 
-bool CProcedures::WriteData(int16_t n) {
-    return withWriter(n, [this](vbrt::RecordWriter& w) { return write(w); });
-}
+bool CProcedures::WriteData(int16_t n) { return stencils::writePart(*this, n); }
 
 const automation::ClassInfo& CProcedures::classInfo() const {
-    static const automation::ClassInfo info = [] {
-        using stencils::KeyedItems;
-        auto of = +[](CProcedures& c) -> KeyedItems& { return c.items(); };
-        automation::ClassBuilder<CProcedures> b("CProcedures");
-        KeyedItems::addMember(b, "Add", of);
-        KeyedItems::addMember(b, "Count", of);
-        KeyedItems::addMember(b, "IsUniqueKey", of);
-        KeyedItems::addMember(b, "Item", of);
-        b.property("Key", [](CProcedures&) { return Variant(""); });
-        KeyedItems::addMember(b, "NewEnum", of);
-        b.method("ReadData", [](CProcedures& c, Args& a) { return Variant(c.ReadData(a.get(0).toInteger())); });
-        KeyedItems::addMember(b, "Remove", of);
-        KeyedItems::addMember(b, "RemoveAllItems", of);
-        KeyedItems::addMember(b, "UniqueKey", of);
-        b.method("WriteData", [](CProcedures& c, Args& a) { return Variant(c.WriteData(a.get(0).toInteger())); });
-        stencils::enumerateKeyed(b, of);
-        return b.build();
-    }();
+    static const automation::ClassInfo info = stencils::recordCollectionInfo<CProcedures>("CProcedures");
     return info;
 }
 
@@ -362,19 +312,9 @@ bool CControl::write(vbrt::RecordWriter& w) const {
     return true;
 }
 
-bool CControl::ReadData(int16_t n) {
-    return withReader(n, [this](vbrt::RecordReader& r) {
-        try {
-            return read(r);
-        } catch (const vbrt::RecordError&) {
-            return false;
-        }
-    });
-}
+bool CControl::ReadData(int16_t n) { return stencils::readPart(*this, n); }
 
-bool CControl::WriteData(int16_t n) const {
-    return withWriter(n, [this](vbrt::RecordWriter& w) { return write(w); });
-}
+bool CControl::WriteData(int16_t n) const { return stencils::writePart(*this, n); }
 
 const automation::ClassInfo& CControl::classInfo() const {
     static const automation::ClassInfo info =

@@ -61,20 +61,9 @@ bool CProperty::write(vbrt::RecordWriter& w) const {
     return true;
 }
 
-bool CProperty::ReadData(int16_t n) {
-    vbrt::RecordReader* r = OpenFiles::instance().reader(n);
-    if (!r) return false;
-    try {
-        return read(*r);
-    } catch (const vbrt::RecordError&) {
-        return false;
-    }
-}
+bool CProperty::ReadData(int16_t n) { return stencils::readPart(*this, n); }
 
-bool CProperty::WriteData(int16_t n) const {
-    vbrt::RecordWriter* w = OpenFiles::instance().writer(n);
-    return w && write(*w);
-}
+bool CProperty::WriteData(int16_t n) const { return stencils::writePart(*this, n); }
 
 const automation::ClassInfo& CProperty::classInfo() const {
     static const automation::ClassInfo info =
@@ -122,40 +111,12 @@ bool CProperties::write(vbrt::RecordWriter& w) {
     return true;
 }
 
-bool CProperties::ReadData(int16_t n) {
-    vbrt::RecordReader* r = OpenFiles::instance().reader(n);
-    if (!r) return false;
-    try {
-        return read(*r);
-    } catch (const vbrt::RecordError&) {
-        return false;
-    }
-}
+bool CProperties::ReadData(int16_t n) { return stencils::readPart(*this, n); }
 
-bool CProperties::WriteData(int16_t n) {
-    vbrt::RecordWriter* w = OpenFiles::instance().writer(n);
-    return w && write(*w);
-}
+bool CProperties::WriteData(int16_t n) { return stencils::writePart(*this, n); }
 
 const automation::ClassInfo& CProperties::classInfo() const {
-    static const automation::ClassInfo info = [] {
-        using stencils::KeyedItems;
-        auto of = +[](CProperties& c) -> KeyedItems& { return c.items(); };
-        automation::ClassBuilder<CProperties> b("CProperties");
-        KeyedItems::addMember(b, "Add", of);
-        KeyedItems::addMember(b, "Count", of);
-        KeyedItems::addMember(b, "IsUniqueKey", of);
-        KeyedItems::addMember(b, "Item", of);
-        b.property("Key", [](CProperties&) { return Variant(""); });
-        KeyedItems::addMember(b, "NewEnum", of);
-        b.method("ReadData", [](CProperties& c, Args& a) { return Variant(c.ReadData(a.get(0).toInteger())); });
-        KeyedItems::addMember(b, "Remove", of);
-        KeyedItems::addMember(b, "RemoveAllItems", of);
-        KeyedItems::addMember(b, "UniqueKey", of);
-        b.method("WriteData", [](CProperties& c, Args& a) { return Variant(c.WriteData(a.get(0).toInteger())); });
-        stencils::enumerateKeyed(b, of);
-        return b.build();
-    }();
+    static const automation::ClassInfo info = stencils::recordCollectionInfo<CProperties>("CProperties");
     return info;
 }
 

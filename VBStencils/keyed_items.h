@@ -104,4 +104,28 @@ void enumerateKeyed(automation::ClassBuilder<T>& b, KeyedItems& (*of)(T&)) {
     b.enumerable([of](T& t) { return of(t).collection()->enumerate(); });
 }
 
+// The members of a collection kept in a template file (CProcedures,
+// CProperties), in their interface order; T has items(), ReadData and
+// WriteData.
+template <class T>
+automation::ClassInfo recordCollectionInfo(const char* className) {
+    using automation::Args;
+    using automation::Variant;
+    auto of = +[](T& c) -> KeyedItems& { return c.items(); };
+    automation::ClassBuilder<T> b(className);
+    KeyedItems::addMember(b, "Add", of);
+    KeyedItems::addMember(b, "Count", of);
+    KeyedItems::addMember(b, "IsUniqueKey", of);
+    KeyedItems::addMember(b, "Item", of);
+    b.property("Key", [](T&) { return Variant(""); });
+    KeyedItems::addMember(b, "NewEnum", of);
+    b.method("ReadData", [](T& c, Args& a) { return Variant(c.ReadData(a.get(0).toInteger())); });
+    KeyedItems::addMember(b, "Remove", of);
+    KeyedItems::addMember(b, "RemoveAllItems", of);
+    KeyedItems::addMember(b, "UniqueKey", of);
+    b.method("WriteData", [](T& c, Args& a) { return Variant(c.WriteData(a.get(0).toInteger())); });
+    enumerateKeyed(b, of);
+    return b.build();
+}
+
 }  // namespace stencils

@@ -79,6 +79,25 @@ private:
     int16_t n_;
 };
 
+// ReadData and WriteData of a part of a template file (its `read` and
+// `write`) on the library's open file of that number: false for any other
+// number, and for a file that is damaged where the part begins.
+template <class Part>
+bool readPart(Part& part, int16_t number) {
+    vbrt::RecordReader* r = OpenFiles::instance().reader(number);
+    if (!r) return false;
+    try {
+        return part.read(*r);
+    } catch (const vbrt::RecordError&) {
+        return false;
+    }
+}
+template <class Part>
+bool writePart(Part& part, int16_t number) {
+    vbrt::RecordWriter* w = OpenFiles::instance().writer(number);
+    return w && part.write(*w);
+}
+
 // Writes bytes over a file through the atomic save; false leaves the old
 // file as it was.
 bool saveFile(const std::string& path, std::string_view bytes);

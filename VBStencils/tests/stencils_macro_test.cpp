@@ -198,6 +198,39 @@ TEST_F(StencilsMacro, CollectionsAreFilledKeyedSavedAndReloaded) {
     EXPECT_EQ(templ("Other.txt"), "not a template");
 }
 
+TEST_F(StencilsMacro, EachKindOfCollectionKeepsItsTemplatesUnderItsExtension) {
+    Outcome o = runWith({
+        "  Dim c As Object, t As Object, x As Object, kind As Variant",
+        "  For Each kind In Array(\"Code\", \"Control\", \"Property\")",
+        "    Set c = CreateObject(\"VBStencils.C\" & kind & \"Templates\")",
+        "    c.Path = TDir",
+        "    Set t = CreateObject(\"VBStencils.C\" & kind & \"Template\")",
+        "    t.Description = c.UniqueKey(kind & \"#\")",
+        "    c.Add t, t.Description",
+        "    Set t = CreateObject(\"VBStencils.C\" & kind & \"Template\")",
+        "    t.Description = c.UniqueKey(kind & \"#\")",
+        "    c.Add t, t.Description, 1",
+        "    Debug.Print c.Extension; c.Count; c(1).Key; \" \"; c.IsUniqueKey(LCase(kind) & \"1\");",
+        "    c.SaveTemplates",
+        "    Set c = CreateObject(\"VBStencils.C\" & kind & \"Templates\")",
+        "    c.Path = TDir",
+        "    For Each x In c",
+        "      Debug.Print \" \"; x.Key;",
+        "    Next",
+        "    c.RemoveAllItems",
+        "    Debug.Print c.Count",
+        "  Next",
+    });
+    EXPECT_EQ(o.status, 0) << o.err.toStdString();
+    EXPECT_EQ(o.out, "cdt 2 Code2 False Code1 Code2 0 \n"
+                     "ctt 2 Control2 False Control1 Control2 0 \n"
+                     "ptt 2 Property2 False Property1 Property2 0 \n");
+    EXPECT_EQ(QDir(dir_.filePath("templates")).entryList(QDir::Files, QDir::Name),
+              (QStringList{"Code1.cdt", "Code2.cdt", "Control1.ctt", "Control2.ctt", "Property1.ptt", "Property2.ptt"}));
+    EXPECT_EQ(templ("Control1.ctt"), i16(0) + i16(0) + i16(0));
+    EXPECT_EQ(templ("Property1.ptt"), str("") + i16(0));
+}
+
 TEST_F(StencilsMacro, AFailingSaveRaisesAndDeletesNothing) {
     write("templates/Stale.ptt", QByteArray::fromStdString(str("Label") + i16(0)));
     QDir().mkpath(dir_.filePath("templates/Blocked.ptt"));  // no file can replace a folder
