@@ -209,30 +209,9 @@ const automation::ClassInfo& CProcedure::classInfo() const {
 
 // ---------------------------------------------------------------- CProcedures
 
-bool CProcedures::read(vbrt::RecordReader& r) {
-    int16_t count = r.readInt16();
-    r.requireItems(count, kProcedureRecordSize);
-    for (int16_t i = 0; i < count; ++i) {
-        auto p = std::make_shared<CProcedure>();
-        p->read(r);
-        items_.Add(p, Variant(p->Name));
-    }
-    return true;
-}
-
-bool CProcedures::write(vbrt::RecordWriter& w) {
-    if (items_.Count() > 32767) return false;
-    w.writeInt16(static_cast<int16_t>(items_.Count()));
-    for (int32_t i = 1; i <= items_.Count(); ++i) {
-        auto p = std::dynamic_pointer_cast<CProcedure>(items_.Item(Variant(i)).toObject());
-        if (!p || !p->write(w)) return false;
-    }
-    return true;
-}
-
-bool CProcedures::ReadData(int16_t n) { return stencils::readPart(*this, n); }
-
-bool CProcedures::WriteData(int16_t n) { return stencils::writePart(*this, n); }
+CProcedures::CProcedures()
+    : RecordItems(stencils::KeyRules{stencils::KeyRules::UniqueForm::AppendNumber, false}, kProcedureRecordSize,
+                  [](const CProcedure& p) { return p.Name; }) {}
 
 const automation::ClassInfo& CProcedures::classInfo() const {
     static const automation::ClassInfo info = stencils::recordCollectionInfo<CProcedures>("CProcedures");
@@ -383,11 +362,8 @@ void CControlTemplate::SaveFromControls(const Variant& selected) {
 void CControlTemplate::Apply(const Variant& form) {
     controls_->Paste(form);
     Variant module = getOf(getOf(form, "Parent"), "CodeModule");
-    auto e = procedures_->items().collection()->enumerate();
-    for (Variant item; e->next(item);) {
-        auto p = std::dynamic_pointer_cast<CProcedure>(item.toObject());
-        if (p && !p->Code.empty()) callOf(module, "AddFromString", Args{Variant(p->Code)});
-    }
+    for (const auto& p : procedures_->all())
+        if (!p->Code.empty()) callOf(module, "AddFromString", Args{Variant(p->Code)});
 }
 
 bool CControlTemplate::loadBytes(std::string bytes) {

@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 
+#include "record_items.h"
 #include "template_folder.h"
 #include "vbrt/records.h"
 
@@ -40,17 +41,10 @@ public:
     automation::Variant member;  // the IDE member it was filled from
 };
 
-class CProcedures : public automation::Object {
+class CProcedures : public stencils::RecordItems<CProcedure> {
 public:
+    CProcedures();
     const automation::ClassInfo& classInfo() const override;
-    stencils::KeyedItems& items() { return items_; }
-    bool ReadData(int16_t fileNumber);
-    bool WriteData(int16_t fileNumber);
-    bool read(vbrt::RecordReader& r);
-    bool write(vbrt::RecordWriter& w);
-
-private:
-    stencils::KeyedItems items_{stencils::KeyRules{stencils::KeyRules::UniqueForm::AppendNumber, false}};
 };
 
 class CControl : public automation::Object {

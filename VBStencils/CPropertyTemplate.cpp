@@ -84,36 +84,9 @@ const automation::ClassInfo& CProperty::classInfo() const {
 
 // ---------------------------------------------------------------- CProperties
 
-std::vector<std::shared_ptr<CProperty>> CProperties::all() const {
-    std::vector<std::shared_ptr<CProperty>> out;
-    auto e = items_.collection()->enumerate();
-    for (Variant item; e->next(item);)
-        if (auto p = std::dynamic_pointer_cast<CProperty>(item.toObject())) out.push_back(p);
-    return out;
-}
-
-bool CProperties::read(vbrt::RecordReader& r) {
-    int16_t count = r.readInt16();
-    r.requireItems(count, kPropertyRecordSize);
-    for (int16_t i = 0; i < count; ++i) {
-        auto p = std::make_shared<CProperty>();
-        p->read(r);
-        items_.Add(p, Variant(p->keyOfNames()));
-    }
-    return true;
-}
-
-bool CProperties::write(vbrt::RecordWriter& w) {
-    if (items_.Count() > 32767) return false;
-    w.writeInt16(static_cast<int16_t>(items_.Count()));
-    for (const auto& p : all())
-        if (!p->write(w)) return false;
-    return true;
-}
-
-bool CProperties::ReadData(int16_t n) { return stencils::readPart(*this, n); }
-
-bool CProperties::WriteData(int16_t n) { return stencils::writePart(*this, n); }
+CProperties::CProperties()
+    : RecordItems(stencils::KeyRules{stencils::KeyRules::UniqueForm::AppendNumber, true}, kPropertyRecordSize,
+                  [](const CProperty& p) { return p.keyOfNames(); }) {}
 
 const automation::ClassInfo& CProperties::classInfo() const {
     static const automation::ClassInfo info = stencils::recordCollectionInfo<CProperties>("CProperties");

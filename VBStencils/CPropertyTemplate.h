@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 
+#include "record_items.h"
 #include "template_folder.h"
 #include "vbrt/records.h"
 
@@ -38,18 +39,10 @@ public:
     automation::Variant Value;
 };
 
-class CProperties : public automation::Object {
+class CProperties : public stencils::RecordItems<CProperty> {
 public:
+    CProperties();
     const automation::ClassInfo& classInfo() const override;
-    stencils::KeyedItems& items() { return items_; }
-    bool ReadData(int16_t fileNumber);
-    bool WriteData(int16_t fileNumber);
-    bool read(vbrt::RecordReader& r);
-    bool write(vbrt::RecordWriter& w);
-    std::vector<std::shared_ptr<CProperty>> all() const;
-
-private:
-    stencils::KeyedItems items_{stencils::KeyRules{stencils::KeyRules::UniqueForm::AppendNumber, true}};
 };
 
 class CPropertyTemplate : public stencils::TemplateItem {
