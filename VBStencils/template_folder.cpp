@@ -67,7 +67,8 @@ void TemplateFolder::SaveTemplates() {
     std::vector<std::string> written;
     for (int32_t i = 1; i <= items_.Count(); ++i) {
         auto item = std::dynamic_pointer_cast<TemplateItem>(items_.Item(Variant(i)).toObject());
-        if (!item) continue;
+        if (!item)
+            automation::raise(kErrTemplateNotSaved, kind_.className, "Item " + std::to_string(i) + " is not a template");
         const std::string description = item->Description();
         const std::string file = description + "." + extension_;
         if (!CanCreateTempFile(description))

@@ -9,6 +9,7 @@
 #include "CControlTemplate.h"
 #include "CPropertyTemplate.h"
 #include "VBStencils.h"
+#include "automation/collection.h"
 #include "automation/registry.h"
 #include "layout.h"
 #include "mTemplates.h"
@@ -450,6 +451,28 @@ TEST_F(Collections, AFailingSaveRaisesNamingTheTemplateAndDeletesNothing) {
         EXPECT_NE(e.description().find("Blocked"), std::string::npos) << e.description();
     }
     EXPECT_EQ(f.read("Stale.cdt"), "old");
+}
+
+TEST_F(Collections, ATemplateThatFailsToLoadIsStillAddedAndBlocksTheSave) {
+    f.write("Good.ptt", str("Label") + i16(0));
+    f.write("Bad.ptt", str("TextBox") + i16(3));
+    auto c = open("VBStencils.CPropertyTemplates");
+    ASSERT_EQ(c->get("Count").toLong(), 2);
+    auto bad = getOn(c, "Item", {Variant(int32_t(1))}).toObject();
+    EXPECT_EQ(bad->get("ClassName").toString(), "TextBox");
+    EXPECT_EQ(bad->get("Description").toString(), "");
+    EXPECT_EQ(bad->get("Key").toString(), "");
+    EXPECT_EQ(raisedNumber([&] { callOn(c, "SaveTemplates"); }), stencils::kErrTemplateNotSaved);
+    EXPECT_EQ(f.read("Bad.ptt"), str("TextBox") + i16(3));
+}
+
+TEST_F(Collections, AnItemThatIsNotATemplateFailsTheSaveToo) {
+    f.write("Stale.ctt", "old");
+    auto c = open("VBStencils.CControlTemplates");
+    callOn(c, "Remove", {Variant("Stale")});
+    callOn(c, "Add", {Variant(automation::ObjectPtr(automation::Collection::create())), Variant("Odd")});
+    EXPECT_EQ(raisedNumber([&] { callOn(c, "SaveTemplates"); }), stencils::kErrTemplateNotSaved);
+    EXPECT_EQ(f.read("Stale.ctt"), "old");
 }
 
 TEST_F(Collections, MembersInInterfaceOrder) {
