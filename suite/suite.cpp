@@ -11,6 +11,7 @@
 #include "macroserver/mervale.h"
 #include "parser.h"
 #include "register_usetrace.h"
+#include "VBStencils.h"
 
 namespace suite {
 
@@ -22,6 +23,7 @@ void registerSuiteClasses() {
     registerConnectClasses();                     // Connect, dobMain, dobStatus, dobMessage, dobAbout, ksProgressBar
     macroserver::registerMacroServerClasses();    // Mervale.Application
     registerUseTraceClasses();                    // UseTrace.Connect
+    registerStencilsClasses();                    // VBStencils.CCodeTemplates and the other template classes
 }
 
 void setUpMacroHost(bool hasScreen) {

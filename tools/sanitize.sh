@@ -14,7 +14,7 @@ components+=";parser_engine;Parser/Browser;addin/formatter"
 components+=";addin/macro;addin/macro/help;addin/host/toolbox;addin/host/connect;addin/host/macros"
 # The programs halvornex-macro and mervale, which the runner's and the
 # out-of-process editor's tests start, are put together in suite/.
-components+=";suite"
+components+=";VBStencils;suite"
 components+=";Tarrow/Report"
 # Test programs of widgets, windows and printing: they read no outside input
 # and drive no interpreter, so the sanitizers find nothing there that the

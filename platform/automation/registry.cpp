@@ -28,9 +28,21 @@ void Registry::registerClass(const std::string& progId, Factory factory) {
     entries_.push_back(Entry{progId, std::move(factory)});
 }
 
+void Registry::registerFamily(const std::string& prefix, FamilyFactory factory) {
+    families_.emplace_back(prefix, std::move(factory));
+}
+
+const Registry::FamilyFactory* Registry::familyOf(const std::string& progId) const {
+    for (const auto& [prefix, factory] : families_)
+        if (progId.size() > prefix.size() && vbrt::equalsNoCase(std::string_view(progId).substr(0, prefix.size()), prefix))
+            return &factory;
+    return nullptr;
+}
+
 bool Registry::isRegistered(const std::string& progId) const {
     return std::any_of(entries_.begin(), entries_.end(),
-                       [&](const Entry& e) { return vbrt::equalsNoCase(e.progId, progId); });
+                       [&](const Entry& e) { return vbrt::equalsNoCase(e.progId, progId); }) ||
+           familyOf(progId);
 }
 
 ObjectPtr Registry::create(const std::string& progId) const {
@@ -40,6 +52,8 @@ ObjectPtr Registry::create(const std::string& progId) const {
         if (!object) raise(kCannotCreateObject);
         return object;
     }
+    if (const FamilyFactory* family = familyOf(progId))
+        if (ObjectPtr object = (*family)(progId)) return object;
     raise(kCannotCreateObject);
 }
 

@@ -21,6 +21,12 @@ public:
     // ProgIDs are compared without case. A second registration under the
     // same ProgID replaces the first.
     void registerClass(const std::string& progId, Factory factory);
+    // Every ProgID that begins with the prefix (without case) and has no
+    // class of its own is created by one factory, which gets the ProgID:
+    // a program that creates such objects elsewhere (in another process)
+    // registers the family once.
+    using FamilyFactory = std::function<ObjectPtr(const std::string& progId)>;
+    void registerFamily(const std::string& prefix, FamilyFactory factory);
     bool isRegistered(const std::string& progId) const;
     // Raises 429 ("ActiveX component can't create object") for an unknown
     // ProgID.
@@ -33,6 +39,8 @@ private:
         Factory factory;
     };
     std::vector<Entry> entries_;
+    std::vector<std::pair<std::string, FamilyFactory>> families_;
+    const FamilyFactory* familyOf(const std::string& progId) const;
 };
 
 // Registers a class at static-initialisation time:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "ide/control_properties.h"
 #include "ide/model.h"
 #include "ide/model_util.h"
 #include "vbrt/textcase.h"
@@ -71,19 +72,6 @@ Variant parseValue(const std::string& text, const VBForm* form) {
         if (end && *end == '\0') return Variant(d);
     }
     return Variant(v);
-}
-
-std::string formatValue(const Variant& v) {
-    if (v.type() == automation::VarType::Boolean) return v.toBool() ? "-1  'True" : "0   'False";
-    if (v.isString()) {
-        std::string out = "\"";
-        for (char c : v.toString()) {
-            out.push_back(c);
-            if (c == '"') out.push_back('"');
-        }
-        return out + "\"";
-    }
-    return v.toString();
 }
 
 std::vector<FormProperty>* groupList(std::vector<FormProperty>& props, const std::vector<std::string>& path) {
@@ -211,24 +199,104 @@ std::vector<std::string> Properties::names() const {
     return out;
 }
 
-int Properties::Count() const { return static_cast<int>(names().size()); }
+std::vector<std::string> Properties::allNames() const {
+    std::vector<std::string> out;
+    if (isFont())
+        for (const auto& s : fontMembers()) out.push_back(s.name);
+    for (const auto& n : names()) {
+        bool seen = false;
+        for (const auto& o : out) seen = seen || vbrt::equalsNoCase(o, n);
+        if (!seen) out.push_back(n);
+    }
+    if (!isGroup())
+        for (const auto& s : classProperties(control()->ClassName())) {
+            bool seen = false;
+            for (const auto& o : out) seen = seen || vbrt::equalsNoCase(o, s.name);
+            if (!seen) out.push_back(s.name);
+        }
+    return out;
+}
+
+int Properties::Count() const { return static_cast<int>(allNames().size()); }
+
+bool Properties::isFont() const {
+    if (path_.size() != 1) return false;
+    if (vbrt::equalsNoCase(path_[0], "Font")) return true;
+    const PropertySpec* s = findClassProperty(control()->ClassName(), path_[0]);
+    return s && s->type == PropType::Font;
+}
+
+const PropertySpec* Properties::specOf(const std::string& name) const {
+    if (!isGroup()) return findClassProperty(control()->ClassName(), name);
+    return isFont() ? findFontMember(name) : nullptr;
+}
+
+namespace {
+
+// The text's value as the property's type; the value as it stands when the
+// text does not convert.
+Variant typed(const PropertySpec* spec, const Variant& raw) {
+    if (!spec || spec->type == PropType::Font) return raw;
+    try {
+        return convertForProperty(spec->type, raw);
+    } catch (const automation::Error&) {
+        return raw;
+    }
+}
+
+// Where a new line goes: before the first one whose name sorts after it,
+// as the designer keeps them.
+std::vector<FormProperty>::iterator placeFor(std::vector<FormProperty>& list, const std::string& name) {
+    return std::find_if(list.begin(), list.end(),
+                        [&](const FormProperty& p) { return vbrt::UCase(p.name) > vbrt::UCase(name); });
+}
+
+}  // namespace
+
+std::vector<FormProperty>& Properties::ensureList() {
+    if (auto* l = list()) return *l;
+    // Only a font is ever missing from the text as a group: it is written
+    // whole, with the lines VB5 writes for it.
+    auto& props = control()->node()->props;
+    FormProperty g;
+    g.name = path_[0];
+    if (const PropertySpec* s = findClassProperty(control()->ClassName(), g.name)) g.name = s->name;
+    g.isGroup = true;
+    for (const auto& m : fontTextMembers()) {
+        FormProperty item;
+        item.name = m.name;
+        item.value = m.defaultText;
+        g.items.push_back(std::move(item));
+    }
+    props.insert(placeFor(props, g.name), std::move(g));
+    return *list();
+}
 
 Variant Properties::valueOf(const std::string& name, int index) const {
     auto c = control();
     if (!isGroup() && vbrt::equalsNoCase(name, "Name")) return Variant(c->name());
     auto* self = const_cast<Properties*>(this);
+    const PropertySpec* spec = specOf(name);
     if (FormProperty* p = self->find(name, index)) {
-        if (p->isGroup) {
-            auto sub = std::make_shared<Properties>();
-            sub->control_ = control_;
-            sub->path_ = path_;
-            sub->path_.push_back(p->name);
-            return obj(sub);
-        }
-        return parseValue(p->value, c->form().get());
+        if (p->isGroup) return obj(self->group(p->name));
+        return typed(spec, parseValue(p->value, c->form().get()));
+    }
+    if (index < 0 && isFont() && vbrt::equalsNoCase(name, "Bold"))
+        return Variant(isBoldWeight(valueOf("Weight", -1).toInteger()));
+    if (spec && index < 0) {
+        if (spec->type == PropType::Font) return obj(self->group(spec->name));
+        return typed(spec, parseValue(spec->defaultText, nullptr));
     }
     if (!isGroup() && vbrt::equalsNoCase(name, "Index")) return Variant(int32_t(-1));
     automation::raise(9, "Properties", "No property " + name);
+}
+
+std::shared_ptr<Properties> Properties::group(const std::string& name) {
+    auto sub = std::make_shared<Properties>();
+    sub->control_ = control_;
+    sub->path_ = path_;
+    sub->path_.push_back(name);
+    return sub;
 }
 
 void Properties::setValueOf(const std::string& name, int index, const Variant& v) {
@@ -251,11 +319,38 @@ void Properties::setValueOf(const std::string& name, int index, const Variant& v
         form->renamed(c, old, oldIndex);
         return;
     }
+    const PropertySpec* spec = specOf(name);
     FormProperty* p = find(name, index);
-    if (!p) automation::raise(9, "Properties", "No property " + name);
-    if (p->isGroup) automation::raise(383, "Properties", "'" + name + "' holds an object");
-    p->value = formatValue(v);
-    p->raw.clear();
+    if (!p && (!spec || index >= 0)) automation::raise(9, "Properties", "No property " + name);
+    if ((p && p->isGroup) || (spec && spec->type == PropType::Font))
+        automation::raise(383, "Properties", "'" + name + "' holds an object");
+    if (p && parseBinaryRef(p->value)) automation::raise(380, "Properties", "Invalid property value");
+    const PropType type = spec ? spec->type : inferredType(valueWithoutComment(p->value));
+    const Variant converted = convertForProperty(type, v);
+    auto write = [&](const std::string& prop, PropType t, const Variant& value) {
+        auto& l = ensureList();
+        FormProperty* line = find(prop, index);
+        if (!line) {
+            FormProperty fresh;
+            fresh.name = prop;
+            fresh.index = index;
+            line = &*l.insert(placeFor(l, prop), std::move(fresh));
+        }
+        line->value = formatForProperty(t, value);
+        line->raw.clear();
+    };
+    if (isFont() && (vbrt::equalsNoCase(name, "Bold") || vbrt::equalsNoCase(name, "Weight"))) {
+        // Boldness lives in Weight as VB5 writes it; a Bold line that an
+        // older text holds follows it.
+        const bool bold = vbrt::equalsNoCase(name, "Bold") ? converted.toBool() : isBoldWeight(converted.toInteger());
+        const Variant weight = vbrt::equalsNoCase(name, "Weight") ? converted
+                                                                   : Variant(int16_t(bold ? kBoldWeight : kNormalWeight));
+        const bool boldLine = find("Bold", -1) != nullptr;
+        if (find("Weight", -1) || !boldLine || vbrt::equalsNoCase(name, "Weight")) write("Weight", PropType::Integer, weight);
+        if (boldLine) write("Bold", PropType::Boolean, Variant(bold));
+    } else {
+        write(p ? p->name : std::string(spec->name), type, converted);
+    }
     form->changed();
 }
 
@@ -264,17 +359,21 @@ std::shared_ptr<Property> Properties::Item(const Variant& index) {
     prop->parent_ = selfOf(this);
     if (index.isString()) {
         std::string name = index.toString();
-        bool known = (!isGroup() && (vbrt::equalsNoCase(name, "Name") || vbrt::equalsNoCase(name, "Index")));
-        if (!known)
-            if (auto* l = list())
-                for (const auto& p : *l) known = known || vbrt::equalsNoCase(p.name, name);
+        bool known = false;
+        for (const auto& n : allNames())
+            if (vbrt::equalsNoCase(n, name)) {
+                name = n;
+                known = true;
+            }
+        if (!known && !isGroup() && vbrt::equalsNoCase(name, "Index")) {
+            name = "Index";
+            known = true;
+        }
         if (!known) automation::raise(9, "Properties", "No property " + name);
-        for (const auto& n : names())
-            if (vbrt::equalsNoCase(n, name)) name = n;
         prop->name_ = name;
         return prop;
     }
-    auto all = names();
+    auto all = allNames();
     int pos = index.toLong();
     if (pos < 1 || pos > static_cast<int>(all.size())) raiseNotFound("Properties");
     prop->name_ = all[static_cast<std::size_t>(pos - 1)];
@@ -290,7 +389,7 @@ const ClassInfo& Properties::classInfo() const {
             .defaultMember("Item")
             .enumerable([](Properties& p) {
                 std::vector<std::shared_ptr<Property>> items;
-                for (const auto& n : p.names()) items.push_back(p.Item(Variant(n)));
+                for (const auto& n : p.allNames()) items.push_back(p.Item(Variant(n)));
                 return enumerateAll(std::move(items));
             })
             .build();

@@ -20,6 +20,7 @@ class VBComponent;
 class VBForm;
 class VBControl;
 class Properties;
+struct PropertySpec;
 
 // The clipboard payload of copied controls: "KSVC", a 32-bit little-endian
 // length, then the controls' form text with binary values written inline
@@ -51,20 +52,31 @@ public:
     int Count() const;
     // By name (without case) or 1-based position; raises 9 for a property
     // the control does not have. "Name" and "Index" (-1 outside a control
-    // array) are always there.
+    // array) are always there, and so is every property of the class's
+    // table (control_properties.h) with its default. Assigning converts to
+    // the property's type or raises 380; a font's Bold writes its Weight.
     std::shared_ptr<Property> Item(const automation::Variant& index);
+    // The names its form text writes, "Name" first.
     std::vector<std::string> names() const;
+    // Every property it has: those written, then the rest of its class's
+    // table (a font: its eight members first).
+    std::vector<std::string> allNames() const;
     std::shared_ptr<VBControl> control() const { return control_.lock(); }
 
     // Text-level access for Property.
     FormProperty* find(const std::string& name, int index);
     std::vector<FormProperty>* list() const;
     bool isGroup() const { return !path_.empty(); }
+    bool isFont() const;
     automation::Variant valueOf(const std::string& name, int index) const;
     void setValueOf(const std::string& name, int index, const automation::Variant& v);
 
 private:
     friend class VBControl;
+    const PropertySpec* specOf(const std::string& name) const;
+    std::shared_ptr<Properties> group(const std::string& name);
+    // The lines of this level, a missing font group written first.
+    std::vector<FormProperty>& ensureList();
     std::weak_ptr<VBControl> control_;
     std::vector<std::string> path_;  // group names from the control down
 };

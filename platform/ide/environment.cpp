@@ -726,6 +726,26 @@ const std::vector<std::pair<std::string, int32_t>>& enumerationTable() {
 
 std::vector<std::pair<std::string, int32_t>> VBE::enumerations() const { return enumerationTable(); }
 
+namespace {
+
+Variant clipboardBytes(const Clipboard& clipboard, const std::string& format) {
+    auto bytes = clipboard.data(format);
+    if (!bytes) return Variant();
+    automation::VariantArray a;
+    a.items.reserve(bytes->size());
+    for (char c : *bytes) a.items.emplace_back(static_cast<uint8_t>(c));
+    return Variant(std::move(a));
+}
+
+void setClipboardBytes(Clipboard& clipboard, const std::string& format, const Variant& value) {
+    if (!value.isArray()) automation::raise(13, "VBE");
+    std::string bytes;
+    for (const auto& item : value.array().items) bytes.push_back(static_cast<char>(item.toByte()));
+    clipboard.setData(format, bytes);
+}
+
+}  // namespace
+
 const ClassInfo& VBE::classInfo() const {
     static const ClassInfo info =
         ClassBuilder<VBE>("VBE")
@@ -744,6 +764,10 @@ const ClassInfo& VBE::classInfo() const {
             .property("Events", [](VBE& v) { return obj(v.Events()); })
             .property("Version", [](VBE& v) { return Variant(v.Version()); })
             .method("SendKeys", [](VBE& v, Args& a) { v.SendKeys(a.get(0).toString()); return Variant(); })
+            // The clipboard's bytes in a named format, as a Byte array (Empty
+            // when it holds none); assigning replaces the clipboard's content.
+            .indexedProperty("ClipboardData", [](VBE& v, Args& a) { return clipboardBytes(v.clipboard(), a.get(0).toString()); },
+                             [](VBE& v, Args& a, const Variant& bytes) { setClipboardBytes(v.clipboard(), a.get(0).toString(), bytes); })
             .property("VBE", [](VBE& v) { return obj(selfOf(&v)); })
             .build();
     static const ClassInfo withEnumerations = [] {

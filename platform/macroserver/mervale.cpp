@@ -18,6 +18,7 @@
 #include "automation/error.h"
 #include "automation/registry.h"
 #include "macroserver/channel.h"
+#include "macroserver/created_in_addin.h"
 #include "macroserver/editor_interface.h"
 #include "process/launcher.h"
 #include "vbrt/textcase.h"
@@ -107,6 +108,7 @@ void MervaleApplication::start() {
     }
     pid_ = child.pid;
     channel_ = Channel::open(pair[0]);
+    channel_->setRoot(makeAddInRoot());
 
     auto hello = channel_->waitHello(o.startTimeoutMs);
     // Only the child holds the other end of the pair, so the Hello is its.

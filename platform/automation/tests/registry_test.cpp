@@ -75,4 +75,29 @@ TEST(Registry, AFactoryThatFailsCannotCreate) {
     EXPECT_EQ(raisedNumber([&] { r.create("ksTest.Broken"); }), 429);
 }
 
+TEST(Registry, AFamilyCreatesWhatHasNoClassOfItsOwn) {
+    Registry& r = Registry::instance();
+    std::vector<std::string> asked;
+    r.registerClass("ksFamily.Own", [] { return std::make_shared<Named>("Own"); });
+    r.registerFamily("ksFamily.", [&](const std::string& id) -> ObjectPtr {
+        asked.push_back(id);
+        return id == "KSFAMILY.Nothing" ? nullptr : std::make_shared<Named>("Remote");
+    });
+    struct Case {
+        const char* progId;
+        const char* className;  // nullptr: error 429
+    };
+    const Case cases[] = {
+        {"ksFamily.Own", "Own"},          {"ksfamily.Other", "Remote"}, {"KSFAMILY.Nothing", nullptr},
+        {"ksFamily.", nullptr},           {"ksFamilyX.Other", nullptr},
+    };
+    for (const auto& c : cases) {
+        if (c.className) EXPECT_EQ(r.create(c.progId)->className(), c.className) << c.progId;
+        else EXPECT_EQ(raisedNumber([&] { r.create(c.progId); }), 429) << c.progId;
+    }
+    EXPECT_EQ(asked, (std::vector<std::string>{"ksfamily.Other", "KSFAMILY.Nothing"}));
+    EXPECT_TRUE(r.isRegistered("ksFamily.Anything"));
+    EXPECT_FALSE(r.isRegistered("ksFamily."));
+}
+
 }  // namespace

@@ -24,6 +24,7 @@
 #include "basic/editor/macro_document.h"
 #include "basic/editor/macro_editor.h"
 #include "macroserver/channel.h"
+#include "macroserver/created_in_addin.h"
 #include "server/editor_service.h"
 #include "server/editor_program.h"
 #include "server/editor_window.h"
@@ -133,6 +134,7 @@ int macroserver::runEditorProgram(int argc, char** argv, const std::function<voi
     auto service = std::make_shared<macroserver::EditorService>(editor, channel);
     service->setGrabPath(grabPath);
     channel->setRoot(service);
+    macroserver::createInAddIn(channel);
     channel->setBrokenHandler([&editor] {
         // The add-in is gone: stop what runs and end.
         editor.setRunning(false);

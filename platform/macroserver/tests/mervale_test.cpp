@@ -193,6 +193,48 @@ TEST_F(MervaleTest, AMacroCallsBackIntoTheExtensionObjects) {
     EXPECT_EQ(status_->message, "5 42 5.00 2 2");
 }
 
+// The template library's classes are made in the add-in's process, where
+// the IDE is; other classes of the add-in stay out of the editor's reach.
+TEST_F(MervaleTest, TemplateClassesAreCreatedInTheAddIn) {
+    struct Probe : automation::Object {
+        const automation::ClassInfo& classInfo() const override {
+            static const automation::ClassInfo info =
+                automation::ClassBuilder<Probe>("Probe")
+                    .method("Echo", [](Probe&, Args& a) { return Variant(a.get(0).toString() + " from " + std::to_string(::getpid())); })
+                    .build();
+            return info;
+        }
+    };
+    static int made;
+    made = 0;
+    automation::Registry::instance().registerClass("VBStencils.Probe", [] {
+        ++made;
+        return std::make_shared<Probe>();
+    });
+    automation::Registry::instance().registerClass("Other.Probe", [] {
+        ++made;
+        return std::make_shared<Probe>();
+    });
+    auto editor = create();
+    addExtensions(*editor);
+    std::string path = macro("create.ksm",
+                             "Sub Main()\r\n"
+                             "    Dim p, n\r\n"
+                             "    Set p = CreateObject(\"vbstencils.Probe\")\r\n"
+                             "    On Error Resume Next\r\n"
+                             "    Set n = CreateObject(\"Other.Probe\")\r\n"
+                             "    Status.Message = p.Echo(\"hi\") & \" \" & Err.Number\r\n"
+                             "    Err.Clear\r\n"
+                             "    Set n = CreateObject(\"VBStencils.Missing\")\r\n"
+                             "    Status.Message = Status.Message & \" \" & Err.Number\r\n"
+                             "End Sub\r\n");
+    runFile(*editor, path);
+    ASSERT_TRUE(waitForEnds(1));
+    EXPECT_EQ(errors_, 0) << errorText_;
+    EXPECT_EQ(status_->message, "hi from " + std::to_string(::getpid()) + " 429 429");
+    EXPECT_EQ(made, 1);
+}
+
 TEST_F(MervaleTest, RunFileReturnsAtOnceAndTheEventLoopServesTheMacro) {
     auto editor = create();
     addExtensions(*editor);

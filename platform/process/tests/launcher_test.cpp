@@ -19,8 +19,9 @@ namespace {
 
 using vbprocess::Mode;
 
-// This process's children that have ended and wait to be reaped.
-int zombieChildren() {
+// This process's children: those that have ended and wait to be reaped
+// (zombiesOnly), or all of them.
+int children(bool zombiesOnly) {
     int count = 0;
     DIR* proc = ::opendir("/proc");
     while (dirent* entry = ::readdir(proc)) {
@@ -32,11 +33,13 @@ int zombieChildren() {
         char state = 0;
         int parent = 0;
         rest >> state >> parent;
-        if (parent == ::getpid() && state == 'Z') ++count;
+        if (parent == ::getpid() && (state == 'Z' || !zombiesOnly)) ++count;
     }
     ::closedir(proc);
     return count;
 }
+
+int zombieChildren() { return children(true); }
 
 bool eventually(const std::function<bool()>& condition) {
     for (int i = 0; i < 400; ++i) {
@@ -67,7 +70,9 @@ TEST(Launcher, DetachedChildrenAreReapedWhenTheyEnd) {
     ASSERT_EQ(zombieChildren(), 0);
     for (int i = 0; i < 5; ++i) EXPECT_TRUE(vbprocess::start({"/bin/true"}, Mode::Detached));
     for (int i = 0; i < 5; ++i) EXPECT_TRUE(vbprocess::start({"true"}, Mode::Detached));  // on PATH
-    EXPECT_TRUE(eventually([] { return zombieChildren() == 0; })) << zombieChildren() << " zombies";
+    // On a loaded machine a child may still be running at first; each is
+    // reaped once it ends.
+    EXPECT_TRUE(eventually([] { return children(false) == 0; })) << zombieChildren() << " zombies";
     // Gone for good: nothing is left to reap.
     EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
 }

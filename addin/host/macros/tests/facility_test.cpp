@@ -4,6 +4,8 @@
 // and an out-of-process editor class driven by name.
 #include <gtest/gtest.h>
 
+#include "VBStencils.h"
+
 #include <QCloseEvent>
 #include <QAction>
 #include <QCoreApplication>
@@ -816,6 +818,39 @@ TEST_F(Facility, AMacroToolMarkedOutOfProcessRunsInTheEditorProgram) {
     // Disconnecting quits the editor program.
     vbe->Addins()->shutdown();
     EXPECT_NE(::kill(child, 0), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A template macro run in the editor program works on the IDE's own
+// objects: the template is created in the add-in's process.
+TEST_F(Facility, TemplatesOfAMacroOutOfProcessAreMadeInTheAddIn) {
+    macroserver::MacroServerOptions options;
+    options.program = KS_BIN_DIR "/mervale";
+    options.startTimeoutMs = 15000;
+    options.callTimeoutMs = 15000;
+    macroserver::setMacroServerOptions(options);
+    macroserver::registerMacroServerClasses();
+    registerStencilsClasses();
+    Settings::RunOutOfProcess(true);
+    auto connect = start();
+    ASSERT_TRUE(connect && connect->HasOutOfProcessEngine());
+    auto module = vbe->VBProjects()->Add("Project1")->VBComponents()->Add(ide::vbext_ct_StdModule);
+    write("macros/stencil.ksm", "Sub Main()\r\n  Dim t, c\r\n  Set c = VBIDE.VBProjects(1).VBComponents(1)\r\n"
+                                "  Set t = CreateObject(\"VBStencils.CCodeTemplate\")\r\n"
+                                "  t.Code = \"' from far away\"\r\n  t.InsertCode c\r\n"
+                                "  t.PasteCode c.CodeModule.CodePane\r\nEnd Sub\r\n");
+    CVBHToolPtr tool = macroTool("Stencil Tool", "stencil.ksm", 0, "");
+    tool->setRunOutOfProcess(true);
+    dobMain& toolBox = *connect->ToolBoxDocument();
+    toolBox.RunTool(tool);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return toolBox.form()->imgTool(0)->isEnabled(); }, 15000));
+    EXPECT_TRUE(prompter->shown.empty()) << prompter->shown[0].text;
+    auto code = module->CodeModule();
+    EXPECT_EQ(code->Lines(1, code->CountOfLines()), "' from far away\r\n' from far away");
+    vbe->Addins()->shutdown();
 }
 
 }  // namespace

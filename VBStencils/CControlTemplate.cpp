@@ -1,0 +1,414 @@
+#include "CControlTemplate.h"
+
+#include <cstring>
+
+#include "automation/error.h"
+#include "fs/winpath.h"
+#include "mTemplates.h"
+#include "vbrt/textcase.h"
+
+using automation::Args;
+using automation::CallKind;
+using automation::Variant;
+using stencils::OpenFiles;
+
+namespace {
+
+Variant getOf(const Variant& target, const char* member, Args args = {}) {
+    return automation::invoke(target, member, CallKind::Get, args);
+}
+Variant callOf(const Variant& target, const char* member, Args args = {}) {
+    return automation::invoke(target, member, CallKind::Method, args);
+}
+
+// Runs one step of a member that goes on past a failing step.
+template <class Step>
+void resumeNext(Step step) {
+    try {
+        step();
+    } catch (const automation::Error&) {
+    }
+}
+
+// Data the IDE copied for controls: "KSVC", a 32-bit length, the text.
+bool isCopiedControls(const std::string& bytes) {
+    if (bytes.size() < 8 || std::memcmp(bytes.data(), "KSVC", 4) != 0) return false;
+    uint32_t n = 0;
+    for (int i = 0; i < 4; ++i) n |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[4 + static_cast<std::size_t>(i)])) << (8 * i);
+    return n == bytes.size() - 8;
+}
+
+constexpr const char* kControlsFormat = "VBControls500";
+constexpr std::size_t kProcedureRecordSize = 56;
+
+}  // namespace
+
+// ----------------------------------------------------------------- CProcedure
+
+void CProcedure::PopulateFromMember(const Variant& m) {
+    member = m;
+    Variant module;
+    resumeNext([&] { module = getOf(getOf(m, "Collection"), "Parent"); });
+    std::string name;
+    resumeNext([&] { name = getOf(m, "Name").toString(); });
+    auto lines = [&](int32_t kind) {
+        Args at{Variant(name), Variant(kind)};
+        int32_t start = getOf(module, "ProcStartLine", at).toLong();
+        Args count{Variant(name), Variant(kind)};
+        int32_t n = getOf(module, "ProcCountLines", count).toLong();
+        return getOf(module, "Lines", Args{Variant(start), Variant(n)}).toString();
+    };
+    int32_t type = 0;
+    resumeNext([&] { type = getOf(m, "Type").toLong(); });
+    if (type == 1) {
+        resumeNext([&] { Code = lines(0); });
+    } else if (type == 2) {
+        struct Part {
+            int32_t kind;
+            bool* has;
+            std::string* code;
+        };
+        for (const Part& p : {Part{3, &HasGet, &GetCode}, Part{1, &HasLet, &LetCode}, Part{2, &HasSet, &SetCode}})
+            resumeNext([&] {
+                getOf(module, "ProcCountLines", Args{Variant(name), Variant(p.kind)});
+                *p.has = true;
+                *p.code = lines(p.kind);
+            });
+    }
+    resumeNext([&] { Bindable = getOf(m, "Bindable").toBool(); });
+    resumeNext([&] { Browsable = getOf(m, "Browsable").toBool(); });
+    resumeNext([&] { Category = getOf(m, "Category").toString(); });
+    resumeNext([&] { CodeLocation = getOf(m, "CodeLocation").toLong(); });
+    resumeNext([&] { DefaultBind = getOf(m, "DefaultBind").toBool(); });
+    resumeNext([&] { DisplayBind = getOf(m, "DisplayBind").toBool(); });
+    resumeNext([&] { HelpContextID = getOf(m, "HelpContextID").toLong(); });
+    resumeNext([&] { Hidden = getOf(m, "Hidden").toBool(); });
+    resumeNext([&] { Name = getOf(m, "Name").toString(); });
+    resumeNext([&] { PropertyPage = getOf(m, "PropertyPage").toString(); });
+    resumeNext([&] { RequestEdit = getOf(m, "RequestEdit").toBool(); });
+    resumeNext([&] { Scope = getOf(m, "Scope").toLong(); });
+    resumeNext([&] { StandardMethod = getOf(m, "StandardMethod").toLong(); });
+    resumeNext([&] { IsStatic = getOf(m, "Static").toBool(); });
+    ProcType = type;
+    resumeNext([&] { UIDefault = getOf(m, "UIDefault").toBool(); });
+}
+
+bool CProcedure::read(vbrt::RecordReader& r) {
+    using stencils::readFileString;
+    Code = readFileString(r);
+    Bindable = r.readBool();
+    Browsable = r.readBool();
+    Category = readFileString(r);
+    CodeLocation = r.readInt32();
+    DefaultBind = r.readBool();
+    DisplayBind = r.readBool();
+    HelpContextID = r.readInt32();
+    Hidden = r.readBool();
+    Name = readFileString(r);
+    PropertyPage = readFileString(r);
+    RequestEdit = r.readBool();
+    Scope = r.readInt32();
+    StandardMethod = r.readInt32();
+    IsStatic = r.readBool();
+    ProcType = r.readInt32();
+    UIDefault = r.readBool();
+    GetCode = readFileString(r);
+    LetCode = readFileString(r);
+    SetCode = readFileString(r);
+    HasGet = r.readBool();
+    HasLet = r.readBool();
+    HasSet = r.readBool();
+    return true;
+}
+
+bool CProcedure::write(vbrt::RecordWriter& w) const {
+    using stencils::writeFileString;
+    for (const std::string* s : {&Code, &Category, &Name, &PropertyPage, &GetCode, &LetCode, &SetCode})
+        if (s->size() > stencils::kMaxFileString) return false;
+    writeFileString(w, Code);
+    w.writeBool(Bindable);
+    w.writeBool(Browsable);
+    writeFileString(w, Category);
+    w.writeInt32(CodeLocation);
+    w.writeBool(DefaultBind);
+    w.writeBool(DisplayBind);
+    w.writeInt32(HelpContextID);
+    w.writeBool(Hidden);
+    writeFileString(w, Name);
+    writeFileString(w, PropertyPage);
+    w.writeBool(RequestEdit);
+    w.writeInt32(Scope);
+    w.writeInt32(StandardMethod);
+    w.writeBool(IsStatic);
+    w.writeInt32(ProcType);
+    w.writeBool(UIDefault);
+    writeFileString(w, GetCode);
+    writeFileString(w, LetCode);
+    writeFileString(w, SetCode);
+    w.writeBool(HasGet);
+    w.writeBool(HasLet);
+    w.writeBool(HasSet);
+    return true;
+}
+
+bool CProcedure::ReadData(int16_t n) { return stencils::readPart(*this, n); }
+
+bool CProcedure::WriteData(int16_t n) const { return stencils::writePart(*this, n); }
+
+const automation::ClassInfo& CProcedure::classInfo() const {
+    using P = CProcedure;
+    auto flag = [](bool P::*field) {
+        return std::pair{std::function<Variant(P&)>([field](P& p) { return Variant(p.*field); }),
+                         std::function<void(P&, const Variant&)>([field](P& p, const Variant& v) { p.*field = v.toBool(); })};
+    };
+    auto text = [](std::string P::*field) {
+        return std::pair{std::function<Variant(P&)>([field](P& p) { return Variant(p.*field); }),
+                         std::function<void(P&, const Variant&)>([field](P& p, const Variant& v) { p.*field = v.toString(); })};
+    };
+    auto number = [](int32_t P::*field) {
+        return std::pair{std::function<Variant(P&)>([field](P& p) { return Variant(p.*field); }),
+                         std::function<void(P&, const Variant&)>([field](P& p, const Variant& v) { p.*field = v.toLong(); })};
+    };
+    auto readOnly = [](auto field) { return std::function<Variant(P&)>([field](P& p) { return Variant(p.*field); }); };
+    static const automation::ClassInfo info = [&] {
+        automation::ClassBuilder<P> b("CProcedure");
+        b.property("Bindable", flag(&P::Bindable).first, flag(&P::Bindable).second)
+            .property("Browsable", flag(&P::Browsable).first, flag(&P::Browsable).second)
+            .property("Category", text(&P::Category).first, text(&P::Category).second)
+            .property("Code", text(&P::Code).first, text(&P::Code).second)
+            .property("CodeLocation", readOnly(&P::CodeLocation))
+            .property("DefaultBind", flag(&P::DefaultBind).first, flag(&P::DefaultBind).second)
+            .property("DisplayBind", flag(&P::DisplayBind).first, flag(&P::DisplayBind).second)
+            .property("GetCode", text(&P::GetCode).first, text(&P::GetCode).second)
+            .property("HasGet", readOnly(&P::HasGet))
+            .property("HasLet", readOnly(&P::HasLet))
+            .property("HasSet", readOnly(&P::HasSet))
+            .property("HelpContextID", number(&P::HelpContextID).first, number(&P::HelpContextID).second)
+            .property("Hidden", flag(&P::Hidden).first, flag(&P::Hidden).second)
+            .property("IsStatic", readOnly(&P::IsStatic))
+            .property("Key", [](P& p) { return Variant(p.Key()); })
+            .property("LetCode", text(&P::LetCode).first, text(&P::LetCode).second)
+            .property("Name", readOnly(&P::Name))
+            .method("PopulateFromMember", [](P& p, Args& a) {
+                p.PopulateFromMember(a.get(0));
+                return Variant();
+            })
+            .property("ProcType", readOnly(&P::ProcType))
+            .property("PropertyPage", text(&P::PropertyPage).first, text(&P::PropertyPage).second)
+            .method("ReadData", [](P& p, Args& a) { return Variant(p.ReadData(a.get(0).toInteger())); })
+            .property("RequestEdit", flag(&P::RequestEdit).first, flag(&P::RequestEdit).second)
+            .property("Scope", readOnly(&P::Scope))
+            .property("SetCode", text(&P::SetCode).first, text(&P::SetCode).second)
+            .property("StandardMethod", number(&P::StandardMethod).first, number(&P::StandardMethod).second)
+            .property("UIDefault", flag(&P::UIDefault).first, flag(&P::UIDefault).second)
+            .method("WriteData", [](P& p, Args& a) { return Variant(p.WriteData(a.get(0).toInteger())); });
+        return b.build();
+    }();
+    return info;
+}
+
+// ---------------------------------------------------------------- CProcedures
+
+CProcedures::CProcedures()
+    : RecordItems(stencils::KeyRules{stencils::KeyRules::UniqueForm::AppendNumber, false}, kProcedureRecordSize,
+                  [](const CProcedure& p) { return p.Name; }) {}
+
+const automation::ClassInfo& CProcedures::classInfo() const {
+    static const automation::ClassInfo info = stencils::recordCollectionInfo<CProcedures>("CProcedures");
+    return info;
+}
+
+// ------------------------------------------------------------------- CControl
+
+Variant CControl::GetData() const {
+    if (!hasData_) return Variant();
+    automation::VariantArray a;
+    a.lowerBound = lower_;
+    a.items.reserve(bytes_.size());
+    for (char c : bytes_) a.items.emplace_back(static_cast<uint8_t>(c));
+    return Variant(std::move(a));
+}
+
+void CControl::SetData(const Variant& data) {
+    if (!data.isArray()) return;
+    const auto& a = data.array();
+    if (!a.dims.empty()) automation::raise(5, "CControl", "The data must be an array of one dimension");
+    std::string bytes;
+    bytes.reserve(a.items.size());
+    for (const auto& item : a.items) bytes.push_back(static_cast<char>(item.toByte()));
+    bytes_ = std::move(bytes);
+    lower_ = a.lowerBound;
+    hasData_ = true;
+}
+
+void CControl::Save(const Variant& selected) {
+    callOf(selected, "Copy");
+    Variant vbe = getOf(getOf(selected, "Parent"), "VBE");
+    Variant data = getOf(vbe, "ClipboardData", Args{Variant(kControlsFormat)});
+    if (!data.isArray()) automation::raise(kErrNoControlData, "CControl", "The IDE copied no control data");
+    SetData(data);
+    lower_ = 1;
+}
+
+void CControl::Paste(const Variant& form) {
+    if (!hasData_ || bytes_.empty() || !isCopiedControls(bytes_)) return;
+    resumeNext([&] {
+        Variant vbe = getOf(form, "VBE");
+        Args a{Variant(kControlsFormat), GetData()};
+        automation::invoke(vbe, "ClipboardData", CallKind::Let, a);
+    });
+    resumeNext([&] { callOf(form, "Paste"); });
+}
+
+bool CControl::read(vbrt::RecordReader& r) {
+    r.readInt16();  // reserved
+    int16_t dimensions = r.readInt16();
+    if (dimensions == 0) {
+        hasData_ = false;
+        bytes_.clear();
+        lower_ = 1;
+        return true;
+    }
+    if (dimensions != 1) throw vbrt::RecordError("damaged file: control data of " + std::to_string(dimensions) + " dimensions", r.position());
+    int32_t count = r.readInt32();
+    int32_t lower = r.readInt32();
+    r.requireItems(count, 1);
+    bytes_ = r.readBytes(static_cast<std::size_t>(count));
+    lower_ = lower;
+    hasData_ = true;
+    return true;
+}
+
+bool CControl::write(vbrt::RecordWriter& w) const {
+    if (bytes_.size() > 0x7FFFFFFF) return false;
+    w.writeInt16(0);
+    if (!hasData_) {
+        w.writeInt16(0);
+        return true;
+    }
+    w.writeArrayHeader(static_cast<int32_t>(bytes_.size()), lower_);
+    w.writeBytes(bytes_);
+    return true;
+}
+
+bool CControl::ReadData(int16_t n) { return stencils::readPart(*this, n); }
+
+bool CControl::WriteData(int16_t n) const { return stencils::writePart(*this, n); }
+
+const automation::ClassInfo& CControl::classInfo() const {
+    static const automation::ClassInfo info =
+        automation::ClassBuilder<CControl>("CControl")
+            .method("GetData", [](CControl& c, Args& a) {
+                Variant data = c.GetData();
+                if (!data.isEmpty()) a.ref(0) = data;
+                return Variant();
+            })
+            .property("Key", [](CControl&) { return Variant(""); })
+            .method("Paste", [](CControl& c, Args& a) {
+                c.Paste(a.get(0));
+                return Variant();
+            })
+            .method("ReadData", [](CControl& c, Args& a) { return Variant(c.ReadData(a.get(0).toInteger())); })
+            .method("Save", [](CControl& c, Args& a) {
+                c.Save(a.get(0));
+                return Variant();
+            })
+            .method("SetData", [](CControl& c, Args& a) {
+                c.SetData(a.get(0));
+                return Variant();
+            })
+            .method("WriteData", [](CControl& c, Args& a) { return Variant(c.WriteData(a.get(0).toInteger())); })
+            .build();
+    return info;
+}
+
+// ----------------------------------------------------------- CControlTemplate
+
+CControlTemplate::CControlTemplate()
+    : procedures_(std::make_shared<CProcedures>()), controls_(std::make_shared<CControl>()) {}
+
+void CControlTemplate::setDescription(const std::string& d) {
+    if (stencils::CanCreateTempFile(d)) description_ = d;
+}
+
+void CControlTemplate::collectProcedures(const Variant& control, const Variant& module) {
+    Variant props = getOf(control, "Properties");
+    const std::string prefix = vbrt::UCase(getOf(getOf(props, "Item", Args{Variant("Name")}), "Value").toString()) + "_";
+    auto e = getOf(module, "Members").toObject()->newEnum();
+    for (Variant m; e->next(m);) {
+        if (!vbrt::UCase(getOf(m, "Name").toString()).starts_with(prefix)) continue;
+        auto p = std::make_shared<CProcedure>();
+        p->PopulateFromMember(m);
+        procedures_->items().Add(p, Variant(p->Name));
+    }
+}
+
+void CControlTemplate::SaveFromControls(const Variant& selected) {
+    std::function<void(const Variant&)> collect = [&](const Variant& control) {
+        Variant form = getOf(getOf(control, "Collection"), "Parent");
+        collectProcedures(control, getOf(getOf(form, "Parent"), "CodeModule"));
+        auto all = getOf(form, "VBControls").toObject()->newEnum();
+        const automation::ObjectPtr self = control.toObject();
+        for (Variant other; all->next(other);)
+            if (getOf(other, "Container").toObject() == self) collect(other);
+    };
+    auto e = selected.toObject();
+    if (!e) automation::raise(91);
+    auto items = e->newEnum();
+    for (Variant control; items->next(control);) collect(control);
+    controls_->Save(selected);
+}
+
+void CControlTemplate::Apply(const Variant& form) {
+    controls_->Paste(form);
+    Variant module = getOf(getOf(form, "Parent"), "CodeModule");
+    for (const auto& p : procedures_->all())
+        if (!p->Code.empty()) callOf(module, "AddFromString", Args{Variant(p->Code)});
+}
+
+bool CControlTemplate::loadBytes(std::string bytes) {
+    stencils::FileNumber file(OpenFiles::instance().openForReading(std::move(bytes)));
+    // What was read before damage stays, as the procedures do themselves.
+    return procedures_->ReadData(file.number()) && controls_->ReadData(file.number());
+}
+
+bool CControlTemplate::LoadTemplate(const std::string& fileName) {
+    auto bytes = vbfs::readFile(stencils::localPath(fileName));
+    if (!bytes || !loadBytes(std::move(*bytes))) return false;
+    setDescription(stencils::StripExtension(Utility::FileNamePart(fileName)));
+    return true;
+}
+
+std::optional<std::string> CControlTemplate::fileBytes() const {
+    stencils::FileNumber file(OpenFiles::instance().openForWriting());
+    if (!procedures_->WriteData(file.number()) || !controls_->WriteData(file.number())) return std::nullopt;
+    return std::string(OpenFiles::instance().writer(file.number())->data());
+}
+
+bool CControlTemplate::SaveTemplate(const std::string& fileName) {
+    auto bytes = fileBytes();
+    return bytes && stencils::saveFile(stencils::localPath(fileName), *bytes);
+}
+
+const automation::ClassInfo& CControlTemplate::classInfo() const {
+    static const automation::ClassInfo info =
+        automation::ClassBuilder<CControlTemplate>("CControlTemplate")
+            .method("Apply", [](CControlTemplate& t, Args& a) {
+                t.Apply(a.get(0));
+                return Variant();
+            })
+            .property("Controls", [](CControlTemplate& t) { return Variant(automation::ObjectPtr(t.controls())); })
+            .property("Description", [](CControlTemplate& t) { return Variant(t.Description()); },
+                      [](CControlTemplate& t, const Variant& v) { t.setDescription(v.toString()); })
+            .method("IsValidDescription", [](CControlTemplate&, Args& a) { return Variant(stencils::CanCreateTempFile(a.get(0).toString())); })
+            .property("Key", [](CControlTemplate& t) { return Variant(t.Key()); })
+            .method("LoadTemplate", [](CControlTemplate& t, Args& a) { return Variant(t.LoadTemplate(a.get(0).toString())); })
+            .property("Procedures", [](CControlTemplate& t) { return Variant(automation::ObjectPtr(t.procedures())); })
+            .method("SaveFromControls", [](CControlTemplate& t, Args& a) {
+                t.SaveFromControls(a.get(0));
+                return Variant();
+            })
+            .method("SaveTemplate", [](CControlTemplate& t, Args& a) { return Variant(t.SaveTemplate(a.get(0).toString())); })
+            .build();
+    return info;
+}

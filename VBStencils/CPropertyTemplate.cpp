@@ -1,0 +1,247 @@
+#include "CPropertyTemplate.h"
+
+#include "automation/error.h"
+#include "dialogs.h"
+#include "frmEditPropTemplate.h"
+#include "fs/winpath.h"
+#include "mTemplates.h"
+
+using automation::Args;
+using automation::CallKind;
+using automation::Variant;
+using stencils::OpenFiles;
+
+namespace {
+
+Variant getOf(const Variant& target, const char* member, Args args = {}) {
+    return automation::invoke(target, member, CallKind::Get, args);
+}
+
+std::string trimmed(const std::string& s) {
+    auto b = s.find_first_not_of(' ');
+    if (b == std::string::npos) return {};
+    return s.substr(b, s.find_last_not_of(' ') - b + 1);
+}
+
+// The smallest property record: three empty strings and a Boolean.
+constexpr std::size_t kPropertyRecordSize = 8;
+
+}  // namespace
+
+// ------------------------------------------------------------------ CProperty
+
+std::string CProperty::keyOfNames() const { return SubProperty ? PropertyName + "." + SubPropertyName : PropertyName; }
+
+bool CProperty::read(vbrt::RecordReader& r) {
+    std::string name = stencils::readFileString(r);
+    std::string value = stencils::readFileString(r);
+    bool sub = r.readBool();
+    std::string subName = stencils::readFileString(r);
+    PropertyName = trimmed(name);
+    Value = Variant(trimmed(value));
+    SubProperty = sub;
+    SubPropertyName = subName;
+    return true;
+}
+
+bool CProperty::write(vbrt::RecordWriter& w) const {
+    std::string text;
+    try {
+        if (Value.isObject() || Value.isArray() || Value.isNull() || Value.isMissing()) return false;
+        text = Value.toString();
+    } catch (const automation::Error&) {
+        return false;
+    }
+    for (const std::string* s : {&PropertyName, static_cast<const std::string*>(&text), &SubPropertyName})
+        if (s->size() > stencils::kMaxFileString) return false;
+    stencils::writeFileString(w, PropertyName);
+    stencils::writeFileString(w, text);
+    w.writeBool(SubProperty);
+    stencils::writeFileString(w, SubPropertyName);
+    return true;
+}
+
+bool CProperty::ReadData(int16_t n) { return stencils::readPart(*this, n); }
+
+bool CProperty::WriteData(int16_t n) const { return stencils::writePart(*this, n); }
+
+const automation::ClassInfo& CProperty::classInfo() const {
+    static const automation::ClassInfo info =
+        automation::ClassBuilder<CProperty>("CProperty")
+            .property("Key", [](CProperty& p) { return Variant(p.Key()); })
+            .property("PropertyName", [](CProperty& p) { return Variant(p.PropertyName); },
+                      [](CProperty& p, const Variant& v) { p.PropertyName = v.toString(); })
+            .method("ReadData", [](CProperty& p, Args& a) { return Variant(p.ReadData(a.get(0).toInteger())); })
+            .property("SubProperty", [](CProperty& p) { return Variant(p.SubProperty); },
+                      [](CProperty& p, const Variant& v) { p.SubProperty = v.toBool(); })
+            .property("SubPropertyName", [](CProperty& p) { return Variant(p.SubPropertyName); },
+                      [](CProperty& p, const Variant& v) { p.SubPropertyName = v.toString(); })
+            .property("Value", [](CProperty& p) { return p.Value; }, [](CProperty& p, const Variant& v) { p.Value = v; })
+            .method("WriteData", [](CProperty& p, Args& a) { return Variant(p.WriteData(a.get(0).toInteger())); })
+            .build();
+    return info;
+}
+
+// ---------------------------------------------------------------- CProperties
+
+CProperties::CProperties()
+    : RecordItems(stencils::KeyRules{stencils::KeyRules::UniqueForm::AppendNumber, true}, kPropertyRecordSize,
+                  [](const CProperty& p) { return p.keyOfNames(); }) {}
+
+const automation::ClassInfo& CProperties::classInfo() const {
+    static const automation::ClassInfo info = stencils::recordCollectionInfo<CProperties>("CProperties");
+    return info;
+}
+
+// ---------------------------------------------------------- CPropertyTemplate
+
+std::shared_ptr<CProperties> CPropertyTemplate::properties() {
+    if (!properties_) properties_ = std::make_shared<CProperties>();
+    return properties_;
+}
+
+void CPropertyTemplate::setDescription(const std::string& d) {
+    if (stencils::CanCreateTempFile(d)) description_ = d;
+}
+
+void CPropertyTemplate::ApplyToControl(const Variant& control) {
+    try {
+        if (getOf(control, "ClassName").toString() != ClassName) return;
+    } catch (const automation::Error&) {
+        return;
+    }
+    for (const auto& p : properties()->all()) {
+        try {
+            Variant prop = getOf(getOf(control, "Properties"), "Item", Args{Variant(p->PropertyName)});
+            if (p->SubProperty) prop = getOf(getOf(prop, "Value"), "Item", Args{Variant(p->SubPropertyName)});
+            Args a{p->Value};
+            automation::invoke(prop, "Value", CallKind::Let, a);
+        } catch (const automation::Error&) {
+            // A property the control lacks, or a value it refuses.
+        }
+    }
+}
+
+void CPropertyTemplate::ApplyToControls(const Variant& controls) {
+    auto o = controls.toObject();
+    if (!o) automation::raise(91);
+    auto e = o->newEnum();
+    for (Variant c; e->next(c);) ApplyToControl(c);
+}
+
+void CPropertyTemplate::SaveControlProperties(const Variant& control, const Variant& selected) {
+    ClassName = getOf(control, "ClassName").toString();
+    auto names = selected.toObject();
+    if (!names) automation::raise(91);
+    auto props = properties();
+    auto add = [&](const std::string& name, bool sub, const std::string& subName, const Variant& value) {
+        auto p = std::make_shared<CProperty>();
+        p->PropertyName = name;
+        p->SubProperty = sub;
+        p->SubPropertyName = subName;
+        p->Value = value;
+        if (props->items().containsKey(p->keyOfNames())) return;  // the first recording stays
+        props->items().Add(p, Variant(p->keyOfNames()));
+    };
+    auto e = names->newEnum();
+    for (Variant entry; e->next(entry);) {
+        try {
+            const std::string name = entry.toString();
+            if (name.empty()) continue;
+            Variant prop = getOf(getOf(control, "Properties"), "Item", Args{Variant(name)});
+            if (getOf(prop, "NumIndices").toLong() > 0) continue;
+            const std::string propName = getOf(prop, "Name").toString();
+            Variant value = getOf(prop, "Value");
+            if (value.isObject() && value.toObject() && value.toObject()->className() == "Properties") {
+                auto subs = value.toObject()->newEnum();
+                for (Variant sub; subs->next(sub);) add(propName, true, getOf(sub, "Name").toString(), getOf(sub, "Value"));
+            } else {
+                add(propName, false, "", value);
+            }
+        } catch (const automation::Error&) {
+            // A name the control does not have: on with the next.
+        }
+    }
+}
+
+std::shared_ptr<CPropertyTemplate> CPropertyTemplate::DeepCopy() const {
+    auto copy = std::make_shared<CPropertyTemplate>();
+    copy->ClassName = ClassName;
+    if (properties_)
+        for (const auto& p : properties_->all()) copy->properties()->items().Add(p, Variant(p->Key()));
+    return copy;
+}
+
+void CPropertyTemplate::Edit() {
+    frmEditPropTemplate dialog;
+    dialog.Template = std::static_pointer_cast<CPropertyTemplate>(shared_from_this());
+    stencils::runDialog(dialog);
+}
+
+bool CPropertyTemplate::loadBytes(std::string bytes) {
+    stencils::FileNumber file(OpenFiles::instance().openForReading(std::move(bytes)));
+    vbrt::RecordReader* r = OpenFiles::instance().reader(file.number());
+    try {
+        ClassName = trimmed(stencils::readFileString(*r));
+    } catch (const vbrt::RecordError&) {
+        return false;
+    }
+    properties_ = std::make_shared<CProperties>();
+    return properties_->ReadData(file.number());
+}
+
+bool CPropertyTemplate::LoadTemplate(const std::string& fileName) {
+    auto bytes = vbfs::readFile(stencils::localPath(fileName));
+    if (!bytes || !loadBytes(std::move(*bytes))) return false;
+    setDescription(stencils::StripExtension(Utility::FileNamePart(fileName)));
+    return true;
+}
+
+std::optional<std::string> CPropertyTemplate::fileBytes() {
+    stencils::FileNumber file(OpenFiles::instance().openForWriting());
+    vbrt::RecordWriter* w = OpenFiles::instance().writer(file.number());
+    if (!stencils::writeFileString(*w, ClassName) || !properties()->WriteData(file.number())) return std::nullopt;
+    return std::string(w->data());
+}
+
+bool CPropertyTemplate::SaveTemplate(const std::string& fileName) {
+    auto bytes = fileBytes();
+    return bytes && stencils::saveFile(stencils::localPath(fileName), *bytes);
+}
+
+const automation::ClassInfo& CPropertyTemplate::classInfo() const {
+    using T = CPropertyTemplate;
+    static const automation::ClassInfo info =
+        automation::ClassBuilder<T>("CPropertyTemplate")
+            .method("ApplyToControl", [](T& t, Args& a) {
+                t.ApplyToControl(a.get(0));
+                return Variant();
+            })
+            .method("ApplyToControls", [](T& t, Args& a) {
+                t.ApplyToControls(a.get(0));
+                return Variant();
+            })
+            .method("ApplyToSelectedControls", [](T& t, Args& a) {
+                t.ApplyToControls(a.get(0));
+                return Variant();
+            })
+            .property("ClassName", [](T& t) { return Variant(t.ClassName); }, [](T& t, const Variant& v) { t.ClassName = v.toString(); })
+            .method("DeepCopy", [](T& t, Args&) { return Variant(automation::ObjectPtr(t.DeepCopy())); })
+            .property("Description", [](T& t) { return Variant(t.Description()); },
+                      [](T& t, const Variant& v) { t.setDescription(v.toString()); })
+            .method("Edit", [](T& t, Args&) {
+                t.Edit();
+                return Variant();
+            })
+            .method("IsValidDescription", [](T&, Args& a) { return Variant(stencils::CanCreateTempFile(a.get(0).toString())); })
+            .property("Key", [](T& t) { return Variant(t.Key()); })
+            .method("LoadTemplate", [](T& t, Args& a) { return Variant(t.LoadTemplate(a.get(0).toString())); })
+            .property("Properties", [](T& t) { return Variant(automation::ObjectPtr(t.properties())); })
+            .method("SaveControlProperties", [](T& t, Args& a) {
+                t.SaveControlProperties(a.get(0), a.get(1));
+                return Variant();
+            })
+            .method("SaveTemplate", [](T& t, Args& a) { return Variant(t.SaveTemplate(a.get(0).toString())); })
+            .build();
+    return info;
+}

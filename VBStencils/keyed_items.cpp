@@ -1,0 +1,48 @@
+#include "keyed_items.h"
+
+#include "automation/error.h"
+#include "mTemplates.h"
+
+namespace stencils {
+
+using automation::Variant;
+
+void KeyedItems::Add(const automation::ObjectPtr& item, const Variant& key, const Variant& before, const Variant& after) {
+    std::string k;
+    try {
+        k = key.isMissing() ? std::string() : key.toString();
+        Variant filed = k.empty() ? Variant::missing() : Variant(k);
+        if (!before.isMissing() && !before.isEmpty()) items_->Add(Variant(item), filed, before);
+        else if (!after.isMissing() && !after.isEmpty()) items_->Add(Variant(item), filed, Variant::missing(), after);
+        else items_->Add(Variant(item), filed);
+    } catch (const automation::Error&) {
+        // As the add-in's collections do: a refused item is simply left out.
+    }
+    if (auto* keyed = dynamic_cast<KeyedItem*>(item.get())) keyed->setKey(k);
+}
+
+bool KeyedItems::IsUniqueKey(const std::string& name) const { return !items_->containsKey(name); }
+
+void KeyedItems::Remove(const Variant& index) {
+    try {
+        items_->Remove(rules_.removeByKeyOnly ? Variant(index.toString()) : index);
+    } catch (const automation::Error&) {
+    }
+}
+
+void KeyedItems::RemoveAllItems() {
+    while (items_->Count() > 0) items_->Remove(Variant(int32_t(1)));
+}
+
+std::string KeyedItems::UniqueKey(const Variant& name) const {
+    if (name.isMissing()) return {};
+    const std::string base = name.toString();
+    for (int32_t n = 1; n <= 32766; ++n) {
+        std::string candidate = rules_.unique == KeyRules::UniqueForm::AppendNumber ? base + std::to_string(n)
+                                                                                    : Replace(base, "#", std::to_string(n), 1);
+        if (!items_->containsKey(candidate)) return candidate;
+    }
+    return {};
+}
+
+}  // namespace stencils

@@ -1,0 +1,26 @@
+# Tests of the template library.
+ks_add_test(stencils_tests
+  SOURCES tests/templates_test.cpp
+  LIBS VBStencils)
+
+if(TARGET ide_testfixture)
+  ks_add_test(stencils_ide_tests
+    SOURCES tests/ide_templates_test.cpp
+    LIBS VBStencils ide ide_testfixture Qt6::Core)
+endif()
+
+if(TARGET halvornex-ide)
+  ks_add_test(stencils_macro_tests
+    SOURCES tests/stencils_macro_test.cpp
+    LIBS Qt6::Core)
+  add_dependencies(stencils_macro_tests halvornex-ide halvornex-macro stencils_sample_templates)
+  target_compile_definitions(stencils_macro_tests PRIVATE HALVORNEX_IDE="$<TARGET_FILE:halvornex-ide>")
+endif()
+
+ks_add_test(stencils_dialog_tests
+  SOURCES tests/dialogs_test.cpp
+  LIBS VBStencils qt_test_app Qt6::Widgets Qt6::Test)
+
+# Pictures of both edit dialogs for looking at them.
+add_executable(stencils_shots tests/stencils_shots.cpp)
+target_link_libraries(stencils_shots PRIVATE VBStencils Qt6::Widgets)
