@@ -219,6 +219,7 @@ struct Module {
     std::vector<VarDecl> globals;
     std::vector<std::unique_ptr<Proc>> procs;
     std::vector<RecordType> records;
+    std::vector<std::string> enums;  // Enum type names: variables of them are Longs
     std::map<std::string, Proc*> procByName;  // upper-cased
     int globalCount = 0;  // globals plus statics of procedures
 };

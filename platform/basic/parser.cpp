@@ -172,9 +172,9 @@ private:
     }
 
     void parseEnum() {
-        expectName();
+        m_.enums.push_back(expectName());
         endStatement();
-        int32_t nextValue = 0;
+        std::string previous;
         for (;;) {
             skipNewlines();
             if (at(Tok::End) && !kw("End")) fail("Expected: End Enum");
@@ -190,14 +190,17 @@ private:
             c.type = DeclType::Long;
             if (accept(Tok::Eq)) {
                 c.init = parseExpr();
+            } else if (previous.empty()) {
+                c.init = literal(Variant(int32_t(0)), c.line);
             } else {
-                c.init = std::make_unique<Expr>(EK::Literal, c.line);
-                c.init->value = Variant(nextValue);
+                // One more than the member before, worked out (and held to
+                // a Long) with the other constants.
+                auto prev = std::make_unique<Expr>(EK::Name, c.line);
+                prev->name = previous;
+                c.init = binary(BinOp::Add, std::move(prev), literal(Variant(int32_t(1)), c.line), c.line);
             }
-            // Later members without a value count on from a literal; from
-            // an expression the resolver would be needed, so count from 0.
-            nextValue = c.init->kind == EK::Literal ? static_cast<int32_t>(c.init->value.toDouble()) + 1 : nextValue + 1;
-            m_.globals.push_back(std::move(c));
+            previous = c.name;
+            declare(m_.globals, std::move(c));
             endStatement();
         }
     }

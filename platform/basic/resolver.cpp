@@ -1,6 +1,7 @@
 #include "basic/resolver.h"
 
 #include <unordered_map>
+#include <unordered_set>
 
 #include "basic/builtins.h"
 #include "basic/dates.h"
@@ -8,6 +9,7 @@
 #include "basic/interp.h"
 #include "basic/operators.h"
 #include "basic/parser.h"
+#include "vbrt/basic_error.h"
 #include "vbrt/textcase.h"
 
 namespace basic {
@@ -36,8 +38,13 @@ public:
                 if (d.isStatic) d.slot = m_.globalCount++;
             }
         }
+        // Every constant is worked out before the run, used or not.
+        for (VarDecl& g : m_.globals)
+            if (g.isConst) constantOf(g);
         for (auto& p : m_.procs) resolveProc(*p);
     }
+
+    int line() const { return line_; }
 
 private:
     [[noreturn]] void fail(int line, const std::string& text) { throw SyntaxError{line, text}; }
@@ -46,6 +53,8 @@ private:
         if (t != DeclType::Object || typeName.empty()) return;
         for (const RecordType& r : m_.records)
             if (vbrt::equalsNoCase(r.name, typeName)) t = DeclType::Record;
+        for (const std::string& e : m_.enums)
+            if (vbrt::equalsNoCase(e, typeName)) t = DeclType::Long;
     }
 
     void fixRecordTypes() {
@@ -71,18 +80,44 @@ private:
 
     // --- constants -------------------------------------------------------
     Variant constantOf(VarDecl& d) {
-        std::string key = proc_ ? vbrt::UCase(proc_->name) + "." + d.name : d.name;
-        if (d.init && d.init->kind != EK::Literal) {
+        if (d.init && !done_.count(&d)) {
             if (busy_.count(&d)) fail(d.line, "Circular constant: " + d.name);
             busy_[&d] = true;
+            int saved = line_;
+            line_ = d.line;
             resolve(d.init);
-            Variant v = in_.evalConstant(*d.init);
+            Variant v = constantValue(*d.init, d.line);
             if (d.type != DeclType::Variant && d.type != DeclType::Object) v = coerceConst(v, d.type, d.line);
             auto lit = std::make_unique<Expr>(EK::Literal, d.line);
             lit->value = std::move(v);
             d.init = std::move(lit);
+            done_.insert(&d);
+            line_ = saved;
         }
         return d.init->value;
+    }
+
+    // A constant expression holds literals, constants and operators only:
+    // nothing is called and no variable read before the run.
+    static bool isConstantExpr(const Expr& e) {
+        switch (e.kind) {
+        case EK::Literal: return true;
+        case EK::Unary:
+        case EK::Paren: return isConstantExpr(*e.left);
+        case EK::Binary: return e.op != BinOp::Is && isConstantExpr(*e.left) && isConstantExpr(*e.right);
+        default: return false;
+        }
+    }
+
+    Variant constantValue(const Expr& e, int line) {
+        if (!isConstantExpr(e)) fail(line, "Constant expression required");
+        try {
+            return in_.evalConstant(e);
+        } catch (const automation::Error& err) {
+            fail(line, err.description());
+        } catch (const vbrt::BasicError& err) {
+            fail(line, err.what());
+        }
     }
 
     Variant coerceConst(const Variant& v, DeclType t, int line);
@@ -95,7 +130,7 @@ private:
             Param& prm = p.params[i];
             if (prm.defaultValue) {
                 resolve(prm.defaultValue);
-                prm.defaultConst = in_.evalConstant(*prm.defaultValue);
+                prm.defaultConst = constantValue(*prm.defaultValue, p.line);
             }
             locals_[vbrt::UCase(prm.name)] = {true, static_cast<int>(i)};
         }
@@ -104,6 +139,8 @@ private:
             locals_[vbrt::UCase(p.locals[i].name)] = {false, static_cast<int>(i)};
         }
         for (std::size_t i = 0; i < p.locals.size(); ++i) resolveDeclBounds(p.locals[i]);
+        for (VarDecl& d : p.locals)
+            if (d.isConst) constantOf(d);
         for (std::size_t i = 0; i < p.code.size(); ++i) resolveInstr(p.code[i]);
         // Hidden slots (loops, Select, With) are written before they are read.
         for (std::size_t i = 0; i < p.locals.size(); ++i) {
@@ -120,6 +157,7 @@ private:
     }
 
     void resolveInstr(Instr& in) {
+        line_ = in.line;
         if (!in.text.empty() && (in.op == Op::Jump || in.op == Op::GoSub || (in.op == Op::OnError && in.mode == 2) ||
                                  (in.op == Op::Resume && in.mode == 2)))
             in.target = labelTarget(in);
@@ -435,6 +473,8 @@ private:
     std::unordered_map<std::string, LocalRef> locals_;
     std::unordered_map<std::string, VarDecl*> globals_;
     std::unordered_map<const VarDecl*, bool> busy_;
+    std::unordered_set<const VarDecl*> done_;
+    int line_ = 0;
 };
 
 Variant Resolver::coerceConst(const Variant& v, DeclType t, int line) {
@@ -448,11 +488,19 @@ Variant Resolver::coerceConst(const Variant& v, DeclType t, int line) {
 }  // namespace
 
 void resolveModule(Interp& interp, Module& module) {
+    // Binding a module reports what is wrong with it and never ends the
+    // host: whatever escapes becomes an error at the line being bound.
+    Resolver r(interp, module);
     try {
-        Resolver(interp, module).run();
+        r.run();
+    } catch (const SyntaxError&) {
+        throw;
     } catch (const automation::Error& e) {
-        // A constant expression that fails (Const x = 1 / 0).
-        throw SyntaxError{0, e.description()};
+        throw SyntaxError{r.line(), e.description()};
+    } catch (const vbrt::BasicError& e) {
+        throw SyntaxError{r.line(), e.what()};
+    } catch (const std::bad_alloc&) {
+        throw SyntaxError{r.line(), "Out of memory"};
     }
 }
 
