@@ -67,6 +67,7 @@ double numericValue(const Variant::Storage& value) {
             [](const std::string& v) -> double { return textToDouble(v); },
             [](const ObjectPtr& v) -> double { return defaultValueOf(v).toDouble(); },
             [](const std::shared_ptr<VariantArray>&) -> double { raise(kTypeMismatch); },
+            [](CurrencyTag v) -> double { return static_cast<double>(v.scaled) / 10000.0; },
         },
         value);
 }
@@ -87,7 +88,7 @@ Int wholeValue(const Variant::Storage& value) {
 }
 
 bool isNumberStorage(const Variant::Storage& v) {
-    return std::holds_alternative<int16_t>(v) || std::holds_alternative<int32_t>(v) ||
+    return std::holds_alternative<CurrencyTag>(v) || std::holds_alternative<int16_t>(v) || std::holds_alternative<int32_t>(v) ||
            std::holds_alternative<float>(v) || std::holds_alternative<double>(v) ||
            std::holds_alternative<bool>(v) || std::holds_alternative<uint8_t>(v);
 }
@@ -109,6 +110,26 @@ Variant Variant::missing() {
     Variant v;
     v.value_ = MissingTag{};
     return v;
+}
+
+Variant Variant::currency(int64_t scaled) {
+    Variant v;
+    v.value_ = CurrencyTag{scaled};
+    return v;
+}
+
+std::string formatCurrency(int64_t scaled) {
+    bool negative = scaled < 0;
+    uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(scaled) : static_cast<uint64_t>(scaled);
+    std::string text = std::to_string(magnitude / 10000);
+    uint64_t fraction = magnitude % 10000;
+    if (fraction) {
+        std::string digits = std::to_string(fraction);
+        digits.insert(0, 4 - digits.size(), '0');
+        while (digits.back() == '0') digits.pop_back();
+        text += "." + digits;
+    }
+    return negative ? "-" + text : text;
 }
 
 Variant Variant::date(double serial) {
@@ -136,6 +157,7 @@ VarType Variant::type() const {
                 return static_cast<VarType>(static_cast<int16_t>(VarType::Array) |
                                             static_cast<int16_t>(VarType::Variant));
             },
+            [](CurrencyTag) { return VarType::Currency; },
         },
         value_);
 }
@@ -200,6 +222,7 @@ std::string Variant::toString() const {
             [](const std::string& v) -> std::string { return v; },
             [](const ObjectPtr& v) -> std::string { return defaultValueOf(v).toString(); },
             [](const std::shared_ptr<VariantArray>&) -> std::string { raise(kTypeMismatch); },
+            [](CurrencyTag v) -> std::string { return formatCurrency(v.scaled); },
         },
         value_);
 }

@@ -24,6 +24,7 @@ enum class VarType : int16_t {
     Long = 3,
     Single = 4,
     Double = 5,
+    Currency = 6,
     Date = 7,
     String = 8,
     Object = 9,
@@ -44,6 +45,10 @@ struct MissingTag {
 };
 struct DateTag {
     double serial = 0;
+};
+// Currency: a whole number of ten-thousandths (four decimals, exact).
+struct CurrencyTag {
+    int64_t scaled = 0;
 };
 
 // An array of Variants with its lower bound. An array of several dimensions
@@ -82,6 +87,7 @@ public:
     static Variant missing();
     static Variant nothing() { return Variant(ObjectPtr()); }
     static Variant date(double serial);
+    static Variant currency(int64_t scaled);
 
     VarType type() const;  // for arrays: Array | Variant
     bool isEmpty() const;
@@ -121,7 +127,7 @@ public:
     // The raw storage, for code that switches on it.
     using Storage = std::variant<std::monostate, NullTag, MissingTag, int16_t, int32_t, float,
                                  double, DateTag, bool, uint8_t, std::string, ObjectPtr,
-                                 std::shared_ptr<VariantArray>>;
+                                 std::shared_ptr<VariantArray>, CurrencyTag>;
     const Storage& storage() const { return value_; }
     Storage& storage() { return value_; }
 
@@ -136,5 +142,7 @@ inline VariantArray::VariantArray(std::vector<Variant> values, int32_t lower)
 // Single printed to 7 significant digits and Double to 15.
 std::string formatNumber(double v);
 std::string formatSingle(float v);
+// A Currency's text: up to four decimals, no trailing zeros ("1.5", "-3").
+std::string formatCurrency(int64_t scaled);
 
 }  // namespace automation

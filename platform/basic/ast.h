@@ -69,8 +69,10 @@ struct Expr {
     char typeChar = 0;
     bool fixedArray = false;  // a variable declared with its bounds (Erase keeps its size)
     bool namedArgs = false;   // a call with name:= arguments
+    bool strict = false;      // Binary: both operands typed, so overflow is an error
     DeclType declType = DeclType::Variant;  // of a resolved variable
     DeclType elementType = DeclType::Variant;  // of an array variable's items
+    int fixedLength = 0;    // a String * n variable or element: every value is cut or padded to n
     int slot = -1;
     std::string name;
     Variant value;          // Literal
@@ -122,6 +124,9 @@ enum class Op : uint8_t {
     Raise,       // Error n
     Unsupported, // text: the statement
     MidAssign,   // Mid(a, b, c) = d
+    OnJump,      // On a GoTo/GoSub labels (mode 1: GoSub)
+    Align,       // LSet (mode 0) / RSet (mode 1) a = b
+    Seek,        // Seek #a, b
 };
 
 struct PrintItem {
@@ -153,6 +158,8 @@ struct Instr {
     std::vector<CaseClause> cases;
     std::vector<DimSpec> dims;
     std::string text;  // label of a jump before resolution; unsupported statement
+    std::vector<std::string> labels;  // On ... GoTo: the labels, then
+    std::vector<int> targets;         // their instructions
 };
 
 // A declared variable of a procedure or the module.

@@ -91,7 +91,10 @@ FileTable::Mode FileTable::mode(int number) const { return get(number).mode; }
 void FileTable::write(int number, std::string_view text) {
     OpenFile& f = get(number);
     bool ok;
-    if (f.output) ok = f.output->write(text);
+    if (f.output) {
+        ok = f.output->write(text);
+        f.written += static_cast<long long>(text.size());
+    }
     else if (f.mode == Mode::Append) ok = std::fwrite(text.data(), 1, text.size(), f.file) == text.size();
     else raise(54);
     if (!ok) raise(57);
@@ -169,7 +172,20 @@ long long FileTable::length(int number) {
 
 long long FileTable::position(int number) {
     OpenFile& f = get(number);
-    return f.file ? std::ftell(f.file) + 1 : 1;
+    if (f.output) return f.written + 1;
+    if (!f.file) return 1;
+    long here = std::ftell(f.file);
+    if (f.mode == Mode::Random && f.recordLength > 0) return here / f.recordLength + 1;
+    return here + 1;
+}
+
+void FileTable::seek(int number, long long position) {
+    OpenFile& f = get(number);
+    if (position < 1) raise(63);
+    if (!f.file) raise(54);  // a file being written whole
+    long long byte = f.mode == Mode::Random && f.recordLength > 0 ? (position - 1) * f.recordLength : position - 1;
+    std::fflush(f.file);
+    if (std::fseek(f.file, static_cast<long>(byte), SEEK_SET) != 0) raise(63);
 }
 
 std::string FileTable::readBytes(int number, long long pos, std::size_t count) {

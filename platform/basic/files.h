@@ -36,7 +36,8 @@ public:
     std::string readField(int number, bool& quoted);  // Input #
     bool eof(int number);
     long long length(int number);
-    long long position(int number);  // Seek: 1-based
+    long long position(int number);  // Seek: 1-based; the record number in Random mode
+    void seek(int number, long long position);  // Seek #n, position
     // Binary/Random: bytes at a 1-based position (0: where the last ended).
     std::string readBytes(int number, long long position, std::size_t count);
     void writeBytes(int number, long long position, std::string_view bytes);
@@ -50,6 +51,7 @@ private:
         std::unique_ptr<vbfs::AtomicFile> output;
         int column = 0;
         int recordLength = 0;
+        long long written = 0;  // bytes written to an Output file
     };
     OpenFile& get(int number);
     const OpenFile& get(int number) const;

@@ -57,7 +57,8 @@ bool matchesType(const Variant& v, DeclType t) {
     case DeclType::Integer: return v.storage().index() == 3;
     case DeclType::Long: return v.storage().index() == 4;
     case DeclType::Single: return v.storage().index() == 5;
-    case DeclType::Double: case DeclType::Currency: return v.storage().index() == 6;
+    case DeclType::Double: return v.storage().index() == 6;
+    case DeclType::Currency: return v.storage().index() == 13;
     case DeclType::String: return v.storage().index() == 10;
     case DeclType::Boolean: return v.storage().index() == 8;
     default: return false;
@@ -96,7 +97,16 @@ inline bool storeScalar(Variant& dst, const Variant& v) {
     }
 }
 
+// A String * n keeps n characters: longer text is cut, shorter padded.
+Variant fitted(const Variant& v, int n) {
+    std::string text = v.toString();
+    text.resize(static_cast<std::size_t>(n), ' ');
+    return Variant(std::move(text));
+}
+
 }  // namespace
+
+Variant fixedText(const Variant& v, int length) { return fitted(v, length); }
 
 inline void Interp::storeTyped(Variant& dst, const Variant& v, Variant& tmp, DeclType type) {
     if (!storeScalar(dst, v)) storeConverted(dst, v, tmp, type);
@@ -221,7 +231,11 @@ Variant Interp::initialValueOf(const VarDecl& d) {
         std::vector<std::pair<int32_t, int32_t>> b;
         for (const auto& [lo, hi] : d.bounds)
             b.emplace_back(lo ? evalConstant(*lo).toLong() : module->optionBase, evalConstant(*hi).toLong());
-        return makeArray(b, d.type, d.typeName);
+        Variant a = makeArray(b, d.type, d.typeName);
+        if (d.fixedLength > 0)
+            for (Variant& item : std::get<std::shared_ptr<VariantArray>>(a.storage())->items)
+                item = Variant(std::string(static_cast<std::size_t>(d.fixedLength), ' '));
+        return a;
     }
     if (d.type == DeclType::Record) return newRecord(d.typeName);
     if (d.isNew) return newObject(d.typeName, d.line);
@@ -537,7 +551,7 @@ void Interp::runLoop(Frame& f) {
             Variant t;
             const Variant* lv = leaf(*in.b, f);
             const Variant& v = lv ? *lv : eval(*in.b, f, t);
-            if (in.op == Op::Let && isVariable(*in.a) && !v.isObject()) {
+            if (in.op == Op::Let && isVariable(*in.a) && !v.isObject() && !in.a->fixedLength) {
                 storeTyped(lvalue(*in.a, f), v, t, in.a->declType);
                 ++f.pc;
                 break;
@@ -664,6 +678,22 @@ void Interp::runLoop(Frame& f) {
             midAssign(in, f);
             ++f.pc;
             break;
+        case Op::OnJump: {
+            Variant t;
+            int32_t n = eval(*in.a, f, t).toLong();
+            if (n < 0 || n > 255) raise(5);
+            if (n == 0 || n > static_cast<int32_t>(in.targets.size())) {
+                ++f.pc;
+                break;
+            }
+            if (in.mode == 1) f.gosubs.push_back(f.pc + 1);
+            f.pc = in.targets[static_cast<std::size_t>(n - 1)];
+            break;
+        }
+        case Op::Align:
+            align(in, f);
+            ++f.pc;
+            break;
         default:
             fileStatement(in, f);
             ++f.pc;
@@ -716,7 +746,10 @@ void Interp::assign(const Expr& target, Frame& f, Variant value, bool isSet) {
         if (isSet) {
             if (target.declType != DeclType::Variant && target.declType != DeclType::Object) raise(13);
             dst = std::move(value);
+        } else if (target.fixedLength) {
+            dst = fitted(value, target.fixedLength);
         } else {
+            if (value.isArray()) value = copyRecords(std::move(value));
             storeTyped(dst, value, value, target.declType);
         }
         return;
@@ -727,7 +760,8 @@ void Interp::assign(const Expr& target, Frame& f, Variant value, bool isSet) {
             Variant& arr = lvalue(base, f);
             if (arr.isArray()) {
                 Variant* slot = elementRef(arr, target.args, f);
-                storeTyped(*slot, value, value, target.declType);
+                if (target.fixedLength) *slot = fitted(value, target.fixedLength);
+                else storeTyped(*slot, value, value, target.declType);
                 return;
             }
             if (!arr.isObject()) raise(arr.isEmpty() ? 9 : 13);
@@ -1010,7 +1044,7 @@ const Variant& Interp::evalBinary(const Expr& e, Frame& f, Variant& tmp) {
         }
     }
     if (fastBinary(e.op, *a, *b, tmp, module->compare)) return tmp;
-    Variant r = binaryOp(e.op, *a, *b, compareMode());
+    Variant r = binaryOp(e.op, *a, *b, compareMode(), e.strict);
     tmp = std::move(r);
     return tmp;
 }
@@ -1178,39 +1212,73 @@ bool Interp::caseMatches(const Instr& in, Frame& f) {
     return false;
 }
 
+std::vector<std::pair<int32_t, int32_t>> Interp::boundsOf(const DimSpec& d, Frame& f) {
+    std::vector<std::pair<int32_t, int32_t>> bounds;
+    for (const auto& [lo, hi] : d.bounds) {
+        Variant t1, t2;
+        int32_t l = lo ? eval(*lo, f, t1).toLong() : module->optionBase;
+        bounds.emplace_back(l, eval(*hi, f, t2).toLong());
+    }
+    if (bounds.empty()) raise(9);
+    return bounds;
+}
+
+// ReDim [Preserve] into `var`: a new array, the old items moved over when kept.
+void Interp::reshape(Variant& var, Variant fresh, bool preserve) {
+    if (preserve && var.isArray()) {
+        // The old items move over unless another variable shares them.
+        auto& holder = std::get<std::shared_ptr<VariantArray>>(var.storage());
+        if (holder.use_count() > 1) holder = std::make_shared<VariantArray>(*holder);
+        VariantArray& old = *holder;
+        VariantArray& now = std::get<std::shared_ptr<VariantArray>>(fresh.storage()).operator*();
+        if (old.dims.empty() && now.dims.empty()) {
+            for (std::size_t i = 0; i < old.items.size() && i < now.items.size(); ++i)
+                now.items[i] = std::move(old.items[i]);
+        } else if (old.dims.size() == now.dims.size()) {
+            // Only the last dimension may change: the leading ones keep
+            // their layout, so items keep their places.
+            for (std::size_t i = 0; i + 1 < old.dims.size(); ++i)
+                if (old.dims[i].lower != now.dims[i].lower || old.dims[i].upper != now.dims[i].upper) raise(9);
+            for (std::size_t i = 0; i < old.items.size() && i < now.items.size(); ++i)
+                now.items[i] = std::move(old.items[i]);
+        } else {
+            raise(9);
+        }
+    }
+    var = std::move(fresh);
+}
+
 void Interp::redim(const Instr& in, Frame& f) {
     for (const DimSpec& d : in.dims) {
-        std::vector<std::pair<int32_t, int32_t>> bounds;
-        for (const auto& [lo, hi] : d.bounds) {
-            Variant t1, t2;
-            int32_t l = lo ? eval(*lo, f, t1).toLong() : module->optionBase;
-            bounds.emplace_back(l, eval(*hi, f, t2).toLong());
+        if (d.target->kind == EK::Member) {
+            redimMember(d, in.mode == 1, f);
+            continue;
         }
-        if (bounds.empty()) raise(9);
+        auto bounds = boundsOf(d, f);
         Variant& var = lvalue(*d.target, f);
-        Variant fresh = makeArray(bounds, d.target->declType, d.target->name);
-        if (in.mode == 1 && var.isArray()) {
-            // The old items move over unless another variable shares them.
-            auto& holder = std::get<std::shared_ptr<VariantArray>>(var.storage());
-            if (holder.use_count() > 1) holder = std::make_shared<VariantArray>(*holder);
-            VariantArray& old = *holder;
-            VariantArray& now = std::get<std::shared_ptr<VariantArray>>(fresh.storage()).operator*();
-            if (old.dims.empty() && now.dims.empty()) {
-                for (std::size_t i = 0; i < old.items.size() && i < now.items.size(); ++i)
-                    now.items[i] = std::move(old.items[i]);
-            } else if (old.dims.size() == now.dims.size()) {
-                // Only the last dimension may change: the leading ones keep
-                // their layout, so items keep their places.
-                for (std::size_t i = 0; i + 1 < old.dims.size(); ++i)
-                    if (old.dims[i].lower != now.dims[i].lower || old.dims[i].upper != now.dims[i].upper) raise(9);
-                for (std::size_t i = 0; i < old.items.size() && i < now.items.size(); ++i)
-                    now.items[i] = std::move(old.items[i]);
-            } else {
-                raise(9);
-            }
-        }
-        var = std::move(fresh);
+        reshape(var, makeArray(bounds, d.target->declType, d.target->name), in.mode == 1);
     }
+}
+
+// ReDim of a record's dynamic array member: the field's declared type
+// gives the items' type.
+void Interp::redimMember(const DimSpec& d, bool preserve, Frame& f) {
+    const Expr& target = *d.target;
+    Variant t;
+    ObjectPtr obj = objectOf(target.left ? eval(*target.left, f, t) : Variant());
+    auto rec = std::dynamic_pointer_cast<RecordObject>(obj);
+    if (!rec) raise(13);
+    const RecordType& type = rec->type();
+    for (std::size_t i = 0; i < type.fields.size(); ++i) {
+        const VarDecl& field = type.fields[i];
+        if (!vbrt::equalsNoCase(field.name, target.name)) continue;
+        if (!field.isArray) raise(13);
+        if (!field.bounds.empty()) raise(10);  // a fixed-size array cannot change
+        auto bounds = boundsOf(d, f);
+        reshape(rec->fields[i], makeArray(bounds, field.type, field.typeName), preserve);
+        return;
+    }
+    raise(438);
 }
 
 void Interp::erase(const Instr& in, Frame& f) {

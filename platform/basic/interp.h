@@ -22,6 +22,12 @@ namespace basic {
 
 class ErrObject;
 
+// Text cut or padded with blanks to a String * n's length.
+Variant fixedText(const Variant& v, int length);
+// An array whose items are records, with records of its own: records are
+// values, so a copied array shares none.
+Variant copyRecords(Variant array);
+
 // Ends a run without an error: End, or a stop request. Not a Basic error,
 // so no On Error handler sees it.
 struct RunAbort {};
@@ -172,8 +178,12 @@ private:
     void erase(const Instr& in, Frame& f);
     void print(const Instr& in, Frame& f);
     void fileStatement(const Instr& in, Frame& f);
-    void printItems(const Instr& in, Frame& f, std::string& out, int column);
+    void printItems(const Instr& in, Frame& f, std::string& out, int column, const char* lineEnd);
     void midAssign(const Instr& in, Frame& f);
+    void align(const Instr& in, Frame& f);
+    std::vector<std::pair<int32_t, int32_t>> boundsOf(const DimSpec& d, Frame& f);
+    void reshape(Variant& var, Variant fresh, bool preserve);
+    void redimMember(const DimSpec& d, bool preserve, Frame& f);
 
     void initGlobals();
 

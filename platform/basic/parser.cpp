@@ -485,9 +485,26 @@ private:
                 emit(Op::End, line);
                 return endStatement();
             }
-            if (word == "SENDKEYS" || word == "APPACTIVATE" || word == "LSET" || word == "RSET" || word == "LOAD" ||
+            if ((word == "LSET" || word == "RSET") && ahead(1).kind == Tok::Ident) {
+                next();
+                Instr& in = emit(Op::Align, line);
+                in.mode = word == "RSET";
+                in.a = parsePostfix(false);
+                expect(Tok::Eq, "=");
+                in.b = parseExpr();
+                return endStatement();
+            }
+            if (word == "SEEK" && ahead(1).kind != Tok::Eq) {
+                next();
+                Instr& in = emit(Op::Seek, line);
+                in.a = parseFileNumber();
+                expect(Tok::Comma, ",");
+                in.b = parseExpr();
+                return endStatement();
+            }
+            if (word == "SENDKEYS" || word == "APPACTIVATE" || word == "LOAD" ||
                 word == "UNLOAD" || word == "SAVESETTING" || word == "DELETESETTING" || word == "LOCK" || word == "UNLOCK" ||
-                word == "RAISEEVENT" || word == "SEEK") {
+                word == "RAISEEVENT") {
                 emit(Op::Unsupported, line).text = cur().text;
                 skipStatement();
                 return;
@@ -574,6 +591,14 @@ private:
         do {
             DimSpec d;
             d.target = parseName();
+            // A dynamic array member of a record: ReDim s.Items(n)
+            while (at(Tok::Dot) && !cur().spaceBefore) {
+                next();
+                auto m = std::make_unique<Expr>(EK::Member, cur().line);
+                m->name = expectName();
+                m->left = std::move(d.target);
+                d.target = std::move(m);
+            }
             expect(Tok::LParen, "(");
             parseBounds(d.bounds);
             if (acceptKw("As")) {
@@ -901,6 +926,16 @@ private:
 
     void parseOn() {
         int line = cur().line;
+        if (!(kw("Error") && (kwAhead(1, "GoTo") || kwAhead(1, "Resume")))) {
+            // On n GoTo / GoSub a, b, c
+            Instr& in = emit(Op::OnJump, line);
+            in.a = parseExpr();
+            if (acceptKw("GoSub")) in.mode = 1;
+            else expectKw("GoTo");
+            do in.labels.push_back(labelName());
+            while (accept(Tok::Comma));
+            return endStatement();
+        }
         expectKw("Error");
         Instr& in = emit(Op::OnError, line);
         if (acceptKw("Resume")) {

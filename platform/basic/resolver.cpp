@@ -161,6 +161,11 @@ private:
         if (!in.text.empty() && (in.op == Op::Jump || in.op == Op::GoSub || (in.op == Op::OnError && in.mode == 2) ||
                                  (in.op == Op::Resume && in.mode == 2)))
             in.target = labelTarget(in);
+        for (const std::string& label : in.labels) {
+            auto it = proc_->labels.find(vbrt::UCase(label));
+            if (it == proc_->labels.end()) fail(in.line, "Label not defined: " + label);
+            in.targets.push_back(it->second);
+        }
         for (ExprPtr* e : {&in.a, &in.b, &in.c, &in.d})
             if (*e) resolve(*e);
         for (ExprPtr& e : in.list) resolve(e);
@@ -197,6 +202,10 @@ private:
     static bool isVar(const Expr& e) { return e.kind == EK::Local || e.kind == EK::Global || e.kind == EK::Param; }
 
     void resolveReDimTarget(DimSpec& d, int line) {
+        if (d.target->kind == EK::Member) {  // a record's array member
+            resolve(d.target);
+            return;
+        }
         Expr& t = *d.target;
         std::string key = vbrt::UCase(t.name);
         VarDecl* decl = nullptr;
@@ -272,21 +281,50 @@ private:
 
     // The type an expression has whatever its values, where that is known.
     static DeclType staticType(const Expr& e) {
-        if (e.kind == EK::Literal) {
+        switch (e.kind) {
+        case EK::Literal:
             switch (e.value.storage().index()) {
             case 3: return DeclType::Integer;
             case 4: return DeclType::Long;
+            case 5: return DeclType::Single;
             case 6: return DeclType::Double;
+            case 8: return DeclType::Boolean;
+            case 9: return DeclType::Byte;
+            case 10: return DeclType::String;
+            case 13: return DeclType::Currency;
             default: return DeclType::Variant;
             }
+        case EK::Local:
+        case EK::Param:
+        case EK::Global:
+        case EK::Binary:
+        case EK::Index: return e.declType;
+        case EK::CallProc: return e.proc && e.proc->kind == Proc::Function ? e.proc->returnType : DeclType::Variant;
+        case EK::Unary: return staticType(*e.left);
+        case EK::Paren: return staticType(*e.left);
+        default: return DeclType::Variant;
         }
-        if (isVar(e) || e.kind == EK::Binary) return e.declType;
-        return DeclType::Variant;
+    }
+
+    // Byte < Integer < Long < Single < Double < Currency; 0 for what is not
+    // a typed number.
+    static int numericRank(DeclType t) {
+        switch (t) {
+        case DeclType::Byte: return 1;
+        case DeclType::Integer:
+        case DeclType::Boolean: return 2;
+        case DeclType::Long: return 3;
+        case DeclType::Single: return 4;
+        case DeclType::Double: return 5;
+        case DeclType::Currency: return 6;
+        default: return 0;
+        }
     }
 
     // An Integer literal beside a Long or a Double is taken at that width,
     // which the operator would do anyway, so the evaluator meets two
-    // operands of one type.
+    // operands of one type. Operands of declared types give the result the
+    // type Basic's table gives it, and make an overflow an error.
     static void typeBinary(Expr& e) {
         auto widen = [](ExprPtr& lit, DeclType other) {
             if (lit->kind != EK::Literal || lit->value.storage().index() != 3) return;
@@ -295,17 +333,48 @@ private:
             else if (other == DeclType::Double) lit->value = Variant(static_cast<double>(v));
         };
         bool arithmetic = e.op == BinOp::Add || e.op == BinOp::Sub || e.op == BinOp::Mul || e.op == BinOp::Mod ||
-                          e.op == BinOp::IntDiv || e.op == BinOp::And || e.op == BinOp::Or;
+                          e.op == BinOp::IntDiv || e.op == BinOp::And || e.op == BinOp::Or || e.op == BinOp::Div ||
+                          e.op == BinOp::Xor || e.op == BinOp::Eqv || e.op == BinOp::Imp || e.op == BinOp::Pow;
         bool comparison = e.op == BinOp::Eq || e.op == BinOp::Ne || e.op == BinOp::Lt || e.op == BinOp::Le ||
                           e.op == BinOp::Gt || e.op == BinOp::Ge;
+        if (e.op == BinOp::Concat) {
+            e.declType = DeclType::String;
+            return;
+        }
         if (!arithmetic && !comparison) return;
         widen(e.left, staticType(*e.right));
         widen(e.right, staticType(*e.left));
         DeclType l = staticType(*e.left), r = staticType(*e.right);
-        if (arithmetic && l == r && (l == DeclType::Long || (l == DeclType::Double && e.op != BinOp::Mod &&
-                                                             e.op != BinOp::IntDiv && e.op != BinOp::And &&
-                                                             e.op != BinOp::Or)))
-            e.declType = l;
+        int rl = numericRank(l), rr = numericRank(r);
+        if (comparison) {
+            if (rl && rr) e.declType = DeclType::Boolean;
+            return;
+        }
+        if (!rl || !rr) return;
+        e.strict = true;
+        static const DeclType byRank[] = {DeclType::Variant, DeclType::Byte, DeclType::Integer, DeclType::Long,
+                                          DeclType::Single, DeclType::Double, DeclType::Currency};
+        int top = std::max(rl, rr);
+        switch (e.op) {
+        case BinOp::Add:
+        case BinOp::Sub:
+        case BinOp::Mul:
+            if (l == DeclType::Boolean && r == DeclType::Boolean) top = 2;
+            if (top == 4 && std::min(rl, rr) == 3) top = 5;  // Single with Long
+            e.declType = byRank[top];
+            return;
+        case BinOp::Div:
+            e.declType = top == 6 ? DeclType::Currency
+                         : top == 4 && std::min(rl, rr) != 3 ? DeclType::Single : DeclType::Double;
+            return;
+        case BinOp::Pow: e.declType = DeclType::Double; return;
+        default:
+            if (l == DeclType::Boolean && r == DeclType::Boolean && e.op != BinOp::Mod && e.op != BinOp::IntDiv)
+                e.declType = DeclType::Boolean;
+            else if (rl == 1 && rr == 1) e.declType = DeclType::Byte;
+            else e.declType = top <= 2 ? DeclType::Integer : DeclType::Long;
+            return;
+        }
     }
 
     ExprPtr wrapIndex(ExprPtr base, std::vector<Arg> args, int line) {
@@ -327,11 +396,14 @@ private:
         v->name = e->name;
         v->fixedArray = d && !d->bounds.empty();
         if (isArray) v->elementType = type;
+        int fixedLength = d ? d->fixedLength : 0;
         if (e->hasArgs) {
             // Array element, or the default member of an object.
             e = wrapIndex(std::move(v), std::move(e->args), e->line);
             e->declType = isArray && type != DeclType::Object ? type : DeclType::Variant;
+            if (isArray) e->fixedLength = fixedLength;
         } else {
+            if (!isArray) v->fixedLength = fixedLength;
             e = std::move(v);
         }
     }
