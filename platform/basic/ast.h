@@ -160,6 +160,7 @@ struct Instr {
     std::string text;  // label of a jump before resolution; unsupported statement
     std::vector<std::string> labels;  // On ... GoTo: the labels, then
     std::vector<int> targets;         // their instructions
+    int32_t lineNumber = 0;  // the numbered line the statement is on or after (Erl)
 };
 
 // A declared variable of a procedure or the module.

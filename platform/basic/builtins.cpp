@@ -57,6 +57,13 @@ const std::unordered_map<std::string, Variant>& constantIndex() {
             {"VBNORMAL", 0}, {"VBREADONLY", 1}, {"VBHIDDEN", 2}, {"VBSYSTEM", 4}, {"VBVOLUME", 8},
             {"VBDIRECTORY", 16}, {"VBARCHIVE", 32},
             {"VBGENERALDATE", 0}, {"VBLONGDATE", 1}, {"VBSHORTDATE", 2}, {"VBLONGTIME", 3}, {"VBSHORTTIME", 4},
+            {"VBUSESYSTEM", 0}, {"VBFIRSTJAN1", 1}, {"VBFIRSTFOURDAYS", 2}, {"VBFIRSTFULLWEEK", 3},
+            {"VBDATABASECOMPARE", 2},
+            {"VBBLACK", 0}, {"VBRED", 0xFF}, {"VBGREEN", 0xFF00}, {"VBYELLOW", 0xFFFF}, {"VBBLUE", 0xFF0000},
+            {"VBMAGENTA", 0xFF00FF}, {"VBCYAN", 0xFFFF00}, {"VBWHITE", 0xFFFFFF},
+            {"VBMSGBOXSETFOREGROUND", 0x10000}, {"VBMSGBOXRIGHT", 0x80000}, {"VBMSGBOXRTLREADING", 0x100000},
+            {"VBWIDE", 4}, {"VBNARROW", 8}, {"VBKATAKANA", 16}, {"VBHIRAGANA", 32}, {"VBUNICODE", 64},
+            {"VBFROMUNICODE", 128}, {"VBALIAS", 64},
         };
         for (const auto& [name, value] : numbers) n(name, value);
         return m;

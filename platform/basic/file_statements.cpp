@@ -2,6 +2,7 @@
 // Line Input #, Get, Put and Name.
 #include <cstdio>
 #include <cstring>
+#include <functional>
 
 #include "basic/interp.h"
 #include "basic/operators.h"
@@ -90,19 +91,21 @@ void putValue(std::string& out, const Variant& v, Slot slot) {
 
 // Reads values back in the layout putValue writes; `like` gives the shape
 // (a record, an array's items, a number's type, a text's length).
+// Bytes come from `take`, as many as each value needs (a file reads on
+// from where the last read ended); what runs short reads as zeros.
 class ByteReader {
 public:
-    explicit ByteReader(const std::string& bytes) : b_(bytes) {}
+    explicit ByteReader(std::function<std::string(std::size_t)> take) : take_(std::move(take)) {}
     uint64_t le(int n) {
+        std::string b = text(static_cast<std::size_t>(n));
         uint64_t x = 0;
-        for (int i = 0; i < n; ++i, ++p_)
-            if (p_ < b_.size()) x |= static_cast<uint64_t>(static_cast<unsigned char>(b_[p_])) << (8 * i);
+        for (int i = 0; i < n; ++i)
+            x |= static_cast<uint64_t>(static_cast<unsigned char>(b[static_cast<std::size_t>(i)])) << (8 * i);
         return x;
     }
     std::string text(std::size_t n) {
-        std::string t = p_ < b_.size() ? b_.substr(p_, n) : std::string();
+        std::string t = take_(n);
         t.resize(n, '\0');
-        p_ += n;
         return t;
     }
 
@@ -170,8 +173,7 @@ public:
     }
 
 private:
-    const std::string& b_;
-    std::size_t p_ = 0;
+    std::function<std::string(std::size_t)> take_;
 };
 
 }  // namespace
@@ -183,7 +185,12 @@ std::string bytesOf(const Variant& v, int fixedLength) {
 }
 
 Variant valueOfBytes(const Variant& like, const std::string& bytes, int fixedLength) {
-    ByteReader r(bytes);
+    std::size_t at = 0;
+    ByteReader r([&](std::size_t n) {
+        std::string part = at < bytes.size() ? bytes.substr(at, n) : std::string();
+        at += n;
+        return part;
+    });
     return r.value(like, {false, DeclType::Variant, fixedLength});
 }
 
@@ -269,8 +276,13 @@ void Interp::fileStatement(const Instr& in, Frame& f) {
         long long pos = in.b ? eval(*in.b, f, t2).toLong() : 0;
         Variant current = eval(*in.c, f, t3);
         if (current.isEmpty()) raise(13);
-        std::string bytes = files_.readBytes(number, pos, bytesOf(current, in.c->fixedLength).size());
-        Variant value = valueOfBytes(current, bytes, in.c->fixedLength);
+        bool first = true;
+        ByteReader reader([&](std::size_t n) {
+            std::string part = files_.readBytes(number, first ? pos : 0, n);
+            first = false;
+            return part;
+        });
+        Variant value = reader.value(current, {false, DeclType::Variant, in.c->fixedLength});
         if (value.isObject()) {
             // A record read in place: its fields take the values read.
             auto into = std::dynamic_pointer_cast<RecordObject>(current.toObject());

@@ -17,6 +17,12 @@ std::string hostPath(const std::string& written) {
 
 FileTable::~FileTable() { closeAll(); }
 
+// Where a 1-based position starts: a byte, or in Random mode a record.
+long long FileTable::byteOffset(const OpenFile& f, long long position) {
+    if (f.mode == Mode::Random && f.recordLength > 0) return (position - 1) * f.recordLength;
+    return position - 1;
+}
+
 FileTable::OpenFile& FileTable::get(int number) {
     auto it = files_.find(number);
     if (it == files_.end()) raise(52);
@@ -183,7 +189,7 @@ void FileTable::seek(int number, long long position) {
     OpenFile& f = get(number);
     if (position < 1) raise(63);
     if (!f.file) raise(54);  // a file being written whole
-    long long byte = f.mode == Mode::Random && f.recordLength > 0 ? (position - 1) * f.recordLength : position - 1;
+    long long byte = byteOffset(f, position);
     std::fflush(f.file);
     if (std::fseek(f.file, static_cast<long>(byte), SEEK_SET) != 0) raise(63);
 }
@@ -191,7 +197,8 @@ void FileTable::seek(int number, long long position) {
 std::string FileTable::readBytes(int number, long long pos, std::size_t count) {
     OpenFile& f = get(number);
     if (f.mode != Mode::Binary && f.mode != Mode::Random) raise(54);
-    if (pos > 0) std::fseek(f.file, static_cast<long>(pos - 1), SEEK_SET);
+    if (pos > 0) std::fseek(f.file, static_cast<long>(byteOffset(f, pos)), SEEK_SET);
+    else std::fseek(f.file, 0, SEEK_CUR);  // a read after a write needs the stream repositioned
     std::string bytes(count, '\0');
     std::size_t got = std::fread(bytes.data(), 1, count, f.file);
     bytes.resize(got);
@@ -201,7 +208,7 @@ std::string FileTable::readBytes(int number, long long pos, std::size_t count) {
 void FileTable::writeBytes(int number, long long pos, std::string_view bytes) {
     OpenFile& f = get(number);
     if (f.mode != Mode::Binary && f.mode != Mode::Random) raise(54);
-    if (pos > 0) std::fseek(f.file, static_cast<long>(pos - 1), SEEK_SET);
+    if (pos > 0) std::fseek(f.file, static_cast<long>(byteOffset(f, pos)), SEEK_SET);
     else std::fseek(f.file, 0, SEEK_CUR);
     if (std::fwrite(bytes.data(), 1, bytes.size(), f.file) != bytes.size()) raise(57);
 }

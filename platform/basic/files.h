@@ -53,6 +53,7 @@ private:
         int recordLength = 0;
         long long written = 0;  // bytes written to an Output file
     };
+    static long long byteOffset(const OpenFile& f, long long position);
     OpenFile& get(int number);
     const OpenFile& get(int number) const;
     std::map<int, OpenFile> files_;

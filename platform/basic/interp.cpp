@@ -491,6 +491,7 @@ void Interp::execute(Frame& f) {
 bool Interp::handleError(Frame& f, const automation::Error& e) {
     if (pendingErrorLine_ < 0) pendingErrorLine_ = f.proc->code[static_cast<std::size_t>(f.pc)].line;
     err_->set(e.number(), e.source().empty() ? err_->defaultSource : e.source(), e.description());
+    err_->erl = f.proc->code[static_cast<std::size_t>(f.pc)].lineNumber;
     if (f.inHandler || f.onErrorMode == 0) return false;
     pendingErrorLine_ = -1;
     if (f.onErrorMode == 1) {
@@ -551,7 +552,7 @@ void Interp::runLoop(Frame& f) {
             Variant t;
             const Variant* lv = leaf(*in.b, f);
             const Variant& v = lv ? *lv : eval(*in.b, f, t);
-            if (in.op == Op::Let && isVariable(*in.a) && !v.isObject() && !in.a->fixedLength) {
+            if (in.op == Op::Let && isVariable(*in.a) && !v.isObject() && !v.isArray() && !in.a->fixedLength) {
                 storeTyped(lvalue(*in.a, f), v, t, in.a->declType);
                 ++f.pc;
                 break;

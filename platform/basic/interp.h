@@ -107,6 +107,9 @@ public:
     ErrObject& err() { return *err_; }
     automation::ObjectPtr errObject();
     FileTable& files() { return files_; }
+    // Rnd's generator: each engine starts the sequence afresh.
+    uint32_t rndState = 0x50000;
+    float lastRnd = 327680.0f / 16777216.0f;  // what Rnd(0) gives before any Rnd
     std::vector<std::string> dirResults;  // what the last Dir(pattern) found
     std::size_t dirNext = 0;
     void doEvents();

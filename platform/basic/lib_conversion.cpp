@@ -26,7 +26,11 @@ Variant fnCDbl(Interp&, BuiltinArgs& a) { return coerce(a.get(0), DeclType::Doub
 Variant fnCSng(Interp&, BuiltinArgs& a) { return coerce(a.get(0), DeclType::Single); }
 Variant fnCBool(Interp&, BuiltinArgs& a) { return coerce(a.get(0), DeclType::Boolean); }
 Variant fnCByte(Interp&, BuiltinArgs& a) { return coerce(a.get(0), DeclType::Byte); }
-Variant fnCDate(Interp&, BuiltinArgs& a) { return coerce(a.get(0), DeclType::Date); }
+Variant fnCDate(Interp&, BuiltinArgs& a) {
+    Variant d = coerce(a.get(0), DeclType::Date);
+    checkedDate(std::get<automation::DateTag>(d.storage()).serial);
+    return d;
+}
 Variant fnCVar(Interp&, BuiltinArgs& a) { return a.get(0); }
 Variant fnCCur(Interp&, BuiltinArgs& a) { return coerce(a.get(0), DeclType::Currency); }
 

@@ -62,6 +62,7 @@ Rank arithmeticRank(Rank r) { return r == RString ? RDouble : r == REmpty ? RInt
 // fit widens (Byte to Integer to Long to Double), a typed one overflows.
 Variant fromWide(int64_t v, Rank rank, bool strict = false) {
     if (rank == RByte && v >= 0 && v <= 255) return Variant(static_cast<uint8_t>(v));
+    if (strict && rank == RByte) raise(6);
     if (rank <= RInteger && v >= -32768 && v <= 32767) return Variant(static_cast<int16_t>(v));
     if (strict && rank <= RInteger) raise(6);
     if (v >= INT32_MIN && v <= INT32_MAX) return Variant(static_cast<int32_t>(v));
@@ -216,6 +217,44 @@ std::optional<int> compareValues(const Variant& a, const Variant& b, CompareMode
     return x < y ? -1 : x > y ? 1 : 0;
 }
 
+// Plain decimal text ("-12.3456") read digit by digit, so that no digit of
+// Currency's 19 is lost to a Double on the way; nullopt for any other form.
+std::optional<int64_t> exactCurrency(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && text[i] == ' ') ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+    __int128 whole = 0;
+    int digits = 0, decimals = 0;
+    bool dot = false, roundUp = false, sticky = false;
+    int roundDigit = -1;
+    for (; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '.' && !dot) {
+            dot = true;
+            continue;
+        }
+        if (c < '0' || c > '9') break;
+        ++digits;
+        if (dot && decimals == 4) {
+            if (roundDigit < 0) roundDigit = c - '0';
+            else if (c != '0') sticky = true;
+            continue;
+        }
+        whole = whole * 10 + (c - '0');
+        if (dot) ++decimals;
+        if (whole > static_cast<__int128>(INT64_MAX) * 10) raise(6);
+    }
+    while (i < text.size() && text[i] == ' ') ++i;
+    if (!digits || i != text.size()) return std::nullopt;
+    for (; decimals < 4; ++decimals) whole *= 10;
+    if (roundDigit > 5 || (roundDigit == 5 && (sticky || (whole & 1)))) roundUp = true;
+    if (roundUp) ++whole;
+    if (negative) whole = -whole;
+    if (whole > INT64_MAX || whole < INT64_MIN) raise(6);
+    return static_cast<int64_t>(whole);
+}
+
 int64_t currencyFromDouble(double d) {
     double scaled = vbrt::roundHalfEven(d * 10000.0);
     if (!(scaled >= -9.2233720368547758e18 && scaled < 9.2233720368547758e18)) raise(6);
@@ -231,8 +270,8 @@ int64_t toCurrency(const Variant& v) {
     if (auto p = std::get_if<bool>(&s)) return *p ? -10000 : 0;
     if (v.isEmpty()) return 0;
     if (v.isString()) {
-        // Text keeps its digits exactly where it has no more than four decimals.
         const std::string& text = std::get<std::string>(s);
+        if (auto exact = exactCurrency(text)) return *exact;
         auto d = vbrt::textToDouble(text);
         if (!d) raise(13);
         return currencyFromDouble(*d);

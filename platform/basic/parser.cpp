@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "automation/error.h"
+#include "basic/operators.h"
 #include "vbrt/textcase.h"
 
 namespace basic {
@@ -304,6 +306,7 @@ private:
         }
         endStatement();
         proc_ = proc.get();
+        lineNumber_ = 0;
         if (proc->kind == Proc::Function) {
             VarDecl result;
             result.name = proc->name;
@@ -350,6 +353,7 @@ private:
         Instr in;
         in.op = op;
         in.line = line < 0 ? cur().line : line;
+        in.lineNumber = lineNumber_;
         proc_->code.push_back(std::move(in));
         return proc_->code.back();
     }
@@ -400,6 +404,7 @@ private:
         bool lineStart = p_ == 0 || t_[p_ - 1].kind == Tok::Newline;
         int line = cur().line;
         if (lineStart && at(Tok::Integer)) {
+            lineNumber_ = cur().number <= 2147483647.0 ? static_cast<int32_t>(cur().number) : 0;
             defineLabel(cur().text);
             next();
             if (atStatementEnd()) return;
@@ -1271,6 +1276,13 @@ private:
         case Tok::Float: {
             const Token& t = next();
             if (t.typeChar == '!') return literal(Variant(static_cast<float>(t.number)), line);
+            if (t.typeChar == '@') {
+                try {
+                    return literal(Variant::currency(toCurrency(Variant(t.text))), line);
+                } catch (const automation::Error& e) {
+                    throw SyntaxError{line, e.description()};
+                }
+            }
             return literal(Variant(t.number), line);
         }
         case Tok::String: return literal(Variant(next().text), line);
@@ -1352,6 +1364,7 @@ private:
     int depth_ = 0;
     int singleIf_ = 0;
     int pendingNext_ = 0;
+    int32_t lineNumber_ = 0;
     bool nextFromList_ = false;
     std::vector<Loop> loops_;
     std::vector<int> withSlots_;
