@@ -109,18 +109,21 @@ const ClassInfo& Collection::classInfo() const {
                               a.opt(3, Variant::missing()));
                         return Variant();
                     })
+            .params({"Item", "Key", "Before", "After"})
             .property("Count", [](Collection& c) { return Variant(c.Count()); })
             .method("Item",
                     [](Collection& c, Args& a) {
                         requireAtMost(a, 1);
                         return c.view_ ? c.view_(c.Item(a.get(0))) : c.Item(a.get(0));
                     })
+            .params({"Index"})
             .method("Remove",
                     [](Collection& c, Args& a) {
                         requireAtMost(a, 1);
                         c.Remove(a.get(0));
                         return Variant();
                     })
+            .params({"Index"})
             .defaultMember("Item")
             .enumerable([](Collection& c) { return c.enumerateViewed(); })
             .build();

@@ -552,7 +552,8 @@ void Interp::runLoop(Frame& f) {
             Variant t;
             const Variant* lv = leaf(*in.b, f);
             const Variant& v = lv ? *lv : eval(*in.b, f, t);
-            if (in.op == Op::Let && isVariable(*in.a) && !v.isObject() && !v.isArray() && !in.a->fixedLength) {
+            if (in.op == Op::Let && isVariable(*in.a) && !v.isObject() && !v.isArray() && !in.a->fixedLength &&
+                in.a->declType != DeclType::Object) {
                 storeTyped(lvalue(*in.a, f), v, t, in.a->declType);
                 ++f.pc;
                 break;
@@ -747,6 +748,11 @@ void Interp::assign(const Expr& target, Frame& f, Variant value, bool isSet) {
         if (isSet) {
             if (target.declType != DeclType::Variant && target.declType != DeclType::Object) raise(13);
             dst = std::move(value);
+        } else if (target.declType == DeclType::Object) {
+            // A value assigned to an object variable goes to the object's
+            // default property.
+            Args args{std::move(value)};
+            objectOf(dst)->invoke("", CallKind::Let, args);
         } else if (target.fixedLength) {
             dst = fitted(value, target.fixedLength);
         } else {
@@ -783,6 +789,13 @@ void Interp::assign(const Expr& target, Frame& f, Variant value, bool isSet) {
         ObjectPtr obj = objectOf(eval(*target.left, f, t));
         Args args{Variant(target.name), std::move(value)};
         obj->invoke("", isSet ? CallKind::Set : CallKind::Let, args);
+        return;
+    }
+    case EK::Extension: {
+        // An extension object assigned a value: its default property.
+        if (isSet) raise(424);
+        Args args{std::move(value)};
+        objectOf(extensions[static_cast<std::size_t>(target.slot)].value)->invoke("", CallKind::Let, args);
         return;
     }
     default:
@@ -856,15 +869,60 @@ void Interp::evalArgs(const std::vector<Arg>& args, Frame& f, Args& out) {
     }
 }
 
-void Interp::writeBack(const std::vector<Arg>& args, Frame& f, Args& values) {
-    for (std::size_t i = 0; i < args.size() && i < values.size(); ++i) {
-        const Expr* e = args[i].expr.get();
-        if (!e || !isVariable(*e)) continue;
-        Variant& dst = lvalue(*e, f);
+// A host member takes its arguments by reference: what it left in them
+// goes back to the variables and array elements they came from.
+void Interp::writeBack(const std::vector<Arg>& args, Frame& f, Args& values, const std::vector<int>* from) {
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        std::size_t k = i;
+        if (from) {
+            if (i >= from->size() || (*from)[i] < 0) continue;
+            k = static_cast<std::size_t>((*from)[i]);
+        }
+        if (k >= args.size()) break;
+        const Expr* e = args[k].expr.get();
+        if (!e) continue;
         Variant& v = values.values()[i];
-        if (v.isObject() != dst.isObject()) continue;
-        storeTyped(dst, v, v, e->declType);
+        if (isVariable(*e)) {
+            Variant& dst = lvalue(*e, f);
+            if (v.isObject() != dst.isObject()) continue;
+            storeTyped(dst, v, v, e->declType);
+        } else if (e->kind == EK::Index && isVariable(*e->left) && lvalue(*e->left, f).isArray() && !v.isObject()) {
+            assign(*e, f, v, false);
+        }
     }
+}
+
+// name:= arguments of a host member put in the places its argument names
+// give them; a name it does not have is error 448.
+void Interp::placeMemberArgs(const Expr& e, const automation::ClassInfo& info, Args& args,
+                             std::vector<int>& from) {
+    const automation::MemberInfo* m = info.find(e.name);
+    std::vector<Variant> placed;
+    std::vector<bool> given;
+    std::size_t positional = 0;
+    from.clear();
+    for (std::size_t k = 0; k < e.args.size(); ++k) {
+        const Arg& a = e.args[k];
+        std::size_t at;
+        if (a.name.empty()) {
+            at = positional++;
+        } else {
+            std::size_t i = 0;
+            while (m && i < m->params.size() && !vbrt::equalsNoCase(m->params[i], a.name)) ++i;
+            if (!m || i == m->params.size()) raise(448, "", "Named argument not found: " + a.name);
+            at = i;
+        }
+        if (placed.size() <= at) {
+            placed.resize(at + 1, Variant::missing());
+            given.resize(at + 1, false);
+            from.resize(at + 1, -1);
+        }
+        if (given[at]) raise(448, "", "Named argument already specified: " + a.name);
+        given[at] = true;
+        placed[at] = std::move(args.values()[k]);
+        from[at] = static_cast<int>(k);
+    }
+    args.values() = std::move(placed);
 }
 
 Variant Interp::callMember(const Expr& e, Frame& f, CallKind kind, Variant* assigned) {
@@ -873,6 +931,8 @@ Variant Interp::callMember(const Expr& e, Frame& f, CallKind kind, Variant* assi
     PooledArgs pooled(*this);
     Args& args = pooled.args;
     evalArgs(e.args, f, args);
+    std::vector<int> from;
+    if (e.namedArgs) placeMemberArgs(e, obj->classInfo(), args, from);
     Variant r;
     if (assigned) {
         args.push(std::move(*assigned));
@@ -888,7 +948,7 @@ Variant Interp::callMember(const Expr& e, Frame& f, CallKind kind, Variant* assi
     if (m && kind == CallKind::Method && m->method) r = m->method(*obj, args);
     else if (m && m->get) r = m->get(*obj, args);
     else r = obj->invoke(e.name, kind, args);
-    writeBack(e.args, f, args);
+    writeBack(e.args, f, args, e.namedArgs ? &from : nullptr);
     return r;
 }
 

@@ -167,7 +167,9 @@ private:
     Variant callBuiltin(const Expr& e, Frame& f);
     Variant callMember(const Expr& e, Frame& f, automation::CallKind kind, Variant* assigned);
     void evalArgs(const std::vector<Arg>& args, Frame& f, automation::Args& out);
-    void writeBack(const std::vector<Arg>& args, Frame& f, automation::Args& values);
+    // `from`: where each value came from among `args`, when they were placed by name.
+    void writeBack(const std::vector<Arg>& args, Frame& f, automation::Args& values, const std::vector<int>* from = nullptr);
+    void placeMemberArgs(const Expr& e, const automation::ClassInfo& info, automation::Args& args, std::vector<int>& from);
     const Variant& indexValue(const Variant& base, const Expr& index, Frame& f, Variant& tmp);
     Variant* elementRef(Variant& array, const std::vector<Arg>& args, Frame& f);
     automation::ObjectPtr objectOf(const Variant& v);

@@ -256,6 +256,7 @@ private:
         case EK::Member:
             if (e->left) resolve(e->left);
             resolveArgs(e->args);
+            for (const Arg& a : e->args) e->namedArgs = e->namedArgs || !a.name.empty();
             return;
         case EK::Bang:
         case EK::Paren:
@@ -446,10 +447,9 @@ private:
         if (!e->hasArgs)
             if (auto c = findConstant(key)) return literal(e, *c);
         if (const BuiltinInfo* b = findBuiltin(key)) {
+            placeNamedArgs(*e, builtinParams(key));
             int n = static_cast<int>(e->args.size());
             if (n < b->minArgs || (b->maxArgs >= 0 && n > b->maxArgs)) fail(e->line, "Wrong number of arguments: " + e->name);
-            for (const Arg& a : e->args)
-                if (!a.name.empty()) fail(e->line, "Named argument not found: " + a.name);
             e->kind = EK::CallBuiltin;
             e->builtin = b->fn;
             resolveArgs(e->args);
@@ -463,6 +463,7 @@ private:
                 e->kind = EK::Member;
                 e->left = std::move(obj);
                 resolveArgs(e->args);
+                for (const Arg& a : e->args) e->namedArgs = e->namedArgs || !a.name.empty();
                 return;
             }
         }
@@ -493,6 +494,33 @@ private:
         int index = static_cast<int>(proc_->locals.size() - 1);
         locals_[key] = {false, index};
         variable(e, EK::Local, static_cast<int>(proc_->params.size()) + index, nullptr, proc_->locals.back().type, false);
+    }
+
+    // name:= arguments of a built-in put in their places (the omitted ones
+    // between stay empty): the call then runs as one written in order.
+    void placeNamedArgs(Expr& e, const std::vector<std::string>* names) {
+        bool any = false;
+        for (const Arg& a : e.args) any = any || !a.name.empty();
+        if (!any) return;
+        std::vector<Arg> placed;
+        std::size_t positional = 0;
+        for (Arg& a : e.args) {
+            std::size_t at;
+            if (a.name.empty()) {
+                at = positional++;
+            } else {
+                std::size_t i = 0;
+                while (names && i < names->size() && !vbrt::equalsNoCase((*names)[i], a.name)) ++i;
+                if (!names || i == names->size()) fail(e.line, "Named argument not found: " + a.name);
+                at = i;
+            }
+            if (placed.size() <= at) placed.resize(at + 1);
+            if (placed[at].expr || !placed[at].name.empty()) fail(e.line, "Named argument already specified: " + a.name);
+            placed[at].name = a.name.empty() ? std::string(" ") : a.name;
+            placed[at].expr = std::move(a.expr);
+        }
+        for (Arg& a : placed) a.name.clear();
+        e.args = std::move(placed);
     }
 
     void literal(ExprPtr& e, Variant v) {
