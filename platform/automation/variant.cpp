@@ -153,9 +153,9 @@ VarType Variant::type() const {
             [](uint8_t) { return VarType::Byte; },
             [](const std::string&) { return VarType::String; },
             [](const ObjectPtr&) { return VarType::Object; },
-            [](const std::shared_ptr<VariantArray>&) {
+            [](const std::shared_ptr<VariantArray>& a) {
                 return static_cast<VarType>(static_cast<int16_t>(VarType::Array) |
-                                            static_cast<int16_t>(VarType::Variant));
+                                            static_cast<int16_t>(a->elementType));
             },
             [](CurrencyTag) { return VarType::Currency; },
         },
@@ -237,10 +237,14 @@ const VariantArray& Variant::array() const {
     raise(kTypeMismatch);
 }
 
-int32_t Variant::lbound() const { return array().lowerBound; }
+int32_t Variant::lbound() const {
+    if (!array().allocated) raise(kSubscriptOutOfRange);
+    return array().lowerBound;
+}
 
 int32_t Variant::ubound() const {
     const VariantArray& a = array();
+    if (!a.allocated) raise(kSubscriptOutOfRange);
     return a.lowerBound + static_cast<int32_t>(a.items.size()) - 1;
 }
 

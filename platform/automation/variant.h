@@ -67,6 +67,8 @@ struct VariantArray {
     std::vector<Variant> items;
     int32_t lowerBound = 0;
     std::vector<ArrayBounds> dims;
+    VarType elementType = VarType::Variant;  // declared type of the items (VarType reports it)
+    bool allocated = true;  // false: a dynamic array not yet dimensioned (no bounds)
 };
 
 class Variant {

@@ -70,6 +70,7 @@ struct Expr {
     bool fixedArray = false;  // a variable declared with its bounds (Erase keeps its size)
     bool namedArgs = false;   // a call with name:= arguments
     bool strict = false;      // Binary: both operands typed, so overflow is an error
+    bool variants = false;    // comparison of two Variants: a number sorts below text
     DeclType declType = DeclType::Variant;  // of a resolved variable
     DeclType elementType = DeclType::Variant;  // of an array variable's items
     int fixedLength = 0;    // a String * n variable or element: every value is cut or padded to n

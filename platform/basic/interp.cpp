@@ -225,9 +225,35 @@ void Interp::initGlobals() {
             if (d.isStatic) globals_[d.slot] = initialValueOf(d);
 }
 
+// The VarType of an array's items of a declared type.
+automation::VarType elementVarType(DeclType t) {
+    using automation::VarType;
+    switch (t) {
+    case DeclType::Integer: return VarType::Integer;
+    case DeclType::Long: return VarType::Long;
+    case DeclType::Single: return VarType::Single;
+    case DeclType::Double: return VarType::Double;
+    case DeclType::Currency: return VarType::Currency;
+    case DeclType::String: return VarType::String;
+    case DeclType::Boolean: return VarType::Boolean;
+    case DeclType::Byte: return VarType::Byte;
+    case DeclType::Date: return VarType::Date;
+    case DeclType::Object: return VarType::Object;
+    case DeclType::Record: return static_cast<VarType>(36);  // user-defined type
+    default: return VarType::Variant;
+    }
+}
+
+Variant unallocatedArray(DeclType t) {
+    VariantArray a;
+    a.allocated = false;
+    a.elementType = elementVarType(t);
+    return Variant(std::move(a));
+}
+
 Variant Interp::initialValueOf(const VarDecl& d) {
     if (d.isArray) {
-        if (d.bounds.empty()) return Variant();
+        if (d.bounds.empty()) return unallocatedArray(d.type);
         std::vector<std::pair<int32_t, int32_t>> b;
         for (const auto& [lo, hi] : d.bounds)
             b.emplace_back(lo ? evalConstant(*lo).toLong() : module->optionBase, evalConstant(*hi).toLong());
@@ -253,6 +279,7 @@ Variant Interp::makeArray(const std::vector<std::pair<int32_t, int32_t>>& bounds
         if (count > kMaxArrayItems) raise(7);
     }
     a.lowerBound = bounds[0].first;
+    a.elementType = elementVarType(type);
     if (bounds.size() > 1)
         for (const auto& [lo, hi] : bounds) a.dims.push_back({lo, hi});
     a.items.reserve(count);
@@ -1105,7 +1132,7 @@ const Variant& Interp::evalBinary(const Expr& e, Frame& f, Variant& tmp) {
         }
     }
     if (fastBinary(e.op, *a, *b, tmp, module->compare)) return tmp;
-    Variant r = binaryOp(e.op, *a, *b, compareMode(), e.strict);
+    Variant r = binaryOp(e.op, *a, *b, compareMode(), e.strict, e.variants);
     tmp = std::move(r);
     return tmp;
 }
@@ -1350,6 +1377,8 @@ void Interp::erase(const Instr& in, Frame& f) {
             auto& holder = std::get<std::shared_ptr<VariantArray>>(var.storage());
             holder = std::make_shared<VariantArray>(*holder);
             for (Variant& item : holder->items) item = defaultValue(e->elementType);
+        } else if (var.isArray()) {
+            var = unallocatedArray(e->elementType);
         } else {
             var = Variant();
         }

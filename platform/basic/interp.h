@@ -27,6 +27,8 @@ Variant fixedText(const Variant& v, int length);
 // An array whose items are records, with records of its own: records are
 // values, so a copied array shares none.
 Variant copyRecords(Variant array);
+// A dynamic array of items of `t` not yet given bounds.
+Variant unallocatedArray(DeclType t);
 
 // Ends a run without an error: End, or a stop request. Not a Basic error,
 // so no On Error handler sees it.

@@ -94,13 +94,23 @@ const char* typeNameOf(VarType t) {
     }
 }
 
+// What a built-in that looks at a value's kind is given: a missing
+// optional argument is there to be looked at.
+const Variant& looked(BuiltinArgs& a) {
+    if (a.count() < 1 || !a.v[0]) raise(449);
+    return *a.v[0];
+}
+
 Variant fnTypeName(Interp&, BuiltinArgs& a) {
-    const Variant& v = a.get(0);
+    const Variant& v = looked(a);
     if (v.isObject()) return Variant(v.isNothing() ? std::string("Nothing") : v.toObject()->className());
     if (v.isArray()) {
         const auto& items = v.array().items;
         std::string element = "Variant";
-        if (!items.empty()) {
+        if (v.array().elementType != VarType::Variant) {
+            element = v.array().elementType == VarType::Object ? "Object" : typeNameOf(v.array().elementType);
+            if (static_cast<int>(v.array().elementType) == 36) element = "Variant";
+        } else if (!items.empty()) {
             VarType first = items[0].type();
             bool same = true;
             for (const Variant& i : items) same = same && i.type() == first;
@@ -112,7 +122,7 @@ Variant fnTypeName(Interp&, BuiltinArgs& a) {
 }
 
 Variant fnVarType(Interp&, BuiltinArgs& a) {
-    const Variant& v = a.get(0);
+    const Variant& v = looked(a);
     if (v.isObject() && !v.isNothing()) {
         // An object with a default value reports the value's type.
         try {

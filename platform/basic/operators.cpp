@@ -141,10 +141,22 @@ int compareText(const std::string& a, const std::string& b, CompareMode mode) {
 Variant logical(BinOp op, const Variant& a, const Variant& b) {
     bool an = a.isNull(), bn = b.isNull();
     if (an || bn) {
-        // False And Null is False; True Or Null is True; the rest is Null.
-        if (op == BinOp::And && ((!an && wholeOf(a) == 0) || (!bn && wholeOf(b) == 0))) return Variant(false);
-        if (op == BinOp::Or && ((!an && wholeOf(a) == -1) || (!bn && wholeOf(b) == -1))) return Variant(true);
-        return Variant::null();
+        // Where the known side decides every bit, Null does not matter:
+        // 0 And Null is 0, -1 Or Null is -1, 0 Imp Null and Null Imp -1
+        // are -1; the rest is Null. The result keeps the known side's type.
+        const Variant& known = an ? b : a;
+        if (an && bn) return Variant::null();
+        int64_t k = wholeOf(known);
+        int64_t decided;
+        if (op == BinOp::And && k == 0) decided = 0;
+        else if (op == BinOp::Or && k == -1) decided = -1;
+        else if (op == BinOp::Imp && ((!an && k == 0) || (an && k == -1))) decided = -1;
+        else return Variant::null();
+        if (std::holds_alternative<bool>(known.storage())) return Variant(decided != 0);
+        Rank rk = rankOf(known.storage());
+        if (rk == RByte && decided == 0) return Variant(uint8_t(0));
+        if (rk <= RInteger || rk == REmpty) return Variant(static_cast<int16_t>(decided));
+        return Variant(static_cast<int32_t>(decided));
     }
     int64_t x = wholeOf(a), y = wholeOf(b), r = 0;
     switch (op) {
@@ -164,8 +176,8 @@ Variant logical(BinOp op, const Variant& a, const Variant& b) {
     return Variant(static_cast<int32_t>(r));
 }
 
-Variant comparison(BinOp op, const Variant& a, const Variant& b, CompareMode mode) {
-    auto c = compareValues(a, b, mode);
+Variant comparison(BinOp op, const Variant& a, const Variant& b, CompareMode mode, bool variants) {
+    auto c = compareValues(a, b, mode, variants);
     if (!c) return Variant::null();
     switch (op) {
     case BinOp::Eq: return Variant(*c == 0);
@@ -179,7 +191,7 @@ Variant comparison(BinOp op, const Variant& a, const Variant& b, CompareMode mod
 
 }  // namespace
 
-std::optional<int> compareValues(const Variant& a, const Variant& b, CompareMode mode) {
+std::optional<int> compareValues(const Variant& a, const Variant& b, CompareMode mode, bool variants) {
     const auto& sa = a.storage();
     const auto& sb = b.storage();
     if (sa.index() == 4 && sb.index() == 4) {
@@ -191,7 +203,7 @@ std::optional<int> compareValues(const Variant& a, const Variant& b, CompareMode
         // An object compares through its default value.
         Variant x = a.isObject() ? Variant(a.toString()) : a;
         Variant y = b.isObject() ? Variant(b.toString()) : b;
-        return compareValues(x, y, mode);
+        return compareValues(x, y, mode, variants);
     }
     if (a.isArray() || b.isArray()) raise(13);
     Rank ra = rankOf(sa), rb = rankOf(sb);
@@ -203,6 +215,7 @@ std::optional<int> compareValues(const Variant& a, const Variant& b, CompareMode
         // Text against a number: as a number when it reads as one, else the
         // number sorts first, as Basic orders Variants.
         const std::string& text = std::get<std::string>(ra == RString ? sa : sb);
+        if (variants) return ra == RString ? 1 : -1;
         auto value = vbrt::textToDouble(text);
         if (!value) return ra == RString ? 1 : -1;
         double x = ra == RString ? *value : numberOf(a);
@@ -279,7 +292,7 @@ int64_t toCurrency(const Variant& v) {
     return currencyFromDouble(numberOf(v));
 }
 
-Variant binaryOp(BinOp op, const Variant& a, const Variant& b, CompareMode mode, bool strict) {
+Variant binaryOp(BinOp op, const Variant& a, const Variant& b, CompareMode mode, bool strict, bool variants) {
     const auto& sa = a.storage();
     const auto& sb = b.storage();
     // The common case: two Longs.
@@ -309,7 +322,7 @@ Variant binaryOp(BinOp op, const Variant& a, const Variant& b, CompareMode mode,
         return Variant(std::move(r));
     }
     case BinOp::Eq: case BinOp::Ne: case BinOp::Lt: case BinOp::Le: case BinOp::Gt: case BinOp::Ge:
-        return comparison(op, a, b, mode);
+        return comparison(op, a, b, mode, variants);
     case BinOp::Like:
         if (a.isNull() || b.isNull()) return Variant::null();
         return Variant(vbrt::Like(a.toString(), b.toString(),

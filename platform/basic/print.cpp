@@ -36,10 +36,18 @@ std::string writeText(const Variant& v) {
     case automation::VarType::Boolean: return v.toBool() ? "#TRUE#" : "#FALSE#";
     case automation::VarType::String: return "\"" + v.toString() + "\"";
     case automation::VarType::Date: {
-        DateParts p = dateParts(std::get<automation::DateTag>(v.storage()).serial);
+        // A date without a time of day is written without it, a time
+        // without a date likewise.
+        double serial = std::get<automation::DateTag>(v.storage()).serial;
+        DateParts p = dateParts(serial);
         char buf[64];
-        std::snprintf(buf, sizeof buf, "#%04d-%02d-%02d %02d:%02d:%02d#", p.year, p.month, p.day, p.hour, p.minute,
-                      p.second);
+        if (serial == std::trunc(serial))
+            std::snprintf(buf, sizeof buf, "#%04d-%02d-%02d#", p.year, p.month, p.day);
+        else if (std::trunc(serial) == 0)
+            std::snprintf(buf, sizeof buf, "#%02d:%02d:%02d#", p.hour, p.minute, p.second);
+        else
+            std::snprintf(buf, sizeof buf, "#%04d-%02d-%02d %02d:%02d:%02d#", p.year, p.month, p.day, p.hour,
+                          p.minute, p.second);
         return buf;
     }
     default: return v.toString();

@@ -301,10 +301,31 @@ private:
         case EK::Binary:
         case EK::Index: return e.declType;
         case EK::CallProc: return e.proc && e.proc->kind == Proc::Function ? e.proc->returnType : DeclType::Variant;
+        case EK::CallBuiltin: return builtinType(e);
         case EK::Unary: return staticType(*e.left);
         case EK::Paren: return staticType(*e.left);
         default: return DeclType::Variant;
         }
+    }
+
+    // The declared result of the built-ins that have one (the conversions,
+    // the "$" forms); the rest give Variants.
+    static DeclType builtinType(const Expr& e) {
+        if (e.typeChar == '$') return DeclType::String;
+        static const std::pair<const char*, DeclType> typed[] = {
+            {"CSTR", DeclType::String},   {"CINT", DeclType::Integer}, {"CLNG", DeclType::Long},
+            {"CDBL", DeclType::Double},   {"CSNG", DeclType::Single},  {"CBOOL", DeclType::Boolean},
+            {"CBYTE", DeclType::Byte},    {"CCUR", DeclType::Currency}, {"CDATE", DeclType::Date},
+            {"ASC", DeclType::Integer},   {"ASCW", DeclType::Integer}, {"RGB", DeclType::Long},
+            {"FREEFILE", DeclType::Integer}, {"EOF", DeclType::Boolean}, {"LOF", DeclType::Long},
+            {"ISNUMERIC", DeclType::Boolean}, {"ISEMPTY", DeclType::Boolean}, {"ISNULL", DeclType::Boolean},
+            {"ISARRAY", DeclType::Boolean}, {"ISOBJECT", DeclType::Boolean}, {"ISMISSING", DeclType::Boolean},
+            {"ISDATE", DeclType::Boolean}, {"ISERROR", DeclType::Boolean}, {"TYPENAME", DeclType::String},
+            {"VARTYPE", DeclType::Integer}, {"STRCOMP", DeclType::Variant},
+        };
+        for (const auto& [name, type] : typed)
+            if (vbrt::equalsNoCase(e.name, name)) return type;
+        return DeclType::Variant;
     }
 
     // Byte < Integer < Long < Single < Double < Currency; 0 for what is not
@@ -349,6 +370,7 @@ private:
         int rl = numericRank(l), rr = numericRank(r);
         if (comparison) {
             if (rl && rr) e.declType = DeclType::Boolean;
+            e.variants = l == DeclType::Variant && r == DeclType::Variant;
             return;
         }
         if (!rl || !rr) return;
