@@ -229,6 +229,16 @@ struct Module {
     std::vector<std::unique_ptr<Proc>> procs;
     std::vector<RecordType> records;
     std::vector<std::string> enums;  // Enum type names: variables of them are Longs
+    DeclType letterTypes[26] = {};    // DefInt A-Z and its kin: the type a name without one takes
+
+    // The type of a name declared without As: its type character, else its
+    // first letter's DefType.
+    DeclType implicitType(const std::string& name, DeclType fromChar, char typeChar) const {
+        if (typeChar || name.empty()) return fromChar;
+        char c = name[0];
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        return c >= 'A' && c <= 'Z' ? letterTypes[c - 'A'] : fromChar;
+    }
     std::map<std::string, Proc*> procByName;  // upper-cased
     int globalCount = 0;  // globals plus statics of procedures
 };

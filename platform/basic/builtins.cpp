@@ -99,7 +99,7 @@ const char* const kParams[] = {
     "INPUTBOX:Prompt,Title,Default,XPos,YPos,HelpFile,Context", "SHELL:PathName,WindowStyle", "ENVIRON:Expression",
     "CREATEOBJECT:Class,ServerName", "GETOBJECT:PathName,Class", "ERROR:ErrorNumber", "SENDKEYS:String,Wait",
     "APPACTIVATE:Title,Wait", "RGB:Red,Green,Blue", "QBCOLOR:Color", "PARTITION:Number,Start,Stop,Interval",
-    "FREEFILE:RangeNumber", "EOF:FileNumber", "LOF:FileNumber", "LOC:FileNumber", "SEEK:FileNumber",
+    "FREEFILE:RangeNumber", "EOF:FileNumber", "LOF:FileNumber", "LOC:FileNumber", "SEEK:FileNumber", "INPUT:Number,FileNumber",
     "FILELEN:PathName", "FILEDATETIME:PathName", "GETATTR:PathName", "SETATTR:PathName,Attributes",
     "FILEATTR:FileNumber,ReturnType", "DIR:PathName,Attributes", "KILL:PathName", "FILECOPY:Source,Destination",
     "MKDIR:Path", "RMDIR:Path", "CHDIR:Path", "CHDRIVE:Drive", "CURDIR:Drive",

@@ -128,6 +128,16 @@ std::string FileTable::readLine(int number) {
     return line;
 }
 
+std::string FileTable::readChars(int number, std::size_t n) {
+    OpenFile& f = get(number);
+    if (f.mode != Mode::Input && f.mode != Mode::Binary) raise(54);
+    if (f.mode == Mode::Binary) std::fseek(f.file, 0, SEEK_CUR);
+    std::string text(n, '\0');
+    std::size_t got = std::fread(text.data(), 1, n, f.file);
+    if (got < n) raise(62);
+    return text;
+}
+
 std::string FileTable::readField(int number, bool& quoted) {
     OpenFile& f = get(number);
     if (f.mode != Mode::Input) raise(54);

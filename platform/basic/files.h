@@ -33,6 +33,7 @@ public:
     void write(int number, std::string_view text);  // Print #, Write #
     int column(int number) const;                     // 0-based column of Print #
     std::string readLine(int number);                 // Line Input #
+    std::string readChars(int number, std::size_t n);  // Input(n, #f)
     std::string readField(int number, bool& quoted);  // Input #
     bool eof(int number);
     long long length(int number);

@@ -161,6 +161,12 @@ Variant fnChDir(Interp&, BuiltinArgs& a) {
     return Variant();
 }
 
+Variant fnInput(Interp& in, BuiltinArgs& a) {
+    int32_t n = longArg(a, 0);
+    if (n < 0) raise(5);
+    return Variant(in.files().readChars(longArg(a, 1), static_cast<std::size_t>(n)));
+}
+
 Variant fnSeek(Interp& in, BuiltinArgs& a) {
     return Variant(static_cast<int32_t>(in.files().position(longArg(a, 0))));
 }
@@ -200,7 +206,7 @@ const BuiltinInfo kTable[] = {
     {"GETATTR", fnGetAttr, 1, 1},   {"DIR", fnDir, 0, 2},         {"KILL", fnKill, 1, 1},
     {"FILECOPY", fnFileCopy, 2, 2}, {"MKDIR", fnMkDir, 1, 1},     {"RMDIR", fnRmDir, 1, 1},
     {"CURDIR", fnCurDir, 0, 1},     {"CHDIR", fnChDir, 1, 1},
-    {"SEEK", fnSeek, 1, 1},         {"FILEATTR", fnFileAttr, 1, 2}, {"RESET", fnReset, 0, 0},
+    {"SEEK", fnSeek, 1, 1},         {"INPUT", fnInput, 2, 2},         {"FILEATTR", fnFileAttr, 1, 2}, {"RESET", fnReset, 0, 0},
     {"SETATTR", fnSetAttr, 2, 2},   {"CHDRIVE", fnChDrive, 1, 1},
 };
 

@@ -1,6 +1,7 @@
 #include "basic/parser.h"
 
 #include <algorithm>
+#include <cctype>
 #include <optional>
 
 #include "automation/error.h"
@@ -104,6 +105,19 @@ private:
             return;
         }
         if (acceptKw("Option")) return parseOption();
+        if (at(Tok::Ident) && cur().text.size() >= 5 && vbrt::equalsNoCase(cur().text.substr(0, 3), "Def")) {
+            static const std::pair<const char*, DeclType> kinds[] = {
+                {"DEFINT", DeclType::Integer}, {"DEFLNG", DeclType::Long},     {"DEFSNG", DeclType::Single},
+                {"DEFDBL", DeclType::Double},  {"DEFCUR", DeclType::Currency}, {"DEFSTR", DeclType::String},
+                {"DEFBOOL", DeclType::Boolean}, {"DEFBYTE", DeclType::Byte},   {"DEFDATE", DeclType::Date},
+                {"DEFOBJ", DeclType::Object},  {"DEFVAR", DeclType::Variant},
+            };
+            for (const auto& [word, type] : kinds)
+                if (vbrt::equalsNoCase(cur().text, word)) {
+                    next();
+                    return parseLetterRanges(type);
+                }
+        }
         bool isPublic = false, isPrivate = false;
         if (acceptKw("Public") || acceptKw("Global")) isPublic = true;
         else if (acceptKw("Private")) isPrivate = true;
@@ -120,6 +134,22 @@ private:
         }
         if (kw("Property")) fail("Property procedures are only allowed in class modules");
         fail("Only comments may appear after End Sub, End Function, or End Property");
+    }
+
+    // DefInt A-C, X: the letters' names default to the type.
+    void parseLetterRanges(DeclType type) {
+        auto letter = [&]() {
+            if (!at(Tok::Ident) || cur().text.size() != 1 || !std::isalpha(static_cast<unsigned char>(cur().text[0])))
+                fail("Expected: letter");
+            return std::toupper(static_cast<unsigned char>(next().text[0])) - 'A';
+        };
+        do {
+            int from = letter(), to = from;
+            if (accept(Tok::Minus)) to = letter();
+            if (to < from) fail("Expected: letter range");
+            for (int c = from; c <= to; ++c) m_.letterTypes[c] = type;
+        } while (accept(Tok::Comma));
+        endStatement();
     }
 
     void parseOption() {
@@ -213,8 +243,10 @@ private:
             c.line = cur().line;
             c.isConst = true;
             c.isPublic = isPublic;
-            c.type = declTypeOfChar(cur().typeChar);
+            char typeChar = cur().typeChar;
+            c.type = declTypeOfChar(typeChar);
             c.name = expectName();
+            c.type = m_.implicitType(c.name, c.type, typeChar);
             if (acceptKw("As")) c.type = declTypeOf(expectName());
             expect(Tok::Eq, "=");
             c.init = parseExpr();
@@ -263,8 +295,10 @@ private:
             d.line = cur().line;
             d.isPublic = isPublic;
             d.isStatic = isStatic;
-            d.type = declTypeOfChar(cur().typeChar);
+            char typeChar = cur().typeChar;
+            d.type = declTypeOfChar(typeChar);
             d.name = expectName();
+            d.type = m_.implicitType(d.name, d.type, typeChar);
             if (accept(Tok::LParen)) {
                 d.isArray = true;
                 parseBounds(d.bounds);
@@ -289,7 +323,7 @@ private:
         proc->isStatic = isStatic;
         char typeChar = cur().typeChar;
         proc->name = expectName();
-        proc->returnType = declTypeOfChar(typeChar);
+        proc->returnType = m_.implicitType(proc->name, declTypeOfChar(typeChar), typeChar);
         if (accept(Tok::LParen)) {
             if (!accept(Tok::RParen)) {
                 do proc->params.push_back(parseParam());
@@ -331,8 +365,10 @@ private:
         if (acceptKw("ByVal")) p.byVal = true;
         else acceptKw("ByRef");
         p.paramArray = acceptKw("ParamArray");
-        p.type = declTypeOfChar(cur().typeChar);
+        char typeChar = cur().typeChar;
+        p.type = declTypeOfChar(typeChar);
         p.name = expectName();
+        p.type = m_.implicitType(p.name, p.type, typeChar);
         if (accept(Tok::LParen)) {
             expect(Tok::RParen, ")");
             p.isArray = true;
@@ -1100,6 +1136,7 @@ private:
                 next();
             }
             acceptKw("ByVal");
+            accept(Tok::Hash);  // a file number: Input(n, #1)
             bool empty = at(Tok::Comma) || (inParens ? at(Tok::RParen) : atStatementEnd());
             if (!empty) a.expr = parseExpr();
             args.push_back(std::move(a));

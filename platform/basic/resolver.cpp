@@ -221,7 +221,7 @@ private:
             nd.name = t.name;
             nd.isArray = true;
             nd.line = line;
-            nd.type = declTypeOfChar(t.typeChar);
+            nd.type = m_.implicitType(t.name, declTypeOfChar(t.typeChar), t.typeChar);
             proc_->locals.push_back(std::move(nd));
             locals_[key] = {false, static_cast<int>(proc_->locals.size() - 1)};
             decl = &proc_->locals.back();
@@ -510,7 +510,7 @@ private:
         // An undeclared name is a Variant local of its procedure.
         VarDecl d;
         d.name = e->name;
-        d.type = declTypeOfChar(e->typeChar);
+        d.type = m_.implicitType(e->name, declTypeOfChar(e->typeChar), e->typeChar);
         d.line = e->line;
         proc_->locals.push_back(std::move(d));
         int index = static_cast<int>(proc_->locals.size() - 1);
