@@ -162,16 +162,10 @@ VarType Variant::type() const {
         value_);
 }
 
-bool Variant::isEmpty() const { return std::holds_alternative<std::monostate>(value_); }
-bool Variant::isNull() const { return std::holds_alternative<NullTag>(value_); }
-bool Variant::isMissing() const { return std::holds_alternative<MissingTag>(value_); }
-bool Variant::isObject() const { return std::holds_alternative<ObjectPtr>(value_); }
 bool Variant::isNothing() const {
     auto p = std::get_if<ObjectPtr>(&value_);
     return p && !*p;
 }
-bool Variant::isArray() const { return std::holds_alternative<std::shared_ptr<VariantArray>>(value_); }
-bool Variant::isString() const { return std::holds_alternative<std::string>(value_); }
 
 bool Variant::isNumeric() const {
     if (isEmpty() || isNumberStorage(value_)) return true;

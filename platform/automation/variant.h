@@ -91,14 +91,14 @@ public:
     static Variant date(double serial);
     static Variant currency(int64_t scaled);
 
-    VarType type() const;  // for arrays: Array | Variant
-    bool isEmpty() const;
-    bool isNull() const;
-    bool isMissing() const;
-    bool isObject() const;  // Object, including Nothing
+    VarType type() const;  // for arrays: Array | the items' type
+    bool isEmpty() const { return std::holds_alternative<std::monostate>(value_); }
+    bool isNull() const { return std::holds_alternative<NullTag>(value_); }
+    bool isMissing() const { return std::holds_alternative<MissingTag>(value_); }
+    bool isObject() const { return std::holds_alternative<ObjectPtr>(value_); }  // Object, including Nothing
     bool isNothing() const;
-    bool isArray() const;
-    bool isString() const;
+    bool isArray() const { return std::holds_alternative<std::shared_ptr<VariantArray>>(value_); }
+    bool isString() const { return std::holds_alternative<std::string>(value_); }
     bool isNumeric() const;  // Basic's IsNumeric: numbers, Booleans, Empty, numeric text
 
     // Coercions; each raises run-time error 13 (type mismatch) or 6

@@ -108,7 +108,7 @@ Variant fitted(const Variant& v, int n) {
 
 Variant fixedText(const Variant& v, int length) { return fitted(v, length); }
 
-inline void Interp::storeTyped(Variant& dst, const Variant& v, Variant& tmp, DeclType type) {
+[[gnu::always_inline]] inline void Interp::storeTyped(Variant& dst, const Variant& v, Variant& tmp, DeclType type) {
     if (!storeScalar(dst, v)) storeConverted(dst, v, tmp, type);
 }
 
@@ -579,7 +579,9 @@ void Interp::runLoop(Frame& f) {
             Variant t;
             const Variant* lv = leaf(*in.b, f);
             const Variant& v = lv ? *lv : eval(*in.b, f, t);
-            if (in.op == Op::Let && isVariable(*in.a) && !v.isObject() && !v.isArray() && !in.a->fixedLength &&
+            // Objects (11) and arrays (12) take the general path.
+            const std::size_t kind = v.storage().index();
+            if (in.op == Op::Let && isVariable(*in.a) && kind != 11 && kind != 12 && !in.a->fixedLength &&
                 in.a->declType != DeclType::Object) {
                 storeTyped(lvalue(*in.a, f), v, t, in.a->declType);
                 ++f.pc;
