@@ -587,6 +587,17 @@ void Interp::runLoop(Frame& f) {
                 ++f.pc;
                 break;
             }
+            if (in.op == Op::Let && in.a->kind == EK::Index && kind != 11 && kind != 12 && !in.a->fixedLength &&
+                isVariable(*in.a->left)) {
+                // An array element: stored in place.
+                Variant& arr = lvalue(*in.a->left, f);
+                if (arr.isArray()) {
+                    Variant* slot = elementRef(arr, in.a->args, f);
+                    storeTyped(*slot, v, t, in.a->declType);
+                    ++f.pc;
+                    break;
+                }
+            }
             assign(*in.a, f, &v == &t ? std::move(t) : v, in.op == Op::Set);
             ++f.pc;
             break;
