@@ -847,14 +847,20 @@ Variant* Interp::elementRef(Variant& array, const std::vector<Arg>& args, Frame&
     auto& holder = std::get<std::shared_ptr<VariantArray>>(array.storage());
     int32_t idx[60];
     if (args.size() > 60) raise(9);
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (!args[i].expr) raise(9);
-        Variant t;
-        idx[i] = eval(*args[i].expr, f, t).toLong();
-    }
+    for (std::size_t i = 0; i < args.size(); ++i) idx[i] = subscript(args[i], f);
     // Arrays are values: a shared one is copied before it is written.
     if (holder.use_count() > 1) holder = std::make_shared<VariantArray>(*holder);
     return &holder->items[flatIndex(*holder, idx, args.size())];
+}
+
+// An array subscript: a Long variable or literal read as it is.
+int32_t Interp::subscript(const Arg& arg, Frame& f) {
+    if (!arg.expr) raise(9);
+    const Variant* lv = leaf(*arg.expr, f);
+    if (lv)
+        if (auto p = std::get_if<int32_t>(&lv->storage())) return *p;
+    Variant t;
+    return (lv ? *lv : eval(*arg.expr, f, t)).toLong();
 }
 
 const Variant& Interp::indexValue(const Variant& base, const Expr& index, Frame& f, Variant& tmp) {
@@ -862,14 +868,14 @@ const Variant& Interp::indexValue(const Variant& base, const Expr& index, Frame&
     if (base.isArray()) {
         int32_t idx[60];
         if (args.size() > 60) raise(9);
-        for (std::size_t i = 0; i < args.size(); ++i) {
-            if (!args[i].expr) raise(9);
-            Variant t;
-            idx[i] = eval(*args[i].expr, f, t).toLong();
-        }
+        for (std::size_t i = 0; i < args.size(); ++i) idx[i] = subscript(args[i], f);
         const VariantArray& a = base.array();
-        Variant element = a.items[flatIndex(a, idx, args.size())];
-        tmp = std::move(element);
+        const Variant& element = a.items[flatIndex(a, idx, args.size())];
+        // A number is copied as it is; the rest through the variant.
+        if (!storeScalar(tmp, element)) {
+            Variant copy = element;
+            tmp = std::move(copy);
+        }
         return tmp;
     }
     if (base.isObject()) {
@@ -1136,6 +1142,13 @@ const Variant& Interp::evalBinary(const Expr& e, Frame& f, Variant& tmp) {
             case BinOp::Mul: v = l * r; break;
             case BinOp::And: v = l & r; break;
             case BinOp::Or: v = l | r; break;
+            case BinOp::Lt: setScalar(tmp, l < r); return tmp;
+            case BinOp::Le: setScalar(tmp, l <= r); return tmp;
+            case BinOp::Gt: setScalar(tmp, l > r); return tmp;
+            case BinOp::Ge: setScalar(tmp, l >= r); return tmp;
+            case BinOp::Eq: setScalar(tmp, l == r); return tmp;
+            case BinOp::Ne: setScalar(tmp, l != r); return tmp;
+            case BinOp::Mod: v = r == 0 ? INT64_MAX : l % r; break;
             default: v = INT64_MAX;
             }
             if (v >= INT32_MIN && v <= INT32_MAX) {

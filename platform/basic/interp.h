@@ -174,6 +174,7 @@ private:
     void placeMemberArgs(const Expr& e, const automation::ClassInfo& info, automation::Args& args, std::vector<int>& from);
     const Variant& indexValue(const Variant& base, const Expr& index, Frame& f, Variant& tmp);
     Variant* elementRef(Variant& array, const std::vector<Arg>& args, Frame& f);
+    int32_t subscript(const Arg& arg, Frame& f);
     automation::ObjectPtr objectOf(const Variant& v);
 
     // statements
