@@ -1,11 +1,19 @@
-// The macro engine against CPython on the same programs: each bench/basic
-// program NAME.ksm runs in halvornex-macro and NAME.py in python3, best of
-// three runs each, in a private temporary folder (the file benchmark writes
-// there). What is compared is the CPU time of the program's own work: for
-// the engine the process's CPU time less that of an empty macro (its start
-// is a few hundredths and steady), for Python the CPU time that the program
-// itself takes, measured inside the interpreter around it, since starting
-// python3 costs far more than the work on a busy machine and varies widely.
+// The macro engine against Gambas 3 and CPython on the same programs: each
+// bench/basic program NAME.ksm runs in halvornex-macro, NAME.gbs in Gambas's
+// script runner gbs3 and NAME.py in python3, best of five runs each, in a
+// private temporary folder (the file benchmark writes there).
+//
+// Against Gambas the whole process is compared, start included, as the two
+// are alike in starting (a few milliseconds); its script is compiled on the
+// first run and cached, which the best of five leaves out. Against Python
+// what is compared is the CPU time of the program's own work: for the
+// engine the process's CPU time less that of an empty macro, for Python the
+// CPU time measured inside the interpreter around the program, since
+// starting python3 costs far more than the work on a busy machine.
+//
+// Gambas is not needed by the build or the tests, only here:
+//   apt-get install gambas3-scripter
+// Without gbs3 its column says so and the rest runs as before.
 //
 //   build/bin/basic_bench [NAME...]
 #include <spawn.h>
@@ -75,7 +83,7 @@ Timing runOnce(const std::vector<std::string>& argv, const std::string& dir, con
 
 Timing best(const std::vector<std::string>& argv, const std::string& dir, const std::string& errFile = "") {
     Timing b;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 5; ++i) {
         Timing t = runOnce(argv, dir, errFile);
         b.ok = b.ok && t.ok;
         b.wall = std::min(b.wall, t.wall);
@@ -99,16 +107,30 @@ int main(int argc, char** argv) {
         return best({"python3", "-c", kPythonTimer, std::string(KS_BENCH_DIR) + "/" + name + ".py"}, dir,
                     dir + "/python-time");
     };
+    auto gambasRun = [&](const std::string& name) {
+        return best({"gbs3", std::string(KS_BENCH_DIR) + "/" + name + ".gbs"}, dir);
+    };
     Timing basicStart = basicRun("empty");
-    std::printf("an empty macro takes %.3fs cpu\n", basicStart.cpu);
-    std::printf("%-12s %10s %10s %10s %8s\n", "program", "basic cpu", "net", "python", "ratio");
+    Timing gambasStart = gambasRun("empty");
+    const bool haveGambas = gambasStart.ok;
+    std::printf("an empty macro takes %.3fs cpu", basicStart.cpu);
+    if (haveGambas) std::printf(", an empty Gambas script %.3fs", gambasStart.cpu);
+    else std::printf(" (gbs3 not found: apt-get install gambas3-scripter for the Gambas column)");
+    // Ratios above 1 are the engine ahead: the other's time over the engine's.
+    std::printf("\n%-12s %10s %10s %8s %10s %10s %8s\n", "program", "basic cpu", "gambas", "g/b", "basic net",
+                "python", "p/b");
     bool allFaster = true;
     for (const std::string& name : names) {
         Timing b = basicRun(name), p = pythonRun(name);
+        Timing g = haveGambas ? gambasRun(name) : Timing{};
         double bn = std::max(0.001, b.cpu - basicStart.cpu), pn = p.cpu;
-        std::printf("%-12s %9.3fs %9.3fs %9.3fs %7.2fx%s\n", name.c_str(), b.cpu, bn, pn, pn / bn,
-                    b.ok && p.ok ? "" : "  (a run failed)");
-        allFaster = allFaster && b.ok && p.ok && bn <= pn;
+        if (haveGambas)
+            std::printf("%-12s %9.3fs %9.3fs %7.2fx", name.c_str(), b.cpu, g.cpu, g.cpu / std::max(0.001, b.cpu));
+        else
+            std::printf("%-12s %9.3fs %10s %8s", name.c_str(), b.cpu, "-", "-");
+        std::printf(" %9.3fs %9.3fs %7.2fx%s\n", bn, pn, pn / bn,
+                    b.ok && p.ok && (!haveGambas || g.ok) ? "" : "  (a run failed)");
+        allFaster = allFaster && b.ok && p.ok && bn <= pn && (!haveGambas || (g.ok && b.cpu <= g.cpu));
     }
     std::remove((dir + "/python-time").c_str());
     rmdir(tmpl);

@@ -1,6 +1,7 @@
 #include "automation/collection.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 #include "vbrt/textcase.h"
@@ -32,6 +33,32 @@ bool isPositionType(VarType t) {
 
 void requireAtMost(const Args& args, std::size_t count) {
     if (args.size() > count) raise(kWrongArguments);
+}
+
+// Windows-1252 upper case by table, for hashing and comparing keys.
+const std::array<unsigned char, 256>& upperTable() {
+    static const auto table = [] {
+        std::array<unsigned char, 256> t{};
+        for (int c = 0; c < 256; ++c) t[static_cast<std::size_t>(c)] = static_cast<unsigned char>(vbrt::upperCp1252(static_cast<char>(c)));
+        return t;
+    }();
+    return table;
+}
+
+uint64_t foldedHash(std::string_view key) {
+    const auto& up = upperTable();
+    uint64_t h = 0xcbf29ce484222325ull;
+    for (char c : key) h = (h ^ up[static_cast<unsigned char>(c)]) * 0x100000001b3ull;
+    return h ^ (h >> 29);
+}
+
+// `folded` is already upper case.
+bool sameKey(std::string_view key, const std::string& folded) {
+    if (key.size() != folded.size()) return false;
+    const auto& up = upperTable();
+    for (std::size_t i = 0; i < key.size(); ++i)
+        if (up[static_cast<unsigned char>(key[i])] != static_cast<unsigned char>(folded[i])) return false;
+    return true;
 }
 
 }  // namespace
@@ -109,18 +136,21 @@ const ClassInfo& Collection::classInfo() const {
                               a.opt(3, Variant::missing()));
                         return Variant();
                     })
+            .params({"Item", "Key", "Before", "After"})
             .property("Count", [](Collection& c) { return Variant(c.Count()); })
             .method("Item",
                     [](Collection& c, Args& a) {
                         requireAtMost(a, 1);
                         return c.view_ ? c.view_(c.Item(a.get(0))) : c.Item(a.get(0));
                     })
+            .params({"Index"})
             .method("Remove",
                     [](Collection& c, Args& a) {
                         requireAtMost(a, 1);
                         c.Remove(a.get(0));
                         return Variant();
                     })
+            .params({"Index"})
             .defaultMember("Item")
             .enumerable([](Collection& c) { return c.enumerateViewed(); })
             .build();
@@ -128,10 +158,12 @@ const ClassInfo& Collection::classInfo() const {
 }
 
 std::size_t Collection::positionOf(const Variant& index, int32_t outOfRangeError) const {
-    if (index.isString()) {
-        auto it = byKey_.find(vbrt::UCase(index.toString()));
-        if (it == byKey_.end()) raise(kInvalidArgument);
-        return static_cast<std::size_t>(std::find(items_.begin(), items_.end(), it->second) - items_.begin());
+    if (auto key = std::get_if<std::string>(&index.storage())) {
+        Node* node = keys_.find(*key);
+        if (!node) raise(kInvalidArgument);
+        return static_cast<std::size_t>(
+            std::find_if(items_.begin(), items_.end(), [&](const std::shared_ptr<Node>& n) { return n.get() == node; }) -
+            items_.begin());
     }
     if (!isPositionType(index.type())) raise(kTypeMismatch);
     int32_t position = index.toLong();
@@ -148,9 +180,10 @@ void Collection::Add(const Variant& item, const Variant& key, const Variant& bef
     node->item = item;
     if (!key.isMissing()) {
         if (!key.isString()) raise(kTypeMismatch);
-        node->keyUpper = vbrt::UCase(key.toString());
+        const std::string& text = std::get<std::string>(key.storage());
+        if (keys_.find(text)) raise(kDuplicateKey);
+        node->keyUpper = vbrt::UCase(text);
         node->hasKey = true;
-        if (byKey_.count(node->keyUpper)) raise(kDuplicateKey);
     }
 
     std::size_t insertAt = items_.size();
@@ -160,15 +193,15 @@ void Collection::Add(const Variant& item, const Variant& key, const Variant& bef
         insertAt = positionOf(after, kInvalidArgument) + 1;
 
     items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(insertAt), node);
-    if (node->hasKey) byKey_.emplace(node->keyUpper, node);
+    if (node->hasKey) keys_.insert(node.get());
 }
 
 Variant Collection::Item(const Variant& index) const {
     // A key finds its node directly; its position is not needed.
-    if (index.isString()) {
-        auto it = byKey_.find(vbrt::UCase(index.toString()));
-        if (it == byKey_.end()) raise(kInvalidArgument);
-        return it->second->item;
+    if (auto key = std::get_if<std::string>(&index.storage())) {
+        Node* node = keys_.find(*key);
+        if (!node) raise(kInvalidArgument);
+        return node->item;
     }
     return items_[positionOf(index, kSubscriptOutOfRange)]->item;
 }
@@ -179,22 +212,78 @@ void Collection::removeAt(std::size_t position) {
     std::shared_ptr<Node> node = items_[position];
     node->removed = true;
     if (position + 1 < items_.size()) node->follower = items_[position + 1];
-    if (node->hasKey) byKey_.erase(node->keyUpper);
+    if (node->hasKey) keys_.erase(node.get());
     items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(position));
 }
 
-bool Collection::containsKey(const std::string& key) const { return byKey_.count(vbrt::UCase(key)) != 0; }
+bool Collection::containsKey(const std::string& key) const { return keys_.find(key) != nullptr; }
 
 std::optional<Variant> Collection::find(const std::string& key) const {
-    auto it = byKey_.find(vbrt::UCase(key));
-    if (it == byKey_.end()) return std::nullopt;
-    return it->second->item;
+    Node* node = keys_.find(key);
+    if (!node) return std::nullopt;
+    return node->item;
 }
 
 void Collection::clear() {
     for (const std::shared_ptr<Node>& node : items_) node->removed = true;
     items_.clear();
-    byKey_.clear();
+    keys_.clear();
+}
+
+// --- the key table ---------------------------------------------------------
+
+std::size_t Collection::KeyTable::probe(std::string_view key, uint64_t hash) const {
+    if (slots_.empty()) return std::string::npos;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        const Slot& s = slots_[i];
+        if (!s.node) return std::string::npos;
+        if (s.node != tombstone() && s.hash == hash && sameKey(key, s.node->keyUpper)) return i;
+    }
+}
+
+Collection::Node* Collection::KeyTable::find(std::string_view key) const {
+    std::size_t i = probe(key, foldedHash(key));
+    return i == std::string::npos ? nullptr : slots_[i].node;
+}
+
+void Collection::KeyTable::insert(Node* node) {
+    if ((used_ + dead_ + 1) * 4 > slots_.size() * 3) grow();
+    uint64_t hash = foldedHash(node->keyUpper);
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t i = hash & mask;
+    while (slots_[i].node && slots_[i].node != tombstone()) i = (i + 1) & mask;
+    if (slots_[i].node == tombstone()) --dead_;
+    slots_[i] = {hash, node};
+    ++used_;
+}
+
+void Collection::KeyTable::erase(const Node* node) {
+    std::size_t i = probe(node->keyUpper, foldedHash(node->keyUpper));
+    if (i == std::string::npos) return;
+    slots_[i].node = tombstone();
+    --used_;
+    ++dead_;
+}
+
+void Collection::KeyTable::clear() {
+    slots_.clear();
+    used_ = dead_ = 0;
+}
+
+void Collection::KeyTable::grow() {
+    std::size_t size = slots_.empty() ? 16 : slots_.size();
+    while ((used_ + 1) * 2 > size) size *= 2;
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(size, Slot{});
+    const std::size_t mask = size - 1;
+    for (const Slot& s : old) {
+        if (!s.node || s.node == tombstone()) continue;
+        std::size_t i = s.hash & mask;
+        while (slots_[i].node) i = (i + 1) & mask;
+        slots_[i] = s;
+    }
+    dead_ = 0;
 }
 
 std::unique_ptr<Enumerator> Collection::enumerate() { return std::make_unique<CollectionEnumerator>(*this); }

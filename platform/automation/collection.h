@@ -11,7 +11,8 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
+#include <string_view>
+#include <vector>
 
 #include "automation/object.h"
 
@@ -65,9 +66,31 @@ private:
     std::size_t positionOf(const Variant& index, int32_t outOfRangeError) const;
     void removeAt(std::size_t position);
 
+    // Keys to their nodes, without regard to case: open addressing over
+    // the case-folded hash, so a look-up by key allocates nothing. The
+    // nodes belong to items_.
+    class KeyTable {
+    public:
+        Node* find(std::string_view key) const;
+        void insert(Node* node);
+        void erase(const Node* node);
+        void clear();
+
+    private:
+        struct Slot {
+            uint64_t hash = 0;
+            Node* node = nullptr;  // null: free; tombstone(): removed
+        };
+        static Node* tombstone() { return reinterpret_cast<Node*>(alignof(Node)); }
+        std::size_t probe(std::string_view key, uint64_t hash) const;  // slot of the key, or npos
+        void grow();
+        std::vector<Slot> slots_;
+        std::size_t used_ = 0, dead_ = 0;
+    };
+
     NodeList items_;
     ItemView view_ = nullptr;
-    std::unordered_map<std::string, std::shared_ptr<Node>> byKey_;
+    KeyTable keys_;
     friend class CollectionEnumerator;
 };
 

@@ -77,6 +77,7 @@ struct MemberInfo {
     GetterFn get;     // property get (may take index arguments)
     SetterFn let;     // property let
     SetterFn set;     // property set (object assignment)
+    std::vector<std::string> params;  // argument names, for calls with name:= arguments
 };
 
 class ClassInfo {
@@ -217,6 +218,12 @@ public:
         m.name = std::move(name);
         m.method = [f = std::move(fn)](Object& o, Args& a) { return f(static_cast<T&>(o), a); };
         info_.members.push_back(std::move(m));
+        return *this;
+    }
+    // Names of the last member's arguments in order, so that callers may
+    // pass them by name ("Item:=", "Key:=").
+    ClassBuilder& params(std::vector<std::string> names) {
+        if (!info_.members.empty()) info_.members.back().params = std::move(names);
         return *this;
     }
     ClassBuilder& defaultMember(std::string name) {

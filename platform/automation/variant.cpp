@@ -67,6 +67,7 @@ double numericValue(const Variant::Storage& value) {
             [](const std::string& v) -> double { return textToDouble(v); },
             [](const ObjectPtr& v) -> double { return defaultValueOf(v).toDouble(); },
             [](const std::shared_ptr<VariantArray>&) -> double { raise(kTypeMismatch); },
+            [](CurrencyTag v) -> double { return static_cast<double>(v.scaled) / 10000.0; },
         },
         value);
 }
@@ -87,7 +88,7 @@ Int wholeValue(const Variant::Storage& value) {
 }
 
 bool isNumberStorage(const Variant::Storage& v) {
-    return std::holds_alternative<int16_t>(v) || std::holds_alternative<int32_t>(v) ||
+    return std::holds_alternative<CurrencyTag>(v) || std::holds_alternative<int16_t>(v) || std::holds_alternative<int32_t>(v) ||
            std::holds_alternative<float>(v) || std::holds_alternative<double>(v) ||
            std::holds_alternative<bool>(v) || std::holds_alternative<uint8_t>(v);
 }
@@ -111,6 +112,26 @@ Variant Variant::missing() {
     return v;
 }
 
+Variant Variant::currency(int64_t scaled) {
+    Variant v;
+    v.value_ = CurrencyTag{scaled};
+    return v;
+}
+
+std::string formatCurrency(int64_t scaled) {
+    bool negative = scaled < 0;
+    uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(scaled) : static_cast<uint64_t>(scaled);
+    std::string text = std::to_string(magnitude / 10000);
+    uint64_t fraction = magnitude % 10000;
+    if (fraction) {
+        std::string digits = std::to_string(fraction);
+        digits.insert(0, 4 - digits.size(), '0');
+        while (digits.back() == '0') digits.pop_back();
+        text += "." + digits;
+    }
+    return negative ? "-" + text : text;
+}
+
 Variant Variant::date(double serial) {
     Variant v;
     v.value_ = DateTag{serial};
@@ -132,24 +153,19 @@ VarType Variant::type() const {
             [](uint8_t) { return VarType::Byte; },
             [](const std::string&) { return VarType::String; },
             [](const ObjectPtr&) { return VarType::Object; },
-            [](const std::shared_ptr<VariantArray>&) {
+            [](const std::shared_ptr<VariantArray>& a) {
                 return static_cast<VarType>(static_cast<int16_t>(VarType::Array) |
-                                            static_cast<int16_t>(VarType::Variant));
+                                            static_cast<int16_t>(a->elementType));
             },
+            [](CurrencyTag) { return VarType::Currency; },
         },
         value_);
 }
 
-bool Variant::isEmpty() const { return std::holds_alternative<std::monostate>(value_); }
-bool Variant::isNull() const { return std::holds_alternative<NullTag>(value_); }
-bool Variant::isMissing() const { return std::holds_alternative<MissingTag>(value_); }
-bool Variant::isObject() const { return std::holds_alternative<ObjectPtr>(value_); }
 bool Variant::isNothing() const {
     auto p = std::get_if<ObjectPtr>(&value_);
     return p && !*p;
 }
-bool Variant::isArray() const { return std::holds_alternative<std::shared_ptr<VariantArray>>(value_); }
-bool Variant::isString() const { return std::holds_alternative<std::string>(value_); }
 
 bool Variant::isNumeric() const {
     if (isEmpty() || isNumberStorage(value_)) return true;
@@ -200,6 +216,7 @@ std::string Variant::toString() const {
             [](const std::string& v) -> std::string { return v; },
             [](const ObjectPtr& v) -> std::string { return defaultValueOf(v).toString(); },
             [](const std::shared_ptr<VariantArray>&) -> std::string { raise(kTypeMismatch); },
+            [](CurrencyTag v) -> std::string { return formatCurrency(v.scaled); },
         },
         value_);
 }
@@ -214,10 +231,14 @@ const VariantArray& Variant::array() const {
     raise(kTypeMismatch);
 }
 
-int32_t Variant::lbound() const { return array().lowerBound; }
+int32_t Variant::lbound() const {
+    if (!array().allocated) raise(kSubscriptOutOfRange);
+    return array().lowerBound;
+}
 
 int32_t Variant::ubound() const {
     const VariantArray& a = array();
+    if (!a.allocated) raise(kSubscriptOutOfRange);
     return a.lowerBound + static_cast<int32_t>(a.items.size()) - 1;
 }
 

@@ -24,6 +24,7 @@ enum class VarType : int16_t {
     Long = 3,
     Single = 4,
     Double = 5,
+    Currency = 6,
     Date = 7,
     String = 8,
     Object = 9,
@@ -45,6 +46,10 @@ struct MissingTag {
 struct DateTag {
     double serial = 0;
 };
+// Currency: a whole number of ten-thousandths (four decimals, exact).
+struct CurrencyTag {
+    int64_t scaled = 0;
+};
 
 // An array of Variants with its lower bound. An array of several dimensions
 // keeps each dimension's bounds in `dims` (first dimension first) and its
@@ -62,6 +67,8 @@ struct VariantArray {
     std::vector<Variant> items;
     int32_t lowerBound = 0;
     std::vector<ArrayBounds> dims;
+    VarType elementType = VarType::Variant;  // declared type of the items (VarType reports it)
+    bool allocated = true;  // false: a dynamic array not yet dimensioned (no bounds)
 };
 
 class Variant {
@@ -82,15 +89,16 @@ public:
     static Variant missing();
     static Variant nothing() { return Variant(ObjectPtr()); }
     static Variant date(double serial);
+    static Variant currency(int64_t scaled);
 
-    VarType type() const;  // for arrays: Array | Variant
-    bool isEmpty() const;
-    bool isNull() const;
-    bool isMissing() const;
-    bool isObject() const;  // Object, including Nothing
+    VarType type() const;  // for arrays: Array | the items' type
+    bool isEmpty() const { return std::holds_alternative<std::monostate>(value_); }
+    bool isNull() const { return std::holds_alternative<NullTag>(value_); }
+    bool isMissing() const { return std::holds_alternative<MissingTag>(value_); }
+    bool isObject() const { return std::holds_alternative<ObjectPtr>(value_); }  // Object, including Nothing
     bool isNothing() const;
-    bool isArray() const;
-    bool isString() const;
+    bool isArray() const { return std::holds_alternative<std::shared_ptr<VariantArray>>(value_); }
+    bool isString() const { return std::holds_alternative<std::string>(value_); }
     bool isNumeric() const;  // Basic's IsNumeric: numbers, Booleans, Empty, numeric text
 
     // Coercions; each raises run-time error 13 (type mismatch) or 6
@@ -121,7 +129,7 @@ public:
     // The raw storage, for code that switches on it.
     using Storage = std::variant<std::monostate, NullTag, MissingTag, int16_t, int32_t, float,
                                  double, DateTag, bool, uint8_t, std::string, ObjectPtr,
-                                 std::shared_ptr<VariantArray>>;
+                                 std::shared_ptr<VariantArray>, CurrencyTag>;
     const Storage& storage() const { return value_; }
     Storage& storage() { return value_; }
 
@@ -136,5 +144,7 @@ inline VariantArray::VariantArray(std::vector<Variant> values, int32_t lower)
 // Single printed to 7 significant digits and Double to 15.
 std::string formatNumber(double v);
 std::string formatSingle(float v);
+// A Currency's text: up to four decimals, no trailing zeros ("1.5", "-3").
+std::string formatCurrency(int64_t scaled);
 
 }  // namespace automation

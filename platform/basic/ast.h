@@ -69,8 +69,11 @@ struct Expr {
     char typeChar = 0;
     bool fixedArray = false;  // a variable declared with its bounds (Erase keeps its size)
     bool namedArgs = false;   // a call with name:= arguments
+    bool strict = false;      // Binary: both operands typed, so overflow is an error
+    bool variants = false;    // comparison of two Variants: a number sorts below text
     DeclType declType = DeclType::Variant;  // of a resolved variable
     DeclType elementType = DeclType::Variant;  // of an array variable's items
+    int fixedLength = 0;    // a String * n variable or element: every value is cut or padded to n
     int slot = -1;
     std::string name;
     Variant value;          // Literal
@@ -122,6 +125,9 @@ enum class Op : uint8_t {
     Raise,       // Error n
     Unsupported, // text: the statement
     MidAssign,   // Mid(a, b, c) = d
+    OnJump,      // On a GoTo/GoSub labels (mode 1: GoSub)
+    Align,       // LSet (mode 0) / RSet (mode 1) a = b
+    Seek,        // Seek #a, b
 };
 
 struct PrintItem {
@@ -153,6 +159,9 @@ struct Instr {
     std::vector<CaseClause> cases;
     std::vector<DimSpec> dims;
     std::string text;  // label of a jump before resolution; unsupported statement
+    std::vector<std::string> labels;  // On ... GoTo: the labels, then
+    std::vector<int> targets;         // their instructions
+    int32_t lineNumber = 0;  // the numbered line the statement is on or after (Erl)
 };
 
 // A declared variable of a procedure or the module.
@@ -219,6 +228,17 @@ struct Module {
     std::vector<VarDecl> globals;
     std::vector<std::unique_ptr<Proc>> procs;
     std::vector<RecordType> records;
+    std::vector<std::string> enums;  // Enum type names: variables of them are Longs
+    DeclType letterTypes[26] = {};    // DefInt A-Z and its kin: the type a name without one takes
+
+    // The type of a name declared without As: its type character, else its
+    // first letter's DefType.
+    DeclType implicitType(const std::string& name, DeclType fromChar, char typeChar) const {
+        if (typeChar || name.empty()) return fromChar;
+        char c = name[0];
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        return c >= 'A' && c <= 'Z' ? letterTypes[c - 'A'] : fromChar;
+    }
     std::map<std::string, Proc*> procByName;  // upper-cased
     int globalCount = 0;  // globals plus statics of procedures
 };

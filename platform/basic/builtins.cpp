@@ -57,6 +57,13 @@ const std::unordered_map<std::string, Variant>& constantIndex() {
             {"VBNORMAL", 0}, {"VBREADONLY", 1}, {"VBHIDDEN", 2}, {"VBSYSTEM", 4}, {"VBVOLUME", 8},
             {"VBDIRECTORY", 16}, {"VBARCHIVE", 32},
             {"VBGENERALDATE", 0}, {"VBLONGDATE", 1}, {"VBSHORTDATE", 2}, {"VBLONGTIME", 3}, {"VBSHORTTIME", 4},
+            {"VBUSESYSTEM", 0}, {"VBFIRSTJAN1", 1}, {"VBFIRSTFOURDAYS", 2}, {"VBFIRSTFULLWEEK", 3},
+            {"VBDATABASECOMPARE", 2},
+            {"VBBLACK", 0}, {"VBRED", 0xFF}, {"VBGREEN", 0xFF00}, {"VBYELLOW", 0xFFFF}, {"VBBLUE", 0xFF0000},
+            {"VBMAGENTA", 0xFF00FF}, {"VBCYAN", 0xFFFF00}, {"VBWHITE", 0xFFFFFF},
+            {"VBMSGBOXSETFOREGROUND", 0x10000}, {"VBMSGBOXRIGHT", 0x80000}, {"VBMSGBOXRTLREADING", 0x100000},
+            {"VBWIDE", 4}, {"VBNARROW", 8}, {"VBKATAKANA", 16}, {"VBHIRAGANA", 32}, {"VBUNICODE", 64},
+            {"VBFROMUNICODE", 128}, {"VBALIAS", 64},
         };
         for (const auto& [name, value] : numbers) n(name, value);
         return m;
@@ -64,7 +71,71 @@ const std::unordered_map<std::string, Variant>& constantIndex() {
     return index;
 }
 
+// Argument names as the language reference gives them.
+const char* const kParams[] = {
+    "LEN:Expression", "LEFT:String,Length", "RIGHT:String,Length", "MID:String,Start,Length",
+    "LEFTB:String,Length", "RIGHTB:String,Length", "MIDB:String,Start,Length", "LENB:Expression",
+    "INSTR:Start,String1,String2,Compare", "INSTRB:Start,String1,String2,Compare",
+    "INSTRREV:StringCheck,StringMatch,Start,Compare", "LCASE:String", "UCASE:String", "TRIM:String",
+    "LTRIM:String", "RTRIM:String", "SPACE:Number", "STRING:Number,Character",
+    "REPLACE:Expression,Find,Replace,Start,Count,Compare", "SPLIT:Expression,Delimiter,Limit,Compare",
+    "JOIN:SourceArray,Delimiter", "STRREVERSE:Expression", "STRCOMP:String1,String2,Compare",
+    "STRCONV:String,Conversion,LocaleID", "ASC:String", "ASCW:String", "ASCB:String", "CHR:CharCode",
+    "CHRW:CharCode", "CHRB:CharCode", "FORMAT:Expression,Format,FirstDayOfWeek,FirstWeekOfYear",
+    "CSTR:Expression", "CINT:Expression", "CLNG:Expression", "CDBL:Expression", "CSNG:Expression",
+    "CBOOL:Expression", "CBYTE:Expression", "CDATE:Expression", "CVDATE:Expression", "CVAR:Expression",
+    "CCUR:Expression", "VAL:String", "STR:Number", "HEX:Number", "OCT:Number", "ISNUMERIC:Expression",
+    "ISDATE:Expression", "ISEMPTY:Expression", "ISNULL:Expression", "ISARRAY:VarName", "ISOBJECT:Identifier",
+    "ISMISSING:ArgName", "ISERROR:Expression", "TYPENAME:VarName", "VARTYPE:VarName",
+    "YEAR:Date", "MONTH:Date", "DAY:Date", "HOUR:Time", "MINUTE:Time", "SECOND:Time",
+    "WEEKDAY:Date,FirstDayOfWeek", "DATESERIAL:Year,Month,Day", "TIMESERIAL:Hour,Minute,Second",
+    "DATEVALUE:Date", "TIMEVALUE:Time", "DATEADD:Interval,Number,Date",
+    "DATEDIFF:Interval,Date1,Date2,FirstDayOfWeek,FirstWeekOfYear",
+    "DATEPART:Interval,Date,FirstDayOfWeek,FirstWeekOfYear", "MONTHNAME:Month,Abbreviate",
+    "WEEKDAYNAME:Weekday,Abbreviate,FirstDayOfWeek", "ABS:Number", "SGN:Number", "INT:Number", "FIX:Number",
+    "SQR:Number", "EXP:Number", "LOG:Number", "SIN:Number", "COS:Number", "TAN:Number", "ATN:Number",
+    "ROUND:Number,NumDigitsAfterDecimal", "RND:Number", "RANDOMIZE:Number", "LBOUND:ArrayName,Dimension",
+    "UBOUND:ArrayName,Dimension", "IIF:Expression,TruePart,FalsePart", "MSGBOX:Prompt,Buttons,Title,HelpFile,Context",
+    "INPUTBOX:Prompt,Title,Default,XPos,YPos,HelpFile,Context", "SHELL:PathName,WindowStyle", "ENVIRON:Expression",
+    "CREATEOBJECT:Class,ServerName", "GETOBJECT:PathName,Class", "ERROR:ErrorNumber", "SENDKEYS:String,Wait",
+    "APPACTIVATE:Title,Wait", "RGB:Red,Green,Blue", "QBCOLOR:Color", "PARTITION:Number,Start,Stop,Interval",
+    "FREEFILE:RangeNumber", "EOF:FileNumber", "LOF:FileNumber", "LOC:FileNumber", "SEEK:FileNumber", "INPUT:Number,FileNumber",
+    "FILELEN:PathName", "FILEDATETIME:PathName", "GETATTR:PathName", "SETATTR:PathName,Attributes",
+    "FILEATTR:FileNumber,ReturnType", "DIR:PathName,Attributes", "KILL:PathName", "FILECOPY:Source,Destination",
+    "MKDIR:Path", "RMDIR:Path", "CHDIR:Path", "CHDRIVE:Drive", "CURDIR:Drive",
+    "FV:Rate,NPer,Pmt,PV,Type", "PV:Rate,NPer,Pmt,FV,Type", "PMT:Rate,NPer,PV,FV,Type", "NPER:Rate,Pmt,PV,FV,Type",
+    "IPMT:Rate,Per,NPer,PV,FV,Type", "PPMT:Rate,Per,NPer,PV,FV,Type", "RATE:NPer,Pmt,PV,FV,Type,Guess",
+    "NPV:Rate,ValueArray", "IRR:ValueArray,Guess", "MIRR:ValueArray,Finance_Rate,Reinvest_Rate",
+    "DDB:Cost,Salvage,Life,Period,Factor", "SLN:Cost,Salvage,Life", "SYD:Cost,Salvage,Life,Period",
+};
+
+const std::unordered_map<std::string_view, std::vector<std::string>>& paramIndex() {
+    static const auto index = [] {
+        std::unordered_map<std::string_view, std::vector<std::string>> map;
+        for (const char* entry : kParams) {
+            std::string_view e(entry);
+            auto colon = e.find(':');
+            std::vector<std::string> names;
+            std::string_view rest = e.substr(colon + 1);
+            while (!rest.empty()) {
+                auto comma = rest.find(',');
+                names.emplace_back(rest.substr(0, comma));
+                rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+            }
+            map.emplace(e.substr(0, colon), std::move(names));
+        }
+        return map;
+    }();
+    return index;
+}
+
 }  // namespace
+
+const std::vector<std::string>* builtinParams(std::string_view upperName) {
+    const auto& index = paramIndex();
+    auto it = index.find(upperName);
+    return it == index.end() ? nullptr : &it->second;
+}
 
 const BuiltinInfo* findBuiltin(std::string_view upperName) {
     const auto& index = functionIndex();

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "basic/ast.h"
 
@@ -20,6 +22,9 @@ struct BuiltinInfo {
 
 // `upperName` without a type character.
 const BuiltinInfo* findBuiltin(std::string_view upperName);
+// The names of a built-in's arguments in order, as calls with name:=
+// arguments give them; null when it takes none by name.
+const std::vector<std::string>* builtinParams(std::string_view upperName);
 std::optional<Variant> findConstant(std::string_view upperName);
 
 // Each area's table; builtins.cpp gathers them.

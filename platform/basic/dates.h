@@ -15,6 +15,8 @@ struct DateParts {
 double dateSerial(int year, int month, int day);  // month and day may overflow, as DateSerial allows
 double timeSerial(int hour, int minute, int second);
 DateParts dateParts(double serial);
+// The serial, or error 5 outside the years 100 to 9999.
+double checkedDate(double serial);
 // "1/2/2000", "2000-01-02", "3:04 PM", or a date and a time; nullopt when
 // the text is no date.
 std::optional<double> parseDate(std::string_view text);

@@ -1,5 +1,6 @@
 #include "basic/engine.h"
 
+#include "automation/error.h"
 #include "basic/interp.h"
 #include "basic/parser.h"
 #include "fs/winpath.h"
@@ -41,6 +42,10 @@ std::optional<RunError> Engine::load(std::string_view text, const std::string& f
         interp_->module = parseModule(text, fileName);
     } catch (const SyntaxError& e) {
         return RunError{fileName, e.line, 0, e.text};
+    } catch (const automation::Error& e) {
+        return RunError{fileName, 0, 0, e.description()};
+    } catch (const std::bad_alloc&) {
+        return RunError{fileName, 0, 7, "Out of memory"};
     }
     source_.assign(text);
     return std::nullopt;

@@ -2,9 +2,12 @@
 // Line Input #, Get, Put and Name.
 #include <cstdio>
 #include <cstring>
+#include <functional>
 
 #include "basic/interp.h"
+#include "basic/operators.h"
 #include "basic/print.h"
+#include "basic/record.h"
 #include "fs/winpath.h"
 #include "vbrt/convert.h"
 
@@ -14,75 +17,204 @@ using automation::raise;
 
 namespace {
 
-// Bytes of a value in a Binary file, as Basic lays them out.
-std::string binaryOf(const Variant& v) {
-    auto le = [](uint64_t x, int n) {
-        std::string s;
-        for (int i = 0; i < n; ++i) s += static_cast<char>((x >> (8 * i)) & 0xFF);
-        return s;
-    };
-    switch (v.storage().index()) {
-    case 3: return le(static_cast<uint16_t>(std::get<int16_t>(v.storage())), 2);
-    case 4: return le(static_cast<uint32_t>(std::get<int32_t>(v.storage())), 4);
-    case 5: {
-        float f = std::get<float>(v.storage());
-        uint32_t x;
-        std::memcpy(&x, &f, 4);
-        return le(x, 4);
-    }
-    case 6: {
-        double d = std::get<double>(v.storage());
-        uint64_t x;
-        std::memcpy(&x, &d, 8);
-        return le(x, 8);
-    }
-    case 8: return le(std::get<bool>(v.storage()) ? 0xFFFF : 0, 2);
-    case 9: return std::string(1, static_cast<char>(std::get<uint8_t>(v.storage())));
-    case 10: return std::get<std::string>(v.storage());
-    default: raise(13);
+void le(std::string& out, uint64_t x, int n) {
+    for (int i = 0; i < n; ++i) out += static_cast<char>((x >> (8 * i)) & 0xFF);
+}
+
+// How a value sits in a file: its declared type where one is known (a
+// record's field), its fixed length, and whether it is inside a record,
+// where a variable-length String carries its length and a Variant its type.
+struct Slot {
+    bool inRecord = false;
+    DeclType declared = DeclType::Variant;
+    int fixedLength = 0;
+};
+
+void putValue(std::string& out, const Variant& v, Slot slot);
+
+void putRecord(std::string& out, const RecordObject& rec) {
+    const RecordType& type = rec.type();
+    for (std::size_t i = 0; i < type.fields.size() && i < rec.fields.size(); ++i) {
+        const VarDecl& d = type.fields[i];
+        putValue(out, rec.fields[i], {true, d.type, d.fixedLength});
     }
 }
 
-Variant valueOfBinary(const Variant& like, const std::string& bytes) {
-    auto le = [&](int n) {
+void putValue(std::string& out, const Variant& v, Slot slot) {
+    if (v.isArray()) {
+        for (const Variant& item : v.array().items) putValue(out, item, slot);
+        return;
+    }
+    if (v.isObject()) {
+        auto rec = std::dynamic_pointer_cast<RecordObject>(v.toObject());
+        if (!rec) raise(13);
+        putRecord(out, *rec);
+        return;
+    }
+    if (slot.fixedLength > 0) {
+        out += fixedText(v, slot.fixedLength).toString();
+        return;
+    }
+    const bool tagged = slot.inRecord && slot.declared == DeclType::Variant;
+    if (tagged) le(out, static_cast<uint16_t>(v.type()), 2);
+    const auto& st = v.storage();
+    switch (st.index()) {
+    case 0: return;
+    case 3: return le(out, static_cast<uint16_t>(std::get<int16_t>(st)), 2);
+    case 4: return le(out, static_cast<uint32_t>(std::get<int32_t>(st)), 4);
+    case 5: {
+        float x = std::get<float>(st);
+        uint32_t bits;
+        std::memcpy(&bits, &x, 4);
+        return le(out, bits, 4);
+    }
+    case 6:
+    case 7: {
+        double x = st.index() == 6 ? std::get<double>(st) : std::get<automation::DateTag>(st).serial;
+        uint64_t bits;
+        std::memcpy(&bits, &x, 8);
+        return le(out, bits, 8);
+    }
+    case 8: return le(out, std::get<bool>(st) ? 0xFFFF : 0, 2);
+    case 9: return le(out, std::get<uint8_t>(st), 1);
+    case 10: {
+        const std::string& text = std::get<std::string>(st);
+        if (slot.inRecord) le(out, static_cast<uint16_t>(std::min<std::size_t>(text.size(), 0xFFFF)), 2);
+        out += text;
+        return;
+    }
+    default:
+        if (auto c = currencyOf(v)) return le(out, static_cast<uint64_t>(*c), 8);
+        raise(13);
+    }
+}
+
+// Reads values back in the layout putValue writes; `like` gives the shape
+// (a record, an array's items, a number's type, a text's length).
+// Bytes come from `take`, as many as each value needs (a file reads on
+// from where the last read ended); what runs short reads as zeros.
+class ByteReader {
+public:
+    explicit ByteReader(std::function<std::string(std::size_t)> take) : take_(std::move(take)) {}
+    uint64_t le(int n) {
+        std::string b = text(static_cast<std::size_t>(n));
         uint64_t x = 0;
-        for (int i = 0; i < n && i < static_cast<int>(bytes.size()); ++i)
-            x |= static_cast<uint64_t>(static_cast<unsigned char>(bytes[static_cast<std::size_t>(i)])) << (8 * i);
+        for (int i = 0; i < n; ++i)
+            x |= static_cast<uint64_t>(static_cast<unsigned char>(b[static_cast<std::size_t>(i)])) << (8 * i);
         return x;
-    };
-    switch (like.storage().index()) {
-    case 3: return Variant(static_cast<int16_t>(le(2)));
-    case 4: return Variant(static_cast<int32_t>(le(4)));
-    case 5: {
-        uint32_t x = static_cast<uint32_t>(le(4));
-        float f;
-        std::memcpy(&f, &x, 4);
-        return Variant(f);
     }
-    case 6: {
-        uint64_t x = le(8);
-        double d;
-        std::memcpy(&d, &x, 8);
-        return Variant(d);
+    std::string text(std::size_t n) {
+        std::string t = take_(n);
+        t.resize(n, '\0');
+        return t;
     }
-    case 8: return Variant(le(2) != 0);
-    case 9: return Variant(static_cast<uint8_t>(le(1)));
-    default: return Variant(bytes);
-    }
-}
 
-std::size_t binarySize(const Variant& v) {
-    switch (v.storage().index()) {
-    case 3: case 8: return 2;
-    case 4: case 5: return 4;
-    case 6: return 8;
-    case 9: return 1;
-    case 10: return std::get<std::string>(v.storage()).size();
-    default: raise(13);
+    Variant value(const Variant& like, Slot slot) {
+        if (like.isArray()) {
+            automation::VariantArray a = like.array();
+            for (Variant& item : a.items) item = value(item, slot);
+            return Variant(std::move(a));
+        }
+        if (like.isObject()) {
+            auto rec = std::dynamic_pointer_cast<RecordObject>(like.toObject());
+            if (!rec) raise(13);
+            auto fresh = rec->clone();
+            const RecordType& type = rec->type();
+            for (std::size_t i = 0; i < type.fields.size() && i < fresh->fields.size(); ++i) {
+                const VarDecl& d = type.fields[i];
+                fresh->fields[i] = value(fresh->fields[i], {true, d.type, d.fixedLength});
+            }
+            return Variant(automation::ObjectPtr(fresh));
+        }
+        if (slot.fixedLength > 0) return Variant(text(static_cast<std::size_t>(slot.fixedLength)));
+        int kind = static_cast<int>(like.storage().index());
+        if (slot.inRecord && slot.declared == DeclType::Variant) {
+            switch (le(2)) {
+            case 0: return Variant();
+            case 1: return Variant::null();
+            case 2: kind = 3; break;
+            case 3: kind = 4; break;
+            case 4: kind = 5; break;
+            case 5: kind = 6; break;
+            case 6: return Variant::currency(static_cast<int64_t>(le(8)));
+            case 7: kind = 7; break;
+            case 8: kind = 10; break;
+            case 11: kind = 8; break;
+            case 17: kind = 9; break;
+            default: raise(13);
+            }
+        }
+        switch (kind) {
+        case 3: return Variant(static_cast<int16_t>(le(2)));
+        case 4: return Variant(static_cast<int32_t>(le(4)));
+        case 5: {
+            uint32_t bits = static_cast<uint32_t>(le(4));
+            float x;
+            std::memcpy(&x, &bits, 4);
+            return Variant(x);
+        }
+        case 6:
+        case 7: {
+            uint64_t bits = le(8);
+            double x;
+            std::memcpy(&x, &bits, 8);
+            return kind == 6 ? Variant(x) : Variant::date(x);
+        }
+        case 8: return Variant(le(2) != 0);
+        case 9: return Variant(static_cast<uint8_t>(le(1)));
+        case 10: {
+            std::size_t n = slot.inRecord ? static_cast<std::size_t>(le(2)) : std::get<std::string>(like.storage()).size();
+            return Variant(text(n));
+        }
+        default:
+            if (currencyOf(like)) return Variant::currency(static_cast<int64_t>(le(8)));
+            raise(13);
+        }
     }
-}
+
+private:
+    std::function<std::string(std::size_t)> take_;
+};
 
 }  // namespace
+
+std::string bytesOf(const Variant& v, int fixedLength) {
+    std::string out;
+    putValue(out, v, {false, DeclType::Variant, fixedLength});
+    return out;
+}
+
+Variant valueOfBytes(const Variant& like, const std::string& bytes, int fixedLength) {
+    std::size_t at = 0;
+    ByteReader r([&](std::size_t n) {
+        std::string part = at < bytes.size() ? bytes.substr(at, n) : std::string();
+        at += n;
+        return part;
+    });
+    return r.value(like, {false, DeclType::Variant, fixedLength});
+}
+
+void Interp::align(const Instr& in, Frame& f) {
+    Variant t1, t2;
+    Variant current = eval(*in.a, f, t1);
+    const Variant& value = eval(*in.b, f, t2);
+    if (current.isObject()) {
+        // Records: the value's bytes laid over the target's, as far as they go.
+        auto rec = std::dynamic_pointer_cast<RecordObject>(current.toObject());
+        if (!rec || !value.isObject() || !std::dynamic_pointer_cast<RecordObject>(value.toObject()) || in.mode == 1) raise(13);
+        std::string bytes = bytesOf(value, 0);
+        std::size_t size = bytesOf(current, 0).size();
+        bytes.resize(size, '\0');
+        assign(*in.a, f, valueOfBytes(current, bytes, 0), false);
+        return;
+    }
+    std::size_t width = current.toString().size();
+    std::string text = value.toString();
+    if (text.size() >= width) text.resize(width);
+    else if (in.mode == 0) text.append(width - text.size(), ' ');
+    else text.insert(0, width - text.size(), ' ');
+    assign(*in.a, f, Variant(std::move(text)), false);
+}
 
 void Interp::fileStatement(const Instr& in, Frame& f) {
     Variant t1, t2, t3;
@@ -144,14 +276,33 @@ void Interp::fileStatement(const Instr& in, Frame& f) {
         long long pos = in.b ? eval(*in.b, f, t2).toLong() : 0;
         Variant current = eval(*in.c, f, t3);
         if (current.isEmpty()) raise(13);
-        std::string bytes = files_.readBytes(number, pos, binarySize(current));
-        assign(*in.c, f, valueOfBinary(current, bytes), false);
+        bool first = true;
+        ByteReader reader([&](std::size_t n) {
+            std::string part = files_.readBytes(number, first ? pos : 0, n);
+            first = false;
+            return part;
+        });
+        Variant value = reader.value(current, {false, DeclType::Variant, in.c->fixedLength});
+        if (value.isObject()) {
+            // A record read in place: its fields take the values read.
+            auto into = std::dynamic_pointer_cast<RecordObject>(current.toObject());
+            into->fields = std::dynamic_pointer_cast<RecordObject>(value.toObject())->fields;
+            return;
+        }
+        assign(*in.c, f, std::move(value), false);
         return;
     }
     case Op::Put: {
         int number = eval(*in.a, f, t1).toLong();
         long long pos = in.b ? eval(*in.b, f, t2).toLong() : 0;
-        files_.writeBytes(number, pos, binaryOf(eval(*in.c, f, t3)));
+        files_.writeBytes(number, pos, bytesOf(eval(*in.c, f, t3), in.c->fixedLength));
+        return;
+    }
+    case Op::Seek: {
+        int number = eval(*in.a, f, t1).toLong();
+        long long pos = eval(*in.b, f, t2).toLong();
+        if (pos < 1) raise(63);
+        files_.seek(number, pos);
         return;
     }
     case Op::NameAs: {

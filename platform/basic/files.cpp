@@ -17,6 +17,12 @@ std::string hostPath(const std::string& written) {
 
 FileTable::~FileTable() { closeAll(); }
 
+// Where a 1-based position starts: a byte, or in Random mode a record.
+long long FileTable::byteOffset(const OpenFile& f, long long position) {
+    if (f.mode == Mode::Random && f.recordLength > 0) return (position - 1) * f.recordLength;
+    return position - 1;
+}
+
 FileTable::OpenFile& FileTable::get(int number) {
     auto it = files_.find(number);
     if (it == files_.end()) raise(52);
@@ -91,7 +97,10 @@ FileTable::Mode FileTable::mode(int number) const { return get(number).mode; }
 void FileTable::write(int number, std::string_view text) {
     OpenFile& f = get(number);
     bool ok;
-    if (f.output) ok = f.output->write(text);
+    if (f.output) {
+        ok = f.output->write(text);
+        f.written += static_cast<long long>(text.size());
+    }
     else if (f.mode == Mode::Append) ok = std::fwrite(text.data(), 1, text.size(), f.file) == text.size();
     else raise(54);
     if (!ok) raise(57);
@@ -117,6 +126,16 @@ std::string FileTable::readLine(int number) {
         if (d != '\n' && d != EOF) std::ungetc(d, f.file);
     }
     return line;
+}
+
+std::string FileTable::readChars(int number, std::size_t n) {
+    OpenFile& f = get(number);
+    if (f.mode != Mode::Input && f.mode != Mode::Binary) raise(54);
+    if (f.mode == Mode::Binary) std::fseek(f.file, 0, SEEK_CUR);
+    std::string text(n, '\0');
+    std::size_t got = std::fread(text.data(), 1, n, f.file);
+    if (got < n) raise(62);
+    return text;
 }
 
 std::string FileTable::readField(int number, bool& quoted) {
@@ -169,13 +188,27 @@ long long FileTable::length(int number) {
 
 long long FileTable::position(int number) {
     OpenFile& f = get(number);
-    return f.file ? std::ftell(f.file) + 1 : 1;
+    if (f.output) return f.written + 1;
+    if (!f.file) return 1;
+    long here = std::ftell(f.file);
+    if (f.mode == Mode::Random && f.recordLength > 0) return here / f.recordLength + 1;
+    return here + 1;
+}
+
+void FileTable::seek(int number, long long position) {
+    OpenFile& f = get(number);
+    if (position < 1) raise(63);
+    if (!f.file) raise(54);  // a file being written whole
+    long long byte = byteOffset(f, position);
+    std::fflush(f.file);
+    if (std::fseek(f.file, static_cast<long>(byte), SEEK_SET) != 0) raise(63);
 }
 
 std::string FileTable::readBytes(int number, long long pos, std::size_t count) {
     OpenFile& f = get(number);
     if (f.mode != Mode::Binary && f.mode != Mode::Random) raise(54);
-    if (pos > 0) std::fseek(f.file, static_cast<long>(pos - 1), SEEK_SET);
+    if (pos > 0) std::fseek(f.file, static_cast<long>(byteOffset(f, pos)), SEEK_SET);
+    else std::fseek(f.file, 0, SEEK_CUR);  // a read after a write needs the stream repositioned
     std::string bytes(count, '\0');
     std::size_t got = std::fread(bytes.data(), 1, count, f.file);
     bytes.resize(got);
@@ -185,7 +218,7 @@ std::string FileTable::readBytes(int number, long long pos, std::size_t count) {
 void FileTable::writeBytes(int number, long long pos, std::string_view bytes) {
     OpenFile& f = get(number);
     if (f.mode != Mode::Binary && f.mode != Mode::Random) raise(54);
-    if (pos > 0) std::fseek(f.file, static_cast<long>(pos - 1), SEEK_SET);
+    if (pos > 0) std::fseek(f.file, static_cast<long>(byteOffset(f, pos)), SEEK_SET);
     else std::fseek(f.file, 0, SEEK_CUR);
     if (std::fwrite(bytes.data(), 1, bytes.size(), f.file) != bytes.size()) raise(57);
 }

@@ -33,10 +33,12 @@ public:
     void write(int number, std::string_view text);  // Print #, Write #
     int column(int number) const;                     // 0-based column of Print #
     std::string readLine(int number);                 // Line Input #
+    std::string readChars(int number, std::size_t n);  // Input(n, #f)
     std::string readField(int number, bool& quoted);  // Input #
     bool eof(int number);
     long long length(int number);
-    long long position(int number);  // Seek: 1-based
+    long long position(int number);  // Seek: 1-based; the record number in Random mode
+    void seek(int number, long long position);  // Seek #n, position
     // Binary/Random: bytes at a 1-based position (0: where the last ended).
     std::string readBytes(int number, long long position, std::size_t count);
     void writeBytes(int number, long long position, std::string_view bytes);
@@ -50,7 +52,9 @@ private:
         std::unique_ptr<vbfs::AtomicFile> output;
         int column = 0;
         int recordLength = 0;
+        long long written = 0;  // bytes written to an Output file
     };
+    static long long byteOffset(const OpenFile& f, long long position);
     OpenFile& get(int number);
     const OpenFile& get(int number) const;
     std::map<int, OpenFile> files_;

@@ -57,7 +57,8 @@ bool matchesType(const Variant& v, DeclType t) {
     case DeclType::Integer: return v.storage().index() == 3;
     case DeclType::Long: return v.storage().index() == 4;
     case DeclType::Single: return v.storage().index() == 5;
-    case DeclType::Double: case DeclType::Currency: return v.storage().index() == 6;
+    case DeclType::Double: return v.storage().index() == 6;
+    case DeclType::Currency: return v.storage().index() == 13;
     case DeclType::String: return v.storage().index() == 10;
     case DeclType::Boolean: return v.storage().index() == 8;
     default: return false;
@@ -96,9 +97,18 @@ inline bool storeScalar(Variant& dst, const Variant& v) {
     }
 }
 
+// A String * n keeps n characters: longer text is cut, shorter padded.
+Variant fitted(const Variant& v, int n) {
+    std::string text = v.toString();
+    text.resize(static_cast<std::size_t>(n), ' ');
+    return Variant(std::move(text));
+}
+
 }  // namespace
 
-inline void Interp::storeTyped(Variant& dst, const Variant& v, Variant& tmp, DeclType type) {
+Variant fixedText(const Variant& v, int length) { return fitted(v, length); }
+
+[[gnu::always_inline]] inline void Interp::storeTyped(Variant& dst, const Variant& v, Variant& tmp, DeclType type) {
     if (!storeScalar(dst, v)) storeConverted(dst, v, tmp, type);
 }
 
@@ -215,13 +225,43 @@ void Interp::initGlobals() {
             if (d.isStatic) globals_[d.slot] = initialValueOf(d);
 }
 
+// The VarType of an array's items of a declared type.
+automation::VarType elementVarType(DeclType t) {
+    using automation::VarType;
+    switch (t) {
+    case DeclType::Integer: return VarType::Integer;
+    case DeclType::Long: return VarType::Long;
+    case DeclType::Single: return VarType::Single;
+    case DeclType::Double: return VarType::Double;
+    case DeclType::Currency: return VarType::Currency;
+    case DeclType::String: return VarType::String;
+    case DeclType::Boolean: return VarType::Boolean;
+    case DeclType::Byte: return VarType::Byte;
+    case DeclType::Date: return VarType::Date;
+    case DeclType::Object: return VarType::Object;
+    case DeclType::Record: return static_cast<VarType>(36);  // user-defined type
+    default: return VarType::Variant;
+    }
+}
+
+Variant unallocatedArray(DeclType t) {
+    VariantArray a;
+    a.allocated = false;
+    a.elementType = elementVarType(t);
+    return Variant(std::move(a));
+}
+
 Variant Interp::initialValueOf(const VarDecl& d) {
     if (d.isArray) {
-        if (d.bounds.empty()) return Variant();
+        if (d.bounds.empty()) return unallocatedArray(d.type);
         std::vector<std::pair<int32_t, int32_t>> b;
         for (const auto& [lo, hi] : d.bounds)
             b.emplace_back(lo ? evalConstant(*lo).toLong() : module->optionBase, evalConstant(*hi).toLong());
-        return makeArray(b, d.type, d.typeName);
+        Variant a = makeArray(b, d.type, d.typeName);
+        if (d.fixedLength > 0)
+            for (Variant& item : std::get<std::shared_ptr<VariantArray>>(a.storage())->items)
+                item = Variant(std::string(static_cast<std::size_t>(d.fixedLength), ' '));
+        return a;
     }
     if (d.type == DeclType::Record) return newRecord(d.typeName);
     if (d.isNew) return newObject(d.typeName, d.line);
@@ -239,6 +279,7 @@ Variant Interp::makeArray(const std::vector<std::pair<int32_t, int32_t>>& bounds
         if (count > kMaxArrayItems) raise(7);
     }
     a.lowerBound = bounds[0].first;
+    a.elementType = elementVarType(type);
     if (bounds.size() > 1)
         for (const auto& [lo, hi] : bounds) a.dims.push_back({lo, hi});
     a.items.reserve(count);
@@ -474,6 +515,7 @@ void Interp::execute(Frame& f) {
 bool Interp::handleError(Frame& f, const automation::Error& e) {
     if (pendingErrorLine_ < 0) pendingErrorLine_ = f.proc->code[static_cast<std::size_t>(f.pc)].line;
     err_->set(e.number(), e.source().empty() ? err_->defaultSource : e.source(), e.description());
+    err_->erl = f.proc->code[static_cast<std::size_t>(f.pc)].lineNumber;
     if (f.inHandler || f.onErrorMode == 0) return false;
     pendingErrorLine_ = -1;
     if (f.onErrorMode == 1) {
@@ -534,10 +576,24 @@ void Interp::runLoop(Frame& f) {
             Variant t;
             const Variant* lv = leaf(*in.b, f);
             const Variant& v = lv ? *lv : eval(*in.b, f, t);
-            if (in.op == Op::Let && isVariable(*in.a) && !v.isObject()) {
+            // Objects (11) and arrays (12) take the general path.
+            const std::size_t kind = v.storage().index();
+            if (in.op == Op::Let && isVariable(*in.a) && kind != 11 && kind != 12 && !in.a->fixedLength &&
+                in.a->declType != DeclType::Object) {
                 storeTyped(lvalue(*in.a, f), v, t, in.a->declType);
                 ++f.pc;
                 break;
+            }
+            if (in.op == Op::Let && in.a->kind == EK::Index && kind != 11 && kind != 12 && !in.a->fixedLength &&
+                isVariable(*in.a->left)) {
+                // An array element: stored in place.
+                Variant& arr = lvalue(*in.a->left, f);
+                if (arr.isArray()) {
+                    Variant* slot = elementRef(arr, in.a->args, f);
+                    storeTyped(*slot, v, t, in.a->declType);
+                    ++f.pc;
+                    break;
+                }
             }
             assign(*in.a, f, &v == &t ? std::move(t) : v, in.op == Op::Set);
             ++f.pc;
@@ -665,6 +721,22 @@ void Interp::runLoop(Frame& f) {
             midAssign(in, f);
             ++f.pc;
             break;
+        case Op::OnJump: {
+            Variant t;
+            int32_t n = eval(*in.a, f, t).toLong();
+            if (n < 0 || n > 255) raise(5);
+            if (n == 0 || n > static_cast<int32_t>(in.targets.size())) {
+                ++f.pc;
+                break;
+            }
+            if (in.mode == 1) f.gosubs.push_back(f.pc + 1);
+            f.pc = in.targets[static_cast<std::size_t>(n - 1)];
+            break;
+        }
+        case Op::Align:
+            align(in, f);
+            ++f.pc;
+            break;
         default:
             fileStatement(in, f);
             ++f.pc;
@@ -717,7 +789,15 @@ void Interp::assign(const Expr& target, Frame& f, Variant value, bool isSet) {
         if (isSet) {
             if (target.declType != DeclType::Variant && target.declType != DeclType::Object) raise(13);
             dst = std::move(value);
+        } else if (target.declType == DeclType::Object) {
+            // A value assigned to an object variable goes to the object's
+            // default property.
+            Args args{std::move(value)};
+            objectOf(dst)->invoke("", CallKind::Let, args);
+        } else if (target.fixedLength) {
+            dst = fitted(value, target.fixedLength);
         } else {
+            if (value.isArray()) value = copyRecords(std::move(value));
             storeTyped(dst, value, value, target.declType);
         }
         return;
@@ -728,7 +808,8 @@ void Interp::assign(const Expr& target, Frame& f, Variant value, bool isSet) {
             Variant& arr = lvalue(base, f);
             if (arr.isArray()) {
                 Variant* slot = elementRef(arr, target.args, f);
-                storeTyped(*slot, value, value, target.declType);
+                if (target.fixedLength) *slot = fitted(value, target.fixedLength);
+                else storeTyped(*slot, value, value, target.declType);
                 return;
             }
             if (!arr.isObject()) raise(arr.isEmpty() ? 9 : 13);
@@ -751,6 +832,13 @@ void Interp::assign(const Expr& target, Frame& f, Variant value, bool isSet) {
         obj->invoke("", isSet ? CallKind::Set : CallKind::Let, args);
         return;
     }
+    case EK::Extension: {
+        // An extension object assigned a value: its default property.
+        if (isSet) raise(424);
+        Args args{std::move(value)};
+        objectOf(extensions[static_cast<std::size_t>(target.slot)].value)->invoke("", CallKind::Let, args);
+        return;
+    }
     default:
         raise(424);
     }
@@ -760,14 +848,20 @@ Variant* Interp::elementRef(Variant& array, const std::vector<Arg>& args, Frame&
     auto& holder = std::get<std::shared_ptr<VariantArray>>(array.storage());
     int32_t idx[60];
     if (args.size() > 60) raise(9);
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (!args[i].expr) raise(9);
-        Variant t;
-        idx[i] = eval(*args[i].expr, f, t).toLong();
-    }
+    for (std::size_t i = 0; i < args.size(); ++i) idx[i] = subscript(args[i], f);
     // Arrays are values: a shared one is copied before it is written.
     if (holder.use_count() > 1) holder = std::make_shared<VariantArray>(*holder);
     return &holder->items[flatIndex(*holder, idx, args.size())];
+}
+
+// An array subscript: a Long variable or literal read as it is.
+int32_t Interp::subscript(const Arg& arg, Frame& f) {
+    if (!arg.expr) raise(9);
+    const Variant* lv = leaf(*arg.expr, f);
+    if (lv)
+        if (auto p = std::get_if<int32_t>(&lv->storage())) return *p;
+    Variant t;
+    return (lv ? *lv : eval(*arg.expr, f, t)).toLong();
 }
 
 const Variant& Interp::indexValue(const Variant& base, const Expr& index, Frame& f, Variant& tmp) {
@@ -775,14 +869,14 @@ const Variant& Interp::indexValue(const Variant& base, const Expr& index, Frame&
     if (base.isArray()) {
         int32_t idx[60];
         if (args.size() > 60) raise(9);
-        for (std::size_t i = 0; i < args.size(); ++i) {
-            if (!args[i].expr) raise(9);
-            Variant t;
-            idx[i] = eval(*args[i].expr, f, t).toLong();
-        }
+        for (std::size_t i = 0; i < args.size(); ++i) idx[i] = subscript(args[i], f);
         const VariantArray& a = base.array();
-        Variant element = a.items[flatIndex(a, idx, args.size())];
-        tmp = std::move(element);
+        const Variant& element = a.items[flatIndex(a, idx, args.size())];
+        // A number is copied as it is; the rest through the variant.
+        if (!storeScalar(tmp, element)) {
+            Variant copy = element;
+            tmp = std::move(copy);
+        }
         return tmp;
     }
     if (base.isObject()) {
@@ -822,15 +916,60 @@ void Interp::evalArgs(const std::vector<Arg>& args, Frame& f, Args& out) {
     }
 }
 
-void Interp::writeBack(const std::vector<Arg>& args, Frame& f, Args& values) {
-    for (std::size_t i = 0; i < args.size() && i < values.size(); ++i) {
-        const Expr* e = args[i].expr.get();
-        if (!e || !isVariable(*e)) continue;
-        Variant& dst = lvalue(*e, f);
+// A host member takes its arguments by reference: what it left in them
+// goes back to the variables and array elements they came from.
+void Interp::writeBack(const std::vector<Arg>& args, Frame& f, Args& values, const std::vector<int>* from) {
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        std::size_t k = i;
+        if (from) {
+            if (i >= from->size() || (*from)[i] < 0) continue;
+            k = static_cast<std::size_t>((*from)[i]);
+        }
+        if (k >= args.size()) break;
+        const Expr* e = args[k].expr.get();
+        if (!e) continue;
         Variant& v = values.values()[i];
-        if (v.isObject() != dst.isObject()) continue;
-        storeTyped(dst, v, v, e->declType);
+        if (isVariable(*e)) {
+            Variant& dst = lvalue(*e, f);
+            if (v.isObject() != dst.isObject()) continue;
+            storeTyped(dst, v, v, e->declType);
+        } else if (e->kind == EK::Index && isVariable(*e->left) && lvalue(*e->left, f).isArray() && !v.isObject()) {
+            assign(*e, f, v, false);
+        }
     }
+}
+
+// name:= arguments of a host member put in the places its argument names
+// give them; a name it does not have is error 448.
+void Interp::placeMemberArgs(const Expr& e, const automation::ClassInfo& info, Args& args,
+                             std::vector<int>& from) {
+    const automation::MemberInfo* m = info.find(e.name);
+    std::vector<Variant> placed;
+    std::vector<bool> given;
+    std::size_t positional = 0;
+    from.clear();
+    for (std::size_t k = 0; k < e.args.size(); ++k) {
+        const Arg& a = e.args[k];
+        std::size_t at;
+        if (a.name.empty()) {
+            at = positional++;
+        } else {
+            std::size_t i = 0;
+            while (m && i < m->params.size() && !vbrt::equalsNoCase(m->params[i], a.name)) ++i;
+            if (!m || i == m->params.size()) raise(448, "", "Named argument not found: " + a.name);
+            at = i;
+        }
+        if (placed.size() <= at) {
+            placed.resize(at + 1, Variant::missing());
+            given.resize(at + 1, false);
+            from.resize(at + 1, -1);
+        }
+        if (given[at]) raise(448, "", "Named argument already specified: " + a.name);
+        given[at] = true;
+        placed[at] = std::move(args.values()[k]);
+        from[at] = static_cast<int>(k);
+    }
+    args.values() = std::move(placed);
 }
 
 Variant Interp::callMember(const Expr& e, Frame& f, CallKind kind, Variant* assigned) {
@@ -839,6 +978,8 @@ Variant Interp::callMember(const Expr& e, Frame& f, CallKind kind, Variant* assi
     PooledArgs pooled(*this);
     Args& args = pooled.args;
     evalArgs(e.args, f, args);
+    std::vector<int> from;
+    if (e.namedArgs) placeMemberArgs(e, obj->classInfo(), args, from);
     Variant r;
     if (assigned) {
         args.push(std::move(*assigned));
@@ -854,7 +995,7 @@ Variant Interp::callMember(const Expr& e, Frame& f, CallKind kind, Variant* assi
     if (m && kind == CallKind::Method && m->method) r = m->method(*obj, args);
     else if (m && m->get) r = m->get(*obj, args);
     else r = obj->invoke(e.name, kind, args);
-    writeBack(e.args, f, args);
+    writeBack(e.args, f, args, e.namedArgs ? &from : nullptr);
     return r;
 }
 
@@ -1002,6 +1143,13 @@ const Variant& Interp::evalBinary(const Expr& e, Frame& f, Variant& tmp) {
             case BinOp::Mul: v = l * r; break;
             case BinOp::And: v = l & r; break;
             case BinOp::Or: v = l | r; break;
+            case BinOp::Lt: setScalar(tmp, l < r); return tmp;
+            case BinOp::Le: setScalar(tmp, l <= r); return tmp;
+            case BinOp::Gt: setScalar(tmp, l > r); return tmp;
+            case BinOp::Ge: setScalar(tmp, l >= r); return tmp;
+            case BinOp::Eq: setScalar(tmp, l == r); return tmp;
+            case BinOp::Ne: setScalar(tmp, l != r); return tmp;
+            case BinOp::Mod: v = r == 0 ? INT64_MAX : l % r; break;
             default: v = INT64_MAX;
             }
             if (v >= INT32_MIN && v <= INT32_MAX) {
@@ -1011,7 +1159,7 @@ const Variant& Interp::evalBinary(const Expr& e, Frame& f, Variant& tmp) {
         }
     }
     if (fastBinary(e.op, *a, *b, tmp, module->compare)) return tmp;
-    Variant r = binaryOp(e.op, *a, *b, compareMode());
+    Variant r = binaryOp(e.op, *a, *b, compareMode(), e.strict, e.variants);
     tmp = std::move(r);
     return tmp;
 }
@@ -1179,39 +1327,73 @@ bool Interp::caseMatches(const Instr& in, Frame& f) {
     return false;
 }
 
+std::vector<std::pair<int32_t, int32_t>> Interp::boundsOf(const DimSpec& d, Frame& f) {
+    std::vector<std::pair<int32_t, int32_t>> bounds;
+    for (const auto& [lo, hi] : d.bounds) {
+        Variant t1, t2;
+        int32_t l = lo ? eval(*lo, f, t1).toLong() : module->optionBase;
+        bounds.emplace_back(l, eval(*hi, f, t2).toLong());
+    }
+    if (bounds.empty()) raise(9);
+    return bounds;
+}
+
+// ReDim [Preserve] into `var`: a new array, the old items moved over when kept.
+void Interp::reshape(Variant& var, Variant fresh, bool preserve) {
+    if (preserve && var.isArray()) {
+        // The old items move over unless another variable shares them.
+        auto& holder = std::get<std::shared_ptr<VariantArray>>(var.storage());
+        if (holder.use_count() > 1) holder = std::make_shared<VariantArray>(*holder);
+        VariantArray& old = *holder;
+        VariantArray& now = std::get<std::shared_ptr<VariantArray>>(fresh.storage()).operator*();
+        if (old.dims.empty() && now.dims.empty()) {
+            for (std::size_t i = 0; i < old.items.size() && i < now.items.size(); ++i)
+                now.items[i] = std::move(old.items[i]);
+        } else if (old.dims.size() == now.dims.size()) {
+            // Only the last dimension may change: the leading ones keep
+            // their layout, so items keep their places.
+            for (std::size_t i = 0; i + 1 < old.dims.size(); ++i)
+                if (old.dims[i].lower != now.dims[i].lower || old.dims[i].upper != now.dims[i].upper) raise(9);
+            for (std::size_t i = 0; i < old.items.size() && i < now.items.size(); ++i)
+                now.items[i] = std::move(old.items[i]);
+        } else {
+            raise(9);
+        }
+    }
+    var = std::move(fresh);
+}
+
 void Interp::redim(const Instr& in, Frame& f) {
     for (const DimSpec& d : in.dims) {
-        std::vector<std::pair<int32_t, int32_t>> bounds;
-        for (const auto& [lo, hi] : d.bounds) {
-            Variant t1, t2;
-            int32_t l = lo ? eval(*lo, f, t1).toLong() : module->optionBase;
-            bounds.emplace_back(l, eval(*hi, f, t2).toLong());
+        if (d.target->kind == EK::Member) {
+            redimMember(d, in.mode == 1, f);
+            continue;
         }
-        if (bounds.empty()) raise(9);
+        auto bounds = boundsOf(d, f);
         Variant& var = lvalue(*d.target, f);
-        Variant fresh = makeArray(bounds, d.target->declType, d.target->name);
-        if (in.mode == 1 && var.isArray()) {
-            // The old items move over unless another variable shares them.
-            auto& holder = std::get<std::shared_ptr<VariantArray>>(var.storage());
-            if (holder.use_count() > 1) holder = std::make_shared<VariantArray>(*holder);
-            VariantArray& old = *holder;
-            VariantArray& now = std::get<std::shared_ptr<VariantArray>>(fresh.storage()).operator*();
-            if (old.dims.empty() && now.dims.empty()) {
-                for (std::size_t i = 0; i < old.items.size() && i < now.items.size(); ++i)
-                    now.items[i] = std::move(old.items[i]);
-            } else if (old.dims.size() == now.dims.size()) {
-                // Only the last dimension may change: the leading ones keep
-                // their layout, so items keep their places.
-                for (std::size_t i = 0; i + 1 < old.dims.size(); ++i)
-                    if (old.dims[i].lower != now.dims[i].lower || old.dims[i].upper != now.dims[i].upper) raise(9);
-                for (std::size_t i = 0; i < old.items.size() && i < now.items.size(); ++i)
-                    now.items[i] = std::move(old.items[i]);
-            } else {
-                raise(9);
-            }
-        }
-        var = std::move(fresh);
+        reshape(var, makeArray(bounds, d.target->declType, d.target->name), in.mode == 1);
     }
+}
+
+// ReDim of a record's dynamic array member: the field's declared type
+// gives the items' type.
+void Interp::redimMember(const DimSpec& d, bool preserve, Frame& f) {
+    const Expr& target = *d.target;
+    Variant t;
+    ObjectPtr obj = objectOf(target.left ? eval(*target.left, f, t) : Variant());
+    auto rec = std::dynamic_pointer_cast<RecordObject>(obj);
+    if (!rec) raise(13);
+    const RecordType& type = rec->type();
+    for (std::size_t i = 0; i < type.fields.size(); ++i) {
+        const VarDecl& field = type.fields[i];
+        if (!vbrt::equalsNoCase(field.name, target.name)) continue;
+        if (!field.isArray) raise(13);
+        if (!field.bounds.empty()) raise(10);  // a fixed-size array cannot change
+        auto bounds = boundsOf(d, f);
+        reshape(rec->fields[i], makeArray(bounds, field.type, field.typeName), preserve);
+        return;
+    }
+    raise(438);
 }
 
 void Interp::erase(const Instr& in, Frame& f) {
@@ -1222,6 +1404,8 @@ void Interp::erase(const Instr& in, Frame& f) {
             auto& holder = std::get<std::shared_ptr<VariantArray>>(var.storage());
             holder = std::make_shared<VariantArray>(*holder);
             for (Variant& item : holder->items) item = defaultValue(e->elementType);
+        } else if (var.isArray()) {
+            var = unallocatedArray(e->elementType);
         } else {
             var = Variant();
         }

@@ -22,6 +22,14 @@ namespace basic {
 
 class ErrObject;
 
+// Text cut or padded with blanks to a String * n's length.
+Variant fixedText(const Variant& v, int length);
+// An array whose items are records, with records of its own: records are
+// values, so a copied array shares none.
+Variant copyRecords(Variant array);
+// A dynamic array of items of `t` not yet given bounds.
+Variant unallocatedArray(DeclType t);
+
 // Ends a run without an error: End, or a stop request. Not a Basic error,
 // so no On Error handler sees it.
 struct RunAbort {};
@@ -101,6 +109,9 @@ public:
     ErrObject& err() { return *err_; }
     automation::ObjectPtr errObject();
     FileTable& files() { return files_; }
+    // Rnd's generator: each engine starts the sequence afresh.
+    uint32_t rndState = 0x50000;
+    float lastRnd = 327680.0f / 16777216.0f;  // what Rnd(0) gives before any Rnd
     std::vector<std::string> dirResults;  // what the last Dir(pattern) found
     std::size_t dirNext = 0;
     void doEvents();
@@ -158,9 +169,12 @@ private:
     Variant callBuiltin(const Expr& e, Frame& f);
     Variant callMember(const Expr& e, Frame& f, automation::CallKind kind, Variant* assigned);
     void evalArgs(const std::vector<Arg>& args, Frame& f, automation::Args& out);
-    void writeBack(const std::vector<Arg>& args, Frame& f, automation::Args& values);
+    // `from`: where each value came from among `args`, when they were placed by name.
+    void writeBack(const std::vector<Arg>& args, Frame& f, automation::Args& values, const std::vector<int>* from = nullptr);
+    void placeMemberArgs(const Expr& e, const automation::ClassInfo& info, automation::Args& args, std::vector<int>& from);
     const Variant& indexValue(const Variant& base, const Expr& index, Frame& f, Variant& tmp);
     Variant* elementRef(Variant& array, const std::vector<Arg>& args, Frame& f);
+    int32_t subscript(const Arg& arg, Frame& f);
     automation::ObjectPtr objectOf(const Variant& v);
 
     // statements
@@ -172,8 +186,12 @@ private:
     void erase(const Instr& in, Frame& f);
     void print(const Instr& in, Frame& f);
     void fileStatement(const Instr& in, Frame& f);
-    void printItems(const Instr& in, Frame& f, std::string& out, int column);
+    void printItems(const Instr& in, Frame& f, std::string& out, int column, const char* lineEnd);
     void midAssign(const Instr& in, Frame& f);
+    void align(const Instr& in, Frame& f);
+    std::vector<std::pair<int32_t, int32_t>> boundsOf(const DimSpec& d, Frame& f);
+    void reshape(Variant& var, Variant fresh, bool preserve);
+    void redimMember(const DimSpec& d, bool preserve, Frame& f);
 
     void initGlobals();
 

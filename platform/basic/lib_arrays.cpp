@@ -18,8 +18,8 @@ Variant fnArray(Interp&, BuiltinArgs& a) {
 
 Variant bound(BuiltinArgs& a, bool upper) {
     const Variant& v = a.get(0);
-    if (v.isEmpty()) raise(9);
-    const VariantArray& arr = v.array();
+    const VariantArray& arr = v.array();  // 13 for what is not an array
+    if (!arr.allocated) raise(9);
     int32_t dim = optLong(a, 1, 1);
     if (arr.dims.empty()) {
         if (dim != 1) raise(9);

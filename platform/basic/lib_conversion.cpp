@@ -26,8 +26,13 @@ Variant fnCDbl(Interp&, BuiltinArgs& a) { return coerce(a.get(0), DeclType::Doub
 Variant fnCSng(Interp&, BuiltinArgs& a) { return coerce(a.get(0), DeclType::Single); }
 Variant fnCBool(Interp&, BuiltinArgs& a) { return coerce(a.get(0), DeclType::Boolean); }
 Variant fnCByte(Interp&, BuiltinArgs& a) { return coerce(a.get(0), DeclType::Byte); }
-Variant fnCDate(Interp&, BuiltinArgs& a) { return coerce(a.get(0), DeclType::Date); }
+Variant fnCDate(Interp&, BuiltinArgs& a) {
+    Variant d = coerce(a.get(0), DeclType::Date);
+    checkedDate(std::get<automation::DateTag>(d.storage()).serial);
+    return d;
+}
 Variant fnCVar(Interp&, BuiltinArgs& a) { return a.get(0); }
+Variant fnCCur(Interp&, BuiltinArgs& a) { return coerce(a.get(0), DeclType::Currency); }
 
 Variant fnVal(Interp&, BuiltinArgs& a) { return Variant(vbrt::Val(textArg(a, 0))); }
 
@@ -42,7 +47,7 @@ Variant radix(BuiltinArgs& a, const char* format) {
     if (anyNull(a, 0)) return Variant::null();
     const Variant& v = a.get(0);
     double d = vbrt::roundHalfEven(v.toDouble());
-    if (d < -2147483648.0 || d > 4294967295.0) raise(6);
+    if (d < -2147483648.0 || d > 2147483647.0) raise(6);
     uint32_t x;
     if (v.storage().index() == 3 || v.storage().index() == 8) x = static_cast<uint16_t>(v.toInteger());
     else x = static_cast<uint32_t>(static_cast<int64_t>(d));
@@ -79,6 +84,7 @@ const char* typeNameOf(VarType t) {
     case VarType::Long: return "Long";
     case VarType::Single: return "Single";
     case VarType::Double: return "Double";
+    case VarType::Currency: return "Currency";
     case VarType::Date: return "Date";
     case VarType::String: return "String";
     case VarType::Error: return "Error";
@@ -88,13 +94,23 @@ const char* typeNameOf(VarType t) {
     }
 }
 
+// What a built-in that looks at a value's kind is given: a missing
+// optional argument is there to be looked at.
+const Variant& looked(BuiltinArgs& a) {
+    if (a.count() < 1 || !a.v[0]) raise(449);
+    return *a.v[0];
+}
+
 Variant fnTypeName(Interp&, BuiltinArgs& a) {
-    const Variant& v = a.get(0);
+    const Variant& v = looked(a);
     if (v.isObject()) return Variant(v.isNothing() ? std::string("Nothing") : v.toObject()->className());
     if (v.isArray()) {
         const auto& items = v.array().items;
         std::string element = "Variant";
-        if (!items.empty()) {
+        if (v.array().elementType != VarType::Variant) {
+            element = v.array().elementType == VarType::Object ? "Object" : typeNameOf(v.array().elementType);
+            if (static_cast<int>(v.array().elementType) == 36) element = "Variant";
+        } else if (!items.empty()) {
             VarType first = items[0].type();
             bool same = true;
             for (const Variant& i : items) same = same && i.type() == first;
@@ -106,7 +122,7 @@ Variant fnTypeName(Interp&, BuiltinArgs& a) {
 }
 
 Variant fnVarType(Interp&, BuiltinArgs& a) {
-    const Variant& v = a.get(0);
+    const Variant& v = looked(a);
     if (v.isObject() && !v.isNothing()) {
         // An object with a default value reports the value's type.
         try {
@@ -278,7 +294,7 @@ const BuiltinInfo kTable[] = {
     {"CSTR", fnCStr, 1, 1},       {"CINT", fnCInt, 1, 1},         {"CLNG", fnCLng, 1, 1},
     {"CDBL", fnCDbl, 1, 1},       {"CSNG", fnCSng, 1, 1},         {"CBOOL", fnCBool, 1, 1},
     {"CBYTE", fnCByte, 1, 1},     {"CDATE", fnCDate, 1, 1},       {"CVDATE", fnCDate, 1, 1},
-    {"CVAR", fnCVar, 1, 1},       {"CCUR", fnCDbl, 1, 1},         {"VAL", fnVal, 1, 1},
+    {"CVAR", fnCVar, 1, 1},       {"CCUR", fnCCur, 1, 1},         {"VAL", fnVal, 1, 1},
     {"STR", fnStr, 1, 1},         {"HEX", fnHex, 1, 1},           {"OCT", fnOct, 1, 1},
     {"ISNUMERIC", fnIsNumeric, 1, 1}, {"ISDATE", fnIsDate, 1, 1}, {"ISEMPTY", fnIsEmpty, 1, 1},
     {"ISNULL", fnIsNull, 1, 1},   {"ISARRAY", fnIsArray, 1, 1},   {"ISOBJECT", fnIsObject, 1, 1},

@@ -14,6 +14,12 @@ namespace basic {
 
 using automation::raise;
 
+// Dates run from 1 January 100 to 31 December 9999.
+double checkedDate(double serial) {
+    if (!(serial >= -657434.0 && serial < 2958466.0)) raise(5);
+    return serial;
+}
+
 namespace {
 
 double nowSerial() {
@@ -23,6 +29,8 @@ double nowSerial() {
     return dateSerial(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday) +
            timeSerial(local.tm_hour, local.tm_min, local.tm_sec);
 }
+
+Variant dateAdd(Interp&, BuiltinArgs& a);
 
 double serialArg(BuiltinArgs& a, int i) {
     const Variant& v = a.get(i);
@@ -58,6 +66,7 @@ Variant fnHour(Interp&, BuiltinArgs& a) { return part(a, &DateParts::hour); }
 Variant fnMinute(Interp&, BuiltinArgs& a) { return part(a, &DateParts::minute); }
 Variant fnSecond(Interp&, BuiltinArgs& a) { return part(a, &DateParts::second); }
 Variant fnWeekday(Interp&, BuiltinArgs& a) {
+    if (anyNull(a, 0)) return Variant::null();
     int first = optLong(a, 1, 1);
     if (first < 0 || first > 7) raise(5);
     if (first == 0) first = 1;
@@ -66,7 +75,8 @@ Variant fnWeekday(Interp&, BuiltinArgs& a) {
 }
 
 Variant fnDateSerial(Interp&, BuiltinArgs& a) {
-    return Variant::date(dateSerial(longArg(a, 0), longArg(a, 1), longArg(a, 2)));
+    if (anyNull(a, 0) || anyNull(a, 1) || anyNull(a, 2)) raise(94);
+    return Variant::date(checkedDate(dateSerial(longArg(a, 0), longArg(a, 1), longArg(a, 2))));
 }
 Variant fnTimeSerial(Interp&, BuiltinArgs& a) {
     return Variant::date(timeSerial(longArg(a, 0), longArg(a, 1), longArg(a, 2)));
@@ -92,7 +102,14 @@ double unitDays(const std::string& interval) {
     return 0;
 }
 
-Variant fnDateAdd(Interp&, BuiltinArgs& a) {
+Variant fnDateAdd(Interp& in, BuiltinArgs& a) {
+    if (anyNull(a, 1) || anyNull(a, 2)) return Variant::null();
+    Variant r = dateAdd(in, a);
+    checkedDate(std::get<automation::DateTag>(r.storage()).serial);
+    return r;
+}
+
+Variant dateAdd(Interp&, BuiltinArgs& a) {
     std::string interval = vbrt::LCase(textArg(a, 0));
     int32_t n = longArg(a, 1);
     double d = serialArg(a, 2);
@@ -133,7 +150,54 @@ Variant nameOf(BuiltinArgs& a, int last, const char* (*name)(int)) {
     return Variant(a.has(1) && a.get(1).toBool() ? text.substr(0, 3) : text);
 }
 Variant fnMonthName(Interp&, BuiltinArgs& a) { return nameOf(a, 12, monthName); }
-Variant fnWeekdayName(Interp&, BuiltinArgs& a) { return nameOf(a, 7, weekdayName); }
+
+// The weekday counts from the first day given (Sunday when 0 or none).
+Variant fnWeekdayName(Interp&, BuiltinArgs& a) {
+    int32_t n = longArg(a, 0);
+    int32_t first = optLong(a, 2, 1);
+    if (n < 1 || n > 7 || first < 0 || first > 7) raise(5);
+    if (first == 0) first = 1;
+    std::string text = weekdayName((n - 1 + first - 1) % 7 + 1);
+    return Variant(a.has(1) && a.get(1).toBool() ? text.substr(0, 3) : text);
+}
+
+// The week of the year `serial` falls in, weeks starting on `first`
+// (1 Sunday .. 7), week one chosen by `rule` (1: the week of 1 January,
+// 2: the first with four days of the year, 3: the first whole week).
+int weekOfYear(double serial, int first, int rule) {
+    DateParts p = dateParts(serial);
+    double jan1 = dateSerial(p.year, 1, 1);
+    int dayOfYear = static_cast<int>(std::floor(serial) - jan1);  // 0-based
+    int jan1Offset = (dateParts(jan1).weekday - first + 7) % 7;   // days of its week before 1 January
+    int week = (dayOfYear + jan1Offset) / 7 + 1;
+    if ((rule == 2 && jan1Offset > 3) || (rule == 3 && jan1Offset > 0)) --week;
+    if (week == 0) return weekOfYear(jan1 - 1, first, rule);
+    return week;
+}
+
+Variant fnDatePart(Interp&, BuiltinArgs& a) {
+    if (anyNull(a, 1)) return Variant::null();
+    std::string interval = vbrt::LCase(textArg(a, 0));
+    double d = serialArg(a, 1);
+    int32_t first = optLong(a, 2, 1), rule = optLong(a, 3, 1);
+    if (first < 0 || first > 7 || rule < 0 || rule > 3) raise(5);
+    if (first == 0) first = 1;
+    if (rule == 0) rule = 1;
+    DateParts p = dateParts(d);
+    int r;
+    if (interval == "yyyy") r = p.year;
+    else if (interval == "q") r = (p.month - 1) / 3 + 1;
+    else if (interval == "m") r = p.month;
+    else if (interval == "y") r = static_cast<int>(std::floor(d) - dateSerial(p.year, 1, 1)) + 1;
+    else if (interval == "d") r = p.day;
+    else if (interval == "w") r = (p.weekday - first + 7) % 7 + 1;
+    else if (interval == "ww") r = weekOfYear(d, first, rule);
+    else if (interval == "h") r = p.hour;
+    else if (interval == "n") r = p.minute;
+    else if (interval == "s") r = p.second;
+    else raise(5);
+    return Variant(static_cast<int16_t>(r));
+}
 
 const BuiltinInfo kTable[] = {
     {"NOW", fnNow, 0, 0},           {"DATE", fnDate, 0, 0},           {"TIME", fnTime, 0, 0},
@@ -142,7 +206,7 @@ const BuiltinInfo kTable[] = {
     {"SECOND", fnSecond, 1, 1},     {"WEEKDAY", fnWeekday, 1, 2},     {"DATESERIAL", fnDateSerial, 3, 3},
     {"TIMESERIAL", fnTimeSerial, 3, 3}, {"DATEVALUE", fnDateValue, 1, 1}, {"TIMEVALUE", fnTimeValue, 1, 1},
     {"DATEADD", fnDateAdd, 3, 3},   {"DATEDIFF", fnDateDiff, 3, 5},   {"MONTHNAME", fnMonthName, 1, 2},
-    {"WEEKDAYNAME", fnWeekdayName, 1, 3},
+    {"WEEKDAYNAME", fnWeekdayName, 1, 3}, {"DATEPART", fnDatePart, 2, 4},
 };
 
 }  // namespace

@@ -152,12 +152,53 @@ Variant fnChDir(Interp&, BuiltinArgs& a) {
     return Variant();
 }
 
+Variant fnInput(Interp& in, BuiltinArgs& a) {
+    int32_t n = longArg(a, 0);
+    if (n < 0) raise(5);
+    return Variant(in.files().readChars(longArg(a, 1), static_cast<std::size_t>(n)));
+}
+
+Variant fnSeek(Interp& in, BuiltinArgs& a) {
+    return Variant(static_cast<int32_t>(in.files().position(longArg(a, 0))));
+}
+
+// FileAttr(n, 1): the mode a file is open in (Input 1, Output 2, Random 4,
+// Append 8, Binary 32).
+Variant fnFileAttr(Interp& in, BuiltinArgs& a) {
+    int32_t number = longArg(a, 0);
+    if (optLong(a, 1, 1) != 1) raise(5);
+    static const int32_t codes[] = {1, 2, 8, 32, 4};
+    return Variant(codes[static_cast<int>(in.files().mode(number))]);
+}
+
+// Only read-only has a meaning here: it takes away the write permission.
+Variant fnSetAttr(Interp&, BuiltinArgs& a) {
+    std::string path = hostPath(textArg(a, 0));
+    int32_t attributes = longArg(a, 1);
+    struct stat st{};
+    if (stat(path.c_str(), &st) != 0) raise(53);
+    mode_t mode = st.st_mode & 07777;
+    mode = (attributes & 1) ? mode & ~static_cast<mode_t>(0222) : mode | S_IWUSR;
+    if (chmod(path.c_str(), mode) != 0) raise(75);
+    return Variant();
+}
+
+// There are no drive letters here: any drive is the one there is.
+Variant fnChDrive(Interp&, BuiltinArgs&) { return Variant(); }
+
+Variant fnReset(Interp& in, BuiltinArgs&) {
+    in.files().closeAll();
+    return Variant();
+}
+
 const BuiltinInfo kTable[] = {
     {"FREEFILE", fnFreeFile, 0, 1}, {"EOF", fnEOF, 1, 1},         {"LOF", fnLOF, 1, 1},
     {"LOC", fnLoc, 1, 1},           {"FILELEN", fnFileLen, 1, 1}, {"FILEDATETIME", fnFileDateTime, 1, 1},
     {"GETATTR", fnGetAttr, 1, 1},   {"DIR", fnDir, 0, 2},         {"KILL", fnKill, 1, 1},
     {"FILECOPY", fnFileCopy, 2, 2}, {"MKDIR", fnMkDir, 1, 1},     {"RMDIR", fnRmDir, 1, 1},
     {"CURDIR", fnCurDir, 0, 1},     {"CHDIR", fnChDir, 1, 1},
+    {"SEEK", fnSeek, 1, 1},         {"INPUT", fnInput, 2, 2},         {"FILEATTR", fnFileAttr, 1, 2}, {"RESET", fnReset, 0, 0},
+    {"SETATTR", fnSetAttr, 2, 2},   {"CHDRIVE", fnChDrive, 1, 1},
 };
 
 }  // namespace

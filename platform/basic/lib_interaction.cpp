@@ -1,6 +1,7 @@
 // The run-time library's ways out of the macro: MsgBox and InputBox through
 // the prompter, Shell through the launcher with an argument vector,
 // Environ, DoEvents, CreateObject, Command, Err and Error.
+#include <algorithm>
 #include <cstdlib>
 
 #include "automation/registry.h"
@@ -31,6 +32,46 @@ Variant fnInputBox(Interp& in, BuiltinArgs& a) {
     std::string fallback = optText(a, 2, "");
     std::optional<std::string> answer = in.prompter ? in.prompter->inputBox(prompt, title, fallback) : std::nullopt;
     return Variant(answer.value_or(std::string()));
+}
+
+// Each part held to 0-255; a negative one is an error.
+Variant fnRGB(Interp&, BuiltinArgs& a) {
+    int32_t rgb = 0;
+    for (int i = 0; i < 3; ++i) {
+        int32_t c = longArg(a, i);
+        if (c < 0) raise(5);
+        rgb |= std::min(c, 255) << (8 * i);
+    }
+    return Variant(rgb);
+}
+
+Variant fnQBColor(Interp&, BuiltinArgs& a) {
+    static const int32_t colours[16] = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080,
+                                        0x008080, 0xC0C0C0, 0x808080, 0xFF0000, 0x00FF00, 0xFFFF00,
+                                        0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
+    int32_t n = longArg(a, 0);
+    if (n < 0 || n > 15) raise(5);
+    return Variant(colours[n]);  // blue highest, red lowest, as colour values hold them
+}
+
+Variant fnErl(Interp& in, BuiltinArgs&) { return Variant(in.err().erl); }
+
+// The range Number falls in, as "lower:upper" with both padded to the
+// width of the largest.
+Variant fnPartition(Interp&, BuiltinArgs& a) {
+    if (anyNull(a, 0)) return Variant::null();
+    int64_t n = longArg(a, 0), start = longArg(a, 1), stop = longArg(a, 2), step = longArg(a, 3);
+    if (start < 0 || stop <= start || step < 1) raise(5);
+    int width = static_cast<int>(std::max(std::to_string(stop + 1).size(), std::to_string(start - 1).size()));
+    auto pad = [&](int64_t v) {
+        std::string t = std::to_string(v);
+        return std::string(static_cast<std::size_t>(std::max<int>(0, width - static_cast<int>(t.size()))), ' ') + t;
+    };
+    if (n < start) return Variant(std::string(static_cast<std::size_t>(width), ' ') + ":" + pad(start - 1));
+    if (n > stop) return Variant(pad(stop + 1) + ":" + std::string(static_cast<std::size_t>(width), ' '));
+    int64_t low = start + (n - start) / step * step;
+    int64_t high = std::min(low + step - 1, stop);
+    return Variant(pad(low) + ":" + pad(high));
 }
 
 Variant fnShell(Interp& in, BuiltinArgs& a) {
@@ -80,7 +121,8 @@ const BuiltinInfo kTable[] = {
     {"ENVIRON", fnEnviron, 1, 1},      {"DOEVENTS", fnDoEvents, 0, 0},   {"CREATEOBJECT", fnCreateObject, 1, 2},
     {"GETOBJECT", fnGetObject, 0, 2},  {"COMMAND", fnCommand, 0, 0},     {"ERR", fnErr, 0, 0},
     {"ERROR", fnError, 0, 1},          {"BEEP", fnBeep, 0, 0},           {"SENDKEYS", fnSendKeys, 1, 2},
-    {"APPACTIVATE", fnAppActivate, 1, 2},
+    {"APPACTIVATE", fnAppActivate, 1, 2}, {"RGB", fnRGB, 3, 3},      {"QBCOLOR", fnQBColor, 1, 1},
+    {"ERL", fnErl, 0, 0},              {"PARTITION", fnPartition, 4, 4},
 };
 
 }  // namespace

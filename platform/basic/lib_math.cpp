@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 #include <ctime>
+#include <vector>
 
 #include "basic/builtin_args.h"
 #include "basic/builtins.h"
@@ -19,8 +20,15 @@ namespace {
 Variant whole(const Variant& v, bool floorIt) {
     if (v.isNull()) return v;
     switch (v.storage().index()) {
+    case 0: return Variant(int16_t(0));
     case 3: case 4: case 9: return v;
     case 8: return Variant(static_cast<int16_t>(v.toBool() ? -1 : 0));
+    case 13: {
+        int64_t c = std::get<automation::CurrencyTag>(v.storage()).scaled;
+        int64_t w = c / 10000 * 10000;
+        if (floorIt && c < 0 && w != c) w -= 10000;
+        return Variant::currency(w);
+    }
     case 5: {
         float f = std::get<float>(v.storage());
         return Variant(floorIt ? std::floor(f) : std::trunc(f));
@@ -44,6 +52,7 @@ Variant fnAbs(Interp&, BuiltinArgs& a) {
     if (v.isNull()) return v;
     auto c = compareValues(v, Variant(int16_t(0)), CompareMode::Binary);
     if (v.isString()) return Variant(std::fabs(coerce(v, DeclType::Double).toDouble()));
+    if (auto b = std::get_if<bool>(&v.storage())) return Variant(static_cast<int16_t>(*b ? 1 : 0));
     return c && *c < 0 ? negate(v) : (v.isEmpty() ? Variant(int16_t(0)) : v);
 }
 
@@ -88,10 +97,9 @@ Variant fnRound(Interp&, BuiltinArgs& a) {
 
 // Basic's own generator: the 24-bit linear congruence Rnd has always used,
 // so a seeded sequence repeats from run to run.
-uint32_t rndState = 0x50000;
-float lastRnd = 0;
-
-Variant fnRnd(Interp&, BuiltinArgs& a) {
+Variant fnRnd(Interp& in, BuiltinArgs& a) {
+    uint32_t& rndState = in.rndState;
+    float& lastRnd = in.lastRnd;
     if (a.has(0)) {
         float n = a.get(0).toSingle();
         if (n == 0) return Variant(lastRnd);
@@ -106,7 +114,8 @@ Variant fnRnd(Interp&, BuiltinArgs& a) {
     return Variant(lastRnd);
 }
 
-Variant fnRandomize(Interp&, BuiltinArgs& a) {
+Variant fnRandomize(Interp& in, BuiltinArgs& a) {
+    uint32_t& rndState = in.rndState;
     double seed = a.has(0) ? a.get(0).toDouble() : static_cast<double>(std::time(nullptr));
     uint64_t bits;
     std::memcpy(&bits, &seed, 8);
@@ -115,11 +124,162 @@ Variant fnRandomize(Interp&, BuiltinArgs& a) {
     return Variant();
 }
 
+// --- money: the financial functions ----------------------------------------
+
+double optDouble(BuiltinArgs& a, int i, double fallback) { return a.has(i) ? doubleArg(a, i) : fallback; }
+
+double futureValue(double r, double n, double pmt, double pv, double type) {
+    if (r == 0) return -(pv + pmt * n);
+    double g = std::pow(1 + r, n);
+    return -(pv * g + pmt * (1 + r * type) * (g - 1) / r);
+}
+
+double payment(double r, double n, double pv, double fv, double type) {
+    if (n == 0) raise(5);
+    if (r == 0) return -(pv + fv) / n;
+    double g = std::pow(1 + r, n);
+    return -(fv + pv * g) * r / ((1 + r * type) * (g - 1));
+}
+
+double interestPart(double r, double per, double n, double pv, double fv, double type) {
+    if (per < 1 || per >= n + 1) raise(5);
+    double pmt = payment(r, n, pv, fv, type);
+    if (type != 0) return per == 1 ? 0 : (futureValue(r, per - 2, pmt, pv, 1) - pmt) * r;
+    return futureValue(r, per - 1, pmt, pv, 0) * r;
+}
+
+std::vector<double> valueArray(BuiltinArgs& a, int i) {
+    std::vector<double> values;
+    for (const Variant& v : a.get(i).array().items) values.push_back(v.toDouble());
+    if (values.empty()) raise(5);
+    return values;
+}
+
+// Newton's method from `guess`; error 5 when it does not settle.
+template <class F, class D>
+double solve(double guess, F f, D df) {
+    double r = guess;
+    for (int i = 0; i < 100; ++i) {
+        double y = f(r), dy = df(r);
+        if (dy == 0 || !std::isfinite(dy)) break;
+        double next = r - y / dy;
+        if (!std::isfinite(next)) break;
+        if (std::fabs(next - r) < 1e-10) return next;
+        r = next;
+    }
+    raise(5);
+}
+
+Variant fnFV(Interp&, BuiltinArgs& a) {
+    return Variant(checked(futureValue(doubleArg(a, 0), doubleArg(a, 1), doubleArg(a, 2), optDouble(a, 3, 0), optDouble(a, 4, 0))));
+}
+Variant fnPV(Interp&, BuiltinArgs& a) {
+    double r = doubleArg(a, 0), n = doubleArg(a, 1), pmt = doubleArg(a, 2), fv = optDouble(a, 3, 0), type = optDouble(a, 4, 0);
+    if (r == 0) return Variant(-(fv + pmt * n));
+    double g = std::pow(1 + r, n);
+    return Variant(checked(-(fv + pmt * (1 + r * type) * (g - 1) / r) / g));
+}
+Variant fnPmt(Interp&, BuiltinArgs& a) {
+    return Variant(checked(payment(doubleArg(a, 0), doubleArg(a, 1), doubleArg(a, 2), optDouble(a, 3, 0), optDouble(a, 4, 0))));
+}
+Variant fnNPer(Interp&, BuiltinArgs& a) {
+    double r = doubleArg(a, 0), pmt = doubleArg(a, 1), pv = doubleArg(a, 2), fv = optDouble(a, 3, 0), type = optDouble(a, 4, 0);
+    if (r == 0) {
+        if (pmt == 0) raise(5);
+        return Variant(-(pv + fv) / pmt);
+    }
+    double num = pmt * (1 + r * type) - fv * r, den = pmt * (1 + r * type) + pv * r;
+    if (den == 0 || num / den <= 0 || r <= -1) raise(5);
+    return Variant(checked(std::log(num / den) / std::log(1 + r)));
+}
+Variant fnIPmt(Interp&, BuiltinArgs& a) {
+    return Variant(checked(interestPart(doubleArg(a, 0), doubleArg(a, 1), doubleArg(a, 2), doubleArg(a, 3), optDouble(a, 4, 0), optDouble(a, 5, 0))));
+}
+Variant fnPPmt(Interp&, BuiltinArgs& a) {
+    double r = doubleArg(a, 0), per = doubleArg(a, 1), n = doubleArg(a, 2), pv = doubleArg(a, 3);
+    double fv = optDouble(a, 4, 0), type = optDouble(a, 5, 0);
+    return Variant(checked(payment(r, n, pv, fv, type) - interestPart(r, per, n, pv, fv, type)));
+}
+Variant fnRate(Interp&, BuiltinArgs& a) {
+    double n = doubleArg(a, 0), pmt = doubleArg(a, 1), pv = doubleArg(a, 2), fv = optDouble(a, 3, 0);
+    double type = optDouble(a, 4, 0), guess = optDouble(a, 5, 0.1);
+    if (n <= 0) raise(5);
+    auto f = [&](double r) {
+        if (r == 0) return pv + pmt * n + fv;
+        double g = std::pow(1 + r, n);
+        return pv * g + pmt * (1 + r * type) * (g - 1) / r + fv;
+    };
+    auto df = [&](double r) {
+        double h = 1e-7;
+        return (f(r + h) - f(r - h)) / (2 * h);
+    };
+    return Variant(solve(guess, f, df));
+}
+double presentValueOf(const std::vector<double>& values, double r, int from) {
+    double sum = 0;
+    for (std::size_t i = 0; i < values.size(); ++i) sum += values[i] / std::pow(1 + r, static_cast<double>(i) + from);
+    return sum;
+}
+Variant fnNPV(Interp&, BuiltinArgs& a) {
+    double r = doubleArg(a, 0);
+    if (r == -1) raise(5);
+    return Variant(checked(presentValueOf(valueArray(a, 1), r, 1)));
+}
+Variant fnIRR(Interp&, BuiltinArgs& a) {
+    std::vector<double> values = valueArray(a, 0);
+    auto f = [&](double r) { return presentValueOf(values, r, 0); };
+    auto df = [&](double r) {
+        double sum = 0;
+        for (std::size_t i = 1; i < values.size(); ++i)
+            sum -= static_cast<double>(i) * values[i] / std::pow(1 + r, static_cast<double>(i) + 1);
+        return sum;
+    };
+    return Variant(solve(optDouble(a, 1, 0.1), f, df));
+}
+Variant fnMIRR(Interp&, BuiltinArgs& a) {
+    std::vector<double> values = valueArray(a, 0);
+    double finance = doubleArg(a, 1), reinvest = doubleArg(a, 2);
+    double n = static_cast<double>(values.size());
+    double negatives = 0, positives = 0;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        double k = static_cast<double>(i);
+        if (values[i] < 0) negatives += values[i] / std::pow(1 + finance, k);
+        else positives += values[i] * std::pow(1 + reinvest, n - 1 - k);
+    }
+    if (negatives == 0 || positives == 0 || n < 2) raise(5);
+    return Variant(checked(std::pow(-positives / negatives, 1 / (n - 1)) - 1));
+}
+Variant fnDDB(Interp&, BuiltinArgs& a) {
+    double cost = doubleArg(a, 0), salvage = doubleArg(a, 1), life = doubleArg(a, 2), period = doubleArg(a, 3);
+    double factor = optDouble(a, 4, 2);
+    if (life <= 0 || period <= 0 || period > life || cost < 0 || salvage < 0 || factor <= 0) raise(5);
+    double book = cost, dep = 0;
+    for (int p = 1; p <= static_cast<int>(std::ceil(period)); ++p) {
+        dep = std::max(0.0, std::min(book * factor / life, book - salvage));
+        book -= dep;
+    }
+    return Variant(dep);
+}
+Variant fnSLN(Interp&, BuiltinArgs& a) {
+    double life = doubleArg(a, 2);
+    if (life == 0) raise(5);
+    return Variant((doubleArg(a, 0) - doubleArg(a, 1)) / life);
+}
+Variant fnSYD(Interp&, BuiltinArgs& a) {
+    double cost = doubleArg(a, 0), salvage = doubleArg(a, 1), life = doubleArg(a, 2), period = doubleArg(a, 3);
+    if (life <= 0 || period <= 0 || period > life) raise(5);
+    return Variant((cost - salvage) * (life - period + 1) * 2 / (life * (life + 1)));
+}
+
 const BuiltinInfo kTable[] = {
     {"INT", fnInt, 1, 1},   {"FIX", fnFix, 1, 1},   {"ABS", fnAbs, 1, 1},       {"SGN", fnSgn, 1, 1},
     {"SQR", fnSqr, 1, 1},   {"EXP", fnExp, 1, 1},   {"LOG", fnLog, 1, 1},       {"SIN", fnSin, 1, 1},
     {"COS", fnCos, 1, 1},   {"TAN", fnTan, 1, 1},   {"ATN", fnAtn, 1, 1},       {"ROUND", fnRound, 1, 2},
     {"RND", fnRnd, 0, 1},   {"RANDOMIZE", fnRandomize, 0, 1},
+    {"FV", fnFV, 3, 5},     {"PV", fnPV, 3, 5},     {"PMT", fnPmt, 3, 5},       {"NPER", fnNPer, 3, 5},
+    {"IPMT", fnIPmt, 4, 6}, {"PPMT", fnPPmt, 4, 6}, {"RATE", fnRate, 3, 6},     {"NPV", fnNPV, 2, 2},
+    {"IRR", fnIRR, 1, 2},   {"MIRR", fnMIRR, 3, 3}, {"DDB", fnDDB, 4, 5},       {"SLN", fnSLN, 3, 3},
+    {"SYD", fnSYD, 4, 4},
 };
 
 }  // namespace

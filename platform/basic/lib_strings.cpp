@@ -84,11 +84,12 @@ Variant fnInStr(Interp& in, BuiltinArgs& a) {
 }
 
 Variant fnInStrRev(Interp& in, BuiltinArgs& a) {
+    if (anyNull(a, 2)) raise(94);
     std::string hay = textArg(a, 0), needle = textArg(a, 1);
     int32_t start = optLong(a, 2, -1);
     if (start == 0 || start < -1) raise(5);
     std::size_t from = start == -1 ? std::string::npos : static_cast<std::size_t>(start - 1);
-    if (start != -1 && static_cast<std::size_t>(start) > hay.size()) return Variant(int32_t(0));
+    if (start != -1 && static_cast<std::size_t>(start) > hay.size()) raise(5);
     if (needle.empty()) return Variant(start == -1 ? static_cast<int32_t>(hay.size()) : start);
     if (from != std::string::npos) {
         if (from + 1 < needle.size()) return Variant(int32_t(0));
@@ -216,9 +217,26 @@ Variant fnStrComp(Interp& in, BuiltinArgs& a) {
     return Variant(static_cast<int16_t>(*c));
 }
 
+// A Byte array where text is asked for: its bytes are the characters.
+std::string bytesOrText(BuiltinArgs& a, int i) {
+    const Variant& v = a.get(i);
+    if (!v.isArray()) return v.toString();
+    std::string s;
+    for (const Variant& item : v.array().items) s += static_cast<char>(item.toByte());
+    return s;
+}
+
 Variant fnStrConv(Interp&, BuiltinArgs& a) {
-    std::string s = textArg(a, 0);
+    std::string s = bytesOrText(a, 0);
     int32_t conv = longArg(a, 1);
+    // Text here is one byte a character: to and from "Unicode" the
+    // characters stay; vbFromUnicode gives them as a Byte array.
+    if (conv == 64) return Variant(s);
+    if (conv == 128) {
+        automation::VariantArray bytes;
+        for (char c : s) bytes.items.push_back(Variant(static_cast<uint8_t>(c)));
+        return Variant(std::move(bytes));
+    }
     if (conv == 1) return Variant(vbrt::UCase(s));
     if (conv == 2) return Variant(vbrt::LCase(s));
     if (conv == 3) {
@@ -245,6 +263,85 @@ Variant fnChr(Interp&, BuiltinArgs& a) {
     return Variant(std::string(1, static_cast<char>(c)));
 }
 
+// Windows-1252's characters 0x80-0x9F in Unicode (the unassigned five map
+// to themselves).
+constexpr char16_t kHigh[32] = {0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x8D,   0x017D, 0x8F,
+                                0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
+
+// ChrW and AscW speak Unicode; text keeps its Windows-1252 bytes, and a
+// character it cannot hold becomes "?".
+Variant fnChrW(Interp&, BuiltinArgs& a) {
+    int32_t c = longArg(a, 0);
+    if (c < -32768 || c > 65535) raise(5);
+    if (c < 0) c += 65536;
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return Variant(std::string(1, static_cast<char>(c)));
+    for (int i = 0; i < 32; ++i)
+        if (kHigh[i] == c) return Variant(std::string(1, static_cast<char>(0x80 + i)));
+    return Variant(std::string("?"));
+}
+
+Variant fnAscW(Interp&, BuiltinArgs& a) {
+    std::string s = textArg(a, 0);
+    if (s.empty()) raise(5);
+    unsigned char c = static_cast<unsigned char>(s[0]);
+    int32_t code = c >= 0x80 && c < 0xA0 ? kHigh[c - 0x80] : c;
+    return code > 32767 ? Variant(static_cast<int32_t>(code)) : Variant(static_cast<int16_t>(code));
+}
+
+// Lengths and positions in bytes count two bytes a character, as Basic's
+// strings hold them.
+Variant fnLenB(Interp&, BuiltinArgs& a) {
+    if (anyNull(a, 0)) return Variant::null();
+    return Variant(static_cast<int32_t>(2 * a.get(0).toString().size()));
+}
+Variant fnLeftB(Interp&, BuiltinArgs& a) {
+    if (anyNull(a, 0)) return Variant::null();
+    int32_t n = longArg(a, 1);
+    if (n < 0) raise(5);
+    return Variant(textArg(a, 0).substr(0, static_cast<std::size_t>(n / 2)));
+}
+Variant fnRightB(Interp&, BuiltinArgs& a) {
+    if (anyNull(a, 0)) return Variant::null();
+    int32_t n = longArg(a, 1);
+    if (n < 0) raise(5);
+    std::string s = textArg(a, 0);
+    std::size_t k = std::min(s.size(), static_cast<std::size_t>(n / 2));
+    return Variant(s.substr(s.size() - k));
+}
+Variant fnMidB(Interp&, BuiltinArgs& a) {
+    if (anyNull(a, 0)) return Variant::null();
+    std::string s = textArg(a, 0);
+    int32_t start = longArg(a, 1);
+    if (start < 1) raise(5);
+    std::size_t from = static_cast<std::size_t>(start - 1) / 2;
+    if (from >= s.size()) return Variant(std::string());
+    std::size_t n = std::string::npos;
+    if (a.has(2)) {
+        int32_t len = longArg(a, 2);
+        if (len < 0) raise(5);
+        n = static_cast<std::size_t>(len / 2);
+    }
+    return Variant(s.substr(from, n));
+}
+Variant fnInStrB(Interp&, BuiltinArgs& a) {
+    int first = 0;
+    int32_t start = 1;
+    if (a.count() >= 3) {
+        if (anyNull(a, 0)) raise(94);
+        start = longArg(a, 0);
+        first = 1;
+    }
+    if (start < 1) raise(5);
+    if (anyNull(a, first) || anyNull(a, first + 1)) return Variant::null();
+    std::string s = textArg(a, first), find = textArg(a, first + 1);
+    std::size_t from = static_cast<std::size_t>(start - 1) / 2;
+    if (from > s.size()) return Variant(int32_t(0));
+    auto at = s.find(find, from);
+    return Variant(static_cast<int32_t>(at == std::string::npos ? 0 : 2 * at + 1));
+}
+
 
 const BuiltinInfo kTable[] = {
     {"LEN", fnLen, 1, 1},          {"LEFT", fnLeft, 2, 2},       {"RIGHT", fnRight, 2, 2},
@@ -253,9 +350,11 @@ const BuiltinInfo kTable[] = {
     {"LTRIM", fnLTrim, 1, 1},      {"RTRIM", fnRTrim, 1, 1},     {"SPACE", fnSpace, 1, 1},
     {"STRING", fnString, 2, 2},    {"REPLACE", fnReplace, 3, 6}, {"SPLIT", fnSplit, 1, 4},
     {"JOIN", fnJoin, 1, 2},        {"STRREVERSE", fnStrReverse, 1, 1}, {"STRCOMP", fnStrComp, 2, 3},
-    {"STRCONV", fnStrConv, 2, 3},  {"ASC", fnAsc, 1, 1},         {"ASCW", fnAsc, 1, 1},
-    {"ASCB", fnAsc, 1, 1},         {"CHR", fnChr, 1, 1},         {"CHRW", fnChr, 1, 1},
-    {"CHRB", fnChr, 1, 1},         {"LENB", fnLen, 1, 1},
+    {"STRCONV", fnStrConv, 2, 3},  {"ASC", fnAsc, 1, 1},         {"ASCW", fnAscW, 1, 1},
+    {"ASCB", fnAsc, 1, 1},         {"CHR", fnChr, 1, 1},         {"CHRW", fnChrW, 1, 1},
+    {"CHRB", fnChr, 1, 1},         {"LENB", fnLenB, 1, 1},
+    {"LEFTB", fnLeftB, 2, 2},      {"RIGHTB", fnRightB, 2, 2},   {"MIDB", fnMidB, 2, 3},
+    {"INSTRB", fnInStrB, 2, 4},
 };
 
 }  // namespace

@@ -23,7 +23,7 @@ using automation::raise;
 namespace {
 
 // Numeric ranks in widening order.
-enum Rank { RInteger, RLong, RSingle, RDouble, RDate, RString, REmpty, RNull, ROther };
+enum Rank { RByte, RInteger, RLong, RSingle, RDouble, RCurrency, RDate, RString, REmpty, RNull, ROther };
 
 Rank rankOf(const Variant::Storage& s) {
     switch (s.index()) {
@@ -35,8 +35,9 @@ Rank rankOf(const Variant::Storage& s) {
     case 6: return RDouble;    // double
     case 7: return RDate;
     case 8: return RInteger;   // bool
-    case 9: return RInteger;   // byte
+    case 9: return RByte;
     case 10: return RString;
+    case 13: return RCurrency;
     default: return ROther;
     }
 }
@@ -57,20 +58,58 @@ double numberOf(const Variant& v) {
 // Text in arithmetic counts as a Double.
 Rank arithmeticRank(Rank r) { return r == RString ? RDouble : r == REmpty ? RInteger : r; }
 
-Variant fromWide(int64_t v, Rank rank) {
-    if (rank == RInteger && v >= -32768 && v <= 32767) return Variant(static_cast<int16_t>(v));
+// A whole result in the operands' type; a Variant result that does not
+// fit widens (Byte to Integer to Long to Double), a typed one overflows.
+Variant fromWide(int64_t v, Rank rank, bool strict = false) {
+    if (rank == RByte && v >= 0 && v <= 255) return Variant(static_cast<uint8_t>(v));
+    if (strict && rank == RByte) raise(6);
+    if (rank <= RInteger && v >= -32768 && v <= 32767) return Variant(static_cast<int16_t>(v));
+    if (strict && rank <= RInteger) raise(6);
     if (v >= INT32_MIN && v <= INT32_MAX) return Variant(static_cast<int32_t>(v));
+    if (strict) raise(6);
     return Variant(static_cast<double>(v));
 }
 
-Variant fromDouble(double v, Rank rank) {
+Variant fromDouble(double v, Rank rank, bool strict = false) {
     if (!std::isfinite(v)) raise(6);
     if (rank == RSingle) {
-        if (std::fabs(v) > 3.402823466e38) return Variant(v);
+        if (std::fabs(v) > 3.402823466e38) {
+            if (strict) raise(6);
+            return Variant(v);
+        }
         return Variant(static_cast<float>(v));
     }
     if (rank == RDate) return Variant::date(v);
     return Variant(v);
+}
+
+// Currency arithmetic on ten-thousandths, exact, overflow always an error.
+Variant currencyOp(BinOp op, int64_t x, int64_t y) {
+    __int128 r;
+    switch (op) {
+    case BinOp::Add: r = static_cast<__int128>(x) + y; break;
+    case BinOp::Sub: r = static_cast<__int128>(x) - y; break;
+    case BinOp::Mul: {
+        __int128 p = static_cast<__int128>(x) * y;
+        __int128 q = p / 10000, rem = p % 10000;
+        // Half to even, as Basic rounds.
+        __int128 twice = (rem < 0 ? -rem : rem) * 2;
+        if (twice > 10000 || (twice == 10000 && (q & 1))) q += p < 0 ? -1 : 1;
+        r = q;
+        break;
+    }
+    case BinOp::Div: {
+        if (y == 0) raise(x == 0 ? 6 : 11);
+        long double q = static_cast<long double>(x) / static_cast<long double>(y) * 10000.0L;
+        long double rq = std::nearbyint(q);
+        if (!(rq > -9.2233720368547758e18L && rq < 9.2233720368547758e18L)) raise(6);
+        r = static_cast<__int128>(rq);
+        break;
+    }
+    default: raise(5);
+    }
+    if (r > INT64_MAX || r < INT64_MIN) raise(6);
+    return Variant::currency(static_cast<int64_t>(r));
 }
 
 int64_t wholeOf(const Variant& v) {
@@ -78,6 +117,7 @@ int64_t wholeOf(const Variant& v) {
     if (auto p = std::get_if<int32_t>(&s)) return *p;
     if (auto p = std::get_if<int16_t>(&s)) return *p;
     if (auto p = std::get_if<bool>(&s)) return *p ? -1 : 0;
+    if (auto p = std::get_if<uint8_t>(&s)) return *p;
     double d = numberOf(v);
     d = vbrt::roundHalfEven(d);
     if (d < -2147483648.0 || d > 2147483647.0) raise(6);
@@ -101,10 +141,22 @@ int compareText(const std::string& a, const std::string& b, CompareMode mode) {
 Variant logical(BinOp op, const Variant& a, const Variant& b) {
     bool an = a.isNull(), bn = b.isNull();
     if (an || bn) {
-        // False And Null is False; True Or Null is True; the rest is Null.
-        if (op == BinOp::And && ((!an && wholeOf(a) == 0) || (!bn && wholeOf(b) == 0))) return Variant(false);
-        if (op == BinOp::Or && ((!an && wholeOf(a) == -1) || (!bn && wholeOf(b) == -1))) return Variant(true);
-        return Variant::null();
+        // Where the known side decides every bit, Null does not matter:
+        // 0 And Null is 0, -1 Or Null is -1, 0 Imp Null and Null Imp -1
+        // are -1; the rest is Null. The result keeps the known side's type.
+        const Variant& known = an ? b : a;
+        if (an && bn) return Variant::null();
+        int64_t k = wholeOf(known);
+        int64_t decided;
+        if (op == BinOp::And && k == 0) decided = 0;
+        else if (op == BinOp::Or && k == -1) decided = -1;
+        else if (op == BinOp::Imp && ((!an && k == 0) || (an && k == -1))) decided = -1;
+        else return Variant::null();
+        if (std::holds_alternative<bool>(known.storage())) return Variant(decided != 0);
+        Rank rk = rankOf(known.storage());
+        if (rk == RByte && decided == 0) return Variant(uint8_t(0));
+        if (rk <= RInteger || rk == REmpty) return Variant(static_cast<int16_t>(decided));
+        return Variant(static_cast<int32_t>(decided));
     }
     int64_t x = wholeOf(a), y = wholeOf(b), r = 0;
     switch (op) {
@@ -118,13 +170,14 @@ Variant logical(BinOp op, const Variant& a, const Variant& b) {
     bool ab = std::holds_alternative<bool>(a.storage()), bb = std::holds_alternative<bool>(b.storage());
     if (ab && bb) return Variant(r != 0);
     Rank ra = rankOf(a.storage()), rb = rankOf(b.storage());
-    if ((ra == RInteger || ra == REmpty) && (rb == RInteger || rb == REmpty))
+    if (ra == RByte && rb == RByte) return Variant(static_cast<uint8_t>(r));
+    if ((ra <= RInteger || ra == REmpty) && (rb <= RInteger || rb == REmpty))
         return Variant(static_cast<int16_t>(r));
     return Variant(static_cast<int32_t>(r));
 }
 
-Variant comparison(BinOp op, const Variant& a, const Variant& b, CompareMode mode) {
-    auto c = compareValues(a, b, mode);
+Variant comparison(BinOp op, const Variant& a, const Variant& b, CompareMode mode, bool variants) {
+    auto c = compareValues(a, b, mode, variants);
     if (!c) return Variant::null();
     switch (op) {
     case BinOp::Eq: return Variant(*c == 0);
@@ -138,7 +191,7 @@ Variant comparison(BinOp op, const Variant& a, const Variant& b, CompareMode mod
 
 }  // namespace
 
-std::optional<int> compareValues(const Variant& a, const Variant& b, CompareMode mode) {
+std::optional<int> compareValues(const Variant& a, const Variant& b, CompareMode mode, bool variants) {
     const auto& sa = a.storage();
     const auto& sb = b.storage();
     if (sa.index() == 4 && sb.index() == 4) {
@@ -150,7 +203,7 @@ std::optional<int> compareValues(const Variant& a, const Variant& b, CompareMode
         // An object compares through its default value.
         Variant x = a.isObject() ? Variant(a.toString()) : a;
         Variant y = b.isObject() ? Variant(b.toString()) : b;
-        return compareValues(x, y, mode);
+        return compareValues(x, y, mode, variants);
     }
     if (a.isArray() || b.isArray()) raise(13);
     Rank ra = rankOf(sa), rb = rankOf(sb);
@@ -162,26 +215,93 @@ std::optional<int> compareValues(const Variant& a, const Variant& b, CompareMode
         // Text against a number: as a number when it reads as one, else the
         // number sorts first, as Basic orders Variants.
         const std::string& text = std::get<std::string>(ra == RString ? sa : sb);
+        if (variants) return ra == RString ? 1 : -1;
         auto value = vbrt::textToDouble(text);
         if (!value) return ra == RString ? 1 : -1;
         double x = ra == RString ? *value : numberOf(a);
         double y = rb == RString ? *value : numberOf(b);
         return x < y ? -1 : x > y ? 1 : 0;
     }
+    if (ra == RCurrency && rb == RCurrency) {
+        int64_t x = *currencyOf(a), y = *currencyOf(b);
+        return x < y ? -1 : x > y ? 1 : 0;
+    }
     double x = numberOf(a), y = numberOf(b);
     return x < y ? -1 : x > y ? 1 : 0;
 }
 
-Variant binaryOp(BinOp op, const Variant& a, const Variant& b, CompareMode mode) {
+// Plain decimal text ("-12.3456") read digit by digit, so that no digit of
+// Currency's 19 is lost to a Double on the way; nullopt for any other form.
+std::optional<int64_t> exactCurrency(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && text[i] == ' ') ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+    __int128 whole = 0;
+    int digits = 0, decimals = 0;
+    bool dot = false, roundUp = false, sticky = false;
+    int roundDigit = -1;
+    for (; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '.' && !dot) {
+            dot = true;
+            continue;
+        }
+        if (c < '0' || c > '9') break;
+        ++digits;
+        if (dot && decimals == 4) {
+            if (roundDigit < 0) roundDigit = c - '0';
+            else if (c != '0') sticky = true;
+            continue;
+        }
+        whole = whole * 10 + (c - '0');
+        if (dot) ++decimals;
+        if (whole > static_cast<__int128>(INT64_MAX) * 10) raise(6);
+    }
+    while (i < text.size() && text[i] == ' ') ++i;
+    if (!digits || i != text.size()) return std::nullopt;
+    for (; decimals < 4; ++decimals) whole *= 10;
+    if (roundDigit > 5 || (roundDigit == 5 && (sticky || (whole & 1)))) roundUp = true;
+    if (roundUp) ++whole;
+    if (negative) whole = -whole;
+    if (whole > INT64_MAX || whole < INT64_MIN) raise(6);
+    return static_cast<int64_t>(whole);
+}
+
+int64_t currencyFromDouble(double d) {
+    double scaled = vbrt::roundHalfEven(d * 10000.0);
+    if (!(scaled >= -9.2233720368547758e18 && scaled < 9.2233720368547758e18)) raise(6);
+    return static_cast<int64_t>(scaled);
+}
+
+int64_t toCurrency(const Variant& v) {
+    const auto& s = v.storage();
+    if (auto c = currencyOf(v)) return *c;
+    if (auto p = std::get_if<int32_t>(&s)) return static_cast<int64_t>(*p) * 10000;
+    if (auto p = std::get_if<int16_t>(&s)) return static_cast<int64_t>(*p) * 10000;
+    if (auto p = std::get_if<uint8_t>(&s)) return static_cast<int64_t>(*p) * 10000;
+    if (auto p = std::get_if<bool>(&s)) return *p ? -10000 : 0;
+    if (v.isEmpty()) return 0;
+    if (v.isString()) {
+        const std::string& text = std::get<std::string>(s);
+        if (auto exact = exactCurrency(text)) return *exact;
+        auto d = vbrt::textToDouble(text);
+        if (!d) raise(13);
+        return currencyFromDouble(*d);
+    }
+    return currencyFromDouble(numberOf(v));
+}
+
+Variant binaryOp(BinOp op, const Variant& a, const Variant& b, CompareMode mode, bool strict, bool variants) {
     const auto& sa = a.storage();
     const auto& sb = b.storage();
     // The common case: two Longs.
     if (sa.index() == 4 && sb.index() == 4) {
         int64_t x = std::get<int32_t>(sa), y = std::get<int32_t>(sb);
         switch (op) {
-        case BinOp::Add: return fromWide(x + y, RLong);
-        case BinOp::Sub: return fromWide(x - y, RLong);
-        case BinOp::Mul: return fromWide(x * y, RLong);
+        case BinOp::Add: return fromWide(x + y, RLong, strict);
+        case BinOp::Sub: return fromWide(x - y, RLong, strict);
+        case BinOp::Mul: return fromWide(x * y, RLong, strict);
         case BinOp::Lt: return Variant(x < y);
         case BinOp::Le: return Variant(x <= y);
         case BinOp::Gt: return Variant(x > y);
@@ -202,7 +322,7 @@ Variant binaryOp(BinOp op, const Variant& a, const Variant& b, CompareMode mode)
         return Variant(std::move(r));
     }
     case BinOp::Eq: case BinOp::Ne: case BinOp::Lt: case BinOp::Le: case BinOp::Gt: case BinOp::Ge:
-        return comparison(op, a, b, mode);
+        return comparison(op, a, b, mode, variants);
     case BinOp::Like:
         if (a.isNull() || b.isNull()) return Variant::null();
         return Variant(vbrt::Like(a.toString(), b.toString(),
@@ -224,10 +344,16 @@ Variant binaryOp(BinOp op, const Variant& a, const Variant& b, CompareMode mode)
         // Objects take part through their default value.
         Variant x = a.isObject() ? Variant(a.toDouble()) : a;
         Variant y = b.isObject() ? Variant(b.toDouble()) : b;
-        return binaryOp(op, x, y, mode);
+        return binaryOp(op, x, y, mode, strict);
     }
     if (ra == REmpty && rb == REmpty && op != BinOp::Div && op != BinOp::Pow) return Variant(int16_t(0));
     Rank r = std::max(arithmeticRank(ra), arithmeticRank(rb));
+    // Byte with anything wider than Byte is at least an Integer; Single
+    // with Long is a Double.
+    if (r == RSingle && (arithmeticRank(ra) == RLong || arithmeticRank(rb) == RLong)) r = RDouble;
+    if (r == RCurrency && (op == BinOp::Add || op == BinOp::Sub || op == BinOp::Mul || op == BinOp::Div) &&
+        ra != RDate && rb != RDate)
+        return currencyOp(op, toCurrency(a), toCurrency(b));
     switch (op) {
     case BinOp::Add:
     case BinOp::Sub:
@@ -235,28 +361,29 @@ Variant binaryOp(BinOp op, const Variant& a, const Variant& b, CompareMode mode)
         if (r <= RLong) {
             int64_t x = wholeOf(a), y = wholeOf(b);
             int64_t v = op == BinOp::Add ? x + y : op == BinOp::Sub ? x - y : x * y;
-            return fromWide(v, r);
+            return fromWide(v, r, strict);
         }
         double x = numberOf(a), y = numberOf(b);
         double v = op == BinOp::Add ? x + y : op == BinOp::Sub ? x - y : x * y;
         // A date less a date is a number of days.
         if (r == RDate && op == BinOp::Sub && ra == RDate && rb == RDate) return Variant(v);
         if (r == RDate && op == BinOp::Mul) r = RDouble;
-        return fromDouble(v, r);
+        return fromDouble(v, r, strict);
     }
     case BinOp::Div: {
         double x = numberOf(a), y = numberOf(b);
         if (y == 0) raise(x == 0 ? 6 : 11);
         bool single = (ra == RSingle || rb == RSingle) && r <= RSingle;
-        return fromDouble(x / y, single ? RSingle : RDouble);
+        return fromDouble(x / y, single ? RSingle : RDouble, strict);
     }
     case BinOp::IntDiv:
     case BinOp::Mod: {
         int64_t x = wholeOf(a), y = wholeOf(b);
         if (y == 0) raise(11);
         int64_t v = op == BinOp::IntDiv ? x / y : x % y;
-        Rank wr = (arithmeticRank(ra) == RInteger && arithmeticRank(rb) == RInteger) ? RInteger : RLong;
-        return fromWide(v, wr);
+        Rank xa = arithmeticRank(ra), xb = arithmeticRank(rb);
+        Rank wr = xa == RByte && xb == RByte ? RByte : (xa <= RInteger && xb <= RInteger) ? RInteger : RLong;
+        return fromWide(v, wr, strict);
     }
     case BinOp::Pow: {
         double x = numberOf(a), y = numberOf(b);
@@ -287,6 +414,11 @@ Variant negate(const Variant& a) {
     case 8: return Variant(static_cast<int16_t>(std::get<bool>(s) ? 1 : 0));
     case 9: return Variant(static_cast<int16_t>(-static_cast<int>(std::get<uint8_t>(s))));
     case 10: return Variant(-numberOf(a));
+    case 13: {
+        int64_t c = std::get<automation::CurrencyTag>(s).scaled;
+        if (c == INT64_MIN) raise(6);
+        return Variant::currency(-c);
+    }
     default: return negate(Variant(a.toDouble()));
     }
 }
@@ -326,8 +458,10 @@ Variant coerce(const Variant& v, DeclType type) {
         }
         return Variant(v.toLong());
     case DeclType::Single: return Variant(v.isString() ? static_cast<float>(numberOf(v)) : v.toSingle());
-    case DeclType::Double:
     case DeclType::Currency:
+        if (v.isNull()) raise(94);
+        return Variant::currency(toCurrency(v));
+    case DeclType::Double:
         if (v.storage().index() == 6) return v;
         if (auto p = std::get_if<int32_t>(&v.storage())) return Variant(static_cast<double>(*p));
         if (auto p = std::get_if<int16_t>(&v.storage())) return Variant(static_cast<double>(*p));
@@ -352,8 +486,8 @@ Variant defaultValue(DeclType type) {
     case DeclType::Integer: return Variant(int16_t(0));
     case DeclType::Long: return Variant(int32_t(0));
     case DeclType::Single: return Variant(0.0f);
-    case DeclType::Double:
-    case DeclType::Currency: return Variant(0.0);
+    case DeclType::Double: return Variant(0.0);
+    case DeclType::Currency: return Variant::currency(0);
     case DeclType::String: return Variant(std::string());
     case DeclType::Boolean: return Variant(false);
     case DeclType::Byte: return Variant(uint8_t(0));

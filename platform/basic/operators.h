@@ -11,15 +11,30 @@
 
 namespace basic {
 
-Variant binaryOp(BinOp op, const Variant& a, const Variant& b, CompareMode mode);
+// `strict`: both operands have declared types (typed variables, literals),
+// so a result that does not fit its type is error 6 instead of widening as
+// Variant arithmetic does.
+// `variants`: a comparison of two Variants, where a number is less than
+// any text; with a typed side, text is read as a number.
+Variant binaryOp(BinOp op, const Variant& a, const Variant& b, CompareMode mode, bool strict = false,
+                 bool variants = false);
 Variant negate(const Variant& a);
 Variant logicalNot(const Variant& a);
 
 // -1, 0, 1; nullopt when either side is Null.
-std::optional<int> compareValues(const Variant& a, const Variant& b, CompareMode mode);
+std::optional<int> compareValues(const Variant& a, const Variant& b, CompareMode mode, bool variants = false);
 
 // The value converted for a variable declared with `type` (errors 13, 6).
 Variant coerce(const Variant& v, DeclType type);
+// A Currency value's ten-thousandths; nullopt for every other value.
+inline std::optional<int64_t> currencyOf(const Variant& v) {
+    if (auto c = std::get_if<automation::CurrencyTag>(&v.storage())) return c->scaled;
+    return std::nullopt;
+}
+// Any number as Currency, rounded half to even at four decimals (error 6
+// out of Currency's range).
+int64_t toCurrency(const Variant& v);
+int64_t currencyFromDouble(double d);
 // The value a variable of `type` starts with.
 Variant defaultValue(DeclType type);
 

@@ -1,8 +1,11 @@
 #include "basic/parser.h"
 
 #include <algorithm>
+#include <cctype>
 #include <optional>
 
+#include "automation/error.h"
+#include "basic/operators.h"
 #include "vbrt/textcase.h"
 
 namespace basic {
@@ -102,6 +105,19 @@ private:
             return;
         }
         if (acceptKw("Option")) return parseOption();
+        if (at(Tok::Ident) && cur().text.size() >= 5 && vbrt::equalsNoCase(cur().text.substr(0, 3), "Def")) {
+            static const std::pair<const char*, DeclType> kinds[] = {
+                {"DEFINT", DeclType::Integer}, {"DEFLNG", DeclType::Long},     {"DEFSNG", DeclType::Single},
+                {"DEFDBL", DeclType::Double},  {"DEFCUR", DeclType::Currency}, {"DEFSTR", DeclType::String},
+                {"DEFBOOL", DeclType::Boolean}, {"DEFBYTE", DeclType::Byte},   {"DEFDATE", DeclType::Date},
+                {"DEFOBJ", DeclType::Object},  {"DEFVAR", DeclType::Variant},
+            };
+            for (const auto& [word, type] : kinds)
+                if (vbrt::equalsNoCase(cur().text, word)) {
+                    next();
+                    return parseLetterRanges(type);
+                }
+        }
         bool isPublic = false, isPrivate = false;
         if (acceptKw("Public") || acceptKw("Global")) isPublic = true;
         else if (acceptKw("Private")) isPrivate = true;
@@ -118,6 +134,22 @@ private:
         }
         if (kw("Property")) fail("Property procedures are only allowed in class modules");
         fail("Only comments may appear after End Sub, End Function, or End Property");
+    }
+
+    // DefInt A-C, X: the letters' names default to the type.
+    void parseLetterRanges(DeclType type) {
+        auto letter = [&]() {
+            if (!at(Tok::Ident) || cur().text.size() != 1 || !std::isalpha(static_cast<unsigned char>(cur().text[0])))
+                fail("Expected: letter");
+            return std::toupper(static_cast<unsigned char>(next().text[0])) - 'A';
+        };
+        do {
+            int from = letter(), to = from;
+            if (accept(Tok::Minus)) to = letter();
+            if (to < from) fail("Expected: letter range");
+            for (int c = from; c <= to; ++c) m_.letterTypes[c] = type;
+        } while (accept(Tok::Comma));
+        endStatement();
     }
 
     void parseOption() {
@@ -172,9 +204,9 @@ private:
     }
 
     void parseEnum() {
-        expectName();
+        m_.enums.push_back(expectName());
         endStatement();
-        int32_t nextValue = 0;
+        std::string previous;
         for (;;) {
             skipNewlines();
             if (at(Tok::End) && !kw("End")) fail("Expected: End Enum");
@@ -190,14 +222,17 @@ private:
             c.type = DeclType::Long;
             if (accept(Tok::Eq)) {
                 c.init = parseExpr();
+            } else if (previous.empty()) {
+                c.init = literal(Variant(int32_t(0)), c.line);
             } else {
-                c.init = std::make_unique<Expr>(EK::Literal, c.line);
-                c.init->value = Variant(nextValue);
+                // One more than the member before, worked out (and held to
+                // a Long) with the other constants.
+                auto prev = std::make_unique<Expr>(EK::Name, c.line);
+                prev->name = previous;
+                c.init = binary(BinOp::Add, std::move(prev), literal(Variant(int32_t(1)), c.line), c.line);
             }
-            // Later members without a value count on from a literal; from
-            // an expression the resolver would be needed, so count from 0.
-            nextValue = c.init->kind == EK::Literal ? static_cast<int32_t>(c.init->value.toDouble()) + 1 : nextValue + 1;
-            m_.globals.push_back(std::move(c));
+            previous = c.name;
+            declare(m_.globals, std::move(c));
             endStatement();
         }
     }
@@ -208,8 +243,10 @@ private:
             c.line = cur().line;
             c.isConst = true;
             c.isPublic = isPublic;
-            c.type = declTypeOfChar(cur().typeChar);
+            char typeChar = cur().typeChar;
+            c.type = declTypeOfChar(typeChar);
             c.name = expectName();
+            c.type = m_.implicitType(c.name, c.type, typeChar);
             if (acceptKw("As")) c.type = declTypeOf(expectName());
             expect(Tok::Eq, "=");
             c.init = parseExpr();
@@ -258,8 +295,10 @@ private:
             d.line = cur().line;
             d.isPublic = isPublic;
             d.isStatic = isStatic;
-            d.type = declTypeOfChar(cur().typeChar);
+            char typeChar = cur().typeChar;
+            d.type = declTypeOfChar(typeChar);
             d.name = expectName();
+            d.type = m_.implicitType(d.name, d.type, typeChar);
             if (accept(Tok::LParen)) {
                 d.isArray = true;
                 parseBounds(d.bounds);
@@ -284,7 +323,7 @@ private:
         proc->isStatic = isStatic;
         char typeChar = cur().typeChar;
         proc->name = expectName();
-        proc->returnType = declTypeOfChar(typeChar);
+        proc->returnType = m_.implicitType(proc->name, declTypeOfChar(typeChar), typeChar);
         if (accept(Tok::LParen)) {
             if (!accept(Tok::RParen)) {
                 do proc->params.push_back(parseParam());
@@ -301,6 +340,7 @@ private:
         }
         endStatement();
         proc_ = proc.get();
+        lineNumber_ = 0;
         if (proc->kind == Proc::Function) {
             VarDecl result;
             result.name = proc->name;
@@ -325,8 +365,10 @@ private:
         if (acceptKw("ByVal")) p.byVal = true;
         else acceptKw("ByRef");
         p.paramArray = acceptKw("ParamArray");
-        p.type = declTypeOfChar(cur().typeChar);
+        char typeChar = cur().typeChar;
+        p.type = declTypeOfChar(typeChar);
         p.name = expectName();
+        p.type = m_.implicitType(p.name, p.type, typeChar);
         if (accept(Tok::LParen)) {
             expect(Tok::RParen, ")");
             p.isArray = true;
@@ -347,6 +389,7 @@ private:
         Instr in;
         in.op = op;
         in.line = line < 0 ? cur().line : line;
+        in.lineNumber = lineNumber_;
         proc_->code.push_back(std::move(in));
         return proc_->code.back();
     }
@@ -397,6 +440,7 @@ private:
         bool lineStart = p_ == 0 || t_[p_ - 1].kind == Tok::Newline;
         int line = cur().line;
         if (lineStart && at(Tok::Integer)) {
+            lineNumber_ = cur().number <= 2147483647.0 ? static_cast<int32_t>(cur().number) : 0;
             defineLabel(cur().text);
             next();
             if (atStatementEnd()) return;
@@ -482,9 +526,26 @@ private:
                 emit(Op::End, line);
                 return endStatement();
             }
-            if (word == "SENDKEYS" || word == "APPACTIVATE" || word == "LSET" || word == "RSET" || word == "LOAD" ||
+            if ((word == "LSET" || word == "RSET") && ahead(1).kind == Tok::Ident) {
+                next();
+                Instr& in = emit(Op::Align, line);
+                in.mode = word == "RSET";
+                in.a = parsePostfix(false);
+                expect(Tok::Eq, "=");
+                in.b = parseExpr();
+                return endStatement();
+            }
+            if (word == "SEEK" && ahead(1).kind != Tok::Eq) {
+                next();
+                Instr& in = emit(Op::Seek, line);
+                in.a = parseFileNumber();
+                expect(Tok::Comma, ",");
+                in.b = parseExpr();
+                return endStatement();
+            }
+            if (word == "SENDKEYS" || word == "APPACTIVATE" || word == "LOAD" ||
                 word == "UNLOAD" || word == "SAVESETTING" || word == "DELETESETTING" || word == "LOCK" || word == "UNLOCK" ||
-                word == "RAISEEVENT" || word == "SEEK") {
+                word == "RAISEEVENT") {
                 emit(Op::Unsupported, line).text = cur().text;
                 skipStatement();
                 return;
@@ -571,6 +632,14 @@ private:
         do {
             DimSpec d;
             d.target = parseName();
+            // A dynamic array member of a record: ReDim s.Items(n)
+            while (at(Tok::Dot) && !cur().spaceBefore) {
+                next();
+                auto m = std::make_unique<Expr>(EK::Member, cur().line);
+                m->name = expectName();
+                m->left = std::move(d.target);
+                d.target = std::move(m);
+            }
             expect(Tok::LParen, "(");
             parseBounds(d.bounds);
             if (acceptKw("As")) {
@@ -898,6 +967,16 @@ private:
 
     void parseOn() {
         int line = cur().line;
+        if (!(kw("Error") && (kwAhead(1, "GoTo") || kwAhead(1, "Resume")))) {
+            // On n GoTo / GoSub a, b, c
+            Instr& in = emit(Op::OnJump, line);
+            in.a = parseExpr();
+            if (acceptKw("GoSub")) in.mode = 1;
+            else expectKw("GoTo");
+            do in.labels.push_back(labelName());
+            while (accept(Tok::Comma));
+            return endStatement();
+        }
         expectKw("Error");
         Instr& in = emit(Op::OnError, line);
         if (acceptKw("Resume")) {
@@ -1057,6 +1136,7 @@ private:
                 next();
             }
             acceptKw("ByVal");
+            accept(Tok::Hash);  // a file number: Input(n, #1)
             bool empty = at(Tok::Comma) || (inParens ? at(Tok::RParen) : atStatementEnd());
             if (!empty) a.expr = parseExpr();
             args.push_back(std::move(a));
@@ -1233,6 +1313,13 @@ private:
         case Tok::Float: {
             const Token& t = next();
             if (t.typeChar == '!') return literal(Variant(static_cast<float>(t.number)), line);
+            if (t.typeChar == '@') {
+                try {
+                    return literal(Variant::currency(toCurrency(Variant(t.text))), line);
+                } catch (const automation::Error& e) {
+                    throw SyntaxError{line, e.description()};
+                }
+            }
             return literal(Variant(t.number), line);
         }
         case Tok::String: return literal(Variant(next().text), line);
@@ -1314,6 +1401,7 @@ private:
     int depth_ = 0;
     int singleIf_ = 0;
     int pendingNext_ = 0;
+    int32_t lineNumber_ = 0;
     bool nextFromList_ = false;
     std::vector<Loop> loops_;
     std::vector<int> withSlots_;

@@ -20,6 +20,7 @@ std::string printText(const Variant& v) {
     case automation::VarType::Long:
     case automation::VarType::Single:
     case automation::VarType::Double:
+    case automation::VarType::Currency:
     case automation::VarType::Byte: {
         std::string s = v.toString();
         return (s[0] == '-' ? "" : " ") + s + " ";
@@ -35,17 +36,25 @@ std::string writeText(const Variant& v) {
     case automation::VarType::Boolean: return v.toBool() ? "#TRUE#" : "#FALSE#";
     case automation::VarType::String: return "\"" + v.toString() + "\"";
     case automation::VarType::Date: {
-        DateParts p = dateParts(std::get<automation::DateTag>(v.storage()).serial);
+        // A date without a time of day is written without it, a time
+        // without a date likewise.
+        double serial = std::get<automation::DateTag>(v.storage()).serial;
+        DateParts p = dateParts(serial);
         char buf[64];
-        std::snprintf(buf, sizeof buf, "#%04d-%02d-%02d %02d:%02d:%02d#", p.year, p.month, p.day, p.hour, p.minute,
-                      p.second);
+        if (serial == std::trunc(serial))
+            std::snprintf(buf, sizeof buf, "#%04d-%02d-%02d#", p.year, p.month, p.day);
+        else if (std::trunc(serial) == 0)
+            std::snprintf(buf, sizeof buf, "#%02d:%02d:%02d#", p.hour, p.minute, p.second);
+        else
+            std::snprintf(buf, sizeof buf, "#%04d-%02d-%02d %02d:%02d:%02d#", p.year, p.month, p.day, p.hour,
+                          p.minute, p.second);
         return buf;
     }
     default: return v.toString();
     }
 }
 
-void Interp::printItems(const Instr& in, Frame& f, std::string& out, int column) {
+void Interp::printItems(const Instr& in, Frame& f, std::string& out, int column, const char* lineEnd) {
     auto col = [&] {
         auto nl = out.find_last_of('\n');
         return nl == std::string::npos ? column + static_cast<int>(out.size()) : static_cast<int>(out.size() - nl - 1);
@@ -58,20 +67,20 @@ void Interp::printItems(const Instr& in, Frame& f, std::string& out, int column)
             if (item.spc) out.append(static_cast<std::size_t>(std::max(0, v.toLong())), ' ');
             else if (item.tab) {
                 int target = std::max(1, v.toLong()) - 1;
-                if (col() > target) out += "\n";
+                if (col() > target) out += lineEnd;
                 out.append(static_cast<std::size_t>(std::max(0, target - col())), ' ');
             } else out += printText(v);
         }
         newline = item.separator == 0;
         if (item.separator == ',') out.append(static_cast<std::size_t>(kZone - col() % kZone), ' ');
     }
-    if (newline) out += "\n";
+    if (newline) out += lineEnd;
 }
 
 void Interp::print(const Instr& in, Frame& f) {
     std::string out;
     if (!in.a) {
-        printItems(in, f, out, debugColumn_);
+        printItems(in, f, out, debugColumn_, "\n");
         auto nl = out.find_last_of('\n');
         debugColumn_ = nl == std::string::npos ? debugColumn_ + static_cast<int>(out.size()) : static_cast<int>(out.size() - nl - 1);
         if (debugSink) debugSink(out);
@@ -79,15 +88,10 @@ void Interp::print(const Instr& in, Frame& f) {
     }
     Variant t;
     int number = eval(*in.a, f, t).toLong();
-    printItems(in, f, out, files_.column(number));
-    // Files get Basic's CR LF line ends.
-    std::string crlf;
-    crlf.reserve(out.size() + 2);
-    for (char c : out) {
-        if (c == '\n') crlf += '\r';
-        crlf += c;
-    }
-    files_.write(number, crlf);
+    // The line ends Print # adds are CR LF; the values' own bytes go as
+    // they are.
+    printItems(in, f, out, files_.column(number), "\r\n");
+    files_.write(number, out);
 }
 
 }  // namespace basic

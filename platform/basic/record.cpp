@@ -14,6 +14,7 @@ namespace {
 Variant copyValue(const Variant& v) {
     if (v.isObject())
         if (auto rec = std::dynamic_pointer_cast<RecordObject>(v.toObject())) return Variant(automation::ObjectPtr(rec->clone()));
+    if (v.isArray()) return copyRecords(v);
     return v;
 }
 
@@ -24,19 +25,22 @@ std::unique_ptr<automation::ClassInfo> buildInfo(const RecordType& type) {
         automation::MemberInfo m;
         m.name = type.fields[i].name;
         DeclType t = type.fields[i].type;
+        int fixedLength = type.fields[i].fixedLength;
         bool isRecord = t == DeclType::Record;
         m.get = [i](automation::Object& o, Args& a) {
             return automation::applyIndex(static_cast<RecordObject&>(o).fields[i], a);
         };
-        auto store = [i, t, isRecord](automation::Object& o, Args& a, const Variant& v) {
+        auto store = [i, t, isRecord, fixedLength](automation::Object& o, Args& a, const Variant& v) {
             Variant& field = static_cast<RecordObject&>(o).fields[i];
             if (a.size() > 0) {
                 if (!field.isArray()) automation::raise(9);
                 Variant& item = field.at(a.get(0).toLong());
-                item = coerce(v, t == DeclType::Object || isRecord ? DeclType::Variant : t);
+                item = fixedLength ? fixedText(v, fixedLength)
+                       : isRecord ? copyValue(v)
+                                  : coerce(v, t == DeclType::Object ? DeclType::Variant : t);
                 return;
             }
-            field = isRecord ? copyValue(v) : coerce(v, t);
+            field = fixedLength ? fixedText(v, fixedLength) : isRecord ? copyValue(v) : coerce(v, t);
         };
         m.let = store;
         m.set = store;
@@ -46,6 +50,20 @@ std::unique_ptr<automation::ClassInfo> buildInfo(const RecordType& type) {
 }
 
 }  // namespace
+
+Variant copyRecords(Variant array) {
+    const automation::VariantArray& a = array.array();
+    bool records = false;
+    for (const Variant& item : a.items) {
+        if (item.isObject() && std::dynamic_pointer_cast<RecordObject>(item.toObject())) records = true;
+        if (item.isArray()) records = true;
+        break;
+    }
+    if (!records) return array;
+    automation::VariantArray copy = a;
+    for (Variant& item : copy.items) item = copyValue(item);
+    return Variant(std::move(copy));
+}
 
 std::shared_ptr<RecordObject> RecordObject::create(Interp& interp, const RecordType& type) {
     const automation::ClassInfo* info = nullptr;

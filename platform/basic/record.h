@@ -17,6 +17,7 @@ public:
     static std::shared_ptr<RecordObject> create(Interp& interp, const RecordType& type);
     const automation::ClassInfo& classInfo() const override { return *info_; }
     std::shared_ptr<RecordObject> clone() const;
+    const RecordType& type() const { return *type_; }
 
     std::vector<Variant> fields;
 

@@ -1,6 +1,7 @@
 #include "basic/resolver.h"
 
 #include <unordered_map>
+#include <unordered_set>
 
 #include "basic/builtins.h"
 #include "basic/dates.h"
@@ -8,6 +9,7 @@
 #include "basic/interp.h"
 #include "basic/operators.h"
 #include "basic/parser.h"
+#include "vbrt/basic_error.h"
 #include "vbrt/textcase.h"
 
 namespace basic {
@@ -36,8 +38,13 @@ public:
                 if (d.isStatic) d.slot = m_.globalCount++;
             }
         }
+        // Every constant is worked out before the run, used or not.
+        for (VarDecl& g : m_.globals)
+            if (g.isConst) constantOf(g);
         for (auto& p : m_.procs) resolveProc(*p);
     }
+
+    int line() const { return line_; }
 
 private:
     [[noreturn]] void fail(int line, const std::string& text) { throw SyntaxError{line, text}; }
@@ -46,6 +53,8 @@ private:
         if (t != DeclType::Object || typeName.empty()) return;
         for (const RecordType& r : m_.records)
             if (vbrt::equalsNoCase(r.name, typeName)) t = DeclType::Record;
+        for (const std::string& e : m_.enums)
+            if (vbrt::equalsNoCase(e, typeName)) t = DeclType::Long;
     }
 
     void fixRecordTypes() {
@@ -71,18 +80,42 @@ private:
 
     // --- constants -------------------------------------------------------
     Variant constantOf(VarDecl& d) {
-        std::string key = proc_ ? vbrt::UCase(proc_->name) + "." + d.name : d.name;
-        if (d.init && d.init->kind != EK::Literal) {
+        if (d.init && !done_.count(&d)) {
             if (busy_.count(&d)) fail(d.line, "Circular constant: " + d.name);
             busy_[&d] = true;
+            int saved = line_;
+            line_ = d.line;
             resolve(d.init);
-            Variant v = in_.evalConstant(*d.init);
+            Variant v = constantValue(*d.init, d.line);
             if (d.type != DeclType::Variant && d.type != DeclType::Object) v = coerceConst(v, d.type, d.line);
             auto lit = std::make_unique<Expr>(EK::Literal, d.line);
             lit->value = std::move(v);
             d.init = std::move(lit);
+            done_.insert(&d);
+            line_ = saved;
         }
         return d.init->value;
+    }
+
+    // A constant expression holds literals, constants and operators only:
+    // nothing is called and no variable read before the run.
+    static bool isConstantExpr(const Expr& e) {
+        switch (e.kind) {
+        case EK::Literal: return true;
+        case EK::Unary:
+        case EK::Paren: return isConstantExpr(*e.left);
+        case EK::Binary: return e.op != BinOp::Is && isConstantExpr(*e.left) && isConstantExpr(*e.right);
+        default: return false;
+        }
+    }
+
+    Variant constantValue(const Expr& e, int line) {
+        if (!isConstantExpr(e)) fail(line, "Constant expression required");
+        try {
+            return in_.evalConstant(e);
+        } catch (const automation::Error& err) {
+            fail(line, err.description());
+        }
     }
 
     Variant coerceConst(const Variant& v, DeclType t, int line);
@@ -95,7 +128,7 @@ private:
             Param& prm = p.params[i];
             if (prm.defaultValue) {
                 resolve(prm.defaultValue);
-                prm.defaultConst = in_.evalConstant(*prm.defaultValue);
+                prm.defaultConst = constantValue(*prm.defaultValue, p.line);
             }
             locals_[vbrt::UCase(prm.name)] = {true, static_cast<int>(i)};
         }
@@ -104,6 +137,8 @@ private:
             locals_[vbrt::UCase(p.locals[i].name)] = {false, static_cast<int>(i)};
         }
         for (std::size_t i = 0; i < p.locals.size(); ++i) resolveDeclBounds(p.locals[i]);
+        for (VarDecl& d : p.locals)
+            if (d.isConst) constantOf(d);
         for (std::size_t i = 0; i < p.code.size(); ++i) resolveInstr(p.code[i]);
         // Hidden slots (loops, Select, With) are written before they are read.
         for (std::size_t i = 0; i < p.locals.size(); ++i) {
@@ -120,9 +155,15 @@ private:
     }
 
     void resolveInstr(Instr& in) {
+        line_ = in.line;
         if (!in.text.empty() && (in.op == Op::Jump || in.op == Op::GoSub || (in.op == Op::OnError && in.mode == 2) ||
                                  (in.op == Op::Resume && in.mode == 2)))
             in.target = labelTarget(in);
+        for (const std::string& label : in.labels) {
+            auto it = proc_->labels.find(vbrt::UCase(label));
+            if (it == proc_->labels.end()) fail(in.line, "Label not defined: " + label);
+            in.targets.push_back(it->second);
+        }
         for (ExprPtr* e : {&in.a, &in.b, &in.c, &in.d})
             if (*e) resolve(*e);
         for (ExprPtr& e : in.list) resolve(e);
@@ -159,6 +200,10 @@ private:
     static bool isVar(const Expr& e) { return e.kind == EK::Local || e.kind == EK::Global || e.kind == EK::Param; }
 
     void resolveReDimTarget(DimSpec& d, int line) {
+        if (d.target->kind == EK::Member) {  // a record's array member
+            resolve(d.target);
+            return;
+        }
         Expr& t = *d.target;
         std::string key = vbrt::UCase(t.name);
         VarDecl* decl = nullptr;
@@ -174,7 +219,7 @@ private:
             nd.name = t.name;
             nd.isArray = true;
             nd.line = line;
-            nd.type = declTypeOfChar(t.typeChar);
+            nd.type = m_.implicitType(t.name, declTypeOfChar(t.typeChar), t.typeChar);
             proc_->locals.push_back(std::move(nd));
             locals_[key] = {false, static_cast<int>(proc_->locals.size() - 1)};
             decl = &proc_->locals.back();
@@ -209,6 +254,7 @@ private:
         case EK::Member:
             if (e->left) resolve(e->left);
             resolveArgs(e->args);
+            for (const Arg& a : e->args) e->namedArgs = e->namedArgs || !a.name.empty();
             return;
         case EK::Bang:
         case EK::Paren:
@@ -234,21 +280,71 @@ private:
 
     // The type an expression has whatever its values, where that is known.
     static DeclType staticType(const Expr& e) {
-        if (e.kind == EK::Literal) {
+        switch (e.kind) {
+        case EK::Literal:
             switch (e.value.storage().index()) {
             case 3: return DeclType::Integer;
             case 4: return DeclType::Long;
+            case 5: return DeclType::Single;
             case 6: return DeclType::Double;
+            case 8: return DeclType::Boolean;
+            case 9: return DeclType::Byte;
+            case 10: return DeclType::String;
+            case 13: return DeclType::Currency;
             default: return DeclType::Variant;
             }
+        case EK::Local:
+        case EK::Param:
+        case EK::Global:
+        case EK::Binary:
+        case EK::Index: return e.declType;
+        case EK::CallProc: return e.proc && e.proc->kind == Proc::Function ? e.proc->returnType : DeclType::Variant;
+        case EK::CallBuiltin: return builtinType(e);
+        case EK::Unary: return staticType(*e.left);
+        case EK::Paren: return staticType(*e.left);
+        default: return DeclType::Variant;
         }
-        if (isVar(e) || e.kind == EK::Binary) return e.declType;
+    }
+
+    // The declared result of the built-ins that have one (the conversions,
+    // the "$" forms); the rest give Variants.
+    static DeclType builtinType(const Expr& e) {
+        if (e.typeChar == '$') return DeclType::String;
+        static const std::pair<const char*, DeclType> typed[] = {
+            {"CSTR", DeclType::String},   {"CINT", DeclType::Integer}, {"CLNG", DeclType::Long},
+            {"CDBL", DeclType::Double},   {"CSNG", DeclType::Single},  {"CBOOL", DeclType::Boolean},
+            {"CBYTE", DeclType::Byte},    {"CCUR", DeclType::Currency}, {"CDATE", DeclType::Date},
+            {"ASC", DeclType::Integer},   {"ASCW", DeclType::Integer}, {"RGB", DeclType::Long},
+            {"FREEFILE", DeclType::Integer}, {"EOF", DeclType::Boolean}, {"LOF", DeclType::Long},
+            {"ISNUMERIC", DeclType::Boolean}, {"ISEMPTY", DeclType::Boolean}, {"ISNULL", DeclType::Boolean},
+            {"ISARRAY", DeclType::Boolean}, {"ISOBJECT", DeclType::Boolean}, {"ISMISSING", DeclType::Boolean},
+            {"ISDATE", DeclType::Boolean}, {"ISERROR", DeclType::Boolean}, {"TYPENAME", DeclType::String},
+            {"VARTYPE", DeclType::Integer}, {"STRCOMP", DeclType::Variant},
+        };
+        for (const auto& [name, type] : typed)
+            if (vbrt::equalsNoCase(e.name, name)) return type;
         return DeclType::Variant;
+    }
+
+    // Byte < Integer < Long < Single < Double < Currency; 0 for what is not
+    // a typed number.
+    static int numericRank(DeclType t) {
+        switch (t) {
+        case DeclType::Byte: return 1;
+        case DeclType::Integer:
+        case DeclType::Boolean: return 2;
+        case DeclType::Long: return 3;
+        case DeclType::Single: return 4;
+        case DeclType::Double: return 5;
+        case DeclType::Currency: return 6;
+        default: return 0;
+        }
     }
 
     // An Integer literal beside a Long or a Double is taken at that width,
     // which the operator would do anyway, so the evaluator meets two
-    // operands of one type.
+    // operands of one type. Operands of declared types give the result the
+    // type Basic's table gives it, and make an overflow an error.
     static void typeBinary(Expr& e) {
         auto widen = [](ExprPtr& lit, DeclType other) {
             if (lit->kind != EK::Literal || lit->value.storage().index() != 3) return;
@@ -257,17 +353,49 @@ private:
             else if (other == DeclType::Double) lit->value = Variant(static_cast<double>(v));
         };
         bool arithmetic = e.op == BinOp::Add || e.op == BinOp::Sub || e.op == BinOp::Mul || e.op == BinOp::Mod ||
-                          e.op == BinOp::IntDiv || e.op == BinOp::And || e.op == BinOp::Or;
+                          e.op == BinOp::IntDiv || e.op == BinOp::And || e.op == BinOp::Or || e.op == BinOp::Div ||
+                          e.op == BinOp::Xor || e.op == BinOp::Eqv || e.op == BinOp::Imp || e.op == BinOp::Pow;
         bool comparison = e.op == BinOp::Eq || e.op == BinOp::Ne || e.op == BinOp::Lt || e.op == BinOp::Le ||
                           e.op == BinOp::Gt || e.op == BinOp::Ge;
+        if (e.op == BinOp::Concat) {
+            e.declType = DeclType::String;
+            return;
+        }
         if (!arithmetic && !comparison) return;
         widen(e.left, staticType(*e.right));
         widen(e.right, staticType(*e.left));
         DeclType l = staticType(*e.left), r = staticType(*e.right);
-        if (arithmetic && l == r && (l == DeclType::Long || (l == DeclType::Double && e.op != BinOp::Mod &&
-                                                             e.op != BinOp::IntDiv && e.op != BinOp::And &&
-                                                             e.op != BinOp::Or)))
-            e.declType = l;
+        int rl = numericRank(l), rr = numericRank(r);
+        if (comparison) {
+            if (rl && rr) e.declType = DeclType::Boolean;
+            e.variants = l == DeclType::Variant && r == DeclType::Variant;
+            return;
+        }
+        if (!rl || !rr) return;
+        e.strict = true;
+        static const DeclType byRank[] = {DeclType::Variant, DeclType::Byte, DeclType::Integer, DeclType::Long,
+                                          DeclType::Single, DeclType::Double, DeclType::Currency};
+        int top = std::max(rl, rr);
+        switch (e.op) {
+        case BinOp::Add:
+        case BinOp::Sub:
+        case BinOp::Mul:
+            if (l == DeclType::Boolean && r == DeclType::Boolean) top = 2;
+            if (top == 4 && std::min(rl, rr) == 3) top = 5;  // Single with Long
+            e.declType = byRank[top];
+            return;
+        case BinOp::Div:
+            e.declType = top == 6 ? DeclType::Currency
+                         : top == 4 && std::min(rl, rr) != 3 ? DeclType::Single : DeclType::Double;
+            return;
+        case BinOp::Pow: e.declType = DeclType::Double; return;
+        default:
+            if (l == DeclType::Boolean && r == DeclType::Boolean && e.op != BinOp::Mod && e.op != BinOp::IntDiv)
+                e.declType = DeclType::Boolean;
+            else if (rl == 1 && rr == 1) e.declType = DeclType::Byte;
+            else e.declType = top <= 2 ? DeclType::Integer : DeclType::Long;
+            return;
+        }
     }
 
     ExprPtr wrapIndex(ExprPtr base, std::vector<Arg> args, int line) {
@@ -289,11 +417,14 @@ private:
         v->name = e->name;
         v->fixedArray = d && !d->bounds.empty();
         if (isArray) v->elementType = type;
+        int fixedLength = d ? d->fixedLength : 0;
         if (e->hasArgs) {
             // Array element, or the default member of an object.
             e = wrapIndex(std::move(v), std::move(e->args), e->line);
             e->declType = isArray && type != DeclType::Object ? type : DeclType::Variant;
+            if (isArray) e->fixedLength = fixedLength;
         } else {
+            if (!isArray) v->fixedLength = fixedLength;
             e = std::move(v);
         }
     }
@@ -336,10 +467,9 @@ private:
         if (!e->hasArgs)
             if (auto c = findConstant(key)) return literal(e, *c);
         if (const BuiltinInfo* b = findBuiltin(key)) {
+            placeNamedArgs(*e, builtinParams(key));
             int n = static_cast<int>(e->args.size());
             if (n < b->minArgs || (b->maxArgs >= 0 && n > b->maxArgs)) fail(e->line, "Wrong number of arguments: " + e->name);
-            for (const Arg& a : e->args)
-                if (!a.name.empty()) fail(e->line, "Named argument not found: " + a.name);
             e->kind = EK::CallBuiltin;
             e->builtin = b->fn;
             resolveArgs(e->args);
@@ -353,6 +483,7 @@ private:
                 e->kind = EK::Member;
                 e->left = std::move(obj);
                 resolveArgs(e->args);
+                for (const Arg& a : e->args) e->namedArgs = e->namedArgs || !a.name.empty();
                 return;
             }
         }
@@ -377,12 +508,39 @@ private:
         // An undeclared name is a Variant local of its procedure.
         VarDecl d;
         d.name = e->name;
-        d.type = declTypeOfChar(e->typeChar);
+        d.type = m_.implicitType(e->name, declTypeOfChar(e->typeChar), e->typeChar);
         d.line = e->line;
         proc_->locals.push_back(std::move(d));
         int index = static_cast<int>(proc_->locals.size() - 1);
         locals_[key] = {false, index};
         variable(e, EK::Local, static_cast<int>(proc_->params.size()) + index, nullptr, proc_->locals.back().type, false);
+    }
+
+    // name:= arguments of a built-in put in their places (the omitted ones
+    // between stay empty): the call then runs as one written in order.
+    void placeNamedArgs(Expr& e, const std::vector<std::string>* names) {
+        bool any = false;
+        for (const Arg& a : e.args) any = any || !a.name.empty();
+        if (!any) return;
+        std::vector<Arg> placed;
+        std::size_t positional = 0;
+        for (Arg& a : e.args) {
+            std::size_t at;
+            if (a.name.empty()) {
+                at = positional++;
+            } else {
+                std::size_t i = 0;
+                while (names && i < names->size() && !vbrt::equalsNoCase((*names)[i], a.name)) ++i;
+                if (!names || i == names->size()) fail(e.line, "Named argument not found: " + a.name);
+                at = i;
+            }
+            if (placed.size() <= at) placed.resize(at + 1);
+            if (placed[at].expr || !placed[at].name.empty()) fail(e.line, "Named argument already specified: " + a.name);
+            placed[at].name = a.name.empty() ? std::string(" ") : a.name;
+            placed[at].expr = std::move(a.expr);
+        }
+        for (Arg& a : placed) a.name.clear();
+        e.args = std::move(placed);
     }
 
     void literal(ExprPtr& e, Variant v) {
@@ -435,6 +593,8 @@ private:
     std::unordered_map<std::string, LocalRef> locals_;
     std::unordered_map<std::string, VarDecl*> globals_;
     std::unordered_map<const VarDecl*, bool> busy_;
+    std::unordered_set<const VarDecl*> done_;
+    int line_ = 0;
 };
 
 Variant Resolver::coerceConst(const Variant& v, DeclType t, int line) {
@@ -448,11 +608,17 @@ Variant Resolver::coerceConst(const Variant& v, DeclType t, int line) {
 }  // namespace
 
 void resolveModule(Interp& interp, Module& module) {
+    // Binding a module reports what is wrong with it and never ends the
+    // host: whatever escapes becomes an error at the line being bound.
+    Resolver r(interp, module);
     try {
-        Resolver(interp, module).run();
+        r.run();
+    } catch (const SyntaxError&) {
+        throw;
     } catch (const automation::Error& e) {
-        // A constant expression that fails (Const x = 1 / 0).
-        throw SyntaxError{0, e.description()};
+        throw SyntaxError{r.line(), e.description()};
+    } catch (const std::bad_alloc&) {
+        throw SyntaxError{r.line(), "Out of memory"};
     }
 }
 

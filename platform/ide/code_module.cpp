@@ -265,29 +265,39 @@ const ClassInfo& CodeModule::classInfo() const {
             .indexedProperty("Lines", [](CodeModule& m, Args& a) {
                 return Variant(m.Lines(a.get(0).toLong(), a.get(1).toLong()));
             })
+            .params({"StartLine", "Count"})
             .method("InsertLines", [](CodeModule& m, Args& a) { m.InsertLines(a.get(0).toLong(), a.get(1).toString()); return Variant(); })
+            .params({"Line", "String"})
             .method("DeleteLines", [](CodeModule& m, Args& a) {
                 m.DeleteLines(a.get(0).toLong(), a.opt(1, Variant(int32_t(1))).toLong());
                 return Variant();
             })
+            .params({"StartLine", "Count"})
             .method("ReplaceLine", [](CodeModule& m, Args& a) { m.ReplaceLine(a.get(0).toLong(), a.get(1).toString()); return Variant(); })
+            .params({"Line", "String"})
             .method("AddFromString", [](CodeModule& m, Args& a) { m.AddFromString(a.get(0).toString()); return Variant(); })
+            .params({"String"})
             .method("AddFromFile", [](CodeModule& m, Args& a) { m.AddFromFile(a.get(0).toString()); return Variant(); })
+            .params({"FileName"})
             .indexedProperty("ProcOfLine", [](CodeModule& m, Args& a) {
                 ProcKind k = vbext_pk_Proc;
                 std::string name = m.ProcOfLine(a.get(0).toLong(), k);
                 if (a.size() > 1) a.ref(1) = Variant(int32_t(k));
                 return Variant(name);
             })
+            .params({"Line", "ProcKind"})
             .indexedProperty("ProcStartLine", [](CodeModule& m, Args& a) {
                 return Variant(int32_t(m.ProcStartLine(a.get(0).toString(), ProcKind(a.get(1).toLong()))));
             })
+            .params({"ProcName", "ProcKind"})
             .indexedProperty("ProcBodyLine", [](CodeModule& m, Args& a) {
                 return Variant(int32_t(m.ProcBodyLine(a.get(0).toString(), ProcKind(a.get(1).toLong()))));
             })
+            .params({"ProcName", "ProcKind"})
             .indexedProperty("ProcCountLines", [](CodeModule& m, Args& a) {
                 return Variant(int32_t(m.ProcCountLines(a.get(0).toString(), ProcKind(a.get(1).toLong()))));
             })
+            .params({"ProcName", "ProcKind"})
             .method("Find", [](CodeModule& m, Args& a) {
                 FindRange r{a.get(1).toLong(), a.get(2).toLong(), a.get(3).toLong(), a.get(4).toLong()};
                 FindOptions o{a.opt(5, Variant(false)).toBool(), a.opt(6, Variant(false)).toBool(),
@@ -301,6 +311,7 @@ const ClassInfo& CodeModule::classInfo() const {
                 }
                 return Variant(found);
             })
+            .params({"Target", "StartLine", "StartColumn", "EndLine", "EndColumn", "WholeWord", "MatchCase", "PatternSearch"})
             .property("Members", [](CodeModule& m) { return obj(m.Members()); })
             .build();
     return info;
@@ -519,10 +530,12 @@ const ClassInfo& CodePane::classInfo() const {
                 a.ref(3) = Variant(int32_t(ec));
                 return Variant();
             })
+            .params({"StartLine", "StartColumn", "EndLine", "EndColumn"})
             .method("SetSelection", [](CodePane& p, Args& a) {
                 p.SetSelection(a.get(0).toLong(), a.get(1).toLong(), a.get(2).toLong(), a.get(3).toLong());
                 return Variant();
             })
+            .params({"StartLine", "StartColumn", "EndLine", "EndColumn"})
             .method("Show", [](CodePane& p, Args&) { p.Show(); return Variant(); })
             .property("Collection", [](CodePane& p) { return obj(p.vbe()->CodePanes()); })
             .property("VBE", [](CodePane& p) { return obj(p.vbe()); })

@@ -20,6 +20,7 @@ enum Tag : std::uint8_t {
     kLong = 3,
     kSingle = 4,
     kDouble = 5,
+    kCurrency = 6,
     kDate = 7,
     kString = 8,
     kObject = 9,
@@ -98,6 +99,10 @@ public:
                 } else if constexpr (std::is_same_v<T, double>) {
                     u8(kDouble);
                     f64(x);
+                } else if constexpr (std::is_same_v<T, automation::CurrencyTag>) {
+                    u8(kCurrency);
+                    u32(static_cast<std::uint32_t>(static_cast<std::uint64_t>(x.scaled)));
+                    u32(static_cast<std::uint32_t>(static_cast<std::uint64_t>(x.scaled) >> 32));
                 } else if constexpr (std::is_same_v<T, automation::DateTag>) {
                     u8(kDate);
                     f64(x.serial);
@@ -246,6 +251,10 @@ public:
         case kSingle: return Variant(f32("Single"));
         case kDouble: return Variant(f64("Double"));
         case kDate: return Variant::date(f64("Date"));
+        case kCurrency: {
+            std::uint64_t low = u32("Currency"), high = u32("Currency");
+            return Variant::currency(static_cast<std::int64_t>(low | high << 32));
+        }
         case kBoolean: {
             std::uint8_t v = u8("Boolean");
             if (v > 1) throw Malformed{"Boolean not 0 or 1"};

@@ -27,6 +27,17 @@ public:
                 .property("Name", [](Gadget& g) { return Variant(g.name); },
                           [](Gadget& g, const Variant& v) { g.name = v.toString(); })
                 .method("Twice", [](Gadget&, Args& a) { return Variant(a.get(0).toLong() * 2); })
+                .method("Span",
+                        [](Gadget&, Args& a) {
+                            return Variant(a.get(0).toString() + "-" + a.opt(1, Variant("end")).toString() + "/" +
+                                           a.opt(2, Variant("1")).toString());
+                        })
+                .params({"From", "To", "Step"})
+                .method("Bounds",  // four results by reference, as a code pane gives its selection
+                        [](Gadget&, Args& a) {
+                            for (std::size_t i = 0; i < 4; ++i) a.ref(i) = Variant(static_cast<int32_t>(10 * (i + 1)));
+                            return Variant();
+                        })
                 .method("Increment",
                         [](Gadget&, Args& a) {
                             Variant& n = a.ref(0);
@@ -95,6 +106,7 @@ public:
                             throw automation::Error(1001, "dobStatus", a.get(0).toString());
                         })
                 .method("Crash", [](Status&, Args&) -> Variant { throw std::runtime_error("host fault"); })
+                .defaultMember("Message")
                 .build();
         return info;
     }

@@ -88,3 +88,24 @@ TEST_F(ShellMacro, AnEditThatEndsInAnErrorLeavesTheFileAsItWas) {
 }
 
 }  // namespace
+
+namespace {
+
+// The IDE objects take their arguments by name as well as in order.
+TEST_F(ShellMacro, AMacroPassesTheCodeModuleItsArgumentsByName) {
+    const QString vbp = copySample();
+    Outcome o = runMain({
+                            "  Dim m As Object",
+                            "  Set m = VBIDE.ActiveVBProject.VBComponents(\"mMain\").CodeModule",
+                            "  m.InsertLines String:=\"' first\", Line:=1",
+                            "  Debug.Print m.Lines(Count:=1, StartLine:=1)",
+                            "  On Error Resume Next",
+                            "  m.InsertLines Text:=\"x\", Line:=1",
+                            "  Debug.Print Err.Number",
+                        },
+                        {vbp});
+    EXPECT_EQ(o.status, 0) << o.err.toStdString();
+    EXPECT_EQ(o.out, "' first\n 448 \n");
+}
+
+}  // namespace
