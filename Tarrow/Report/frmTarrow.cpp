@@ -210,6 +210,7 @@ void frmTarrow::RunReport(const std::string& path) {
         lstConflict_->clear();
         const std::string why = tables_.loadFailureText();
         setStatus(QString::fromStdString(why));
+        txtConflict_->setPlainText(QString::fromStdString(why));
         services_->showMessage(this, why, kAppTitle, MessageStyle::Exclamation);
         return;
     }

@@ -217,9 +217,9 @@ TEST_F(FrmTarrowTest, AListThatFailsToLoadSaysWhyAndChecksNothing) {
         w.RunReport(c.path);
         EXPECT_EQ(w.lstConflict()->count(), 0);
         EXPECT_EQ(w.Tables().highestConflict(), 0);
-        EXPECT_EQ(w.txtConflict()->toPlainText(), "");
         const std::string prefix = "The list " + c.path + " could not be loaded: ";
         const std::string status = w.StatusText().toStdString();
+        EXPECT_EQ(w.txtConflict()->toPlainText().toStdString(), status);
         EXPECT_EQ(status.rfind(prefix, 0), 0u) << status;
         EXPECT_NE(status.find(c.reason), std::string::npos) << status;
         ASSERT_EQ(services->messages.size(), 1u);
