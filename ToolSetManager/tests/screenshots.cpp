@@ -104,6 +104,15 @@ int main(int argc, char** argv) {
     report.PrintToolset();
     std::printf("%s\n", pdf.pdfPath.c_str());
 
+    // The help of the first tool of the default set holds a bulleted list.
+    defaults->setSelectedItem(defaults->list()->topLevelItem(0));
+    services->modalDrivers.push_back([&](QDialog& d) {
+        auto& dlg = static_cast<frmToolProps&>(d);
+        dlg.sstAll->setCurrentIndex(2);
+        save(dlg, out, "tool_help_bullets");
+    });
+    defaults->setAction("toolproperties");
+
     for (int i = 1; i <= defaults->Tools->Count(); ++i) {
         CVBHToolPtr tool = defaults->Tools->Item(automation::Variant(i));
         if (tool->HelpString.find("pntext") == std::string::npos) continue;
