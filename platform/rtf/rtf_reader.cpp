@@ -151,7 +151,7 @@ private:
     int skip_ = 0;
     QString pending_;
     QTextCharFormat pendingFormat_;
-    // The paragraph's \pntext, and where the paragraph starts.
+    // The paragraph's \pntext, until the paragraph ends.
     QString bulletText_;
     QTextCharFormat bulletTextFormat_;
 };
