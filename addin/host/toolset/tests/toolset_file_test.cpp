@@ -277,7 +277,7 @@ TEST_F(ToolSetFile, FileThatIsNotAToolSetFailsToLoadAndIsLeftOutOfTheListing) {
     } others[] = {
         {"empty.kst", ""},
         {"text.kst", "Notes on the build\r\nSecond line\r\n"},
-        {"program.kst", std::string("MZ\x90\0\3\0\0\0\4\0\0\0\xff\xff", 16)},
+        {"program.kst", std::string("MZ\x90\0\3\0\0\0\4\0\0\0\xff\xff", 14)},
         {"version3.kst", kst::test::header(3, 141, 1, "", "Almost") + kst::test::tool(notes())},
         {"short.kst", std::string("\2\0\x8c", 3)},
     };
