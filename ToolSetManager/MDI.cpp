@@ -266,6 +266,9 @@ frmToolSet* MDI::createToolSetWindow(int view) {
     auto* window = new frmToolSet(*this);
     QMdiSubWindow* sub = area_->addSubWindow(window);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    // Opens at the window's design size with its frame around it, however
+    // the area is shown at the time.
+    sub->resize(sub->sizeHint());
     window->setView(view);
     sub->show();
     area_->setActiveSubWindow(sub);
@@ -296,6 +299,8 @@ void MDI::OpenToolSet(int view, const std::string& fileName) {
     w->setView(view);
     w->FileName = path;
     w->setAction("open");
+    // A file that did not load leaves the new window an untitled set.
+    if (w->caption().isEmpty()) w->setCaption("Untitled " + QString::number(++untitledCount_));
     mTSM::AllowDrag(true);
 }
 
@@ -347,6 +352,66 @@ void MDI::onSubWindowActivated(QMdiSubWindow* sub) {
     } else {
         menuBar()->addMenu(mnuFile_);
         menuBar()->addMenu(mnuHelp_);
+    }
+}
+
+namespace {
+
+std::vector<QMdiSubWindow*> shownSubWindows(QMdiArea& area, bool minimized) {
+    std::vector<QMdiSubWindow*> out;
+    for (QMdiSubWindow* sub : area.subWindowList(QMdiArea::StackingOrder))
+        if (sub->isVisible() && sub->isMinimized() == minimized && !sub->property("unloaded").toBool())
+            out.push_back(sub);
+    return out;
+}
+
+// Lays the windows out in bands across (or down) the area, leaving a strip
+// for the icons of minimised windows.
+void tileBands(QMdiArea& area, bool horizontally) {
+    std::vector<QMdiSubWindow*> windows = shownSubWindows(area, false);
+    if (windows.empty()) return;
+    QRect space = area.viewport()->rect();
+    if (!shownSubWindows(area, true).empty()) {
+        const int iconHeight = shownSubWindows(area, true).front()->height();
+        if (space.height() > 2 * iconHeight) space.setBottom(space.bottom() - iconHeight);
+    }
+    const int n = static_cast<int>(windows.size());
+    for (int i = 0; i < n; ++i) {
+        QMdiSubWindow* sub = windows[static_cast<std::size_t>(n - 1 - i)];  // the topmost first
+        if (sub->isMaximized()) sub->showNormal();
+        QRect r;
+        if (horizontally) {
+            const int top = space.top() + space.height() * i / n, bottom = space.top() + space.height() * (i + 1) / n;
+            r = QRect(space.left(), top, space.width(), bottom - top);
+        } else {
+            const int left = space.left() + space.width() * i / n, right = space.left() + space.width() * (i + 1) / n;
+            r = QRect(left, space.top(), right - left, space.height());
+        }
+        sub->setGeometry(r);
+    }
+}
+
+}  // namespace
+
+void MDI::TileHorizontally() { tileBands(*area_, true); }
+
+void MDI::TileVertically() { tileBands(*area_, false); }
+
+void MDI::ArrangeIcons() {
+    const QRect space = area_->viewport()->rect();
+    int x = space.left(), bottom = space.bottom() + 1, rowHeight = 0;
+    // In the order they were opened, rows from the bottom up.
+    for (QMdiSubWindow* sub : area_->subWindowList(QMdiArea::CreationOrder)) {
+        if (!sub->isVisible() || !sub->isMinimized() || sub->property("unloaded").toBool()) continue;
+        const QSize size = sub->size();
+        if (x > space.left() && x + size.width() > space.right() + 1) {
+            x = space.left();
+            bottom -= rowHeight;
+            rowHeight = 0;
+        }
+        rowHeight = std::max(rowHeight, size.height());
+        sub->move(x, bottom - size.height());
+        x += size.width();
     }
 }
 

@@ -63,6 +63,13 @@ public:
     RecentFileMenu& recentMenu() const { return *recentMenu_; }
 
     void RefreshFileListMenus();
+    // The Window menu's arrangements of the tool-set windows that are not
+    // minimised: one above the other, each the area's full width; side by
+    // side, each its full height. ArrangeIcons lines the minimised ones up
+    // along the area's bottom edge from the left.
+    void TileHorizontally();
+    void TileVertically();
+    void ArrangeIcons();
     // Ends the program as Exit does: every changed window is asked first.
     // False when the user kept a window open.
     bool Exit();

@@ -4,8 +4,10 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QStorageInfo>
 #include <QStringList>
 #include <QUrl>
+#include <algorithm>
 
 #include "App.h"
 #include "TsmServices.h"
@@ -80,6 +82,15 @@ public:
     void runModal(QDialog& dialog) override { dialog.exec(); }
 
     std::shared_ptr<print::PrintServices> printing() override { return printing_; }
+
+    std::vector<std::string> drives() override {
+        std::vector<std::string> out;
+        for (const QStorageInfo& volume : QStorageInfo::mountedVolumes())
+            if (volume.isValid() && volume.isReady()) out.push_back(volume.rootPath().toStdString());
+        std::sort(out.begin(), out.end());
+        out.erase(std::unique(out.begin(), out.end()), out.end());
+        return out;
+    }
 
 private:
     std::shared_ptr<print::PrintServices> printing_ = print::standardPrintServices();

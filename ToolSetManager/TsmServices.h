@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class QDialog;
 class QWidget;
@@ -55,6 +56,8 @@ public:
     virtual void runModal(QDialog& dialog) = 0;
     // Printers, the print and page set-up dialogs, PDF files.
     virtual std::shared_ptr<print::PrintServices> printing() = 0;
+    // The machine's drives: the roots of its mounted volumes, sorted.
+    virtual std::vector<std::string> drives() = 0;
 };
 
 // The services in use; the real ones until a test installs others.

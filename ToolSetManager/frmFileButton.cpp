@@ -11,6 +11,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyledItemDelegate>
 
 #include "App.h"
 #include "ProgramIcons.h"
@@ -22,6 +24,28 @@
 namespace {
 constexpr const char* kSection = "FileButton";
 const QColor kButtonFace(192, 192, 192);
+constexpr int kIndentPixels = 10;
+
+// Draws each folder row a step further in per level below its drive.
+class FolderRowDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyleOptionViewItem shifted(option);
+        shifted.rect.adjust(index.data(frmFileButton::kDepthRole).toInt() * kIndentPixels, 0, 0, 0);
+        QStyledItemDelegate::paint(painter, shifted, index);
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return QStyledItemDelegate::sizeHint(option, index) +
+               QSize(index.data(frmFileButton::kDepthRole).toInt() * kIndentPixels, 0);
+    }
+};
+
+bool isInside(const QString& folder, const QString& root) {
+    if (root == "/") return folder.startsWith('/');
+    return folder == root || folder.startsWith(root.endsWith('/') ? root : root + '/');
+}
+
 }  // namespace
 
 ButtonPreview::ButtonPreview(QWidget* parent) : QWidget(parent) {
@@ -86,9 +110,13 @@ frmFileButton::frmFileButton(QWidget* parent) : QDialog(parent) {
     cboFilter = new QComboBox(this);
     cboFilter->setGeometry(px(120), px(2085) + kTop, px(2235), 22);
     cboFilter->addItems({"*.*", "*.bmp", "*.dll", "*.exe ", "*.ico", "*.wmf"});
+    DirList->setItemDelegate(new FolderRowDelegate(DirList));
+    DriveList = new QComboBox(this);
+    DriveList->setGeometry(px(2475), px(2130) + kTop, px(2235), 22);
     caption("Files:", 120, 120);
     caption("Folders:", 2475, 120);
     caption("List Files of Type:", 120, 2085);
+    caption("Drives:", 2475, 2130);
     picImage = new ButtonPreview(this);
     picImage->setGeometry(px(120), px(2520) + kTop + 4, px(1470), px(1290));
     picButton = new QLabel(this);
@@ -128,26 +156,80 @@ frmFileButton::frmFileButton(QWidget* parent) : QDialog(parent) {
     connect(FileList, &QListWidget::itemClicked, this, &frmFileButton::GetFilePicture);
     connect(FileList, &QListWidget::currentItemChanged, this, [this] { GetFilePicture(); });
     connect(FileList, &QListWidget::itemDoubleClicked, this, &frmFileButton::okClicked);
-    connect(DirList, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
-        setFolderPath(QDir(folder_).absoluteFilePath(item->text()));
-    });
+    connect(DirList, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem* item) { setFolderPath(item->data(kPathRole).toString()); });
     connect(cboFilter, &QComboBox::currentIndexChanged, this, &frmFileButton::refreshFiles);
     connect(picImage, &ButtonPreview::rectangleChosen, this,
             [this](QPoint a, QPoint b) { ButtonSnapShot(picImage, a, b); });
 
+    fillDrives();
+    connect(DriveList, &QComboBox::activated, this, &frmFileButton::driveChosen);
     QString stored = QString::fromStdString(profile::GetSetting(tsm::kSettingsApp, kSection, "Path", QDir::currentPath().toStdString()));
     setFolderPath(QDir(stored).exists() ? stored : QString::fromStdString(App::Path()));
     cboFilter->setCurrentIndex(0);
     refreshFiles();
 }
 
+void frmFileButton::fillDrives() {
+    DriveList->clear();
+    for (const std::string& drive : tsm::services().drives()) {
+        const QString root = QString::fromStdString(drive);
+        DriveList->addItem(root, root);
+    }
+}
+
+void frmFileButton::selectDriveOf(const QString& folder) {
+    int best = -1;
+    for (int i = 0; i < DriveList->count(); ++i) {
+        const QString root = DriveList->itemData(i).toString();
+        if (isInside(folder, root) && (best < 0 || root.size() > DriveList->itemData(best).toString().size())) best = i;
+    }
+    DriveList->setCurrentIndex(best);
+}
+
+void frmFileButton::driveChosen(int index) {
+    // A drive that cannot be opened leaves the lists as they were.
+    const QString before = folder_;
+    if (index >= 0) setFolderPath(DriveList->itemData(index).toString());
+    if (folder_ == before) selectDriveOf(folder_);
+}
+
 void frmFileButton::setFolderPath(const QString& folder) {
-    QDir dir(folder);
-    if (!dir.exists()) return;
-    folder_ = dir.canonicalPath();
+    if (!QDir(folder).exists() || !QDir(folder).isReadable()) return;
+    folder_ = QDir(folder).canonicalPath();
+    const QDir dir(folder_);
+    selectDriveOf(folder_);
+    const QString drive = DriveList->currentIndex() >= 0 ? DriveList->currentData().toString() : QString("/");
+    // The open folder's path, from its drive down.
+    QStringList chain;
+    for (QDir up(folder_);; ) {
+        chain.prepend(up.absolutePath());
+        if (up.absolutePath() == QDir::cleanPath(drive) || up.isRoot() || !up.cdUp()) break;
+    }
+    const QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon);
+    const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
     DirList->clear();
-    for (const QString& name : dir.entryList(QDir::Dirs | QDir::NoDot, QDir::Name | QDir::IgnoreCase))
-        DirList->addItem(name);
+    int depth = 0;
+    for (const QString& path : chain) {
+        const QString name = QDir(path).isRoot() || path == QDir::cleanPath(drive) ? path : QDir(path).dirName();
+        auto* item = new QListWidgetItem(open, name, DirList);
+        item->setData(kPathRole, path);
+        item->setData(kDepthRole, depth++);
+        item->setData(kOpenRole, true);
+        item->setToolTip(path);
+    }
+    QListWidgetItem* current = DirList->item(DirList->count() - 1);
+    QFont bold = DirList->font();
+    bold.setBold(true);
+    current->setFont(bold);
+    for (const QString& name : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase)) {
+        auto* item = new QListWidgetItem(closed, name, DirList);
+        item->setData(kPathRole, dir.absoluteFilePath(name));
+        item->setData(kDepthRole, depth);
+        item->setData(kOpenRole, false);
+    }
+    DirList->setCurrentItem(current);
+    DirList->scrollToItem(current);
     refreshFiles();
 }
 
@@ -229,7 +311,7 @@ void frmFileButton::showButton(const QImage& image) {
 
 void frmFileButton::okClicked() {
     if (!FileList->currentItem() || !FileList->currentItem()->isSelected()) {
-        if (QListWidgetItem* folder = DirList->currentItem()) setFolderPath(QDir(folder_).absoluteFilePath(folder->text()));
+        if (QListWidgetItem* folder = DirList->currentItem()) setFolderPath(folder->data(kPathRole).toString());
         return;
     }
     ButtonSnapShot(picButton, QPoint(0, 0), QPoint(16, 16));

@@ -55,9 +55,16 @@ public:
     // The 16 x 16 image as the button shows it.
     QImage ButtonImage() const { return button_; }
 
-    // The folder shown: the folder list's path.
+    // The folder shown: the folder list's path. Setting it selects its drive
+    // in the drive list; a folder that does not exist changes nothing.
     QString FolderPath() const { return folder_; }
     void setFolderPath(const QString& folder);
+    // The folder list's rows: the open folder's path from its drive down,
+    // each folder one step further in, then the open folder's own folders.
+    // The open folder is the current row.
+    static constexpr int kPathRole = Qt::UserRole;
+    static constexpr int kDepthRole = Qt::UserRole + 1;
+    static constexpr int kOpenRole = Qt::UserRole + 2;
 
     // Takes the file selected in the file list.
     void GetFilePicture();
@@ -72,6 +79,7 @@ public:
 
     QListWidget* FileList;
     QListWidget* DirList;
+    QComboBox* DriveList;
     QComboBox* cboFilter;
     ButtonPreview* picImage;
     QLabel* picButton;
@@ -88,6 +96,9 @@ protected:
 private:
     void refreshFiles();
     void showButton(const QImage& image);
+    void fillDrives();
+    void selectDriveOf(const QString& folder);
+    void driveChosen(int index);
 
     QString folder_;
     std::unique_ptr<ProgramIcons> icons_;

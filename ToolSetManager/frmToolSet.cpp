@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTextDocument>
 #include <QToolBar>
 #include <algorithm>
 
@@ -31,6 +32,7 @@
 #include "print/print_services.h"
 #include "mTSM.h"
 #include "mTwiddle.h"
+#include "rtf/rtf.h"
 #include "vbrt/cp1252.h"
 #include "vbrt/twips.h"
 
@@ -166,7 +168,7 @@ frmToolSet::frmToolSet(MDI& mdi) : QWidget(nullptr), mdi_(mdi) {
     EnableByTag("L", true);
     IsModified = false;
     applySort();
-    resize(560, 320);
+    resize(kDesignSize);
     LayoutControls();
 }
 
@@ -184,8 +186,12 @@ void frmToolSet::buildMenus() {
             continue;
         }
         mnuFilex_[i] = mnuFile_->addAction(fileCaptions[i]);
+        if (fileKeys[i].isEmpty()) continue;
+        // The window holds the action too, so that its key works while the
+        // menu is closed.
         mnuFilex_[i]->setShortcut(fileKeys[i]);
         mnuFilex_[i]->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(mnuFilex_[i]);
     }
     QAction* exit = mnuFile_->addAction("E&xit");
     exit->setShortcut(QKeySequence("Ctrl+Q"));
@@ -250,11 +256,10 @@ void frmToolSet::buildMenus() {
     mnuWindow_ = new QMenu("&Window", this);
     connect(mnuWindow_, &QMenu::aboutToShow, this, [this] {
         mnuWindow_->clear();
-        QMdiArea* area = mdi_.mdiArea();
-        connect(mnuWindow_->addAction("Tile &Horizontally"), &QAction::triggered, area, &QMdiArea::tileSubWindows);
-        connect(mnuWindow_->addAction("Tile &Vertically"), &QAction::triggered, area, &QMdiArea::tileSubWindows);
-        connect(mnuWindow_->addAction("&Cascade"), &QAction::triggered, area, &QMdiArea::cascadeSubWindows);
-        connect(mnuWindow_->addAction("&Arrange Icons"), &QAction::triggered, area, &QMdiArea::tileSubWindows);
+        connect(mnuWindow_->addAction("Tile &Horizontally"), &QAction::triggered, &mdi_, &MDI::TileHorizontally);
+        connect(mnuWindow_->addAction("Tile &Vertically"), &QAction::triggered, &mdi_, &MDI::TileVertically);
+        connect(mnuWindow_->addAction("&Cascade"), &QAction::triggered, mdi_.mdiArea(), &QMdiArea::cascadeSubWindows);
+        connect(mnuWindow_->addAction("&Arrange Icons"), &QAction::triggered, &mdi_, &MDI::ArrangeIcons);
         mnuWindow_->addSeparator();
         int n = 0;
         for (frmToolSet* w : mdi_.toolSetWindows()) {
@@ -657,11 +662,26 @@ bool frmToolSet::LoadToolSet() {
     auto loaded = CVBHTools::create();
     loaded->setAllowDupes(true);
     if (!loaded->Load(FileName)) {
+        // The window keeps the file it had, so that a save never writes over
+        // the file that did not load.
+        FileName = Tools->FileName;
         QApplication::restoreOverrideCursor();
         ask(this, "Error loading tool set: " + vbrt::fromCp1252(loaded->ErrorDescription), tsm::MsgIcon::Critical, tsm::MsgButtons::Ok);
         return false;
     }
     Tools = loaded;
+    // Help texts of the two older forms go through the rich-text box once,
+    // so that the set holds them as the box keeps them (rich text) from now
+    // on; files of the current form are left as they are.
+    if (Tools->FileVersion() < kst::kCurrentVersion) {
+        QTextDocument box;
+        for (int i = 1; i <= Tools->Count(); ++i) {
+            CVBHToolPtr tool = Tools->Item(automation::Variant(i));
+            if (tool->HelpString.empty()) continue;
+            rtf::read(tool->HelpString, box);
+            tool->HelpString = rtf::write(box);
+        }
+    }
     updating_ = true;
     lvTools_->setSortingEnabled(false);
     lvTools_->clear();

@@ -61,6 +61,10 @@ public:
     CVBHToolsPtr Tools;
     bool IsModified = false;
 
+    // The size the window opens at.
+    static constexpr QSize kDesignSize{560, 320};
+    QSize sizeHint() const override { return kDesignSize; }
+
     QString caption() const { return windowTitle(); }
     void setCaption(const QString& caption);
     int View() const { return view_; }

@@ -10,7 +10,7 @@ packages=(
   libhunspell-dev hunspell-en-us
   fonts-liberation2
   libgtest-dev libgmock-dev
-  xvfb xauth
+  xvfb xauth poppler-utils
   clang libclang-rt-14-dev
   python3
 )

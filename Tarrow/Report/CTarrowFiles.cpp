@@ -110,8 +110,14 @@ TqxContents readTqx(std::string_view bytes) {
     while (!r.atEnd()) {
         try {
             c.records.push_back(readRecord(r));
-        } catch (const vbrt::RecordError&) {
-            break;  // the last record was cut short by the end of the file
+        } catch (const vbrt::RecordError& e) {
+            // The last record was cut short by the end of the file. When it
+            // is the first, nothing after the header reads as a record: some
+            // other kind of file (a program, a tool set) whose first bytes
+            // happened to pass for a header.
+            if (c.records.empty())
+                c.error = std::string("Not a Tarrow file: no complete entry follows its header (") + e.what() + ")";
+            break;
         } catch (const std::invalid_argument& e) {
             c.error = e.what();
             break;
@@ -133,7 +139,10 @@ std::string writeTqx(const TqxContents& contents) {
 
 bool CTarrowFiles::Load(const std::string& sourceFile) {
     error_.clear();
-    if (!vbfs::fileExists(sourceFile)) return true;  // no list, no entries
+    if (!vbfs::fileExists(sourceFile)) {
+        error_ = "The file " + sourceFile + " was not found.";
+        return false;
+    }
     std::optional<std::string> bytes = vbfs::readFile(sourceFile);
     if (!bytes) {
         error_ = "The file " + sourceFile + " cannot be read.";

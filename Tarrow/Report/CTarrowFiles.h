@@ -32,8 +32,9 @@ struct TqxContents {
 };
 
 // Reads the bytes of a ".tqx" file. A last record cut short by the end of
-// the file is left out without an error; a header cut short, or a spare slot
-// of a variant type that is not stored in list files, sets `error`.
+// the file is left out without an error unless it is the first; a header
+// cut short, or a spare slot of a variant type that is not stored in list
+// files, sets `error`.
 TqxContents readTqx(std::string_view bytes);
 // The bytes of a ".tqx" file.
 std::string writeTqx(const TqxContents& contents);
@@ -50,9 +51,9 @@ public:
     const std::vector<CTarrowFilePtr>& Items() const { return items_; }
 
     // Adds the file's entries (after those already held) and takes its
-    // description. False when the file cannot be read or is damaged (see
-    // LoadError); entries read before the damage stay. A path that names no
-    // file reads as an empty list.
+    // description. False when the file is missing, cannot be read, is
+    // damaged or is no list (see LoadError); entries read before the damage
+    // stay.
     bool Load(const std::string& sourceFile);
     // Writes the list atomically to destFile, or to FileName when omitted;
     // the header carries this program's version and product name.

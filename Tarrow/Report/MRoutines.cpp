@@ -59,6 +59,7 @@ std::vector<std::pair<std::string, int>> ListEntries(const QListWidget& list) {
 std::string BuildReportText(const RunTables& tables, const std::string& title,
                             const std::vector<std::pair<std::string, int>>& listEntries) {
     std::string s = "File Conflict Report for " + title + "\r\n\r\n";
+    if (tables.listFailed()) return s + vbrt::toCp1252(QString::fromStdString(tables.loadFailureText()));
     if (tables.highestConflict() < 1) {
         if (!listEntries.empty()) s += listEntries.front().first;
         return s;
@@ -148,7 +149,10 @@ void PrintReport(print::PagePrinter& printer, const RunTables& tables, const QSt
     printer.setBold(true);
     printer.setCurrentX(margin);
     const int n = tables.highestConflict();
-    if (n == 0) {
+    if (tables.listFailed()) {
+        printer.setBold(false);
+        PrintWrapped(printer, QString(), QString::fromStdString(tables.loadFailureText()), margin, 0);
+    } else if (n == 0) {
         printer.printText(tables.FileScanSeen ? "No conflicts found" : "No component files embedded into this EXE");
         printer.setBold(false);
     } else {

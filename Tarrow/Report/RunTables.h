@@ -30,6 +30,9 @@ struct FoundFileRecord {
 
 struct RunTables {
     std::string InputPath;
+    // Why the list of the last run could not be loaded; a run whose list
+    // failed checks nothing.
+    std::string LoadError;
     // Index 0 stays empty; records from 1 in the order found.
     std::vector<ConflictRecord> Conflicts{1};
     std::vector<FoundFileRecord> FoundFiles{1};
@@ -45,7 +48,12 @@ struct RunTables {
         Conflicts.assign(1, {});
         FoundFiles.assign(1, {});
         ConflictCount = 0;
+        LoadError.clear();
     }
+    bool listFailed() const { return !LoadError.empty(); }
+    // What the window, the report text and the printout say of a run whose
+    // list failed (UTF-8: it names the list's path).
+    std::string loadFailureText() const { return "The list " + InputPath + " could not be loaded: " + LoadError; }
 };
 
 }  // namespace tarrow

@@ -17,8 +17,6 @@
 namespace tarrow {
 namespace {
 
-constexpr int32_t kVersionOptions = kWarnOlderVersion | kWarnNewerVersion | kWarnSpecialVersion | kWarnCompareVersion;
-
 uint64_t version64(int32_t major, int32_t minor) {
     return (uint64_t{static_cast<uint32_t>(major)} << 32) | static_cast<uint32_t>(minor);
 }
@@ -116,7 +114,9 @@ int32_t VersionStamp::VerifyFile(const ExpectedFile& e) {
         bool byDate = (w & kWarnCompareDate) != 0;
         bool byVersion = (w & kWarnCompareVersion) != 0 || (!byDate && (w & (kWarnOlderVersion | kWarnNewerVersion)));
         bool older = (w & kWarnOlderVersion) != 0, newer = (w & kWarnNewerVersion) != 0;
-        if ((w & kVersionOptions) && !f.hasVersion) flags |= kConflictNoVersionInfo;
+        // Only a check by version needs the version resource; a date check
+        // of a help or text file is no conflict for want of one.
+        if (byVersion && !f.hasVersion) flags |= kConflictNoVersionInfo;
         if (f.hasVersion) {
             uint64_t want = version64(e.majorVersion, e.minorVersion);
             // Comparing by version without a direction warns both ways.

@@ -5,6 +5,7 @@
 #include <QFontMetricsF>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
@@ -43,8 +44,12 @@ public:
     ~BusyCursor() { QApplication::restoreOverrideCursor(); }
 };
 
-// The program's folder as the suite's files write it, with its separator.
-std::string programFolder() { return Utility::AddTrailingBackslash(App::Path()); }
+// The program's folder with this system's separator at its end.
+std::string programFolder() {
+    std::string folder = App::Path();
+    if (folder.empty() || folder.back() != '/') folder += '/';
+    return folder;
+}
 
 }  // namespace
 
@@ -217,6 +222,14 @@ void frmTarrow::RunReport(const std::string& path) {
     txtConflict_->clear();
     tables_.InputPath = path;
     StartVerify();
+    if (tables_.listFailed()) {
+        lstConflict_->clear();
+        const std::string why = tables_.loadFailureText();
+        setStatus(QString::fromStdString(why));
+        txtConflict_->setPlainText(QString::fromStdString(why));
+        services_->showMessage(this, why, kAppTitle, MessageStyle::Exclamation);
+        return;
+    }
     setStatus(tr("Generating file list..."));
     MRoutines::FillConflictList(tables_, false, *lstConflict_);
     if (lstConflict_->count() >= 1) {
@@ -228,8 +241,14 @@ void frmTarrow::RunReport(const std::string& path) {
 
 void frmTarrow::StartVerify() {
     CTarrowFiles list;
-    list.Load(tables_.InputPath);  // a list that fails to load checks what it gave, maybe nothing
+    const bool loaded = list.Load(tables_.InputPath);
     tables_.reset();
+    if (!loaded) {
+        // Nothing of a list that did not load is checked: a part of it would
+        // read as a clean run.
+        tables_.LoadError = list.LoadError().empty() ? std::string("unknown error") : list.LoadError();
+        return;
+    }
     BusyCursor busy;
     verCheck_.setListFolder(vbfs::directoryOf(tables_.InputPath));
     for (const CTarrowFilePtr& entry : list.Items()) {
@@ -303,7 +322,9 @@ void frmTarrow::mnuCopy_Click() {
 void frmTarrow::mnuPrint_Click() {
     std::string base = tables_.InputPath.empty() ? std::string(kExeName) : vbfs::baseNameOf(tables_.InputPath);
     std::string folder = tables_.InputPath.empty() ? App::Path() : vbfs::directoryOf(tables_.InputPath);
-    QString suggested = QString::fromStdString(Utility::AddTrailingBackslash(folder.empty() ? "." : folder) + base + ".pdf");
+    // Joined with this system's separator: a list named without a folder
+    // lies in the current one.
+    QString suggested = QDir(QString::fromStdString(folder.empty() ? "." : folder)).filePath(QString::fromStdString(base + ".pdf"));
     std::optional<print::PrintTarget> target = services_->printing().choosePrintTarget(this, suggested);
     if (!target) return;
     std::shared_ptr<print::PageDocument> document;

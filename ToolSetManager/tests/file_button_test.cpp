@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QListWidget>
@@ -102,6 +103,72 @@ TEST_F(FileButtonTest, OkWithoutAFileEntersTheFolderInstead) {
     EXPECT_EQ(d.FileList->count(), 1);
     d.cmdCancel->click();
     EXPECT_FALSE(d.Accepted());
+}
+
+// The folder list shows the open folder's path from its drive down, the
+// open folder marked, then its own folders; the drive list follows it and
+// changes it.
+TEST_F(FileButtonTest, DrivesAndThePathOfTheOpenFolder) {
+    makePicture("halves.png");
+    QDir().mkpath(QString::fromStdString(path("pictures/icons")));
+    QDir().mkpath(QString::fromStdString(path("pictures/Bitmaps")));
+    const QString root = QDir(QString::fromStdString(folder())).canonicalPath();
+    services_->driveList = {"/", root.toStdString(), "/no such drive"};
+    profile::SaveSetting(tsm::kSettingsApp, "FileButton", "Path", path("pictures"));
+    frmFileButton d;
+    d.show();
+    bool captioned = false;
+    for (QLabel* l : d.findChildren<QLabel*>())
+        if (l->text() == "Drives:") captioned = l->isVisible() && l->geometry().bottom() <= d.DriveList->geometry().top();
+    EXPECT_TRUE(captioned);
+    ASSERT_EQ(d.DriveList->count(), 3);
+    EXPECT_EQ(d.DriveList->currentText(), root);
+
+    struct Row {
+        QString text;
+        int depth;
+        bool open;
+        bool operator==(const Row&) const = default;
+    };
+    auto rows = [&] {
+        std::vector<Row> out;
+        for (int i = 0; i < d.DirList->count(); ++i) {
+            QListWidgetItem* item = d.DirList->item(i);
+            out.push_back({item->text(), item->data(frmFileButton::kDepthRole).toInt(),
+                           item->data(frmFileButton::kOpenRole).toBool()});
+        }
+        return out;
+    };
+    EXPECT_EQ(rows(), (std::vector<Row>{{root, 0, true}, {"pictures", 1, true}, {"Bitmaps", 2, false}, {"icons", 2, false}}));
+    ASSERT_TRUE(d.DirList->currentItem());
+    EXPECT_EQ(d.DirList->currentItem()->text(), "pictures");
+    EXPECT_TRUE(d.DirList->currentItem()->font().bold());
+
+    // Up through the path, down into a folder.
+    auto open = [&](QListWidgetItem* item) {
+        const QPoint at = d.DirList->visualItemRect(item).center();
+        QTest::mouseClick(d.DirList->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(d.DirList->viewport(), Qt::LeftButton, {}, at);
+    };
+    open(d.DirList->item(0));
+    EXPECT_EQ(d.FolderPath(), root);
+    EXPECT_EQ(rows().front(), (Row{root, 0, true}));
+    auto pictures = d.DirList->findItems("pictures", Qt::MatchExactly);
+    ASSERT_EQ(pictures.size(), 1);
+    open(pictures[0]);
+    EXPECT_EQ(d.FolderPath(), root + "/pictures");
+    EXPECT_EQ(d.FileList->count(), 1);
+
+    // A drive that cannot be opened leaves the lists; another opens its root.
+    d.DriveList->setCurrentIndex(2);
+    emit d.DriveList->activated(2);
+    EXPECT_EQ(d.FolderPath(), root + "/pictures");
+    EXPECT_EQ(d.DriveList->currentText(), root);
+    d.DriveList->setCurrentIndex(0);
+    emit d.DriveList->activated(0);
+    EXPECT_EQ(d.FolderPath(), "/");
+    EXPECT_EQ(rows().front(), (Row{"/", 0, true}));
+    EXPECT_EQ(d.DirList->currentItem()->text(), "/");
 }
 
 TEST_F(FileButtonTest, AFileThatIsNoPictureLeavesThePreview) {

@@ -17,10 +17,16 @@
 #include <QScreen>
 #include <QTest>
 #include <QTextEdit>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <algorithm>
 #include <QHeaderView>
 #include <QTreeWidget>
 
 #include "CVBHTools.h"
+#include "rtf/rtf.h"
+#include "toolset_file.h"
+#include "vbrt/records.h"
 #include "RTFEditor.h"
 #include "RecentFileMenu.h"
 #include "frmAbout.h"
@@ -161,6 +167,206 @@ TEST_F(MainWindowTest, AFailedLoadLeavesTheWindowAndItsSetAsTheyWere) {
     EXPECT_EQ(services_->messages[0].icon, tsm::MsgIcon::Critical);
     EXPECT_EQ(services_->messages[0].title, tsm::kTitle);
     EXPECT_EQ(mdi_->RecentFiles().Count(), 1);  // the damaged file is not added
+}
+
+// A file of another kind is refused: it is not listed among the recent
+// files, and a save of the window it was opened into asks for a name
+// instead of writing over it.
+TEST_F(MainWindowTest, AFileThatIsNotAToolSetIsRefusedAndNeverOverwritten) {
+    const std::pair<const char*, std::string> others[] = {
+        {"notes.txt", "Build notes\r\nline two\r\n"},
+        {"tool.exe", std::string("MZ\x90\0\3\0\0\0\4\0\0\0\xff\xff\0\0", 16)},
+        {"empty.kst", ""},
+    };
+    start();
+    for (const auto& [name, bytes] : others) {
+        SCOPED_TRACE(name);
+        services_->messages.clear();
+        const std::string file = path(name);
+        QFile f(QString::fromStdString(file));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes.data(), static_cast<qint64>(bytes.size()));
+        f.close();
+
+        frmToolSet* w = openFile(file);
+        ASSERT_TRUE(w);
+        ASSERT_EQ(services_->messages.size(), 1u);
+        EXPECT_EQ(services_->messages[0].text, "Error loading tool set: Not a VB Halvornex Tool Set");
+        EXPECT_EQ(services_->messages[0].icon, tsm::MsgIcon::Critical);
+        EXPECT_EQ(mdi_->RecentFiles().Count(), 0);
+        EXPECT_NE(w->caption().toStdString(), file);
+        EXPECT_FALSE(w->caption().isEmpty());
+
+        act("newtool");
+        const std::size_t requests = services_->fileRequests.size();
+        act("save");  // Save As is cancelled
+        ASSERT_EQ(services_->fileRequests.size(), requests + 1);
+        EXPECT_EQ(services_->fileRequests.back().title, "Save Tool Set");
+        EXPECT_EQ(readAll(file), bytes);
+        EXPECT_EQ(mdi_->RecentFiles().Count(), 0);
+        w->IsModified = false;
+        mdi_->subWindowOf(w)->close();
+        runActions();
+    }
+}
+
+TEST_F(MainWindowTest, EveryToolSetWindowOpensAtItsDesignSize) {
+    start();
+    frmToolSet* opened = openFile(sample("default.kst"));
+    frmToolSet* fresh = newSet();
+    for (frmToolSet* w : {opened, fresh}) {
+        SCOPED_TRACE(w->caption().toStdString());
+        QMdiSubWindow* sub = mdi_->subWindowOf(w);
+        EXPECT_EQ(w->size(), frmToolSet::kDesignSize);
+        EXPECT_GT(sub->height(), frmToolSet::kDesignSize.height());
+        EXPECT_GT(sub->width(), frmToolSet::kDesignSize.width());
+        QTest::qWait(80);  // the layout timer
+        EXPECT_GT(w->list()->height(), 200);
+    }
+}
+
+// The File menu's keys work with the menu closed, in the window that has
+// the focus.
+TEST_F(MainWindowTest, FileMenuKeysOpenSaveAndPrint) {
+    start();
+    const std::string file = sample("default.kst");
+    frmToolSet* w = openFile(file);
+    mdi_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(mdi_.get()));
+    w->list()->setFocus();
+
+    QTest::keyClick(w->list(), Qt::Key_O, Qt::ControlModifier);
+    runActions();
+    ASSERT_EQ(services_->fileRequests.size(), 1u);
+    EXPECT_EQ(services_->fileRequests[0].title, "Open Tool Set");
+
+    w->list()->setFocus();
+    w->Tools->Item(automation::Variant(1))->CommandLine = "/changed";
+    w->IsModified = true;
+    QTest::keyClick(w->list(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(w->IsModified);
+    CVBHTools reread;
+    ASSERT_TRUE(reread.Load(file));
+    EXPECT_EQ(reread.Item(automation::Variant(1))->CommandLine, "/changed");
+
+    w->list()->setFocus();
+    QTest::keyClick(w->list(), Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(services_->modalShown, std::vector<std::string>{"frmPrint"});
+}
+
+namespace {
+QAction* windowMenuItem(frmToolSet& w, const QString& text) {
+    emit w.menuWindow()->aboutToShow();
+    for (QAction* a : w.menuWindow()->actions())
+        if (a->text() == text) return a;
+    ADD_FAILURE() << "no Window menu item " << text.toStdString();
+    return nullptr;
+}
+}  // namespace
+
+TEST_F(MainWindowTest, TheWindowMenuTilesEachWayAndArrangesTheIcons) {
+    start();
+    frmToolSet* a = newSet();
+    frmToolSet* b = newSet();
+    frmToolSet* c = newSet();
+    const QRect space = mdi_->mdiArea()->viewport()->rect();
+    auto geometries = [&] {
+        std::vector<QRect> out;
+        for (frmToolSet* w : {a, b, c}) out.push_back(mdi_->subWindowOf(w)->geometry());
+        std::sort(out.begin(), out.end(), [](const QRect& x, const QRect& y) {
+            return std::make_pair(x.top(), x.left()) < std::make_pair(y.top(), y.left());
+        });
+        return out;
+    };
+
+    windowMenuItem(*c, "Tile &Horizontally")->trigger();
+    std::vector<QRect> bands = geometries();
+    for (std::size_t i = 0; i < bands.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(bands[i].left(), space.left());
+        EXPECT_EQ(bands[i].width(), space.width());
+        EXPECT_NEAR(bands[i].height(), space.height() / 3, 1);
+        if (i) EXPECT_EQ(bands[i].top(), bands[i - 1].bottom() + 1);
+    }
+    EXPECT_EQ(bands.back().bottom(), space.bottom());
+
+    windowMenuItem(*c, "Tile &Vertically")->trigger();
+    std::vector<QRect> columns = geometries();
+    std::sort(columns.begin(), columns.end(), [](const QRect& x, const QRect& y) { return x.left() < y.left(); });
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(columns[i].top(), space.top());
+        EXPECT_EQ(columns[i].height(), space.height());
+        EXPECT_NEAR(columns[i].width(), space.width() / 3, 1);
+        if (i) EXPECT_EQ(columns[i].left(), columns[i - 1].right() + 1);
+    }
+
+    const QRect kept = mdi_->subWindowOf(c)->geometry();
+    for (frmToolSet* w : {a, b}) {
+        mdi_->subWindowOf(w)->showMinimized();
+        mdi_->subWindowOf(w)->move(150, 40);
+    }
+    windowMenuItem(*c, "&Arrange Icons")->trigger();
+    QMdiSubWindow* first = mdi_->subWindowOf(a);
+    QMdiSubWindow* second = mdi_->subWindowOf(b);
+    EXPECT_EQ(first->geometry().bottom(), space.bottom());
+    EXPECT_EQ(first->x(), space.left());
+    EXPECT_EQ(second->geometry().bottom(), space.bottom());
+    EXPECT_EQ(second->x(), first->geometry().right() + 1);
+    EXPECT_EQ(mdi_->subWindowOf(c)->geometry(), kept);
+}
+
+// Help texts of the two older forms of the file come out of the load as
+// the rich-text box keeps them; those of the current form are untouched.
+TEST_F(MainWindowTest, HelpOfOlderFilesPassesThroughTheRichTextBoxOnLoad) {
+    const std::string plain = "Builds the project.\r\nThen runs it.";
+    const std::string rich = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 Opens \\b Notepad\\b0 .\\par }";
+    auto write = [&](const std::string& name, int16_t version) {
+        vbrt::RecordWriter out;
+        kst::ToolSetHeader header;
+        header.fileVersion = version;
+        header.magic = version == 2 ? kst::kMagic : 0;
+        header.flags = 1;
+        header.description = "Old";
+        kst::writeHeader(out, header);
+        for (const auto& [description, help] : {std::pair<std::string, std::string>{"Build", plain}, {"Notes", rich},
+                                                {"Quiet", ""}}) {
+            kst::ToolRecord tool;
+            tool.description = description;
+            tool.helpString = help;
+            tool.enabled = true;
+            kst::writeTool(out, tool);
+        }
+        QFile f(QString::fromStdString(path(name)));
+        f.open(QIODevice::WriteOnly);
+        f.write(out.data().data(), static_cast<qint64>(out.data().size()));
+        return path(name);
+    };
+    start();
+    for (int16_t version : {int16_t(1), int16_t(2)}) {
+        SCOPED_TRACE(version);
+        frmToolSet* w = openFile(write("v" + std::to_string(version) + ".kst", version));
+        ASSERT_EQ(w->Tools->Count(), 3);
+        const std::string build = w->Tools->Item(automation::Variant("Build"))->HelpString;
+        const std::string notes = w->Tools->Item(automation::Variant("Notes"))->HelpString;
+        EXPECT_EQ(w->Tools->Item(automation::Variant("Quiet"))->HelpString, "");
+        EXPECT_FALSE(w->IsModified);
+        if (version == 2) {
+            EXPECT_EQ(build, plain);
+            EXPECT_EQ(notes, rich);
+            continue;
+        }
+        EXPECT_TRUE(rtf::isRtf(build)) << build;
+        QTextDocument shown;
+        rtf::read(build, shown);
+        EXPECT_EQ(shown.toPlainText().toStdString(), "Builds the project.\nThen runs it.");
+        EXPECT_TRUE(rtf::isRtf(notes));
+        EXPECT_NE(notes, rich);  // as the box writes it
+        rtf::read(notes, shown);
+        EXPECT_EQ(shown.toPlainText().toStdString(), "Opens Notepad.\n");
+        QTextCursor bold(shown.find("Notepad"));
+        EXPECT_TRUE(bold.charFormat().font().bold());
+    }
 }
 
 TEST_F(MainWindowTest, NewToolEditEveryFieldSaveAndReopen) {

@@ -18,6 +18,8 @@
 #include "ToolSetReport.h"
 #include "frmToolSet.h"
 #include "print/page_printer.h"
+#include <QTextBlock>
+#include <QTextList>
 #include "print/preview_window.h"
 #include "profile/settings_store.h"
 #include "tsm_fixture.h"
@@ -103,6 +105,30 @@ TEST_F(ReportTest, EachToolIsLaidOutWithItsLinesInTheirColumns) {
     EXPECT_TRUE(texts.contains("Tool Set Report"));
     EXPECT_TRUE(texts.contains("VB Halvornex"));
     EXPECT_TRUE(texts.contains("Page 1"));
+}
+
+// Bulleted help prints as a list: the items carry the list's markers and
+// no bullet character of their own.
+TEST_F(ReportTest, BulletedHelpPrintsAsAList) {
+    CVBHTools set;
+    CVBHToolPtr t = makeTool("Notes", CVBHTool::Program, true, CVBHTool::InToolBarBit);
+    t->HelpString =
+        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Symbol;}}\\f0\\fs20 Opens:\\par"
+        "\\pard{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0{\\pntxtb\\'B7}}\\fi-720\\li720 {\\pntext\\f1\\'B7\\tab}one\\par"
+        "{\\pntext\\f1\\'B7\\tab}two\\par}";
+    set.Add(t);
+    print::PagePrinter printer;
+    BuildReport(printer, set, "notes.kst");
+    const print::RichTextItem* help = nullptr;
+    for (const print::PageItem& item : printer.document().pages()[0].items)
+        if (auto* r = std::get_if<print::RichTextItem>(&item)) help = r;
+    ASSERT_TRUE(help);
+    EXPECT_EQ(help->plainText.trimmed().toStdString(), "Opens:\none\ntwo");
+    std::vector<std::string> listed;
+    for (QTextBlock b = help->document->begin(); b.isValid(); b = b.next())
+        if (QTextList* list = b.textList(); list && list->format().style() == QTextListFormat::ListDisc)
+            listed.push_back(b.text().toStdString());
+    EXPECT_EQ(listed, (std::vector<std::string>{"one", "two"}));
 }
 
 TEST_F(ReportTest, ManyToolsRunOverPagesEachWithItsNumber) {

@@ -17,6 +17,7 @@
 #include "RTFEditor.h"
 #include "frmAbout.h"
 #include "frmFileButton.h"
+#include "frmToolHelp.h"
 #include "frmTSProps.h"
 #include "frmToolProps.h"
 #include "frmToolSet.h"
@@ -63,7 +64,8 @@ int main(int argc, char** argv) {
         mdi.setAction("open");
         while (mdi.queuedActions()) mdi.tick();
     }
-    mdi.mdiArea()->tileSubWindows();
+    save(mdi, out, "main_window_opened");  // each window at its design size
+    mdi.TileHorizontally();
     frmToolSet* events = mdi.activeToolSet();
     events->list()->topLevelItem(1)->setSelected(true);
     save(mdi, out, "main_window");
@@ -101,6 +103,25 @@ int main(int argc, char** argv) {
     services->printing_->target = pdf;
     report.PrintToolset();
     std::printf("%s\n", pdf.pdfPath.c_str());
+
+    // The help of the first tool of the default set holds a bulleted list.
+    defaults->setSelectedItem(defaults->list()->topLevelItem(0));
+    services->modalDrivers.push_back([&](QDialog& d) {
+        auto& dlg = static_cast<frmToolProps&>(d);
+        dlg.sstAll->setCurrentIndex(2);
+        save(dlg, out, "tool_help_bullets");
+    });
+    defaults->setAction("toolproperties");
+
+    for (int i = 1; i <= defaults->Tools->Count(); ++i) {
+        CVBHToolPtr tool = defaults->Tools->Item(automation::Variant(i));
+        if (tool->HelpString.find("pntext") == std::string::npos) continue;
+        auto* help = new frmToolHelp(&mdi);
+        help->ShowHelp(tool->HelpString, 600, 600, tool->Description);
+        save(*help, out, "tool_help_popup");
+        help->close();
+        break;
+    }
 
     frmFileButton picker;
     picker.setFolderPath(work.path());

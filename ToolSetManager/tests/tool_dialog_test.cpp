@@ -16,6 +16,9 @@
 #include <QTextCursor>
 #include <QTest>
 #include <QTextEdit>
+#include <QTextList>
+
+#include "rtf/rtf.h"
 
 #include "RTFEditor.h"
 #include "Settings.h"
@@ -169,6 +172,38 @@ TEST_F(ToolDialogTest, HelpEditedWithTheToolBarIsApplied) {
     EXPECT_NE(tool_->HelpString.find("\\b"), std::string::npos);
     EXPECT_NE(tool_->HelpString.find("\\red255\\green0\\blue0"), std::string::npos);
     EXPECT_NE(tool_->HelpString.find("words"), std::string::npos);
+}
+
+// Bulleted help shows as a list in the help editor, and an item typed after
+// the last one is saved as a bullet too.
+TEST_F(ToolDialogTest, BulletedHelpIsAListThatEditsAndSaves) {
+    tool_->HelpString =
+        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Symbol;}}\\f0\\fs20 Opens:\\par"
+        "\\pard{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0{\\pntxtb\\'B7}}\\fi-720\\li720 {\\pntext\\f1\\'B7\\tab}one\\par"
+        "{\\pntext\\f1\\'B7\\tab}two}";
+    dialog_->setTool(tool_);
+    dialog_->sstAll->setCurrentIndex(2);
+    QTextEdit* box = dialog_->rtHelp->textBox();
+    EXPECT_EQ(box->toPlainText(), "Opens:\none\ntwo");
+    QTextBlock two = box->document()->lastBlock();
+    ASSERT_TRUE(two.textList());
+    EXPECT_EQ(two.textList()->count(), 2);
+    EXPECT_EQ(two.textList()->format().style(), QTextListFormat::ListDisc);
+
+    box->setFocus();
+    QTextCursor end(box->document());
+    end.movePosition(QTextCursor::End);
+    box->setTextCursor(end);
+    QTest::keyClick(box, Qt::Key_Return);
+    QTest::keyClicks(box, "three");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog_->Dirty(); }, 5000));
+    dialog_->cmdOK->click();
+    QTextDocument saved;
+    rtf::read(tool_->HelpString, saved);
+    EXPECT_EQ(saved.toPlainText(), "Opens:\none\ntwo\nthree");
+    ASSERT_TRUE(saved.lastBlock().textList());
+    EXPECT_EQ(saved.lastBlock().textList()->count(), 3);
+    EXPECT_EQ(tool_->HelpString.find("\\u8226"), std::string::npos);  // the bullet is a marker, not text
 }
 
 TEST_F(ToolDialogTest, ToolIdPutsTheImageAndNameIntoTheHelp) {

@@ -35,6 +35,7 @@ public:
     void showHelp(const std::string& helpFile, int context) override;
     void runModal(QDialog& dialog) override;
     std::shared_ptr<print::PrintServices> printing() override { return printing_; }
+    std::vector<std::string> drives() override { return driveList; }
 
     std::shared_ptr<print::test::FakePrintServices> printing_ = std::make_shared<print::test::FakePrintServices>();
     std::vector<ShownMessage> messages;
@@ -48,6 +49,7 @@ public:
     // left is cancelled.
     std::deque<std::function<void(QDialog&)>> modalDrivers;
     std::vector<std::string> modalShown;  // object names
+    std::vector<std::string> driveList{"/"};
 };
 
 class TsmTest : public ::testing::Test {

@@ -78,7 +78,10 @@ std::optional<double> parseDate(std::string_view text) {
         if (c >= '0' && c <= '9') {
             if (count == 6) return std::nullopt;
             int v = 0;
-            while (i < text.size() && text[i] >= '0' && text[i] <= '9') v = v * 10 + (text[i++] - '0');
+            while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+                if (v > 99999) return std::nullopt;  // no part of a date is that long
+                v = v * 10 + (text[i++] - '0');
+            }
             nums[count] = v;
             seps[count] = i < text.size() ? text[i] : 0;
             ++count;

@@ -1,5 +1,6 @@
 // The file statements of the evaluator: Open, Close, Write #, Input #,
 // Line Input #, Get, Put and Name.
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -258,7 +259,8 @@ void Interp::fileStatement(const Instr& in, Frame& f) {
             else if (field == "#NULL#") value = Variant::null();
             else if (field.empty()) value = Variant();
             else if (auto d = vbrt::textToDouble(field)) {
-                if (*d == static_cast<int32_t>(*d) && field.find_first_of(".eE") == std::string::npos)
+                if (*d >= -2147483648.0 && *d <= 2147483647.0 && *d == std::trunc(*d) &&
+                    field.find_first_of(".eE") == std::string::npos)
                     value = *d >= -32768 && *d <= 32767 ? Variant(static_cast<int16_t>(*d)) : Variant(static_cast<int32_t>(*d));
                 else value = Variant(*d);
             } else value = Variant(field);

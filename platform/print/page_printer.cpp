@@ -2,6 +2,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
 
@@ -203,9 +204,22 @@ void PagePrinter::writeRtf(std::string_view text) {
 
 namespace {
 
-// A copy of the document laid out in twips at the given width.
+// A copy of the document laid out in twips at the given width. The layout
+// scales fonts, pictures, tab stops and list indents to the device itself,
+// but takes paragraph indents and spacing as device units: they are scaled
+// here from the screen pixels they are given in.
 std::shared_ptr<QTextDocument> laidOut(const QTextDocument& source, double width) {
     std::shared_ptr<QTextDocument> doc(source.clone());
+    const double scale = twipsDevice()->logicalDpiY() / 96.0;
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        QTextBlockFormat f = block.blockFormat();
+        f.setLeftMargin(f.leftMargin() * scale);
+        f.setRightMargin(f.rightMargin() * scale);
+        f.setTopMargin(f.topMargin() * scale);
+        f.setBottomMargin(f.bottomMargin() * scale);
+        f.setTextIndent(f.textIndent() * scale);
+        QTextCursor(block).setBlockFormat(f);
+    }
     doc->documentLayout()->setPaintDevice(twipsDevice());
     doc->setDocumentMargin(0);
     doc->setTextWidth(width);

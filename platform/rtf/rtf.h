@@ -2,7 +2,9 @@
 // that help texts and descriptions stored as RTF can be shown, edited and
 // stored again. Covered: font table, sizes, colour table, bold, italic,
 // underline, strike, superscript/subscript and raised/lowered text,
-// paragraph alignment, indents, spacing, tab stops, RichEdit bullets,
+// paragraph alignment, indents, spacing, tab stops, RichEdit bullets and
+// numbering (a paragraph with a \pn definition reads as an item of a
+// QTextList, which draws its marker; its \pntext is not text),
 // \par/\line/\tab, \'hh and \uN escapes, pictures (bitmaps, PNG, JPEG; other
 // formats kept as a placeholder). Text that is not RTF reads as plain text.
 //
@@ -10,6 +12,7 @@
 #pragma once
 
 #include <QTextFormat>
+#include <QVariantMap>
 #include <string>
 #include <string_view>
 
@@ -33,6 +36,10 @@ enum Property : int {
     // Image format, QVariantMap: the picture as stored (kind, parameters and
     // bytes), written back unchanged.
     PictureSource,
+    // Block format, int: the first-line indent in twips that a list item had
+    // as RTF (\fi); the list's marker hangs in its place, so the block
+    // itself starts its first line at the left indent.
+    BulletIndent,
 };
 
 // True when the text starts with the RTF signature "{\rtf".
@@ -53,5 +60,9 @@ std::string writeSelection(const QTextCursor& cursor);
 // The bullet definition a new bulleted paragraph gets: a bullet character
 // in the Symbol font, as RichEdit writes it.
 QVariantMap standardBulletDefinition();
+
+// The list format that shows a paragraph of the bullet definition given
+// (RichEdit's \pn group) whose left indent is leftTwips.
+QTextListFormat listFormatFor(const QVariantMap& bullet, int leftTwips);
 
 }  // namespace rtf

@@ -2,6 +2,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
+#include <QTextList>
 #include <QUrl>
 #include <algorithm>
 #include <atomic>
@@ -120,6 +121,9 @@ private:
     void appendBytes(std::string_view bytes);
     void flush();
     void endParagraph();
+    // Gives the cursor's block its paragraph format: a list item when the
+    // paragraph has a bullet definition, else its \pntext as plain text.
+    void finishParagraph(const ParaState& para);
     void insertPicture();
     const FontEntry* font(int index) const;
     bool symbolFont(int index) const;
@@ -147,6 +151,9 @@ private:
     int skip_ = 0;
     QString pending_;
     QTextCharFormat pendingFormat_;
+    // The paragraph's \pntext, until the paragraph ends.
+    QString bulletText_;
+    QTextCharFormat bulletTextFormat_;
 };
 
 void Reader::run() {
@@ -196,7 +203,13 @@ void Reader::run() {
     while (!stack_.empty()) closeGroup();
     flush();
     const Group& last = closedRoot_ ? *closedRoot_ : Group();
-    cursor_.setBlockFormat(blockFormat(last.para));
+    // The empty paragraph after a text's last \par is no item of a list.
+    ParaState end = last.para;
+    if (cursor_.block().length() <= 1 && cursor_.block().previous().isValid()) {
+        end.bullet.clear();
+        bulletText_.clear();
+    }
+    finishParagraph(end);
     cursor_.setBlockCharFormat(charFormat(last.chr, false));
 }
 
@@ -528,8 +541,13 @@ void Reader::appendBytes(std::string_view bytes) {
 
 void Reader::appendText(const QString& text) {
     const Group& g = top();
-    if (g.dest != Dest::Text && g.dest != Dest::BulletText) return;
-    QTextCharFormat format = charFormat(g.chr, g.dest == Dest::BulletText);
+    if (g.dest == Dest::BulletText) {
+        bulletText_ += text;
+        bulletTextFormat_ = charFormat(g.chr, true);
+        return;
+    }
+    if (g.dest != Dest::Text) return;
+    QTextCharFormat format = charFormat(g.chr, false);
     if (!pending_.isEmpty() && format != pendingFormat_) flush();
     pendingFormat_ = format;
     pending_ += text;
@@ -544,9 +562,38 @@ void Reader::flush() {
 void Reader::endParagraph() {
     flush();
     const Group& g = top();
-    cursor_.setBlockFormat(blockFormat(g.para));
+    finishParagraph(g.para);
     cursor_.setBlockCharFormat(charFormat(g.chr, false));
-    cursor_.insertBlock();
+    // A fresh format: the new block is in no list until its own paragraph
+    // ends.
+    cursor_.insertBlock(QTextBlockFormat());
+}
+
+void Reader::finishParagraph(const ParaState& para) {
+    QTextBlockFormat format = blockFormat(para);
+    const bool item = !para.bullet.isEmpty() && para.bullet.value(QStringLiteral("level")).toString() != QLatin1String("cont");
+    if (item && para.first < 0) {
+        // The marker stands where the hanging first line began.
+        format.setTextIndent(0);
+        format.setProperty(BulletIndent, para.first);
+    }
+    cursor_.setBlockFormat(format);
+    if (item) {
+        // Consecutive paragraphs of one definition make one list.
+        const QTextListFormat wanted = listFormatFor(para.bullet, para.left);
+        QTextBlock previous = cursor_.block().previous();
+        QTextList* list = previous.isValid() ? previous.textList() : nullptr;
+        if (list && list->format() == wanted && previous.blockFormat().property(BulletDefinition).toMap() == para.bullet)
+            list->add(cursor_.block());
+        else
+            cursor_.createList(wanted);
+    } else if (!bulletText_.isEmpty()) {
+        // A \pntext without a definition to draw it: its text is all there is.
+        QTextCursor at(&doc_);
+        at.setPosition(cursor_.block().position());
+        at.insertText(bulletText_, bulletTextFormat_);
+    }
+    bulletText_.clear();
 }
 
 void Reader::insertPicture() {
@@ -645,6 +692,31 @@ void copyImageResources(const QTextDocument& from, QTextDocument& to) {
 }  // namespace
 
 bool isRtf(std::string_view text) { return text.substr(0, 5) == "{\\rtf"; }
+
+QTextListFormat listFormatFor(const QVariantMap& bullet, int leftTwips) {
+    QTextListFormat format;
+    const QString style = bullet.value(QStringLiteral("style")).toString();
+    if (bullet.value(QStringLiteral("level")).toString() == QLatin1String("blt") || style.isEmpty())
+        format.setStyle(QTextListFormat::ListDisc);
+    else if (style == QLatin1String("pnucltr"))
+        format.setStyle(QTextListFormat::ListUpperAlpha);
+    else if (style == QLatin1String("pnlcltr"))
+        format.setStyle(QTextListFormat::ListLowerAlpha);
+    else if (style == QLatin1String("pnucrm"))
+        format.setStyle(QTextListFormat::ListUpperRoman);
+    else if (style == QLatin1String("pnlcrm"))
+        format.setStyle(QTextListFormat::ListLowerRoman);
+    else
+        format.setStyle(QTextListFormat::ListDecimal);
+    if (format.style() != QTextListFormat::ListDisc) {
+        format.setNumberPrefix(bullet.value(QStringLiteral("before")).toString());
+        format.setNumberSuffix(bullet.value(QStringLiteral("after")).toString());
+    }
+    // A paragraph indented from the margin shows its marker in the indent;
+    // one at the margin is moved in by one list step to make room for it.
+    format.setIndent(leftTwips > 0 ? 0 : 1);
+    return format;
+}
 
 void read(std::string_view rtf, QTextDocument& document) {
     document.clear();

@@ -1,6 +1,7 @@
 #include <QBuffer>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextList>
 #include <QUrl>
 #include <cmath>
 #include <vector>
@@ -15,6 +16,64 @@ namespace rtf {
 namespace {
 
 int twips(double pixels) { return static_cast<int>(std::lround(pixels * double(vbrt::kTwipsPerPixel))); }
+
+// The bullet definition a block is written with: its own, or for an item of
+// a list made here (Enter at the end of an item, an editor's list button)
+// one that draws the same marker.
+QVariantMap definitionOf(const QTextBlock& block) {
+    QVariantMap bullet = block.blockFormat().property(BulletDefinition).toMap();
+    const QTextList* list = block.textList();
+    if (!list) return bullet.value(QStringLiteral("level")).toString() == QLatin1String("cont") ? bullet : QVariantMap();
+    if (!bullet.isEmpty()) return bullet;
+    switch (list->format().style()) {
+    case QTextListFormat::ListDecimal: bullet[QStringLiteral("style")] = QStringLiteral("pndec"); break;
+    case QTextListFormat::ListLowerAlpha: bullet[QStringLiteral("style")] = QStringLiteral("pnlcltr"); break;
+    case QTextListFormat::ListUpperAlpha: bullet[QStringLiteral("style")] = QStringLiteral("pnucltr"); break;
+    case QTextListFormat::ListLowerRoman: bullet[QStringLiteral("style")] = QStringLiteral("pnlcrm"); break;
+    case QTextListFormat::ListUpperRoman: bullet[QStringLiteral("style")] = QStringLiteral("pnucrm"); break;
+    default: return standardBulletDefinition();
+    }
+    bullet[QStringLiteral("level")] = QStringLiteral("body");
+    // Qt's own suffix when the list names none.
+    bullet[QStringLiteral("after")] =
+        list->format().hasProperty(QTextFormat::ListNumberSuffix) ? list->format().numberSuffix() : QStringLiteral(".");
+    if (list->format().hasProperty(QTextFormat::ListNumberPrefix))
+        bullet[QStringLiteral("before")] = list->format().numberPrefix();
+    return bullet;
+}
+
+QString letters(int n, char first) {
+    QString out;
+    for (; n > 0; n = (n - 1) / 26) out.prepend(QChar(first + (n - 1) % 26));
+    return out;
+}
+
+QString roman(int n, bool upper) {
+    static const std::pair<int, const char*> parts[] = {{1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"},
+                                                        {90, "xc"},  {50, "l"},   {40, "xl"}, {10, "x"},   {9, "ix"},
+                                                        {5, "v"},    {4, "iv"},   {1, "i"}};
+    QString out;
+    if (n <= 0 || n >= 4000) return QString::number(n);
+    for (const auto& [value, text] : parts)
+        for (; n >= value; n -= value) out += QLatin1String(text);
+    return upper ? out.toUpper() : out;
+}
+
+// The marker a reader without lists shows for the item: the bullet, or the
+// item's number in the definition's style between its texts.
+QString markerText(const QTextBlock& block, const QVariantMap& bullet) {
+    const QString style = bullet.value(QStringLiteral("style")).toString();
+    if (bullet.value(QStringLiteral("level")).toString() == QLatin1String("blt") || style.isEmpty())
+        return bullet.value(QStringLiteral("before"), QString(QChar(0x2022))).toString();
+    const int start = bullet.value(QStringLiteral("start"), 1).toInt();
+    const int n = (block.textList() ? block.textList()->itemNumber(block) : 0) + start;
+    QString number = style == QLatin1String("pnucltr")  ? letters(n, 'A')
+                     : style == QLatin1String("pnlcltr") ? letters(n, 'a')
+                     : style == QLatin1String("pnucrm")  ? roman(n, true)
+                     : style == QLatin1String("pnlcrm")  ? roman(n, false)
+                                                          : QString::number(n);
+    return bullet.value(QStringLiteral("before")).toString() + number + bullet.value(QStringLiteral("after")).toString();
+}
 
 // The character formatting RTF can say, compared run by run so that only
 // changes are written.
@@ -46,6 +105,7 @@ private:
     void writeBlock(const QTextBlock& block, bool last);
     void writeParagraphFormat(const QTextBlockFormat& f);
     void writeBulletDefinition(const QVariantMap& bullet);
+    void writeMarker(const QTextBlock& block, const QVariantMap& bullet);
     void writeChange(const RunState& to);
     void writeRun(const QTextCharFormat& f, const QString& text);
     void writePicture(const QTextImageFormat& f);
@@ -89,7 +149,7 @@ std::string Writer::run() {
 
 void Writer::collectTables() {
     for (QTextBlock b = doc_.begin(); b.isValid(); b = b.next()) {
-        QVariantMap bullet = b.blockFormat().property(BulletDefinition).toMap();
+        QVariantMap bullet = definitionOf(b);
         if (bullet.contains(QStringLiteral("font"))) fontIndex(bullet.value(QStringLiteral("font")).toString());
         stateOf(b.charFormat());
         for (auto it = b.begin(); !it.atEnd(); ++it) stateOf(it.fragment().charFormat());
@@ -165,8 +225,9 @@ void Writer::writeBlock(const QTextBlock& block, bool last) {
     QTextBlockFormat bf = block.blockFormat();
     word("pard");
     writeParagraphFormat(bf);
-    QVariantMap bullet = bf.property(BulletDefinition).toMap();
+    QVariantMap bullet = definitionOf(block);
     if (!bullet.isEmpty()) writeBulletDefinition(bullet);
+    if (block.textList()) writeMarker(block, bullet);
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         QTextFragment fragment = it.fragment();
         QTextCharFormat f = fragment.charFormat();
@@ -190,7 +251,11 @@ void Writer::writeParagraphFormat(const QTextBlockFormat& f) {
     else if (a & Qt::AlignJustify) word("qj");
     if (int v = twips(f.leftMargin())) word("li", v);
     if (int v = twips(f.rightMargin())) word("ri", v);
-    if (int v = twips(f.textIndent())) word("fi", v);
+    if (f.hasProperty(BulletIndent) && f.objectIndex() >= 0) {
+        if (int v = f.intProperty(BulletIndent)) word("fi", v);
+    } else if (int v = twips(f.textIndent())) {
+        word("fi", v);
+    }
     if (int v = twips(f.topMargin())) word("sb", v);
     if (int v = twips(f.bottomMargin())) word("sa", v);
     for (const QTextOption::Tab& tab : f.tabPositions()) {
@@ -228,6 +293,22 @@ void Writer::writeBulletDefinition(const QVariantMap& bullet) {
         text(bullet.value(QLatin1String(key)).toString(), symbol);
         raw("}");
     }
+    raw("}");
+}
+
+void Writer::writeMarker(const QTextBlock& block, const QVariantMap& bullet) {
+    // What RichEdit writes before an item's text, for readers that draw no
+    // markers of their own; read back, it is not text.
+    raw("{");
+    word("pntext");
+    bool symbol = false;
+    if (bullet.contains(QStringLiteral("font"))) {
+        const QString family = bullet.value(QStringLiteral("font")).toString();
+        symbol = isSymbolFamily(family);
+        word("f", fontIndex(family));
+    }
+    text(markerText(block, bullet), symbol);
+    word("tab");
     raw("}");
 }
 

@@ -48,17 +48,22 @@ void walk(const std::shared_ptr<ksProject>& project) {
 
 }  // namespace
 
+// Both ways a caller loads: with the cross references and without them
+// (their records read and dropped).
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    HeadlessProgress progress;
-    LoadUi ui;
-    ui.askYesNo = [](const std::string&, const std::string&) { return false; };
-    LoadResult result;
-    try {
-        result = loadParseData(std::string_view(reinterpret_cast<const char*>(data), size), true, progress, ui);
-    } catch (const vbrt::RecordError&) {
-        return 0;
+    for (bool loadReferences : {true, false}) {
+        HeadlessProgress progress;
+        LoadUi ui;
+        ui.askYesNo = [](const std::string&, const std::string&) { return false; };
+        LoadResult result;
+        try {
+            result = loadParseData(std::string_view(reinterpret_cast<const char*>(data), size), loadReferences,
+                                   progress, ui);
+        } catch (const vbrt::RecordError&) {
+            continue;
+        }
+        if (result.project) walk(result.project);
+        ReleaseTree(result.project);
     }
-    if (result.project) walk(result.project);
-    ReleaseTree(result.project);
     return 0;
 }

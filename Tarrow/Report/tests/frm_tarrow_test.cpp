@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
@@ -11,6 +12,8 @@
 #include <QTimer>
 
 #include "App.h"
+#include "MRoutines.h"
+#include "print/page_printer.h"
 #include "fake_services.h"
 #include "fixtures.h"
 #include "frmAbout.h"
@@ -182,6 +185,101 @@ TEST_F(FrmTarrowTest, PrintGoesToThePrinterOrPdfAndRetriesOnError) {
     services->print.target.reset();  // cancelled: nothing printed
     w.menuAction("mnuPrint")->trigger();
     EXPECT_EQ(services->print.printed.size(), 1u);
+}
+
+// A list that does not load is never reported as a clean run: nothing of it
+// is checked, the status line and a message say why, and so do the saved
+// report and the printout.
+TEST_F(FrmTarrowTest, AListThatFailsToLoadSaysWhyAndChecksNothing) {
+    // Entries before the damage name a missing file, which a partial run
+    // would report.
+    const std::string headerOnly = *vbfs::readFile(folder.list("lists/partial.tqx", {}));
+    std::string partial = *vbfs::readFile(folder.list("lists/partial.tqx", {entry("LOST.OCX", v(1, 0, 0, 0), 0)}));
+    partial += partial.substr(headerOnly.size());  // the record again...
+    partial[partial.size() - 12] = 9;              // ...with a first spare slot of type 9
+    const struct {
+        const char* name;
+        std::string path;
+        const char* reason;
+    } cases[] = {
+        {"missing file", folder.path("lists/absent.tqx"), "was not found"},
+        {"damaged header", folder.file("lists/header.tqx", std::string("\1\0\0\0\0\0\x90\1short", 13)),
+         "header is damaged"},
+        {"tool set", KS_SAMPLES_DIR "/toolsets/default.kst", "which list files do not store"},
+        {"program", folder.program("lists/PROGRAM.EXE", v(1, 0, 0, 0)), "which list files do not store"},
+        {"damaged after an entry", folder.file("lists/partial.tqx", partial), "type 9"},
+    };
+    frmTarrow w(services, "");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        services->messages.clear();
+        w.RunReport(list);  // a good run first: the failed one replaces it
+        ASSERT_EQ(w.lstConflict()->count(), 2);
+        w.RunReport(c.path);
+        EXPECT_EQ(w.lstConflict()->count(), 0);
+        EXPECT_EQ(w.Tables().highestConflict(), 0);
+        const std::string prefix = "The list " + c.path + " could not be loaded: ";
+        const std::string status = w.StatusText().toStdString();
+        EXPECT_EQ(w.txtConflict()->toPlainText().toStdString(), status);
+        EXPECT_EQ(status.rfind(prefix, 0), 0u) << status;
+        EXPECT_NE(status.find(c.reason), std::string::npos) << status;
+        ASSERT_EQ(services->messages.size(), 1u);
+        EXPECT_EQ(services->messages[0].text, status);
+        EXPECT_EQ(services->messages[0].title, "Tarrow Report");
+        EXPECT_EQ(w.BuildReportText(), "File Conflict Report for " + w.ReportTitle() + "\r\n\r\n" + status);
+        EXPECT_EQ(w.BuildReportText().find("No conflicts found"), std::string::npos);
+        QByteArray shots = qgetenv("KS_SCREENSHOT_DIR");
+        if (!shots.isEmpty() && std::string(c.name) == "tool set") {
+            w.show();
+            QApplication::processEvents();
+            w.grab().save(QString::fromLocal8Bit(shots) + "/tarrow_list_failed.png");
+        }
+
+        print::PagePrinter printer;
+        MRoutines::PrintReport(printer, w.Tables(), "TarrowReport32");
+        printer.endDoc();
+        ASSERT_EQ(printer.pageCount(), 1);
+        const QString page = printer.document().pages()[0].texts().join(" ");
+        EXPECT_TRUE(page.contains(QString::fromStdString(c.reason))) << page.toStdString();
+        EXPECT_TRUE(page.contains(QString::fromStdString(c.path)));
+        EXPECT_FALSE(page.contains("No conflicts found"));
+    }
+}
+
+// The name the printout suggests for a list given by a relative path is
+// one this system can write: no backslash, in the list's folder.
+TEST_F(FrmTarrowTest, PrintOfAListGivenByARelativePathSuggestsAPathOfThisSystem) {
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(folder.path("lists"))));
+    struct Restore {
+        QString dir;
+        ~Restore() { QDir::setCurrent(dir); }
+    } restore{before};
+    const struct {
+        const char* given;
+        const char* suggested;
+        const char* written;
+    } cases[] = {
+        {"app.old.tqx", "./app.old.pdf", "lists/app.old.pdf"},
+        {"../lists/app.old.tqx", "../lists/app.old.pdf", "lists/app.old.pdf"},
+        {"./app.old.tqx", "./app.old.pdf", "lists/app.old.pdf"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given);
+        frmTarrow w(services, "");
+        w.RunReport(c.given);
+        ASSERT_EQ(w.lstConflict()->count(), 2);
+        services->print.target.reset();
+        w.menuAction("mnuPrint")->trigger();
+        const std::string suggested = services->print.lastSuggestedPdf.toStdString();
+        EXPECT_EQ(suggested, c.suggested);
+        EXPECT_EQ(suggested.find('\\'), std::string::npos);
+        services->print.target = print::PrintTarget{print::PrintTarget::Kind::Pdf, {}, suggested};
+        w.menuAction("mnuPrint")->trigger();
+        EXPECT_TRUE(QFile::exists(QString::fromStdString(folder.path(c.written))));
+        EXPECT_FALSE(QFile::exists(QString::fromStdString(folder.path("lists/.\\app.old.pdf"))));
+        QFile::remove(QString::fromStdString(folder.path(c.written)));
+    }
 }
 
 TEST_F(FrmTarrowTest, WindowPositionIsKeptAndControlsFollowTheSize) {

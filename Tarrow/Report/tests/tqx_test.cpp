@@ -120,15 +120,55 @@ TEST_F(TqxTest, WriterProducesTheLayoutByteForByte) {
     EXPECT_EQ(writeTqx(c), expected.s);
 }
 
-TEST_F(TqxTest, HeaderOnlyIsAnEmptyListAndSoIsAMissingFile) {
+TEST_F(TqxTest, HeaderOnlyIsAnEmptyListButAMissingFileFails) {
     CTarrowFiles list;
     ASSERT_TRUE(list.Load(write("h.tqx", header("Nothing here").s)));
     EXPECT_EQ(list.Count(), 0);
     EXPECT_EQ(list.Description, "Nothing here");
 
     CTarrowFiles none;
-    EXPECT_TRUE(none.Load(dir.filePath("absent.tqx").toStdString()));
+    const std::string absent = dir.filePath("absent.tqx").toStdString();
+    EXPECT_FALSE(none.Load(absent));
+    EXPECT_EQ(none.LoadError(), "The file " + absent + " was not found.");
     EXPECT_EQ(none.Count(), 0);
+    EXPECT_EQ(none.FileName, "");
+}
+
+// Files of other kinds whose first bytes pass for a header fail with the
+// reader's reason instead of reading as an empty list.
+TEST_F(TqxTest, OtherKindsOfFileAreNoList) {
+    Bytes toolSet;  // a tool set's header and the start of a tool without its picture
+    toolSet.i16(2).i16(140).i16(1).str("").str("Tools").str("Notes").str("notes.txt").i16(0).i16(0).i16(4);
+    Bytes firstCut = header("Cut");
+    record(firstCut, Rec{});
+    firstCut.s.resize(firstCut.s.size() - 5);
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* reason;
+    } cases[] = {
+        {"tool set", toolSet.s, "no complete entry follows its header"},
+        {"program", std::string("MZ\x90\0\3\0\0\0\4\0\0\0\xff\xff\0\0\xb8\0\0\0\0\0\0\0\x40\0\0\0", 28),
+         "no complete entry follows its header"},
+        {"text", "[Options]\r\nName=Value\r\n", "header is damaged"},
+        {"first record cut short", firstCut.s, "no complete entry follows its header"},
+        {"empty", "", "header is damaged"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTarrowFiles list;
+        EXPECT_FALSE(list.Load(write("other.tqx", c.bytes)));
+        EXPECT_NE(list.LoadError().find(c.reason), std::string::npos) << list.LoadError();
+        EXPECT_EQ(list.Count(), 0);
+    }
+    // The tool sets of the samples, pictures and all.
+    for (const char* sample : {"default.kst", "events.kst"}) {
+        SCOPED_TRACE(sample);
+        CTarrowFiles list;
+        EXPECT_FALSE(list.Load(std::string(KS_SAMPLES_DIR "/toolsets/") + sample));
+        EXPECT_FALSE(list.LoadError().empty());
+        EXPECT_EQ(list.Count(), 0);
+    }
 }
 
 TEST_F(TqxTest, CutShortLastRecordIsDroppedAndTheRestKept) {
@@ -285,7 +325,8 @@ TEST(ReadTqx, PrefixesAndRandomDamage) {
         TqxContents c = readTqx(std::string_view(b.s).substr(0, n));
         EXPECT_EQ(c.headerComplete, n >= headerSize);
         EXPECT_EQ(c.records.size(), n < headerSize ? 0 : (n - headerSize) / recordSize) << n;
-        EXPECT_EQ(c.error.has_value(), n < headerSize);
+        // A header followed by less than one record is no list.
+        EXPECT_EQ(c.error.has_value(), n < headerSize || (n > headerSize && n < headerSize + recordSize)) << n;
     }
     std::mt19937 rng(101);
     std::uniform_int_distribution<std::size_t> at(0, b.s.size() - 1);

@@ -140,9 +140,11 @@ bool CVBHTools::Load(const std::string& fileName) {
 bool CVBHTools::LoadBytes(std::string_view bytes) {
     vbrt::RecordReader reader(bytes);
     try {
-        if (headerCheck(reader)) {
-            while (!reader.atEnd()) addFromRecord(kst::readTool(reader));
+        if (!headerCheck(reader)) {
+            ErrorDescription = std::string(kst::kNotToolSetText);
+            return false;
         }
+        while (!reader.atEnd()) addFromRecord(kst::readTool(reader));
     } catch (const vbrt::RecordError& e) {
         ErrorDescription = std::string("Damaged tool-set file: ") + e.what();
         return false;

@@ -40,14 +40,14 @@ public:
     // By key or 1-based position; raises the collection's error when absent.
     CVBHToolPtr Item(const automation::Variant& key);
     automation::CollectionPtr Items();
-    // Appends the tools of a file. A file that is not a tool set adds
-    // nothing and succeeds; a missing or damaged file fails with
-    // ErrorDescription set, keeping the tools read before the damage.
+    // Appends the tools of a file. A missing or damaged file, or one that is
+    // not a tool set (kst::kNotToolSetText), fails with ErrorDescription
+    // set, keeping the tools read before the damage.
     bool Load(const std::string& fileName);
     // Load over a file's bytes already read; FileName is left alone.
     bool LoadBytes(std::string_view bytes);
     // The short description of a file, or "" when it is not a tool set or
-    // cannot be read. A file of the oldest form has none: the set's own is
+    // cannot be read (quietly: folder scans pass such files over). A file of the oldest form has none: the set's own is
     // returned.
     std::string LoadDescription(const std::string& fileName);
     const std::string& LongDescription() const { return header_.longDescription; }

@@ -17,6 +17,8 @@ inline constexpr int16_t kCurrentVersion = 2;
 inline constexpr int16_t kOlderVersion = 1;
 inline constexpr int16_t kMagic = 140;
 inline constexpr std::string_view kOldestHeaderText = "VB Halvornex ToolSet v1.01";
+// Why a file that is neither form of tool set does not load.
+inline constexpr std::string_view kNotToolSetText = "Not a VB Halvornex Tool Set";
 
 struct ToolSetHeader {
     int16_t fileVersion = 0;

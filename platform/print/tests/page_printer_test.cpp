@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
+#include <QTextList>
 #include <QTextDocument>
 
 #include "fake_print_services.h"
@@ -225,6 +228,30 @@ TEST_F(PagePrinterTest, RtfIsReadIntoRichText) {
     auto texts = p.document().pages().at(0).texts();
     ASSERT_EQ(texts.size(), 1);
     EXPECT_TRUE(texts[0].startsWith("Hello world"));
+}
+
+// Indents and tab stops of printed rich text keep their size on paper: an
+// inch of indent is 1440 twips, and a list's marker stands in the indent.
+TEST_F(PagePrinterTest, RichTextIndentsAndTabsKeepTheirSizeOnPaper) {
+    PagePrinter p;
+    p.writeRtf("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Symbol;}}\\f0\\fs20 "
+               "\\pard\\li1440\\fi-720\\tx2880 hang\\tab tab\\par"
+               "\\pard{\\*\\pn\\pnlvlblt\\pnf1{\\pntxtb\\'B7}}\\li720 item\\par}");
+    p.endDoc();
+    const print::RichTextItem* item = nullptr;
+    for (const print::PageItem& i : p.document().pages()[0].items)
+        if (auto* r = std::get_if<print::RichTextItem>(&i)) item = r;
+    ASSERT_TRUE(item);
+    const QTextBlock first = item->document->begin();
+    EXPECT_NEAR(first.blockFormat().leftMargin(), 1440, 0.5);
+    EXPECT_NEAR(first.blockFormat().textIndent(), -720, 0.5);
+    EXPECT_NEAR(first.layout()->lineAt(0).x(), 720, 0.5);
+    // "tab" starts at the stop, two inches on.
+    const QTextLine line = first.layout()->lineAt(0);
+    EXPECT_NEAR(line.cursorToX(static_cast<int>(first.text().indexOf("tab"))) - line.x(), 2880, 2);
+    const QTextBlock listed = first.next();
+    ASSERT_TRUE(listed.textList());
+    EXPECT_NEAR(listed.layout()->lineAt(0).x(), 720, 0.5);
 }
 
 TEST_F(PagePrinterTest, PageStartedHearsEveryPageAndRichBoxesStayInTheirBox) {

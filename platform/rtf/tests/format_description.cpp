@@ -2,6 +2,8 @@
 
 #include <QGuiApplication>
 #include <QTextBlock>
+#include <QTextList>
+#include <map>
 #include <cmath>
 
 #include "rtf/rtf.h"
@@ -65,13 +67,27 @@ std::string describeBlock(const QTextBlockFormat& f) {
         for (auto it = pn.begin(); it != pn.end(); ++it) items << it.key() + '=' + it.value().toString();
         parts << QStringLiteral("pn(%1)").arg(items.join(' '));
     }
+    if (f.hasProperty(BulletIndent)) parts << QStringLiteral("hang%1").arg(f.intProperty(BulletIndent));
     return parts.join(' ').toStdString();
 }
 
 std::string describeDocument(const QTextDocument& doc) {
     std::string out;
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
-        out += "[" + describeBlock(b.blockFormat()) + "]";
+        std::string block = describeBlock(b.blockFormat());
+        if (const QTextList* list = b.textList()) {
+            static const std::map<int, const char*> styles = {
+                {QTextListFormat::ListDisc, "disc"},         {QTextListFormat::ListDecimal, "decimal"},
+                {QTextListFormat::ListLowerAlpha, "alpha"},  {QTextListFormat::ListUpperAlpha, "ALPHA"},
+                {QTextListFormat::ListLowerRoman, "roman"},  {QTextListFormat::ListUpperRoman, "ROMAN"}};
+            auto style = styles.find(list->format().style());
+            block += std::string(block.empty() ? "" : " ") + "list(" + (style == styles.end() ? "other" : style->second) +
+                     " " +
+                     (list->format().style() == QTextListFormat::ListDisc ? std::to_string(list->itemNumber(b) + 1)
+                                                                          : list->itemText(b).toStdString()) +
+                     " indent" + std::to_string(list->format().indent()) + ")";
+        }
+        out += "[" + block + "]";
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             QTextFragment fr = it.fragment();
             QString text = fr.text();

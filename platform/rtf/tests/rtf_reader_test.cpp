@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
+#include <QTextList>
 #include <QUrl>
 
 #include "format_description.h"
@@ -75,15 +77,28 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"RichEditBullets",
                  doc("\\pard{\\pntext\\f1\\'B7\\tab}{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0{\\pntxtb\\'B7}}"
                      "\\fi-720\\li720\\f0\\fs20 One\\par{\\pntext\\f1\\'B7\\tab}Two\\par\\pard Plain"),
-                 "[li720 fi-720 pn(before=\xe2\x80\xa2 font=Symbol indent=0 level=blt)] {Symbol 12 bullet}\xe2\x80\xa2\t "
+                 "[li720 pn(before=\xe2\x80\xa2 font=Symbol indent=0 level=blt) hang-720 list(disc 1 indent0)] "
                  "{Arial 10}One\n"
-                 "[li720 fi-720 pn(before=\xe2\x80\xa2 font=Symbol indent=0 level=blt)] {Symbol 10 bullet}\xe2\x80\xa2\t "
+                 "[li720 pn(before=\xe2\x80\xa2 font=Symbol indent=0 level=blt) hang-720 list(disc 2 indent0)] "
                  "{Arial 10}Two\n"
                  "[] {Arial 10}Plain\n"},
+        ReadCase{"BulletTextWithoutDefinitionIsText",
+                 doc("\\pard{\\pntext\\f1\\'B7\\tab}\\fi-720\\li720 One\\par\\pard Two"),
+                 "[li720 fi-720] {Symbol 12 bullet}\xe2\x80\xa2\t {Arial 12}One\n[] {Arial 12}Two\n"},
+        ReadCase{"ListsEndAndStartAgain",
+                 doc("\\pard{\\*\\pn\\pnlvlblt\\pnf1{\\pntxtb\\'B7}}\\li360 a\\par b\\par\\pard c\\par"
+                     "{\\*\\pn\\pnlvlblt\\pnf1{\\pntxtb\\'B7}}d\\par\\pard"
+                     "{\\*\\pn\\pnlvlbody\\pnucrm\\pnstart1{\\pntxtb (}{\\pntxta )}}e\\par f"),
+                 "[li360 pn(before=\xe2\x80\xa2 font=Symbol level=blt) list(disc 1 indent0)] {Arial 12}a\n"
+                 "[li360 pn(before=\xe2\x80\xa2 font=Symbol level=blt) list(disc 2 indent0)] {Arial 12}b\n"
+                 "[] {Arial 12}c\n"
+                 "[pn(before=\xe2\x80\xa2 font=Symbol level=blt) list(disc 1 indent1)] {Arial 12}d\n"
+                 "[pn(after=) before=( level=body start=1 style=pnucrm) list(ROMAN (I) indent1)] {Arial 12}e\n"
+                 "[pn(after=) before=( level=body start=1 style=pnucrm) list(ROMAN (II) indent1)] {Arial 12}f\n"},
         ReadCase{"NumberedParagraph",
                  doc("\\pard{\\pntext\\f0 1.\\tab}{\\*\\pn\\pnlvlbody\\pndec\\pnstart1\\pnindent360\\pnhang{\\pntxta .}}"
                      "\\li360 First"),
-                 "[li360 pn(after=. hang=true indent=360 level=body start=1 style=pndec)] {Arial 12 bullet}1.\t "
+                 "[li360 pn(after=. hang=true indent=360 level=body start=1 style=pndec) list(decimal 1. indent0)] "
                  "{Arial 12}First\n"},
         ReadCase{"Escapes", doc("caf\\'e9 \\'80 \\u8364?\\uc2\\u8212\\'97\\'97 x\\uc1 \\{\\}\\\\\\~\\emdash\\lquote q"),
                  "[] {Arial 12}café € €— x{}\\\xc2\xa0\xe2\x80\x94\xe2\x80\x98q\n"},
@@ -102,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"UnicodeInFontNameAndBulletText",
                  "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f3 Caf\\u233?;}}"
                  "\\pard{\\*\\pn\\pnlvlblt\\pnindent0{\\pntxtb\\u8226?}}\\f3 x}",
-                 "[pn(before=\xe2\x80\xa2 indent=0 level=blt)] {Caf\xc3\xa9 12}x\n"},
+                 "[pn(before=\xe2\x80\xa2 indent=0 level=blt) list(disc 1 indent1)] {Caf\xc3\xa9 12}x\n"},
         ReadCase{"MeasuresBeyondAnyPageAreBounded",
                  doc("\\pard\\li2147483647\\ri-2147483647\\fi99999999\\sb2147483647\\sa40000\\tx2147483647 x"),
                  "[li31680 ri-31680 fi31680 sb31680 sa31680 tabs(31680)] {Arial 12}x\n"},
@@ -248,6 +263,39 @@ TEST(RtfDamaged, HostileInputReadsLaysOutAndWritesBack) {
         again.setDefaultFont(QFont("Arial", 12));
         rtf::read(rtf::write(document), again);
         EXPECT_EQ(describeDocument(again), describeDocument(document)) << c.name;
+    }
+}
+
+// A bulleted paragraph is drawn with a marker left of its text, in the
+// margin its indent leaves, whatever fonts the machine has.
+TEST(RtfLists, MarkersAreDrawnBesideTheItems) {
+    rtf::test::ensureGuiApplication();
+    for (const char* indent : {"\\fi-720\\li720 ", "", "\\li360 "}) {
+        SCOPED_TRACE(indent);
+        QTextDocument document;
+        document.setDefaultFont(QFont("Arial", 12));
+        rtf::read(std::string("{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Symbol;}}\\f0 Before\\par\\pard"
+                              "{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0{\\pntxtb\\'B7}}") +
+                      indent + "{\\pntext\\f1\\'B7\\tab}Item\\par\\pard After}",
+                  document);
+        document.setTextWidth(300);
+        QImage image(300, static_cast<int>(document.size().height()) + 1, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        document.documentLayout()->draw(&painter, QAbstractTextDocumentLayout::PaintContext());
+        painter.end();
+        const QTextBlock item = document.begin().next();
+        ASSERT_TRUE(item.textList());
+        const QRectF box = document.documentLayout()->blockBoundingRect(item);
+        const QTextLine line = item.layout()->lineAt(0);
+        const int textLeft = static_cast<int>(box.left() + line.x());
+        EXPECT_GT(textLeft, 10);
+        int dark = 0;
+        for (int y = static_cast<int>(box.top() + line.y()); y < box.top() + line.y() + line.height(); ++y)
+            for (int x = 0; x < textLeft - 1; ++x)
+                if (qGray(image.pixel(x, y)) < 128) ++dark;
+        EXPECT_GT(dark, 3);
+        EXPECT_EQ(document.toPlainText().toStdString(), "Before\nItem\nAfter");
     }
 }
 

@@ -3,6 +3,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextList>
 #include <QUrl>
 
 #include "format_description.h"
@@ -61,16 +62,23 @@ TEST_F(RtfRoundTrip, EditorBuiltDocumentReadsBackTheSame) {
     c.insertBlock(indented);
     c.insertText(QStringLiteral("Tabs\tand\u2028lines, \u03b1\u03b2 and \U0001F600 {braces} \\"), plain);
 
+    // Two bulleted items, the second added as Enter adds one, and an item of
+    // a numbered list that the editor made without a definition.
     QTextBlockFormat bulleted;
     bulleted.setProperty(rtf::BulletDefinition, rtf::standardBulletDefinition());
     bulleted.setLeftMargin(720 / 15.0);
-    bulleted.setTextIndent(-720 / 15.0);
+    bulleted.setProperty(rtf::BulletIndent, -720);
     c.insertBlock(bulleted);
-    QTextCharFormat bullet;
-    bullet.setFontFamilies({QStringLiteral("Symbol")});
-    bullet.setProperty(rtf::BulletRun, true);
-    c.insertText(QStringLiteral("\u2022\t"), bullet);
+    c.createList(rtf::listFormatFor(rtf::standardBulletDefinition(), 720));
     c.insertText(QStringLiteral("Item"), plain);
+    c.insertBlock();
+    c.insertText(QStringLiteral("Next"), plain);
+    c.insertBlock(QTextBlockFormat());
+    QTextListFormat numbered;
+    numbered.setStyle(QTextListFormat::ListDecimal);
+    numbered.setIndent(1);
+    c.createList(numbered);
+    c.insertText(QStringLiteral("Counted"), plain);
 
     QImage image(3, 3, QImage::Format_RGB32);
     image.fill(QColor(0, 0, 255));
@@ -90,8 +98,11 @@ TEST_F(RtfRoundTrip, EditorBuiltDocumentReadsBackTheSame) {
         "{Times New Roman 11 dn5}low\n"
         "[right li1440 ri300 fi-15 tabs(c100)] {Times New Roman 11}Tabs\tand<line>lines, \u03b1\u03b2 and "
         "\U0001F600 {braces} \\\n"
-        "[li720 fi-720 pn(before=\u2022 font=Symbol indent=0 level=blt)] {Symbol 10 bullet}\u2022\t "
+        "[li720 pn(before=\u2022 font=Symbol indent=0 level=blt) hang-720 list(disc 1 indent0)] "
         "{Times New Roman 11}Item\n"
+        "[li720 pn(before=\u2022 font=Symbol indent=0 level=blt) hang-720 list(disc 2 indent0)] "
+        "{Times New Roman 11}Next\n"
+        "[pn(after=. level=body style=pndec) list(decimal 1. indent1)] {Times New Roman 11}Counted\n"
         "[] {picture 90x90 tw pngblip}\n";
     EXPECT_EQ(describeDocument(copy), expected) << written;
 

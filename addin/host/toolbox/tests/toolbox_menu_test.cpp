@@ -67,6 +67,7 @@ TEST(ToolBoxToolSets, ListedBySortedDescriptionWithFileNamesForEmptyOnesAndTheDe
     sandbox.writeToolSet("toolsets/a.kst", "Same", 1, {});
     sandbox.writeToolSet("toolsets/c.kst", "", 1, {});
     sandbox.writeToolSet("toolsets/hidden.kst", "Not Listed", 0, {});
+    sandbox.writeFile("toolsets/readme.kst", "Not a tool set\r\n");
     const std::string current = sandbox.writeToolSet("toolsets/default.kst", "another", 1, {{"Go", CVBHTool::Program, "go"}});
     Settings::DefaultToolset(current);
     dobMainPtr box = sandbox.makeToolBox();

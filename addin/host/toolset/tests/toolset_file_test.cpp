@@ -224,9 +224,9 @@ INSTANTIATE_TEST_SUITE_P(
                  false},
         LoadCase{"Blanks", [] { return kst::test::header(2, 140, 0, "", "") + padded("Tidy"); }, true, {"Tidy"}, 2, 0,
                  "", "", 0, false},
-        LoadCase{"EmptyFile", [] { return std::string(); }, true, {}, 0, 7, "Old long", "Old", 0, false},
-        LoadCase{"ForeignFile", [] { return std::string("MZ\x90\0\3\0\0\0 some program", 20); }, true, {}, 0, 7,
-                 "Old long", "Old", 0, false},
+        LoadCase{"EmptyFile", [] { return std::string(); }, false, {}, 0, 7, "Old long", "Old", 0, true},
+        LoadCase{"ForeignFile", [] { return std::string("MZ\x90\0\3\0\0\0 some program", 20); }, false, {}, 0, 7,
+                 "Old long", "Old", 0, true},
         LoadCase{"TruncatedTool",
                  [] { return cut(kst::test::header(2, 140, 0, "", "D") + kst::test::tool(notes()) + kst::test::tool(build()), 30); },
                  false, {"Notes"}, 2, 0, "", "D", 0, true},
@@ -266,6 +266,39 @@ TEST_F(ToolSetFile, ListingReadsEachFileIntoAFreshSet) {
     for (const ToolSetListing& l : listToolSets(dir.path().toStdString()))
         seen.push_back(l.fileName + "=" + l.description + "/" + std::to_string(l.flags));
     EXPECT_EQ(seen, (std::vector<std::string>{"a.kst=Alpha/1", "b.KST=/0", "c.kst=Gamma/1"}));
+}
+
+// A file of some other kind fails to load, says so, and leaves the set as
+// it was; a scan of the folder passes it over without a word.
+TEST_F(ToolSetFile, FileThatIsNotAToolSetFailsToLoadAndIsLeftOutOfTheListing) {
+    const struct {
+        const char* name;
+        std::string bytes;
+    } others[] = {
+        {"empty.kst", ""},
+        {"text.kst", "Notes on the build\r\nSecond line\r\n"},
+        {"program.kst", std::string("MZ\x90\0\3\0\0\0\4\0\0\0\xff\xff", 14)},
+        {"version3.kst", kst::test::header(3, 141, 1, "", "Almost") + kst::test::tool(notes())},
+        {"short.kst", std::string("\2\0\x8c", 3)},
+    };
+    put("good.kst", kst::test::header(2, 140, 1, "", "Good") + kst::test::tool(build()));
+    for (const auto& other : others) {
+        SCOPED_TRACE(other.name);
+        const std::string file = put(other.name, other.bytes);
+        CVBHTools set;
+        ASSERT_TRUE(set.Load(path("good.kst")));
+        EXPECT_FALSE(set.Load(file));
+        EXPECT_EQ(set.ErrorDescription, "Not a VB Halvornex Tool Set");
+        EXPECT_EQ(set.FileName, path("good.kst"));
+        EXPECT_EQ(set.Count(), 1);
+        EXPECT_EQ(set.Description(), "Good");
+        EXPECT_EQ(bytesOf(file), other.bytes);
+        EXPECT_EQ(CVBHTools().LoadDescription(file), "");
+    }
+    std::vector<std::string> listed;
+    for (const ToolSetListing& l : listToolSets(dir.path().toStdString()))
+        if (l.flags != 0) listed.push_back(l.fileName);
+    EXPECT_EQ(listed, std::vector<std::string>{"good.kst"});
 }
 
 TEST_F(ToolSetFile, MissingFileFailsWithDescription) {
@@ -371,7 +404,8 @@ HandTool handToolOf(const CVBHTool& t) {
 
 // Every sample cut short at every byte: a cut inside the header or a tool is
 // an error that keeps the tools before it; a cut at a record's end is a
-// shorter tool set; fewer than four bytes are no tool set at all.
+// shorter tool set; fewer than four bytes are no tool set at all, which
+// fails too.
 TEST_F(ToolSetFile, SampleCutAtEveryByteLoadsWhatIsWholeOrSaysItIsDamaged) {
     const QString folder = QString(KS_SAMPLES_DIR) + "/toolsets";
     const QStringList samples = QDir(folder).entryList({"*.kst"}, QDir::Files);
@@ -391,9 +425,10 @@ TEST_F(ToolSetFile, SampleCutAtEveryByteLoadsWhatIsWholeOrSaysItIsDamaged) {
             bool loaded = set.Load(put("cut.kst", bytes.substr(0, length)));
             std::size_t wholeTools = 0;
             while (wholeTools + 1 < ends.size() && ends[wholeTools + 1] <= length) ++wholeTools;
-            bool atEnd = length < 4 || std::find(ends.begin(), ends.end(), length) != ends.end();
+            bool atEnd = std::find(ends.begin(), ends.end(), length) != ends.end();
             ASSERT_EQ(loaded, atEnd) << file << " cut at " << length;
             ASSERT_EQ(set.ErrorDescription.empty(), atEnd) << file << " cut at " << length;
+            if (length < 4) ASSERT_EQ(set.ErrorDescription, "Not a VB Halvornex Tool Set") << length;
             ASSERT_EQ(set.Count(), length < ends.front() ? 0 : static_cast<int32_t>(wholeTools))
                 << file << " cut at " << length;
         }
