@@ -14,7 +14,7 @@ components+=";parser_engine;Parser/Browser;addin/formatter"
 components+=";addin/macro;addin/macro/help;addin/host/toolbox;addin/host/connect;addin/host/macros"
 # The programs halvornex-macro and mervale, which the runner's and the
 # out-of-process editor's tests start, are put together in suite/.
-components+=";VBStencils;suite"
+components+=";VBStencils;UseTrace;suite"
 components+=";Tarrow/Report"
 # Test programs of widgets, windows and printing: they read no outside input
 # and drive no interpreter, so the sanitizers find nothing there that the
@@ -23,7 +23,7 @@ components+=";Tarrow/Report"
 skipped="basic_editor_tests;ksformatter_dialog_tests;ksvb5p_window_tests;print_tests;vbhsettings_tests"
 skipped+=";ksspeller_tests;ksmacrohelp_smartsave_tests"
 skipped+=";ideshell_tests;vbhtoolhelp_tests;vbhwindows_tests;vbhoptions_tests;vbhtoolbox_tests;vbhconnect_tests"
-skipped+=";vbhmacros_tests;vbhmacros_shell_tests;suite_tests;suite_programs_tests"
+skipped+=";vbhmacros_tests;vbhmacros_shell_tests;suite_tests;suite_programs_tests;usetrace_tests;usetrace_shell_tests;stencils_dialog_tests"
 [ -f build-asan/build.ninja ] || cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Release \
   "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -gline-tables-only" \
   -DCMAKE_CXX_COMPILER=clang++ -DKS_SANITIZE=ON -DKS_FUZZ=ON "-DKS_COMPONENTS=$components" \
