@@ -21,12 +21,25 @@ namespace ksvb5p {
 // the same place.
 int ScanDirect(StackValue& out, void* scanner);
 
+struct ScanContext;
+
+// Whether a ".", "!" or "(" at `at`, after a name or ")", goes on with that
+// name. Right after it, always; after blanks or a line continuation, too,
+// except after the name a statement begins with, where it begins the first
+// argument of a call ("MsgBox .Caption", "Foo (1), 2").
+bool continuesName(const ScanContext& c, const char* at);
+
 struct ScanContext {
     int32_t line = 1;
     int32_t lastTokenLine = 0;  // line of the last token that is not a line end
     int32_t tokenLine = 1;      // line of the last token handed out
     const char* prevEnd = nullptr;
     int prevKind = -1;
+    // Whether the name a statement begins with is being read (what an
+    // assignment sets or a call statement calls), and how many of its
+    // parentheses are open.
+    bool inHead = false;
+    int32_t headDepth = 0;
     int designerDepth = 0;
     bool classBlockOpen = false;
     bool inType = false;
@@ -35,6 +48,10 @@ struct ScanContext {
     bool inTypeAtLineEnd = false, inEnumAtLineEnd = false;
     bool inTypeAtLineStart = false, inEnumAtLineStart = false;
 };
+
+inline bool continuesName(const ScanContext& c, const char* at) {
+    return c.prevEnd == at || !c.inHead || c.headDepth > 0;
+}
 
 class Scanner {
 public:
