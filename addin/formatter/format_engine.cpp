@@ -284,12 +284,14 @@ private:
             }
         }
         classify(st, firstWord, lower);
+        // A comment that goes leaves nothing behind: the statements around
+        // it stand as they would without it.
+        if (st.comment && s_.SACEnable && s_.SACRemove) return;
         if (s_.BlankEnable) blankBefore(st);
         const int align = indent(st);
 
         if (st.comment && s_.SACEnable) {
-            if (!s_.SACRemove)
-                pending_comments_.push_back({std::string(trimBlanks(st.text)), st.lineNumber, st.lineNumberText});
+            pending_comments_.push_back({std::string(trimBlanks(st.text)), st.lineNumber, st.lineNumberText});
             carryOver(st);
             return;
         }
@@ -300,8 +302,10 @@ private:
 
         std::vector<std::string> lines = st.declaration ? declarationLines(st, align) : std::vector<std::string>{st.text};
         const bool alignsAs = st.declaration && s_.AlignAsEnable && st.lineType.find("declare") == std::string::npos;
+        // Basic reads an Attribute line whole: it is never continued.
+        const bool breaks = s_.ContinueEnable && s_.ContinueLongLines && firstWord != "attribute";
         for (std::string& line : lines) {
-            if (s_.ContinueEnable && s_.ContinueLongLines) {
+            if (breaks) {
                 continueLongLine(line, numberWidth_, s_);
                 // Breaking may have moved the aligned "As": it is aligned again
                 // on the line it landed on, as a kept line would be next time.
@@ -309,7 +313,7 @@ private:
             }
             if (keepsComment) {
                 const int last = lastLineLength(line);
-                if (s_.ContinueEnable && s_.ContinueLongLines)
+                if (breaks)
                     line += placeRightSideComment(comment, last, line.find("\r\n") != std::string::npos, numberWidth_, s_);
                 else
                     line += placeRightSideCommentPlain(comment, last, s_);
@@ -346,8 +350,11 @@ private:
             st.typeStart = true;
             insideType_ = true;
         } else if (w == "else" || w == "elseif") {
-            st.before = pending_ <= 0 ? s_.IndentElse - ia_ : 0;
-            st.after = pending_ <= 0 ? ia_ - s_.IndentElse : ia_;
+            // IndentElse from the If's column, whether or not a statement
+            // stands between them (the change the If left is still pending
+            // when none does).
+            st.before = pending_ - ia_ + s_.IndentElse;
+            st.after = ia_ - s_.IndentElse;
         } else if (w == "wend" || w == "loop") {
             st.before = pending_ - ia_;
             st.structureEnd = true;
@@ -607,7 +614,8 @@ private:
     std::vector<std::string> declarationLines(const Statement& st, int align) {
         std::vector<std::string> lines{st.text};
         if (s_.SplitMultiEnable && s_.SplitMultiDim) {
-            const bool indented = !(st.declaration && !s_.IndentDeclarations);
+            // With indenting off every line keeps the column the first one kept.
+            const bool indented = !s_.IndentEnable || !(st.declaration && !s_.IndentDeclarations);
             lines = splitDeclaration(st.text, st.lineType, indented ? align : 0);
         }
         const bool declare = st.lineType.find("declare") != std::string::npos;
@@ -618,9 +626,17 @@ private:
         return lines;
     }
 
+    // The column of the last output line that holds text: a blank line, read
+    // or inserted by the blank-line rules, has none to align with.
+    int priorColumn() const {
+        for (auto line = out_.rbegin(); line != out_.rend(); ++line)
+            if (!line->text.empty()) return line->indent;
+        return s_.StartColumn;
+    }
+
     int flushColumn(int align) const {
         if (s_.SACAlignWithNext) return align;
-        if (s_.SACAlignWithPrior) return out_.empty() ? s_.StartColumn : out_.back().indent;
+        if (s_.SACAlignWithPrior) return priorColumn();
         return s_.StartColumn;
     }
 
@@ -667,7 +683,7 @@ private:
             column = columnKept(lastInputLead_);
             applyOffset = false;
         } else {
-            column = s_.SACAlignWithPrior ? out_.back().indent : s_.StartColumn;
+            column = s_.SACAlignWithPrior ? priorColumn() : s_.StartColumn;
         }
         flushStandAloneComments(pending_comments_, out_, column, applyOffset, s_);
         pending_comments_.clear();
