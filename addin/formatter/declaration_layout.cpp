@@ -193,6 +193,23 @@ std::vector<std::string_view> statementTokens(std::string_view rest) {
     return tokens;
 }
 
+namespace {
+
+// The token that starts a Rem remark: "Rem" at the start of the statement or
+// after a colon; the count of tokens where there is none.
+std::size_t remarkToken(const std::vector<std::string_view>& tokens) {
+    bool statementStart = true;
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        const std::string_view t = tokens[i];
+        if (t.empty()) continue;
+        if (statementStart && toLower(t) == "rem") return i;
+        statementStart = t.back() == ':';
+    }
+    return tokens.size();
+}
+
+}  // namespace
+
 int continueLongLine(std::string& text, int numberWidth, const FormatSettings& s) {
     if (text.find("\r\n") != std::string::npos) return lastLineLength(text);
     const int lead = leadingBlankCount(text);
@@ -207,11 +224,14 @@ int continueLongLine(std::string& text, int numberWidth, const FormatSettings& s
     std::string current = blanks(lead);
     bool currentHasToken = false;
     int continuations = 0;
-    for (std::string_view token : tokens) {
+    const std::size_t remark = remarkToken(tokens);
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        const std::string_view token = tokens[i];
         // Each break is decided as if one blank stood before the token, so
         // the joined lines break at the same places next time. A line always
-        // keeps at least one token: one holding only the mark is refused.
-        if (!token.empty() && currentHasToken &&
+        // keeps at least one token: one holding only the mark is refused. A
+        // Rem remark is read to the end of its line: it is never broken.
+        if (!token.empty() && currentHasToken && i <= remark &&
             static_cast<int>(trimRightBlanks(current).size() + 1 + token.size()) > s.MaximumLineWidth) {
             result.append(trimRightBlanks(current)).append(" _\r\n");
             ++continuations;

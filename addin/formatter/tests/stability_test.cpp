@@ -106,6 +106,14 @@ const Case kCases[] = {
      "Sub A()|With rs|Do While Not .EOF|cboAgencias.AddItem !cAgeCodigo & \"\"|Loop|End With|End Sub", nullptr},
     {"a fixed-length string broken before its length", "ContinueEnable = True\nMaximumLineWidth = 40\n",
      "Private Type T|SomeLongMemberNameHere As String * 10|End Type", nullptr},
+    // Found by the corpus sweep of the engine's reading.
+    {"a date literal that names its month is never broken", "ContinueEnable = True\nMaximumLineWidth = 40\n",
+     "MyBool = False : MyDate = #February 12, 1969# : MyNull = Null|MyBool = False : MyDate = #12/February/1969# : x = 1",
+     "MyBool = False : MyDate = _|    #February 12, 1969# : MyNull = Null|MyBool = False : MyDate = _|    #12/February/1969# : x = 1"},
+    {"a Rem remark is never broken", "ContinueEnable = True\nMaximumLineWidth = 40\n",
+     "Sub A()|s = \"Hello\": Rem Comment after a statement separated by a colon.|Rem and one standing alone, long enough|End Sub",
+     "Sub A()|    s = \"Hello\": Rem Comment after a statement separated by a colon.|"
+     "    Rem and one standing alone, long enough|End Sub"},
     {"an index joined after a blank", "ContinueEnable = True\n", "Sub A()|z = y _|    (1)|Foo _|    (1), 2|End Sub",
      "Sub A()|    z = y (1)|    Foo (1), 2|End Sub"},
 };
