@@ -24,12 +24,6 @@ std::string titleCase(std::string_view lineType) {
     return r;
 }
 
-// A piece after a comma may start with the continuation that followed it.
-std::string_view trimPiece(std::string_view piece) {
-    piece = trimLeftBlanks(piece);
-    while (piece.size() >= 3 && piece.substr(0, 3) == "_\r\n") piece = trimLeftBlanks(piece.substr(3));
-    return trimRightBlanks(piece);
-}
 
 // Position just after the ")" that closes the "(" at `open`, skipping literals.
 std::size_t closingParen(const std::string& text, std::size_t open) {
@@ -86,7 +80,7 @@ std::vector<std::string> splitDeclaration(const std::string& text, const std::st
     while (true) {
         std::size_t next = masked.find(',', from);
         std::string_view piece = std::string_view(text).substr(from, next == std::string::npos ? std::string::npos : next - from);
-        lines.push_back(lead + std::string(trimPiece(piece)));
+        lines.push_back(lead + std::string(trimContinuations(piece)));
         if (next == std::string::npos) break;
         from = next + 1;
     }

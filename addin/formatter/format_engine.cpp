@@ -231,7 +231,7 @@ private:
                 searchFrom = colon + 1;
                 continue;
             }
-            std::string piece = text.substr(from, colon - from);
+            std::string piece(trimContinuations(std::string_view(text).substr(from, colon - from)));
             // A label keeps its colon; so does a number before the first
             // colon ("10:"), which was not taken off as a line number.
             std::string_view head = trimBlanks(std::string_view(lowerMasked).substr(from, colon - from + 1));
@@ -245,8 +245,9 @@ private:
         }
         // What follows a statement's last colon is a statement only when
         // something stands there: a lone label leaves no empty line behind.
-        if (first || !trimBlanks(std::string_view(text).substr(from)).empty())
-            processPiece(text.substr(from), lead, first ? numberText : std::string(), first ? codeStart : lead);
+        const std::string_view rest = trimContinuations(std::string_view(text).substr(from));
+        if (first || !rest.empty())
+            processPiece(first ? std::string_view(text) : rest, lead, first ? numberText : std::string(), first ? codeStart : lead);
     }
 
     void processPiece(std::string_view piece, int lead, const std::string& numberText, int codeStart) {

@@ -20,6 +20,20 @@ std::string_view trimRightBlanks(std::string_view s) {
 
 std::string_view trimBlanks(std::string_view s) { return trimRightBlanks(trimLeftBlanks(s)); }
 
+std::string_view trimContinuations(std::string_view piece) {
+    while (true) {
+        const std::size_t before = piece.size();
+        piece = trimBlanks(piece);
+        if (piece.substr(0, 3) == "_\r\n") piece.remove_prefix(3);
+        if (piece.size() >= 2 && piece.substr(piece.size() - 2) == "\r\n") {
+            std::string_view code = trimRightBlanks(piece.substr(0, piece.size() - 2));
+            if (!code.empty() && code.back() == '_' && (code.size() == 1 || code[code.size() - 2] == ' '))
+                piece = code.substr(0, code.size() - 1);
+        }
+        if (piece.size() == before) return piece;
+    }
+}
+
 int leadingBlankCount(std::string_view s) {
     int n = 0;
     while (static_cast<std::size_t>(n) < s.size() && s[n] == ' ') ++n;

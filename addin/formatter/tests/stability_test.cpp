@@ -106,6 +106,8 @@ const Case kCases[] = {
      "Sub A()|With rs|Do While Not .EOF|cboAgencias.AddItem !cAgeCodigo & \"\"|Loop|End With|End Sub", nullptr},
     {"a fixed-length string broken before its length", "ContinueEnable = True\nMaximumLineWidth = 40\n",
      "Private Type T|SomeLongMemberNameHere As String * 10|End Type", nullptr},
+    {"statements split at colons on continued lines", "SplitMultiEnable = True\nSplitMultiDim = False\n",
+     "Sub A()|x = 1 _|: y = f(1, _|  2): _|z = 3|End Sub", "Sub A()|    x = 1|    y = f(1, _|      2)|    z = 3|End Sub"},
     // Found by the corpus sweep of the engine's reading.
     {"a date literal that names its month is never broken", "ContinueEnable = True\nMaximumLineWidth = 40\n",
      "MyBool = False : MyDate = #February 12, 1969# : MyNull = Null|MyBool = False : MyDate = #12/February/1969# : x = 1",
