@@ -35,11 +35,9 @@ struct ScanContext {
     int32_t tokenLine = 1;      // line of the last token handed out
     const char* prevEnd = nullptr;
     int prevKind = -1;
-    // Whether the name a statement begins with is being read (what an
-    // assignment sets or a call statement calls), and how many of its
-    // parentheses are open.
-    bool inHead = false;
-    int32_t headDepth = 0;
+    // Where the statement being read begins: after the token that ended the
+    // one before it (a line end, a colon, a label, Then or Else).
+    const char* stmtStart = nullptr;
     int designerDepth = 0;
     bool classBlockOpen = false;
     bool inType = false;
@@ -49,8 +47,13 @@ struct ScanContext {
     bool inTypeAtLineStart = false, inEnumAtLineStart = false;
 };
 
+// Whether the text from `from` to `at` is one name and the blanks or line
+// continuations after it: the parts of a name joined by ".", "!" and
+// parenthesized arguments, with nothing between them.
+bool followsOneName(const char* from, const char* at);
+
 inline bool continuesName(const ScanContext& c, const char* at) {
-    return c.prevEnd == at || !c.inHead || c.headDepth > 0;
+    return c.prevEnd == at || !followsOneName(c.stmtStart, at);
 }
 
 class Scanner {
