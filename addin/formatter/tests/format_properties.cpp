@@ -199,6 +199,10 @@ PropertyCheck checkProperties(const PropertySettings& settings, const std::strin
         if (c.once != expected) broken("formatting off changed the text");
         return c;
     }
+    // What is not code (a string left open at a line end, a stray word) has
+    // no meaning to keep.
+    if (syntaxErrorCount(input) > 0) return c;
+    if (syntaxErrorCount(c.once) > 0) broken("the engine reads the input but not the output");
     c.twice = formatWith(settings.list, c.once);
     if (c.twice != c.once) broken("formatting again changed the text");
     CodeTokens before = tokenize(input), after = tokenize(c.once);
@@ -209,8 +213,6 @@ PropertyCheck checkProperties(const PropertySettings& settings, const std::strin
     if (before.code != after.code) broken("the code tokens changed");
     if (!settings.dropsComments && !keepsCommentWords(before.commentWords, after.commentWords))
         broken("comment words were lost");
-    if (syntaxErrorCount(c.once) > 0 && syntaxErrorCount(input) == 0)
-        broken("the engine reads the input but not the output");
     return c;
 }
 

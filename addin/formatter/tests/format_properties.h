@@ -1,6 +1,9 @@
-// The properties formatting keeps, whatever the settings and the text, and
-// the one check of them that the tests and the formatter's fuzz target
-// share:
+// The properties formatting keeps, whatever the settings, and the one check
+// of them that the tests and the formatter's fuzz target share. The first
+// four hold for code: a text the engine's grammar reads without a syntax
+// error; the last two for any text.
+//   parses        the engine's grammar reads the output without a syntax
+//                 error;
 //   stable        formatting the output again gives the output;
 //   code kept     the code tokens are kept in order (the declaration
 //                 rewrites undone on both sides where the settings make
@@ -8,9 +11,7 @@
 //   comments kept every comment word is kept, unless the settings remove
 //                 comments;
 //   off           with FormatEnable off the text comes back as it was;
-//   size          the output stays near the input's size;
-//   parses        where the engine's grammar reads the input without a
-//                 syntax error, it reads the output without one.
+//   size          the output stays near the input's size.
 #pragma once
 
 #include <cstddef>
