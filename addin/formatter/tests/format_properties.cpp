@@ -105,13 +105,8 @@ int syntaxErrorCount(const std::string& text) {
     std::ostringstream errors;
     CVBParser parser(project, constants);
     parser.setErrorStream(&errors);
-    auto module = std::make_unique<udtModule>();
-    auto declarations = std::make_unique<udtProcedure>();
-    declarations->Name = "(declarations)";
-    declarations->ProcedureType = "Declarations";
-    udtProcedure* decl = module->AddProcedure(std::move(declarations));
-    module->Name = "Checked";
-    parser.beginModule(*module, *decl);
+    auto module = NewSourceModule("Checked");
+    parser.beginModule(*module, *module->Declarations());
     int failed = 0;
     try {
         parser.parse(text, "Checked.bas");
