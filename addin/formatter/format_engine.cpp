@@ -122,6 +122,26 @@ int blocksAfterFirstPiece(std::string_view lowerMasked) {
     return change;
 }
 
+// The lines of a file's header, when the text starts with one: the VERSION
+// line and what follows it up to the End of its first Begin block (a class's
+// settings, a form's controls). It describes the module, it is no code.
+std::size_t headerLineCount(const std::vector<std::string>& input) {
+    if (input.empty()) return 0;
+    const std::string first = toLower(trimBlanks(input[0]));
+    if (!startsWithWord(first, "version") || first.size() < 9 || !std::isdigit(static_cast<unsigned char>(first[8])))
+        return 0;
+    int depth = 0;
+    for (std::size_t i = 1; i < input.size(); ++i) {
+        const std::string line = toLower(trimBlanks(input[i]));
+        if (startsWithWord(line, "begin")) {
+            ++depth;
+        } else if (depth > 0 && startsWithWord(line, "end") && trimBlanks(std::string_view(line).substr(3)).empty()) {
+            if (--depth == 0) return i + 1;
+        }
+    }
+    return input.size();
+}
+
 struct Statement {
     std::string text;
     int lead = 0;
@@ -142,9 +162,16 @@ public:
 
     std::vector<FormattedLine> run(const std::vector<std::string>& input, const LineProgress& progress) {
         int32_t counter = 0;
+        const std::size_t header = headerLineCount(input);
         for (const std::string& line : input) {
             ++counter;
             if (progress) progress(counter);
+            if (static_cast<std::size_t>(counter) <= header) {
+                FormattedLine kept;
+                kept.text = line;
+                out_.push_back(std::move(kept));
+                continue;
+            }
             processLine(line);
         }
         if (continuing_) {

@@ -108,6 +108,16 @@ const Case kCases[] = {
      "Private Type T|SomeLongMemberNameHere As String * 10|End Type", nullptr},
     {"statements split at colons on continued lines", "SplitMultiEnable = True\nSplitMultiDim = False\n",
      "Sub A()|x = 1 _|: y = f(1, _|  2): _|z = 3|End Sub", "Sub A()|    x = 1|    y = f(1, _|      2)|    z = 3|End Sub"},
+    {"a class's header is kept as it stands", "ContinueEnable = True\nMaximumLineWidth = 40\nRSCEnable = True\n",
+     "VERSION 1.0 CLASS|BEGIN|  MultiUse = -1  'True|  MTSTransactionModeWithALongName  = 0  'NotAnMTSObject|END|"
+     "Attribute VB_Name = \"C\"|Option Explicit",
+     "VERSION 1.0 CLASS|BEGIN|  MultiUse = -1  'True|  MTSTransactionModeWithALongName  = 0  'NotAnMTSObject|END|"
+     "Attribute VB_Name = \"C\"|Option Explicit"},
+    {"a form's header is kept as it stands", "",
+     "VERSION 5.00|Begin VB.Form Form1|   Caption = \"Form1\"|   Begin VB.CommandButton cmd|      Caption = \"OK\"|"
+     "   End|End|Attribute VB_Name = \"Form1\"|Private Sub cmd_Click()|x = 1|End Sub",
+     "VERSION 5.00|Begin VB.Form Form1|   Caption = \"Form1\"|   Begin VB.CommandButton cmd|      Caption = \"OK\"|"
+     "   End|End|Attribute VB_Name = \"Form1\"|Private Sub cmd_Click()|    x = 1|End Sub"},
     // Found by the corpus sweep of the engine's reading.
     {"a date literal that names its month is never broken", "ContinueEnable = True\nMaximumLineWidth = 40\n",
      "MyBool = False : MyDate = #February 12, 1969# : MyNull = Null|MyBool = False : MyDate = #12/February/1969# : x = 1",
