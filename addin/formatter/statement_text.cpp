@@ -131,7 +131,14 @@ std::vector<Span> literalSpans(std::string_view statement) {
         std::size_t open = m.find('"', from);
         if (open == std::string::npos) break;
         std::size_t close = m.find('"', open + 1);
-        if (close == std::string::npos) break;
+        const std::size_t lineEnd = m.find("\r\n", open + 1);
+        if (close == std::string::npos || close > lineEnd) {
+            // A string left open runs to the end of its line, as Basic reads it.
+            const std::size_t end = lineEnd == std::string::npos ? m.size() : lineEnd;
+            spans.push_back({open, end - 1});
+            from = end;
+            continue;
+        }
         spans.push_back({open, close});
         from = close + 1;
     }

@@ -118,6 +118,8 @@ const Case kCases[] = {
      "   End|End|Attribute VB_Name = \"Form1\"|Private Sub cmd_Click()|x = 1|End Sub",
      "VERSION 5.00|Begin VB.Form Form1|   Caption = \"Form1\"|   Begin VB.CommandButton cmd|      Caption = \"OK\"|"
      "   End|End|Attribute VB_Name = \"Form1\"|Private Sub cmd_Click()|    x = 1|End Sub"},
+    {"a string left open is no place to split", "SplitMultiEnable = True\nRSCEnable = True\n",
+     "RmDir \"c:/t|x = \"a: 'b|y = 1", "RmDir \"c:/t|x = \"a: 'b|y = 1"},
     // Found by the corpus sweep of the engine's reading.
     {"a date literal that names its month is never broken", "ContinueEnable = True\nMaximumLineWidth = 40\n",
      "MyBool = False : MyDate = #February 12, 1969# : MyNull = Null|MyBool = False : MyDate = #12/February/1969# : x = 1",
