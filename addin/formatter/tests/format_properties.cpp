@@ -40,6 +40,32 @@ const char* const kFlags[] = {
 };
 const char* const kIndicators[] = {"", "{", "}", "*", "<<", ">>", "'", "_"};
 
+// Whether a string is left open at the end of a line (outside comments):
+// Basic's editor closes such a string as the line is entered, so no module
+// it saved holds one, and what its blanks at the end mean is not settled.
+bool leavesAStringOpen(const std::string& text) {
+    bool inString = false, inComment = false, commentGoesOn = false;
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+        const char ch = i < text.size() ? text[i] : '\n';
+        if (ch == '\r' || ch == '\n') {
+            if (inString) return true;
+            inComment = inComment && commentGoesOn;
+            commentGoesOn = false;
+            if (ch == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            continue;
+        }
+        if (inComment) {
+            if (ch == '_' && i > 0 && (text[i - 1] == ' ' || text[i - 1] == '\t')) commentGoesOn = true;
+            else if (ch != ' ' && ch != '\t') commentGoesOn = false;
+        } else if (ch == '"') {
+            inString = !inString;
+        } else if (!inString && ch == '\'') {
+            inComment = true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 PropertySettings describeSettings(const std::string& list) {
@@ -196,7 +222,7 @@ PropertyCheck checkProperties(const PropertySettings& settings, const std::strin
     }
     // What is not code (a string left open at a line end, a stray word) has
     // no meaning to keep.
-    if (syntaxErrorCount(input) > 0) return c;
+    if (syntaxErrorCount(input) > 0 || leavesAStringOpen(input)) return c;
     if (syntaxErrorCount(c.once) > 0) broken("the engine reads the input but not the output");
     c.twice = formatWith(settings.list, c.once);
     if (c.twice != c.once) broken("formatting again changed the text");
