@@ -40,15 +40,17 @@ const char* const kFlags[] = {
 };
 const char* const kIndicators[] = {"", "{", "}", "*", "<<", ">>", "'", "_"};
 
-// Whether a string is left open at the end of a line (outside comments):
-// Basic's editor closes such a string as the line is entered, so no module
-// it saved holds one, and what its blanks at the end mean is not settled.
-bool leavesAStringOpen(const std::string& text) {
+// Whether the text could come from Basic's editor: it holds no NUL byte and
+// leaves no string open at the end of a line (outside comments), as the
+// editor closes such a string when the line is entered. What the blanks at
+// the end of an open string mean, or a NUL, is not settled.
+bool isEditorText(const std::string& text) {
+    if (text.find('\0') != std::string::npos) return false;
     bool inString = false, inComment = false, commentGoesOn = false;
     for (std::size_t i = 0; i <= text.size(); ++i) {
         const char ch = i < text.size() ? text[i] : '\n';
         if (ch == '\r' || ch == '\n') {
-            if (inString) return true;
+            if (inString) return false;
             inComment = inComment && commentGoesOn;
             commentGoesOn = false;
             if (ch == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
@@ -63,7 +65,7 @@ bool leavesAStringOpen(const std::string& text) {
             inComment = true;
         }
     }
-    return false;
+    return true;
 }
 
 }  // namespace
@@ -222,7 +224,7 @@ PropertyCheck checkProperties(const PropertySettings& settings, const std::strin
     }
     // What is not code (a string left open at a line end, a stray word) has
     // no meaning to keep.
-    if (syntaxErrorCount(input) > 0 || leavesAStringOpen(input)) return c;
+    if (syntaxErrorCount(input) > 0 || !isEditorText(input)) return c;
     if (syntaxErrorCount(c.once) > 0) broken("the engine reads the input but not the output");
     c.twice = formatWith(settings.list, c.once);
     if (c.twice != c.once) broken("formatting again changed the text");
