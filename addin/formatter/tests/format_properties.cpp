@@ -41,16 +41,16 @@ const char* const kFlags[] = {
 const char* const kIndicators[] = {"", "{", "}", "*", "<<", ">>", "'", "_"};
 
 // Whether the text could come from Basic's editor: it holds no NUL byte and
-// leaves no string open at the end of a line (outside comments), as the
-// editor closes such a string when the line is entered. What the blanks at
-// the end of an open string mean, or a NUL, is not settled.
+// leaves no string or bracketed name open at the end of a line (outside
+// comments); the editor closes such a string when the line is entered, and
+// the engine passes over a stray "[". What they mean is not settled.
 bool isEditorText(const std::string& text) {
     if (text.find('\0') != std::string::npos) return false;
-    bool inString = false, inComment = false, commentGoesOn = false;
+    bool inString = false, inBracket = false, inComment = false, commentGoesOn = false;
     for (std::size_t i = 0; i <= text.size(); ++i) {
         const char ch = i < text.size() ? text[i] : '\n';
         if (ch == '\r' || ch == '\n') {
-            if (inString) return false;
+            if (inString || inBracket) return false;
             inComment = inComment && commentGoesOn;
             commentGoesOn = false;
             if (ch == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
@@ -59,8 +59,12 @@ bool isEditorText(const std::string& text) {
         if (inComment) {
             if (ch == '_' && i > 0 && (text[i - 1] == ' ' || text[i - 1] == '\t')) commentGoesOn = true;
             else if (ch != ' ' && ch != '\t') commentGoesOn = false;
+        } else if (inBracket) {
+            inBracket = ch != ']';
         } else if (ch == '"') {
             inString = !inString;
+        } else if (!inString && ch == '[') {
+            inBracket = true;
         } else if (!inString && ch == '\'') {
             inComment = true;
         }
