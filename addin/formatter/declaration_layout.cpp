@@ -97,6 +97,18 @@ void replaceTypeCharacters(std::string& line) {
         return eq < end ? eq : end;
     };
     while (findTypeChar(masked, limit(), pos, typeName)) {
+        // A name that has an "As" clause already keeps its character: a
+        // second clause would not be Basic.
+        std::size_t next = pos + 1;
+        if (next < line.size() && line[next] == '(') next = closingParen(line, next);
+        if (next != std::string::npos) {
+            while (next < masked.size() && masked[next] == ' ') ++next;
+            if (toLower(std::string_view(masked).substr(next, 3)) == "as " ||
+                toLower(std::string_view(masked).substr(next)) == "as") {
+                masked[pos] = ' ';
+                continue;
+            }
+        }
         std::string clause = std::string(" As ") + typeName;
         if (pos + 1 < line.size() && line[pos + 1] == '(') {
             // "s$(10)": the clause goes after the bounds, where Basic expects it.

@@ -23,7 +23,7 @@ struct Case {
     const char* settings;
     const char* input;
     const char* expected;  // nullptr: only stable and keeping every token
-    bool splitsDeclarations = false;  // its tokens are compared with the split undone
+    bool rewritesDeclarations = false;  // its tokens are compared with the rewrites undone
 };
 
 const Case kCases[] = {
@@ -120,6 +120,9 @@ const Case kCases[] = {
      "   End|End|Attribute VB_Name = \"Form1\"|Private Sub cmd_Click()|    x = 1|End Sub"},
     {"a string left open is no place to split", "SplitMultiEnable = True\nRSCEnable = True\n",
      "RmDir \"c:/t|x = \"a: 'b|y = 1", "RmDir \"c:/t|x = \"a: 'b|y = 1"},
+    {"a type character beside an As clause stays", "ReplaceTypeChars = True\n",
+     "Public gDB& As cDataBase|Dim s$(10) As String, n%", "Public gDB& As cDataBase|Dim s$(10) As String, n As Integer",
+     true},
     // Found by the corpus sweep of the engine's reading.
     {"a date literal that names its month is never broken", "ContinueEnable = True\nMaximumLineWidth = 40\n",
      "MyBool = False : MyDate = #February 12, 1969# : MyNull = Null|MyBool = False : MyDate = #12/February/1969# : x = 1",
@@ -142,7 +145,7 @@ TEST_P(FormatStability, FormatsOnceAndForAll) {
     const std::string once = formatWith(c.settings, input);
     if (c.expected) EXPECT_EQ(once, crlf(c.expected));
     EXPECT_EQ(formatWith(c.settings, once), once);
-    if (!c.splitsDeclarations) EXPECT_EQ(tokenize(once).code, tokenize(input).code);
+    if (!c.rewritesDeclarations) EXPECT_EQ(tokenize(once).code, tokenize(input).code);
     EXPECT_EQ(checkProperties(describeSettings(c.settings), input).broken, "");
 }
 
