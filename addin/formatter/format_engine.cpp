@@ -648,7 +648,8 @@ private:
         }
         const bool declare = st.lineType.find("declare") != std::string::npos;
         for (std::string& line : lines) {
-            if (s_.ReplaceTypeChars && !declare) replaceTypeCharacters(line);
+            // The head of a Type or Enum block names no variable: no "As" goes there.
+            if (s_.ReplaceTypeChars && !declare && !st.typeStart) replaceTypeCharacters(line);
             if (s_.AlignAsEnable && !declare) alignAsClause(line, s_);
         }
         return lines;

@@ -123,6 +123,9 @@ const Case kCases[] = {
     {"a type character beside an As clause stays", "ReplaceTypeChars = True\n",
      "Public gDB& As cDataBase|Dim s$(10) As String, n%", "Public gDB& As cDataBase|Dim s$(10) As String, n As Integer",
      true},
+    {"a Type or Enum head gets no As clause", "ReplaceTypeChars = True\n",
+     "Public Enum Colors#|Red = 1|End Enum|Private Type Point%|x As Long|End Type",
+     "Public Enum Colors#|    Red = 1|End Enum|Private Type Point%|    x As Long|End Type"},
     // Found by the corpus sweep of the engine's reading.
     {"a date literal that names its month is never broken", "ContinueEnable = True\nMaximumLineWidth = 40\n",
      "MyBool = False : MyDate = #February 12, 1969# : MyNull = Null|MyBool = False : MyDate = #12/February/1969# : x = 1",
