@@ -729,7 +729,10 @@ private:
                     line.text = number + " " + line.text;
                 else
                     line.text = number + blanks(std::max(1, numberWidth_ + 1 - static_cast<int>(number.size()))) + line.text;
-            } else if (line.indent > 0 && !line.text.empty()) {
+            } else if (line.indent > 0 && !line.text.empty() &&
+                       !(line.lineType == "label" && std::isdigit(static_cast<unsigned char>(line.text[0])))) {
+                // A number label ("20:") stays at the start of its line: only
+                // there does Basic read it as one.
                 line.text = blanks(numberWidth_ + 1) + line.text;
             }
         }

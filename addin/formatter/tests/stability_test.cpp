@@ -126,6 +126,9 @@ const Case kCases[] = {
     {"a Type or Enum head gets no As clause", "ReplaceTypeChars = True\n",
      "Public Enum Colors#|Red = 1|End Enum|Private Type Point%|x As Long|End Type",
      "Public Enum Colors#|    Red = 1|End Enum|Private Type Point%|    x As Long|End Type"},
+    {"a number label beside a number column stays at the start of its line", "",
+     "Sub A()|If a Then GoTo 1 Else GoTo 2|1 x = 1|2:|Fail:|y = 2|End Sub",
+     "Sub A()|      If a Then GoTo 1 Else GoTo 2|1     x = 1|2:|  Fail:|      y = 2|End Sub"},
     // Found by the corpus sweep of the engine's reading.
     {"a date literal that names its month is never broken", "ContinueEnable = True\nMaximumLineWidth = 40\n",
      "MyBool = False : MyDate = #February 12, 1969# : MyNull = Null|MyBool = False : MyDate = #12/February/1969# : x = 1",
