@@ -240,7 +240,9 @@ private:
     void processStatement(std::string text, int lead, const std::string& numberText, int codeStart) {
         lastInputLead_ = lead;
         if (text.find('\t') != std::string::npos) text = std::string(trimBlanks(replaceTabsOutsideLiterals(text)));
-        if (!(s_.SplitMultiEnable && s_.SplitMultiStatement) || text.find(':') == std::string::npos) {
+        // The lines of a Type or Enum block are its members: a piece split
+        // off one would be read as a member of its own.
+        if (!(s_.SplitMultiEnable && s_.SplitMultiStatement) || insideType_ || text.find(':') == std::string::npos) {
             processPiece(text, lead, numberText, codeStart);
             return;
         }

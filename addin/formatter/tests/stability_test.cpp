@@ -129,6 +129,8 @@ const Case kCases[] = {
     {"a number label beside a number column stays at the start of its line", "",
      "Sub A()|If a Then GoTo 1 Else GoTo 2|1 x = 1|2:|Fail:|y = 2|End Sub",
      "Sub A()|      If a Then GoTo 1 Else GoTo 2|1     x = 1|2:|  Fail:|      y = 2|End Sub"},
+    {"no statement is split off a member of an Enum block", "SplitMultiEnable = True\n",
+     "Public Enum E|a = vbObjectE:ror + 2|End Enum|x = 1: y = 2", "Public Enum E|    a = vbObjectE:ror + 2|End Enum|x = 1|y = 2"},
     // Found by the corpus sweep of the engine's reading.
     {"a date literal that names its month is never broken", "ContinueEnable = True\nMaximumLineWidth = 40\n",
      "MyBool = False : MyDate = #February 12, 1969# : MyNull = Null|MyBool = False : MyDate = #12/February/1969# : x = 1",
