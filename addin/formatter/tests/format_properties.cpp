@@ -40,12 +40,24 @@ const char* const kFlags[] = {
 };
 const char* const kIndicators[] = {"", "{", "}", "*", "<<", ">>", "'", "_"};
 
-// Whether the text could come from Basic's editor: it holds no NUL byte and
-// leaves no string or bracketed name open at the end of a line (outside
-// comments); the editor closes such a string when the line is entered, and
-// the engine passes over a stray "[". What they mean is not settled.
+// Whether a line after the first starts like a file's header ("VERSION 5.00"),
+// which the engine reads as the start of a form's description.
+bool headerLineAfterTheFirst(const std::string& text) {
+    for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1)) {
+        std::size_t i = at + 1;
+        while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+        if (text.size() - i > 8 && vbrt::equalsNoCase(text.substr(i, 8), "version ")) return true;
+    }
+    return false;
+}
+
+// Whether the text could come from Basic's editor: it holds no NUL byte, no
+// header line after its first line, and leaves no string or bracketed name
+// open at the end of a line (outside comments); the editor closes such a
+// string when the line is entered, and the engine passes over a stray "[".
+// What they mean is not settled.
 bool isEditorText(const std::string& text) {
-    if (text.find('\0') != std::string::npos) return false;
+    if (text.find('\0') != std::string::npos || headerLineAfterTheFirst(text)) return false;
     bool inString = false, inBracket = false, inComment = false, commentGoesOn = false;
     for (std::size_t i = 0; i <= text.size(); ++i) {
         const char ch = i < text.size() ? text[i] : '\n';

@@ -1,8 +1,9 @@
 // The properties formatting keeps, whatever the settings, and the one check
 // of them that the tests and the formatter's fuzz target share. The first
 // four hold for code: a text the engine's grammar reads without a syntax
-// error, with no NUL byte and no string or bracketed name left open at a
-// line end; the last two for any text.
+// error, with no NUL byte, no header line after its first line and no
+// string or bracketed name left open at a line end; the last two for any
+// text.
 //   parses        the engine's grammar reads the output without a syntax
 //                 error;
 //   stable        formatting the output again gives the output;
