@@ -15,15 +15,10 @@ ParseDriver::ParseDriver(udtProject& project, ConstantsTable& constants, StatusF
     : project_(project), constants_(constants), status_(status), progress_(progress), makeParser_(makeParser) {}
 
 bool ParseDriver::ParseEntry(const std::string& entry, const std::string& fullPath, ModuleParser& parser) {
-    auto module = std::make_unique<udtModule>();
-    auto declarations = std::make_unique<udtProcedure>();
-    declarations->Name = "(declarations)";
-    declarations->ProcedureType = "Declarations";
-    udtProcedure* decl = module->AddProcedure(std::move(declarations));
+    auto module = NewSourceModule(vbfs::baseNameOf(vbfs::fileNameOf(entry)));
     module->FileName = entry;
     module->ModuleType = "Module";
-    module->Name = vbfs::baseNameOf(vbfs::fileNameOf(entry));
-    parser.beginModule(*module, *decl);
+    parser.beginModule(*module, *module->Declarations());
 
     bool completed = parser.parseFile(fullPath);
     project_.AddModule(std::move(module));

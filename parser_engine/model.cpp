@@ -85,6 +85,16 @@ udtDataElement* udtUserType::AddMember(std::unique_ptr<udtDataElement>& member) 
     return stored;
 }
 
+std::unique_ptr<udtModule> NewSourceModule(std::string name) {
+    auto module = std::make_unique<udtModule>();
+    auto declarations = std::make_unique<udtProcedure>();
+    declarations->Name = "(declarations)";
+    declarations->ProcedureType = "Declarations";
+    module->AddProcedure(std::move(declarations));
+    module->Name = std::move(name);
+    return module;
+}
+
 udtProcedure* udtModule::AddProcedure(std::unique_ptr<udtProcedure> p) {
     p->Parent = this;
     return Procedures.Append(std::move(p));

@@ -442,6 +442,10 @@ public:
     udtProcedure* Declarations() const { return Procedures.front(); }
 };
 
+// A new module as each source file's starts: named `name`, with its
+// "(declarations)" procedure.
+std::unique_ptr<udtModule> NewSourceModule(std::string name);
+
 class udtProject : public udtItem {
 public:
     udtProject() : udtItem(kKindProject) {}

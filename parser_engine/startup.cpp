@@ -38,6 +38,16 @@ bool startsWithVersionNumber(std::string_view line) {
     return i + 1 < line.size() && std::isdigit(static_cast<unsigned char>(line[i + 1]));
 }
 
+// The first line of every project file names the kind of program it makes;
+// no source line can read "Type = Exe" (Type is a reserved word).
+bool isProjectTypeLine(std::string_view key, std::string_view value) {
+    if (!EqualsNoCase(key, "Type")) return false;
+    value = Trim(value);
+    for (std::string_view kind : {"Exe", "OleDll", "OleExe", "Control"})
+        if (EqualsNoCase(value, kind)) return true;
+    return false;
+}
+
 bool isFileEntryKey(std::string_view key) {
     for (std::string_view k : {"Form", "Class", "UserDocument", "UserControl", "PropertyPage", "Module"})
         if (EqualsNoCase(key, k)) return true;
@@ -116,6 +126,8 @@ bool IsProjectFile(std::string_view text) {
             if (EqualsNoCase(key, k)) return false;
         for (std::string_view k : {"ProjWinSize", "Name", "ProjWinShow", "AutoIncrementVer", "ServerSupportFiles"})
             if (EqualsNoCase(key, k)) return true;
+        std::size_t eq = line.find('=');
+        if (eq != std::string_view::npos && isProjectTypeLine(key, line.substr(eq + 1))) return true;
     }
     return false;
 }

@@ -31,7 +31,7 @@ std::vector<std::string_view> SplitLines(std::string_view text);
 void ReadConstants(std::string_view text, ConstantsTable& constants);
 
 // True when the text is a project file: its first telling line is one of a
-// project's keys. A file that starts with "VERSION n.nn" (forms, classes,
+// project's keys, or the "Type" line that names the kind of project. A file that starts with "VERSION n.nn" (forms, classes,
 // user controls) is a source file.
 bool IsProjectFile(std::string_view text);
 

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include "fs/winpath.h"
+
 namespace ksVBParse {
 
 namespace {
@@ -13,6 +15,15 @@ namespace {
 const char* const kEngineName = "ksvb5p";
 
 }  // namespace
+
+std::optional<std::string> engineStatus(const std::string& folder) {
+    const auto status = vbfs::resolveCaseInsensitive(kStatusFile, folder);
+    if (!status) return std::nullopt;
+    const auto text = vbfs::readFile(*status);
+    if (!text) return "The parser engine reported an error that could not be read from " + *status;
+    if (text->empty()) return "The parser engine reported an error without a message in " + *status;
+    return *text;
+}
 
 std::string defaultEnginePath() {
     Dl_info info{};

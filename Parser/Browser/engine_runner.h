@@ -1,6 +1,7 @@
 // Runs the parser engine program once and waits for its end.
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace ksVBParse {
@@ -19,5 +20,14 @@ struct EngineRun {
 // that cannot start, crashes, is killed or ends with a status other than 0
 // (the engine's only one) is a failure with a clear text.
 EngineRun runEngine(const std::string& enginePath, const std::string& inputPath, const std::string& constantsPath);
+
+// The status file the engine leaves in the folder of its constants file
+// when a run fails ("PSTATUS.DAT", found without regard to letter case).
+inline constexpr const char* kStatusFile = "PSTATUS.DAT";
+
+// The error a run reports through the status file in `folder`: the file's
+// text as the engine wrote it, or, for a file that cannot be read or holds
+// no text, a message that names it; nullopt where the run left none.
+std::optional<std::string> engineStatus(const std::string& folder);
 
 }  // namespace ksVBParse

@@ -24,7 +24,6 @@ using automation::ClassBuilder;
 namespace {
 
 const char* const kConstantsFile = "ppcond.dat";
-const char* const kStatusFile = "PSTATUS.DAT";
 const char* const kTempProject = "TEMPVBP.VBP";
 const char* const kTempModule = "TEMPBAS.BAS";
 
@@ -171,9 +170,8 @@ void ksParser::ParseProject(const std::string& projectFileName) {
         fail(run.error);
         return;
     }
-    if (const auto status = vbfs::resolveCaseInsensitive(kStatusFile, folder)) {
-        const auto text = vbfs::readFile(*status);
-        fail(text ? *text : "The parser engine reported an error that could not be read from " + *status);
+    if (auto status = engineStatus(folder)) {
+        fail(std::move(*status));
         return;
     }
     if (!vbfs::fileExists(output)) {

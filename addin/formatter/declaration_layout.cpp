@@ -24,12 +24,6 @@ std::string titleCase(std::string_view lineType) {
     return r;
 }
 
-// A piece after a comma may start with the continuation that followed it.
-std::string_view trimPiece(std::string_view piece) {
-    piece = trimLeftBlanks(piece);
-    while (piece.size() >= 3 && piece.substr(0, 3) == "_\r\n") piece = trimLeftBlanks(piece.substr(3));
-    return trimRightBlanks(piece);
-}
 
 // Position just after the ")" that closes the "(" at `open`, skipping literals.
 std::size_t closingParen(const std::string& text, std::size_t open) {
@@ -86,7 +80,7 @@ std::vector<std::string> splitDeclaration(const std::string& text, const std::st
     while (true) {
         std::size_t next = masked.find(',', from);
         std::string_view piece = std::string_view(text).substr(from, next == std::string::npos ? std::string::npos : next - from);
-        lines.push_back(lead + std::string(trimPiece(piece)));
+        lines.push_back(lead + std::string(trimContinuations(piece)));
         if (next == std::string::npos) break;
         from = next + 1;
     }
@@ -103,6 +97,18 @@ void replaceTypeCharacters(std::string& line) {
         return eq < end ? eq : end;
     };
     while (findTypeChar(masked, limit(), pos, typeName)) {
+        // A name that has an "As" clause already keeps its character: a
+        // second clause would not be Basic.
+        std::size_t next = pos + 1;
+        if (next < line.size() && line[next] == '(') next = closingParen(line, next);
+        if (next != std::string::npos) {
+            while (next < masked.size() && masked[next] == ' ') ++next;
+            if (toLower(std::string_view(masked).substr(next, 3)) == "as " ||
+                toLower(std::string_view(masked).substr(next)) == "as") {
+                masked[pos] = ' ';
+                continue;
+            }
+        }
         std::string clause = std::string(" As ") + typeName;
         if (pos + 1 < line.size() && line[pos + 1] == '(') {
             // "s$(10)": the clause goes after the bounds, where Basic expects it.
@@ -193,6 +199,23 @@ std::vector<std::string_view> statementTokens(std::string_view rest) {
     return tokens;
 }
 
+namespace {
+
+// The token that starts a Rem remark: "Rem" at the start of the statement or
+// after a colon; the count of tokens where there is none.
+std::size_t remarkToken(const std::vector<std::string_view>& tokens) {
+    bool statementStart = true;
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        const std::string_view t = tokens[i];
+        if (t.empty()) continue;
+        if (statementStart && toLower(t) == "rem") return i;
+        statementStart = t.back() == ':';
+    }
+    return tokens.size();
+}
+
+}  // namespace
+
 int continueLongLine(std::string& text, int numberWidth, const FormatSettings& s) {
     if (text.find("\r\n") != std::string::npos) return lastLineLength(text);
     const int lead = leadingBlankCount(text);
@@ -207,11 +230,14 @@ int continueLongLine(std::string& text, int numberWidth, const FormatSettings& s
     std::string current = blanks(lead);
     bool currentHasToken = false;
     int continuations = 0;
-    for (std::string_view token : tokens) {
+    const std::size_t remark = remarkToken(tokens);
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        const std::string_view token = tokens[i];
         // Each break is decided as if one blank stood before the token, so
         // the joined lines break at the same places next time. A line always
-        // keeps at least one token: one holding only the mark is refused.
-        if (!token.empty() && currentHasToken &&
+        // keeps at least one token: one holding only the mark is refused. A
+        // Rem remark is read to the end of its line: it is never broken.
+        if (!token.empty() && currentHasToken && i <= remark &&
             static_cast<int>(trimRightBlanks(current).size() + 1 + token.size()) > s.MaximumLineWidth) {
             result.append(trimRightBlanks(current)).append(" _\r\n");
             ++continuations;

@@ -122,6 +122,26 @@ int blocksAfterFirstPiece(std::string_view lowerMasked) {
     return change;
 }
 
+// The lines of a file's header, when the text starts with one: the VERSION
+// line and what follows it up to the End of its first Begin block (a class's
+// settings, a form's controls). It describes the module, it is no code.
+std::size_t headerLineCount(const std::vector<std::string>& input) {
+    if (input.empty()) return 0;
+    const std::string first = toLower(trimBlanks(input[0]));
+    if (!startsWithWord(first, "version") || first.size() < 9 || !std::isdigit(static_cast<unsigned char>(first[8])))
+        return 0;
+    int depth = 0;
+    for (std::size_t i = 1; i < input.size(); ++i) {
+        const std::string line = toLower(trimBlanks(input[i]));
+        if (startsWithWord(line, "begin")) {
+            ++depth;
+        } else if (depth > 0 && startsWithWord(line, "end") && trimBlanks(std::string_view(line).substr(3)).empty()) {
+            if (--depth == 0) return i + 1;
+        }
+    }
+    return input.size();
+}
+
 struct Statement {
     std::string text;
     int lead = 0;
@@ -142,9 +162,16 @@ public:
 
     std::vector<FormattedLine> run(const std::vector<std::string>& input, const LineProgress& progress) {
         int32_t counter = 0;
+        const std::size_t header = headerLineCount(input);
         for (const std::string& line : input) {
             ++counter;
             if (progress) progress(counter);
+            if (static_cast<std::size_t>(counter) <= header) {
+                FormattedLine kept;
+                kept.text = line;
+                out_.push_back(std::move(kept));
+                continue;
+            }
             processLine(line);
         }
         if (continuing_) {
@@ -213,7 +240,9 @@ private:
     void processStatement(std::string text, int lead, const std::string& numberText, int codeStart) {
         lastInputLead_ = lead;
         if (text.find('\t') != std::string::npos) text = std::string(trimBlanks(replaceTabsOutsideLiterals(text)));
-        if (!(s_.SplitMultiEnable && s_.SplitMultiStatement) || text.find(':') == std::string::npos) {
+        // The lines of a Type or Enum block are its members: a piece split
+        // off one would be read as a member of its own.
+        if (!(s_.SplitMultiEnable && s_.SplitMultiStatement) || insideType_ || text.find(':') == std::string::npos) {
             processPiece(text, lead, numberText, codeStart);
             return;
         }
@@ -231,7 +260,7 @@ private:
                 searchFrom = colon + 1;
                 continue;
             }
-            std::string piece = text.substr(from, colon - from);
+            std::string piece(trimContinuations(std::string_view(text).substr(from, colon - from)));
             // A label keeps its colon; so does a number before the first
             // colon ("10:"), which was not taken off as a line number.
             std::string_view head = trimBlanks(std::string_view(lowerMasked).substr(from, colon - from + 1));
@@ -245,8 +274,9 @@ private:
         }
         // What follows a statement's last colon is a statement only when
         // something stands there: a lone label leaves no empty line behind.
-        if (first || !trimBlanks(std::string_view(text).substr(from)).empty())
-            processPiece(text.substr(from), lead, first ? numberText : std::string(), first ? codeStart : lead);
+        const std::string_view rest = trimContinuations(std::string_view(text).substr(from));
+        if (first || !rest.empty())
+            processPiece(first ? std::string_view(text) : rest, lead, first ? numberText : std::string(), first ? codeStart : lead);
     }
 
     void processPiece(std::string_view piece, int lead, const std::string& numberText, int codeStart) {
@@ -284,12 +314,14 @@ private:
             }
         }
         classify(st, firstWord, lower);
+        // A comment that goes leaves nothing behind: the statements around
+        // it stand as they would without it.
+        if (st.comment && s_.SACEnable && s_.SACRemove) return;
         if (s_.BlankEnable) blankBefore(st);
         const int align = indent(st);
 
         if (st.comment && s_.SACEnable) {
-            if (!s_.SACRemove)
-                pending_comments_.push_back({std::string(trimBlanks(st.text)), st.lineNumber, st.lineNumberText});
+            pending_comments_.push_back({std::string(trimBlanks(st.text)), st.lineNumber, st.lineNumberText});
             carryOver(st);
             return;
         }
@@ -300,8 +332,10 @@ private:
 
         std::vector<std::string> lines = st.declaration ? declarationLines(st, align) : std::vector<std::string>{st.text};
         const bool alignsAs = st.declaration && s_.AlignAsEnable && st.lineType.find("declare") == std::string::npos;
+        // Basic reads an Attribute line whole: it is never continued.
+        const bool breaks = s_.ContinueEnable && s_.ContinueLongLines && firstWord != "attribute";
         for (std::string& line : lines) {
-            if (s_.ContinueEnable && s_.ContinueLongLines) {
+            if (breaks) {
                 continueLongLine(line, numberWidth_, s_);
                 // Breaking may have moved the aligned "As": it is aligned again
                 // on the line it landed on, as a kept line would be next time.
@@ -309,7 +343,7 @@ private:
             }
             if (keepsComment) {
                 const int last = lastLineLength(line);
-                if (s_.ContinueEnable && s_.ContinueLongLines)
+                if (breaks)
                     line += placeRightSideComment(comment, last, line.find("\r\n") != std::string::npos, numberWidth_, s_);
                 else
                     line += placeRightSideCommentPlain(comment, last, s_);
@@ -346,8 +380,11 @@ private:
             st.typeStart = true;
             insideType_ = true;
         } else if (w == "else" || w == "elseif") {
-            st.before = pending_ <= 0 ? s_.IndentElse - ia_ : 0;
-            st.after = pending_ <= 0 ? ia_ - s_.IndentElse : ia_;
+            // IndentElse from the If's column, whether or not a statement
+            // stands between them (the change the If left is still pending
+            // when none does).
+            st.before = pending_ - ia_ + s_.IndentElse;
+            st.after = ia_ - s_.IndentElse;
         } else if (w == "wend" || w == "loop") {
             st.before = pending_ - ia_;
             st.structureEnd = true;
@@ -607,20 +644,30 @@ private:
     std::vector<std::string> declarationLines(const Statement& st, int align) {
         std::vector<std::string> lines{st.text};
         if (s_.SplitMultiEnable && s_.SplitMultiDim) {
-            const bool indented = !(st.declaration && !s_.IndentDeclarations);
+            // With indenting off every line keeps the column the first one kept.
+            const bool indented = !s_.IndentEnable || !(st.declaration && !s_.IndentDeclarations);
             lines = splitDeclaration(st.text, st.lineType, indented ? align : 0);
         }
         const bool declare = st.lineType.find("declare") != std::string::npos;
         for (std::string& line : lines) {
-            if (s_.ReplaceTypeChars && !declare) replaceTypeCharacters(line);
+            // The head of a Type or Enum block names no variable: no "As" goes there.
+            if (s_.ReplaceTypeChars && !declare && !st.typeStart) replaceTypeCharacters(line);
             if (s_.AlignAsEnable && !declare) alignAsClause(line, s_);
         }
         return lines;
     }
 
+    // The column of the last output line that holds text: a blank line, read
+    // or inserted by the blank-line rules, has none to align with.
+    int priorColumn() const {
+        for (auto line = out_.rbegin(); line != out_.rend(); ++line)
+            if (!line->text.empty()) return line->indent;
+        return s_.StartColumn;
+    }
+
     int flushColumn(int align) const {
         if (s_.SACAlignWithNext) return align;
-        if (s_.SACAlignWithPrior) return out_.empty() ? s_.StartColumn : out_.back().indent;
+        if (s_.SACAlignWithPrior) return priorColumn();
         return s_.StartColumn;
     }
 
@@ -667,7 +714,7 @@ private:
             column = columnKept(lastInputLead_);
             applyOffset = false;
         } else {
-            column = s_.SACAlignWithPrior ? out_.back().indent : s_.StartColumn;
+            column = s_.SACAlignWithPrior ? priorColumn() : s_.StartColumn;
         }
         flushStandAloneComments(pending_comments_, out_, column, applyOffset, s_);
         pending_comments_.clear();
@@ -684,7 +731,10 @@ private:
                     line.text = number + " " + line.text;
                 else
                     line.text = number + blanks(std::max(1, numberWidth_ + 1 - static_cast<int>(number.size()))) + line.text;
-            } else if (line.indent > 0 && !line.text.empty()) {
+            } else if (line.indent > 0 && !line.text.empty() &&
+                       !(line.lineType == "label" && std::isdigit(static_cast<unsigned char>(line.text[0])))) {
+                // A number label ("20:") stays at the start of its line: only
+                // there does Basic read it as one.
                 line.text = blanks(numberWidth_ + 1) + line.text;
             }
         }

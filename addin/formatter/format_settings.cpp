@@ -90,6 +90,17 @@ std::string settingsToFileBytes(const FormatSettings& settings) {
     return out.w.take();
 }
 
+int16_t heldToRange(int16_t FormatSettings::*member, int16_t value) {
+    for (const SettingRange& r : kSettingRanges)
+        if (r.member == member) return std::clamp(value, r.minimum, r.maximum);
+    return value;
+}
+
+int16_t heldStartColumn(int16_t value, int16_t maximumLineWidth) {
+    if (value > maximumLineWidth) value = static_cast<int16_t>(maximumLineWidth - 5);
+    return std::max<int16_t>(value, 0);
+}
+
 SettingsReadResult settingsFromFileBytes(std::string_view bytes, FormatSettings& settings) {
     if (bytes.substr(0, kSettingsFileHeader.size()) != kSettingsFileHeader) return SettingsReadResult::WrongHeader;
     RecordIn in{vbrt::RecordReader(bytes.substr(kSettingsFileHeader.size()))};
@@ -99,9 +110,8 @@ SettingsReadResult settingsFromFileBytes(std::string_view bytes, FormatSettings&
     } catch (const vbrt::RecordError&) {
         return SettingsReadResult::Damaged;
     }
-    for (const SettingRange& r : kSettingRanges)
-        loaded.*r.member = std::clamp(loaded.*r.member, r.minimum, r.maximum);
-    if (loaded.StartColumn > loaded.MaximumLineWidth) loaded.StartColumn = static_cast<int16_t>(loaded.MaximumLineWidth - 5);
+    for (const SettingRange& r : kSettingRanges) loaded.*r.member = heldToRange(r.member, loaded.*r.member);
+    loaded.StartColumn = heldStartColumn(loaded.StartColumn, loaded.MaximumLineWidth);
     settings = std::move(loaded);
     return SettingsReadResult::Ok;
 }

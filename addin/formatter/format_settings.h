@@ -82,6 +82,14 @@ inline constexpr SettingRange kSettingRanges[] = {
     {"AlignAsInColumn", &FormatSettings::AlignAsInColumn, 0, 80},
 };
 
+// `value` held to the range of the setting `member` in kSettingRanges; a
+// setting without a range there takes it as it is.
+int16_t heldToRange(int16_t FormatSettings::*member, int16_t value);
+
+// StartColumn is held to 0 and to its place below MaximumLineWidth: a value
+// above the width is replaced by the width less 5.
+int16_t heldStartColumn(int16_t value, int16_t maximumLineWidth);
+
 inline constexpr std::string_view kSettingsFileHeader = "VB Halvornex Code Formatter 1.0";
 
 // The bytes of a settings file. Throws std::length_error when a text field
@@ -93,10 +101,9 @@ enum class SettingsReadResult { Ok, WrongHeader, Damaged };
 // Reads a settings file's bytes into `settings`. Anything but Ok leaves
 // `settings` exactly as it was: a file cut short or with a length running
 // past its end is refused as a whole. A number outside its range in
-// kSettingRanges is held to the nearest end of it, and a StartColumn beyond
-// MaximumLineWidth is adjusted as its property would adjust it: a file
-// written by any hand never makes the formatter write more than the
-// dialog's settings could.
+// kSettingRanges is held to the nearest end of it, and StartColumn as its
+// property holds it (heldStartColumn): a file written by any hand never
+// makes the formatter write more than the dialog's settings could.
 SettingsReadResult settingsFromFileBytes(std::string_view bytes, FormatSettings& settings);
 
 }  // namespace ksformatter

@@ -125,6 +125,8 @@ void ksCodeLines::widenNumberColumn(vbrt::LineNumberReader& reader, const std::s
 
 CollectionPtr ksCodeLines::textToLines(const std::string& input) {
     auto result = Collection::create();
+    // An empty text holds no line: it formats to an empty text again.
+    if (input.empty()) return result;
     const std::string ending = "\r\n";
     const bool terminated = input.size() >= 2 && input.compare(input.size() - 2, 2, ending) == 0;
     const std::string text = terminated ? input : input + ending;
@@ -339,11 +341,12 @@ void ksCodeLines::NumberLines(int32_t startNumber, int32_t increment) {
 }
 
 void ksCodeLines::setMaximumLineWidth(int16_t value) {
-    settings_.MaximumLineWidth = value < settings_.StartColumn ? static_cast<int16_t>(settings_.StartColumn + 5) : value;
+    if (value < settings_.StartColumn) value = static_cast<int16_t>(settings_.StartColumn + 5);
+    settings_.MaximumLineWidth = heldToRange(&FormatSettings::MaximumLineWidth, value);
 }
 
 void ksCodeLines::setStartColumn(int16_t value) {
-    settings_.StartColumn = value > settings_.MaximumLineWidth ? static_cast<int16_t>(settings_.MaximumLineWidth - 5) : value;
+    settings_.StartColumn = heldStartColumn(value, settings_.MaximumLineWidth);
 }
 
 void ksCodeLines::LoadSettings(const std::string& fileName) {
@@ -377,7 +380,7 @@ const automation::ClassInfo& ksCodeLines::classInfo() const {
     };
     auto number = [](Builder& b, const char* name, int16_t FormatSettings::*m) {
         b.property(name, [m](T& o) { return Variant(o.settings_.*m); },
-                   [m](T& o, const Variant& v) { o.settings_.*m = v.toInteger(); });
+                   [m](T& o, const Variant& v) { o.settings_.*m = heldToRange(m, v.toInteger()); });
     };
     auto text = [](Builder& b, const char* name, std::string FormatSettings::*m) {
         b.property(name, [m](T& o) { return Variant(o.settings_.*m); },

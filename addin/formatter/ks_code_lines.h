@@ -45,7 +45,9 @@ public:
     void setShowProgress(bool on) { showProgress_ = on; }
 
     // Settings. Values go in through the named properties (let by name), so
-    // every caller meets the same adjustments.
+    // every caller meets the same adjustments: each number is held to the
+    // settings dialog's range (kSettingRanges), StartColumn to 0 and below
+    // MaximumLineWidth.
     const FormatSettings& settings() const { return settings_; }
     void setMaximumLineWidth(int16_t value);
     void setStartColumn(int16_t value);

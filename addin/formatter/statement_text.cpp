@@ -20,6 +20,20 @@ std::string_view trimRightBlanks(std::string_view s) {
 
 std::string_view trimBlanks(std::string_view s) { return trimRightBlanks(trimLeftBlanks(s)); }
 
+std::string_view trimContinuations(std::string_view piece) {
+    while (true) {
+        const std::size_t before = piece.size();
+        piece = trimBlanks(piece);
+        if (piece.substr(0, 3) == "_\r\n") piece.remove_prefix(3);
+        if (piece.size() >= 2 && piece.substr(piece.size() - 2) == "\r\n") {
+            std::string_view code = trimRightBlanks(piece.substr(0, piece.size() - 2));
+            if (!code.empty() && code.back() == '_' && (code.size() == 1 || code[code.size() - 2] == ' '))
+                piece = code.substr(0, code.size() - 1);
+        }
+        if (piece.size() == before) return piece;
+    }
+}
+
 int leadingBlankCount(std::string_view s) {
     int n = 0;
     while (static_cast<std::size_t>(n) < s.size() && s[n] == ' ') ++n;
@@ -46,12 +60,54 @@ bool isDateChar(char c) {
 
 using Span = std::pair<std::size_t, std::size_t>;  // first and last position
 
+// Where the name of a month that starts at `at` ends (three letters that
+// begin a month's name, then any letters); npos where none starts there.
+std::size_t monthNameEnd(std::string_view m, std::size_t at) {
+    static constexpr std::string_view kMonths[] = {"jan", "feb", "mar", "apr", "may", "jun",
+                                                   "jul", "aug", "sep", "oct", "nov", "dec"};
+    if (at + 3 > m.size()) return std::string_view::npos;
+    const std::string first = toLower(m.substr(at, 3));
+    bool month = false;
+    for (std::string_view name : kMonths) month = month || first == name;
+    if (!month) return std::string_view::npos;
+    std::size_t end = at + 3;
+    while (end < m.size() && std::isalpha(static_cast<unsigned char>(m[end]))) ++end;
+    return end;
+}
+
+std::size_t digitsEnd(std::string_view m, std::size_t at) {
+    while (at < m.size() && std::isdigit(static_cast<unsigned char>(m[at]))) ++at;
+    return at;
+}
+
+// The closing "#" of a date literal that names its month ("#February 12,
+// 1969#", "#12/Oct/2022#") opened at `open`; npos where none is.
+std::size_t namedMonthDateClose(std::string_view m, std::size_t open) {
+    constexpr std::size_t none = std::string_view::npos;
+    if (std::size_t at = monthNameEnd(m, open + 1); at != none) {
+        while (at < m.size() && (m[at] == ' ' || m[at] == ',' || std::isdigit(static_cast<unsigned char>(m[at])))) ++at;
+        return at < m.size() && m[at] == '#' && std::isdigit(static_cast<unsigned char>(m[at - 1])) ? at : none;
+    }
+    const std::size_t day = digitsEnd(m, open + 1);
+    if (day == open + 1 || day - open - 1 > 2 || day >= m.size() || (m[day] != '-' && m[day] != '/')) return none;
+    const std::size_t month = monthNameEnd(m, day + 1);
+    if (month == none || month >= m.size() || (m[month] != '-' && m[month] != '/')) return none;
+    const std::size_t year = digitsEnd(m, month + 1);
+    if (year == month + 1 || year - month - 1 > 4 || year >= m.size() || m[year] != '#') return none;
+    return year;
+}
+
 // Date literals such as #1/20/1999 10:35:22 PM# hold colons that are not
 // statement separators and blanks that are no place to break a line. A "#"
 // after a name ("x#", "Print #1") starts none.
 void addDateLiterals(std::string_view m, std::vector<Span>& spans) {
     for (std::size_t open = m.find('#'); open != std::string::npos; open = m.find('#', open + 1)) {
         if (open > 0 && (isIdentifierChar(m[open - 1]) || m[open - 1] == '#')) continue;
+        if (const std::size_t named = namedMonthDateClose(m, open); named != std::string_view::npos) {
+            spans.push_back({open, named});
+            open = named;
+            continue;
+        }
         std::size_t close = open + 1;
         while (close < m.size() && m[close] != '#' && isDateChar(m[close])) ++close;
         if (close >= m.size() || m[close] != '#' || close == open + 1) continue;
@@ -75,7 +131,14 @@ std::vector<Span> literalSpans(std::string_view statement) {
         std::size_t open = m.find('"', from);
         if (open == std::string::npos) break;
         std::size_t close = m.find('"', open + 1);
-        if (close == std::string::npos) break;
+        const std::size_t lineEnd = m.find("\r\n", open + 1);
+        if (close == std::string::npos || close > lineEnd) {
+            // A string left open runs to the end of its line, as Basic reads it.
+            const std::size_t end = lineEnd == std::string::npos ? m.size() : lineEnd;
+            spans.push_back({open, end - 1});
+            from = end;
+            continue;
+        }
         spans.push_back({open, close});
         from = close + 1;
     }

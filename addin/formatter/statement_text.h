@@ -22,8 +22,13 @@ std::string toLower(std::string_view s);
 std::string blanks(int n);
 bool isIdentifierChar(char c);
 
-// A copy of the same length in which string literals, everything inside
-// parentheses and ":=" are blanked out. An unterminated literal stays.
+// A piece of a statement kept over several lines, cut out at a colon or a
+// comma, without the line continuations at its ends: the blanks, the "_"
+// and the line break that stood between it and the rest of the statement.
+std::string_view trimContinuations(std::string_view piece);
+
+// A copy of the same length in which string literals (one left open to the
+// end of its line), everything inside parentheses and ":=" are blanked out.
 std::string maskLiterals(std::string_view statement);
 
 // For each character of a statement, whether it lies inside a literal that

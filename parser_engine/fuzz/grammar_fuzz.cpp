@@ -22,13 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::ostringstream errors;
     CVBParser parser(project, constants);
     parser.setErrorStream(&errors);
-    auto module = std::make_unique<udtModule>();
-    auto declarations = std::make_unique<udtProcedure>();
-    declarations->Name = "(declarations)";
-    declarations->ProcedureType = "Declarations";
-    udtProcedure* decl = module->AddProcedure(std::move(declarations));
-    module->Name = "Fuzz";
-    parser.beginModule(*module, *decl);
+    auto module = NewSourceModule("Fuzz");
+    parser.beginModule(*module, *module->Declarations());
     try {
         parser.parse(std::string_view(reinterpret_cast<const char*>(data), size), "Fuzz.bas");
     } catch (const ParseFailure&) {

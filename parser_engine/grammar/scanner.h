@@ -21,12 +21,23 @@ namespace ksvb5p {
 // the same place.
 int ScanDirect(StackValue& out, void* scanner);
 
+struct ScanContext;
+
+// Whether a ".", "!" or "(" at `at`, after a name or ")", goes on with that
+// name. Right after it, always; after blanks or a line continuation, too,
+// except after the name a statement begins with, where it begins the first
+// argument of a call ("MsgBox .Caption", "Foo (1), 2").
+bool continuesName(const ScanContext& c, const char* at);
+
 struct ScanContext {
     int32_t line = 1;
     int32_t lastTokenLine = 0;  // line of the last token that is not a line end
     int32_t tokenLine = 1;      // line of the last token handed out
     const char* prevEnd = nullptr;
     int prevKind = -1;
+    // Where the statement being read begins: after the token that ended the
+    // one before it (a line end, a colon, a label, Then or Else).
+    const char* stmtStart = nullptr;
     int designerDepth = 0;
     bool classBlockOpen = false;
     bool inType = false;
@@ -35,6 +46,15 @@ struct ScanContext {
     bool inTypeAtLineEnd = false, inEnumAtLineEnd = false;
     bool inTypeAtLineStart = false, inEnumAtLineStart = false;
 };
+
+// Whether the text from `from` to `at` is one name and the blanks or line
+// continuations after it: the parts of a name joined by ".", "!" and
+// parenthesized arguments, with nothing between them.
+bool followsOneName(const char* from, const char* at);
+
+inline bool continuesName(const ScanContext& c, const char* at) {
+    return c.prevEnd == at || !followsOneName(c.stmtStart, at);
+}
 
 class Scanner {
 public:

@@ -181,6 +181,19 @@ TEST(EngineRun, FilesAreParsedInOrderUntilOneIsMissing) {
     EXPECT_FALSE(testing::exists(dir.file("p/P.opd")));
 }
 
+// The Name line is optional in a project file; without it the project's
+// files are still what gets parsed, not the project file as source.
+TEST(EngineRun, AProjectWithoutANameLineIsReadAsAProject) {
+    TempDir dir;
+    dir.write("a.bas", "");
+    dir.write("F.frm", "");
+    std::string vbp = dir.write("P.vbp", "Type=Exe\r\nForm=F.frm\r\nModule=a; a.bas\r\nStartup=\"F\"\r\n");
+    Harness h;
+    RunOutcome outcome = RunEngine(vbp + "|" + dir.write("ppcond.dat", ""), h.services());
+    EXPECT_EQ(h.parsed, (std::vector<std::string>{dir.file("F.frm"), dir.file("a.bas")}));
+    expectStatus(outcome, dir, "");
+}
+
 TEST(EngineRun, MissingParametersGoToTheCurrentFolder) {
     TempDir dir;
     std::string previous = std::filesystem::current_path().string();

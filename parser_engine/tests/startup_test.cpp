@@ -68,6 +68,14 @@ TEST(FileKind, ProjectOrSource) {
         {"VERSION 1.0 CLASS\r\nBEGIN\r\n", false},
         {"Option Explicit\r\nDim x\r\n", false},
         {"\r\n\r\nServerSupportFiles=0\r\n", true},
+        // no Name line: the project's type tells
+        {"Type=Exe\r\nForm=Form1.frm\r\nStartup=\"Form1\"\r\n", true},
+        {"Type=OleDll\r\nClass=C; C.cls\r\n", true},
+        {"type = control \nUserControl=u.ctl\n", true},
+        {"Type=OleExe\r\n", true},
+        {"Type=Library\r\n", false},
+        {"Type = x\r\nName = 1\r\n", true},
+        {"Attribute VB_Name = \"m\"\r\nType = Exe\r\n", false},
         {"", false},
     };
     for (const Case& c : cases) EXPECT_EQ(IsProjectFile(c.text), c.project) << c.text;

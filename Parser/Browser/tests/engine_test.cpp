@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "automation/registry.h"
+#include "engine_runner.h"
 #include "fs/winpath.h"
 #include "support.h"
 
@@ -214,6 +215,39 @@ TEST(Engine, FailuresAndTextParses) {
     const Variant module1 = item(get(get(textParser, "Project"), "Modules"), "Module1");
     EXPECT_EQ(get(module1, "FileName").toString(), "TEMPBAS.BAS");
     EXPECT_EQ(get(item(get(module1, "Procedures"), "Foo"), "LineNumber").toLong(), 3) << "code line 2";
+}
+
+// The status file the engine leaves: its text is the error, found in any
+// letter case; one that cannot be read or holds nothing still reports an
+// error, naming the file.
+TEST(EngineStatus, TheStatusFileGivesTheErrorText) {
+    struct Case {
+        const char* name;  // "" for none, a name ending in "/" for a folder
+        std::string bytes;
+        std::optional<std::string> expected;  // "{file}" stands for the file's path
+    } cases[] = {
+        {"", "", std::nullopt},
+        {"PSTATUS.DAT", "C:\\p\\Gone.bas - File Not Found.", "C:\\p\\Gone.bas - File Not Found."},
+        {"pstatus.dat", "Project does not contain file module.", "Project does not contain file module."},
+        {"PStatus.Dat", std::string("a\0b\xe9\r\n", 6), std::string("a\0b\xe9\r\n", 6)},
+        {"PSTATUS.DAT", "", "The parser engine reported an error without a message in {file}"},
+        {"PSTATUS.DAT/", "", "The parser engine reported an error that could not be read from {file}"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder dir;
+        std::string name = c.name;
+        if (!name.empty() && name.back() == '/') {
+            name.pop_back();
+            dir.write(name + "/inside", "x");
+        } else if (!name.empty()) {
+            dir.write(name, c.bytes);
+        }
+        std::optional<std::string> expected = c.expected;
+        if (expected)
+            if (auto at = expected->find("{file}"); at != std::string::npos) expected->replace(at, 6, dir.path() + "/" + name);
+        EXPECT_EQ(ksVBParse::engineStatus(dir.path()), expected);
+    }
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ TEST(CodeLines, TextIsSplitAtCrLfOnly) {
         std::string text;
         std::vector<std::string> lines;
     } cases[] = {
-        {"", {""}},
+        {"", {}},
         {"word", {"word"}},
         {"word\r\n", {"word"}},
         {"word\r\n\r\n", {"word", ""}},
@@ -40,9 +40,15 @@ TEST(CodeLines, TextIsSplitAtCrLfOnly) {
         lines.setText(c.text);
         EXPECT_EQ(lineTexts(lines), c.lines) << c.text;
     }
-    ksCodeLines empty;
-    empty.setText("");
-    EXPECT_EQ(empty.Text(), "\r\n");
+    // An empty text holds no line and stays empty, formatted or not.
+    for (bool formatting : {true, false}) {
+        ksCodeLines empty;
+        empty.let("FormatEnable", automation::Variant(formatting));
+        empty.setText("");
+        EXPECT_EQ(empty.Text(), "");
+        empty.setText(empty.Text());
+        EXPECT_EQ(empty.Text(), "");
+    }
 }
 
 TEST(CodeLines, InsertTextPlacesLinesByPosition) {

@@ -1,7 +1,8 @@
 // Every source file of the corpus, under several sets of settings: the
 // formatter must not fail, must be stable (formatting its output again
 // changes nothing), must keep every code token in order (only layout may
-// change) and must keep every comment word.
+// change), must keep every comment word, and must give code the engine
+// reads wherever it read the input.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include "vbrt/textcase.h"
 
 #include "golden_support.h"
+#include "format_properties.h"
 #include "vb_tokens.h"
 
 namespace ksformatter::testing {
@@ -124,14 +126,6 @@ std::string firstDifference(const std::vector<std::string>& a, const std::vector
     return context;
 }
 
-bool keepsCommentWords(const std::vector<std::string>& before, const std::vector<std::string>& after) {
-    std::map<std::string, int> count;
-    for (const auto& w : after) ++count[w];
-    for (const auto& w : before)
-        if (--count[w] < 0) return false;
-    return true;
-}
-
 // The code window shows a file's text after its header (the form or class
 // description and the Attribute lines): that is what the formatter is given.
 // Snippets saved with bare line feeds are read as the IDE would show them.
@@ -155,72 +149,11 @@ std::string codePart(std::string file) {
     return file.substr(codeStart);
 }
 
-bool sameWord(const std::string& a, const char* b) { return vbrt::equalsNoCase(a, b); }
-
-bool isDeclaringWord(const std::string& w) {
-    for (const char* d : {"Dim", "Public", "Private", "Global", "Static", "Const", "Friend"})
-        if (sameWord(w, d)) return true;
-    return false;
-}
-
-// The tokens with the two declaration rewrites undone: type characters and
-// "As" clauses of the six types they stand for are left out, and a
-// statement that repeats the declaring words of the one before it is joined
-// to it by a comma, as one declaration of several names.
-std::vector<std::string> withoutDeclarationRewrites(const std::vector<std::string>& tokens) {
-    std::vector<std::string> kept;
-    for (std::size_t i = 0; i < tokens.size(); ++i) {
-        const std::string& t = tokens[i];
-        if (t.size() == 1 && std::string_view("$%&!#@").find(t[0]) != std::string_view::npos) continue;
-        if (sameWord(t, "As") && i + 1 < tokens.size()) {
-            const std::string& type = tokens[i + 1];
-            bool typeChar = false;
-            for (const char* name : {"String", "Integer", "Long", "Single", "Double", "Currency"})
-                typeChar = typeChar || sameWord(type, name);
-            if (typeChar) {
-                ++i;
-                continue;
-            }
-        }
-        kept.push_back(t);
-    }
-    std::vector<std::string> joined;
-    std::vector<std::string> previousLead, lead;
-    bool statementStart = true;
-    for (std::size_t i = 0; i < kept.size(); ++i) {
-        if (kept[i] == ";") {
-            previousLead = std::exchange(lead, {});
-            statementStart = true;
-            joined.push_back(";");
-            continue;
-        }
-        if (statementStart) {
-            std::size_t j = i;
-            if (std::all_of(kept[j].begin(), kept[j].end(), [](unsigned char c) { return std::isdigit(c); })) {
-                joined.push_back(kept[j++]);  // a line number before the declaring words
-                i = j;
-                if (i >= kept.size()) break;
-            }
-            while (j < kept.size() && isDeclaringWord(kept[j])) lead.push_back(kept[j++]);
-            const bool repeats = !lead.empty() && lead.size() == previousLead.size() &&
-                                 std::equal(lead.begin(), lead.end(), previousLead.begin(), vbrt::equalsNoCase);
-            if (repeats && !joined.empty() && joined.back() == ";") {
-                joined.back() = ",";
-                i = j - 1;
-                statementStart = false;
-                continue;
-            }
-            statementStart = false;
-        }
-        joined.push_back(kept[i]);
-    }
-    return joined;
-}
-
 struct SourceFile {
     fs::path path;
     std::string code;
     CodeTokens tokens;
+    bool parses = false;  // the engine's grammar reads it without a syntax error
 };
 
 std::vector<SourceFile> corpusCode() {
@@ -229,7 +162,8 @@ std::vector<SourceFile> corpusCode() {
         std::string code = codePart(readFixture(path.string()));
         if (code.compare(0, 8, "VERSION ") == 0) continue;  // a form description without code
         CodeTokens tokens = tokenize(code);
-        sources.push_back({path, std::move(code), std::move(tokens)});
+        const bool parses = syntaxErrorCount(code) == 0;
+        sources.push_back({path, std::move(code), std::move(tokens), parses});
     }
     return sources;
 }
@@ -251,6 +185,7 @@ std::vector<std::string> checkSet(const SettingsCase& c, const std::vector<Sourc
         if (before.code != after.code) problem += " code changed: " + firstDifference(before.code, after.code) + ";";
         if (!c.dropsComments && !keepsCommentWords(before.commentWords, after.commentWords))
             problem += " comment words lost;";
+        if (source.parses && syntaxErrorCount(once) > 0) problem += " the engine reads the input but not the output;";
         if (!problem.empty()) failures.push_back(std::string(c.name) + ": " + source.path.string() + ":" + problem);
         if (failures.size() >= 5) break;
     }

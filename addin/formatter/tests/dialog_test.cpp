@@ -235,29 +235,22 @@ TEST_F(DialogTest, OkAndSaveCheckEveryBoxAgainAndStayOnTheFirstBadOne) {
     }
 }
 
-TEST_F(DialogTest, OkFindsABadValueInABoxNeverVisited) {
-    applySettingsList(*lines_, "AlignAsInColumn = 90\nIndentAmount = 20\n");
+// A macro cannot give the object a number beyond the dialog's ranges: what
+// it sets arrives held to them, so the boxes show the nearest ends and OK
+// takes them without a word.
+TEST_F(DialogTest, NumbersAMacroSetBeyondTheRangesArriveHeldToThem) {
+    applySettingsList(*lines_, "AlignAsInColumn = 90\nIndentAmount = 20\nRSCStartColumn = -3\n");
     open();
+    EXPECT_EQ(child<QLineEdit>("txtIndentAmount")->text(), "10");
+    EXPECT_EQ(child<QLineEdit>("txtAsColumn")->text(), "80");
+    EXPECT_EQ(child<QLineEdit>("txtRSCStartCol")->text(), "30");
     QTest::mouseClick(child<QPushButton>("cmdOK"), Qt::LeftButton);
     QApplication::processEvents();
-    ASSERT_EQ(services_->messages.size(), 1u);
-    EXPECT_EQ(services_->messages[0].text, "Value must be between 0 and 10");
-    EXPECT_TRUE(dialog_->isVisible());
-    EXPECT_EQ(tabs()->currentIndex(), 1);
-    EXPECT_TRUE(child<QLineEdit>("txtIndentAmount")->hasFocus());
-    EXPECT_EQ(lines_->settings().IndentAmount, 20);
-    typeInto("txtIndentAmount", "2");
-    QTest::mouseClick(child<QPushButton>("cmdOK"), Qt::LeftButton);
-    QApplication::processEvents();
-    ASSERT_EQ(services_->messages.size(), 2u);
-    EXPECT_EQ(services_->messages[1].text, "Value must be between 0 and 80");
-    EXPECT_EQ(tabs()->currentIndex(), 6);
-    EXPECT_TRUE(dialog_->isVisible());
-    typeInto("txtAsColumn", "30");
-    QTest::mouseClick(child<QPushButton>("cmdOK"), Qt::LeftButton);
+    EXPECT_TRUE(services_->messages.empty());
     EXPECT_TRUE(dialog_->OK);
-    EXPECT_EQ(lines_->settings().IndentAmount, 2);
-    EXPECT_EQ(lines_->settings().AlignAsInColumn, 30);
+    EXPECT_EQ(lines_->settings().IndentAmount, 10);
+    EXPECT_EQ(lines_->settings().AlignAsInColumn, 80);
+    EXPECT_EQ(lines_->settings().RSCStartColumn, 30);
 }
 
 TEST_F(DialogTest, TheFileDialogsStartOnSettingsFiles) {

@@ -163,14 +163,64 @@ TEST(SettingsProperties, SettersAdjustAsDocumented) {
         {"MaximumLineWidth = 80\nStartColumn = 90\n", "StartColumn", 75},
         {"AlignAsNextColumn = 5\n", "AlignAsNextColumn", -1},
         {"AlignAsNextColumn = 0\n", "AlignAsNextColumn", 0},
-        {"MaximumLineWidth = 30\n", "MaximumLineWidth", 30},
-        {"RSCStartColumn = 0\n", "RSCStartColumn", 0},
+        {"MaximumLineWidth = 255\nStartColumn = 253\nMaximumLineWidth = 50\n", "MaximumLineWidth", 255},
+        {"StartColumn = 30\n", "StartColumn", 30},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.settings);
         ksCodeLines lines;
         applySettingsList(lines, c.settings);
         EXPECT_EQ(lines.get(c.property).toInteger(), c.expected);
+    }
+}
+
+// A macro sets the numbers by name: each is held to the settings dialog's
+// range as a settings file's numbers are, StartColumn to 0 and below the
+// width.
+TEST(SettingsProperties, NumbersSetByNameAreHeldToTheirRanges) {
+    const struct {
+        const char* property;
+        int16_t value, expected;
+    } cases[] = {
+        {"IndentAmount", 32767, 10},        {"IndentAmount", -1, 0},          {"IndentAmount", 7, 7},
+        {"IndentElse", 5, 4},               {"IndentElse", -32768, -4},       {"IndentElse", -3, -3},
+        {"IndentCase", 300, 4},             {"IndentCase", -5, -4},           {"IndentCase", 0, 0},
+        {"ContinueIndentAmount", 32767, 10}, {"ContinueIndentAmount", -8, 0}, {"ContinueIndentAmount", 10, 10},
+        {"SACOffset", 32767, 10},           {"SACOffset", -11, -10},          {"SACOffset", -10, -10},
+        {"RSCStartColumn", 32767, 225},     {"RSCStartColumn", 0, 30},        {"RSCStartColumn", 51, 51},
+        {"AlignAsInColumn", 32767, 80},     {"AlignAsInColumn", -1, 0},       {"AlignAsInColumn", 80, 80},
+        {"MaximumLineWidth", 32767, 255},   {"MaximumLineWidth", 30, 40},     {"MaximumLineWidth", -2, 40},
+        {"MaximumLineWidth", 40, 40},       {"StartColumn", -7, 0},           {"StartColumn", 32767, 75},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.property) + " = " + std::to_string(c.value));
+        ksCodeLines lines;
+        lines.let(c.property, automation::Variant(c.value));
+        EXPECT_EQ(lines.get(c.property).toInteger(), c.expected);
+        FormatSettings expected;
+        for (const SettingRange& r : kSettingRanges)
+            if (c.property == std::string_view(r.property)) expected.*r.member = c.expected;
+        if (c.property == std::string_view("StartColumn")) expected.StartColumn = c.expected;
+        EXPECT_EQ(lines.settings(), expected);
+    }
+}
+
+// Deep code with the indent amount set far beyond its range by a macro
+// formats as it does with the largest amount the range allows.
+TEST(SettingsProperties, AHugeIndentSetByNameCannotBlowUpTheOutput) {
+    std::string text = "Sub A()\r\n";
+    for (int level = 0; level < 4; ++level) text += "If a" + std::to_string(level) + " Then\r\n";
+    text += "x = 1\r\n";
+    for (int level = 0; level < 4; ++level) text += "End If\r\n";
+    text += "End Sub\r\n";
+    for (const char* property : {"IndentAmount", "ContinueIndentAmount", "IndentCase", "SACOffset", "RSCStartColumn",
+                                 "AlignAsInColumn"}) {
+        SCOPED_TRACE(property);
+        const std::string others = "ContinueEnable = True\nSACEnable = True\nRSCEnable = True\nAlignAsEnable = True\n";
+        const std::string huge = formatWith(others + property + " = 32767\n", text);
+        const std::string largest = formatWith(others + property + " = 225\n", text);
+        EXPECT_EQ(huge, largest);
+        EXPECT_LT(huge.size(), 4000u);
     }
 }
 

@@ -1,8 +1,10 @@
-// Inputs that once made formatting change what the code says, or change the
-// text again on a second run: each is formatted once to what it must give,
-// then again to the same text, with every code token kept.
+// Inputs that once made formatting change what the code says, change the
+// text again on a second run, or give code the engine no longer reads: each
+// is formatted once to what it must give, then again to the same text, with
+// every property of format_properties.h kept.
 #include <gtest/gtest.h>
 
+#include "format_properties.h"
 #include "golden_support.h"
 #include "vb_tokens.h"
 
@@ -21,6 +23,7 @@ struct Case {
     const char* settings;
     const char* input;
     const char* expected;  // nullptr: only stable and keeping every token
+    bool rewritesDeclarations = false;  // its tokens are compared with the rewrites undone
 };
 
 const Case kCases[] = {
@@ -82,6 +85,62 @@ const Case kCases[] = {
      "Sub A()|10 x = 1|  If a Then|    ' c|    y = 2|  End If|End Sub", nullptr},
     {"a removed numbered comment keeps its number", "SACEnable = True\nSACRemove = True\n",
      "Sub A()|10 ' c|GoTo 10|End Sub", "Sub A()|10|       GoTo 10|End Sub"},
+    // Found by fuzzing the formatter.
+    {"an Else after a removed comment", "SACEnable = True\nSACRemove = True\nIndentElse = 2\n",
+     "Sub A()|If a Then|' c|Else|x = 2|End If|End Sub", "Sub A()|    If a Then|      Else|        x = 2|    End If|End Sub"},
+    {"an Else right after its If", "IndentElse = 2\n", "Sub A()|If a Then|Else|x = 2|End If|End Sub",
+     "Sub A()|    If a Then|      Else|        x = 2|    End If|End Sub"},
+    {"an Else after a line that closes a loop", "IndentElse = -2\n",
+     "Sub A()|If a Then|Do|x = 1: Loop|Else|y = 2|End If|End Sub",
+     "Sub A()|    If a Then|        Do|            x = 1: Loop|  Else|        y = 2|    End If|End Sub"},
+    {"a comment aligned with the line before an inserted blank line",
+     "BlankEnable = True\nBlankLinesRemove = False\nSACEnable = True\nSACAlignWithNext = False\nSACAlignWithPrior = True\n",
+     "Sub A()|    x = 1|    ' check x|    If x Then|        y = 2|    End If|End Sub", nullptr},
+    {"split declarations with indenting off beside a number column", "IndentEnable = False\nIndentDeclarations = False\nSplitMultiEnable = True\n",
+     "  Dim a As Long, b As Long|Sub A()|100 x = 1|End Sub",
+     "     Dim a As Long|     Dim b As Long|Sub A()|100 x = 1|End Sub", true},
+    {"an Attribute line is never continued", "ContinueEnable = True\nMaximumLineWidth = 40\nRSCEnable = True\n",
+     "Public Sub EnsureVisible()|Attribute EnsureVisible.VB_Description = \"Ensures this item is visible.\"|End Sub",
+     "Public Sub EnsureVisible()|    Attribute EnsureVisible.VB_Description = \"Ensures this item is visible.\"|End Sub"},
+    {"a call whose argument is a member of the With object, broken", "ContinueEnable = True\nMaximumLineWidth = 40\n",
+     "Sub A()|With rs|Do While Not .EOF|cboAgencias.AddItem !cAgeCodigo & \"\"|Loop|End With|End Sub", nullptr},
+    {"a fixed-length string broken before its length", "ContinueEnable = True\nMaximumLineWidth = 40\n",
+     "Private Type T|SomeLongMemberNameHere As String * 10|End Type", nullptr},
+    {"statements split at colons on continued lines", "SplitMultiEnable = True\nSplitMultiDim = False\n",
+     "Sub A()|x = 1 _|: y = f(1, _|  2): _|z = 3|End Sub", "Sub A()|    x = 1|    y = f(1, _|      2)|    z = 3|End Sub"},
+    {"a class's header is kept as it stands", "ContinueEnable = True\nMaximumLineWidth = 40\nRSCEnable = True\n",
+     "VERSION 1.0 CLASS|BEGIN|  MultiUse = -1  'True|  MTSTransactionModeWithALongName  = 0  'NotAnMTSObject|END|"
+     "Attribute VB_Name = \"C\"|Option Explicit",
+     "VERSION 1.0 CLASS|BEGIN|  MultiUse = -1  'True|  MTSTransactionModeWithALongName  = 0  'NotAnMTSObject|END|"
+     "Attribute VB_Name = \"C\"|Option Explicit"},
+    {"a form's header is kept as it stands", "",
+     "VERSION 5.00|Begin VB.Form Form1|   Caption = \"Form1\"|   Begin VB.CommandButton cmd|      Caption = \"OK\"|"
+     "   End|End|Attribute VB_Name = \"Form1\"|Private Sub cmd_Click()|x = 1|End Sub",
+     "VERSION 5.00|Begin VB.Form Form1|   Caption = \"Form1\"|   Begin VB.CommandButton cmd|      Caption = \"OK\"|"
+     "   End|End|Attribute VB_Name = \"Form1\"|Private Sub cmd_Click()|    x = 1|End Sub"},
+    {"a string left open is no place to split", "SplitMultiEnable = True\nRSCEnable = True\n",
+     "RmDir \"c:/t|x = \"a: 'b|y = 1", "RmDir \"c:/t|x = \"a: 'b|y = 1"},
+    {"a type character beside an As clause stays", "ReplaceTypeChars = True\n",
+     "Public gDB& As cDataBase|Dim s$(10) As String, n%", "Public gDB& As cDataBase|Dim s$(10) As String, n As Integer",
+     true},
+    {"a Type or Enum head gets no As clause", "ReplaceTypeChars = True\n",
+     "Public Enum Colors#|Red = 1|End Enum|Private Type Point%|x As Long|End Type",
+     "Public Enum Colors#|    Red = 1|End Enum|Private Type Point%|    x As Long|End Type"},
+    {"a number label beside a number column stays at the start of its line", "",
+     "Sub A()|If a Then GoTo 1 Else GoTo 2|1 x = 1|2:|Fail:|y = 2|End Sub",
+     "Sub A()|      If a Then GoTo 1 Else GoTo 2|1     x = 1|2:|  Fail:|      y = 2|End Sub"},
+    {"no statement is split off a member of an Enum block", "SplitMultiEnable = True\n",
+     "Public Enum E|a = vbObjectE:ror + 2|End Enum|x = 1: y = 2", "Public Enum E|    a = vbObjectE:ror + 2|End Enum|x = 1|y = 2"},
+    // Found by the corpus sweep of the engine's reading.
+    {"a date literal that names its month is never broken", "ContinueEnable = True\nMaximumLineWidth = 40\n",
+     "MyBool = False : MyDate = #February 12, 1969# : MyNull = Null|MyBool = False : MyDate = #12/February/1969# : x = 1",
+     "MyBool = False : MyDate = _|    #February 12, 1969# : MyNull = Null|MyBool = False : MyDate = _|    #12/February/1969# : x = 1"},
+    {"a Rem remark is never broken", "ContinueEnable = True\nMaximumLineWidth = 40\n",
+     "Sub A()|s = \"Hello\": Rem Comment after a statement separated by a colon.|Rem and one standing alone, long enough|End Sub",
+     "Sub A()|    s = \"Hello\": Rem Comment after a statement separated by a colon.|"
+     "    Rem and one standing alone, long enough|End Sub"},
+    {"an index joined after a blank", "ContinueEnable = True\n", "Sub A()|z = y _|    (1)|Foo _|    (1), 2|End Sub",
+     "Sub A()|    z = y (1)|    Foo (1), 2|End Sub"},
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -94,7 +153,20 @@ TEST_P(FormatStability, FormatsOnceAndForAll) {
     const std::string once = formatWith(c.settings, input);
     if (c.expected) EXPECT_EQ(once, crlf(c.expected));
     EXPECT_EQ(formatWith(c.settings, once), once);
-    EXPECT_EQ(tokenize(once).code, tokenize(input).code);
+    if (!c.rewritesDeclarations) EXPECT_EQ(tokenize(once).code, tokenize(input).code);
+    EXPECT_EQ(checkProperties(describeSettings(c.settings), input).broken, "");
+}
+
+// A text that holds nothing once its comments are removed formats to an
+// empty text, and that stays empty.
+TEST(FormatStability, ATextOfRemovedCommentsStaysEmpty) {
+    const char* const inputs[] = {"' only a comment\r\n", "' one\r\n  ' two _\r\n  going on\r\n", "' three"};
+    for (const char* settings : {"SACEnable = True\nSACRemove = True\n", "SACEnable = True\nSACRemove = True\nBlankEnable = True\n"})
+    for (const char* input : inputs) {
+        const std::string once = formatWith(settings, input);
+        EXPECT_EQ(once, "") << input;
+        EXPECT_EQ(formatWith(settings, once), "") << input;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, FormatStability, ::testing::ValuesIn(kCases), [](const auto& info) {

@@ -68,13 +68,8 @@ int main(int argc, char** argv) {
     int filesWithErrors = 0;
     auto start = std::chrono::steady_clock::now();
     for (std::size_t i = 0; i < files.size(); ++i) {
-        auto module = std::make_unique<ksvb5p::udtModule>();
-        auto declarations = std::make_unique<ksvb5p::udtProcedure>();
-        declarations->Name = "(declarations)";
-        declarations->ProcedureType = "Declarations";
-        ksvb5p::udtProcedure* decl = module->AddProcedure(std::move(declarations));
-        module->Name = files[i].stem().string();
-        parser.beginModule(*module, *decl);
+        auto module = ksvb5p::NewSourceModule(files[i].stem().string());
+        parser.beginModule(*module, *module->Declarations());
         int before = parser.syntaxErrorCount();
         try {
             parser.parse(texts[i], files[i].string());

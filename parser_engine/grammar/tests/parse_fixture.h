@@ -32,13 +32,8 @@ struct ParsedModule {
             parser = std::make_unique<CVBParser>(project, constants);
             parser->setErrorStream(&errors);
         }
-        auto m = std::make_unique<udtModule>();
-        auto declarations = std::make_unique<udtProcedure>();
-        declarations->Name = "(declarations)";
-        declarations->ProcedureType = "Declarations";
-        udtProcedure* decl = m->AddProcedure(std::move(declarations));
-        m->Name = "test";
-        parser->beginModule(*m, *decl);
+        auto m = NewSourceModule("test");
+        parser->beginModule(*m, *m->Declarations());
         parser->parse(text, name);
         module = project.AddModule(std::move(m));
     }

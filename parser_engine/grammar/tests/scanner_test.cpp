@@ -129,8 +129,58 @@ TEST(Scanner, DirectScanningGivesTheAutomatonsTokens) {
         "' a _\r\n _",
         "x = 1 ' _\r\n",
         "x = 1 _",
+        // blanks and continuations before ".", "!" and "(": after the name
+        // a statement begins with, and anywhere else
+        "Foo _\r\n  !Name & x\r\nFoo _\r\n  .Name\r\nFoo _\r\n  (1), 2\r\nFoo (1)\r\nFoo.Bar .x, !y\r\n",
+        "z = y (1)\r\nz = y _\r\n  (1).a _\r\n  .b _\r\n  !c\r\nCall Foo (1)\r\nFoo a, b (1), c .d\r\n",
+        "a(1, (2)).b (c)\r\nIf x Then Foo .a Else y = z (1)\r\nx: Foo (1): Bar .a\r\n10 Foo !a\r\n",
+        "Dim s As String _\r\n * 10\r\nDim t As String _\r\n _\r\n  *  5\r\nx = String _\r\n (3, 32)\r\n",
     };
     for (const char* source : cases) expectSameTokens(source, std::string("\"") + source + "\"");
+}
+
+// After the name a statement begins with, a blank or a continuation before
+// ".", "!" or "(" begins the first argument of the call; anywhere else the
+// name goes on over it. Each case: the text and the kinds of its tokens up to
+// the first line end.
+TEST(Scanner, MembersAndArgumentsAfterBlanksAndContinuations) {
+    struct Case {
+        const char* text;
+        std::vector<int> kinds;
+    };
+    const int ID = Tok::TK_IDENTIFIER, DOT = Tok::TK_DOT, WDOT = Tok::TK_WITHDOT, BANG = Tok::TK_BANG,
+              WBANG = Tok::TK_WITHBANG, CALLP = Tok::TK_CALL_LPAREN, LP = Tok::TK_LPAREN, RP = Tok::TK_RPAREN,
+              NUM = Tok::TK_NUMBER, EQ = Tok::TK_EQ, AMP = Tok::TK_AMP, COMMA = Tok::TK_COMMA;
+    const Case cases[] = {
+        {"Foo _\r\n  !Name & x\r\n", {ID, WBANG, ID, AMP, ID}},
+        {"Foo !Name & x\r\n", {ID, WBANG, ID, AMP, ID}},
+        {"Foo!Name & x\r\n", {ID, BANG, ID, AMP, ID}},
+        {"Foo _\r\n  .Name\r\n", {ID, WDOT, ID}},
+        {"Foo _\r\n  (1), 2\r\n", {ID, LP, NUM, RP, COMMA, NUM}},
+        {"Foo.Bar (1)\r\n", {ID, DOT, ID, LP, NUM, RP}},
+        {"Foo(1).Bar (2)\r\n", {ID, CALLP, NUM, RP, DOT, ID, LP, NUM, RP}},
+        {"Foo(1, (2)) .Bar\r\n", {ID, CALLP, NUM, COMMA, LP, NUM, RP, RP, WDOT, ID}},
+        {"z = y (1)\r\n", {ID, EQ, ID, CALLP, NUM, RP}},
+        {"z = y _\r\n  (1)\r\n", {ID, EQ, ID, CALLP, NUM, RP}},
+        {"z = rs _\r\n  !Name & x\r\n", {ID, EQ, ID, BANG, ID, AMP, ID}},
+        {"z = rs _\r\n  .Name\r\n", {ID, EQ, ID, DOT, ID}},
+        {"z = f(1) _\r\n  .Name\r\n", {ID, EQ, ID, CALLP, NUM, RP, DOT, ID}},
+        {"Foo a (1)\r\n", {ID, ID, CALLP, NUM, RP}},
+        {".Foo (1)\r\n", {WDOT, ID, LP, NUM, RP}},
+        {"!Foo .a\r\n", {WBANG, ID, WDOT, ID}},
+        {"Call Foo (1)\r\n", {Tok::TK_CALL, ID, CALLP, NUM, RP}},
+        {"Dim a (5)\r\n", {Tok::TK_DIM, ID, CALLP, NUM, RP}},
+    };
+    for (bool direct : {false, true}) {
+        for (const Case& c : cases) {
+            std::vector<int> kinds;
+            for (const Scanned& t : scan(c.text, direct)) {
+                if (t.kind == Tok::TK_NL) break;
+                kinds.push_back(t.kind);
+            }
+            EXPECT_EQ(kinds, c.kinds) << c.text << (direct ? " (direct)" : " (automaton)");
+        }
+    }
 }
 
 // The heads of procedures and declarations come from the phrase table, with

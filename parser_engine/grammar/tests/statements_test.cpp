@@ -143,6 +143,38 @@ TEST(StatementActions, BangMembersOfTheWithObject) {
     expectUses(cases);
 }
 
+// A line continuation stands for a blank. After the name a statement
+// begins with, a blank before ".", "!" or "(" begins the call's first
+// argument; anywhere else in a statement the name goes on over it.
+TEST(StatementActions, BlanksAndContinuationsBeforeMembersAndArguments) {
+    const UseCase cases[] = {
+        // the first argument of a call statement
+        {"  With rs\n    Foo _\n      !Name & x\n  End With\n", 'R', "rs!Name", "4:1"},
+        {"  With rs\n    Foo _\n      !Name + x\n  End With\n", 'R', "rs!Name", "4:1"},
+        {"  With rs\n    Foo _\n      !Name + x\n  End With\n", 'R', "Foo", "3:1"},
+        {"  With rs\n    Foo _\n      !Name + x\n  End With\n", 'R', "Foo!Name", "<none>"},
+        {"  With frm\n    MsgBox .Caption\n  End With\n", 'R', "frm.Caption", "3:1"},
+        {"  With frm\n    MsgBox _\n      .Caption & x\n  End With\n", 'R', "frm.Caption", "4:1"},
+        {"  With rs\n    cbo.AddItem _\n      !Code & \"\"\n  End With\n", 'R', "rs!Code", "4:1"},
+        {"  With rs\n    cbo.AddItem _\n      !Code & \"\"\n  End With\n", 'R', "cbo.AddItem", "3:1"},
+        {"  Foo (a), b\n", 'R', "Foo", "2:1"},
+        {"  Foo _\n    (a), b\n", 'R', "b", "3:1"},
+        {"  a(1).b (c)\n", 'R', "a.b", "2:1"},
+        // a name going on inside an expression or a declaration
+        {"  z = y (1)\n", 'R', "y", "2:1"},
+        {"  z = y (1).Value\n", 'R', "y.Value", "2:1"},
+        {"  z = y _\n    (1).Value\n", 'R', "y.Value", "2:1"},
+        {"  z = rs _\n    !Name & x\n", 'R', "rs!Name", "2:1"},
+        {"  z = rs _\n    .Fields(1)\n", 'R', "rs.Fields", "2:1"},
+        {"  Call Foo (1)\n", 'R', "Foo", "2:1"},
+        {"  Foo a, b (1)\n", 'R', "b", "2:1"},
+        {"  Foo (a), b (1).c\n", 'R', "b.c", "2:1"},
+        {"  Dim s As String _\n    * 10\n  s = \"\"\n", 'R', "s", "4:1*"},
+        {"  Dim s As String _\n    * 10, t\n  t = \"\"\n", 'R', "t", "4:1*"},
+    };
+    expectUses(cases);
+}
+
 TEST(StatementActions, KeywordsUsedAsMemberAndProcedureNames) {
     ParsedModule p;
     p.parse(
@@ -443,6 +475,14 @@ TEST(SyntaxErrors, ConstructsOfRealCodeParse) {
         "Else: x = 1",
         "Public Sub New_()",
         "Attribute v.VB_VarUserMemId = 0",
+        "Foo _\n    !Name & x",
+        "Dim s As String _\n    * 10",
+        "z = y (1)",
+        "z = y _\n    (1)",
+        "With rs\nIf Not .EOF Then\nDo While Not .EOF\ncboAgencias.AddItem _\n!cAgeCodigo & \"\"\nLoop\nEnd If\nEnd With",
+        "Call Foo (1)",
+        "If x (1) Then y = a (2, 3) + b (c (4))",
+        "ReDim v (1 To n)",
     };
     for (const char* c : cases) {
         ParsedModule p;
