@@ -140,6 +140,8 @@ struct CaseClause {
     enum Kind : uint8_t { Value, Range, Is } kind = Value;
     BinOp op = BinOp::Eq;  // for Is
     ExprPtr a, b;
+    // The selector and a (b) both Variants: a number sorts below text.
+    bool variants = false, variantsB = false;
 };
 
 struct DimSpec {

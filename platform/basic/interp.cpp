@@ -1309,16 +1309,16 @@ bool Interp::caseMatches(const Instr& in, Frame& f) {
         const Variant& a = eval(*c.a, f, ta);
         switch (c.kind) {
         case CaseClause::Value:
-            if (compareValues(sel, a, mode) == 0) return true;
+            if (compareValues(sel, a, mode, c.variants) == 0) return true;
             break;
         case CaseClause::Range: {
             const Variant& b = eval(*c.b, f, tb);
-            auto lo = compareValues(sel, a, mode), hi = compareValues(sel, b, mode);
+            auto lo = compareValues(sel, a, mode, c.variants), hi = compareValues(sel, b, mode, c.variantsB);
             if (lo && hi && *lo >= 0 && *hi <= 0) return true;
             break;
         }
         case CaseClause::Is: {
-            Variant r = binaryOp(c.op, sel, a, mode);
+            Variant r = binaryOp(c.op, sel, a, mode, false, c.variants);
             if (!r.isNull() && r.toBool()) return true;
             break;
         }

@@ -169,9 +169,16 @@ private:
         for (ExprPtr& e : in.list) resolve(e);
         for (PrintItem& item : in.items)
             if (item.expr) resolve(item.expr);
+        // Select Case compares as the comparison operators do, which look at
+        // whether both sides are Variants.
+        if (in.op == Op::Store) selectorTypes_[in.slot] = staticType(*in.a);
         for (CaseClause& c : in.cases) {
             if (c.a) resolve(c.a);
             if (c.b) resolve(c.b);
+            auto it = selectorTypes_.find(in.slot);
+            bool variant = it == selectorTypes_.end() || it->second == DeclType::Variant;
+            c.variants = variant && c.a && staticType(*c.a) == DeclType::Variant;
+            c.variantsB = variant && c.b && staticType(*c.b) == DeclType::Variant;
         }
         for (DimSpec& d : in.dims) {
             for (auto& [lo, hi] : d.bounds) {
@@ -593,6 +600,7 @@ private:
     std::unordered_map<std::string, LocalRef> locals_;
     std::unordered_map<std::string, VarDecl*> globals_;
     std::unordered_map<const VarDecl*, bool> busy_;
+    std::unordered_map<int, DeclType> selectorTypes_;  // Select's hidden slot: its expression's type
     std::unordered_set<const VarDecl*> done_;
     int line_ = 0;
 };
