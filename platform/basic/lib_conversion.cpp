@@ -7,6 +7,7 @@
 #include "basic/builtins.h"
 #include "basic/dates.h"
 #include "basic/operators.h"
+#include "basic/print.h"
 #include "vbrt/convert.h"
 #include "vbrt/rounding.h"
 #include "vbrt/textcase.h"
@@ -19,7 +20,10 @@ using automation::VarType;
 
 namespace {
 
-Variant fnCStr(Interp&, BuiltinArgs& a) { return coerce(a.get(0), DeclType::String); }
+Variant fnCStr(Interp&, BuiltinArgs& a) {
+    const Variant& v = a.get(0);
+    return v.isError() ? Variant(errorValueText(v)) : coerce(v, DeclType::String);
+}
 Variant fnCInt(Interp&, BuiltinArgs& a) { return coerce(a.get(0), DeclType::Integer); }
 Variant fnCLng(Interp&, BuiltinArgs& a) { return coerce(a.get(0), DeclType::Long); }
 Variant fnCDbl(Interp&, BuiltinArgs& a) { return coerce(a.get(0), DeclType::Double); }
@@ -74,7 +78,14 @@ Variant fnIsNull(Interp&, BuiltinArgs& a) { return Variant(a.v[0] && a.v[0]->isN
 Variant fnIsArray(Interp&, BuiltinArgs& a) { return Variant(a.v[0] && a.v[0]->isArray()); }
 Variant fnIsObject(Interp&, BuiltinArgs& a) { return Variant(a.v[0] && a.v[0]->isObject()); }
 Variant fnIsMissing(Interp&, BuiltinArgs& a) { return Variant(!a.v[0] || a.v[0]->isMissing()); }
-Variant fnIsError(Interp&, BuiltinArgs& a) { return Variant(a.v[0] && a.v[0]->isMissing()); }
+Variant fnIsError(Interp&, BuiltinArgs& a) { return Variant(!a.v[0] || a.v[0]->isError()); }
+
+// An Error value carrying a number of the macro's choosing.
+Variant fnCVErr(Interp&, BuiltinArgs& a) {
+    Variant v;
+    v.storage() = automation::MissingTag{a.get(0).toLong()};
+    return v;
+}
 
 const char* typeNameOf(VarType t) {
     switch (t) {
@@ -298,7 +309,7 @@ const BuiltinInfo kTable[] = {
     {"STR", fnStr, 1, 1},         {"HEX", fnHex, 1, 1},           {"OCT", fnOct, 1, 1},
     {"ISNUMERIC", fnIsNumeric, 1, 1}, {"ISDATE", fnIsDate, 1, 1}, {"ISEMPTY", fnIsEmpty, 1, 1},
     {"ISNULL", fnIsNull, 1, 1},   {"ISARRAY", fnIsArray, 1, 1},   {"ISOBJECT", fnIsObject, 1, 1},
-    {"ISMISSING", fnIsMissing, 1, 1}, {"ISERROR", fnIsError, 1, 1}, {"TYPENAME", fnTypeName, 1, 1},
+    {"ISMISSING", fnIsMissing, 1, 1}, {"ISERROR", fnIsError, 1, 1}, {"CVERR", fnCVErr, 1, 1}, {"TYPENAME", fnTypeName, 1, 1},
     {"VARTYPE", fnVarType, 1, 1}, {"FORMAT", fnFormat, 1, 4},
 };
 

@@ -1,6 +1,7 @@
 // The run-time library's ways out of the macro: MsgBox and InputBox through
 // the prompter, Shell through the launcher with an argument vector,
-// Environ, DoEvents, CreateObject, Command, Err and Error.
+// Environ, DoEvents, CreateObject, Command, Err and Error; and the settings
+// functions over the suite's per-user settings store.
 #include <algorithm>
 #include <cstdlib>
 
@@ -8,6 +9,7 @@
 #include "basic/builtin_args.h"
 #include "basic/builtins.h"
 #include "basic/err_object.h"
+#include "profile/settings_store.h"
 #include "vbrt/command_line.h"
 
 extern char** environ;
@@ -116,6 +118,39 @@ Variant fnWindowsOnly(const char* what) {
 Variant fnSendKeys(Interp&, BuiltinArgs&) { return fnWindowsOnly("SendKeys"); }
 Variant fnAppActivate(Interp&, BuiltinArgs&) { return fnWindowsOnly("AppActivate"); }
 
+Variant fnGetSetting(Interp&, BuiltinArgs& a) {
+    return Variant(profile::GetSetting(textArg(a, 0), textArg(a, 1), textArg(a, 2), optText(a, 3, "")));
+}
+
+Variant fnSaveSetting(Interp&, BuiltinArgs& a) {
+    if (!profile::SaveSetting(textArg(a, 0), textArg(a, 1), textArg(a, 2), textArg(a, 3))) raise(5);
+    return Variant();
+}
+
+// The section's keys and values as an array (0 To n - 1, 0 To 1); Empty
+// when the section holds nothing.
+Variant fnGetAllSettings(Interp&, BuiltinArgs& a) {
+    profile::SettingPairs pairs = profile::GetAllSettings(textArg(a, 0), textArg(a, 1));
+    if (pairs.empty()) return Variant();
+    const auto n = static_cast<int32_t>(pairs.size());
+    automation::VariantArray table;
+    table.dims = {{0, n - 1}, {0, 1}};
+    table.items.resize(pairs.size() * 2);
+    for (int32_t i = 0; i < n; ++i) {
+        table.items[i] = Variant(std::move(pairs[i].first));
+        table.items[n + i] = Variant(std::move(pairs[i].second));
+    }
+    return Variant(std::move(table));
+}
+
+// Deleting what is not there is error 5.
+Variant fnDeleteSetting(Interp&, BuiltinArgs& a) {
+    std::optional<std::string> key;
+    if (a.has(2)) key = textArg(a, 2);
+    if (!profile::DeleteSetting(textArg(a, 0), textArg(a, 1), key)) raise(5);
+    return Variant();
+}
+
 const BuiltinInfo kTable[] = {
     {"MSGBOX", fnMsgBox, 1, 5},        {"INPUTBOX", fnInputBox, 1, 7},   {"SHELL", fnShell, 1, 2},
     {"ENVIRON", fnEnviron, 1, 1},      {"DOEVENTS", fnDoEvents, 0, 0},   {"CREATEOBJECT", fnCreateObject, 1, 2},
@@ -123,6 +158,8 @@ const BuiltinInfo kTable[] = {
     {"ERROR", fnError, 0, 1},          {"BEEP", fnBeep, 0, 0},           {"SENDKEYS", fnSendKeys, 1, 2},
     {"APPACTIVATE", fnAppActivate, 1, 2}, {"RGB", fnRGB, 3, 3},      {"QBCOLOR", fnQBColor, 1, 1},
     {"ERL", fnErl, 0, 0},              {"PARTITION", fnPartition, 4, 4},
+    {"GETSETTING", fnGetSetting, 3, 4}, {"SAVESETTING", fnSaveSetting, 4, 4},
+    {"GETALLSETTINGS", fnGetAllSettings, 2, 2}, {"DELETESETTING", fnDeleteSetting, 2, 3},
 };
 
 }  // namespace

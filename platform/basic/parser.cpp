@@ -544,7 +544,7 @@ private:
                 return endStatement();
             }
             if (word == "SENDKEYS" || word == "APPACTIVATE" || word == "LOAD" ||
-                word == "UNLOAD" || word == "SAVESETTING" || word == "DELETESETTING" || word == "LOCK" || word == "UNLOCK" ||
+                word == "UNLOAD" || word == "LOCK" || word == "UNLOCK" ||
                 word == "RAISEEVENT") {
                 emit(Op::Unsupported, line).text = cur().text;
                 skipStatement();

@@ -2,12 +2,14 @@
 // tests/data/cases/*.cases file holds cases grouped by feature; a case runs
 // in a fresh engine with the test's extensions and host classes, in a
 // private temporary folder, and its Debug.Print output and uncaught error
-// are compared with what the case expects.
+// are compared with what the case expects. The settings store
+// ($XDG_CONFIG_HOME) is that folder as well.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "automation/collection.h"
@@ -75,6 +77,10 @@ TEST_P(Language, PrintsWhatBasicPrints) {
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     stdfs::path old = stdfs::current_path();
     stdfs::current_path(tmpl);
+    // The settings store lives in the case's folder too.
+    const char* oldConfig = std::getenv("XDG_CONFIG_HOME");
+    std::optional<std::string> savedConfig = oldConfig ? std::optional<std::string>(oldConfig) : std::nullopt;
+    ::setenv("XDG_CONFIG_HOME", tmpl, 1);
 
     basic::Engine engine;
     basictest::addTestExtensions(engine);
@@ -84,6 +90,8 @@ TEST_P(Language, PrintsWhatBasicPrints) {
     if (!err) err = engine.run("Main");
     stdfs::current_path(old);
     stdfs::remove_all(tmpl);
+    if (savedConfig) ::setenv("XDG_CONFIG_HOME", savedConfig->c_str(), 1);
+    else ::unsetenv("XDG_CONFIG_HOME");
 
     EXPECT_EQ(out, c.output) << c.file << ": " << c.name;
     if (c.expectError) {
