@@ -105,6 +105,26 @@ Variant fnDoEvents(Interp& in, BuiltinArgs&) {
 
 Variant fnCreateObject(Interp&, BuiltinArgs& a) { return Variant(automation::createObject(textArg(a, 0))); }
 Variant fnGetObject(Interp&, BuiltinArgs&) { raise(429); }
+
+// A member named at run time: vbMethod, vbGet, vbLet or vbSet; a Let or Set
+// takes its value as the last argument.
+Variant fnCallByName(Interp&, BuiltinArgs& a) {
+    automation::ObjectPtr target = a.get(0).toObject();
+    if (!target) raise(91);
+    std::string name = textArg(a, 1);
+    automation::CallKind kind;
+    switch (longArg(a, 2)) {
+    case 1: kind = automation::CallKind::Method; break;
+    case 2: kind = automation::CallKind::Get; break;
+    case 4: kind = automation::CallKind::Let; break;
+    case 8: kind = automation::CallKind::Set; break;
+    default: raise(5);
+    }
+    automation::Args args;
+    for (int i = 3; i < a.count(); ++i) args.push(a.v[i] ? *a.v[i] : Variant::missing());
+    if ((kind == automation::CallKind::Let || kind == automation::CallKind::Set) && args.size() == 0) raise(449);
+    return target->invoke(name, kind, args);
+}
 Variant fnCommand(Interp& in, BuiltinArgs&) { return Variant(in.commandLine); }
 Variant fnErr(Interp& in, BuiltinArgs&) { return Variant(in.errObject()); }
 Variant fnError(Interp& in, BuiltinArgs& a) {
@@ -158,6 +178,7 @@ const BuiltinInfo kTable[] = {
     {"ERROR", fnError, 0, 1},          {"BEEP", fnBeep, 0, 0},           {"SENDKEYS", fnSendKeys, 1, 2},
     {"APPACTIVATE", fnAppActivate, 1, 2}, {"RGB", fnRGB, 3, 3},      {"QBCOLOR", fnQBColor, 1, 1},
     {"ERL", fnErl, 0, 0},              {"PARTITION", fnPartition, 4, 4},
+    {"CALLBYNAME", fnCallByName, 3, -1},
     {"GETSETTING", fnGetSetting, 3, 4}, {"SAVESETTING", fnSaveSetting, 4, 4},
     {"GETALLSETTINGS", fnGetAllSettings, 2, 2}, {"DELETESETTING", fnDeleteSetting, 2, 3},
 };
