@@ -601,8 +601,10 @@ private:
         if (accept(Tok::Eq)) {
             ExprPtr value = parseExpr();
             if (head->kind == EK::Name && head->hasArgs &&
-                (vbrt::equalsNoCase(head->name, "Mid") ) && (head->args.size() == 2 || head->args.size() == 3)) {
+                (vbrt::equalsNoCase(head->name, "Mid") || vbrt::equalsNoCase(head->name, "MidB")) &&
+                (head->args.size() == 2 || head->args.size() == 3)) {
                 Instr& in = emit(Op::MidAssign, line);
+                in.mode = vbrt::equalsNoCase(head->name, "MidB") ? 1 : 0;  // MidB counts bytes
                 in.a = std::move(head->args[0].expr);
                 in.b = std::move(head->args[1].expr);
                 if (head->args.size() == 3) in.c = std::move(head->args[2].expr);
