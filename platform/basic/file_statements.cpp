@@ -302,6 +302,12 @@ void Interp::fileStatement(const Instr& in, Frame& f) {
     }
     case Op::Seek: {
         int number = eval(*in.a, f, t1).toLong();
+        if (in.mode == 1) {
+            int32_t width = eval(*in.b, f, t2).toLong();
+            if (width < 0 || width > 255) raise(5);
+            files_.setWidth(number, width);
+            return;
+        }
         long long pos = eval(*in.b, f, t2).toLong();
         if (pos < 1) raise(63);
         files_.seek(number, pos);

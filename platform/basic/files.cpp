@@ -94,8 +94,24 @@ int FileTable::freeFile() const {
 
 FileTable::Mode FileTable::mode(int number) const { return get(number).mode; }
 
+void FileTable::setWidth(int number, int width) { get(number).width = width; }
+
 void FileTable::write(int number, std::string_view text) {
     OpenFile& f = get(number);
+    std::string wrapped;
+    if (f.width > 0) {
+        // A line that reaches the width goes on on the next.
+        int column = f.column;
+        for (char c : text) {
+            if (c == '\r' || c == '\n') column = 0;
+            else if (column++ == f.width) {
+                wrapped += "\r\n";
+                column = 1;
+            }
+            wrapped += c;
+        }
+        text = wrapped;
+    }
     bool ok;
     if (f.output) {
         ok = f.output->write(text);

@@ -535,6 +535,15 @@ private:
                 in.b = parseExpr();
                 return endStatement();
             }
+            if (word == "WIDTH" && ahead(1).kind == Tok::Hash) {
+                next();
+                Instr& in = emit(Op::Seek, line);
+                in.mode = 1;  // Width #a, b
+                in.a = parseFileNumber();
+                expect(Tok::Comma, ",");
+                in.b = parseExpr();
+                return endStatement();
+            }
             if (word == "SEEK" && ahead(1).kind != Tok::Eq) {
                 next();
                 Instr& in = emit(Op::Seek, line);
