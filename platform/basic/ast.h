@@ -127,7 +127,7 @@ enum class Op : uint8_t {
     MidAssign,   // Mid(a, b, c) = d
     OnJump,      // On a GoTo/GoSub labels (mode 1: GoSub)
     Align,       // LSet (mode 0) / RSet (mode 1) a = b
-    Seek,        // Seek #a, b; mode 1: Width #a, b
+    Seek,        // Seek #a, b; mode 1: Width #a, b; 2/3: Lock/Unlock #a[, b To c]
 };
 
 struct PrintItem {

@@ -32,6 +32,11 @@ public:
 
     void write(int number, std::string_view text);  // Print #, Write #
     int column(int number) const;                     // 0-based column of Print #
+    // Lock # and Unlock #: records (bytes in Binary mode) first..last, 1-based,
+    // or the whole file when first is 0; files opened for Input, Output or
+    // Append lock whole. The locks belong to the file number, so another
+    // file number or process that locks an overlapping part gets error 70.
+    void lock(int number, long long first, long long last, bool unlock);
     // Width #: lines written from now on break after `width` characters (0: never).
     void setWidth(int number, int width);
     std::string readLine(int number);                 // Line Input #

@@ -552,8 +552,20 @@ private:
                 in.b = parseExpr();
                 return endStatement();
             }
-            if (word == "SENDKEYS" || word == "APPACTIVATE" || word == "LOAD" ||
-                word == "UNLOAD" || word == "LOCK" || word == "UNLOCK" ||
+            if (word == "LOCK" || word == "UNLOCK") {
+                // Lock #a[, b | [b] To c]
+                next();
+                Instr& in = emit(Op::Seek, line);
+                in.mode = word == "LOCK" ? 2 : 3;
+                in.a = parseFileNumber();
+                if (accept(Tok::Comma)) {
+                    if (!kw("To")) in.b = parseExpr();
+                    if (acceptKw("To")) in.c = parseExpr();
+                    if (!in.b && !in.c) fail("Expected: expression");
+                }
+                return endStatement();
+            }
+            if (word == "SENDKEYS" || word == "APPACTIVATE" || word == "LOAD" || word == "UNLOAD" ||
                 word == "RAISEEVENT") {
                 emit(Op::Unsupported, line).text = cur().text;
                 skipStatement();

@@ -5,6 +5,7 @@
 // are compared with what the case expects. The settings store
 // ($XDG_CONFIG_HOME) is that folder as well.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -102,6 +103,78 @@ TEST_P(Language, PrintsWhatBasicPrints) {
     } else {
         EXPECT_FALSE(err.has_value()) << c.name << ": " << (err ? std::to_string(err->line) + " " + err->text : "");
     }
+}
+
+// Lock # against a lock another holder has on bytes 3 to 6 of the file.
+TEST(LanguageFiles, LockMeetsTheLocksOthersHold) {
+    char tmpl[] = "/tmp/basic-lock-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string path = std::string(tmpl) + "/shared.dat";
+    std::ofstream(path) << "abcdefghijkl";
+    int fd = ::open(path.c_str(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    struct flock held {};
+    held.l_type = F_WRLCK;
+    held.l_whence = SEEK_SET;
+    held.l_start = 2;
+    held.l_len = 4;
+    ASSERT_EQ(fcntl(fd, F_OFD_SETLK, &held), 0);
+
+    const std::string macro = R"(Sub Main()
+    Dim r, n
+    On Error Resume Next
+    For Each r In Array("1 To 2", "2 To 4", "7", "To 3", "6 To 12", "", "0")
+        Open "shared.dat" For Binary As #1
+        Select Case r
+        Case "": Lock #1
+        Case "7": Lock 1, 7
+        Case "0": Lock #1, 0
+        Case "1 To 2": Lock #1, 1 To 2
+        Case "2 To 4": Lock #1, 2 To 4
+        Case "To 3": Lock #1, To 3
+        Case "6 To 12": Lock #1, 6 To 12
+        End Select
+        Debug.Print r; ":"; Err.Number; "|";
+        Err.Clear
+        Close #1
+    Next
+    Debug.Print
+    Open "shared.dat" For Random As #1 Len = 4
+    For n = 1 To 3
+        Lock #1, n
+        Debug.Print Err.Number;
+        Err.Clear
+        Unlock #1, n
+    Next
+    Close #1
+    Open "shared.dat" For Input As #1
+    Lock #1
+    Debug.Print Err.Number;
+    Err.Clear
+    Close #1
+    Open "out.txt" For Output As #1
+    Lock #1
+    Unlock #1
+    Debug.Print Err.Number;
+    Close #1
+    Lock #1
+    Debug.Print Err.Number
+End Sub
+)";
+    stdfs::path old = stdfs::current_path();
+    stdfs::current_path(tmpl);
+    basic::Engine engine;
+    std::string out;
+    engine.setDebugSink([&](std::string_view s) { out += s; });
+    auto err = engine.load(macro, "lock.ksm");
+    if (!err) err = engine.run("Main");
+    stdfs::current_path(old);
+    ::close(fd);
+    stdfs::remove_all(tmpl);
+    EXPECT_FALSE(err.has_value()) << (err ? std::to_string(err->line) + " " + err->text : "");
+    EXPECT_EQ(out,
+              "1 To 2: 0 |2 To 4: 70 |7: 0 |To 3: 70 |6 To 12: 70 |: 70 |0: 63 |\n"
+              " 70  70  0  70  0  52 \n");
 }
 
 std::string caseName(const testing::TestParamInfo<Case>& info) {
