@@ -507,6 +507,18 @@ private:
                 parsePrintItems(in);
                 return endStatement();
             }
+            if (word == "DEBUG" && ahead(1).kind == Tok::Dot && kwAhead(2, "Assert")) {
+                // Debug.Assert c: the run stands still, as at Stop, when c is False.
+                next(), next(), next();
+                int jf = here();
+                emit(Op::JumpFalse, line).a = parseExpr();
+                int skip = here();
+                emit(Op::Jump, line);
+                patch(jf, here());
+                emit(Op::Stop, line);
+                patch(skip, here());
+                return endStatement();
+            }
             if (word == "PRINT" && ahead(1).kind == Tok::Hash) return next(), parsePrintFile(line);
             if (word == "WRITE" && ahead(1).kind == Tok::Hash) return next(), parseWriteFile(line);
             if (word == "INPUT" && ahead(1).kind == Tok::Hash) return next(), parseInputFile(line);

@@ -177,6 +177,39 @@ End Sub
               " 70  70  0  70  0  52 \n");
 }
 
+// Debug.Assert stands the run still where its condition is False, as Stop
+// does; with no host watching it goes on.
+TEST(LanguageDebug, AssertPausesOnlyWhenFalse) {
+    struct Watch : basic::HostHooks {
+        std::vector<int> lines;
+        void paused(int line) override { lines.push_back(line); }
+    } watch;
+    const std::string macro = R"(Sub Main()
+    Dim n
+    n = 2
+    Debug.Assert n = 2
+    Debug.Assert n > 5
+    Debug.Assert Count()
+    Debug.Print "after"; n
+End Sub
+Function Count()
+    n = 0
+    Count = 1
+End Function
+)";
+    for (bool watched : {true, false}) {
+        basic::Engine engine;
+        std::string out;
+        engine.setDebugSink([&](std::string_view s) { out += s; });
+        if (watched) engine.setHooks(&watch);
+        auto err = engine.load(macro, "assert.ksm");
+        if (!err) err = engine.run("Main");
+        EXPECT_FALSE(err.has_value()) << (err ? err->text : "");
+        EXPECT_EQ(out, "after 2 \n");
+    }
+    EXPECT_EQ(watch.lines, std::vector<int>{5});
+}
+
 std::string caseName(const testing::TestParamInfo<Case>& info) {
     std::string n = info.param.file + "_" + info.param.name;
     for (char& ch : n)
