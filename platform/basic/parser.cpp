@@ -123,7 +123,7 @@ private:
         else if (acceptKw("Private")) isPrivate = true;
         else acceptKw("Friend");
         bool isStatic = acceptKw("Static");
-        if (kw("Sub") || kw("Function")) return parseProc(isStatic);
+        if (kw("Sub") || kw("Function") || kw("Property")) return parseProc(isStatic);
         if (acceptKw("Declare")) return parseDeclare();
         if (acceptKw("Type")) return parseType();
         if (acceptKw("Enum")) return parseEnum();
@@ -132,7 +132,6 @@ private:
             parseDimList(m_.globals, isPublic, false);
             return endStatement();
         }
-        if (kw("Property")) fail("Property procedures are only allowed in class modules");
         fail("Only comments may appear after End Sub, End Function, or End Property");
     }
 
@@ -318,12 +317,22 @@ private:
 
     void parseProc(bool isStatic) {
         auto proc = std::make_unique<Proc>();
-        proc->kind = acceptKw("Function") ? Proc::Function : (expectKw("Sub"), Proc::Sub);
+        // A module's property: Get is a function under the property's name;
+        // Let and Set are procedures under "Name Let" and "Name Set", which
+        // no one can write, called by assignments to the name.
+        const char* accessor = nullptr;
+        if (acceptKw("Property")) {
+            accessor = acceptKw("Get") ? "" : acceptKw("Let") ? " Let" : (expectKw("Set"), " Set");
+            proc->kind = *accessor ? Proc::Sub : Proc::Function;
+        } else {
+            proc->kind = acceptKw("Function") ? Proc::Function : (expectKw("Sub"), Proc::Sub);
+        }
         proc->line = cur().line;
         proc->isStatic = isStatic;
         char typeChar = cur().typeChar;
         proc->name = expectName();
         proc->returnType = m_.implicitType(proc->name, declTypeOfChar(typeChar), typeChar);
+        if (accessor) proc->name += accessor;
         if (accept(Tok::LParen)) {
             if (!accept(Tok::RParen)) {
                 do proc->params.push_back(parseParam());
@@ -338,6 +347,8 @@ private:
             if (proc->returnType == DeclType::Object) proc->returnTypeName = typeName;
             if (accept(Tok::LParen)) expect(Tok::RParen, ")");
         }
+        if (accessor && *accessor && proc->params.empty())
+            throw SyntaxError{proc->line, "Property Let and Property Set need an argument for the value"};
         endStatement();
         proc_ = proc.get();
         lineNumber_ = 0;
@@ -350,7 +361,7 @@ private:
             proc->locals.push_back(std::move(result));
             proc->resultSlot = static_cast<int>(proc->params.size());
         }
-        const char* closer = proc->kind == Proc::Function ? "Function" : "Sub";
+        const char* closer = accessor ? "Property" : proc->kind == Proc::Function ? "Function" : "Sub";
         std::string ended = parseBlock({closer});
         (void)ended;
         proc->endLine = cur().line;
@@ -417,7 +428,8 @@ private:
                     --depth_;
                     return "Next";
                 }
-                if (closer == "Sub" || closer == "Function" || closer == "If" || closer == "Select" || closer == "With") {
+                if (closer == "Sub" || closer == "Function" || closer == "Property" || closer == "If" ||
+                    closer == "Select" || closer == "With") {
                     if ((kw("End") && kwAhead(1, c)) || (closer == "If" && kw("EndIf"))) {
                         if (!kw("EndIf")) next();
                         next();
@@ -430,7 +442,7 @@ private:
                     return c;
                 }
             }
-            if (kw("End") && (kwAhead(1, "Sub") || kwAhead(1, "Function")))
+            if (kw("End") && (kwAhead(1, "Sub") || kwAhead(1, "Function") || kwAhead(1, "Property")))
                 fail(std::string("Expected: ") + *closers.begin());
             parseStatement();
         }
@@ -737,7 +749,7 @@ private:
                 --depth_;
                 return "If";
             }
-            if (kw("End") && (kwAhead(1, "Sub") || kwAhead(1, "Function"))) fail("Expected: End If");
+            if (kw("End") && (kwAhead(1, "Sub") || kwAhead(1, "Function") || kwAhead(1, "Property"))) fail("Expected: End If");
             parseStatement();
         }
     }

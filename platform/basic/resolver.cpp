@@ -164,6 +164,7 @@ private:
             if (it == proc_->labels.end()) fail(in.line, "Label not defined: " + label);
             in.targets.push_back(it->second);
         }
+        if ((in.op == Op::Let || in.op == Op::Set) && in.a->kind == EK::Name) callPropertyWrite(in);
         for (ExprPtr* e : {&in.a, &in.b, &in.c, &in.d})
             if (*e) resolve(*e);
         for (ExprPtr& e : in.list) resolve(e);
@@ -202,6 +203,19 @@ private:
             in.b = std::move(in.b->right);
         }
         if (in.op == Op::MidAssign && !isVar(*in.a)) fail(in.line, "Expected: variable");
+    }
+
+    // "Name = v" where Name is a module property and no variable: its Let
+    // (Set) procedure called with v after the written arguments.
+    void callPropertyWrite(Instr& in) {
+        std::string key = vbrt::UCase(in.a->name);
+        if (locals_.count(key) || globals_.count(key)) return;
+        auto it = m_.procByName.find(key + (in.op == Op::Let ? " LET" : " SET"));
+        if (it == m_.procByName.end()) return;
+        in.a->name = it->second->name;
+        in.a->hasArgs = true;
+        in.a->args.push_back(Arg{"", std::move(in.b)});
+        in.op = Op::Call;
     }
 
     static bool isVar(const Expr& e) { return e.kind == EK::Local || e.kind == EK::Global || e.kind == EK::Param; }
