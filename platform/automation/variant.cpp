@@ -205,7 +205,9 @@ std::string Variant::toString() const {
         Overloaded{
             [](std::monostate) -> std::string { return ""; },
             [](NullTag) -> std::string { raise(kInvalidUseOfNull); },
-            [](MissingTag) -> std::string { raise(kNamedArgumentNotFound); },
+            [](MissingTag e) -> std::string {
+                raise(e.code == MissingTag::kMissing ? kNamedArgumentNotFound : kTypeMismatch);
+            },
             [](int16_t v) -> std::string { return std::to_string(v); },
             [](int32_t v) -> std::string { return std::to_string(v); },
             [](float v) -> std::string { return formatSingle(v); },

@@ -40,7 +40,10 @@ class Variant;
 struct NullTag {
     bool operator==(const NullTag&) const = default;
 };
+// An Error value (VarType 10): CVErr's number, or a missing argument's.
 struct MissingTag {
+    static constexpr int32_t kMissing = -2147352572;  // "parameter not found"
+    int32_t code = kMissing;
     bool operator==(const MissingTag&) const = default;
 };
 struct DateTag {
@@ -94,7 +97,11 @@ public:
     VarType type() const;  // for arrays: Array | the items' type
     bool isEmpty() const { return std::holds_alternative<std::monostate>(value_); }
     bool isNull() const { return std::holds_alternative<NullTag>(value_); }
-    bool isMissing() const { return std::holds_alternative<MissingTag>(value_); }
+    bool isMissing() const {
+        auto e = std::get_if<MissingTag>(&value_);
+        return e && e->code == MissingTag::kMissing;
+    }
+    bool isError() const { return std::holds_alternative<MissingTag>(value_); }  // VarType 10, Missing included
     bool isObject() const { return std::holds_alternative<ObjectPtr>(value_); }  // Object, including Nothing
     bool isNothing() const;
     bool isArray() const { return std::holds_alternative<std::shared_ptr<VariantArray>>(value_); }

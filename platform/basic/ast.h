@@ -127,7 +127,7 @@ enum class Op : uint8_t {
     MidAssign,   // Mid(a, b, c) = d
     OnJump,      // On a GoTo/GoSub labels (mode 1: GoSub)
     Align,       // LSet (mode 0) / RSet (mode 1) a = b
-    Seek,        // Seek #a, b
+    Seek,        // Seek #a, b; mode 1: Width #a, b; 2/3: Lock/Unlock #a[, b To c]
 };
 
 struct PrintItem {
@@ -140,6 +140,8 @@ struct CaseClause {
     enum Kind : uint8_t { Value, Range, Is } kind = Value;
     BinOp op = BinOp::Eq;  // for Is
     ExprPtr a, b;
+    // The selector and a (b) both Variants: a number sorts below text.
+    bool variants = false, variantsB = false;
 };
 
 struct DimSpec {

@@ -64,8 +64,38 @@ const std::unordered_map<std::string, Variant>& constantIndex() {
             {"VBMSGBOXSETFOREGROUND", 0x10000}, {"VBMSGBOXRIGHT", 0x80000}, {"VBMSGBOXRTLREADING", 0x100000},
             {"VBWIDE", 4}, {"VBNARROW", 8}, {"VBKATAKANA", 16}, {"VBHIRAGANA", 32}, {"VBUNICODE", 64},
             {"VBFROMUNICODE", 128}, {"VBALIAS", 64},
+            {"VBCALGREG", 0}, {"VBCALHIJRI", 1}, {"VBMETHOD", 1}, {"VBGET", 2}, {"VBLET", 4}, {"VBSET", 8},
         };
         for (const auto& [name, value] : numbers) n(name, value);
+        // Key codes: the letters and digits are their characters' codes.
+        const std::pair<const char*, int32_t> keys[] = {
+            {"LBUTTON", 1}, {"RBUTTON", 2}, {"CANCEL", 3}, {"MBUTTON", 4}, {"BACK", 8}, {"TAB", 9},
+            {"CLEAR", 12}, {"RETURN", 13}, {"SHIFT", 16}, {"CONTROL", 17}, {"MENU", 18}, {"PAUSE", 19},
+            {"CAPITAL", 20}, {"ESCAPE", 27}, {"SPACE", 32}, {"PAGEUP", 33}, {"PAGEDOWN", 34}, {"END", 35},
+            {"HOME", 36}, {"LEFT", 37}, {"UP", 38}, {"RIGHT", 39}, {"DOWN", 40}, {"SELECT", 41},
+            {"PRINT", 42}, {"EXECUTE", 43}, {"SNAPSHOT", 44}, {"INSERT", 45}, {"DELETE", 46}, {"HELP", 47},
+            {"MULTIPLY", 106}, {"ADD", 107}, {"SEPARATOR", 108}, {"SUBTRACT", 109}, {"DECIMAL", 110},
+            {"DIVIDE", 111}, {"NUMLOCK", 144}, {"SCROLLLOCK", 145},
+        };
+        for (const auto& [name, value] : keys) n((std::string("VBKEY") + name).c_str(), value);
+        for (char c = 'A'; c <= 'Z'; ++c) n((std::string("VBKEY") + c).c_str(), c);
+        for (int d = 0; d <= 9; ++d) {
+            n(("VBKEY" + std::to_string(d)).c_str(), '0' + d);
+            n(("VBKEYNUMPAD" + std::to_string(d)).c_str(), 96 + d);
+        }
+        for (int k = 1; k <= 16; ++k) n(("VBKEYF" + std::to_string(k)).c_str(), 111 + k);
+        // The system's colours: the high bit set, the colour's index below.
+        const char* const systemColours[] = {
+            "VBSCROLLBARS", "VBDESKTOP", "VBACTIVETITLEBAR", "VBINACTIVETITLEBAR", "VBMENUBAR",
+            "VBWINDOWBACKGROUND", "VBWINDOWFRAME", "VBMENUTEXT", "VBWINDOWTEXT", "VBTITLEBARTEXT",
+            "VBACTIVEBORDER", "VBINACTIVEBORDER", "VBAPPLICATIONWORKSPACE", "VBHIGHLIGHT", "VBHIGHLIGHTTEXT",
+            "VBBUTTONFACE", "VBBUTTONSHADOW", "VBGRAYTEXT", "VBBUTTONTEXT", "VBINACTIVECAPTIONTEXT",
+            "VB3DHIGHLIGHT", "VB3DDKSHADOW", "VB3DLIGHT", "VBINFOTEXT", "VBINFOBACKGROUND",
+        };
+        for (int i = 0; i < static_cast<int>(std::size(systemColours)); ++i)
+            n(systemColours[i], static_cast<int32_t>(0x80000000u | static_cast<uint32_t>(i)));
+        n("VB3DFACE", static_cast<int32_t>(0x8000000Fu));
+        n("VB3DSHADOW", static_cast<int32_t>(0x80000010u));
         return m;
     }();
     return index;
@@ -79,14 +109,18 @@ const char* const kParams[] = {
     "INSTRREV:StringCheck,StringMatch,Start,Compare", "LCASE:String", "UCASE:String", "TRIM:String",
     "LTRIM:String", "RTRIM:String", "SPACE:Number", "STRING:Number,Character",
     "REPLACE:Expression,Find,Replace,Start,Count,Compare", "SPLIT:Expression,Delimiter,Limit,Compare",
-    "JOIN:SourceArray,Delimiter", "STRREVERSE:Expression", "STRCOMP:String1,String2,Compare",
+    "JOIN:SourceArray,Delimiter", "FILTER:SourceArray,Match,Include,Compare",
+    "FORMATNUMBER:Expression,NumDigitsAfterDecimal,IncludeLeadingDigit,UseParensForNegativeNumbers,GroupDigits",
+    "FORMATCURRENCY:Expression,NumDigitsAfterDecimal,IncludeLeadingDigit,UseParensForNegativeNumbers,GroupDigits",
+    "FORMATPERCENT:Expression,NumDigitsAfterDecimal,IncludeLeadingDigit,UseParensForNegativeNumbers,GroupDigits",
+    "FORMATDATETIME:Date,NamedFormat", "STRREVERSE:Expression", "STRCOMP:String1,String2,Compare",
     "STRCONV:String,Conversion,LocaleID", "ASC:String", "ASCW:String", "ASCB:String", "CHR:CharCode",
     "CHRW:CharCode", "CHRB:CharCode", "FORMAT:Expression,Format,FirstDayOfWeek,FirstWeekOfYear",
     "CSTR:Expression", "CINT:Expression", "CLNG:Expression", "CDBL:Expression", "CSNG:Expression",
     "CBOOL:Expression", "CBYTE:Expression", "CDATE:Expression", "CVDATE:Expression", "CVAR:Expression",
     "CCUR:Expression", "VAL:String", "STR:Number", "HEX:Number", "OCT:Number", "ISNUMERIC:Expression",
     "ISDATE:Expression", "ISEMPTY:Expression", "ISNULL:Expression", "ISARRAY:VarName", "ISOBJECT:Identifier",
-    "ISMISSING:ArgName", "ISERROR:Expression", "TYPENAME:VarName", "VARTYPE:VarName",
+    "ISMISSING:ArgName", "ISERROR:Expression", "CVERR:Expression", "TYPENAME:VarName", "VARTYPE:VarName",
     "YEAR:Date", "MONTH:Date", "DAY:Date", "HOUR:Time", "MINUTE:Time", "SECOND:Time",
     "WEEKDAY:Date,FirstDayOfWeek", "DATESERIAL:Year,Month,Day", "TIMESERIAL:Hour,Minute,Second",
     "DATEVALUE:Date", "TIMEVALUE:Time", "DATEADD:Interval,Number,Date",
@@ -97,8 +131,10 @@ const char* const kParams[] = {
     "ROUND:Number,NumDigitsAfterDecimal", "RND:Number", "RANDOMIZE:Number", "LBOUND:ArrayName,Dimension",
     "UBOUND:ArrayName,Dimension", "IIF:Expression,TruePart,FalsePart", "MSGBOX:Prompt,Buttons,Title,HelpFile,Context",
     "INPUTBOX:Prompt,Title,Default,XPos,YPos,HelpFile,Context", "SHELL:PathName,WindowStyle", "ENVIRON:Expression",
-    "CREATEOBJECT:Class,ServerName", "GETOBJECT:PathName,Class", "ERROR:ErrorNumber", "SENDKEYS:String,Wait",
+    "CREATEOBJECT:Class,ServerName", "CALLBYNAME:Object,ProcName,CallType,Args", "GETOBJECT:PathName,Class", "ERROR:ErrorNumber", "SENDKEYS:String,Wait",
     "APPACTIVATE:Title,Wait", "RGB:Red,Green,Blue", "QBCOLOR:Color", "PARTITION:Number,Start,Stop,Interval",
+    "GETSETTING:AppName,Section,Key,Default", "SAVESETTING:AppName,Section,Key,Setting",
+    "GETALLSETTINGS:AppName,Section", "DELETESETTING:AppName,Section,Key",
     "FREEFILE:RangeNumber", "EOF:FileNumber", "LOF:FileNumber", "LOC:FileNumber", "SEEK:FileNumber", "INPUT:Number,FileNumber",
     "FILELEN:PathName", "FILEDATETIME:PathName", "GETATTR:PathName", "SETATTR:PathName,Attributes",
     "FILEATTR:FileNumber,ReturnType", "DIR:PathName,Attributes", "KILL:PathName", "FILECOPY:Source,Destination",

@@ -302,6 +302,20 @@ void Interp::fileStatement(const Instr& in, Frame& f) {
     }
     case Op::Seek: {
         int number = eval(*in.a, f, t1).toLong();
+        if (in.mode >= 2) {
+            // Lock/Unlock: no range is the whole file; "To c" starts at the first record.
+            long long first = in.b ? eval(*in.b, f, t2).toLong() : in.c ? 1 : 0;
+            long long last = in.c ? eval(*in.c, f, t3).toLong() : first;
+            if (in.b && first < 1) raise(63);
+            files_.lock(number, first, last, in.mode == 3);
+            return;
+        }
+        if (in.mode == 1) {
+            int32_t width = eval(*in.b, f, t2).toLong();
+            if (width < 0 || width > 255) raise(5);
+            files_.setWidth(number, width);
+            return;
+        }
         long long pos = eval(*in.b, f, t2).toLong();
         if (pos < 1) raise(63);
         files_.seek(number, pos);

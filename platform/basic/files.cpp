@@ -1,5 +1,6 @@
 #include "basic/files.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "automation/error.h"
@@ -94,8 +95,40 @@ int FileTable::freeFile() const {
 
 FileTable::Mode FileTable::mode(int number) const { return get(number).mode; }
 
+void FileTable::lock(int number, long long first, long long last, bool unlock) {
+    OpenFile& f = get(number);
+    if (!f.file) return;  // Output: the file being written is nobody else's until Close
+    struct flock range {};
+    range.l_whence = SEEK_SET;
+    if (first > 0 && (f.mode == Mode::Binary || f.mode == Mode::Random)) {
+        if (last < first) raise(5);
+        long long size = f.mode == Mode::Random && f.recordLength > 0 ? f.recordLength : 1;
+        range.l_start = static_cast<off_t>(byteOffset(f, first));
+        range.l_len = static_cast<off_t>((last - first + 1) * size);
+    }
+    range.l_type = unlock ? F_UNLCK : f.mode == Mode::Input ? F_RDLCK : F_WRLCK;
+    std::fflush(f.file);
+    if (fcntl(fileno(f.file), F_OFD_SETLK, &range) != 0) raise(70);
+}
+
+void FileTable::setWidth(int number, int width) { get(number).width = width; }
+
 void FileTable::write(int number, std::string_view text) {
     OpenFile& f = get(number);
+    std::string wrapped;
+    if (f.width > 0) {
+        // A line that reaches the width goes on on the next.
+        int column = f.column;
+        for (char c : text) {
+            if (c == '\r' || c == '\n') column = 0;
+            else if (column++ == f.width) {
+                wrapped += "\r\n";
+                column = 1;
+            }
+            wrapped += c;
+        }
+        text = wrapped;
+    }
     bool ok;
     if (f.output) {
         ok = f.output->write(text);

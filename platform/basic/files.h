@@ -32,6 +32,13 @@ public:
 
     void write(int number, std::string_view text);  // Print #, Write #
     int column(int number) const;                     // 0-based column of Print #
+    // Lock # and Unlock #: records (bytes in Binary mode) first..last, 1-based,
+    // or the whole file when first is 0; files opened for Input, Output or
+    // Append lock whole. The locks belong to the file number, so another
+    // file number or process that locks an overlapping part gets error 70.
+    void lock(int number, long long first, long long last, bool unlock);
+    // Width #: lines written from now on break after `width` characters (0: never).
+    void setWidth(int number, int width);
     std::string readLine(int number);                 // Line Input #
     std::string readChars(int number, std::size_t n);  // Input(n, #f)
     std::string readField(int number, bool& quoted);  // Input #
@@ -51,6 +58,7 @@ private:
         std::FILE* file = nullptr;  // Input, Append, Binary, Random
         std::unique_ptr<vbfs::AtomicFile> output;
         int column = 0;
+        int width = 0;  // Width #: the longest line written, 0 for no limit
         int recordLength = 0;
         long long written = 0;  // bytes written to an Output file
     };

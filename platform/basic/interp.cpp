@@ -1309,16 +1309,16 @@ bool Interp::caseMatches(const Instr& in, Frame& f) {
         const Variant& a = eval(*c.a, f, ta);
         switch (c.kind) {
         case CaseClause::Value:
-            if (compareValues(sel, a, mode) == 0) return true;
+            if (compareValues(sel, a, mode, c.variants) == 0) return true;
             break;
         case CaseClause::Range: {
             const Variant& b = eval(*c.b, f, tb);
-            auto lo = compareValues(sel, a, mode), hi = compareValues(sel, b, mode);
+            auto lo = compareValues(sel, a, mode, c.variants), hi = compareValues(sel, b, mode, c.variantsB);
             if (lo && hi && *lo >= 0 && *hi <= 0) return true;
             break;
         }
         case CaseClause::Is: {
-            Variant r = binaryOp(c.op, sel, a, mode);
+            Variant r = binaryOp(c.op, sel, a, mode, false, c.variants);
             if (!r.isNull() && r.toBool()) return true;
             break;
         }
@@ -1418,9 +1418,12 @@ void Interp::midAssign(const Instr& in, Frame& f) {
     std::string text = target.toString();
     int32_t start = eval(*in.b, f, t1).toLong();
     std::string repl = eval(*in.d, f, t3).toString();
-    if (start < 1 || static_cast<std::size_t>(start) > text.size()) raise(5);
+    const int perChar = in.mode == 1 ? 2 : 1;  // MidB: positions in bytes, two a character
+    if (start < 1 || static_cast<std::size_t>(start) > text.size() * perChar) raise(5);
+    start = (start - 1) / perChar + 1;
     std::size_t n = repl.size();
-    if (in.c) n = std::min<std::size_t>(n, static_cast<std::size_t>(std::max(0, eval(*in.c, f, t2).toLong())));
+    if (in.c)
+        n = std::min<std::size_t>(n, static_cast<std::size_t>(std::max(0, eval(*in.c, f, t2).toLong()) / perChar));
     n = std::min(n, text.size() - static_cast<std::size_t>(start - 1));
     text.replace(static_cast<std::size_t>(start - 1), n, repl.substr(0, n));
     target = Variant(std::move(text));

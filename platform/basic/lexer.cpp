@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "basic/dates.h"
 #include "vbrt/textcase.h"
 
 namespace basic {
@@ -223,8 +224,10 @@ private:
                 return false;
             ++p;
         }
+        // "#1: Unlock #1" holds no date: the text between must read as one.
         return digit && p < s_.size() && s_[p] == '#' && p > pos_ + 1 &&
-               (s_.substr(pos_ + 1, p - pos_ - 1).find_first_of("/:-") != std::string_view::npos);
+               (s_.substr(pos_ + 1, p - pos_ - 1).find_first_of("/:-") != std::string_view::npos) &&
+               parseDate(s_.substr(pos_ + 1, p - pos_ - 1)).has_value();
     }
 
     void scanDate() {

@@ -7,6 +7,7 @@
 #include "basic/builtins.h"
 #include "basic/dates.h"
 #include "basic/operators.h"
+#include "basic/print.h"
 #include "vbrt/convert.h"
 #include "vbrt/rounding.h"
 #include "vbrt/textcase.h"
@@ -19,7 +20,10 @@ using automation::VarType;
 
 namespace {
 
-Variant fnCStr(Interp&, BuiltinArgs& a) { return coerce(a.get(0), DeclType::String); }
+Variant fnCStr(Interp&, BuiltinArgs& a) {
+    const Variant& v = a.get(0);
+    return v.isError() ? Variant(errorValueText(v)) : coerce(v, DeclType::String);
+}
 Variant fnCInt(Interp&, BuiltinArgs& a) { return coerce(a.get(0), DeclType::Integer); }
 Variant fnCLng(Interp&, BuiltinArgs& a) { return coerce(a.get(0), DeclType::Long); }
 Variant fnCDbl(Interp&, BuiltinArgs& a) { return coerce(a.get(0), DeclType::Double); }
@@ -74,7 +78,14 @@ Variant fnIsNull(Interp&, BuiltinArgs& a) { return Variant(a.v[0] && a.v[0]->isN
 Variant fnIsArray(Interp&, BuiltinArgs& a) { return Variant(a.v[0] && a.v[0]->isArray()); }
 Variant fnIsObject(Interp&, BuiltinArgs& a) { return Variant(a.v[0] && a.v[0]->isObject()); }
 Variant fnIsMissing(Interp&, BuiltinArgs& a) { return Variant(!a.v[0] || a.v[0]->isMissing()); }
-Variant fnIsError(Interp&, BuiltinArgs& a) { return Variant(a.v[0] && a.v[0]->isMissing()); }
+Variant fnIsError(Interp&, BuiltinArgs& a) { return Variant(!a.v[0] || a.v[0]->isError()); }
+
+// An Error value carrying a number of the macro's choosing.
+Variant fnCVErr(Interp&, BuiltinArgs& a) {
+    Variant v;
+    v.storage() = automation::MissingTag{a.get(0).toLong()};
+    return v;
+}
 
 const char* typeNameOf(VarType t) {
     switch (t) {
@@ -240,6 +251,46 @@ std::string formatDatePattern(double serial, const std::string& pattern) {
     return out;
 }
 
+// FormatNumber, FormatCurrency and FormatPercent: the digits after the
+// point (-1: two), then a leading zero, brackets round a negative and
+// grouped thousands, each True, False or -2 for this system's choice (a
+// zero, a minus sign, grouped; a negative Currency in brackets).
+std::string formatStyled(BuiltinArgs& a, double v, const char* prefix, const char* suffix, bool bracketsByDefault) {
+    int32_t digits = optLong(a, 1, -1);
+    if (digits < -1 || digits > 99) raise(5);
+    auto choice = [&](int i, bool fallback) {
+        int32_t c = optLong(a, i, -2);
+        return c == -2 ? fallback : c != 0;
+    };
+    bool leadingZero = choice(2, true), brackets = choice(3, bracketsByDefault), grouped = choice(4, true);
+    std::string digitsText = formatFixed(v, digits < 0 ? 2 : digits, grouped);
+    bool negative = !digitsText.empty() && digitsText[0] == '-';
+    if (negative) digitsText.erase(0, 1);
+    if (!leadingZero && digitsText.rfind("0.", 0) == 0) digitsText.erase(0, 1);
+    std::string body = prefix + digitsText + suffix;
+    if (!negative) return body;
+    return brackets ? "(" + body + ")" : "-" + body;
+}
+Variant fnFormatNumber(Interp&, BuiltinArgs& a) { return Variant(formatStyled(a, doubleArg(a, 0), "", "", false)); }
+Variant fnFormatCurrency(Interp&, BuiltinArgs& a) { return Variant(formatStyled(a, doubleArg(a, 0), "$", "", true)); }
+Variant fnFormatPercent(Interp&, BuiltinArgs& a) {
+    return Variant(formatStyled(a, doubleArg(a, 0) * 100, "", "%", false));
+}
+
+// FormatDateTime: vbGeneralDate, vbLongDate, vbShortDate, vbLongTime or vbShortTime.
+Variant fnFormatDateTime(Interp&, BuiltinArgs& a) {
+    Variant d = coerce(a.get(0), DeclType::Date);
+    double serial = std::get<automation::DateTag>(d.storage()).serial;
+    switch (optLong(a, 1, 0)) {
+    case 0: return Variant(d.toString());
+    case 1: return Variant(formatDatePattern(serial, "dddd, mmmm d, yyyy"));
+    case 2: return Variant(formatDatePattern(serial, "m/d/yyyy"));
+    case 3: return Variant(formatDatePattern(serial, "h:nn:ss AM/PM"));
+    case 4: return Variant(formatDatePattern(serial, "hh:nn"));
+    default: raise(5);
+    }
+}
+
 Variant fnFormat(Interp&, BuiltinArgs& a) {
     const Variant& v = a.get(0);
     if (v.isNull()) return Variant(std::string());
@@ -298,8 +349,10 @@ const BuiltinInfo kTable[] = {
     {"STR", fnStr, 1, 1},         {"HEX", fnHex, 1, 1},           {"OCT", fnOct, 1, 1},
     {"ISNUMERIC", fnIsNumeric, 1, 1}, {"ISDATE", fnIsDate, 1, 1}, {"ISEMPTY", fnIsEmpty, 1, 1},
     {"ISNULL", fnIsNull, 1, 1},   {"ISARRAY", fnIsArray, 1, 1},   {"ISOBJECT", fnIsObject, 1, 1},
-    {"ISMISSING", fnIsMissing, 1, 1}, {"ISERROR", fnIsError, 1, 1}, {"TYPENAME", fnTypeName, 1, 1},
+    {"ISMISSING", fnIsMissing, 1, 1}, {"ISERROR", fnIsError, 1, 1}, {"CVERR", fnCVErr, 1, 1}, {"TYPENAME", fnTypeName, 1, 1},
     {"VARTYPE", fnVarType, 1, 1}, {"FORMAT", fnFormat, 1, 4},
+    {"FORMATNUMBER", fnFormatNumber, 1, 5}, {"FORMATCURRENCY", fnFormatCurrency, 1, 5},
+    {"FORMATPERCENT", fnFormatPercent, 1, 5}, {"FORMATDATETIME", fnFormatDateTime, 1, 2},
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The run-time library's ways out of the macro: MsgBox and InputBox through
 // the prompter, Shell through the launcher with an argument vector,
-// Environ, DoEvents, CreateObject, Command, Err and Error.
+// Environ, DoEvents, CreateObject, Command, Err and Error; and the settings
+// functions over the suite's per-user settings store.
 #include <algorithm>
 #include <cstdlib>
 
@@ -8,6 +9,7 @@
 #include "basic/builtin_args.h"
 #include "basic/builtins.h"
 #include "basic/err_object.h"
+#include "profile/settings_store.h"
 #include "vbrt/command_line.h"
 
 extern char** environ;
@@ -103,6 +105,26 @@ Variant fnDoEvents(Interp& in, BuiltinArgs&) {
 
 Variant fnCreateObject(Interp&, BuiltinArgs& a) { return Variant(automation::createObject(textArg(a, 0))); }
 Variant fnGetObject(Interp&, BuiltinArgs&) { raise(429); }
+
+// A member named at run time: vbMethod, vbGet, vbLet or vbSet; a Let or Set
+// takes its value as the last argument.
+Variant fnCallByName(Interp&, BuiltinArgs& a) {
+    automation::ObjectPtr target = a.get(0).toObject();
+    if (!target) raise(91);
+    std::string name = textArg(a, 1);
+    automation::CallKind kind;
+    switch (longArg(a, 2)) {
+    case 1: kind = automation::CallKind::Method; break;
+    case 2: kind = automation::CallKind::Get; break;
+    case 4: kind = automation::CallKind::Let; break;
+    case 8: kind = automation::CallKind::Set; break;
+    default: raise(5);
+    }
+    automation::Args args;
+    for (int i = 3; i < a.count(); ++i) args.push(a.v[i] ? *a.v[i] : Variant::missing());
+    if ((kind == automation::CallKind::Let || kind == automation::CallKind::Set) && args.size() == 0) raise(449);
+    return target->invoke(name, kind, args);
+}
 Variant fnCommand(Interp& in, BuiltinArgs&) { return Variant(in.commandLine); }
 Variant fnErr(Interp& in, BuiltinArgs&) { return Variant(in.errObject()); }
 Variant fnError(Interp& in, BuiltinArgs& a) {
@@ -116,6 +138,39 @@ Variant fnWindowsOnly(const char* what) {
 Variant fnSendKeys(Interp&, BuiltinArgs&) { return fnWindowsOnly("SendKeys"); }
 Variant fnAppActivate(Interp&, BuiltinArgs&) { return fnWindowsOnly("AppActivate"); }
 
+Variant fnGetSetting(Interp&, BuiltinArgs& a) {
+    return Variant(profile::GetSetting(textArg(a, 0), textArg(a, 1), textArg(a, 2), optText(a, 3, "")));
+}
+
+Variant fnSaveSetting(Interp&, BuiltinArgs& a) {
+    if (!profile::SaveSetting(textArg(a, 0), textArg(a, 1), textArg(a, 2), textArg(a, 3))) raise(5);
+    return Variant();
+}
+
+// The section's keys and values as an array (0 To n - 1, 0 To 1); Empty
+// when the section holds nothing.
+Variant fnGetAllSettings(Interp&, BuiltinArgs& a) {
+    profile::SettingPairs pairs = profile::GetAllSettings(textArg(a, 0), textArg(a, 1));
+    if (pairs.empty()) return Variant();
+    const auto n = static_cast<int32_t>(pairs.size());
+    automation::VariantArray table;
+    table.dims = {{0, n - 1}, {0, 1}};
+    table.items.resize(pairs.size() * 2);
+    for (int32_t i = 0; i < n; ++i) {
+        table.items[i] = Variant(std::move(pairs[i].first));
+        table.items[n + i] = Variant(std::move(pairs[i].second));
+    }
+    return Variant(std::move(table));
+}
+
+// Deleting what is not there is error 5.
+Variant fnDeleteSetting(Interp&, BuiltinArgs& a) {
+    std::optional<std::string> key;
+    if (a.has(2)) key = textArg(a, 2);
+    if (!profile::DeleteSetting(textArg(a, 0), textArg(a, 1), key)) raise(5);
+    return Variant();
+}
+
 const BuiltinInfo kTable[] = {
     {"MSGBOX", fnMsgBox, 1, 5},        {"INPUTBOX", fnInputBox, 1, 7},   {"SHELL", fnShell, 1, 2},
     {"ENVIRON", fnEnviron, 1, 1},      {"DOEVENTS", fnDoEvents, 0, 0},   {"CREATEOBJECT", fnCreateObject, 1, 2},
@@ -123,6 +178,9 @@ const BuiltinInfo kTable[] = {
     {"ERROR", fnError, 0, 1},          {"BEEP", fnBeep, 0, 0},           {"SENDKEYS", fnSendKeys, 1, 2},
     {"APPACTIVATE", fnAppActivate, 1, 2}, {"RGB", fnRGB, 3, 3},      {"QBCOLOR", fnQBColor, 1, 1},
     {"ERL", fnErl, 0, 0},              {"PARTITION", fnPartition, 4, 4},
+    {"CALLBYNAME", fnCallByName, 3, -1},
+    {"GETSETTING", fnGetSetting, 3, 4}, {"SAVESETTING", fnSaveSetting, 4, 4},
+    {"GETALLSETTINGS", fnGetAllSettings, 2, 2}, {"DELETESETTING", fnDeleteSetting, 2, 3},
 };
 
 }  // namespace

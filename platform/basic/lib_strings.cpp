@@ -205,6 +205,24 @@ Variant fnJoin(Interp&, BuiltinArgs& a) {
     return Variant(std::move(out));
 }
 
+// The items of a one-dimensional list whose text holds (Include False:
+// lacks) the text sought, as a String array from 0.
+Variant fnFilter(Interp& in, BuiltinArgs& a) {
+    const Variant& source = a.get(0);
+    if (source.isNull()) raise(94);
+    if (!source.isArray() || !source.array().dims.empty()) raise(13);
+    std::string match = textArg(a, 1);
+    bool include = a.has(2) ? a.get(2).toBool() : true;
+    CompareMode mode = modeArg(in, a, 3);
+    VariantArray out;
+    out.elementType = automation::VarType::String;
+    for (const Variant& item : source.array().items) {
+        std::string text = item.toString();
+        if ((findText(text, match, 0, mode) != std::string::npos) == include) out.items.push_back(Variant(std::move(text)));
+    }
+    return Variant(std::move(out));
+}
+
 Variant fnStrReverse(Interp&, BuiltinArgs& a) {
     std::string s = textArg(a, 0);
     std::reverse(s.begin(), s.end());
@@ -349,7 +367,7 @@ const BuiltinInfo kTable[] = {
     {"LCASE", fnLCase, 1, 1},      {"UCASE", fnUCase, 1, 1},     {"TRIM", fnTrim, 1, 1},
     {"LTRIM", fnLTrim, 1, 1},      {"RTRIM", fnRTrim, 1, 1},     {"SPACE", fnSpace, 1, 1},
     {"STRING", fnString, 2, 2},    {"REPLACE", fnReplace, 3, 6}, {"SPLIT", fnSplit, 1, 4},
-    {"JOIN", fnJoin, 1, 2},        {"STRREVERSE", fnStrReverse, 1, 1}, {"STRCOMP", fnStrComp, 2, 3},
+    {"JOIN", fnJoin, 1, 2},        {"FILTER", fnFilter, 2, 4},        {"STRREVERSE", fnStrReverse, 1, 1}, {"STRCOMP", fnStrComp, 2, 3},
     {"STRCONV", fnStrConv, 2, 3},  {"ASC", fnAsc, 1, 1},         {"ASCW", fnAscW, 1, 1},
     {"ASCB", fnAsc, 1, 1},         {"CHR", fnChr, 1, 1},         {"CHRW", fnChrW, 1, 1},
     {"CHRB", fnChr, 1, 1},         {"LENB", fnLenB, 1, 1},

@@ -340,7 +340,7 @@ Variant binaryOp(BinOp op, const Variant& a, const Variant& b, CompareMode mode,
     if (op == BinOp::Add && ra == RString && rb == RString)
         return Variant(std::get<std::string>(sa) + std::get<std::string>(sb));
     if (ra == ROther || rb == ROther) {
-        if (a.isArray() || b.isArray() || a.isMissing() || b.isMissing()) raise(13);
+        if (a.isArray() || b.isArray() || a.isError() || b.isError()) raise(13);
         // Objects take part through their default value.
         Variant x = a.isObject() ? Variant(a.toDouble()) : a;
         Variant y = b.isObject() ? Variant(b.toDouble()) : b;

@@ -123,7 +123,7 @@ private:
         else if (acceptKw("Private")) isPrivate = true;
         else acceptKw("Friend");
         bool isStatic = acceptKw("Static");
-        if (kw("Sub") || kw("Function")) return parseProc(isStatic);
+        if (kw("Sub") || kw("Function") || kw("Property")) return parseProc(isStatic);
         if (acceptKw("Declare")) return parseDeclare();
         if (acceptKw("Type")) return parseType();
         if (acceptKw("Enum")) return parseEnum();
@@ -132,7 +132,6 @@ private:
             parseDimList(m_.globals, isPublic, false);
             return endStatement();
         }
-        if (kw("Property")) fail("Property procedures are only allowed in class modules");
         fail("Only comments may appear after End Sub, End Function, or End Property");
     }
 
@@ -318,12 +317,22 @@ private:
 
     void parseProc(bool isStatic) {
         auto proc = std::make_unique<Proc>();
-        proc->kind = acceptKw("Function") ? Proc::Function : (expectKw("Sub"), Proc::Sub);
+        // A module's property: Get is a function under the property's name;
+        // Let and Set are procedures under "Name Let" and "Name Set", which
+        // no one can write, called by assignments to the name.
+        const char* accessor = nullptr;
+        if (acceptKw("Property")) {
+            accessor = acceptKw("Get") ? "" : acceptKw("Let") ? " Let" : (expectKw("Set"), " Set");
+            proc->kind = *accessor ? Proc::Sub : Proc::Function;
+        } else {
+            proc->kind = acceptKw("Function") ? Proc::Function : (expectKw("Sub"), Proc::Sub);
+        }
         proc->line = cur().line;
         proc->isStatic = isStatic;
         char typeChar = cur().typeChar;
         proc->name = expectName();
         proc->returnType = m_.implicitType(proc->name, declTypeOfChar(typeChar), typeChar);
+        if (accessor) proc->name += accessor;
         if (accept(Tok::LParen)) {
             if (!accept(Tok::RParen)) {
                 do proc->params.push_back(parseParam());
@@ -338,6 +347,8 @@ private:
             if (proc->returnType == DeclType::Object) proc->returnTypeName = typeName;
             if (accept(Tok::LParen)) expect(Tok::RParen, ")");
         }
+        if (accessor && *accessor && proc->params.empty())
+            throw SyntaxError{proc->line, "Property Let and Property Set need an argument for the value"};
         endStatement();
         proc_ = proc.get();
         lineNumber_ = 0;
@@ -350,7 +361,7 @@ private:
             proc->locals.push_back(std::move(result));
             proc->resultSlot = static_cast<int>(proc->params.size());
         }
-        const char* closer = proc->kind == Proc::Function ? "Function" : "Sub";
+        const char* closer = accessor ? "Property" : proc->kind == Proc::Function ? "Function" : "Sub";
         std::string ended = parseBlock({closer});
         (void)ended;
         proc->endLine = cur().line;
@@ -417,7 +428,8 @@ private:
                     --depth_;
                     return "Next";
                 }
-                if (closer == "Sub" || closer == "Function" || closer == "If" || closer == "Select" || closer == "With") {
+                if (closer == "Sub" || closer == "Function" || closer == "Property" || closer == "If" ||
+                    closer == "Select" || closer == "With") {
                     if ((kw("End") && kwAhead(1, c)) || (closer == "If" && kw("EndIf"))) {
                         if (!kw("EndIf")) next();
                         next();
@@ -430,7 +442,7 @@ private:
                     return c;
                 }
             }
-            if (kw("End") && (kwAhead(1, "Sub") || kwAhead(1, "Function")))
+            if (kw("End") && (kwAhead(1, "Sub") || kwAhead(1, "Function") || kwAhead(1, "Property")))
                 fail(std::string("Expected: ") + *closers.begin());
             parseStatement();
         }
@@ -507,6 +519,18 @@ private:
                 parsePrintItems(in);
                 return endStatement();
             }
+            if (word == "DEBUG" && ahead(1).kind == Tok::Dot && kwAhead(2, "Assert")) {
+                // Debug.Assert c: the run stands still, as at Stop, when c is False.
+                next(), next(), next();
+                int jf = here();
+                emit(Op::JumpFalse, line).a = parseExpr();
+                int skip = here();
+                emit(Op::Jump, line);
+                patch(jf, here());
+                emit(Op::Stop, line);
+                patch(skip, here());
+                return endStatement();
+            }
             if (word == "PRINT" && ahead(1).kind == Tok::Hash) return next(), parsePrintFile(line);
             if (word == "WRITE" && ahead(1).kind == Tok::Hash) return next(), parseWriteFile(line);
             if (word == "INPUT" && ahead(1).kind == Tok::Hash) return next(), parseInputFile(line);
@@ -535,6 +559,15 @@ private:
                 in.b = parseExpr();
                 return endStatement();
             }
+            if (word == "WIDTH" && ahead(1).kind == Tok::Hash) {
+                next();
+                Instr& in = emit(Op::Seek, line);
+                in.mode = 1;  // Width #a, b
+                in.a = parseFileNumber();
+                expect(Tok::Comma, ",");
+                in.b = parseExpr();
+                return endStatement();
+            }
             if (word == "SEEK" && ahead(1).kind != Tok::Eq) {
                 next();
                 Instr& in = emit(Op::Seek, line);
@@ -543,8 +576,20 @@ private:
                 in.b = parseExpr();
                 return endStatement();
             }
-            if (word == "SENDKEYS" || word == "APPACTIVATE" || word == "LOAD" ||
-                word == "UNLOAD" || word == "SAVESETTING" || word == "DELETESETTING" || word == "LOCK" || word == "UNLOCK" ||
+            if (word == "LOCK" || word == "UNLOCK") {
+                // Lock #a[, b | [b] To c]
+                next();
+                Instr& in = emit(Op::Seek, line);
+                in.mode = word == "LOCK" ? 2 : 3;
+                in.a = parseFileNumber();
+                if (accept(Tok::Comma)) {
+                    if (!kw("To")) in.b = parseExpr();
+                    if (acceptKw("To")) in.c = parseExpr();
+                    if (!in.b && !in.c) fail("Expected: expression");
+                }
+                return endStatement();
+            }
+            if (word == "SENDKEYS" || word == "APPACTIVATE" || word == "LOAD" || word == "UNLOAD" ||
                 word == "RAISEEVENT") {
                 emit(Op::Unsupported, line).text = cur().text;
                 skipStatement();
@@ -601,8 +646,10 @@ private:
         if (accept(Tok::Eq)) {
             ExprPtr value = parseExpr();
             if (head->kind == EK::Name && head->hasArgs &&
-                (vbrt::equalsNoCase(head->name, "Mid") ) && (head->args.size() == 2 || head->args.size() == 3)) {
+                (vbrt::equalsNoCase(head->name, "Mid") || vbrt::equalsNoCase(head->name, "MidB")) &&
+                (head->args.size() == 2 || head->args.size() == 3)) {
                 Instr& in = emit(Op::MidAssign, line);
+                in.mode = vbrt::equalsNoCase(head->name, "MidB") ? 1 : 0;  // MidB counts bytes
                 in.a = std::move(head->args[0].expr);
                 in.b = std::move(head->args[1].expr);
                 if (head->args.size() == 3) in.c = std::move(head->args[2].expr);
@@ -702,7 +749,7 @@ private:
                 --depth_;
                 return "If";
             }
-            if (kw("End") && (kwAhead(1, "Sub") || kwAhead(1, "Function"))) fail("Expected: End If");
+            if (kw("End") && (kwAhead(1, "Sub") || kwAhead(1, "Function") || kwAhead(1, "Property"))) fail("Expected: End If");
             parseStatement();
         }
     }

@@ -5,6 +5,7 @@
 #include "automation/number_text.h"
 #include "basic/dates.h"
 #include "basic/interp.h"
+#include "vbrt/textcase.h"
 
 namespace basic {
 
@@ -12,9 +13,14 @@ namespace {
 constexpr int kZone = 14;  // width of a Print zone
 }  // namespace
 
+std::string errorValueText(const Variant& v) {
+    int32_t code = std::get<automation::MissingTag>(v.storage()).code;
+    return "Error " + std::to_string(code == automation::MissingTag::kMissing ? 448 : code);
+}
+
 std::string printText(const Variant& v) {
     if (v.isNull()) return "Null";
-    if (v.isMissing()) return "Error 448";
+    if (v.isError()) return errorValueText(v);
     switch (v.type()) {
     case automation::VarType::Integer:
     case automation::VarType::Long:
@@ -32,6 +38,7 @@ std::string printText(const Variant& v) {
 std::string writeText(const Variant& v) {
     if (v.isEmpty()) return "";
     if (v.isNull()) return "#NULL#";
+    if (v.isError()) return "#" + vbrt::UCase(errorValueText(v)) + "#";
     switch (v.type()) {
     case automation::VarType::Boolean: return v.toBool() ? "#TRUE#" : "#FALSE#";
     case automation::VarType::String: return "\"" + v.toString() + "\"";

@@ -10,6 +10,8 @@
 namespace basic {
 
 std::string printText(const Variant& v);
+// An Error value as CStr and Print give it: "Error 2000".
+std::string errorValueText(const Variant& v);
 std::string writeText(const Variant& v);
 
 }  // namespace basic

@@ -164,14 +164,22 @@ private:
             if (it == proc_->labels.end()) fail(in.line, "Label not defined: " + label);
             in.targets.push_back(it->second);
         }
+        if ((in.op == Op::Let || in.op == Op::Set) && in.a->kind == EK::Name) callPropertyWrite(in);
         for (ExprPtr* e : {&in.a, &in.b, &in.c, &in.d})
             if (*e) resolve(*e);
         for (ExprPtr& e : in.list) resolve(e);
         for (PrintItem& item : in.items)
             if (item.expr) resolve(item.expr);
+        // Select Case compares as the comparison operators do, which look at
+        // whether both sides are Variants.
+        if (in.op == Op::Store) selectorTypes_[in.slot] = staticType(*in.a);
         for (CaseClause& c : in.cases) {
             if (c.a) resolve(c.a);
             if (c.b) resolve(c.b);
+            auto it = selectorTypes_.find(in.slot);
+            bool variant = it == selectorTypes_.end() || it->second == DeclType::Variant;
+            c.variants = variant && c.a && staticType(*c.a) == DeclType::Variant;
+            c.variantsB = variant && c.b && staticType(*c.b) == DeclType::Variant;
         }
         for (DimSpec& d : in.dims) {
             for (auto& [lo, hi] : d.bounds) {
@@ -195,6 +203,19 @@ private:
             in.b = std::move(in.b->right);
         }
         if (in.op == Op::MidAssign && !isVar(*in.a)) fail(in.line, "Expected: variable");
+    }
+
+    // "Name = v" where Name is a module property and no variable: its Let
+    // (Set) procedure called with v after the written arguments.
+    void callPropertyWrite(Instr& in) {
+        std::string key = vbrt::UCase(in.a->name);
+        if (locals_.count(key) || globals_.count(key)) return;
+        auto it = m_.procByName.find(key + (in.op == Op::Let ? " LET" : " SET"));
+        if (it == m_.procByName.end()) return;
+        in.a->name = it->second->name;
+        in.a->hasArgs = true;
+        in.a->args.push_back(Arg{"", std::move(in.b)});
+        in.op = Op::Call;
     }
 
     static bool isVar(const Expr& e) { return e.kind == EK::Local || e.kind == EK::Global || e.kind == EK::Param; }
@@ -593,6 +614,7 @@ private:
     std::unordered_map<std::string, LocalRef> locals_;
     std::unordered_map<std::string, VarDecl*> globals_;
     std::unordered_map<const VarDecl*, bool> busy_;
+    std::unordered_map<int, DeclType> selectorTypes_;  // Select's hidden slot: its expression's type
     std::unordered_set<const VarDecl*> done_;
     int line_ = 0;
 };

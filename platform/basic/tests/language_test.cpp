@@ -2,12 +2,15 @@
 // tests/data/cases/*.cases file holds cases grouped by feature; a case runs
 // in a fresh engine with the test's extensions and host classes, in a
 // private temporary folder, and its Debug.Print output and uncaught error
-// are compared with what the case expects.
+// are compared with what the case expects. The settings store
+// ($XDG_CONFIG_HOME) is that folder as well.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "automation/collection.h"
@@ -75,6 +78,10 @@ TEST_P(Language, PrintsWhatBasicPrints) {
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     stdfs::path old = stdfs::current_path();
     stdfs::current_path(tmpl);
+    // The settings store lives in the case's folder too.
+    const char* oldConfig = std::getenv("XDG_CONFIG_HOME");
+    std::optional<std::string> savedConfig = oldConfig ? std::optional<std::string>(oldConfig) : std::nullopt;
+    ::setenv("XDG_CONFIG_HOME", tmpl, 1);
 
     basic::Engine engine;
     basictest::addTestExtensions(engine);
@@ -84,6 +91,8 @@ TEST_P(Language, PrintsWhatBasicPrints) {
     if (!err) err = engine.run("Main");
     stdfs::current_path(old);
     stdfs::remove_all(tmpl);
+    if (savedConfig) ::setenv("XDG_CONFIG_HOME", savedConfig->c_str(), 1);
+    else ::unsetenv("XDG_CONFIG_HOME");
 
     EXPECT_EQ(out, c.output) << c.file << ": " << c.name;
     if (c.expectError) {
@@ -94,6 +103,111 @@ TEST_P(Language, PrintsWhatBasicPrints) {
     } else {
         EXPECT_FALSE(err.has_value()) << c.name << ": " << (err ? std::to_string(err->line) + " " + err->text : "");
     }
+}
+
+// Lock # against a lock another holder has on bytes 3 to 6 of the file.
+TEST(LanguageFiles, LockMeetsTheLocksOthersHold) {
+    char tmpl[] = "/tmp/basic-lock-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string path = std::string(tmpl) + "/shared.dat";
+    std::ofstream(path) << "abcdefghijkl";
+    int fd = ::open(path.c_str(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    struct flock held {};
+    held.l_type = F_WRLCK;
+    held.l_whence = SEEK_SET;
+    held.l_start = 2;
+    held.l_len = 4;
+    ASSERT_EQ(fcntl(fd, F_OFD_SETLK, &held), 0);
+
+    const std::string macro = R"(Sub Main()
+    Dim r, n
+    On Error Resume Next
+    For Each r In Array("1 To 2", "2 To 4", "7", "To 3", "6 To 12", "", "0")
+        Open "shared.dat" For Binary As #1
+        Select Case r
+        Case "": Lock #1
+        Case "7": Lock 1, 7
+        Case "0": Lock #1, 0
+        Case "1 To 2": Lock #1, 1 To 2
+        Case "2 To 4": Lock #1, 2 To 4
+        Case "To 3": Lock #1, To 3
+        Case "6 To 12": Lock #1, 6 To 12
+        End Select
+        Debug.Print r; ":"; Err.Number; "|";
+        Err.Clear
+        Close #1
+    Next
+    Debug.Print
+    Open "shared.dat" For Random As #1 Len = 4
+    For n = 1 To 3
+        Lock #1, n
+        Debug.Print Err.Number;
+        Err.Clear
+        Unlock #1, n
+    Next
+    Close #1
+    Open "shared.dat" For Input As #1
+    Lock #1
+    Debug.Print Err.Number;
+    Err.Clear
+    Close #1
+    Open "out.txt" For Output As #1
+    Lock #1
+    Unlock #1
+    Debug.Print Err.Number;
+    Close #1
+    Lock #1
+    Debug.Print Err.Number
+End Sub
+)";
+    stdfs::path old = stdfs::current_path();
+    stdfs::current_path(tmpl);
+    basic::Engine engine;
+    std::string out;
+    engine.setDebugSink([&](std::string_view s) { out += s; });
+    auto err = engine.load(macro, "lock.ksm");
+    if (!err) err = engine.run("Main");
+    stdfs::current_path(old);
+    ::close(fd);
+    stdfs::remove_all(tmpl);
+    EXPECT_FALSE(err.has_value()) << (err ? std::to_string(err->line) + " " + err->text : "");
+    EXPECT_EQ(out,
+              "1 To 2: 0 |2 To 4: 70 |7: 0 |To 3: 70 |6 To 12: 70 |: 70 |0: 63 |\n"
+              " 70  70  0  70  0  52 \n");
+}
+
+// Debug.Assert stands the run still where its condition is False, as Stop
+// does; with no host watching it goes on.
+TEST(LanguageDebug, AssertPausesOnlyWhenFalse) {
+    struct Watch : basic::HostHooks {
+        std::vector<int> lines;
+        void paused(int line) override { lines.push_back(line); }
+    } watch;
+    const std::string macro = R"(Sub Main()
+    Dim n
+    n = 2
+    Debug.Assert n = 2
+    Debug.Assert n > 5
+    Debug.Assert Count()
+    Debug.Print "after"; n
+End Sub
+Function Count()
+    n = 0
+    Count = 1
+End Function
+)";
+    for (bool watched : {true, false}) {
+        basic::Engine engine;
+        std::string out;
+        engine.setDebugSink([&](std::string_view s) { out += s; });
+        if (watched) engine.setHooks(&watch);
+        auto err = engine.load(macro, "assert.ksm");
+        if (!err) err = engine.run("Main");
+        EXPECT_FALSE(err.has_value()) << (err ? err->text : "");
+        EXPECT_EQ(out, "after 2 \n");
+    }
+    EXPECT_EQ(watch.lines, std::vector<int>{5});
 }
 
 std::string caseName(const testing::TestParamInfo<Case>& info) {
