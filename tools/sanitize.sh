@@ -31,7 +31,12 @@ skipped+=";vbhmacros_tests;vbhmacros_shell_tests;suite_tests;suite_programs_test
 ninja -C build-asan
 # Leaks are checked in every test process; the engine program turns the
 # check off for itself.
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
+# The two shared libraries that macros reach (the parser library and the
+# template library) each carry the static platform libraries they are built
+# on, as the programs that load them do; the loader binds every copy to one
+# definition, which the sanitizer would report as a duplicate. Definitions
+# that differ in size are still reported.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_odr_violation=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$root/tools/lsan.supp
 # Every test but the formatter's pass over the whole corpus, which takes
