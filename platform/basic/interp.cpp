@@ -139,10 +139,9 @@ Interp::PooledArgs::~PooledArgs() {
 }
 
 [[gnu::always_inline]] inline void Interp::popSlots(std::size_t base) {
-    for (std::size_t i = base; i < stackTop_; ++i) {
-        Variant& v = stack_[i];
-        if (v.storage().index() >= 10) v = Variant();  // text, object or array
-    }
+    Variant* const end = stack_.data() + stackTop_;
+    for (Variant* v = stack_.data() + base; v != end; ++v)
+        if (v->storage().index() >= 10) *v = Variant();  // text, object or array
     stackTop_ = base;
 }
 
@@ -381,10 +380,14 @@ void Interp::callProc(Proc& p, const Expr* call, Frame* caller, std::vector<Vari
     if (call) {
         if (np > 64) raise(450);
         // Binds one parameter to its argument (null: omitted).
+        // Held locally: stores through a slot cannot then be taken to change them.
+        Variant* const slots = f.slots;
+        Variant** const refs = f.refs;
+        const Param* const params = p.params.data();
         auto bind = [&](std::size_t i, const Arg* a) __attribute__((always_inline)) {
-            const Param& prm = p.params[i];
-            Variant& own = f.slots[i];
-            f.refs[i] = &own;
+            const Param& prm = params[i];
+            Variant& own = slots[i];
+            refs[i] = &own;
             if (!a || !a->expr) {
                 if (!prm.optional) raise(449);
                 own = prm.defaultValue ? coerce(prm.defaultConst, prm.type)
@@ -394,7 +397,7 @@ void Interp::callProc(Proc& p, const Expr* call, Frame* caller, std::vector<Vari
             const Expr& ax = *a->expr;
             if (!prm.byVal && isVariable(ax) &&
                 (prm.type == DeclType::Variant || prm.type == ax.declType || prm.isArray)) {
-                f.refs[i] = &lvalue(ax, *caller);
+                refs[i] = &lvalue(ax, *caller);
                 return;
             }
             DeclType type = prm.isArray ? DeclType::Variant : prm.type;
@@ -413,7 +416,8 @@ void Interp::callProc(Proc& p, const Expr* call, Frame* caller, std::vector<Vari
         if (!call->namedArgs && !hasParamArray) {
             // The common call: arguments in order.
             if (nargs > np) raise(450);
-            for (std::size_t i = 0; i < np; ++i) bind(i, i < nargs ? &call->args[i] : nullptr);
+            const Arg* const args = call->args.data();
+            for (std::size_t i = 0; i < np; ++i) bind(i, i < nargs ? args + i : nullptr);
         } else {
             const Arg* bound[64];
             bool given[64];
