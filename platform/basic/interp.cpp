@@ -51,7 +51,7 @@ char* stackLimit() {
 
 bool isVariable(const Expr& e) { return e.kind == EK::Local || e.kind == EK::Param || e.kind == EK::Global; }
 
-bool matchesType(const Variant& v, DeclType t) {
+[[gnu::always_inline]] inline bool matchesType(const Variant& v, DeclType t) {
     switch (t) {
     case DeclType::Variant: return !v.isObject() || true;
     case DeclType::Integer: return v.storage().index() == 3;
@@ -84,7 +84,7 @@ std::size_t flatIndex(const VariantArray& a, const int32_t* idx, std::size_t n) 
 
 // Copies a number into a slot that already holds one of its type, without
 // going through the variant's generic assignment.
-inline bool storeScalar(Variant& dst, const Variant& v) {
+[[gnu::always_inline]] inline bool storeScalar(Variant& dst, const Variant& v) {
     auto& d = dst.storage();
     const auto& s = v.storage();
     if (d.index() != s.index()) return false;
@@ -93,6 +93,33 @@ inline bool storeScalar(Variant& dst, const Variant& v) {
     case 4: *std::get_if<int32_t>(&d) = *std::get_if<int32_t>(&s); return true;
     case 6: *std::get_if<double>(&d) = *std::get_if<double>(&s); return true;
     case 8: *std::get_if<bool>(&d) = *std::get_if<bool>(&s); return true;
+    default: return false;
+    }
+}
+
+// Alternatives that own nothing (all but texts, objects and arrays): a value
+// of one may be written over without clean-up.
+inline bool ownsNothing(std::size_t index) { return index < 10 || index == 13; }
+
+// Puts a number where a value that owns nothing was; the storage's own
+// assignment would first visit the old alternative to destroy it.
+template <class T>
+inline void overwrite(Variant::Storage& d, T value) {
+    ::new (static_cast<void*>(&d)) Variant::Storage(std::in_place_type<T>, value);
+}
+
+// A copy of `v` into a temporary of any type: numbers directly, the rest
+// left to the caller.
+inline bool takeScalar(Variant& tmp, const Variant& v) {
+    if (storeScalar(tmp, v)) return true;
+    auto& d = tmp.storage();
+    if (!ownsNothing(d.index())) return false;
+    const auto& s = v.storage();
+    switch (s.index()) {
+    case 3: overwrite(d, *std::get_if<int16_t>(&s)); return true;
+    case 4: overwrite(d, *std::get_if<int32_t>(&s)); return true;
+    case 6: overwrite(d, *std::get_if<double>(&s)); return true;
+    case 8: overwrite(d, *std::get_if<bool>(&s)); return true;
     default: return false;
     }
 }
@@ -492,7 +519,7 @@ void Interp::callProc(Proc& p, const Expr* call, Frame* caller, std::vector<Vari
     for (std::size_t k = 0; k < copyOuts; ++k) assign(*copyOut[k].target, *caller, f.slots[copyOut[k].param], false);
     if (p.resultSlot >= 0) {
         Variant& value = f.slots[p.resultSlot];
-        if (!storeScalar(result, value)) result = std::move(value);
+        if (!takeScalar(result, value)) result = std::move(value);
     } else if (result.storage().index() != 0) {
         result = Variant();
     }
@@ -557,7 +584,7 @@ void Interp::slowCheck(Frame& f, int line) {
     (void)f;
 }
 
-void Interp::runLoop(Frame& f) {
+inline void Interp::runLoop(Frame& f) {
     const Instr* code = f.proc->code.data();
     for (;;) {
         const Instr& in = code[f.pc];
@@ -877,7 +904,7 @@ const Variant& Interp::indexValue(const Variant& base, const Expr& index, Frame&
         const VariantArray& a = base.array();
         const Variant& element = a.items[flatIndex(a, idx, args.size())];
         // A number is copied as it is; the rest through the variant.
-        if (!storeScalar(tmp, element)) {
+        if (!takeScalar(tmp, element)) {
             Variant copy = element;
             tmp = std::move(copy);
         }
@@ -1027,8 +1054,10 @@ namespace {
 
 template <class T>
 inline void setScalar(Variant& dst, T value) {
-    if (auto p = std::get_if<T>(&dst.storage())) *p = value;
-    else dst.storage().template emplace<T>(value);
+    auto& d = dst.storage();
+    if (auto p = std::get_if<T>(&d)) *p = value;
+    else if (ownsNothing(d.index())) overwrite(d, value);
+    else d.template emplace<T>(value);
 }
 
 // A comparison of two numbers of one type; false when `op` is none.

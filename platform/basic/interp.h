@@ -132,7 +132,7 @@ private:
     // The function's value goes into `result`.
     void callProc(Proc& proc, const Expr* call, Frame* caller, std::vector<Variant>* direct, Variant& result);
     void execute(Frame& f);
-    void runLoop(Frame& f);
+    [[gnu::always_inline]] inline void runLoop(Frame& f);
     bool handleError(Frame& f, const automation::Error& e);
     void slowCheck(Frame& f, int line);
 
