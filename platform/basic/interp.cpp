@@ -1159,15 +1159,31 @@ const Variant& Interp::eval(const Expr& e, Frame& f, Variant& tmp) {
 
 const Variant& Interp::evalBinary(const Expr& e, Frame& f, Variant& tmp) {
     // The left operand may live in tmp: both operands are read before tmp
-    // receives the result.
+    // receives the result. Nothing here needs cleaning up, so the common
+    // case of two variables or literals costs no more than the arithmetic.
     const Variant* a = leaf(*e.left, f);
     if (!a) a = e.left->kind == EK::Binary ? &evalBinary(*e.left, f, tmp) : &eval(*e.left, f, tmp);
     const Variant* b = leaf(*e.right, f);
-    std::optional<Variant> tb;
-    if (!b) b = &eval(*e.right, f, tb.emplace());
+    if (!b) {
+        // tmp is free for the right operand unless the left one is in it.
+        if (a == &tmp) return evalBinaryRight(e, *a, f, tmp);
+        b = e.right->kind == EK::Binary ? &evalBinary(*e.right, f, tmp) : &eval(*e.right, f, tmp);
+    }
+    return combine(e, *a, *b, tmp);
+}
+
+// A right operand that must be evaluated gets a temporary of its own.
+const Variant& Interp::evalBinaryRight(const Expr& e, const Variant& a, Frame& f, Variant& tmp) {
+    Variant tb;
+    const Variant& b = e.right->kind == EK::Binary ? evalBinary(*e.right, f, tb) : eval(*e.right, f, tb);
+    return combine(e, a, b, tmp);
+}
+
+[[gnu::always_inline]] inline const Variant& Interp::combine(const Expr& e, const Variant& a, const Variant& b,
+                                                            Variant& tmp) {
     // Long with Long, the commonest case in loops and counters, first.
-    if (auto x = std::get_if<int32_t>(&a->storage())) {
-        if (auto y = std::get_if<int32_t>(&b->storage())) {
+    if (auto x = std::get_if<int32_t>(&a.storage())) {
+        if (auto y = std::get_if<int32_t>(&b.storage())) {
             const int64_t l = *x, r = *y;
             int64_t v;
             switch (e.op) {
@@ -1191,8 +1207,12 @@ const Variant& Interp::evalBinary(const Expr& e, Frame& f, Variant& tmp) {
             }
         }
     }
-    if (fastBinary(e.op, *a, *b, tmp, module->compare)) return tmp;
-    Variant r = binaryOp(e.op, *a, *b, compareMode(), e.strict, e.variants);
+    if (fastBinary(e.op, a, b, tmp, module->compare)) return tmp;
+    return combineGeneral(e, a, b, tmp);
+}
+
+const Variant& Interp::combineGeneral(const Expr& e, const Variant& a, const Variant& b, Variant& tmp) {
+    Variant r = binaryOp(e.op, a, b, compareMode(), e.strict, e.variants);
     tmp = std::move(r);
     return tmp;
 }

@@ -150,6 +150,9 @@ private:
         }
     }
     const Variant& evalBinary(const Expr& e, Frame& f, Variant& tmp);
+    const Variant& evalBinaryRight(const Expr& e, const Variant& a, Frame& f, Variant& tmp);
+    inline const Variant& combine(const Expr& e, const Variant& a, const Variant& b, Variant& tmp);
+    const Variant& combineGeneral(const Expr& e, const Variant& a, const Variant& b, Variant& tmp);
     const Variant& evalOther(const Expr& e, Frame& f, Variant& tmp);
     [[gnu::always_inline]] Variant& lvalue(const Expr& e, Frame& f) {
         switch (e.kind) {
