@@ -394,7 +394,7 @@ void Interp::callProc(Proc& p, const Expr* call, Frame* caller, std::vector<Vari
             --in.depth_;
         }
     } unwind{*this, base, rbase};
-    if (p.eachLoops > 0) f.each = std::make_unique<EachState[]>(static_cast<std::size_t>(p.eachLoops));
+    if (p.eachLoops > 0) f.more().each = std::make_unique<EachState[]>(static_cast<std::size_t>(p.eachLoops));
 
     // Array elements passed by reference are copied in and written back.
     struct CopyOut {
@@ -665,7 +665,7 @@ inline void Interp::runLoop(Frame& f) {
             f.pc = forNext(in, f) ? in.target : f.pc + 1;
             break;
         case Op::EachInit: {
-            EachState& st = f.each[in.slot];
+            EachState& st = f.extras->each[in.slot];
             st = EachState();
             Variant t;
             const Variant& group = eval(*in.b, f, t);
@@ -709,13 +709,13 @@ inline void Interp::runLoop(Frame& f) {
             f.pc = in.mode == 0 ? f.errorPc : in.mode == 1 ? f.errorPc + 1 : in.target;
             break;
         case Op::GoSub:
-            f.gosubs.push_back(f.pc + 1);
+            f.more().gosubs.push_back(f.pc + 1);
             f.pc = in.target;
             break;
         case Op::Return:
-            if (f.gosubs.empty()) raise(3);
-            f.pc = f.gosubs.back();
-            f.gosubs.pop_back();
+            if (!f.extras || f.extras->gosubs.empty()) raise(3);
+            f.pc = f.extras->gosubs.back();
+            f.extras->gosubs.pop_back();
             break;
         case Op::Exit:
             return;
@@ -760,7 +760,7 @@ inline void Interp::runLoop(Frame& f) {
                 ++f.pc;
                 break;
             }
-            if (in.mode == 1) f.gosubs.push_back(f.pc + 1);
+            if (in.mode == 1) f.more().gosubs.push_back(f.pc + 1);
             f.pc = in.targets[static_cast<std::size_t>(n - 1)];
             break;
         }
@@ -1336,7 +1336,7 @@ bool Interp::forNext(const Instr& in, Frame& f) {
 }
 
 bool Interp::eachNext(const Instr& in, Frame& f) {
-    EachState& st = f.each[in.slot];
+    EachState& st = f.extras->each[in.slot];
     Variant item;
     if (st.enumerator) {
         if (!st.enumerator->next(item)) {

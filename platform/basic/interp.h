@@ -55,12 +55,22 @@ struct EachState {
     std::unique_ptr<automation::Enumerator> enumerator;
 };
 
+// What only some procedures need, made when first needed so that the
+// frame of a plain call has nothing to take down.
+struct FrameExtras {
+    std::unique_ptr<EachState[]> each;
+    std::vector<int> gosubs;
+};
+
 struct Frame {
     Proc* proc = nullptr;
     Variant* slots = nullptr;
     Variant** refs = nullptr;
-    std::unique_ptr<EachState[]> each;
-    std::vector<int> gosubs;
+    std::unique_ptr<FrameExtras> extras;
+    FrameExtras& more() {
+        if (!extras) extras = std::make_unique<FrameExtras>();
+        return *extras;
+    }
     int pc = 0;
     int onErrorMode = 0;  // 0 none, 1 Resume Next, 2 GoTo
     int onErrorTarget = -1;
