@@ -149,15 +149,15 @@ private:
     // expressions
     const Variant& eval(const Expr& e, Frame& f, Variant& tmp);
     // A variable or literal without a call: most operands are one.
+    // Tests in the order of how common each kind is: cheaper than a jump table.
     [[gnu::always_inline]] const Variant* leaf(const Expr& e, Frame& f) {
-        switch (e.kind) {
-        case EK::Literal: return &e.value;
-        case EK::Local:
-        case EK::WithObject: return &f.slots[e.slot];
-        case EK::Param: return f.refs[e.slot];
-        case EK::Global: return &globals_[static_cast<std::size_t>(e.slot)];
-        default: return nullptr;
-        }
+        const EK k = e.kind;
+        if (k == EK::Local) return &f.slots[e.slot];
+        if (k == EK::Literal) return &e.value;
+        if (k == EK::Param) return f.refs[e.slot];
+        if (k == EK::Global) return &globals_[static_cast<std::size_t>(e.slot)];
+        if (k == EK::WithObject) return &f.slots[e.slot];
+        return nullptr;
     }
     const Variant& evalBinary(const Expr& e, Frame& f, Variant& tmp);
     const Variant& evalBinaryRight(const Expr& e, const Variant& a, Frame& f, Variant& tmp);
