@@ -3,6 +3,7 @@
 #include <pthread.h>
 #include <sys/mman.h>
 
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -1212,6 +1213,20 @@ const Variant& Interp::evalBinaryRight(const Expr& e, const Variant& a, Frame& f
 }
 
 const Variant& Interp::combineGeneral(const Expr& e, const Variant& a, const Variant& b, Variant& tmp) {
+    // Text joined with a Long, as in building keys: one allocation.
+    if (e.op == BinOp::Concat) {
+        const auto* text = std::get_if<std::string>(&a.storage());
+        const auto* number = std::get_if<int32_t>(&b.storage());
+        if (text && number) {
+            char digits[16];
+            const auto end = std::to_chars(digits, digits + sizeof digits, *number).ptr;
+            std::string r;
+            r.reserve(text->size() + static_cast<std::size_t>(end - digits));
+            r.append(*text).append(digits, end);
+            tmp = Variant(std::move(r));
+            return tmp;
+        }
+    }
     Variant r = binaryOp(e.op, a, b, compareMode(), e.strict, e.variants);
     tmp = std::move(r);
     return tmp;
