@@ -16,7 +16,10 @@ int main(int argc, char** argv) {
     });
     const bool screen = suite::environmentHasScreen();
     if (!screen) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    // Left for the process's end to reclaim: taking the application down
+    // would first load the whole font configuration only to release it.
+    auto* app = new QApplication(argc, argv);
+    (void)app;
     suite::setUpMacroHost(screen);
     return basic::runMacroProgram(argc, argv);
 }

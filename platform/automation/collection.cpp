@@ -182,7 +182,10 @@ void Collection::Add(const Variant& item, const Variant& key, const Variant& bef
         if (!key.isString()) raise(kTypeMismatch);
         const std::string& text = std::get<std::string>(key.storage());
         if (keys_.find(text)) raise(kDuplicateKey);
-        node->keyUpper = vbrt::UCase(text);
+        const auto& up = upperTable();
+        node->keyUpper.resize(text.size());
+        for (std::size_t i = 0; i < text.size(); ++i)
+            node->keyUpper[i] = static_cast<char>(up[static_cast<unsigned char>(text[i])]);
         node->hasKey = true;
     }
 
@@ -192,8 +195,10 @@ void Collection::Add(const Variant& item, const Variant& key, const Variant& bef
     else if (hasAfter)
         insertAt = positionOf(after, kInvalidArgument) + 1;
 
-    items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(insertAt), node);
-    if (node->hasKey) keys_.insert(node.get());
+    Node* added = node.get();
+    if (insertAt == items_.size()) items_.push_back(std::move(node));
+    else items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(insertAt), std::move(node));
+    if (added->hasKey) keys_.insert(added);
 }
 
 Variant Collection::Item(const Variant& index) const {

@@ -3,6 +3,7 @@
 #include <pthread.h>
 #include <sys/mman.h>
 
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -51,7 +52,7 @@ char* stackLimit() {
 
 bool isVariable(const Expr& e) { return e.kind == EK::Local || e.kind == EK::Param || e.kind == EK::Global; }
 
-bool matchesType(const Variant& v, DeclType t) {
+[[gnu::always_inline]] inline bool matchesType(const Variant& v, DeclType t) {
     switch (t) {
     case DeclType::Variant: return !v.isObject() || true;
     case DeclType::Integer: return v.storage().index() == 3;
@@ -84,7 +85,7 @@ std::size_t flatIndex(const VariantArray& a, const int32_t* idx, std::size_t n) 
 
 // Copies a number into a slot that already holds one of its type, without
 // going through the variant's generic assignment.
-inline bool storeScalar(Variant& dst, const Variant& v) {
+[[gnu::always_inline]] inline bool storeScalar(Variant& dst, const Variant& v) {
     auto& d = dst.storage();
     const auto& s = v.storage();
     if (d.index() != s.index()) return false;
@@ -93,6 +94,33 @@ inline bool storeScalar(Variant& dst, const Variant& v) {
     case 4: *std::get_if<int32_t>(&d) = *std::get_if<int32_t>(&s); return true;
     case 6: *std::get_if<double>(&d) = *std::get_if<double>(&s); return true;
     case 8: *std::get_if<bool>(&d) = *std::get_if<bool>(&s); return true;
+    default: return false;
+    }
+}
+
+// Alternatives that own nothing (all but texts, objects and arrays): a value
+// of one may be written over without clean-up.
+inline bool ownsNothing(std::size_t index) { return index < 10 || index == 13; }
+
+// Puts a number where a value that owns nothing was; the storage's own
+// assignment would first visit the old alternative to destroy it.
+template <class T>
+inline void overwrite(Variant::Storage& d, T value) {
+    ::new (static_cast<void*>(&d)) Variant::Storage(std::in_place_type<T>, value);
+}
+
+// A copy of `v` into a temporary of any type: numbers directly, the rest
+// left to the caller.
+inline bool takeScalar(Variant& tmp, const Variant& v) {
+    if (storeScalar(tmp, v)) return true;
+    auto& d = tmp.storage();
+    if (!ownsNothing(d.index())) return false;
+    const auto& s = v.storage();
+    switch (s.index()) {
+    case 3: overwrite(d, *std::get_if<int16_t>(&s)); return true;
+    case 4: overwrite(d, *std::get_if<int32_t>(&s)); return true;
+    case 6: overwrite(d, *std::get_if<double>(&s)); return true;
+    case 8: overwrite(d, *std::get_if<bool>(&s)); return true;
     default: return false;
     }
 }
@@ -139,10 +167,9 @@ Interp::PooledArgs::~PooledArgs() {
 }
 
 [[gnu::always_inline]] inline void Interp::popSlots(std::size_t base) {
-    for (std::size_t i = base; i < stackTop_; ++i) {
-        Variant& v = stack_[i];
-        if (v.storage().index() >= 10) v = Variant();  // text, object or array
-    }
+    Variant* const end = stack_.data() + stackTop_;
+    for (Variant* v = stack_.data() + base; v != end; ++v)
+        if (v->storage().index() >= 10) *v = Variant();  // text, object or array
     stackTop_ = base;
 }
 
@@ -368,7 +395,7 @@ void Interp::callProc(Proc& p, const Expr* call, Frame* caller, std::vector<Vari
             --in.depth_;
         }
     } unwind{*this, base, rbase};
-    if (p.eachLoops > 0) f.each = std::make_unique<EachState[]>(static_cast<std::size_t>(p.eachLoops));
+    if (p.eachLoops > 0) f.more().each = std::make_unique<EachState[]>(static_cast<std::size_t>(p.eachLoops));
 
     // Array elements passed by reference are copied in and written back.
     struct CopyOut {
@@ -381,10 +408,14 @@ void Interp::callProc(Proc& p, const Expr* call, Frame* caller, std::vector<Vari
     if (call) {
         if (np > 64) raise(450);
         // Binds one parameter to its argument (null: omitted).
+        // Held locally: stores through a slot cannot then be taken to change them.
+        Variant* const slots = f.slots;
+        Variant** const refs = f.refs;
+        const Param* const params = p.params.data();
         auto bind = [&](std::size_t i, const Arg* a) __attribute__((always_inline)) {
-            const Param& prm = p.params[i];
-            Variant& own = f.slots[i];
-            f.refs[i] = &own;
+            const Param& prm = params[i];
+            Variant& own = slots[i];
+            refs[i] = &own;
             if (!a || !a->expr) {
                 if (!prm.optional) raise(449);
                 own = prm.defaultValue ? coerce(prm.defaultConst, prm.type)
@@ -394,7 +425,7 @@ void Interp::callProc(Proc& p, const Expr* call, Frame* caller, std::vector<Vari
             const Expr& ax = *a->expr;
             if (!prm.byVal && isVariable(ax) &&
                 (prm.type == DeclType::Variant || prm.type == ax.declType || prm.isArray)) {
-                f.refs[i] = &lvalue(ax, *caller);
+                refs[i] = &lvalue(ax, *caller);
                 return;
             }
             DeclType type = prm.isArray ? DeclType::Variant : prm.type;
@@ -413,7 +444,8 @@ void Interp::callProc(Proc& p, const Expr* call, Frame* caller, std::vector<Vari
         if (!call->namedArgs && !hasParamArray) {
             // The common call: arguments in order.
             if (nargs > np) raise(450);
-            for (std::size_t i = 0; i < np; ++i) bind(i, i < nargs ? &call->args[i] : nullptr);
+            const Arg* const args = call->args.data();
+            for (std::size_t i = 0; i < np; ++i) bind(i, i < nargs ? args + i : nullptr);
         } else {
             const Arg* bound[64];
             bool given[64];
@@ -488,7 +520,7 @@ void Interp::callProc(Proc& p, const Expr* call, Frame* caller, std::vector<Vari
     for (std::size_t k = 0; k < copyOuts; ++k) assign(*copyOut[k].target, *caller, f.slots[copyOut[k].param], false);
     if (p.resultSlot >= 0) {
         Variant& value = f.slots[p.resultSlot];
-        if (!storeScalar(result, value)) result = std::move(value);
+        if (!takeScalar(result, value)) result = std::move(value);
     } else if (result.storage().index() != 0) {
         result = Variant();
     }
@@ -553,7 +585,7 @@ void Interp::slowCheck(Frame& f, int line) {
     (void)f;
 }
 
-void Interp::runLoop(Frame& f) {
+inline void Interp::runLoop(Frame& f) {
     const Instr* code = f.proc->code.data();
     for (;;) {
         const Instr& in = code[f.pc];
@@ -634,7 +666,7 @@ void Interp::runLoop(Frame& f) {
             f.pc = forNext(in, f) ? in.target : f.pc + 1;
             break;
         case Op::EachInit: {
-            EachState& st = f.each[in.slot];
+            EachState& st = f.extras->each[in.slot];
             st = EachState();
             Variant t;
             const Variant& group = eval(*in.b, f, t);
@@ -678,13 +710,13 @@ void Interp::runLoop(Frame& f) {
             f.pc = in.mode == 0 ? f.errorPc : in.mode == 1 ? f.errorPc + 1 : in.target;
             break;
         case Op::GoSub:
-            f.gosubs.push_back(f.pc + 1);
+            f.more().gosubs.push_back(f.pc + 1);
             f.pc = in.target;
             break;
         case Op::Return:
-            if (f.gosubs.empty()) raise(3);
-            f.pc = f.gosubs.back();
-            f.gosubs.pop_back();
+            if (!f.extras || f.extras->gosubs.empty()) raise(3);
+            f.pc = f.extras->gosubs.back();
+            f.extras->gosubs.pop_back();
             break;
         case Op::Exit:
             return;
@@ -729,7 +761,7 @@ void Interp::runLoop(Frame& f) {
                 ++f.pc;
                 break;
             }
-            if (in.mode == 1) f.gosubs.push_back(f.pc + 1);
+            if (in.mode == 1) f.more().gosubs.push_back(f.pc + 1);
             f.pc = in.targets[static_cast<std::size_t>(n - 1)];
             break;
         }
@@ -873,7 +905,7 @@ const Variant& Interp::indexValue(const Variant& base, const Expr& index, Frame&
         const VariantArray& a = base.array();
         const Variant& element = a.items[flatIndex(a, idx, args.size())];
         // A number is copied as it is; the rest through the variant.
-        if (!storeScalar(tmp, element)) {
+        if (!takeScalar(tmp, element)) {
             Variant copy = element;
             tmp = std::move(copy);
         }
@@ -1023,8 +1055,10 @@ namespace {
 
 template <class T>
 inline void setScalar(Variant& dst, T value) {
-    if (auto p = std::get_if<T>(&dst.storage())) *p = value;
-    else dst.storage().template emplace<T>(value);
+    auto& d = dst.storage();
+    if (auto p = std::get_if<T>(&d)) *p = value;
+    else if (ownsNothing(d.index())) overwrite(d, value);
+    else d.template emplace<T>(value);
 }
 
 // A comparison of two numbers of one type; false when `op` is none.
@@ -1126,15 +1160,31 @@ const Variant& Interp::eval(const Expr& e, Frame& f, Variant& tmp) {
 
 const Variant& Interp::evalBinary(const Expr& e, Frame& f, Variant& tmp) {
     // The left operand may live in tmp: both operands are read before tmp
-    // receives the result.
+    // receives the result. Nothing here needs cleaning up, so the common
+    // case of two variables or literals costs no more than the arithmetic.
     const Variant* a = leaf(*e.left, f);
     if (!a) a = e.left->kind == EK::Binary ? &evalBinary(*e.left, f, tmp) : &eval(*e.left, f, tmp);
     const Variant* b = leaf(*e.right, f);
-    std::optional<Variant> tb;
-    if (!b) b = &eval(*e.right, f, tb.emplace());
+    if (!b) {
+        // tmp is free for the right operand unless the left one is in it.
+        if (a == &tmp) return evalBinaryRight(e, *a, f, tmp);
+        b = e.right->kind == EK::Binary ? &evalBinary(*e.right, f, tmp) : &eval(*e.right, f, tmp);
+    }
+    return combine(e, *a, *b, tmp);
+}
+
+// A right operand that must be evaluated gets a temporary of its own.
+const Variant& Interp::evalBinaryRight(const Expr& e, const Variant& a, Frame& f, Variant& tmp) {
+    Variant tb;
+    const Variant& b = e.right->kind == EK::Binary ? evalBinary(*e.right, f, tb) : eval(*e.right, f, tb);
+    return combine(e, a, b, tmp);
+}
+
+[[gnu::always_inline]] inline const Variant& Interp::combine(const Expr& e, const Variant& a, const Variant& b,
+                                                            Variant& tmp) {
     // Long with Long, the commonest case in loops and counters, first.
-    if (auto x = std::get_if<int32_t>(&a->storage())) {
-        if (auto y = std::get_if<int32_t>(&b->storage())) {
+    if (auto x = std::get_if<int32_t>(&a.storage())) {
+        if (auto y = std::get_if<int32_t>(&b.storage())) {
             const int64_t l = *x, r = *y;
             int64_t v;
             switch (e.op) {
@@ -1158,8 +1208,26 @@ const Variant& Interp::evalBinary(const Expr& e, Frame& f, Variant& tmp) {
             }
         }
     }
-    if (fastBinary(e.op, *a, *b, tmp, module->compare)) return tmp;
-    Variant r = binaryOp(e.op, *a, *b, compareMode(), e.strict, e.variants);
+    if (fastBinary(e.op, a, b, tmp, module->compare)) return tmp;
+    return combineGeneral(e, a, b, tmp);
+}
+
+const Variant& Interp::combineGeneral(const Expr& e, const Variant& a, const Variant& b, Variant& tmp) {
+    // Text joined with a Long, as in building keys: one allocation.
+    if (e.op == BinOp::Concat) {
+        const auto* text = std::get_if<std::string>(&a.storage());
+        const auto* number = std::get_if<int32_t>(&b.storage());
+        if (text && number) {
+            char digits[16];
+            const auto end = std::to_chars(digits, digits + sizeof digits, *number).ptr;
+            std::string r;
+            r.reserve(text->size() + static_cast<std::size_t>(end - digits));
+            r.append(*text).append(digits, end);
+            tmp = Variant(std::move(r));
+            return tmp;
+        }
+    }
+    Variant r = binaryOp(e.op, a, b, compareMode(), e.strict, e.variants);
     tmp = std::move(r);
     return tmp;
 }
@@ -1283,7 +1351,7 @@ bool Interp::forNext(const Instr& in, Frame& f) {
 }
 
 bool Interp::eachNext(const Instr& in, Frame& f) {
-    EachState& st = f.each[in.slot];
+    EachState& st = f.extras->each[in.slot];
     Variant item;
     if (st.enumerator) {
         if (!st.enumerator->next(item)) {

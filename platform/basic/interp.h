@@ -55,12 +55,22 @@ struct EachState {
     std::unique_ptr<automation::Enumerator> enumerator;
 };
 
+// What only some procedures need, made when first needed so that the
+// frame of a plain call has nothing to take down.
+struct FrameExtras {
+    std::unique_ptr<EachState[]> each;
+    std::vector<int> gosubs;
+};
+
 struct Frame {
     Proc* proc = nullptr;
     Variant* slots = nullptr;
     Variant** refs = nullptr;
-    std::unique_ptr<EachState[]> each;
-    std::vector<int> gosubs;
+    std::unique_ptr<FrameExtras> extras;
+    FrameExtras& more() {
+        if (!extras) extras = std::make_unique<FrameExtras>();
+        return *extras;
+    }
     int pc = 0;
     int onErrorMode = 0;  // 0 none, 1 Resume Next, 2 GoTo
     int onErrorTarget = -1;
@@ -132,24 +142,27 @@ private:
     // The function's value goes into `result`.
     void callProc(Proc& proc, const Expr* call, Frame* caller, std::vector<Variant>* direct, Variant& result);
     void execute(Frame& f);
-    void runLoop(Frame& f);
+    [[gnu::always_inline]] inline void runLoop(Frame& f);
     bool handleError(Frame& f, const automation::Error& e);
     void slowCheck(Frame& f, int line);
 
     // expressions
     const Variant& eval(const Expr& e, Frame& f, Variant& tmp);
     // A variable or literal without a call: most operands are one.
+    // Tests in the order of how common each kind is: cheaper than a jump table.
     [[gnu::always_inline]] const Variant* leaf(const Expr& e, Frame& f) {
-        switch (e.kind) {
-        case EK::Literal: return &e.value;
-        case EK::Local:
-        case EK::WithObject: return &f.slots[e.slot];
-        case EK::Param: return f.refs[e.slot];
-        case EK::Global: return &globals_[static_cast<std::size_t>(e.slot)];
-        default: return nullptr;
-        }
+        const EK k = e.kind;
+        if (k == EK::Local) return &f.slots[e.slot];
+        if (k == EK::Literal) return &e.value;
+        if (k == EK::Param) return f.refs[e.slot];
+        if (k == EK::Global) return &globals_[static_cast<std::size_t>(e.slot)];
+        if (k == EK::WithObject) return &f.slots[e.slot];
+        return nullptr;
     }
     const Variant& evalBinary(const Expr& e, Frame& f, Variant& tmp);
+    const Variant& evalBinaryRight(const Expr& e, const Variant& a, Frame& f, Variant& tmp);
+    inline const Variant& combine(const Expr& e, const Variant& a, const Variant& b, Variant& tmp);
+    const Variant& combineGeneral(const Expr& e, const Variant& a, const Variant& b, Variant& tmp);
     const Variant& evalOther(const Expr& e, Frame& f, Variant& tmp);
     [[gnu::always_inline]] Variant& lvalue(const Expr& e, Frame& f) {
         switch (e.kind) {
