@@ -90,6 +90,29 @@ std::string withoutLineBreaks(std::string masked) {
 
 // The variables a Next closes: "next" alone or with one closes one loop,
 // "next j, i" two.
+// A continuation mark is a blank and an underscore: on a line of its own
+// the mark keeps one blank before it wherever indenting took the rest away,
+// or Basic would read a name there.
+bool startsWithLoneMark(std::string_view text) {
+    const std::string_view first = text.substr(0, text.find("\r\n"));
+    return !first.empty() && first[0] == '_' && trimRightBlanks(first) == "_";
+}
+
+std::string withLoneMarksBlanked(const std::string& text) {
+    std::string result;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t end = text.find("\r\n", start);
+        const std::string_view line = std::string_view(text).substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (startsWithLoneMark(line)) result += ' ';
+        result += line;
+        if (end == std::string::npos) break;
+        result += "\r\n";
+        start = end + 2;
+    }
+    return result;
+}
+
 int loopsClosedByNext(std::string_view lowerMasked) {
     return 1 + static_cast<int>(std::count(lowerMasked.begin(), lowerMasked.end(), ','));
 }
@@ -587,6 +610,10 @@ private:
             printed = unindented ? 0 : col;
             if (!unindented) st.text = blanks(col) + st.text;
         }
+        if (startsWithLoneMark(st.text)) {
+            st.text.insert(0, 1, ' ');
+            ++printed;
+        }
         // A held stand-alone comment is placed later, at its own column; its
         // continuation lines stay where they were.
         const bool held = st.comment && s_.SACEnable;
@@ -678,7 +705,7 @@ private:
         }
         for (std::size_t i = 0; i < lines.size(); ++i) {
             FormattedLine line;
-            line.text = lines[i];
+            line.text = withLoneMarksBlanked(lines[i]);
             line.indent = align;
             line.lineType = st.lineType;
             line.hasRightSideComment = keepsComment;
