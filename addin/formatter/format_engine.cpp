@@ -88,31 +88,16 @@ std::string withoutLineBreaks(std::string masked) {
     return masked;
 }
 
-// The variables a Next closes: "next" alone or with one closes one loop,
-// "next j, i" two.
-// A continuation mark is a blank and an underscore: on a line of its own
-// the mark keeps one blank before it wherever indenting took the rest away,
-// or Basic would read a name there.
+// A continuation mark is a blank and an underscore; an underscore alone at
+// the start of a line is a name. A line holding only the mark keeps the
+// blank before it wherever indenting moves it.
 bool startsWithLoneMark(std::string_view text) {
     const std::string_view first = text.substr(0, text.find("\r\n"));
     return !first.empty() && first[0] == '_' && trimRightBlanks(first) == "_";
 }
 
-std::string withLoneMarksBlanked(const std::string& text) {
-    std::string result;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t end = text.find("\r\n", start);
-        const std::string_view line = std::string_view(text).substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (startsWithLoneMark(line)) result += ' ';
-        result += line;
-        if (end == std::string::npos) break;
-        result += "\r\n";
-        start = end + 2;
-    }
-    return result;
-}
-
+// The variables a Next closes: "next" alone or with one closes one loop,
+// "next j, i" two.
 int loopsClosedByNext(std::string_view lowerMasked) {
     return 1 + static_cast<int>(std::count(lowerMasked.begin(), lowerMasked.end(), ','));
 }
@@ -610,7 +595,7 @@ private:
             printed = unindented ? 0 : col;
             if (!unindented) st.text = blanks(col) + st.text;
         }
-        if (startsWithLoneMark(st.text)) {
+        if (st.codeStart > 0 && st.lineNumberText.empty() && startsWithLoneMark(st.text)) {
             st.text.insert(0, 1, ' ');
             ++printed;
         }
@@ -637,7 +622,9 @@ private:
                 result += blanks(moved);
                 result += line;
             } else {
-                result += line.substr(std::min<std::size_t>(static_cast<std::size_t>(-moved), static_cast<std::size_t>(leadingBlankCount(line))));
+                const int lead = leadingBlankCount(line);
+                const int kept = lead > 0 && startsWithLoneMark(line.substr(lead)) ? 1 : 0;
+                result += line.substr(static_cast<std::size_t>(std::min(-moved, lead - kept)));
             }
             first = false;
             if (end == std::string::npos) break;
@@ -705,7 +692,7 @@ private:
         }
         for (std::size_t i = 0; i < lines.size(); ++i) {
             FormattedLine line;
-            line.text = withLoneMarksBlanked(lines[i]);
+            line.text = lines[i];
             line.indent = align;
             line.lineType = st.lineType;
             line.hasRightSideComment = keepsComment;
