@@ -657,7 +657,9 @@ private:
 
     std::vector<std::string> declarationLines(const Statement& st, int align) {
         std::vector<std::string> lines{st.text};
-        if (s_.SplitMultiEnable && s_.SplitMultiDim) {
+        // A member of a Type or Enum block has no declaring word to repeat:
+        // it is never split at its commas.
+        if (s_.SplitMultiEnable && s_.SplitMultiDim && !st.lineType.empty()) {
             // With indenting off every line keeps the column the first one kept.
             const bool indented = !s_.IndentEnable || !(st.declaration && !s_.IndentDeclarations);
             lines = splitDeclaration(st.text, st.lineType, indented ? align : 0);
