@@ -88,6 +88,14 @@ std::string withoutLineBreaks(std::string masked) {
     return masked;
 }
 
+// A continuation mark is a blank and an underscore; an underscore alone at
+// the start of a line is a name. A line holding only the mark keeps the
+// blank before it wherever indenting moves it.
+bool startsWithLoneMark(std::string_view text) {
+    const std::string_view first = text.substr(0, text.find("\r\n"));
+    return !first.empty() && first[0] == '_' && trimRightBlanks(first) == "_";
+}
+
 // The variables a Next closes: "next" alone or with one closes one loop,
 // "next j, i" two.
 int loopsClosedByNext(std::string_view lowerMasked) {
@@ -587,6 +595,10 @@ private:
             printed = unindented ? 0 : col;
             if (!unindented) st.text = blanks(col) + st.text;
         }
+        if (st.codeStart > 0 && st.lineNumberText.empty() && startsWithLoneMark(st.text)) {
+            st.text.insert(0, 1, ' ');
+            ++printed;
+        }
         // A held stand-alone comment is placed later, at its own column; its
         // continuation lines stay where they were.
         const bool held = st.comment && s_.SACEnable;
@@ -610,7 +622,9 @@ private:
                 result += blanks(moved);
                 result += line;
             } else {
-                result += line.substr(std::min<std::size_t>(static_cast<std::size_t>(-moved), static_cast<std::size_t>(leadingBlankCount(line))));
+                const int lead = leadingBlankCount(line);
+                const int kept = lead > 0 && startsWithLoneMark(line.substr(lead)) ? 1 : 0;
+                result += line.substr(static_cast<std::size_t>(std::min(-moved, lead - kept)));
             }
             first = false;
             if (end == std::string::npos) break;
@@ -643,7 +657,9 @@ private:
 
     std::vector<std::string> declarationLines(const Statement& st, int align) {
         std::vector<std::string> lines{st.text};
-        if (s_.SplitMultiEnable && s_.SplitMultiDim) {
+        // A member of a Type or Enum block has no declaring word to repeat:
+        // it is never split at its commas.
+        if (s_.SplitMultiEnable && s_.SplitMultiDim && !st.lineType.empty()) {
             // With indenting off every line keeps the column the first one kept.
             const bool indented = !s_.IndentEnable || !(st.declaration && !s_.IndentDeclarations);
             lines = splitDeclaration(st.text, st.lineType, indented ? align : 0);

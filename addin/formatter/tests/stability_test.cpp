@@ -141,6 +141,12 @@ const Case kCases[] = {
      "    Rem and one standing alone, long enough|End Sub"},
     {"an index joined after a blank", "ContinueEnable = True\n", "Sub A()|z = y _|    (1)|Foo _|    (1), 2|End Sub",
      "Sub A()|    z = y (1)|    Foo (1), 2|End Sub"},
+    {"a continuation mark alone on its line keeps a blank before it", "",
+     " _|  Foo 1|Sub A()|        x = 1 + _| _|          2|End Sub", " _|  Foo 1|Sub A()|    x = 1 + _| _|      2|End Sub"},
+    {"a member of a Type or Enum block is never split at its commas", "SplitMultiEnable = True\nSplitMultiDim = True\n",
+     "Public Enum E|Foo a, b", "Public Enum E|    Foo a, b"},
+    {"an underscore at the start of a line is a name and stays there", "", "_|  Foo 1|Sub A()|    Foo 1|End Sub",
+     "_|  Foo 1|Sub A()|    Foo 1|End Sub"},
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
