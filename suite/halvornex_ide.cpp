@@ -33,7 +33,8 @@ int main(int argc, char** argv) {
     ideshell::writeAddInListIfMissing();
     QApplication app(argc, argv);
     QApplication::setApplicationName("halvornex-ide");
-    suite::setUpMacroHost();
+    // A run from the command line has no window and nobody to answer a dialog.
+    suite::setUpMacroHost(!commandLineRun && suite::environmentHasScreen());
     showHostDocumentsInShell();
     installMacroFacility();
     if (commandLineRun) return ideshell::runMacroCommand(command);

@@ -38,8 +38,12 @@ void setUpMacroHost(bool hasScreen) {
 }
 
 bool environmentHasScreen() {
-    return qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY") ||
-           qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
+    // Drawing off screen, or on no screen at all, shows nobody a dialog.
+    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+        const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+        return !platform.startsWith("offscreen") && !platform.startsWith("minimal");
+    }
+    return qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
 }
 
 }  // namespace suite

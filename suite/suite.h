@@ -16,8 +16,9 @@ void registerSuiteClasses();
 // a run-time error that says so instead of waiting on a dialog nobody sees.
 void setUpMacroHost(bool hasScreen = true);
 
-// Whether the environment names a display (X11, Wayland, or a Qt platform
-// chosen explicitly); without one a program runs its Qt parts offscreen.
+// Whether the environment names a display a user sees (X11, Wayland, or a Qt
+// platform chosen explicitly that is not the offscreen or minimal one);
+// without one a program runs its Qt parts offscreen.
 bool environmentHasScreen();
 
 }  // namespace suite

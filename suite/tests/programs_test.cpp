@@ -95,26 +95,22 @@ TEST_F(ShellMacro, EveryClassOfTheSuiteIsCreatableInEachMacroRunner) {
     }
 }
 
-// The macro leaves a mark, then asks for the dialog: a program that cannot
-// show it ends the run with an error at once; one that can waits on the
-// dialog, which the test does not answer.
-TEST_F(RunnerMacro, EachMacroRunnerOpensTheFormatDialog) {
+// A run from the command line drawing off screen has nobody to answer the
+// formatter's dialog: each runner ends the run with an error that says so,
+// instead of waiting on the dialog for ever.
+TEST_F(RunnerMacro, EachMacroRunnerOffScreenSaysTheFormatDialogCannotOpen) {
     write("m.ksm",
           "Sub Main()\r\n"
-          "  Dim f As Object, n As Integer\r\n"
+          "  Dim f As Object\r\n"
           "  Set f = CreateObject(\"VBHalvornex5.ksCodeLines\")\r\n"
-          "  n = FreeFile\r\n"
-          "  Open \"mark.txt\" For Output As #n\r\n"
-          "  Close #n\r\n"
           "  f.ShowFormatDialog\r\n"
           "End Sub\r\n");
     for (const Program& p : kRunners) {
         SCOPED_TRACE(p.name);
-        QProcess process;
-        EXPECT_TRUE(startUntilMarked(process, p, "mark.txt"));
-        EXPECT_FALSE(process.waitForFinished(1500)) << process.readAllStandardError().toStdString();
-        process.kill();
-        process.waitForFinished();
+        Outcome o = run(p.args + QStringList{"m.ksm"}, p.path);
+        EXPECT_EQ(o.status, 1) << o.err.toStdString();
+        EXPECT_TRUE(o.err.contains("m.ksm:4: The formatter's dialog needs a display, and there is none"))
+            << o.err.toStdString();
     }
 }
 
