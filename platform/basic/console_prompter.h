@@ -11,13 +11,6 @@
 
 namespace basic {
 
-// The button a message box of this style has as its default: the one the
-// default-button bits (vbDefaultButton2 256, 3 512, 4 768) name, or the
-// first when the box has no such button; what pressing Enter on it would
-// answer (vbOK 1, vbCancel 2, vbAbort 3, vbRetry 4, vbIgnore 5, vbYes 6,
-// vbNo 7).
-int defaultButtonOf(int buttons);
-
 // What a run without anyone at the screen reports when a Stop statement
 // ends it: nobody is there to resume it.
 inline constexpr const char* kStopEndsUnattendedRun = "Stop statement: nobody can resume this run, so it ends here";

@@ -5,6 +5,7 @@
 
 #include "automation/error.h"
 #include "basic/console_prompter.h"
+#include "vbrt/msgbox.h"
 #include "ide/services.h"
 #include "ideshell/shell.h"
 
@@ -31,7 +32,7 @@ void writeError(const std::string& text) {
 
 int ConsolePrompter::message(const std::string& text, const std::string& title, int style) {
     writeError((title.empty() ? std::string() : title + ": ") + text);
-    return basic::defaultButtonOf(style);
+    return vbrt::msgbox::defaultAnswerOf(style);
 }
 
 CommandLine parseCommandLine(const QStringList& arguments) {

@@ -1,0 +1,75 @@
+// The one service behind every dialog the suite's components open for a
+// question: Basic's message box, the open and save file dialogs with a
+// Basic file filter, the colour dialog, the help viewer and the modal run of
+// a form. Components ask dialogService(); the program keeps the Qt one
+// (qtDialogService()), tests install a recording one
+// (platform/testsupport's RecordingDialogService) that answers at once.
+//
+// Texts (messages, titles, filters) are the suite's Windows-1252 bytes;
+// paths, asked and answered, are the file system's names.
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "vbrt/msgbox.h"
+
+class QDialog;
+class QWidget;
+
+namespace dialogs {
+
+struct FileRequest {
+    std::string title;
+    std::string initialFolder;
+    // Pairs of description and patterns as Basic writes them:
+    // "Tool Sets (kst)|*.kst|All Files (*.*)|*.*".
+    std::string filter;
+    int filterIndex = 1;  // 1-based
+    // What the name box starts with: a name, or a pattern such as "*.ksf".
+    std::string fileName;
+    std::string defaultExtension;  // with or without the dot
+};
+
+class DialogService {
+public:
+    virtual ~DialogService() = default;
+    // A message box of Basic's style (vbrt/msgbox.h); returns the answer.
+    virtual int message(QWidget* parent, const std::string& text, const std::string& title, int style) = 0;
+    // An existing file, or nullopt when cancelled.
+    virtual std::optional<std::string> chooseFileToOpen(QWidget* parent, const FileRequest& request) = 0;
+    // Asks before overwriting and refuses a read-only file; nullopt when
+    // cancelled.
+    virtual std::optional<std::string> chooseFileToSave(QWidget* parent, const FileRequest& request) = 0;
+    virtual std::optional<QColor> chooseColour(QWidget* parent, const QColor& initial) = 0;
+    // Shows a help file at its contents (context 0) or at a topic. HTML and
+    // plain text open in a help window; a help file this system cannot show
+    // (a Windows help file), a missing one or none at all is said in a
+    // message with `title`.
+    virtual void showHelp(QWidget* parent, const std::string& helpFile, int context, const std::string& title) = 0;
+    // Shows the dialog modally and returns when it has closed.
+    virtual void runModal(QDialog& dialog) = 0;
+    // The machine's drives as a drive list shows them: the roots of its
+    // mounted volumes, sorted.
+    virtual std::vector<std::string> drives() = 0;
+};
+
+// The service in use: the Qt one until another is installed (nullptr goes
+// back to it).
+DialogService& dialogService();
+void setDialogService(std::shared_ptr<DialogService> service);
+std::shared_ptr<DialogService> qtDialogService();
+
+// A Basic filter as Qt's name filters, one a pair: "Text (*.txt)|*.txt"
+// gives "Text (*.txt)"; a description that does not end with its patterns
+// gets them added, "Tool Sets (kst)|*.kst" gives "Tool Sets (kst) (*.kst)".
+QStringList qtNameFilters(const std::string& filter);
+// The same joined as one Qt filter string.
+QString qtFilter(const std::string& filter);
+
+}  // namespace dialogs

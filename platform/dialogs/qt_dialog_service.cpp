@@ -1,0 +1,148 @@
+// The Qt dialogs behind the dialog service.
+#include <QApplication>
+#include <QColorDialog>
+#include <QDialog>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStorageInfo>
+#include <QTextBrowser>
+#include <algorithm>
+
+#include "dialogs/dialog_service.h"
+#include "fs/winpath.h"
+#include "vbrt/cp1252.h"
+
+namespace dialogs {
+
+namespace {
+
+namespace mb = vbrt::msgbox;
+
+QMessageBox::Icon qtIcon(int style) {
+    switch (mb::iconOf(style)) {
+    case mb::kCritical: return QMessageBox::Critical;
+    case mb::kQuestion: return QMessageBox::Question;
+    case mb::kExclamation: return QMessageBox::Warning;
+    case mb::kInformation: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
+    }
+}
+
+QMessageBox::StandardButton qtButton(int answer) {
+    switch (answer) {
+    case mb::kCancel: return QMessageBox::Cancel;
+    case mb::kAbort: return QMessageBox::Abort;
+    case mb::kRetry: return QMessageBox::Retry;
+    case mb::kIgnore: return QMessageBox::Ignore;
+    case mb::kYes: return QMessageBox::Yes;
+    case mb::kNo: return QMessageBox::No;
+    default: return QMessageBox::Ok;
+    }
+}
+
+QString fileName(const std::string& path) { return QFile::decodeName(path.c_str()); }
+std::string pathOf(const QString& name) { return QFile::encodeName(name).toStdString(); }
+
+class QtDialogService : public DialogService {
+public:
+    int message(QWidget* parent, const std::string& text, const std::string& title, int style) override {
+        QMessageBox box(qtIcon(style), vbrt::fromCp1252(title), vbrt::fromCp1252(text), QMessageBox::NoButton, parent);
+        std::vector<std::pair<QAbstractButton*, int>> buttons;
+        for (int answer : mb::answersOf(style)) buttons.emplace_back(box.addButton(qtButton(answer)), answer);
+        for (auto& [button, answer] : buttons) {
+            if (answer == mb::defaultAnswerOf(style)) box.setDefaultButton(static_cast<QPushButton*>(button));
+            if (answer == mb::escapeAnswerOf(style)) box.setEscapeButton(button);
+        }
+        box.exec();
+        for (auto& [button, answer] : buttons)
+            if (box.clickedButton() == button) return answer;
+        return mb::escapeAnswerOf(style) ? mb::escapeAnswerOf(style) : mb::defaultAnswerOf(style);
+    }
+
+    std::optional<std::string> chooseFileToOpen(QWidget* parent, const FileRequest& request) override {
+        return run(parent, request, QFileDialog::AcceptOpen);
+    }
+
+    std::optional<std::string> chooseFileToSave(QWidget* parent, const FileRequest& request) override {
+        for (;;) {
+            std::optional<std::string> chosen = run(parent, request, QFileDialog::AcceptSave);
+            if (!chosen) return std::nullopt;
+            const QFileInfo info(fileName(*chosen));
+            if (!info.exists() || info.isWritable()) return chosen;
+            message(parent, *chosen + "\r\nThis file is set to read-only.\r\nTry again with a different file name.",
+                    request.title.empty() ? "Save As" : request.title, mb::kExclamation);
+        }
+    }
+
+    std::optional<QColor> chooseColour(QWidget* parent, const QColor& initial) override {
+        const QColor chosen = QColorDialog::getColor(initial.isValid() ? initial : QColor(Qt::black), parent);
+        if (!chosen.isValid()) return std::nullopt;
+        return chosen;
+    }
+
+    void showHelp(QWidget* parent, const std::string& helpFile, int, const std::string& title) override {
+        if (helpFile.empty()) {
+            message(parent, "There is no help file to show.", title, mb::kInformation);
+            return;
+        }
+        if (!vbfs::fileExists(helpFile)) {
+            message(parent, "The help file was not found:\r\n" + helpFile, title, mb::kInformation);
+            return;
+        }
+        const QString ext = QFileInfo(fileName(helpFile)).suffix().toLower();
+        std::optional<std::string> text;
+        if (ext == "htm" || ext == "html" || ext == "txt") text = vbfs::readFile(helpFile);
+        if (!text) {
+            message(parent,
+                    "This system cannot show the help file\r\n" + helpFile +
+                        (ext == "hlp" ? "\r\nWindows help files need the Windows help program." : ""),
+                    title, mb::kInformation);
+            return;
+        }
+        auto* window = new QTextBrowser;
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->setObjectName("HelpWindow");
+        window->setWindowTitle(fileName(vbfs::fileNameOf(helpFile)));
+        window->resize(640, 480);
+        window->setOpenLinks(false);
+        if (ext == "txt") window->setPlainText(vbrt::fromCp1252(*text));
+        else window->setHtml(QString::fromUtf8(text->data(), static_cast<qsizetype>(text->size())));
+        window->show();
+    }
+
+    void runModal(QDialog& dialog) override { dialog.exec(); }
+
+    std::vector<std::string> drives() override {
+        std::vector<std::string> out;
+        for (const QStorageInfo& volume : QStorageInfo::mountedVolumes())
+            if (volume.isValid() && volume.isReady()) out.push_back(pathOf(volume.rootPath()));
+        std::sort(out.begin(), out.end());
+        out.erase(std::unique(out.begin(), out.end()), out.end());
+        return out;
+    }
+
+private:
+    std::optional<std::string> run(QWidget* parent, const FileRequest& r, QFileDialog::AcceptMode mode) {
+        QFileDialog dialog(parent, vbrt::fromCp1252(r.title), fileName(r.initialFolder));
+        dialog.setAcceptMode(mode);
+        dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+        const QStringList filters = qtNameFilters(r.filter);
+        if (!filters.isEmpty()) dialog.setNameFilters(filters);
+        if (r.filterIndex >= 1 && r.filterIndex <= filters.size()) dialog.selectNameFilter(filters[r.filterIndex - 1]);
+        QString suffix = vbrt::fromCp1252(r.defaultExtension);
+        while (suffix.startsWith('.')) suffix.remove(0, 1);
+        if (!suffix.isEmpty()) dialog.setDefaultSuffix(suffix);
+        if (!r.fileName.empty()) dialog.selectFile(fileName(r.fileName));
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+        return pathOf(dialog.selectedFiles().front());
+    }
+};
+
+}  // namespace
+
+std::shared_ptr<DialogService> qtDialogService() { return std::make_shared<QtDialogService>(); }
+
+}  // namespace dialogs
