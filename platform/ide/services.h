@@ -46,6 +46,7 @@ public:
     virtual int message(const std::string& text, const std::string& title, int style) = 0;
     // "" when the user cancels.
     virtual std::string saveFileName(const std::string& title, const std::string& suggestedName) = 0;
+    // `filter` is a Basic file filter: "Project files (*.vbp)|*.vbp".
     virtual std::string openFileName(const std::string& title, const std::string& filter) = 0;
 };
 

@@ -162,7 +162,7 @@ void MainWindow::connectBuiltInControls() {
         builtIn_.push_back(source);
     };
     on("File", "&Open Project...", [this] {
-        std::string path = vbe_->prompter().openFileName("Open Project", "Project files (*.vbp *.VBP)");
+        std::string path = vbe_->prompter().openFileName("Open Project", "Project files|*.vbp;*.VBP");
         if (!path.empty()) openProject(QString::fromStdString(path));
     });
     on("File", "&Save Project", [this] {
@@ -201,7 +201,7 @@ void MainWindow::connectBuiltInControls() {
         auto p = currentProject();
         if (!p) return;
         std::string path = vbe_->prompter().openFileName(
-            "Add File", "VB files (*.bas *.cls *.frm *.ctl *.pag *.dob *.BAS *.CLS *.FRM *.CTL *.PAG *.DOB)");
+            "Add File", "VB files|*.bas;*.cls;*.frm;*.ctl;*.pag;*.dob;*.BAS;*.CLS;*.FRM;*.CTL;*.PAG;*.DOB");
         if (!path.empty()) attempt([&] { showNew(p->VBComponents()->AddFile(path)); });
     });
     on("Project", "&Remove", [this] {

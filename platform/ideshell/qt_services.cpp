@@ -2,11 +2,9 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QFileDialog>
-#include <QMessageBox>
 #include <QMimeData>
 
-#include "vbrt/cp1252.h"
+#include "dialogs/dialog_service.h"
 
 namespace ideshell {
 
@@ -30,35 +28,21 @@ std::optional<std::string> QtClipboard::data(const std::string& format) const {
 }
 
 int QtPrompter::message(const std::string& text, const std::string& title, int style) {
-    QMessageBox box(parent_);
-    box.setWindowTitle(vbrt::fromCp1252(title));
-    box.setText(vbrt::fromCp1252(text));
-    int icon = style & 0x70;
-    box.setIcon(icon == 16 ? QMessageBox::Critical : icon == 32 ? QMessageBox::Question
-                : icon == 48 ? QMessageBox::Warning : icon == 64 ? QMessageBox::Information : QMessageBox::NoIcon);
-    int buttons = style & 0x7;
-    if (buttons == 4) {
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        return box.exec() == QMessageBox::Yes ? 6 : 7;
-    }
-    if (buttons == 3) {
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-        box.setEscapeButton(QMessageBox::Cancel);
-        const int chosen = box.exec();
-        return chosen == QMessageBox::Yes ? 6 : chosen == QMessageBox::No ? 7 : 2;
-    }
-    box.setStandardButtons(QMessageBox::Ok);
-    box.exec();
-    return 1;
+    return dialogs::dialogService().message(parent_, text, title, style);
 }
 
 std::string QtPrompter::saveFileName(const std::string& title, const std::string& suggestedName) {
-    QString path = QFileDialog::getSaveFileName(parent_, vbrt::fromCp1252(title), vbrt::fromCp1252(suggestedName));
-    return path.toStdString();
+    dialogs::FileRequest request;
+    request.title = title;
+    request.fileName = suggestedName;
+    return dialogs::dialogService().chooseFileToSave(parent_, request).value_or(std::string());
 }
 
 std::string QtPrompter::openFileName(const std::string& title, const std::string& filter) {
-    return QFileDialog::getOpenFileName(parent_, vbrt::fromCp1252(title), QString(), QString::fromStdString(filter)).toStdString();
+    dialogs::FileRequest request;
+    request.title = title;
+    request.filter = filter;
+    return dialogs::dialogService().chooseFileToOpen(parent_, request).value_or(std::string());
 }
 
 }  // namespace ideshell

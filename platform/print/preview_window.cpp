@@ -13,8 +13,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dialogs/dialog_service.h"
 #include "print/page_render.h"
 #include "print/print_services.h"
+#include "vbrt/cp1252.h"
 
 namespace print {
 
@@ -149,7 +151,7 @@ void PreviewWindow::printDocument() {
     if (target) {
         std::string error;
         if (!deliver(*services_, *document_, *target, &error))
-            services_->showMessage(this, windowTitle(), QString::fromStdString(error));
+            dialogs::dialogService().message(this, error, vbrt::toCp1252(windowTitle()), vbrt::msgbox::kExclamation);
     }
     view_->setFocus();
 }

@@ -1,13 +1,12 @@
 #include "print/print_services.h"
 
-#include <QColorDialog>
-#include <QFileDialog>
-#include <QMessageBox>
+#include <QFile>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include "dialogs/dialog_service.h"
 #include "print/page_render.h"
 
 namespace print {
@@ -39,12 +38,6 @@ public:
         return printer.pageLayout();
     }
 
-    std::optional<QColor> chooseColour(QWidget* parent, const QColor& initial) override {
-        QColor c = QColorDialog::getColor(initial, parent);
-        if (!c.isValid()) return std::nullopt;
-        return c;
-    }
-
     bool printOnPrinter(const PageDocument& document, const QString& printerName, std::string* error) override {
         QPrinter printer(QPrinter::HighResolution);
         printer.setPrinterName(printerName);
@@ -54,15 +47,16 @@ public:
         return paintDocument(document, printer, error);
     }
 
-    void showMessage(QWidget* parent, const QString& title, const QString& text) override {
-        QMessageBox::warning(parent, title, text);
-    }
-
 private:
     static std::optional<PrintTarget> askPdfFile(QWidget* parent, const QString& suggested) {
-        QString path = QFileDialog::getSaveFileName(parent, QObject::tr("Save as PDF"), suggested, "PDF files (*.pdf)");
-        if (path.isEmpty()) return std::nullopt;
-        return PrintTarget{PrintTarget::Kind::Pdf, {}, path.toStdString()};
+        dialogs::FileRequest request;
+        request.title = "Save as PDF";
+        request.filter = "PDF files (*.pdf)|*.pdf";
+        request.fileName = QFile::encodeName(suggested).toStdString();
+        request.defaultExtension = "pdf";
+        std::optional<std::string> path = dialogs::dialogService().chooseFileToSave(parent, request);
+        if (!path) return std::nullopt;
+        return PrintTarget{PrintTarget::Kind::Pdf, {}, *path};
     }
 };
 

@@ -1,6 +1,6 @@
 // What printing asks of its surroundings: the printers there are, the choice
-// of a printer or a PDF file, page set-up, colours, printing on a printer and
-// messages. Tests put in their own answers; standardPrintServices() gives the
+// of a printer or a PDF file, page set-up and printing on a printer (its
+// messages and the PDF file's name go through the dialog service). Tests put in their own answers; standardPrintServices() gives the
 // real dialogs and printers. A PDF file is always a target, with or without
 // printers.
 #pragma once
@@ -37,12 +37,8 @@ public:
     virtual std::optional<PrintTarget> choosePrintTarget(QWidget* parent, const QString& suggestedPdfPath) = 0;
     // The page set-up dialog; nullopt when cancelled.
     virtual std::optional<QPageLayout> pageSetup(QWidget* parent, const QPageLayout& current) = 0;
-    // The colour dialog; nullopt when cancelled.
-    virtual std::optional<QColor> chooseColour(QWidget* parent, const QColor& initial) = 0;
     // Prints every page on the named printer. False with *error on failure.
     virtual bool printOnPrinter(const PageDocument& document, const QString& printerName, std::string* error) = 0;
-    // A message with an OK button and a warning icon.
-    virtual void showMessage(QWidget* parent, const QString& title, const QString& text) = 0;
 };
 
 std::shared_ptr<PrintServices> standardPrintServices();

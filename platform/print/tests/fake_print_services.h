@@ -19,14 +19,12 @@ public:
     // The next answer of the print dialog (nullopt: cancelled).
     std::optional<PrintTarget> target;
     std::optional<QPageLayout> layout;
-    std::optional<QColor> colour;
     // When set, printing on a printer fails with this text.
     std::optional<std::string> printerFailure;
 
     int targetRequests = 0;
     QString lastSuggestedPdf;
     std::vector<std::pair<QString, int>> printed;  // printer, pages
-    std::vector<std::pair<QString, QString>> messages;  // title, text
 
     QStringList printerNames() override { return printers; }
     std::optional<PrintTarget> choosePrintTarget(QWidget*, const QString& suggestedPdfPath) override {
@@ -35,7 +33,6 @@ public:
         return target;
     }
     std::optional<QPageLayout> pageSetup(QWidget*, const QPageLayout&) override { return layout; }
-    std::optional<QColor> chooseColour(QWidget*, const QColor&) override { return colour; }
     bool printOnPrinter(const PageDocument& document, const QString& printerName, std::string* error) override {
         if (printerFailure) {
             if (error) *error = *printerFailure;
@@ -44,7 +41,6 @@ public:
         printed.emplace_back(printerName, document.pageCount());
         return true;
     }
-    void showMessage(QWidget*, const QString& title, const QString& text) override { messages.emplace_back(title, text); }
 };
 
 // Creates the QApplication once for a test program.

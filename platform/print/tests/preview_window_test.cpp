@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "fake_print_services.h"
+#include "testsupport/recording_dialog_service.h"
 #include "print/page_printer.h"
 #include "print/preview_window.h"
 
@@ -39,6 +40,7 @@ class PreviewWindowTest : public ::testing::Test {
 protected:
     void SetUp() override { test::ensureApplication(); }
     std::shared_ptr<test::FakePrintServices> services = std::make_shared<test::FakePrintServices>();
+    testsupport::ScopedDialogService dialogs;
 };
 
 TEST_F(PreviewWindowTest, NavigatesPagesAndEnablesButtonsByPosition) {
@@ -93,13 +95,13 @@ TEST_F(PreviewWindowTest, PrintGoesToThePrinterOrPdfChosen) {
     services->target = std::nullopt;  // cancelled: nothing happens
     w.action("Print")->trigger();
     EXPECT_EQ(services->printed.size(), 1u);
-    EXPECT_TRUE(services->messages.empty());
+    EXPECT_TRUE(dialogs->messages.empty());
 
     services->target = PrintTarget{PrintTarget::Kind::Printer, "Office", {}};
     services->printerFailure = "The printer could not start the document.";
     w.action("Print")->trigger();
-    ASSERT_EQ(services->messages.size(), 1u);
-    EXPECT_EQ(services->messages[0].second, "The printer could not start the document.");
+    ASSERT_EQ(dialogs->messages.size(), 1u);
+    EXPECT_EQ(dialogs->messages[0].text, "The printer could not start the document.");
 }
 
 TEST_F(PreviewWindowTest, CloseButtonClosesAndScreenshotOnRequest) {
