@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
     if (commandLineRun) return ideshell::runMacroCommand(command);
 
     auto vbe = ide::VBE::create();
-    auto prompter = std::make_shared<ideshell::QtPrompter>();
+    auto prompter = std::make_shared<ideshell::DialogPrompter>();
     vbe->setClipboard(std::make_shared<ideshell::QtClipboard>());
     vbe->setPrompter(prompter);
     ideshell::MainWindow window(vbe);

@@ -4,6 +4,7 @@
 
 #include "Connect.h"
 #include "automation/error.h"
+#include "dialogs/dialog_service.h"
 #include "frm_code_format_props.h"
 #include "ks_code_lines.h"
 #include "ksMacroHelp.h"
@@ -28,6 +29,9 @@ void registerSuiteClasses() {
 
 void setUpMacroHost(bool hasScreen) {
     registerSuiteClasses();
+    // Nobody could answer a dialog without a screen: questions go to
+    // standard error and take their default answers.
+    dialogs::setDialogService(hasScreen ? nullptr : dialogs::consoleDialogService());
     if (hasScreen) {
         ksformatter::setUpFormatter();
     } else {

@@ -13,7 +13,9 @@ void registerSuiteClasses();
 
 // registerSuiteClasses() and the formatter's dialog behind ShowFormatDialog.
 // Without a screen to show it on (hasScreen false), ShowFormatDialog raises
-// a run-time error that says so instead of waiting on a dialog nobody sees.
+// a run-time error that says so instead of waiting on a dialog nobody sees,
+// and every other question goes to standard error through the console
+// dialog service.
 void setUpMacroHost(bool hasScreen = true);
 
 // Whether the environment names a display a user sees (X11, Wayland, or a Qt

@@ -2,8 +2,9 @@
 // question: Basic's message box, the open and save file dialogs with a
 // Basic file filter, the colour dialog, the help viewer and the modal run of
 // a form. Components ask dialogService(); the program keeps the Qt one
-// (qtDialogService()), tests install a recording one
-// (platform/testsupport's RecordingDialogService) that answers at once.
+// (qtDialogService()), a run without a screen the console one
+// (consoleDialogService()), tests a recording one (platform/testsupport's
+// RecordingDialogService) that answers at once.
 //
 // Texts (messages, titles, filters) are the suite's Windows-1252 bytes;
 // paths, asked and answered, are the file system's names.
@@ -64,6 +65,12 @@ public:
 DialogService& dialogService();
 void setDialogService(std::shared_ptr<DialogService> service);
 std::shared_ptr<DialogService> qtDialogService();
+// For a run with nobody at a screen: every message goes to standard error
+// and is answered with its default button; file and colour dialogs, help
+// and modal forms are cancelled, each said on standard error.
+std::shared_ptr<DialogService> consoleDialogService();
+// The machine's mounted volumes, as both implementations list them.
+std::vector<std::string> mountedDrives();
 
 // A Basic filter as Qt's name filters, one a pair: "Text (*.txt)|*.txt"
 // gives "Text (*.txt)"; a description that does not end with its patterns

@@ -115,14 +115,7 @@ public:
 
     void runModal(QDialog& dialog) override { dialog.exec(); }
 
-    std::vector<std::string> drives() override {
-        std::vector<std::string> out;
-        for (const QStorageInfo& volume : QStorageInfo::mountedVolumes())
-            if (volume.isValid() && volume.isReady()) out.push_back(pathOf(volume.rootPath()));
-        std::sort(out.begin(), out.end());
-        out.erase(std::unique(out.begin(), out.end()), out.end());
-        return out;
-    }
+    std::vector<std::string> drives() override { return mountedDrives(); }
 
 private:
     std::optional<std::string> run(QWidget* parent, const FileRequest& r, QFileDialog::AcceptMode mode) {
@@ -144,5 +137,14 @@ private:
 }  // namespace
 
 std::shared_ptr<DialogService> qtDialogService() { return std::make_shared<QtDialogService>(); }
+
+std::vector<std::string> mountedDrives() {
+    std::vector<std::string> out;
+    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes())
+        if (volume.isValid() && volume.isReady()) out.push_back(pathOf(volume.rootPath()));
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
 
 }  // namespace dialogs

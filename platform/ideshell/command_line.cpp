@@ -5,8 +5,9 @@
 
 #include "automation/error.h"
 #include "basic/console_prompter.h"
-#include "vbrt/msgbox.h"
+#include "dialogs/dialog_service.h"
 #include "ide/services.h"
+#include "ideshell/qt_services.h"
 #include "ideshell/shell.h"
 
 namespace ideshell {
@@ -29,11 +30,6 @@ void writeError(const std::string& text) {
 }
 
 }  // namespace
-
-int ConsolePrompter::message(const std::string& text, const std::string& title, int style) {
-    writeError((title.empty() ? std::string() : title + ": ") + text);
-    return vbrt::msgbox::defaultAnswerOf(style);
-}
 
 CommandLine parseCommandLine(const QStringList& arguments) {
     CommandLine c;
@@ -106,7 +102,10 @@ int runMacroCommand(const CommandLine& command) {
     }
     keepStandardErrorForErrors();
     auto vbe = ide::VBE::create();
-    vbe->setPrompter(std::make_shared<ConsolePrompter>());
+    // Message boxes go to standard error with their default answers, file
+    // dialogs are cancelled.
+    dialogs::setDialogService(dialogs::consoleDialogService());
+    vbe->setPrompter(std::make_shared<DialogPrompter>());
     // Nothing is shown: add-ins that greet the user on screen (a splash) see the main window hidden.
     vbe->MainWindow()->setVisible(false);
     // The user's own clipboard stays untouched by a run nobody watches.

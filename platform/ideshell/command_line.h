@@ -57,13 +57,4 @@ void keepStandardErrorForErrors();
 // The whole command-line run; returns the exit status.
 int runMacroCommand(const CommandLine& command);
 
-// Message boxes on standard error, answered with their default button; file
-// dialogs cancelled.
-class ConsolePrompter : public ide::Prompter {
-public:
-    int message(const std::string& text, const std::string& title, int style) override;
-    std::string saveFileName(const std::string&, const std::string&) override { return {}; }
-    std::string openFileName(const std::string&, const std::string&) override { return {}; }
-};
-
 }  // namespace ideshell

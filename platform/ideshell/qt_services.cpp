@@ -27,18 +27,18 @@ std::optional<std::string> QtClipboard::data(const std::string& format) const {
     return std::string(b.constData(), static_cast<std::size_t>(b.size()));
 }
 
-int QtPrompter::message(const std::string& text, const std::string& title, int style) {
+int DialogPrompter::message(const std::string& text, const std::string& title, int style) {
     return dialogs::dialogService().message(parent_, text, title, style);
 }
 
-std::string QtPrompter::saveFileName(const std::string& title, const std::string& suggestedName) {
+std::string DialogPrompter::saveFileName(const std::string& title, const std::string& suggestedName) {
     dialogs::FileRequest request;
     request.title = title;
     request.fileName = suggestedName;
     return dialogs::dialogService().chooseFileToSave(parent_, request).value_or(std::string());
 }
 
-std::string QtPrompter::openFileName(const std::string& title, const std::string& filter) {
+std::string DialogPrompter::openFileName(const std::string& title, const std::string& filter) {
     dialogs::FileRequest request;
     request.title = title;
     request.filter = filter;

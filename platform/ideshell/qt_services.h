@@ -1,6 +1,6 @@
 // The program's own services behind the model's interfaces: the system
-// clipboard (each format under a MIME type of its name) and message boxes
-// and the Save As dialog.
+// clipboard (each format under a MIME type of its name), and the model's
+// message boxes and file questions through the dialog service.
 #pragma once
 
 #include <QWidget>
@@ -15,9 +15,9 @@ public:
     std::optional<std::string> data(const std::string& format) const override;
 };
 
-class QtPrompter : public ide::Prompter {
+class DialogPrompter : public ide::Prompter {
 public:
-    explicit QtPrompter(QWidget* parent = nullptr) : parent_(parent) {}
+    explicit DialogPrompter(QWidget* parent = nullptr) : parent_(parent) {}
     int message(const std::string& text, const std::string& title, int style) override;
     std::string saveFileName(const std::string& title, const std::string& suggestedName) override;
     std::string openFileName(const std::string& title, const std::string& filter) override;

@@ -1,0 +1,48 @@
+// The dialog service of a run that nobody watches: standard error instead
+// of a screen.
+#include <QDialog>
+#include <cstdio>
+
+#include "dialogs/dialog_service.h"
+#include "vbrt/cp1252.h"
+
+namespace dialogs {
+
+namespace {
+
+void say(const std::string& title, const std::string& text) {
+    const std::string line = (title.empty() ? std::string() : title + ": ") + text + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
+}
+
+class ConsoleDialogService : public DialogService {
+public:
+    int message(QWidget*, const std::string& text, const std::string& title, int style) override {
+        say(title, text);
+        return vbrt::msgbox::defaultAnswerOf(style);
+    }
+    std::optional<std::string> chooseFileToOpen(QWidget*, const FileRequest& request) override {
+        say(request.title, "no file can be chosen in a run without a screen");
+        return std::nullopt;
+    }
+    std::optional<std::string> chooseFileToSave(QWidget*, const FileRequest& request) override {
+        say(request.title, "no file can be chosen in a run without a screen");
+        return std::nullopt;
+    }
+    std::optional<QColor> chooseColour(QWidget*, const QColor&) override { return std::nullopt; }
+    void showHelp(QWidget*, const std::string& helpFile, int, const std::string& title) override {
+        say(title, "help is not shown in a run without a screen: " + helpFile);
+    }
+    void runModal(QDialog& dialog) override {
+        say(vbrt::toCp1252(dialog.windowTitle()), "the form is cancelled in a run without a screen");
+        dialog.reject();
+    }
+    std::vector<std::string> drives() override { return mountedDrives(); }
+};
+
+}  // namespace
+
+std::shared_ptr<DialogService> consoleDialogService() { return std::make_shared<ConsoleDialogService>(); }
+
+}  // namespace dialogs
