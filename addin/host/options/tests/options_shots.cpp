@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "../../settings/tests/window_shot.h"
+#include "../../../../common/settings/tests/window_shot.h"
 
 #include "App.h"
 #include "Settings.h"

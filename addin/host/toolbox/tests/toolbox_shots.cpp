@@ -8,7 +8,7 @@
 
 #include <cstdio>
 
-#include "../../settings/tests/window_shot.h"
+#include "../../../../common/settings/tests/window_shot.h"
 #include "toolbox_fixture.h"
 
 int main(int argc, char** argv) {

@@ -7,7 +7,7 @@
 
 #include <cstdio>
 
-#include "../../settings/tests/window_shot.h"
+#include "../../../../common/settings/tests/window_shot.h"
 
 #include "dobAbout.h"
 #include "dobMessage.h"
