@@ -1,4 +1,4 @@
-#include "App.h"
+#include "common/settings/App.h"
 
 #include <unistd.h>
 

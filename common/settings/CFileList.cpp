@@ -1,4 +1,4 @@
-#include "CFileList.h"
+#include "common/settings/CFileList.h"
 
 #include <algorithm>
 

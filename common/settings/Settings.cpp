@@ -1,9 +1,9 @@
-#include "Settings.h"
+#include "common/settings/Settings.h"
 
 
-#include "App.h"
-#include "Utility.h"
-#include "mAddIn.h"
+#include "common/settings/App.h"
+#include "common/settings/Utility.h"
+#include "common/settings/mAddIn.h"
 #include "profile/settings_store.h"
 #include "vbrt/convert.h"
 

@@ -1,4 +1,4 @@
-#include "Utility.h"
+#include "common/settings/Utility.h"
 
 #include <filesystem>
 

@@ -1,4 +1,4 @@
-#include "WindowPosition.h"
+#include "common/settings/WindowPosition.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "Settings.h"
+#include "common/settings/Settings.h"
 #include "vbrt/convert.h"
 #include "vbrt/rounding.h"
 

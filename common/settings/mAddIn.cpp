@@ -1,4 +1,4 @@
-#include "mAddIn.h"
+#include "common/settings/mAddIn.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "mTwiddle.h"
+#include "common/settings/mTwiddle.h"
 
 namespace mTwiddle {
 

@@ -1,8 +1,8 @@
-#include "frmToolHelp.h"
+#include "common/toolhelp/frmToolHelp.h"
 
 #include <QTextEdit>
 
-#include "WindowPosition.h"
+#include "common/settings/WindowPosition.h"
 #include "rtf/rtf.h"
 #include "vbrt/cp1252.h"
 

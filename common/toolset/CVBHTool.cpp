@@ -1,4 +1,4 @@
-#include "CVBHTool.h"
+#include "common/toolset/CVBHTool.h"
 
 #include "automation/error.h"
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "ToolPicture.h"
+#include "common/toolset/ToolPicture.h"
 #include "automation/object.h"
 
 class CVBHTool : public automation::Object {

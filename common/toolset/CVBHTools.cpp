@@ -1,4 +1,4 @@
-#include "CVBHTools.h"
+#include "common/toolset/CVBHTools.h"
 
 #include "automation/error.h"
 #include "fs/atomic_file.h"

@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "CVBHTool.h"
+#include "common/toolset/CVBHTool.h"
 #include "automation/collection.h"
-#include "toolset_file.h"
+#include "common/toolset/toolset_file.h"
 
 class CVBHTools : public automation::Object {
 public:

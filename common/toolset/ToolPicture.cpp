@@ -1,4 +1,4 @@
-#include "ToolPicture.h"
+#include "common/toolset/ToolPicture.h"
 
 #include <QBuffer>
 #include <QColor>

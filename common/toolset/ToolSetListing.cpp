@@ -1,10 +1,10 @@
-#include "ToolSetListing.h"
+#include "common/toolset/ToolSetListing.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
 
-#include "CVBHTools.h"
+#include "common/toolset/CVBHTools.h"
 #include "fs/winpath.h"
 
 namespace {

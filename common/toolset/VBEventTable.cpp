@@ -1,4 +1,4 @@
-#include "VBEventTable.h"
+#include "common/toolset/VBEventTable.h"
 
 #include <array>
 

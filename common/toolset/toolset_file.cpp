@@ -1,4 +1,4 @@
-#include "toolset_file.h"
+#include "common/toolset/toolset_file.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "CFileList.h"
+#include "common/settings/CFileList.h"
 #include "profile/settings_store.h"
 #include "profile/tests/profile_env.h"
 

@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "Utility.h"
-#include "mTwiddle.h"
+#include "common/settings/Utility.h"
+#include "common/settings/mTwiddle.h"
 #include "profile/tests/profile_env.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <csignal>
 #include <filesystem>
 
-#include "App.h"
-#include "CFileList.h"
-#include "Settings.h"
+#include "common/settings/App.h"
+#include "common/settings/CFileList.h"
+#include "common/settings/Settings.h"
 #include "fs/winpath.h"
 #include "profile/private_profile.h"
 #include "profile/settings_store.h"

@@ -3,7 +3,7 @@
 #include <QScreen>
 #include <QWidget>
 
-#include "WindowPosition.h"
+#include "common/settings/WindowPosition.h"
 #include "profile/tests/profile_env.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "frmToolHelp.h"
+#include "common/toolhelp/frmToolHelp.h"
 
 namespace {
 

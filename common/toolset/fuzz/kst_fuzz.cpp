@@ -10,8 +10,8 @@
 #include <QGuiApplication>
 #include <QTextDocument>
 
-#include "CVBHTools.h"
-#include "fuzz_folder.h"
+#include "common/toolset/CVBHTools.h"
+#include "tools/fuzz/fuzz_folder.h"
 #include "rtf/rtf.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // (samples/toolsets of the source tree when they change).
 #include <iostream>
 
-#include "sample_toolsets.h"
+#include "common/toolset/samples/sample_toolsets.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {

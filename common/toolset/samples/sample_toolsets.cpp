@@ -1,11 +1,11 @@
-#include "sample_toolsets.h"
+#include "common/toolset/samples/sample_toolsets.h"
 
 #include <QColor>
 #include <QImage>
 #include <QPainter>
 #include <vector>
 
-#include "CVBHTools.h"
+#include "common/toolset/CVBHTools.h"
 
 namespace {
 

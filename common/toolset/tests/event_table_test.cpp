@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "VBEventTable.h"
+#include "common/toolset/VBEventTable.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "CVBHTools.h"
+#include "common/toolset/CVBHTools.h"
 #include "automation/error.h"
 
 namespace {

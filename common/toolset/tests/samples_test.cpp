@@ -5,11 +5,11 @@
 #include <QTextDocument>
 #include <set>
 
-#include "CVBHTools.h"
-#include "format_description.h"
+#include "common/toolset/CVBHTools.h"
+#include "rtf/tests/format_description.h"
 #include "fs/winpath.h"
 #include "rtf/rtf.h"
-#include "sample_toolsets.h"
+#include "common/toolset/samples/sample_toolsets.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <functional>
 #include <sys/resource.h>
 
-#include "CVBHTools.h"
-#include "ToolSetListing.h"
+#include "common/toolset/CVBHTools.h"
+#include "common/toolset/ToolSetListing.h"
 #include "fs/winpath.h"
-#include "kst_bytes.h"
+#include "common/toolset/tests/kst_bytes.h"
 
 namespace {
 
