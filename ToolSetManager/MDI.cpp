@@ -1,4 +1,4 @@
-#include "MDI.h"
+#include "ToolSetManager/MDI.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -16,14 +16,14 @@
 #include <QToolBar>
 #include <algorithm>
 
-#include "RecentFileMenu.h"
-#include "Settings.h"
-#include "TsmIcons.h"
-#include "TsmServices.h"
+#include "ToolSetManager/RecentFileMenu.h"
+#include "common/settings/Settings.h"
+#include "ToolSetManager/TsmIcons.h"
+#include "ToolSetManager/TsmServices.h"
 #include "automation/error.h"
-#include "frmAbout.h"
-#include "frmToolSet.h"
-#include "mTSM.h"
+#include "ToolSetManager/frmAbout.h"
+#include "ToolSetManager/frmToolSet.h"
+#include "ToolSetManager/mTSM.h"
 
 namespace {
 

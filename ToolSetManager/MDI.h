@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "CFileList.h"
+#include "common/settings/CFileList.h"
 
 class QAction;
 class QActionGroup;

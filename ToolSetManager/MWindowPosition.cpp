@@ -1,11 +1,11 @@
-#include "MWindowPosition.h"
+#include "ToolSetManager/MWindowPosition.h"
 
 #include <QScreen>
 #include <QWidget>
 #include <cmath>
 
-#include "Settings.h"
-#include "WindowPosition.h"
+#include "common/settings/Settings.h"
+#include "common/settings/WindowPosition.h"
 
 namespace MWindowPosition {
 

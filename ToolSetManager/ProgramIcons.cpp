@@ -1,4 +1,4 @@
-#include "ProgramIcons.h"
+#include "ToolSetManager/ProgramIcons.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "RTFEditor.h"
+#include "ToolSetManager/RTFEditor.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -14,9 +14,9 @@
 #include <cmath>
 #include <optional>
 
-#include "RTFPrinter.h"
-#include "TsmIcons.h"
-#include "TsmServices.h"
+#include "ToolSetManager/RTFPrinter.h"
+#include "ToolSetManager/TsmIcons.h"
+#include "ToolSetManager/TsmServices.h"
 #include "print/print_services.h"
 #include "rtf/rtf.h"
 #include "vbrt/cp1252.h"

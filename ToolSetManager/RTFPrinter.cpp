@@ -1,4 +1,4 @@
-#include "RTFPrinter.h"
+#include "ToolSetManager/RTFPrinter.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QTextCursor>
 
-#include "TsmServices.h"
+#include "ToolSetManager/TsmServices.h"
 #include "print/page_printer.h"
 #include "print/print_services.h"
 #include "print/twips.h"

@@ -1,9 +1,9 @@
-#include "RecentFileMenu.h"
+#include "ToolSetManager/RecentFileMenu.h"
 
 #include <QAction>
 #include <QMenu>
 
-#include "CFileList.h"
+#include "common/settings/CFileList.h"
 
 RecentFileMenu::RecentFileMenu(QMenu* menu, QAction* before, std::function<void(const QString&)> open)
     : menu_(menu), before_(before), open_(std::move(open)) {}

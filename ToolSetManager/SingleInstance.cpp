@@ -1,4 +1,4 @@
-#include "SingleInstance.h"
+#include "ToolSetManager/SingleInstance.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -8,7 +8,7 @@
 #include <QWidget>
 #include <unistd.h>
 
-#include "TsmServices.h"
+#include "ToolSetManager/TsmServices.h"
 
 namespace {
 constexpr const char* kRequest = "activate\n";

@@ -9,8 +9,8 @@
 #include <QUrl>
 #include <algorithm>
 
-#include "App.h"
-#include "TsmServices.h"
+#include "common/settings/App.h"
+#include "ToolSetManager/TsmServices.h"
 #include "print/print_services.h"
 #include "vbrt/cp1252.h"
 

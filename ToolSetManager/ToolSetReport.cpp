@@ -1,12 +1,12 @@
-#include "ToolSetReport.h"
+#include "ToolSetManager/ToolSetReport.h"
 
 #include <QApplication>
 #include <QFont>
 
-#include "MWindowPosition.h"
-#include "TsmServices.h"
-#include "VBEventTable.h"
-#include "WindowPosition.h"
+#include "ToolSetManager/MWindowPosition.h"
+#include "ToolSetManager/TsmServices.h"
+#include "common/toolset/VBEventTable.h"
+#include "common/settings/WindowPosition.h"
 #include "print/page_document.h"
 #include "print/page_printer.h"
 #include "print/preview_window.h"

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "CVBHTools.h"
+#include "common/toolset/CVBHTools.h"
 
 class QWidget;
 

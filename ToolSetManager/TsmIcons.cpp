@@ -1,4 +1,4 @@
-#include "TsmIcons.h"
+#include "ToolSetManager/TsmIcons.h"
 
 #include <QPainter>
 #include <QPixmap>

@@ -1,4 +1,4 @@
-#include "frmAbout.h"
+#include "ToolSetManager/frmAbout.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -9,7 +9,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "TsmServices.h"
+#include "ToolSetManager/TsmServices.h"
 
 frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
     setObjectName("frmAbout");

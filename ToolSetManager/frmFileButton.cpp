@@ -1,4 +1,4 @@
-#include "frmFileButton.h"
+#include "ToolSetManager/frmFileButton.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -14,9 +14,9 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 
-#include "App.h"
-#include "ProgramIcons.h"
-#include "TsmServices.h"
+#include "common/settings/App.h"
+#include "ToolSetManager/ProgramIcons.h"
+#include "ToolSetManager/TsmServices.h"
 #include "profile/settings_store.h"
 #include "vbrt/cp1252.h"
 #include "vbrt/twips.h"

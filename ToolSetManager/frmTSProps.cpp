@@ -1,4 +1,4 @@
-#include "frmTSProps.h"
+#include "ToolSetManager/frmTSProps.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -8,8 +8,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "RTFEditor.h"
-#include "mTwiddle.h"
+#include "ToolSetManager/RTFEditor.h"
+#include "common/settings/mTwiddle.h"
 #include "vbrt/cp1252.h"
 
 frmTSProps::frmTSProps(QWidget* parent) : QDialog(parent) {

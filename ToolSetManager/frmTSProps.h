@@ -5,7 +5,7 @@
 
 #include <QDialog>
 
-#include "CVBHTools.h"
+#include "common/toolset/CVBHTools.h"
 
 class QCheckBox;
 class QLineEdit;

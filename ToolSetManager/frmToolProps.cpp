@@ -1,4 +1,4 @@
-#include "frmToolProps.h"
+#include "ToolSetManager/frmToolProps.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -15,14 +15,14 @@
 #include <algorithm>
 #include <cctype>
 
-#include "ProgramIcons.h"
-#include "RTFEditor.h"
-#include "Settings.h"
-#include "TsmServices.h"
-#include "Utility.h"
-#include "VBEventTable.h"
-#include "frmFileButton.h"
-#include "mFileUtil.h"
+#include "ToolSetManager/ProgramIcons.h"
+#include "ToolSetManager/RTFEditor.h"
+#include "common/settings/Settings.h"
+#include "ToolSetManager/TsmServices.h"
+#include "common/settings/Utility.h"
+#include "common/toolset/VBEventTable.h"
+#include "ToolSetManager/frmFileButton.h"
+#include "ToolSetManager/mFileUtil.h"
 #include "vbrt/cp1252.h"
 #include "vbrt/like.h"
 

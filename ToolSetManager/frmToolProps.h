@@ -10,7 +10,7 @@
 #include <array>
 #include <string>
 
-#include "CVBHTool.h"
+#include "common/toolset/CVBHTool.h"
 
 class QCheckBox;
 class QComboBox;

@@ -1,4 +1,4 @@
-#include "frmToolSet.h"
+#include "ToolSetManager/frmToolSet.h"
 
 #include <QAction>
 #include <QApplication>
@@ -20,18 +20,18 @@
 #include <QToolBar>
 #include <algorithm>
 
-#include "MDI.h"
-#include "RecentFileMenu.h"
-#include "Settings.h"
-#include "TsmServices.h"
-#include "WindowPosition.h"
-#include "frmToolHelp.h"
-#include "frmToolProps.h"
-#include "frmTSProps.h"
-#include "ToolSetReport.h"
+#include "ToolSetManager/MDI.h"
+#include "ToolSetManager/RecentFileMenu.h"
+#include "common/settings/Settings.h"
+#include "ToolSetManager/TsmServices.h"
+#include "common/settings/WindowPosition.h"
+#include "common/toolhelp/frmToolHelp.h"
+#include "ToolSetManager/frmToolProps.h"
+#include "ToolSetManager/frmTSProps.h"
+#include "ToolSetManager/ToolSetReport.h"
 #include "print/print_services.h"
-#include "mTSM.h"
-#include "mTwiddle.h"
+#include "ToolSetManager/mTSM.h"
+#include "common/settings/mTwiddle.h"
 #include "rtf/rtf.h"
 #include "vbrt/cp1252.h"
 #include "vbrt/twips.h"

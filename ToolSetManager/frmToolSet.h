@@ -14,7 +14,7 @@
 #include <memory>
 #include <string>
 
-#include "CVBHTools.h"
+#include "common/toolset/CVBHTools.h"
 
 class MDI;
 class QLabel;

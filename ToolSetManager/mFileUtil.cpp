@@ -1,4 +1,4 @@
-#include "mFileUtil.h"
+#include "ToolSetManager/mFileUtil.h"
 
 namespace mFileUtil {
 

@@ -1,4 +1,4 @@
-#include "mTSM.h"
+#include "ToolSetManager/mTSM.h"
 
 namespace mTSM {
 namespace {

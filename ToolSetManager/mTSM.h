@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "CVBHTools.h"
+#include "common/toolset/CVBHTools.h"
 
 namespace mTSM {
 

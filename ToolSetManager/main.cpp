@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QStringList>
 
-#include "MDI.h"
-#include "SingleInstance.h"
+#include "ToolSetManager/MDI.h"
+#include "ToolSetManager/SingleInstance.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

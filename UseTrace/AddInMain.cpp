@@ -1,4 +1,4 @@
-#include "AddInMain.h"
+#include "UseTrace/AddInMain.h"
 
 #include "profile/private_profile.h"
 

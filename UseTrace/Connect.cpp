@@ -1,10 +1,10 @@
-#include "Connect.h"
+#include "UseTrace/Connect.h"
 
-#include "AddInMain.h"
+#include "UseTrace/AddInMain.h"
 #include "automation/error.h"
 #include "automation/registry.h"
-#include "frmAddIn.h"
-#include "register_usetrace.h"
+#include "UseTrace/frmAddIn.h"
+#include "UseTrace/register_usetrace.h"
 
 namespace usetrace {
 

@@ -1,6 +1,6 @@
 // The window itself: controls, layout, the reference list and its sorting,
 // loading and unloading. Tracing is in trace.cpp, navigation in navigate.cpp.
-#include "frmAddIn.h"
+#include "UseTrace/frmAddIn.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -11,7 +11,7 @@
 #include <QScreen>
 #include <QTreeWidget>
 
-#include "AddInMain.h"
+#include "UseTrace/AddInMain.h"
 #include "vbrt/cp1252.h"
 
 namespace usetrace {

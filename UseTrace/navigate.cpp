@@ -4,8 +4,8 @@
 #include <QCoreApplication>
 #include <QTreeWidget>
 
-#include "AddInMain.h"
-#include "frmAddIn.h"
+#include "UseTrace/AddInMain.h"
+#include "UseTrace/frmAddIn.h"
 #include "ide/find.h"
 
 namespace usetrace {

@@ -4,8 +4,8 @@
 // of the main add-in is reached through its macro helper by member name.
 #include <QTreeWidget>
 
-#include "AddInMain.h"
-#include "frmAddIn.h"
+#include "UseTrace/AddInMain.h"
+#include "UseTrace/frmAddIn.h"
 
 namespace usetrace {
 

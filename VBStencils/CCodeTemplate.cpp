@@ -1,4 +1,4 @@
-#include "CCodeTemplate.h"
+#include "VBStencils/CCodeTemplate.h"
 
 #include <unistd.h>
 
@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "dialogs.h"
+#include "VBStencils/dialogs.h"
 #include "fs/winpath.h"
-#include "frmEditCodeTemplate.h"
-#include "mTemplates.h"
+#include "VBStencils/frmEditCodeTemplate.h"
+#include "VBStencils/mTemplates.h"
 
 using automation::Args;
 using automation::CallKind;

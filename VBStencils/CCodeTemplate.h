@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "template_folder.h"
+#include "VBStencils/template_folder.h"
 
 class CCodeTemplate : public stencils::TemplateItem {
 public:

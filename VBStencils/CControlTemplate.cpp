@@ -1,10 +1,10 @@
-#include "CControlTemplate.h"
+#include "VBStencils/CControlTemplate.h"
 
 #include <cstring>
 
 #include "automation/error.h"
 #include "fs/winpath.h"
-#include "mTemplates.h"
+#include "VBStencils/mTemplates.h"
 #include "vbrt/textcase.h"
 
 using automation::Args;

@@ -17,8 +17,8 @@
 #include <optional>
 #include <string>
 
-#include "record_items.h"
-#include "template_folder.h"
+#include "VBStencils/record_items.h"
+#include "VBStencils/template_folder.h"
 #include "vbrt/records.h"
 
 // Raised by CControl.Save when the IDE copied no control data.

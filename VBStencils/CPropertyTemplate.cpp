@@ -1,10 +1,10 @@
-#include "CPropertyTemplate.h"
+#include "VBStencils/CPropertyTemplate.h"
 
 #include "automation/error.h"
-#include "dialogs.h"
-#include "frmEditPropTemplate.h"
+#include "VBStencils/dialogs.h"
+#include "VBStencils/frmEditPropTemplate.h"
 #include "fs/winpath.h"
-#include "mTemplates.h"
+#include "VBStencils/mTemplates.h"
 
 using automation::Args;
 using automation::CallKind;

@@ -17,8 +17,8 @@
 #include <optional>
 #include <string>
 
-#include "record_items.h"
-#include "template_folder.h"
+#include "VBStencils/record_items.h"
+#include "VBStencils/template_folder.h"
 #include "vbrt/records.h"
 
 class CProperty : public automation::Object, public stencils::KeyedItem {

@@ -1,8 +1,8 @@
-#include "VBStencils.h"
+#include "VBStencils/VBStencils.h"
 
-#include "CCodeTemplate.h"
-#include "CControlTemplate.h"
-#include "CPropertyTemplate.h"
+#include "VBStencils/CCodeTemplate.h"
+#include "VBStencils/CControlTemplate.h"
+#include "VBStencils/CPropertyTemplate.h"
 #include "automation/registry.h"
 
 namespace {

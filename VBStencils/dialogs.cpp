@@ -1,11 +1,11 @@
-#include "dialogs.h"
+#include "VBStencils/dialogs.h"
 
 #include <QDialog>
 #include <QGuiApplication>
 #include <QScreen>
 #include <cstdio>
 
-#include "mTemplates.h"
+#include "VBStencils/mTemplates.h"
 #include "vbrt/cp1252.h"
 
 namespace stencils {

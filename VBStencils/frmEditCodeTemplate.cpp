@@ -1,4 +1,4 @@
-#include "frmEditCodeTemplate.h"
+#include "VBStencils/frmEditCodeTemplate.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -7,7 +7,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "dialogs.h"
+#include "VBStencils/dialogs.h"
 #include "vbrt/cp1252.h"
 
 using stencils::px;

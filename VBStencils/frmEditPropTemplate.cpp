@@ -1,4 +1,4 @@
-#include "frmEditPropTemplate.h"
+#include "VBStencils/frmEditPropTemplate.h"
 
 #include <QCloseEvent>
 #include <QHeaderView>
@@ -9,8 +9,8 @@
 #include <QTreeWidget>
 #include <vector>
 
-#include "CPropertyTemplate.h"
-#include "dialogs.h"
+#include "VBStencils/CPropertyTemplate.h"
+#include "VBStencils/dialogs.h"
 #include "vbrt/cp1252.h"
 
 using stencils::px;

@@ -1,7 +1,7 @@
-#include "keyed_items.h"
+#include "VBStencils/keyed_items.h"
 
 #include "automation/error.h"
-#include "mTemplates.h"
+#include "VBStencils/mTemplates.h"
 
 namespace stencils {
 

@@ -1,4 +1,4 @@
-#include "mTemplates.h"
+#include "VBStencils/mTemplates.h"
 
 #include <dlfcn.h>
 #include <unistd.h>

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "keyed_items.h"
-#include "mTemplates.h"
+#include "VBStencils/keyed_items.h"
+#include "VBStencils/mTemplates.h"
 
 namespace stencils {
 

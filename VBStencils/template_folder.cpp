@@ -1,10 +1,10 @@
-#include "template_folder.h"
+#include "VBStencils/template_folder.h"
 
 #include <algorithm>
 #include <filesystem>
 
 #include "automation/error.h"
-#include "mTemplates.h"
+#include "VBStencils/mTemplates.h"
 #include "vbrt/textcase.h"
 
 namespace stencils {

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "automation/error.h"
-#include "keyed_items.h"
+#include "VBStencils/keyed_items.h"
 
 namespace stencils {
 

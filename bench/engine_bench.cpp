@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "corpus_mirror.h"
-#include "engine_process.h"
+#include "parser_engine/tests/corpus_mirror.h"
+#include "parser_engine/tests/engine_process.h"
 #include "fs/winpath.h"
-#include "startup.h"
-#include "test_support.h"
+#include "parser_engine/startup.h"
+#include "parser_engine/tests/test_support.h"
 
 using namespace ksvb5p;
 using namespace ksvb5p::testing;

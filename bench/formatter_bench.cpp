@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "ks_code_lines.h"
+#include "addin/formatter/ks_code_lines.h"
 
 namespace fs = std::filesystem;
 using automation::Variant;

@@ -3,7 +3,7 @@
 if(TARGET ksVBParse AND TARGET ksvb5p AND TARGET ksvb5p_test_support)
   add_executable(parse_load_bench parse_load_bench.cpp)
   target_link_libraries(parse_load_bench PRIVATE ksVBParse ksvb5p_test_support parsedata Qt6::Core)
-  target_include_directories(parse_load_bench PRIVATE ${CMAKE_SOURCE_DIR}/parser_engine/tests)
+  target_include_directories(parse_load_bench PRIVATE ${CMAKE_SOURCE_DIR})
   target_compile_definitions(parse_load_bench PRIVATE KS_CORPUS_DIR="${KS_CORPUS_DIR}")
   add_dependencies(parse_load_bench ksvb5p)
 endif()

@@ -17,11 +17,11 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
-#include "corpus_mirror.h"
+#include "parser_engine/tests/corpus_mirror.h"
 #include "fs/winpath.h"
-#include "ksvbparse.h"
-#include "parsedata/output_name.h"
-#include "startup.h"
+#include "Parser/Browser/ksvbparse.h"
+#include "parser_engine/parsedata/output_name.h"
+#include "parser_engine/startup.h"
 
 namespace {
 

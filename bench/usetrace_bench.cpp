@@ -18,12 +18,12 @@
 #include <string>
 #include <vector>
 
-#include "AddInMain.h"
+#include "UseTrace/AddInMain.h"
 #include "automation/registry.h"
-#include "corpus_mirror.h"
-#include "frmAddIn.h"
+#include "parser_engine/tests/corpus_mirror.h"
+#include "UseTrace/frmAddIn.h"
 #include "ide/model.h"
-#include "ksMacroHelp.h"
+#include "addin/macro/help/ksMacroHelp.h"
 
 namespace {
 

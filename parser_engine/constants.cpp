@@ -1,6 +1,6 @@
-#include "constants.h"
+#include "parser_engine/constants.h"
 
-#include "names.h"
+#include "parser_engine/names.h"
 
 namespace ksvb5p {
 

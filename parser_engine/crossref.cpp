@@ -1,9 +1,9 @@
-#include "crossref.h"
+#include "parser_engine/crossref.h"
 
 #include <algorithm>
 #include <limits>
 
-#include "progress.h"
+#include "parser_engine/progress.h"
 
 namespace ksvb5p {
 namespace {

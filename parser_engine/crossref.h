@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "model.h"
-#include "parsedata/parse_data.h"
+#include "parser_engine/model.h"
+#include "parser_engine/parsedata/parse_data.h"
 
 namespace ksvb5p {
 

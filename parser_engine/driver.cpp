@@ -1,10 +1,10 @@
-#include "driver.h"
+#include "parser_engine/driver.h"
 
-#include "crossref.h"
+#include "parser_engine/crossref.h"
 #include "fs/winpath.h"
-#include "parsedata/output_name.h"
-#include "output_sink.h"
-#include "record_writer.h"
+#include "parser_engine/parsedata/output_name.h"
+#include "parser_engine/output_sink.h"
+#include "parser_engine/record_writer.h"
 
 namespace ksvb5p {
 

@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "constants.h"
-#include "engine.h"
-#include "model.h"
-#include "status.h"
+#include "parser_engine/constants.h"
+#include "parser_engine/engine.h"
+#include "parser_engine/model.h"
+#include "parser_engine/status.h"
 
 namespace ksvb5p {
 

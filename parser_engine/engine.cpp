@@ -1,10 +1,10 @@
-#include "engine.h"
+#include "parser_engine/engine.h"
 
-#include "driver.h"
+#include "parser_engine/driver.h"
 #include "fs/winpath.h"
-#include "names.h"
-#include "startup.h"
-#include "status.h"
+#include "parser_engine/names.h"
+#include "parser_engine/startup.h"
+#include "parser_engine/status.h"
 
 namespace ksvb5p {
 namespace {

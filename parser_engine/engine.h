@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "module_parser.h"
-#include "progress.h"
+#include "parser_engine/module_parser.h"
+#include "parser_engine/progress.h"
 
 namespace ksvb5p {
 

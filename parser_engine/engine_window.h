@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "progress.h"
+#include "parser_engine/progress.h"
 
 namespace ksvb5p {
 

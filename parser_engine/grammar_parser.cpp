@@ -1,6 +1,6 @@
-#include "grammar_parser.h"
+#include "parser_engine/grammar_parser.h"
 
-#include "grammar/vbparser.h"
+#include "parser_engine/grammar/vbparser.h"
 
 namespace ksvb5p {
 namespace {

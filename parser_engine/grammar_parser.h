@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "module_parser.h"
+#include "parser_engine/module_parser.h"
 
 namespace ksvb5p {
 

@@ -11,9 +11,9 @@
 #include <memory>
 #include <string>
 
-#include "engine.h"
-#include "engine_window.h"
-#include "grammar_parser.h"
+#include "parser_engine/engine.h"
+#include "parser_engine/engine_window.h"
+#include "parser_engine/grammar_parser.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "model.h"
+#include "parser_engine/model.h"
 
 #include <cstring>
 #include <new>

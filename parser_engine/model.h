@@ -16,9 +16,9 @@
 #include <string_view>
 #include <vector>
 
-#include "name_index.h"
-#include "names.h"
-#include "ref_instance_list.h"
+#include "parser_engine/name_index.h"
+#include "parser_engine/names.h"
+#include "parser_engine/ref_instance_list.h"
 
 namespace ksvb5p {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "constants.h"
+#include "parser_engine/constants.h"
 #include "fs/winpath.h"
-#include "model.h"
+#include "parser_engine/model.h"
 
 namespace ksvb5p {
 

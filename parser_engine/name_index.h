@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "names.h"
+#include "parser_engine/names.h"
 
 namespace ksvb5p {
 

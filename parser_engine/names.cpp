@@ -1,4 +1,4 @@
-#include "names.h"
+#include "parser_engine/names.h"
 
 #include "vbrt/textcase.h"
 

@@ -1,4 +1,4 @@
-#include "output_sink.h"
+#include "parser_engine/output_sink.h"
 
 namespace ksvb5p {
 namespace {

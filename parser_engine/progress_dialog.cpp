@@ -1,4 +1,4 @@
-#include "progress_dialog.h"
+#include "parser_engine/progress_dialog.h"
 
 #include <QApplication>
 #include <QLabel>

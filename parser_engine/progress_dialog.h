@@ -8,7 +8,7 @@
 #include <QElapsedTimer>
 #include <memory>
 
-#include "progress.h"
+#include "parser_engine/progress.h"
 
 class QLabel;
 class QProgressBar;

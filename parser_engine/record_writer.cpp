@@ -1,4 +1,4 @@
-#include "record_writer.h"
+#include "parser_engine/record_writer.h"
 
 #include <algorithm>
 #include <limits>

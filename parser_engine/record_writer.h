@@ -5,7 +5,7 @@
 // matches the records that follow it.
 #pragma once
 
-#include "model.h"
+#include "parser_engine/model.h"
 #include "vbrt/records.h"
 
 namespace ksvb5p {

@@ -10,7 +10,7 @@
 #include <memory>
 #include <type_traits>
 
-#include "parsedata/parse_data.h"
+#include "parser_engine/parsedata/parse_data.h"
 
 namespace ksvb5p {
 

@@ -1,9 +1,9 @@
-#include "startup.h"
+#include "parser_engine/startup.h"
 
 #include <cctype>
 
 #include "fs/winpath.h"
-#include "names.h"
+#include "parser_engine/names.h"
 
 namespace ksvb5p {
 namespace {

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "constants.h"
-#include "model.h"
+#include "parser_engine/constants.h"
+#include "parser_engine/model.h"
 
 namespace ksvb5p {
 

@@ -1,4 +1,4 @@
-#include "status.h"
+#include "parser_engine/status.h"
 
 #include <cstdio>
 

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "engine_window.h"
-#include "progress_dialog.h"
+#include "parser_engine/engine_window.h"
+#include "parser_engine/progress_dialog.h"
 #include "vbrt/cp1252.h"
 
 namespace ksvb5p {

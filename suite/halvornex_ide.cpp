@@ -16,9 +16,9 @@
 #include "ideshell/command_line.h"
 #include "ideshell/qt_services.h"
 #include "ideshell/shell.h"
-#include "install_facility.h"
-#include "shell_faces.h"
-#include "suite.h"
+#include "addin/host/macros/install_facility.h"
+#include "addin/host/connect/shell_faces.h"
+#include "suite/suite.h"
 
 int main(int argc, char** argv) {
     QStringList args;

@@ -8,7 +8,7 @@
 #include <cstdio>
 
 #include "basic/runner/runner.h"
-#include "suite.h"
+#include "suite/suite.h"
 
 int main(int argc, char** argv) {
     qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {

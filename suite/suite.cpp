@@ -1,18 +1,18 @@
-#include "suite.h"
+#include "suite/suite.h"
 
 #include <QtGlobal>
 
-#include "Connect.h"
+#include "addin/host/connect/Connect.h"
 #include "automation/error.h"
 #include "dialogs/dialog_service.h"
-#include "frm_code_format_props.h"
-#include "ks_code_lines.h"
-#include "ksMacroHelp.h"
-#include "macro_classes.h"
+#include "addin/formatter/dialog/frm_code_format_props.h"
+#include "addin/formatter/ks_code_lines.h"
+#include "addin/macro/help/ksMacroHelp.h"
+#include "addin/macro/macro_classes.h"
 #include "macroserver/mervale.h"
-#include "parser.h"
-#include "register_usetrace.h"
-#include "VBStencils.h"
+#include "Parser/Browser/parser.h"
+#include "UseTrace/register_usetrace.h"
+#include "VBStencils/VBStencils.h"
 
 namespace suite {
 

@@ -9,7 +9,7 @@ cd "$root"
 components="platform/vbrt;platform/fs;platform/process;platform/automation;platform/profile;platform/rtf"
 components+=";platform/testsupport;platform/basic;platform/macroserver;platform/spell;platform/pe;platform/print"
 components+=";platform/ide;platform/ideshell"
-components+=";addin/host/settings;addin/host/toolset;addin/host/toolhelp;addin/host/windows;addin/host/options"
+components+=";common/settings;common/toolset;common/toolhelp;addin/host/windows;addin/host/options"
 components+=";parser_engine;Parser/Browser;addin/formatter"
 components+=";addin/macro;addin/macro/help;addin/host/toolbox;addin/host/connect;addin/host/macros"
 # The programs halvornex-macro and mervale, which the runner's and the

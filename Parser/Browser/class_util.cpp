@@ -1,6 +1,6 @@
-#include "class_util.h"
+#include "Parser/Browser/class_util.h"
 
-#include "object_model.h"
+#include "Parser/Browser/object_model.h"
 
 namespace ksVBParse {
 

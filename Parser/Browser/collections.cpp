@@ -1,7 +1,7 @@
 // The six collection classes of the parse tree: keyed, read-only wrappers
 // of a Collection, each with its own key rule and default member.
-#include "class_util.h"
-#include "object_model.h"
+#include "Parser/Browser/class_util.h"
+#include "Parser/Browser/object_model.h"
 
 #include "automation/error.h"
 

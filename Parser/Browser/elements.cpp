@@ -1,7 +1,7 @@
 // ksDataElement, ksType and ksCodeLabel: the leaves of the parse tree that
 // references can point at.
-#include "class_util.h"
-#include "object_model.h"
+#include "Parser/Browser/class_util.h"
+#include "Parser/Browser/object_model.h"
 
 #include "automation/error.h"
 

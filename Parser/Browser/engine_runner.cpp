@@ -1,4 +1,4 @@
-#include "engine_runner.h"
+#include "Parser/Browser/engine_runner.h"
 
 #include <dlfcn.h>
 

@@ -4,6 +4,6 @@
 // code are resolved with ksProject::CollectNameComponents.
 #pragma once
 
-#include "class_util.h"
-#include "object_model.h"
-#include "parser.h"
+#include "Parser/Browser/class_util.h"
+#include "Parser/Browser/object_model.h"
+#include "Parser/Browser/parser.h"

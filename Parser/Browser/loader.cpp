@@ -1,12 +1,12 @@
-#include "loader.h"
+#include "Parser/Browser/loader.h"
 
 #include <string>
 #include <vector>
 
-#include "class_util.h"
-#include "object_model.h"
+#include "Parser/Browser/class_util.h"
+#include "Parser/Browser/object_model.h"
 
-#include "parsedata/parse_data.h"
+#include "parser_engine/parsedata/parse_data.h"
 #include "vbrt/records.h"
 
 namespace ksVBParse {

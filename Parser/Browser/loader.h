@@ -6,7 +6,7 @@
 #include <memory>
 #include <string_view>
 
-#include "progress.h"
+#include "Parser/Browser/progress.h"
 
 namespace ksVBParse {
 

@@ -1,8 +1,8 @@
 // What a name written in code denotes: the first component in the scope of
 // a procedure and module, each further component through the previous
 // object's FollowReference, and the queries built on that.
-#include "class_util.h"
-#include "object_model.h"
+#include "Parser/Browser/class_util.h"
+#include "Parser/Browser/object_model.h"
 
 #include "automation/error.h"
 

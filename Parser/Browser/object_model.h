@@ -20,7 +20,7 @@
 #include "automation/collection.h"
 #include "automation/object.h"
 #include "automation/variant.h"
-#include "parsedata/parse_data.h"
+#include "parser_engine/parsedata/parse_data.h"
 
 namespace ksVBParse {
 

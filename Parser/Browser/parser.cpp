@@ -1,19 +1,19 @@
-#include "parser.h"
+#include "Parser/Browser/parser.h"
 
 #include <cmath>
 
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "class_util.h"
-#include "engine_runner.h"
-#include "loader.h"
+#include "Parser/Browser/class_util.h"
+#include "Parser/Browser/engine_runner.h"
+#include "Parser/Browser/loader.h"
 
 #include "automation/error.h"
 #include "automation/registry.h"
 #include "fs/atomic_file.h"
 #include "fs/winpath.h"
-#include "parsedata/output_name.h"
+#include "parser_engine/parsedata/output_name.h"
 #include "vbrt/records.h"
 #include "vbrt/val.h"
 

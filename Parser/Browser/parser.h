@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "object_model.h"
-#include "progress.h"
+#include "Parser/Browser/object_model.h"
+#include "Parser/Browser/progress.h"
 
 class QTemporaryDir;
 

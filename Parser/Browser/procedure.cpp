@@ -1,5 +1,5 @@
-#include "class_util.h"
-#include "object_model.h"
+#include "Parser/Browser/class_util.h"
+#include "Parser/Browser/object_model.h"
 
 #include "automation/error.h"
 

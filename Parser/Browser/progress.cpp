@@ -1,11 +1,11 @@
-#include "progress.h"
+#include "Parser/Browser/progress.h"
 
 #include <cmath>
 
 #include <QApplication>
 #include <QMessageBox>
 
-#include "progress_window.h"
+#include "Parser/Browser/progress_window.h"
 #include "vbrt/cp1252.h"
 
 namespace ksVBParse {

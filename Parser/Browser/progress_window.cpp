@@ -1,4 +1,4 @@
-#include "progress_window.h"
+#include "Parser/Browser/progress_window.h"
 
 #include <QApplication>
 #include <QLabel>

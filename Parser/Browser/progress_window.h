@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "progress.h"
+#include "Parser/Browser/progress.h"
 
 class QLabel;
 class QProgressBar;

@@ -1,7 +1,7 @@
 // ksReference (one name, keyword or string literal used by a procedure,
 // with the lines it occurs on) and ksUnknownReference.
-#include "class_util.h"
-#include "object_model.h"
+#include "Parser/Browser/class_util.h"
+#include "Parser/Browser/object_model.h"
 
 #include "automation/error.h"
 

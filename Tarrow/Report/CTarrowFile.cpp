@@ -1,4 +1,4 @@
-#include "CTarrowFile.h"
+#include "Tarrow/Report/CTarrowFile.h"
 
 #include <chrono>
 

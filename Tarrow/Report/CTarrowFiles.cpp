@@ -1,8 +1,8 @@
-#include "CTarrowFiles.h"
+#include "Tarrow/Report/CTarrowFiles.h"
 
 #include <algorithm>
 
-#include "AppInfo.h"
+#include "Tarrow/Report/AppInfo.h"
 #include "fs/atomic_file.h"
 #include "fs/winpath.h"
 #include "vbrt/records.h"

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "CTarrowFile.h"
+#include "Tarrow/Report/CTarrowFile.h"
 
 using CTarrowFilePtr = std::shared_ptr<CTarrowFile>;
 

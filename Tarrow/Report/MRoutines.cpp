@@ -1,4 +1,4 @@
-#include "MRoutines.h"
+#include "Tarrow/Report/MRoutines.h"
 
 #include <QGuiApplication>
 #include <QListWidget>
@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-#include "MVersionTarrow.h"
+#include "Tarrow/Report/MVersionTarrow.h"
 #include "print/page_printer.h"
 #include "vbrt/cp1252.h"
 

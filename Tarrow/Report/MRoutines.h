@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "RunTables.h"
+#include "Tarrow/Report/RunTables.h"
 
 class QListWidget;
 class QWidget;

@@ -1,6 +1,6 @@
-#include "MVersionTarrow.h"
+#include "Tarrow/Report/MVersionTarrow.h"
 
-#include "VersionStamp.h"
+#include "Tarrow/Report/VersionStamp.h"
 
 namespace tarrow::MVersionTarrow {
 

@@ -1,7 +1,7 @@
-#include "MVersionVerify.h"
+#include "Tarrow/Report/MVersionVerify.h"
 
-#include "MVersionTarrow.h"
-#include "VersionStamp.h"
+#include "Tarrow/Report/MVersionTarrow.h"
+#include "Tarrow/Report/VersionStamp.h"
 
 namespace tarrow::MVersionVerify {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "RunTables.h"
+#include "Tarrow/Report/RunTables.h"
 
 namespace tarrow {
 

@@ -1,4 +1,4 @@
-#include "TarrowServices.h"
+#include "Tarrow/Report/TarrowServices.h"
 
 #include <QClipboard>
 #include <QDesktopServices>

@@ -1,4 +1,4 @@
-#include "VersionStamp.h"
+#include "Tarrow/Report/VersionStamp.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -7,8 +7,8 @@
 #include <cmath>
 #include <filesystem>
 
-#include "CTarrowFile.h"
-#include "CTarrowFiles.h"
+#include "Tarrow/Report/CTarrowFile.h"
+#include "Tarrow/Report/CTarrowFiles.h"
 #include "automation/variant.h"
 #include "fs/winpath.h"
 #include "pe/pe_image.h"

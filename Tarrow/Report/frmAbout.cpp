@@ -1,4 +1,4 @@
-#include "frmAbout.h"
+#include "Tarrow/Report/frmAbout.h"
 
 #include <QFrame>
 #include <QGuiApplication>
@@ -9,8 +9,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "AppInfo.h"
-#include "WindowPosition.h"
+#include "Tarrow/Report/AppInfo.h"
+#include "common/settings/WindowPosition.h"
 
 namespace tarrow {
 

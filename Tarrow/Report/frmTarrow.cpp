@@ -1,4 +1,4 @@
-#include "frmTarrow.h"
+#include "Tarrow/Report/frmTarrow.h"
 
 #include <QAction>
 #include <QFontMetrics>
@@ -15,15 +15,15 @@
 #include <QStyle>
 #include <QTimer>
 
-#include "App.h"
-#include "AppInfo.h"
-#include "CTarrowFiles.h"
-#include "MRoutines.h"
-#include "MVersionTarrow.h"
-#include "MVersionVerify.h"
-#include "Utility.h"
-#include "WindowPosition.h"
-#include "frmAbout.h"
+#include "common/settings/App.h"
+#include "Tarrow/Report/AppInfo.h"
+#include "Tarrow/Report/CTarrowFiles.h"
+#include "Tarrow/Report/MRoutines.h"
+#include "Tarrow/Report/MVersionTarrow.h"
+#include "Tarrow/Report/MVersionVerify.h"
+#include "common/settings/Utility.h"
+#include "common/settings/WindowPosition.h"
+#include "Tarrow/Report/frmAbout.h"
 #include "fs/atomic_file.h"
 #include "fs/winpath.h"
 #include "print/page_printer.h"

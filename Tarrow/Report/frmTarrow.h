@@ -9,9 +9,9 @@
 #include <memory>
 #include <string>
 
-#include "RunTables.h"
-#include "TarrowServices.h"
-#include "VersionStamp.h"
+#include "Tarrow/Report/RunTables.h"
+#include "Tarrow/Report/TarrowServices.h"
+#include "Tarrow/Report/VersionStamp.h"
 
 class QAction;
 class QLabel;

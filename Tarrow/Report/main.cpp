@@ -2,7 +2,7 @@
 // reports their version conflicts. One argument: the list file.
 #include <QApplication>
 
-#include "frmTarrow.h"
+#include "Tarrow/Report/frmTarrow.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

@@ -12,10 +12,10 @@
 #include <QTest>
 #include <fstream>
 
-#include "App.h"
-#include "frmFileButton.h"
+#include "common/settings/App.h"
+#include "ToolSetManager/frmFileButton.h"
 #include "profile/settings_store.h"
-#include "tsm_fixture.h"
+#include "ToolSetManager/tests/tsm_fixture.h"
 
 namespace {
 

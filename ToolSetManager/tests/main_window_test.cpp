@@ -23,20 +23,20 @@
 #include <QHeaderView>
 #include <QTreeWidget>
 
-#include "CVBHTools.h"
+#include "common/toolset/CVBHTools.h"
 #include "rtf/rtf.h"
-#include "toolset_file.h"
+#include "common/toolset/toolset_file.h"
 #include "vbrt/records.h"
-#include "RTFEditor.h"
-#include "RecentFileMenu.h"
-#include "frmAbout.h"
-#include "frmToolHelp.h"
-#include "frmTSProps.h"
-#include "frmToolProps.h"
-#include "frmToolSet.h"
-#include "mTSM.h"
+#include "ToolSetManager/RTFEditor.h"
+#include "ToolSetManager/RecentFileMenu.h"
+#include "ToolSetManager/frmAbout.h"
+#include "common/toolhelp/frmToolHelp.h"
+#include "ToolSetManager/frmTSProps.h"
+#include "ToolSetManager/frmToolProps.h"
+#include "ToolSetManager/frmToolSet.h"
+#include "ToolSetManager/mTSM.h"
 #include "profile/settings_store.h"
-#include "tsm_fixture.h"
+#include "ToolSetManager/tests/tsm_fixture.h"
 
 namespace {
 

@@ -9,13 +9,13 @@
 #include <QPushButton>
 #include <fstream>
 
-#include "ProgramIcons.h"
-#include "Settings.h"
-#include "frmFileButton.h"
-#include "frmToolProps.h"
-#include "pe_fixture.h"
+#include "ToolSetManager/ProgramIcons.h"
+#include "common/settings/Settings.h"
+#include "ToolSetManager/frmFileButton.h"
+#include "ToolSetManager/frmToolProps.h"
+#include "pe/tests/pe_fixture.h"
 #include "profile/settings_store.h"
-#include "tsm_fixture.h"
+#include "ToolSetManager/tests/tsm_fixture.h"
 
 namespace {
 

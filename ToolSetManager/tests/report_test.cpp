@@ -11,18 +11,18 @@
 #include <QTextEdit>
 #include <QTreeWidget>
 
-#include "CVBHTools.h"
-#include "MWindowPosition.h"
-#include "RTFEditor.h"
-#include "RTFPrinter.h"
-#include "ToolSetReport.h"
-#include "frmToolSet.h"
+#include "common/toolset/CVBHTools.h"
+#include "ToolSetManager/MWindowPosition.h"
+#include "ToolSetManager/RTFEditor.h"
+#include "ToolSetManager/RTFPrinter.h"
+#include "ToolSetManager/ToolSetReport.h"
+#include "ToolSetManager/frmToolSet.h"
 #include "print/page_printer.h"
 #include <QTextBlock>
 #include <QTextList>
 #include "print/preview_window.h"
 #include "profile/settings_store.h"
-#include "tsm_fixture.h"
+#include "ToolSetManager/tests/tsm_fixture.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-#include "RTFEditor.h"
-#include "tsm_fixture.h"
+#include "ToolSetManager/RTFEditor.h"
+#include "ToolSetManager/tests/tsm_fixture.h"
 
 namespace {
 

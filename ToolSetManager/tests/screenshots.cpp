@@ -12,19 +12,19 @@
 #include <QTreeWidget>
 #include <cstdio>
 
-#include "App.h"
-#include "MDI.h"
-#include "RTFEditor.h"
-#include "frmAbout.h"
-#include "frmFileButton.h"
-#include "frmToolHelp.h"
-#include "frmTSProps.h"
-#include "frmToolProps.h"
-#include "frmToolSet.h"
-#include "ToolSetReport.h"
+#include "common/settings/App.h"
+#include "ToolSetManager/MDI.h"
+#include "ToolSetManager/RTFEditor.h"
+#include "ToolSetManager/frmAbout.h"
+#include "ToolSetManager/frmFileButton.h"
+#include "common/toolhelp/frmToolHelp.h"
+#include "ToolSetManager/frmTSProps.h"
+#include "ToolSetManager/frmToolProps.h"
+#include "ToolSetManager/frmToolSet.h"
+#include "ToolSetManager/ToolSetReport.h"
 #include "print/preview_window.h"
-#include "sample_toolsets.h"
-#include "tsm_fixture.h"
+#include "common/toolset/samples/sample_toolsets.h"
+#include "ToolSetManager/tests/tsm_fixture.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <future>
 #include <thread>
 
-#include "SingleInstance.h"
-#include "TsmServices.h"
-#include "tsm_fixture.h"
+#include "ToolSetManager/SingleInstance.h"
+#include "ToolSetManager/TsmServices.h"
+#include "ToolSetManager/tests/tsm_fixture.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <QMessageBox>
 #include <QTimer>
 
-#include "TsmServices.h"
+#include "ToolSetManager/TsmServices.h"
 #include "vbrt/cp1252.h"
 
 namespace {

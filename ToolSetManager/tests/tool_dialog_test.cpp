@@ -20,11 +20,11 @@
 
 #include "rtf/rtf.h"
 
-#include "RTFEditor.h"
-#include "Settings.h"
-#include "frmToolProps.h"
-#include "frmTSProps.h"
-#include "tsm_fixture.h"
+#include "ToolSetManager/RTFEditor.h"
+#include "common/settings/Settings.h"
+#include "ToolSetManager/frmToolProps.h"
+#include "ToolSetManager/frmTSProps.h"
+#include "ToolSetManager/tests/tsm_fixture.h"
 
 namespace {
 

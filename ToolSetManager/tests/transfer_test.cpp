@@ -15,10 +15,10 @@
 #include <QTest>
 #include <QTreeWidget>
 
-#include "CVBHTools.h"
-#include "frmToolSet.h"
-#include "mTSM.h"
-#include "tsm_fixture.h"
+#include "common/toolset/CVBHTools.h"
+#include "ToolSetManager/frmToolSet.h"
+#include "ToolSetManager/mTSM.h"
+#include "ToolSetManager/tests/tsm_fixture.h"
 
 namespace {
 

@@ -1,16 +1,16 @@
 #include <gtest/gtest.h>
 
-#include "tsm_fixture.h"
+#include "ToolSetManager/tests/tsm_fixture.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QTreeWidget>
 #include <cstdlib>
 
-#include "App.h"
-#include "frmToolSet.h"
-#include "mTSM.h"
-#include "sample_toolsets.h"
+#include "common/settings/App.h"
+#include "ToolSetManager/frmToolSet.h"
+#include "ToolSetManager/mTSM.h"
+#include "common/toolset/samples/sample_toolsets.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "MDI.h"
-#include "TsmServices.h"
-#include "fake_print_services.h"
+#include "ToolSetManager/MDI.h"
+#include "ToolSetManager/TsmServices.h"
+#include "print/tests/fake_print_services.h"
 
 class frmToolSet;
 class QTreeWidgetItem;

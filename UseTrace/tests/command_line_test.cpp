@@ -8,7 +8,7 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
-#include "usetrace_fixture.h"
+#include "UseTrace/tests/usetrace_fixture.h"
 
 namespace {
 

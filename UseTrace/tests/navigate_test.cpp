@@ -6,7 +6,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
-#include "usetrace_fixture.h"
+#include "UseTrace/tests/usetrace_fixture.h"
 
 using usetrace_test::ShellSandbox;
 

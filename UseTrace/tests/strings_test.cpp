@@ -1,8 +1,8 @@
 // The two text routines of the browser, as tables.
 #include <gtest/gtest.h>
 
-#include "AddInMain.h"
-#include "frmAddIn.h"
+#include "UseTrace/AddInMain.h"
+#include "UseTrace/frmAddIn.h"
 
 namespace {
 

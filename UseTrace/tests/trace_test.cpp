@@ -6,9 +6,9 @@
 #include <QApplication>
 #include <QFile>
 
-#include "AddInMain.h"
+#include "UseTrace/AddInMain.h"
 #include "profile/private_profile.h"
-#include "usetrace_fixture.h"
+#include "UseTrace/tests/usetrace_fixture.h"
 
 using usetrace_test::ShellSandbox;
 using Rows = std::vector<std::vector<std::string>>;

@@ -1,4 +1,4 @@
-#include "usetrace_fixture.h"
+#include "UseTrace/tests/usetrace_fixture.h"
 
 #include <QApplication>
 #include <QDir>
@@ -9,13 +9,13 @@
 #include <QTest>
 #include <QTreeWidget>
 
-#include "App.h"
-#include "AddInMain.h"
-#include "Settings.h"
+#include "common/settings/App.h"
+#include "UseTrace/AddInMain.h"
+#include "common/settings/Settings.h"
 #include "profile/private_profile.h"
 #include "profile/settings_store.h"
-#include "sample_toolsets.h"
-#include "toolbox_services.h"
+#include "common/toolset/samples/sample_toolsets.h"
+#include "addin/host/toolbox/toolbox_services.h"
 
 namespace usetrace_test {
 

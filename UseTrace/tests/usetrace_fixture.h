@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "../Connect.h"
-#include "frmAddIn.h"
+#include "UseTrace/Connect.h"
+#include "UseTrace/frmAddIn.h"
 #include "ide/model.h"
 #include "ideshell/shell.h"
 

@@ -12,7 +12,7 @@
 
 #include <cstdio>
 
-#include "usetrace_fixture.h"
+#include "UseTrace/tests/usetrace_fixture.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

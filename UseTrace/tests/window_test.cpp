@@ -10,8 +10,8 @@
 #include <QTest>
 #include <QTreeWidget>
 
-#include "AddInMain.h"
-#include "usetrace_fixture.h"
+#include "UseTrace/AddInMain.h"
+#include "UseTrace/tests/usetrace_fixture.h"
 
 using usetrace_test::ShellSandbox;
 

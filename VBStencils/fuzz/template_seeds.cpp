@@ -4,8 +4,8 @@
 #include <fstream>
 #include <string>
 
-#include "CControlTemplate.h"
-#include "CPropertyTemplate.h"
+#include "VBStencils/CControlTemplate.h"
+#include "VBStencils/CPropertyTemplate.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-#include "CCodeTemplate.h"
-#include "CPropertyTemplate.h"
-#include "dialogs.h"
-#include "frmEditCodeTemplate.h"
-#include "frmEditPropTemplate.h"
+#include "VBStencils/CCodeTemplate.h"
+#include "VBStencils/CPropertyTemplate.h"
+#include "VBStencils/dialogs.h"
+#include "VBStencils/frmEditCodeTemplate.h"
+#include "VBStencils/frmEditPropTemplate.h"
 
 using automation::Variant;
 using stencils::px;

@@ -5,10 +5,10 @@
 #include <QDir>
 #include <filesystem>
 
-#include "../../platform/ide/tests/fixture.h"
-#include "CCodeTemplate.h"
-#include "CControlTemplate.h"
-#include "CPropertyTemplate.h"
+#include "ide/tests/fixture.h"
+#include "VBStencils/CCodeTemplate.h"
+#include "VBStencils/CControlTemplate.h"
+#include "VBStencils/CPropertyTemplate.h"
 #include "automation/collection.h"
 
 using automation::Variant;

@@ -1,8 +1,8 @@
 // The template library as a macro user reaches it: macro files run by
 // "halvornex-ide --macro" on a small project, with the templates kept in a
 // private folder that the macro names as Path.
-#include "../../addin/host/macros/tests/shell_run.h"
-#include "layout.h"
+#include "addin/host/macros/tests/shell_run.h"
+#include "VBStencils/tests/layout.h"
 
 using namespace layout;
 

@@ -5,11 +5,11 @@
 #include <QTimer>
 #include <cstdio>
 
-#include "CCodeTemplate.h"
-#include "CPropertyTemplate.h"
-#include "dialogs.h"
-#include "frmEditCodeTemplate.h"
-#include "frmEditPropTemplate.h"
+#include "VBStencils/CCodeTemplate.h"
+#include "VBStencils/CPropertyTemplate.h"
+#include "VBStencils/dialogs.h"
+#include "VBStencils/frmEditCodeTemplate.h"
+#include "VBStencils/frmEditPropTemplate.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

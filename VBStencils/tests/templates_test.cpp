@@ -4,15 +4,15 @@
 
 #include <filesystem>
 
-#include "../../platform/automation/tests/raised.h"
-#include "CCodeTemplate.h"
-#include "CControlTemplate.h"
-#include "CPropertyTemplate.h"
-#include "VBStencils.h"
+#include "automation/tests/raised.h"
+#include "VBStencils/CCodeTemplate.h"
+#include "VBStencils/CControlTemplate.h"
+#include "VBStencils/CPropertyTemplate.h"
+#include "VBStencils/VBStencils.h"
 #include "automation/collection.h"
 #include "automation/registry.h"
-#include "layout.h"
-#include "mTemplates.h"
+#include "VBStencils/tests/layout.h"
+#include "VBStencils/mTemplates.h"
 
 using automation::Args;
 using automation::CallKind;

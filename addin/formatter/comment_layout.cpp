@@ -1,9 +1,9 @@
-#include "comment_layout.h"
+#include "addin/formatter/comment_layout.h"
 
 #include <algorithm>
 #include <string_view>
 
-#include "statement_text.h"
+#include "addin/formatter/statement_text.h"
 
 namespace ksformatter {
 

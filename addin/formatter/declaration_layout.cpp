@@ -1,11 +1,11 @@
-#include "declaration_layout.h"
+#include "addin/formatter/declaration_layout.h"
 
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <string_view>
 
-#include "statement_text.h"
+#include "addin/formatter/statement_text.h"
 
 namespace ksformatter {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "format_settings.h"
+#include "addin/formatter/format_settings.h"
 
 namespace ksformatter {
 

@@ -1,13 +1,13 @@
-#include "format_engine.h"
+#include "addin/formatter/format_engine.h"
 
 #include <algorithm>
 #include <cctype>
 #include <string_view>
 #include <tuple>
 
-#include "comment_layout.h"
-#include "declaration_layout.h"
-#include "statement_text.h"
+#include "addin/formatter/comment_layout.h"
+#include "addin/formatter/declaration_layout.h"
+#include "addin/formatter/statement_text.h"
 
 namespace ksformatter {
 

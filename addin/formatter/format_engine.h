@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "format_settings.h"
-#include "formatted_line.h"
+#include "addin/formatter/format_settings.h"
+#include "addin/formatter/formatted_line.h"
 
 namespace ksformatter {
 

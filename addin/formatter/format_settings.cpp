@@ -1,4 +1,4 @@
-#include "format_settings.h"
+#include "addin/formatter/format_settings.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -1,4 +1,4 @@
-#include "ks_code_line.h"
+#include "addin/formatter/ks_code_line.h"
 
 namespace ksformatter {
 

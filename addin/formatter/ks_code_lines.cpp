@@ -1,4 +1,4 @@
-#include "ks_code_lines.h"
+#include "addin/formatter/ks_code_lines.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -7,10 +7,10 @@
 
 #include "automation/error.h"
 #include "automation/registry.h"
-#include "format_engine.h"
+#include "addin/formatter/format_engine.h"
 #include "fs/atomic_file.h"
 #include "fs/winpath.h"
-#include "statement_text.h"
+#include "addin/formatter/statement_text.h"
 
 namespace ksformatter {
 

@@ -15,8 +15,8 @@
 #include "automation/collection.h"
 #include "automation/error.h"
 #include "automation/object.h"
-#include "format_settings.h"
-#include "ks_code_line.h"
+#include "addin/formatter/format_settings.h"
+#include "addin/formatter/ks_code_line.h"
 #include "vbrt/source_lines.h"
 
 namespace ksformatter {

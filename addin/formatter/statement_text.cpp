@@ -1,4 +1,4 @@
-#include "statement_text.h"
+#include "addin/formatter/statement_text.h"
 
 #include <cctype>
 #include <string>

@@ -1,7 +1,7 @@
-#include "MToolUtil.h"
+#include "addin/macro/MToolUtil.h"
 
 #include "automation/error.h"
-#include "ksAwk.h"
+#include "addin/macro/ksAwk.h"
 #include "vbrt/text.h"
 #include "vbrt/textcase.h"
 

@@ -1,4 +1,4 @@
-#include "ksAwk.h"
+#include "addin/macro/ksAwk.h"
 
 #include "automation/error.h"
 

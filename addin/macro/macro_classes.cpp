@@ -1,8 +1,8 @@
-#include "macro_classes.h"
+#include "addin/macro/macro_classes.h"
 
 #include "automation/registry.h"
-#include "ksAwk.h"
-#include "ksSpeller.h"
+#include "addin/macro/ksAwk.h"
+#include "addin/macro/speller/ksSpeller.h"
 
 void registerMacroClasses() {
     auto& registry = automation::Registry::instance();

@@ -1,4 +1,4 @@
-#include "macro_strings.h"
+#include "addin/macro/macro_strings.h"
 
 #include <algorithm>
 #include <limits>

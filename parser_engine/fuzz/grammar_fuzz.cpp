@@ -6,12 +6,12 @@
 #include <sstream>
 #include <string_view>
 
-#include "constants.h"
-#include "crossref.h"
-#include "model.h"
-#include "progress.h"
-#include "record_writer.h"
-#include "vbparser.h"
+#include "parser_engine/constants.h"
+#include "parser_engine/crossref.h"
+#include "parser_engine/model.h"
+#include "parser_engine/progress.h"
+#include "parser_engine/record_writer.h"
+#include "parser_engine/grammar/vbparser.h"
 #include "vbrt/records.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

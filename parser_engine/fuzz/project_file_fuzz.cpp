@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "constants.h"
-#include "model.h"
-#include "startup.h"
+#include "parser_engine/constants.h"
+#include "parser_engine/model.h"
+#include "parser_engine/startup.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace ksvb5p;

@@ -1,4 +1,4 @@
-#include "conditional.h"
+#include "parser_engine/grammar/conditional.h"
 
 #include <cmath>
 #include <cstdint>
@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <limits>
 
-#include "names.h"
+#include "parser_engine/names.h"
 #include "vbrt/rounding.h"
 
 namespace ksvb5p {

@@ -18,7 +18,7 @@ add_library(ksvb5p_grammar STATIC
   ${_ks_grammar_dir}/vbparser.cpp
   ${BISON_ksvb5p_parser_OUTPUTS}
   ${FLEX_ksvb5p_lexer_OUTPUTS})
-target_include_directories(ksvb5p_grammar PUBLIC ${_ks_grammar_dir} ${_ks_grammar_gen})
+target_include_directories(ksvb5p_grammar PUBLIC ${CMAKE_SOURCE_DIR} ${_ks_grammar_gen})
 target_link_libraries(ksvb5p_grammar PUBLIC ksvb5p_model)
 set_source_files_properties(${FLEX_ksvb5p_lexer_OUTPUTS} PROPERTIES COMPILE_OPTIONS "-Wno-sign-compare;-Wno-unused-function")
 

@@ -1,9 +1,9 @@
-#include "grammar_actions.h"
+#include "parser_engine/grammar/grammar_actions.h"
 
 #include <algorithm>
 #include <cctype>
 
-#include "names.h"
+#include "parser_engine/names.h"
 
 namespace ksvb5p {
 namespace {

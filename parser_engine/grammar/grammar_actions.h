@@ -15,10 +15,10 @@
 #include <string_view>
 #include <vector>
 
-#include "conditional.h"
-#include "constants.h"
-#include "model.h"
-#include "stack_element.h"
+#include "parser_engine/grammar/conditional.h"
+#include "parser_engine/constants.h"
+#include "parser_engine/model.h"
+#include "parser_engine/grammar/stack_element.h"
 
 namespace ksvb5p {
 

@@ -20,7 +20,7 @@
 
 %code requires {
 #include <string>
-#include "stack_element.h"
+#include "parser_engine/grammar/stack_element.h"
 namespace ksvb5p {
 class GrammarActions;
 class Scanner;
@@ -32,9 +32,9 @@ class SyntaxErrorSink;
 %parse-param { ksvb5p::GrammarActions& A } { ksvb5p::SyntaxErrorSink& errors }
 
 %code {
-#include "grammar_actions.h"
-#include "scanner.h"
-#include "syntax_errors.h"
+#include "parser_engine/grammar/grammar_actions.h"
+#include "parser_engine/grammar/scanner.h"
+#include "parser_engine/grammar/syntax_errors.h"
 
 using namespace ksvb5p;
 

@@ -1,10 +1,10 @@
-#include "vbparser.h"
+#include "parser_engine/grammar/vbparser.h"
 
 #include <new>
 
-#include "grammar_actions.h"
-#include "scanner.h"
-#include "syntax_errors.h"
+#include "parser_engine/grammar/grammar_actions.h"
+#include "parser_engine/grammar/scanner.h"
+#include "parser_engine/grammar/syntax_errors.h"
 #include "vb_grammar.hpp"
 
 namespace ksvb5p {

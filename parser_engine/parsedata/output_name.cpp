@@ -1,4 +1,4 @@
-#include "parsedata/output_name.h"
+#include "parser_engine/parsedata/output_name.h"
 
 #include "fs/winpath.h"
 

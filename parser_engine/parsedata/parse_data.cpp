@@ -1,4 +1,4 @@
-#include "parsedata/parse_data.h"
+#include "parser_engine/parsedata/parse_data.h"
 
 namespace parsedata {
 namespace {

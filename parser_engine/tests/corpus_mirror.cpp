@@ -1,9 +1,9 @@
-#include "corpus_mirror.h"
+#include "parser_engine/tests/corpus_mirror.h"
 
 #include <algorithm>
 #include <filesystem>
 
-#include "names.h"
+#include "parser_engine/names.h"
 
 namespace fs = std::filesystem;
 

@@ -8,13 +8,13 @@
 #include <iostream>
 #include <set>
 
-#include "corpus_mirror.h"
-#include "engine_process.h"
+#include "parser_engine/tests/corpus_mirror.h"
+#include "parser_engine/tests/engine_process.h"
 #include "fs/winpath.h"
-#include "parsedata/output_name.h"
-#include "parsedata/parse_data.h"
-#include "startup.h"
-#include "test_support.h"
+#include "parser_engine/parsedata/output_name.h"
+#include "parser_engine/parsedata/parse_data.h"
+#include "parser_engine/startup.h"
+#include "parser_engine/tests/test_support.h"
 
 namespace ksvb5p {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include "crossref.h"
+#include "parser_engine/crossref.h"
 
 namespace ksvb5p {
 namespace {

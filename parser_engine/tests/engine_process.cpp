@@ -1,4 +1,4 @@
-#include "engine_process.h"
+#include "parser_engine/tests/engine_process.h"
 
 #include <fcntl.h>
 #include <spawn.h>

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "model.h"
+#include "parser_engine/model.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "name_index.h"
+#include "parser_engine/name_index.h"
 
 namespace {
 

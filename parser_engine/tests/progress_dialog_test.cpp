@@ -8,9 +8,9 @@
 #include <QTest>
 #include <filesystem>
 
-#include "engine.h"
-#include "progress_dialog.h"
-#include "test_support.h"
+#include "parser_engine/engine.h"
+#include "parser_engine/progress_dialog.h"
+#include "parser_engine/tests/test_support.h"
 
 namespace ksvb5p {
 namespace {

@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <functional>
 
-#include "engine.h"
-#include "parsedata/parse_data.h"
-#include "record_writer.h"
-#include "test_support.h"
+#include "parser_engine/engine.h"
+#include "parser_engine/parsedata/parse_data.h"
+#include "parser_engine/record_writer.h"
+#include "parser_engine/tests/test_support.h"
 
 namespace ksvb5p {
 namespace {

@@ -4,11 +4,11 @@
 
 #include <algorithm>
 
-#include "corpus_mirror.h"
-#include "engine.h"
-#include "grammar_parser.h"
-#include "parsedata/parse_data.h"
-#include "test_support.h"
+#include "parser_engine/tests/corpus_mirror.h"
+#include "parser_engine/engine.h"
+#include "parser_engine/grammar_parser.h"
+#include "parser_engine/parsedata/parse_data.h"
+#include "parser_engine/tests/test_support.h"
 
 namespace ksvb5p {
 namespace {

@@ -2,8 +2,8 @@
 // project file.
 #include <gtest/gtest.h>
 
-#include "startup.h"
-#include "test_support.h"
+#include "parser_engine/startup.h"
+#include "parser_engine/tests/test_support.h"
 
 namespace ksvb5p {
 namespace {

@@ -1,4 +1,4 @@
-#include "test_support.h"
+#include "parser_engine/tests/test_support.h"
 
 #include <stdlib.h>
 
@@ -7,7 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "startup.h"
+#include "parser_engine/startup.h"
 
 namespace ksvb5p::testing {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "module_parser.h"
+#include "parser_engine/module_parser.h"
 #include "testsupport/temp_dir.h"
 
 namespace ksvb5p::testing {

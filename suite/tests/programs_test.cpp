@@ -9,7 +9,7 @@
 #include "automation/object.h"
 #include "automation/registry.h"
 #include "macroserver/mervale.h"
-#include "shell_run.h"
+#include "addin/host/macros/tests/shell_run.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include "automation/error.h"
 #include "automation/registry.h"
-#include "frm_code_format_props.h"
-#include "suite.h"
+#include "addin/formatter/dialog/frm_code_format_props.h"
+#include "suite/suite.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 #include "automation/collection.h"
 #include "automation/error.h"
 #include "automation/registry.h"
-#include "frm_code_format_props.h"
-#include "ks_code_lines.h"
+#include "addin/formatter/dialog/frm_code_format_props.h"
+#include "addin/formatter/ks_code_lines.h"
 #include "fs/winpath.h"
 #include "rtf/rtf.h"
-#include "CVBHTools.h"
+#include "common/toolset/CVBHTools.h"
 #include "vbrt/cp1252.h"
 
 namespace fsys = std::filesystem;

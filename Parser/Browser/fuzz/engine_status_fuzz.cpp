@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine_runner.h"
-#include "status.h"
+#include "Parser/Browser/engine_runner.h"
+#include "parser_engine/status.h"
 
 namespace {
 

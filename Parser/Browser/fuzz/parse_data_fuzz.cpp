@@ -5,9 +5,9 @@
 #include <string_view>
 
 #include "automation/error.h"
-#include "class_util.h"
-#include "loader.h"
-#include "object_model.h"
+#include "Parser/Browser/class_util.h"
+#include "Parser/Browser/loader.h"
+#include "Parser/Browser/object_model.h"
 #include "vbrt/records.h"
 
 namespace {

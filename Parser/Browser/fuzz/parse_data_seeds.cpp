@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine.h"
-#include "grammar_parser.h"
+#include "parser_engine/engine.h"
+#include "parser_engine/grammar_parser.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) return 2;

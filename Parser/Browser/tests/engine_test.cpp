@@ -7,9 +7,9 @@
 #include <filesystem>
 
 #include "automation/registry.h"
-#include "engine_runner.h"
+#include "Parser/Browser/engine_runner.h"
 #include "fs/winpath.h"
-#include "support.h"
+#include "Parser/Browser/tests/support.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 
 #include "automation/error.h"
 #include "automation/registry.h"
-#include "ksvbparse.h"
-#include "progress_window.h"
-#include "record_writer.h"
-#include "support.h"
+#include "Parser/Browser/ksvbparse.h"
+#include "Parser/Browser/progress_window.h"
+#include "parser_engine/record_writer.h"
+#include "Parser/Browser/tests/support.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include "automation/error.h"
 #include "automation/registry.h"
-#include "ksvbparse.h"
-#include "support.h"
+#include "Parser/Browser/ksvbparse.h"
+#include "Parser/Browser/tests/support.h"
 
 namespace {
 

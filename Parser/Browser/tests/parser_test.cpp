@@ -7,8 +7,8 @@
 #include "automation/error.h"
 #include "automation/registry.h"
 #include "fs/winpath.h"
-#include "ksvbparse.h"
-#include "support.h"
+#include "Parser/Browser/ksvbparse.h"
+#include "Parser/Browser/tests/support.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "support.h"
+#include "Parser/Browser/tests/support.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -7,7 +7,7 @@
 #include <QApplication>
 
 #include "automation/collection.h"
-#include "record_writer.h"
+#include "parser_engine/record_writer.h"
 
 namespace kstest {
 

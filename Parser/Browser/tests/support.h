@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "automation/object.h"
-#include "model.h"
-#include "parsedata/parse_data.h"
+#include "parser_engine/model.h"
+#include "parser_engine/parsedata/parse_data.h"
 #include "testsupport/temp_dir.h"
 
 namespace kstest {

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "CTarrowFiles.h"
+#include "Tarrow/Report/CTarrowFiles.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const TqxContents read = readTqx(std::string_view(reinterpret_cast<const char*>(data), size));

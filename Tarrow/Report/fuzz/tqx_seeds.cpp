@@ -1,7 +1,7 @@
 // Seeds of the ".tqx" reader: lists written by the suite's own writer.
 #include <string>
 
-#include "tests/fixtures.h"
+#include "Tarrow/Report/tests/fixtures.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) return 2;

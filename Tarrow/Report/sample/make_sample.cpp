@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-#include "fixtures.h"
+#include "Tarrow/Report/tests/fixtures.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {

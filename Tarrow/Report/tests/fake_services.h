@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "TarrowServices.h"
-#include "fake_print_services.h"
+#include "Tarrow/Report/TarrowServices.h"
+#include "print/tests/fake_print_services.h"
 
 namespace tarrow::test {
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "CTarrowFiles.h"
+#include "Tarrow/Report/CTarrowFiles.h"
 #include "fs/atomic_file.h"
-#include "pe_fixture.h"
+#include "pe/tests/pe_fixture.h"
 
 namespace tarrow::test {
 

@@ -11,13 +11,13 @@
 #include <QTest>
 #include <QTimer>
 
-#include "App.h"
-#include "MRoutines.h"
+#include "common/settings/App.h"
+#include "Tarrow/Report/MRoutines.h"
 #include "print/page_printer.h"
-#include "fake_services.h"
-#include "fixtures.h"
-#include "frmAbout.h"
-#include "frmTarrow.h"
+#include "Tarrow/Report/tests/fake_services.h"
+#include "Tarrow/Report/tests/fixtures.h"
+#include "Tarrow/Report/frmAbout.h"
+#include "Tarrow/Report/frmTarrow.h"
 #include "fs/winpath.h"
 #include "profile/settings_store.h"
 

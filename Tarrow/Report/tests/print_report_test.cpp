@@ -2,8 +2,8 @@
 
 #include <QPageSize>
 
-#include "MRoutines.h"
-#include "fake_print_services.h"
+#include "Tarrow/Report/MRoutines.h"
+#include "print/tests/fake_print_services.h"
 #include "print/page_printer.h"
 #include "print/page_render.h"
 

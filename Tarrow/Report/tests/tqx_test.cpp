@@ -5,8 +5,8 @@
 
 #include <random>
 
-#include "AppInfo.h"
-#include "CTarrowFiles.h"
+#include "Tarrow/Report/AppInfo.h"
+#include "Tarrow/Report/CTarrowFiles.h"
 #include "fs/atomic_file.h"
 #include "fs/winpath.h"
 

@@ -3,12 +3,12 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 
-#include "App.h"
-#include "MRoutines.h"
-#include "MVersionTarrow.h"
-#include "fake_services.h"
-#include "fixtures.h"
-#include "frmTarrow.h"
+#include "common/settings/App.h"
+#include "Tarrow/Report/MRoutines.h"
+#include "Tarrow/Report/MVersionTarrow.h"
+#include "Tarrow/Report/tests/fake_services.h"
+#include "Tarrow/Report/tests/fixtures.h"
+#include "Tarrow/Report/frmTarrow.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "frm_code_format_props.h"
+#include "addin/formatter/dialog/frm_code_format_props.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -11,8 +11,8 @@
 #include <memory>
 #include <vector>
 
-#include "format_dialog_services.h"
-#include "ks_code_lines.h"
+#include "addin/formatter/dialog/format_dialog_services.h"
+#include "addin/formatter/ks_code_lines.h"
 
 class QCheckBox;
 class QLabel;

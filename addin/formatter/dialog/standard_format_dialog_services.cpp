@@ -3,7 +3,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
-#include "format_dialog_services.h"
+#include "addin/formatter/dialog/format_dialog_services.h"
 #include "vbrt/cp1252.h"
 
 namespace ksformatter {

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "format_properties.h"
+#include "addin/formatter/tests/format_properties.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace ksformatter::testing;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "format_properties.h"
+#include "addin/formatter/tests/format_properties.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) return 2;

@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "fuzz_folder.h"
-#include "ks_code_lines.h"
+#include "tools/fuzz/fuzz_folder.h"
+#include "addin/formatter/ks_code_lines.h"
 #include "fs/winpath.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <string>
 
-#include "format_settings.h"
+#include "addin/formatter/format_settings.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) return 2;

@@ -6,8 +6,8 @@
 #include <filesystem>
 
 #include "automation/registry.h"
-#include "golden_support.h"
-#include "ks_code_lines.h"
+#include "addin/formatter/tests/golden_support.h"
+#include "addin/formatter/ks_code_lines.h"
 
 namespace ksformatter::testing {
 namespace {

@@ -14,9 +14,9 @@
 #include "vbrt/source_lines.h"
 #include "vbrt/textcase.h"
 
-#include "golden_support.h"
-#include "format_properties.h"
-#include "vb_tokens.h"
+#include "addin/formatter/tests/golden_support.h"
+#include "addin/formatter/tests/format_properties.h"
+#include "addin/formatter/tests/vb_tokens.h"
 
 namespace ksformatter::testing {
 namespace {

@@ -19,9 +19,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "frm_code_format_props.h"
+#include "addin/formatter/dialog/frm_code_format_props.h"
 #include "automation/registry.h"
-#include "golden_support.h"
+#include "addin/formatter/tests/golden_support.h"
 
 namespace ksformatter::testing {
 namespace {

@@ -1,4 +1,4 @@
-#include "format_properties.h"
+#include "addin/formatter/tests/format_properties.h"
 
 #include <algorithm>
 #include <cctype>
@@ -8,12 +8,12 @@
 #include <string_view>
 #include <utility>
 
-#include "constants.h"
-#include "golden_support.h"
-#include "ks_code_lines.h"
-#include "model.h"
-#include "vb_tokens.h"
-#include "vbparser.h"
+#include "parser_engine/constants.h"
+#include "addin/formatter/tests/golden_support.h"
+#include "addin/formatter/ks_code_lines.h"
+#include "parser_engine/model.h"
+#include "addin/formatter/tests/vb_tokens.h"
+#include "parser_engine/grammar/vbparser.h"
 #include "vbrt/textcase.h"
 
 namespace ksformatter::testing {

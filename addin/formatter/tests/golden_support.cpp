@@ -1,10 +1,10 @@
-#include "golden_support.h"
+#include "addin/formatter/tests/golden_support.h"
 
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 
-#include "statement_text.h"
+#include "addin/formatter/statement_text.h"
 
 namespace ksformatter::testing {
 

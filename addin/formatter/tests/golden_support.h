@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "ks_code_lines.h"
+#include "addin/formatter/ks_code_lines.h"
 
 namespace ksformatter::testing {
 

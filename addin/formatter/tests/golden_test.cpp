@@ -3,7 +3,7 @@
 // expected.bas again must give it back unchanged.
 #include <gtest/gtest.h>
 
-#include "golden_support.h"
+#include "addin/formatter/tests/golden_support.h"
 
 namespace ksformatter::testing {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <iostream>
 
-#include "golden_support.h"
+#include "addin/formatter/tests/golden_support.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "golden_support.h"
-#include "ks_code_lines.h"
+#include "addin/formatter/tests/golden_support.h"
+#include "addin/formatter/ks_code_lines.h"
 #include "testsupport/temp_dir.h"
 
 namespace ksformatter::testing {

@@ -4,9 +4,9 @@
 // every property of format_properties.h kept.
 #include <gtest/gtest.h>
 
-#include "format_properties.h"
-#include "golden_support.h"
-#include "vb_tokens.h"
+#include "addin/formatter/tests/format_properties.h"
+#include "addin/formatter/tests/golden_support.h"
+#include "addin/formatter/tests/vb_tokens.h"
 
 namespace ksformatter::testing {
 namespace {

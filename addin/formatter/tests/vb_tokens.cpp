@@ -1,4 +1,4 @@
-#include "vb_tokens.h"
+#include "addin/formatter/tests/vb_tokens.h"
 
 #include <cctype>
 

@@ -1,4 +1,4 @@
-#include "Connect.h"
+#include "addin/host/connect/Connect.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -14,19 +14,19 @@
 
 #include <chrono>
 
-#include "Settings.h"
-#include "WindowPosition.h"
+#include "common/settings/Settings.h"
+#include "common/settings/WindowPosition.h"
 #include "automation/error.h"
 #include "automation/registry.h"
-#include "frmDirSel.h"
-#include "frmEditorPrompt.h"
-#include "frmFindMacro.h"
-#include "frmOption.h"
-#include "frmToolHelp.h"
-#include "host_windows.h"
-#include "mAddIn.h"
+#include "addin/host/options/frmDirSel.h"
+#include "addin/host/connect/frmEditorPrompt.h"
+#include "addin/host/options/frmFindMacro.h"
+#include "addin/host/options/frmOption.h"
+#include "common/toolhelp/frmToolHelp.h"
+#include "addin/host/windows/host_windows.h"
+#include "common/settings/mAddIn.h"
 #include "profile/settings_store.h"
-#include "toolbox_services.h"
+#include "addin/host/toolbox/toolbox_services.h"
 #include "vbrt/textcase.h"
 
 using automation::Args;

@@ -12,17 +12,17 @@
 #include <string>
 #include <vector>
 
-#include "CVBHTools.h"
-#include "FindMacroConnector.h"
-#include "MacroFacility.h"
-#include "ToolBoxConnector.h"
-#include "VBEventTable.h"
+#include "common/toolset/CVBHTools.h"
+#include "addin/host/options/FindMacroConnector.h"
+#include "addin/host/connect/MacroFacility.h"
+#include "addin/host/toolbox/ToolBoxConnector.h"
+#include "common/toolset/VBEventTable.h"
 #include "automation/object.h"
-#include "dobMain.h"
-#include "dobMessage.h"
-#include "dobStatus.h"
+#include "addin/host/toolbox/dobMain.h"
+#include "addin/host/windows/dobMessage.h"
+#include "addin/host/windows/dobStatus.h"
 #include "ide/model.h"
-#include "options_services.h"
+#include "addin/host/options/options_services.h"
 
 namespace ConnectText {
 inline constexpr const char* kProgId = "VBHalvornex5.Connect";

@@ -1,4 +1,4 @@
-#include "frmEditorPrompt.h"
+#include "addin/host/connect/frmEditorPrompt.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>

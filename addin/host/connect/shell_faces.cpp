@@ -1,9 +1,9 @@
 // The add-in's documents (message, status, tool box, About) shown in the
 // IDE shell's tool windows.
-#include "shell_faces.h"
+#include "addin/host/connect/shell_faces.h"
 
 #include "ideshell/shell.h"
-#include "tool_window_document.h"
+#include "addin/host/windows/tool_window_document.h"
 
 #include <QEvent>
 #include <QLayout>

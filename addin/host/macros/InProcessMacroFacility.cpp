@@ -1,4 +1,4 @@
-#include "InProcessMacroFacility.h"
+#include "addin/host/macros/InProcessMacroFacility.h"
 
 #include <QApplication>
 #include <QInputDialog>
@@ -6,17 +6,17 @@
 #include <QThread>
 #include <QTimer>
 
-#include "Connect.h"
-#include "Settings.h"
+#include "addin/host/connect/Connect.h"
+#include "common/settings/Settings.h"
 #include "automation/error.h"
 #include "automation/registry.h"
 #include "basic/console_prompter.h"
 #include "basic/engine.h"
-#include "dobMain.h"
+#include "addin/host/toolbox/dobMain.h"
 #include "fs/winpath.h"
-#include "VBEventTable.h"
-#include "ksMacroEditor.h"
-#include "picture_loader.h"
+#include "common/toolset/VBEventTable.h"
+#include "addin/macro/help/ksMacroEditor.h"
+#include "addin/host/macros/picture_loader.h"
 #include "vbrt/cp1252.h"
 
 using automation::Args;

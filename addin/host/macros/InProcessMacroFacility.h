@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "MacroFacility.h"
+#include "addin/host/connect/MacroFacility.h"
 #include "basic/services.h"
-#include "frmMacroEditor.h"
-#include "ksMacroHelp.h"
-#include "picture_loader.h"
+#include "addin/host/macros/frmMacroEditor.h"
+#include "addin/macro/help/ksMacroHelp.h"
+#include "addin/host/macros/picture_loader.h"
 
 namespace macros {
 inline constexpr const char* kOutOfProcessProgId = "Mervale.Application";

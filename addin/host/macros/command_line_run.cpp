@@ -1,16 +1,16 @@
-#include "command_line_run.h"
+#include "addin/host/macros/command_line_run.h"
 
 #include <cstdio>
 
-#include "Connect.h"
-#include "InProcessMacroFacility.h"
+#include "addin/host/connect/Connect.h"
+#include "addin/host/macros/InProcessMacroFacility.h"
 #include "basic/console_prompter.h"
 #include "basic/engine.h"
 #include "fs/winpath.h"
-#include "frmSpellCheck.h"
-#include "ksSpeller.h"
+#include "addin/macro/speller/frmSpellCheck.h"
+#include "addin/macro/speller/ksSpeller.h"
 #include "spell/check_control.h"
-#include "toolbox_services.h"
+#include "addin/host/toolbox/toolbox_services.h"
 
 namespace {
 

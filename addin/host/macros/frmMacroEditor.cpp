@@ -1,18 +1,18 @@
-#include "frmMacroEditor.h"
+#include "addin/host/macros/frmMacroEditor.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 
 #include <algorithm>
 
-#include "Connect.h"
-#include "MToolUtil.h"
-#include "Settings.h"
-#include "Utility.h"
-#include "WindowPosition.h"
+#include "addin/host/connect/Connect.h"
+#include "addin/macro/MToolUtil.h"
+#include "common/settings/Settings.h"
+#include "common/settings/Utility.h"
+#include "common/settings/WindowPosition.h"
 #include "automation/error.h"
 #include "fs/winpath.h"
-#include "ksMacroHelp.h"
+#include "addin/macro/help/ksMacroHelp.h"
 
 using automation::Args;
 using automation::Variant;

@@ -1,7 +1,7 @@
-#include "install_facility.h"
+#include "addin/host/macros/install_facility.h"
 
-#include "InProcessMacroFacility.h"
-#include "command_line_run.h"
+#include "addin/host/macros/InProcessMacroFacility.h"
+#include "addin/host/macros/command_line_run.h"
 #include "ideshell/command_line.h"
 
 void installMacroFacility() {

@@ -1,4 +1,4 @@
-#include "picture_loader.h"
+#include "addin/host/macros/picture_loader.h"
 
 #include <QImage>
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "ToolPicture.h"
+#include "common/toolset/ToolPicture.h"
 #include "automation/object.h"
 
 namespace macros {

@@ -1,4 +1,4 @@
-#include "dialog_layout.h"
+#include "addin/host/options/dialog_layout.h"
 
 #include <QDialog>
 #include <QHBoxLayout>

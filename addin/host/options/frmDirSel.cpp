@@ -1,4 +1,4 @@
-#include "frmDirSel.h"
+#include "addin/host/options/frmDirSel.h"
 
 #include <QApplication>
 #include <QComboBox>

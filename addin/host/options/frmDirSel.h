@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "options_services.h"
+#include "addin/host/options/options_services.h"
 
 class QComboBox;
 class QLineEdit;

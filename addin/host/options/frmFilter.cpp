@@ -1,4 +1,4 @@
-#include "frmFilter.h"
+#include "addin/host/options/frmFilter.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -9,9 +9,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "Settings.h"
-#include "WindowPosition.h"
-#include "dialog_layout.h"
+#include "common/settings/Settings.h"
+#include "common/settings/WindowPosition.h"
+#include "addin/host/options/dialog_layout.h"
 #include "vbrt/cp1252.h"
 
 namespace options {

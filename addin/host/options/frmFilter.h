@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "CFileList.h"
-#include "options_services.h"
+#include "common/settings/CFileList.h"
+#include "addin/host/options/options_services.h"
 
 class QCheckBox;
 class QComboBox;

@@ -1,4 +1,4 @@
-#include "frmFindMacro.h"
+#include "addin/host/options/frmFindMacro.h"
 
 #include <QAction>
 #include <QApplication>
@@ -14,13 +14,13 @@
 
 #include <algorithm>
 
-#include "CVBHTools.h"
-#include "Settings.h"
-#include "ToolSetListing.h"
-#include "Utility.h"
-#include "WindowPosition.h"
-#include "frmFilter.h"
-#include "frmShowColumns.h"
+#include "common/toolset/CVBHTools.h"
+#include "common/settings/Settings.h"
+#include "common/toolset/ToolSetListing.h"
+#include "common/settings/Utility.h"
+#include "common/settings/WindowPosition.h"
+#include "addin/host/options/frmFilter.h"
+#include "addin/host/options/frmShowColumns.h"
 #include "profile/settings_store.h"
 #include "automation/error.h"
 #include "vbrt/convert.h"

@@ -15,8 +15,8 @@
 #include <string>
 #include <string_view>
 
-#include "FindMacroConnector.h"
-#include "options_services.h"
+#include "addin/host/options/FindMacroConnector.h"
+#include "addin/host/options/options_services.h"
 
 class QAction;
 class QCheckBox;

@@ -1,4 +1,4 @@
-#include "frmOption.h"
+#include "addin/host/options/frmOption.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -8,10 +8,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "Settings.h"
-#include "Utility.h"
-#include "WindowPosition.h"
-#include "dialog_layout.h"
+#include "common/settings/Settings.h"
+#include "common/settings/Utility.h"
+#include "common/settings/WindowPosition.h"
+#include "addin/host/options/dialog_layout.h"
 #include "vbrt/cp1252.h"
 
 namespace options {

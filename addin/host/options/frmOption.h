@@ -10,8 +10,8 @@
 
 #include <memory>
 
-#include "frmDirSel.h"
-#include "options_services.h"
+#include "addin/host/options/frmDirSel.h"
+#include "addin/host/options/options_services.h"
 
 class QCheckBox;
 class QComboBox;

@@ -1,12 +1,12 @@
-#include "frmShowColumns.h"
+#include "addin/host/options/frmShowColumns.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "WindowPosition.h"
-#include "dialog_layout.h"
+#include "common/settings/WindowPosition.h"
+#include "addin/host/options/dialog_layout.h"
 
 namespace options {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "options_services.h"
+#include "addin/host/options/options_services.h"
 #include "vbrt/cp1252.h"
 
 namespace options {

@@ -9,9 +9,9 @@
 #include <optional>
 #include <string>
 
-#include "CVBHTools.h"
+#include "common/toolset/CVBHTools.h"
 #include "automation/collection.h"
-#include "dobStatus.h"
+#include "addin/host/windows/dobStatus.h"
 
 class ToolBoxConnector : public StatusConnector {
 public:

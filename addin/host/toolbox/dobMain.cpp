@@ -1,4 +1,4 @@
-#include "dobMain.h"
+#include "addin/host/toolbox/dobMain.h"
 
 #include <QAction>
 #include <QMenu>
@@ -8,18 +8,18 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "App.h"
-#include "MToolUtil.h"
-#include "Settings.h"
-#include "ToolSetListing.h"
-#include "Utility.h"
-#include "WindowPosition.h"
+#include "common/settings/App.h"
+#include "addin/macro/MToolUtil.h"
+#include "common/settings/Settings.h"
+#include "common/toolset/ToolSetListing.h"
+#include "common/settings/Utility.h"
+#include "common/settings/WindowPosition.h"
 #include "automation/error.h"
 #include "automation/registry.h"
 #include "fs/winpath.h"
-#include "mAddIn.h"
-#include "mTwiddle.h"
-#include "toolbox_services.h"
+#include "common/settings/mAddIn.h"
+#include "common/settings/mTwiddle.h"
+#include "addin/host/toolbox/toolbox_services.h"
 #include "vbrt/command_line.h"
 #include "vbrt/cp1252.h"
 #include "vbrt/textcase.h"

@@ -17,11 +17,11 @@
 #include <string>
 #include <vector>
 
-#include "CVBHTools.h"
-#include "ToolBoxConnector.h"
-#include "dobAbout.h"
-#include "ksToolButton.h"
-#include "tool_window_document.h"
+#include "common/toolset/CVBHTools.h"
+#include "addin/host/toolbox/ToolBoxConnector.h"
+#include "addin/host/windows/dobAbout.h"
+#include "addin/host/toolbox/ksToolButton.h"
+#include "addin/host/windows/tool_window_document.h"
 
 class QAction;
 class QMenu;

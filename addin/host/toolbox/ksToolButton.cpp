@@ -1,12 +1,12 @@
-#include "ksToolButton.h"
+#include "addin/host/toolbox/ksToolButton.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOption>
 
-#include "WindowPosition.h"
-#include "toolbox_services.h"
+#include "common/settings/WindowPosition.h"
+#include "addin/host/toolbox/toolbox_services.h"
 #include "vbrt/cp1252.h"
 
 int basicMouseButton(Qt::MouseButton button) {

@@ -12,7 +12,7 @@
 #include "automation/error.h"
 #include "fs/winpath.h"
 #include "process/launcher.h"
-#include "toolbox_services.h"
+#include "addin/host/toolbox/toolbox_services.h"
 #include "vbrt/cp1252.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "dobAbout.h"
+#include "addin/host/windows/dobAbout.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "automation/object.h"
-#include "tool_window_document.h"
+#include "addin/host/windows/tool_window_document.h"
 
 class QFrame;
 class QLabel;

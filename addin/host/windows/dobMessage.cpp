@@ -1,4 +1,4 @@
-#include "dobMessage.h"
+#include "addin/host/windows/dobMessage.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "tool_window_document.h"
+#include "addin/host/windows/tool_window_document.h"
 
 class QLabel;
 

@@ -1,10 +1,10 @@
-#include "dobStatus.h"
+#include "addin/host/windows/dobStatus.h"
 
 #include <QLabel>
 
 #include <cmath>
 
-#include "WindowPosition.h"
+#include "common/settings/WindowPosition.h"
 #include "automation/error.h"
 #include "vbrt/cp1252.h"
 

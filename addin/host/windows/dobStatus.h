@@ -12,8 +12,8 @@
 #include <string>
 
 #include "automation/object.h"
-#include "ksProgressBar.h"
-#include "tool_window_document.h"
+#include "addin/host/windows/ksProgressBar.h"
+#include "addin/host/windows/tool_window_document.h"
 
 class QLabel;
 

@@ -1,10 +1,10 @@
-#include "host_windows.h"
+#include "addin/host/windows/host_windows.h"
 
 #include "automation/registry.h"
-#include "dobAbout.h"
-#include "dobMessage.h"
-#include "dobStatus.h"
-#include "ksProgressBar.h"
+#include "addin/host/windows/dobAbout.h"
+#include "addin/host/windows/dobMessage.h"
+#include "addin/host/windows/dobStatus.h"
+#include "addin/host/windows/ksProgressBar.h"
 
 void registerHostWindowClasses() {
     auto& registry = automation::Registry::instance();

@@ -1,9 +1,9 @@
-#include "ksProgressBar.h"
+#include "addin/host/windows/ksProgressBar.h"
 
 #include <cmath>
 
 #include "automation/error.h"
-#include "tool_window_document.h"
+#include "addin/host/windows/tool_window_document.h"
 #include "vbrt/rounding.h"
 
 using automation::Variant;

@@ -1,4 +1,4 @@
-#include "tool_window_document.h"
+#include "addin/host/windows/tool_window_document.h"
 
 ToolWindowDocument::~ToolWindowDocument() {
     if (form_ && !form_->parent()) delete form_.data();

@@ -1,4 +1,4 @@
-#include "code_help_members.h"
+#include "addin/macro/help/code_help_members.h"
 
 #include <algorithm>
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "automation/object.h"
-#include "code_text.h"
-#include "parse_cache.h"
-#include "smart_save.h"
+#include "addin/macro/help/code_text.h"
+#include "addin/macro/help/parse_cache.h"
+#include "addin/macro/help/smart_save.h"
 
 namespace macrohelp {
 

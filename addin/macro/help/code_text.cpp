@@ -1,10 +1,10 @@
-#include "code_text.h"
+#include "addin/macro/help/code_text.h"
 
 #include <array>
 #include <string_view>
 
 #include "automation/error.h"
-#include "ks_code_lines.h"
+#include "addin/formatter/ks_code_lines.h"
 
 namespace macrohelp {
 

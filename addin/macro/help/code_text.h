@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "help_host.h"
+#include "addin/macro/help/help_host.h"
 
 namespace macrohelp {
 

@@ -1,9 +1,9 @@
-#include "ksMacroEditor.h"
+#include "addin/macro/help/ksMacroEditor.h"
 
 #include <algorithm>
 #include <exception>
 
-#include "Settings.h"
+#include "common/settings/Settings.h"
 #include "automation/error.h"
 #include "vbrt/textcase.h"
 

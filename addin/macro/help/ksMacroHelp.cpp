@@ -1,21 +1,21 @@
 // ksMacroHelp: its life, the macro environment, menus, the add-in list and
 // the class table. The IDE members are in ksMacroHelp_ide.cpp.
-#include "ksMacroHelp.h"
+#include "addin/macro/help/ksMacroHelp.h"
 
 #include <exception>
 #include <limits>
 
-#include "Settings.h"
-#include "ToolPicture.h"
+#include "common/settings/Settings.h"
+#include "common/toolset/ToolPicture.h"
 #include "automation/error.h"
 #include "automation/registry.h"
 #include "ide/model_util.h"
-#include "ksAwk.h"
-#include "ksMacroEditor.h"
-#include "ksSpeller.h"
-#include "ks_code_lines.h"
-#include "mAddIn.h"
-#include "macro_strings.h"
+#include "addin/macro/ksAwk.h"
+#include "addin/macro/help/ksMacroEditor.h"
+#include "addin/macro/speller/ksSpeller.h"
+#include "addin/formatter/ks_code_lines.h"
+#include "common/settings/mAddIn.h"
+#include "addin/macro/macro_strings.h"
 
 using automation::Args;
 using automation::CollectionPtr;

@@ -22,7 +22,7 @@
 
 #include "automation/collection.h"
 #include "automation/object.h"
-#include "code_help_members.h"
+#include "addin/macro/help/code_help_members.h"
 #include "ide/model.h"
 
 class ksAwk;

@@ -3,7 +3,7 @@
 #include <exception>
 
 #include "automation/error.h"
-#include "ksMacroHelp.h"
+#include "addin/macro/help/ksMacroHelp.h"
 
 using automation::Args;
 using automation::CollectionPtr;

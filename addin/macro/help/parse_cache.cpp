@@ -1,10 +1,10 @@
-#include "parse_cache.h"
+#include "addin/macro/help/parse_cache.h"
 
 #include <optional>
 
 #include "automation/error.h"
 #include "fs/winpath.h"
-#include "parsedata/output_name.h"
+#include "parser_engine/parsedata/output_name.h"
 
 namespace macrohelp {
 

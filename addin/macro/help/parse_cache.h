@@ -15,9 +15,9 @@
 #include <string>
 
 #include "automation/collection.h"
-#include "code_text.h"
-#include "help_host.h"
-#include "ksvbparse.h"
+#include "addin/macro/help/code_text.h"
+#include "addin/macro/help/help_host.h"
+#include "Parser/Browser/ksvbparse.h"
 
 // The outcome of the last parse, as the helper's ParserError reports it.
 enum pars_ReturnValue : int32_t { pars_rv_Success = 0, pars_rv_Cancelled = 1, pars_rv_Error = 2 };

@@ -1,4 +1,4 @@
-#include "save_prompt_forms.h"
+#include "addin/macro/help/save_prompt_forms.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

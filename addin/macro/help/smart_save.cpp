@@ -1,4 +1,4 @@
-#include "smart_save.h"
+#include "addin/macro/help/smart_save.h"
 
 #include <fstream>
 

@@ -16,7 +16,7 @@
 
 #include "automation/collection.h"
 #include "ide/model.h"
-#include "save_prompt_forms.h"
+#include "addin/macro/help/save_prompt_forms.h"
 
 namespace macrohelp {
 

@@ -1,4 +1,4 @@
-#include "frmSpellCheck.h"
+#include "addin/macro/speller/frmSpellCheck.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -11,8 +11,8 @@
 #include <QTextCursor>
 #include <QVBoxLayout>
 
-#include "App.h"
-#include "WindowPosition.h"
+#include "common/settings/App.h"
+#include "common/settings/WindowPosition.h"
 #include "spell/check_control.h"
 #include "spell/error.h"
 #include "vbrt/cp1252.h"

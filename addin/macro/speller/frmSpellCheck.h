@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "spell_dialog_services.h"
+#include "addin/macro/speller/spell_dialog_services.h"
 
 class QComboBox;
 class QLabel;

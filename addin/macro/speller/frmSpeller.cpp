@@ -1,6 +1,6 @@
-#include "frmSpeller.h"
+#include "addin/macro/speller/frmSpeller.h"
 
-#include "Settings.h"
+#include "common/settings/Settings.h"
 #include "profile/settings_store.h"
 #include "spell/error.h"
 

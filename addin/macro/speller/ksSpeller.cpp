@@ -1,8 +1,8 @@
-#include "ksSpeller.h"
+#include "addin/macro/speller/ksSpeller.h"
 
 #include <QCoreApplication>
 
-#include "frmSpellCheck.h"
+#include "addin/macro/speller/frmSpellCheck.h"
 #include "profile/folders.h"
 #include "spell/error.h"
 

@@ -12,8 +12,8 @@
 
 #include "automation/error.h"
 #include "automation/object.h"
-#include "frmSpeller.h"
-#include "spell_dialog_services.h"
+#include "addin/macro/speller/frmSpeller.h"
+#include "addin/macro/speller/spell_dialog_services.h"
 
 // Raised when no standard dictionary can be found for a check.
 inline constexpr int32_t kDictionaryError = automation::kObjectErrorBase + 520;

@@ -11,7 +11,7 @@
 #include "profile/folders.h"
 #include "spell/check_control.h"
 #include "spell/error.h"
-#include "spell_dialog_services.h"
+#include "addin/macro/speller/spell_dialog_services.h"
 #include "vbrt/cp1252.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "automation/registry.h"
-#include "ksAwk.h"
-#include "macro_classes.h"
+#include "addin/macro/ksAwk.h"
+#include "addin/macro/macro_classes.h"
 
 using automation::Args;
 using automation::CallKind;

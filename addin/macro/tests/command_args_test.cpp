@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "MToolUtil.h"
+#include "addin/macro/MToolUtil.h"
 
 using automation::Variant;
 

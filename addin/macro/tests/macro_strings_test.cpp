@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "../../../platform/automation/tests/raised.h"
-#include "macro_strings.h"
+#include "automation/tests/raised.h"
+#include "addin/macro/macro_strings.h"
 
 using automation::Variant;
 using automation::VariantArray;

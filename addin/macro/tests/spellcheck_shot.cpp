@@ -8,9 +8,9 @@
 
 #include <cstdio>
 
-#include "frmSpellCheck.h"
-#include "ksSpeller.h"
-#include "spell_dialog_services.h"
+#include "addin/macro/speller/frmSpellCheck.h"
+#include "addin/macro/speller/ksSpeller.h"
+#include "addin/macro/speller/spell_dialog_services.h"
 
 namespace {
 

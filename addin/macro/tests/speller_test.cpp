@@ -15,12 +15,12 @@
 #include <fstream>
 #include <functional>
 
-#include "../../../platform/automation/tests/raised.h"
-#include "Settings.h"
+#include "automation/tests/raised.h"
+#include "common/settings/Settings.h"
 #include "automation/registry.h"
-#include "frmSpellCheck.h"
-#include "ksSpeller.h"
-#include "macro_classes.h"
+#include "addin/macro/speller/frmSpellCheck.h"
+#include "addin/macro/speller/ksSpeller.h"
+#include "addin/macro/macro_classes.h"
 #include "profile/settings_store.h"
 #include "spell/check_control.h"
 

@@ -1,4 +1,4 @@
-#include "conditional.h"
+#include "parser_engine/grammar/conditional.h"
 
 #include <gtest/gtest.h>
 

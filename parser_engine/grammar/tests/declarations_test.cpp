@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "parse_fixture.h"
+#include "parser_engine/grammar/tests/parse_fixture.h"
 
 namespace ksvb5p {
 namespace {

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "constants.h"
-#include "corpus_sources.h"
-#include "model.h"
-#include "scanner.h"
-#include "vbparser.h"
+#include "parser_engine/constants.h"
+#include "parser_engine/grammar/tests/corpus_sources.h"
+#include "parser_engine/model.h"
+#include "parser_engine/grammar/scanner.h"
+#include "parser_engine/grammar/vbparser.h"
 
 namespace fs = std::filesystem;
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "constants.h"
-#include "model.h"
-#include "vbparser.h"
+#include "parser_engine/constants.h"
+#include "parser_engine/model.h"
+#include "parser_engine/grammar/vbparser.h"
 
 namespace ksvb5p::test {
 

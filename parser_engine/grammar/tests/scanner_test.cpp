@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "corpus_sources.h"
-#include "scanner.h"
+#include "parser_engine/grammar/tests/corpus_sources.h"
+#include "parser_engine/grammar/scanner.h"
 
 namespace ksvb5p {
 namespace {

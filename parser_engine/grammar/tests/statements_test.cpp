@@ -2,8 +2,8 @@
 
 #include <span>
 
-#include "grammar_actions.h"
-#include "parse_fixture.h"
+#include "parser_engine/grammar/grammar_actions.h"
+#include "parser_engine/grammar/tests/parse_fixture.h"
 
 namespace ksvb5p {
 namespace {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "automation/collection.h"
-#include "raised.h"
+#include "automation/tests/raised.h"
 
 using namespace automation;
 

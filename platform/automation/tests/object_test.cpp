@@ -4,7 +4,7 @@
 
 #include "automation/collection.h"
 #include "automation/object.h"
-#include "raised.h"
+#include "automation/tests/raised.h"
 
 using namespace automation;
 

@@ -4,7 +4,7 @@
 #include <map>
 
 #include "automation/registry.h"
-#include "raised.h"
+#include "automation/tests/raised.h"
 
 using namespace automation;
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "automation/variant.h"
-#include "raised.h"
+#include "automation/tests/raised.h"
 
 using automation::Variant;
 using automation::VariantArray;

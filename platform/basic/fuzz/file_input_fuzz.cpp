@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "basic/engine.h"
-#include "fuzz_folder.h"
+#include "tools/fuzz/fuzz_folder.h"
 
 namespace {
 

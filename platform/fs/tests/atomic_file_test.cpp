@@ -12,7 +12,7 @@
 
 #include "fs/atomic_file.h"
 #include "fs/winpath.h"
-#include "temp_dir.h"
+#include "fs/tests/temp_dir.h"
 
 namespace {
 

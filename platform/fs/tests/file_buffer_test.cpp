@@ -3,8 +3,8 @@
 #include <string>
 
 #include "fs/file_buffer.h"
-#include "fifo.h"
-#include "temp_dir.h"
+#include "fs/tests/fifo.h"
+#include "fs/tests/temp_dir.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "fs/winpath.h"
-#include "temp_dir.h"
+#include "fs/tests/temp_dir.h"
 
 namespace {
 

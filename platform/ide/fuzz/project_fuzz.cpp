@@ -15,7 +15,7 @@
 
 #include "automation/error.h"
 #include "fs/winpath.h"
-#include "fuzz_folder.h"
+#include "tools/fuzz/fuzz_folder.h"
 #include "ide/designer.h"
 #include "ide/environment.h"
 #include "ide/form_text.h"

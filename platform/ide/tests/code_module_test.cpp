@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "../../automation/tests/raised.h"
-#include "fixture.h"
+#include "automation/tests/raised.h"
+#include "ide/tests/fixture.h"
 
 using namespace ide;
 using automation::Args;

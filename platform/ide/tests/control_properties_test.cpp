@@ -2,8 +2,8 @@
 // assignment converts to, and a font's members.
 #include <gtest/gtest.h>
 
-#include "../../automation/tests/raised.h"
-#include "fixture.h"
+#include "automation/tests/raised.h"
+#include "ide/tests/fixture.h"
 
 using namespace ide;
 using automation::Variant;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "../../automation/tests/raised.h"
-#include "fixture.h"
+#include "automation/tests/raised.h"
+#include "ide/tests/fixture.h"
 
 using namespace ide;
 using automation::Variant;

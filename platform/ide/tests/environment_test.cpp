@@ -2,9 +2,9 @@
 
 #include <cstdlib>
 
-#include "../../automation/tests/raised.h"
+#include "automation/tests/raised.h"
 #include "automation/registry.h"
-#include "fixture.h"
+#include "ide/tests/fixture.h"
 #include "ide/model_util.h"
 #include "profile/private_profile.h"
 

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "fixture.h"
+#include "ide/tests/fixture.h"
 #include "fs/tests/fifo.h"
 
 using namespace ide;

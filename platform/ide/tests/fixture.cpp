@@ -1,4 +1,4 @@
-#include "fixture.h"
+#include "ide/tests/fixture.h"
 
 #include <cstdlib>
 #include <filesystem>

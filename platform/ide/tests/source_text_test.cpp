@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <functional>
 
-#include "../../automation/tests/raised.h"
-#include "fixture.h"
+#include "automation/tests/raised.h"
+#include "ide/tests/fixture.h"
 #include "ide/source_text.h"
 
 using namespace ide;

@@ -23,7 +23,7 @@
 #include <optional>
 #include <set>
 
-#include "../../ide/tests/fixture.h"
+#include "ide/tests/fixture.h"
 #include "automation/registry.h"
 #include "ide/model_util.h"
 #include "ideshell/addin_list.h"

@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "fuzz/wire_handles.h"
+#include "macroserver/fuzz/wire_handles.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace macroserver;

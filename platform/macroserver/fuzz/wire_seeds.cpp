@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "fuzz/wire_handles.h"
+#include "macroserver/fuzz/wire_handles.h"
 
 namespace {
 

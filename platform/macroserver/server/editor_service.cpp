@@ -1,4 +1,4 @@
-#include "editor_service.h"
+#include "macroserver/server/editor_service.h"
 
 #include <QApplication>
 #include <QFileInfo>

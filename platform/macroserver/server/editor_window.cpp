@@ -1,4 +1,4 @@
-#include "server/editor_window.h"
+#include "macroserver/server/editor_window.h"
 
 #include <QCloseEvent>
 #include <QMessageBox>

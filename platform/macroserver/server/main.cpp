@@ -25,9 +25,9 @@
 #include "basic/editor/macro_editor.h"
 #include "macroserver/channel.h"
 #include "macroserver/created_in_addin.h"
-#include "server/editor_service.h"
-#include "server/editor_program.h"
-#include "server/editor_window.h"
+#include "macroserver/server/editor_service.h"
+#include "macroserver/server/editor_program.h"
+#include "macroserver/server/editor_window.h"
 
 namespace {
 

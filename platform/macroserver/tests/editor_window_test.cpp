@@ -10,7 +10,7 @@
 #include <QTest>
 
 #include "basic/editor/macro_document.h"
-#include "server/editor_window.h"
+#include "macroserver/server/editor_window.h"
 
 namespace {
 

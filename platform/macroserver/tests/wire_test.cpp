@@ -7,7 +7,7 @@
 
 #include "automation/collection.h"
 #include "automation/error.h"
-#include "fuzz/wire_handles.h"
+#include "macroserver/fuzz/wire_handles.h"
 #include "macroserver/channel.h"
 
 namespace {

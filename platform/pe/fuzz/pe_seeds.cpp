@@ -3,7 +3,7 @@
 #include <fstream>
 #include <string>
 
-#include "pe_fixture.h"
+#include "pe/tests/pe_fixture.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) return 2;

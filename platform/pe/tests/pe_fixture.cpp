@@ -1,4 +1,4 @@
-#include "pe_fixture.h"
+#include "pe/tests/pe_fixture.h"
 
 #include <algorithm>
 #include <map>

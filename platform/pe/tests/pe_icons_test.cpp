@@ -4,7 +4,7 @@
 #include <random>
 
 #include "pe/pe_icons.h"
-#include "pe_fixture.h"
+#include "pe/tests/pe_fixture.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <random>
 
 #include "pe/pe_image.h"
-#include "pe_fixture.h"
+#include "pe/tests/pe_fixture.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "fake_print_services.h"
+#include "print/tests/fake_print_services.h"
 
 #include <QApplication>
 #include <QRegularExpression>

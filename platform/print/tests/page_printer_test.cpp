@@ -6,7 +6,7 @@
 #include <QTextList>
 #include <QTextDocument>
 
-#include "fake_print_services.h"
+#include "print/tests/fake_print_services.h"
 #include "print/page_printer.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
-#include "fake_print_services.h"
+#include "print/tests/fake_print_services.h"
 #include "print/page_printer.h"
 #include "print/page_render.h"
 

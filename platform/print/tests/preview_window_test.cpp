@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "fake_print_services.h"
+#include "print/tests/fake_print_services.h"
 #include "testsupport/recording_dialog_service.h"
 #include "print/page_printer.h"
 #include "print/preview_window.h"

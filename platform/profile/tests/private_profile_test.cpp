@@ -5,7 +5,7 @@
 #include "fs/winpath.h"
 #include "profile/folders.h"
 #include "profile/private_profile.h"
-#include "profile_env.h"
+#include "profile/tests/profile_env.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "format_description.h"
+#include "rtf/tests/format_description.h"
 
 #include <QGuiApplication>
 #include <QTextBlock>

@@ -9,7 +9,7 @@
 #include <QTextList>
 #include <QUrl>
 
-#include "format_description.h"
+#include "rtf/tests/format_description.h"
 #include "rtf/rtf.h"
 
 namespace {

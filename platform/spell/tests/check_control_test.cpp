@@ -2,7 +2,7 @@
 
 #include "spell/check_control.h"
 #include "spell/error.h"
-#include "spell_fixture.h"
+#include "spell/tests/spell_fixture.h"
 
 namespace {
 

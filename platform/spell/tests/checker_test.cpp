@@ -6,7 +6,7 @@
 #include "spell/checker.h"
 #include "spell/dictionary_folders.h"
 #include "spell/error.h"
-#include "spell_fixture.h"
+#include "spell/tests/spell_fixture.h"
 
 namespace {
 

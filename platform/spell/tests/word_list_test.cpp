@@ -2,7 +2,7 @@
 
 #include "spell/error.h"
 #include "spell/word_list.h"
-#include "spell_fixture.h"
+#include "spell/tests/spell_fixture.h"
 
 namespace {
 

@@ -8,13 +8,13 @@
 
 #include <cstdio>
 
-#include "App.h"
-#include "Connect.h"
-#include "Settings.h"
+#include "common/settings/App.h"
+#include "addin/host/connect/Connect.h"
+#include "common/settings/Settings.h"
 #include "ideshell/shell.h"
 #include "profile/private_profile.h"
 #include "profile/settings_store.h"
-#include "sample_toolsets.h"
+#include "common/toolset/samples/sample_toolsets.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

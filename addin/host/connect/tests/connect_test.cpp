@@ -15,15 +15,15 @@
 #include <functional>
 #include <map>
 
-#include "App.h"
-#include "Connect.h"
-#include "Settings.h"
-#include "frmToolHelp.h"
+#include "common/settings/App.h"
+#include "addin/host/connect/Connect.h"
+#include "common/settings/Settings.h"
+#include "common/toolhelp/frmToolHelp.h"
 #include "ideshell/shell.h"
 #include "profile/private_profile.h"
 #include "profile/settings_store.h"
-#include "sample_toolsets.h"
-#include "toolbox_services.h"
+#include "common/toolset/samples/sample_toolsets.h"
+#include "addin/host/toolbox/toolbox_services.h"
 
 using automation::Args;
 using automation::Variant;

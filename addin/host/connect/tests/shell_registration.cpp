@@ -1,8 +1,8 @@
 // What the shell program does for the add-in, done once for the tests that
 // link this file: "VBHalvornex5.Connect" is creatable and its documents
 // show their forms in the shell's docks.
-#include "Connect.h"
-#include "shell_faces.h"
+#include "addin/host/connect/Connect.h"
+#include "addin/host/connect/shell_faces.h"
 
 namespace {
 [[maybe_unused]] const bool registered = [] {

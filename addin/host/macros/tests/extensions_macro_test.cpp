@@ -1,7 +1,7 @@
 // What one macro leaves for the next of the same run (language extensions
 // it adds), the status window, and the spell checker on text that needs no
 // answer from the user.
-#include "shell_run.h"
+#include "addin/host/macros/tests/shell_run.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // and an out-of-process editor class driven by name.
 #include <gtest/gtest.h>
 
-#include "VBStencils.h"
+#include "VBStencils/VBStencils.h"
 
 #include <QCloseEvent>
 #include <QAction>
@@ -21,24 +21,24 @@
 #include <QTimer>
 #include <csignal>
 
-#include "App.h"
-#include "Connect.h"
-#include "InProcessMacroFacility.h"
-#include "Settings.h"
+#include "common/settings/App.h"
+#include "addin/host/connect/Connect.h"
+#include "addin/host/macros/InProcessMacroFacility.h"
+#include "common/settings/Settings.h"
 #include "automation/registry.h"
 #include "basic/editor/macro_document.h"
-#include "frmEditorPrompt.h"
-#include "frmFindMacro.h"
-#include "dobMain.h"
-#include "frmOption.h"
+#include "addin/host/connect/frmEditorPrompt.h"
+#include "addin/host/options/frmFindMacro.h"
+#include "addin/host/toolbox/dobMain.h"
+#include "addin/host/options/frmOption.h"
 #include "ideshell/addin_list.h"
 #include "ideshell/addin_manager.h"
 #include "ideshell/shell.h"
 #include "macroserver/mervale.h"
 #include "profile/private_profile.h"
 #include "profile/settings_store.h"
-#include "sample_toolsets.h"
-#include "toolbox_services.h"
+#include "common/toolset/samples/sample_toolsets.h"
+#include "addin/host/toolbox/toolbox_services.h"
 
 using automation::Args;
 using automation::Variant;

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "shell_run.h"
+#include "addin/host/macros/tests/shell_run.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The code formatter as a macro uses it: code in, settings, lines out.
-#include "shell_run.h"
+#include "addin/host/macros/tests/shell_run.h"
 
 namespace {
 

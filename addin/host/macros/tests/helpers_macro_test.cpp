@@ -1,6 +1,6 @@
 // The macro helper's text members, the awk splitter and the command-line
 // arguments as a macro run from the shell meets them.
-#include "shell_run.h"
+#include "addin/host/macros/tests/shell_run.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The IDE's enumerations as bare constants in macros, by their VB5 names
 // and values, and a macro that picks components by type with them.
-#include "shell_run.h"
+#include "addin/host/macros/tests/shell_run.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 
 #include <cstdio>
 
-#include "App.h"
-#include "Connect.h"
-#include "InProcessMacroFacility.h"
-#include "Settings.h"
-#include "frmEditorPrompt.h"
+#include "common/settings/App.h"
+#include "addin/host/connect/Connect.h"
+#include "addin/host/macros/InProcessMacroFacility.h"
+#include "common/settings/Settings.h"
+#include "addin/host/connect/frmEditorPrompt.h"
 #include "ideshell/shell.h"
 #include "profile/private_profile.h"
 #include "profile/settings_store.h"

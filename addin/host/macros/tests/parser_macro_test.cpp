@@ -1,7 +1,7 @@
 // The parser object library as a macro walks it: the project's modules,
 // their procedures and the references inside them, and back to a line of
 // the code window.
-#include "shell_run.h"
+#include "addin/host/macros/tests/shell_run.h"
 
 namespace {
 

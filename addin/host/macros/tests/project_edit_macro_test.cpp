@@ -1,6 +1,6 @@
 // A macro that changes the code of the project it was given and saves it:
 // the bytes on disk afterwards.
-#include "shell_run.h"
+#include "addin/host/macros/tests/shell_run.h"
 
 namespace {
 

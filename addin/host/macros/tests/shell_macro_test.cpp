@@ -1,7 +1,7 @@
 // "halvornex-ide --macro" as a user runs it: the built shell with an
 // argument vector in a private settings folder and Windows folder, its
 // standard output, standard error and exit status.
-#include "shell_run.h"
+#include "addin/host/macros/tests/shell_run.h"
 
 namespace {
 

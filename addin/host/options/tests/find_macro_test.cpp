@@ -12,15 +12,15 @@
 
 #include <memory>
 
-#include "FindMacroConnector.h"
-#include "Settings.h"
-#include "fixture_toolsets.h"
-#include "frmFilter.h"
-#include "frmFindMacro.h"
-#include "frmShowColumns.h"
+#include "addin/host/options/FindMacroConnector.h"
+#include "common/settings/Settings.h"
+#include "addin/host/options/tests/fixture_toolsets.h"
+#include "addin/host/options/frmFilter.h"
+#include "addin/host/options/frmFindMacro.h"
+#include "addin/host/options/frmShowColumns.h"
 #include "profile/settings_store.h"
-#include "scripted_services.h"
-#include "test_environment.h"
+#include "addin/host/options/tests/scripted_services.h"
+#include "addin/host/options/tests/test_environment.h"
 
 namespace options::test {
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "CVBHTools.h"
+#include "common/toolset/CVBHTools.h"
 
 namespace options::test {
 

@@ -11,17 +11,17 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "../../settings/tests/window_shot.h"
+#include "common/settings/tests/window_shot.h"
 
-#include "App.h"
-#include "Settings.h"
-#include "fixture_toolsets.h"
-#include "frmDirSel.h"
-#include "frmFilter.h"
-#include "frmFindMacro.h"
-#include "frmOption.h"
-#include "frmShowColumns.h"
-#include "frmToolHelp.h"
+#include "common/settings/App.h"
+#include "common/settings/Settings.h"
+#include "addin/host/options/tests/fixture_toolsets.h"
+#include "addin/host/options/frmDirSel.h"
+#include "addin/host/options/frmFilter.h"
+#include "addin/host/options/frmFindMacro.h"
+#include "addin/host/options/frmOption.h"
+#include "addin/host/options/frmShowColumns.h"
+#include "common/toolhelp/frmToolHelp.h"
 
 int main(int argc, char** argv) {
     QTemporaryDir scratch;

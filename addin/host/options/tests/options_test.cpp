@@ -11,13 +11,13 @@
 #include <functional>
 #include <memory>
 
-#include "Settings.h"
-#include "frmDirSel.h"
-#include "frmOption.h"
-#include "mAddIn.h"
+#include "common/settings/Settings.h"
+#include "addin/host/options/frmDirSel.h"
+#include "addin/host/options/frmOption.h"
+#include "common/settings/mAddIn.h"
 #include "profile/settings_store.h"
-#include "scripted_services.h"
-#include "test_environment.h"
+#include "addin/host/options/tests/scripted_services.h"
+#include "addin/host/options/tests/test_environment.h"
 
 namespace options::test {
 namespace {

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "options_services.h"
+#include "addin/host/options/options_services.h"
 
 namespace options::test {
 

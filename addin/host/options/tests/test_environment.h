@@ -8,8 +8,8 @@
 #include <fstream>
 #include <string>
 
-#include "App.h"
-#include "Settings.h"
+#include "common/settings/App.h"
+#include "common/settings/Settings.h"
 
 namespace options::test {
 

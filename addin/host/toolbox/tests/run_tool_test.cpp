@@ -4,9 +4,9 @@
 #include <QMenu>
 #include <QTest>
 
-#include "Settings.h"
+#include "common/settings/Settings.h"
 #include "profile/private_profile.h"
-#include "toolbox_fixture.h"
+#include "addin/host/toolbox/tests/toolbox_fixture.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <QTest>
 #include <QTextBrowser>
 
-#include "../../../../platform/automation/tests/raised.h"
+#include "automation/tests/raised.h"
 #include "automation/registry.h"
-#include "toolbox_fixture.h"
+#include "addin/host/toolbox/tests/toolbox_fixture.h"
 
 namespace {
 

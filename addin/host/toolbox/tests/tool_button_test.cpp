@@ -2,8 +2,8 @@
 
 #include <QTest>
 
-#include "ksToolButton.h"
-#include "toolbox_fixture.h"
+#include "addin/host/toolbox/ksToolButton.h"
+#include "addin/host/toolbox/tests/toolbox_fixture.h"
 
 namespace {
 

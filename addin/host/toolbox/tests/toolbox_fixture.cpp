@@ -1,15 +1,15 @@
-#include "toolbox_fixture.h"
+#include "addin/host/toolbox/tests/toolbox_fixture.h"
 
 #include <QDir>
 #include <QFile>
 
-#include "App.h"
-#include "Settings.h"
+#include "common/settings/App.h"
+#include "common/settings/Settings.h"
 #include "automation/error.h"
-#include "dobAbout.h"
-#include "../../windows/tests/fake_ide_window.h"
+#include "addin/host/windows/dobAbout.h"
+#include "addin/host/windows/tests/fake_ide_window.h"
 #include "profile/private_profile.h"
-#include "sample_toolsets.h"
+#include "common/toolset/samples/sample_toolsets.h"
 
 int RecordingServices::message(QWidget*, const std::string& text, const std::string& title, int style) {
     messages.push_back({text, title, style});

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "ToolBoxConnector.h"
+#include "addin/host/toolbox/ToolBoxConnector.h"
 #include "automation/error.h"
-#include "dobMain.h"
-#include "toolbox_services.h"
+#include "addin/host/toolbox/dobMain.h"
+#include "addin/host/toolbox/toolbox_services.h"
 
 class RecordingServices : public ToolBoxServices {
 public:

@@ -2,8 +2,8 @@
 
 #include <QTest>
 
-#include "Settings.h"
-#include "toolbox_fixture.h"
+#include "common/settings/Settings.h"
+#include "addin/host/toolbox/tests/toolbox_fixture.h"
 
 namespace {
 

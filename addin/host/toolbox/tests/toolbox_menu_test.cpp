@@ -4,9 +4,9 @@
 #include <QMenu>
 #include <QTest>
 
-#include "App.h"
-#include "Settings.h"
-#include "toolbox_fixture.h"
+#include "common/settings/App.h"
+#include "common/settings/Settings.h"
+#include "addin/host/toolbox/tests/toolbox_fixture.h"
 
 namespace {
 

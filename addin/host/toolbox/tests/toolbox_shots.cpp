@@ -8,8 +8,8 @@
 
 #include <cstdio>
 
-#include "../../settings/tests/window_shot.h"
-#include "toolbox_fixture.h"
+#include "common/settings/tests/window_shot.h"
+#include "addin/host/toolbox/tests/toolbox_fixture.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

@@ -7,11 +7,11 @@
 
 #include <cstdio>
 
-#include "../../settings/tests/window_shot.h"
+#include "common/settings/tests/window_shot.h"
 
-#include "dobAbout.h"
-#include "dobMessage.h"
-#include "dobStatus.h"
+#include "addin/host/windows/dobAbout.h"
+#include "addin/host/windows/dobMessage.h"
+#include "addin/host/windows/dobStatus.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

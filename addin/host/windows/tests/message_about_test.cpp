@@ -5,12 +5,12 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "../../../../platform/automation/tests/raised.h"
+#include "automation/tests/raised.h"
 #include "automation/registry.h"
-#include "dobAbout.h"
-#include "dobMessage.h"
-#include "fake_ide_window.h"
-#include "host_windows.h"
+#include "addin/host/windows/dobAbout.h"
+#include "addin/host/windows/dobMessage.h"
+#include "addin/host/windows/tests/fake_ide_window.h"
+#include "addin/host/windows/host_windows.h"
 
 using automation::Variant;
 

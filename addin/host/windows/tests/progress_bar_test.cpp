@@ -2,11 +2,11 @@
 
 #include <QApplication>
 
-#include "../../../../platform/automation/tests/raised.h"
+#include "automation/tests/raised.h"
 #include "automation/registry.h"
-#include "host_windows.h"
-#include "ksProgressBar.h"
-#include "tool_window_document.h"
+#include "addin/host/windows/host_windows.h"
+#include "addin/host/windows/ksProgressBar.h"
+#include "addin/host/windows/tool_window_document.h"
 
 using automation::Variant;
 

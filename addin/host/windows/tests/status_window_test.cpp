@@ -3,12 +3,12 @@
 #include <QApplication>
 #include <QLabel>
 
-#include "../../../../platform/automation/tests/raised.h"
-#include "WindowPosition.h"
+#include "automation/tests/raised.h"
+#include "common/settings/WindowPosition.h"
 #include "automation/registry.h"
-#include "dobStatus.h"
-#include "fake_ide_window.h"
-#include "host_windows.h"
+#include "addin/host/windows/dobStatus.h"
+#include "addin/host/windows/tests/fake_ide_window.h"
+#include "addin/host/windows/host_windows.h"
 
 using automation::Variant;
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "smart_save.h"
+#include "addin/macro/help/smart_save.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "basic/engine.h"
-#include "help_fixture.h"
+#include "addin/macro/help/tests/help_fixture.h"
 
 using helptest::HelpFixture;
 

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "automation/error.h"
-#include "code_text.h"
-#include "ksMacroHelp.h"
+#include "addin/macro/help/code_text.h"
+#include "addin/macro/help/ksMacroHelp.h"
 #include "ide/tests/fixture.h"
 
 namespace {

@@ -3,16 +3,16 @@
 #include <QBuffer>
 #include <QImage>
 
-#include "../../../../platform/automation/tests/raised.h"
-#include "App.h"
-#include "Settings.h"
-#include "ToolPicture.h"
+#include "automation/tests/raised.h"
+#include "common/settings/App.h"
+#include "common/settings/Settings.h"
+#include "common/toolset/ToolPicture.h"
 #include "automation/registry.h"
-#include "help_fixture.h"
-#include "ksAwk.h"
-#include "ksMacroEditor.h"
-#include "ksSpeller.h"
-#include "ks_code_lines.h"
+#include "addin/macro/help/tests/help_fixture.h"
+#include "addin/macro/ksAwk.h"
+#include "addin/macro/help/ksMacroEditor.h"
+#include "addin/macro/speller/ksSpeller.h"
+#include "addin/formatter/ks_code_lines.h"
 #include "profile/private_profile.h"
 
 using automation::Args;

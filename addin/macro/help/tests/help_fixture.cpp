@@ -1,4 +1,4 @@
-#include "help_fixture.h"
+#include "addin/macro/help/tests/help_fixture.h"
 
 namespace helptest {
 

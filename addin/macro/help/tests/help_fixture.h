@@ -9,9 +9,9 @@
 #include <string>
 
 #include "ide/model.h"
-#include "ksMacroHelp.h"
+#include "addin/macro/help/ksMacroHelp.h"
 #include "profile/tests/profile_env.h"
-#include "../../../../platform/ide/tests/fixture.h"
+#include "ide/tests/fixture.h"
 
 namespace helptest {
 

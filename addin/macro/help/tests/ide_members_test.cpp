@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "../../../../platform/automation/tests/raised.h"
-#include "help_fixture.h"
+#include "automation/tests/raised.h"
+#include "addin/macro/help/tests/help_fixture.h"
 
 using automation::Args;
 using automation::CallKind;

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "../../../../platform/automation/tests/raised.h"
-#include "Settings.h"
+#include "automation/tests/raised.h"
+#include "common/settings/Settings.h"
 #include "automation/collection.h"
-#include "ksMacroEditor.h"
+#include "addin/macro/help/ksMacroEditor.h"
 #include "profile/tests/profile_env.h"
 
 using automation::Args;

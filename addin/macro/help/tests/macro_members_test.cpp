@@ -5,8 +5,8 @@
 
 #include "automation/error.h"
 #include "basic/engine.h"
-#include "code_help_members.h"
-#include "ksMacroHelp.h"
+#include "addin/macro/help/code_help_members.h"
+#include "addin/macro/help/ksMacroHelp.h"
 #include "ide/tests/fixture.h"
 
 namespace {

@@ -8,9 +8,9 @@
 
 #include "automation/error.h"
 #include "ide/tests/fixture.h"
-#include "ksMacroHelp.h"
-#include "parse_cache.h"
-#include "smart_save.h"
+#include "addin/macro/help/ksMacroHelp.h"
+#include "addin/macro/help/parse_cache.h"
+#include "addin/macro/help/smart_save.h"
 
 namespace {
 

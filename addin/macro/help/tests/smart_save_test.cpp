@@ -12,7 +12,7 @@
 
 #include "ide/tests/fixture.h"
 #include "fs/winpath.h"
-#include "smart_save.h"
+#include "addin/macro/help/smart_save.h"
 
 namespace {
 

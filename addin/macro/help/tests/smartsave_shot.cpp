@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "save_prompt_forms.h"
+#include "addin/macro/help/save_prompt_forms.h"
 
 namespace {
 

@@ -1,0 +1,57 @@
+#include "common/settings/Utility.h"
+
+#include <filesystem>
+
+#include "fs/file_pattern.h"
+#include "fs/winpath.h"
+#include "profile/folders.h"
+#include "vbrt/text.h"
+
+namespace Utility {
+namespace {
+
+bool isSeparator(char c) { return c == '\\' || c == '/'; }
+
+}  // namespace
+
+std::string StripTrailingBackslash(std::string_view path) {
+    if (!path.empty() && isSeparator(path.back())) path.remove_suffix(1);
+    return std::string(path);
+}
+
+std::string AddTrailingBackslash(std::string_view path) {
+    std::string out(vbrt::trimSpaces(path));
+    if (!out.empty() && isSeparator(out.back())) return out;
+    bool posix = out.find('/') != std::string::npos && out.find('\\') == std::string::npos;
+    out.push_back(posix ? '/' : '\\');
+    return out;
+}
+
+bool FileExists(std::string_view path) {
+    if (path.empty()) return false;
+    std::string folderPart = DirectoryPart(path);
+    std::string_view filePattern = path.substr(folderPart.size());
+    if (filePattern.empty()) return false;
+    std::string folder = ".";
+    if (!folderPart.empty()) {
+        auto resolved = vbfs::resolveCaseInsensitive(folderPart, ".");
+        if (!resolved) return false;
+        folder = *resolved;
+    }
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        if (!entry.is_regular_file(ec)) continue;
+        if (vbfs::matchesFilePattern(entry.path().filename().string(), filePattern)) return true;
+    }
+    return false;
+}
+
+std::string DirectoryPart(std::string_view path) {
+    std::size_t at = path.find_last_of("\\/:");
+    if (at == std::string_view::npos) return "";
+    return std::string(path.substr(0, at + 1));
+}
+
+std::string WindowsDirectory() { return AddTrailingBackslash(profile::windowsFolder()); }
+
+}  // namespace Utility
