@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "names.h"
+#include "vbrt/text.h"
 
 namespace ksvb5p {
 namespace {
@@ -768,7 +769,7 @@ void GrammarActions::ppConst(Token name, const StackElement& value) {
     bool fault = expressionFault_;
     expressionFault_ = false;
     if (!active()) return;
-    constants_.AddConstant(Trim(name.text), fault ? std::string_view("FALSE") : Trim(value.Text1));
+    constants_.AddConstant(vbrt::trimWhiteSpace(name.text), fault ? std::string_view("FALSE") : vbrt::trimWhiteSpace(value.Text1));
 }
 
 void GrammarActions::ppIf(const StackElement& condition) { conditional_.enterIf(conditionHolds(condition)); }
