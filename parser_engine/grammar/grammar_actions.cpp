@@ -115,8 +115,8 @@ bool IsIntrinsicType(std::string_view name) {
 }
 
 int32_t leadingInteger(std::string_view text) {
+    text = vbrt::trimLeftBlanks(text);
     std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
     int64_t v = 0;
