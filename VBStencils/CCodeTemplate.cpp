@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "automation/error.h"
 #include "dialogs.h"
 #include "fs/winpath.h"
 #include "frmEditCodeTemplate.h"
@@ -39,11 +40,10 @@ void CCodeTemplate::InsertCode(const Variant& component) {
     bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
     ::close(fd);
     if (written) {
-        try {
+        automation::ignoringErrors([&] {
             Args a{Variant(pattern)};
             automation::invoke(component, "InsertFile", CallKind::Method, a);
-        } catch (const automation::Error&) {
-        }
+        });
     }
     std::remove(pattern.c_str());
 }
