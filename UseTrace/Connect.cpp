@@ -20,27 +20,22 @@ frmAddIn& Connect::form() {
 }
 
 void Connect::Show() {
-    try {
+    automation::ignoringErrors([&] {
         frmAddIn& w = form();
         w.VBInstance = vbInstance_;
         w.ConnectObject = std::static_pointer_cast<Connect>(shared_from_this());
         w.showLoaded();
-    } catch (const std::exception&) {
-    }
+    });
 }
 
 void Connect::Hide() {
-    try {
-        form().hide();
-    } catch (const std::exception&) {
-    }
+    automation::ignoringErrors([&] { form().hide(); });
 }
 
 void Connect::OnConnection(const Variant& application, int, const automation::ObjectPtr& addInInst) {
-    try {
+    automation::ignoringErrors([&] {
         if (auto addIn = std::dynamic_pointer_cast<ide::AddIn>(addInInst)) addIn->setObject(shared_from_this());
-    } catch (const std::exception&) {
-    }
+    });
     AddInMain::AddToAddinIni(0);
     try {
         vbInstance_ = std::dynamic_pointer_cast<ide::VBE>(application.toObject());
@@ -56,10 +51,9 @@ void Connect::OnConnection(const Variant& application, int, const automation::Ob
 }
 
 void Connect::OnDisconnection(int) {
-    try {
+    automation::ignoringErrors([&] {
         if (window_) window_->unload(vbAppWindows);
-    } catch (const std::exception&) {
-    }
+    });
     window_.reset();
     // The main add-in's helper and the last parse go with the connection:
     // held on, they would keep the IDE's root alive past its end.

@@ -12,6 +12,7 @@
 #include <QTreeWidget>
 
 #include "UseTrace/AddInMain.h"
+#include "automation/error.h"
 #include "vbrt/cp1252.h"
 
 namespace usetrace {
@@ -111,17 +112,10 @@ frmAddIn::frmAddIn(QWidget* parent) : QWidget(parent) {
     setTabOrder(cmdNew_, cmdClose_);
     setTabOrder(cmdClose_, lvwReferences_);
 
-    auto ignoringErrors = [](auto fn) {
-        return [fn] {
-            try {
-                fn();
-            } catch (const std::exception&) {
-            }
-        };
-    };
-    connect(cmdNew_, &QPushButton::clicked, this, ignoringErrors([this] { DoUseTrace(); }));
-    connect(cmdReference_, &QPushButton::clicked, this, ignoringErrors([this] { GoToSelectedReference(); }));
-    connect(lvwReferences_, &QTreeWidget::itemDoubleClicked, this, ignoringErrors([this] { GoToSelectedReference(); }));
+    connect(cmdNew_, &QPushButton::clicked, this, [this] { automation::ignoringErrors([this] { DoUseTrace(); }); });
+    const auto goToReference = [this] { automation::ignoringErrors([this] { GoToSelectedReference(); }); };
+    connect(cmdReference_, &QPushButton::clicked, this, goToReference);
+    connect(lvwReferences_, &QTreeWidget::itemDoubleClicked, this, goToReference);
     connect(cmdDeclaration_, &QPushButton::clicked, this, [this] { cmdDeclaration_Click(); });
     connect(cmdClose_, &QPushButton::clicked, this, [this] { unload(vbFormCode); });
     connect(lvwReferences_->header(), &QHeaderView::sectionClicked, this,

@@ -6,6 +6,7 @@
 
 #include "UseTrace/AddInMain.h"
 #include "UseTrace/frmAddIn.h"
+#include "automation/error.h"
 #include "ide/find.h"
 
 namespace usetrace {
@@ -16,15 +17,6 @@ using automation::Variant;
 namespace {
 
 constexpr int kInformation = 64, kExclamation = 48;
-
-// One statement of "Go To Declaration": a failure skips it.
-template <class Fn>
-void step(Fn&& fn) {
-    try {
-        fn();
-    } catch (const std::exception&) {
-    }
-}
 
 bool endsWith(const std::string& s, std::string_view tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
@@ -122,27 +114,27 @@ void frmAddIn::cmdDeclaration_Click() {
     std::string name, key, component;
     bool isControl = false;
     if (elementClass == "ksProcedure") {
-        step([&] { name = key = byName(element, "Name").toString(); });
-        step([&] { component = byName(byName(byName(element, "Parent"), "Parent"), "Name").toString(); });
+        automation::ignoringErrors([&] { name = key = byName(element, "Name").toString(); });
+        automation::ignoringErrors([&] { component = byName(byName(byName(element, "Parent"), "Parent"), "Name").toString(); });
     } else if (elementClass == "ksDataElement") {
         std::string ownerClass;
-        step([&] { ownerClass = classOf(byName(byName(element, "Parent"), "Parent")); });
+        automation::ignoringErrors([&] { ownerClass = classOf(byName(byName(element, "Parent"), "Parent")); });
         auto componentOf = [&] {
             Variant up = element;
             for (int i = 0; i < 4; ++i) up = byName(up, "Parent");
             return byName(up, "Name").toString();
         };
         if (ownerClass == "ksProcedure") {
-            step([&] { isControl = byName(element, "DataClass").toString() == "Control"; });
+            automation::ignoringErrors([&] { isControl = byName(element, "DataClass").toString() == "Control"; });
             if (!isControl) {
-                step([&] { name = byName(element, "Name").toString(); });
-                step([&] { key = byName(byName(byName(element, "Parent"), "Parent"), "Name").toString(); });
+                automation::ignoringErrors([&] { name = byName(element, "Name").toString(); });
+                automation::ignoringErrors([&] { key = byName(byName(byName(element, "Parent"), "Parent"), "Name").toString(); });
             }
-            step([&] { component = componentOf(); });
+            automation::ignoringErrors([&] { component = componentOf(); });
         } else if (ownerClass == "ksType") {
-            step([&] { name = byName(element, "Name").toString(); });
+            automation::ignoringErrors([&] { name = byName(element, "Name").toString(); });
             key = "(declarations)";
-            step([&] { component = componentOf(); });
+            automation::ignoringErrors([&] { component = componentOf(); });
         }
     }
     // A module, a type or enumeration itself, a line label or nothing has no
@@ -164,7 +156,7 @@ void frmAddIn::cmdDeclaration_Click() {
     if (isControl) {
         // The Tab presses go to the form designer only: when it cannot be
         // brought forward, nothing is pressed.
-        step([&] {
+        automation::ignoringErrors([&] {
             auto vbComponent = VBInstance->ActiveVBProject()->VBComponents()->Item(Variant(component));
             vbComponent->Activate();
             auto window = vbComponent->DesignerWindow();
@@ -196,10 +188,10 @@ void frmAddIn::cmdDeclaration_Click() {
     if (key == "(declarations)") {
         ide::CodeModulePtr module;
         std::shared_ptr<ide::Member> member;
-        step([&] { module = activeProject()->VBComponents()->Item(Variant(component))->CodeModule(); });
-        step([&] { member = module->Members()->Item(Variant(name)); });
+        automation::ignoringErrors([&] { module = activeProject()->VBComponents()->Item(Variant(component))->CodeModule(); });
+        automation::ignoringErrors([&] { member = module->Members()->Item(Variant(name)); });
         if (!member) {
-            step([&] {
+            automation::ignoringErrors([&] {
                 auto pane = module->CodePane();
                 pane->Show();
                 ide::FindRange range{1, 1, module->CountOfDeclarationLines() + 1, 1};
@@ -210,17 +202,17 @@ void frmAddIn::cmdDeclaration_Click() {
             });
             return;
         }
-        step([&] { setActiveMember(member); });
-        step([&] { ShowDeclaration(name, member, kind); });
+        automation::ignoringErrors([&] { setActiveMember(member); });
+        automation::ignoringErrors([&] { ShowDeclaration(name, member, kind); });
         return;
     }
     std::shared_ptr<ide::Member> member;
-    step([&] {
+    automation::ignoringErrors([&] {
         member = VBInstance->ActiveVBProject()->VBComponents()->Item(Variant(component))->CodeModule()->Members()->Item(
             Variant(key));
     });
-    step([&] { setActiveMember(member); });
-    step([&] { ShowDeclaration(name, member, kind); });
+    automation::ignoringErrors([&] { setActiveMember(member); });
+    automation::ignoringErrors([&] { ShowDeclaration(name, member, kind); });
 }
 
 void frmAddIn::ShowDeclaration(const std::string& name, const std::shared_ptr<ide::Member>& member, int32_t kind) {

@@ -6,6 +6,7 @@
 
 #include "UseTrace/AddInMain.h"
 #include "UseTrace/frmAddIn.h"
+#include "automation/error.h"
 
 namespace usetrace {
 
@@ -21,26 +22,22 @@ constexpr int kInformation = 64, kExclamation = 48;
 // Runs one statement of a trace; a failure is noted and the trace goes on.
 template <class Fn>
 bool attempt(bool& failed, Fn&& fn) {
-    try {
-        fn();
-        return true;
-    } catch (const std::exception&) {
-        failed = true;
-        return false;
-    }
+    if (automation::ignoringErrors(std::forward<Fn>(fn))) return true;
+    failed = true;
+    return false;
 }
 
 // The start line of the active code pane's selection; 0 without one.
 int32_t selectionStartLine(const ObjectPtr& macroHelp) {
-    try {
+    int32_t line = 0;
+    automation::ignoringErrors([&] {
         ObjectPtr pane = byName(macroHelp, "ActiveCodePane").toObject();
-        if (!pane) return 0;
+        if (!pane) return;
         automation::Args a{Variant(), Variant(), Variant(), Variant()};
         pane->invoke("GetSelection", automation::CallKind::Method, a);
-        return a.values()[0].toLong();
-    } catch (const std::exception&) {
-        return 0;
-    }
+        line = a.values()[0].toLong();
+    });
+    return line;
 }
 
 }  // namespace
@@ -62,18 +59,14 @@ void frmAddIn::DoUseTrace() {
             return;
         }
         bool selected = false;
-        try {
-            if (form) {
-                Variant controls = byName(form, "SelectedVBControls");
-                if (byName(controls, "Count").toLong() > 0) {
-                    Variant control = byName(controls, "Item", {Variant(int32_t(0))});
-                    name = byName(byName(control, "Properties", {Variant("Name")}), "Value").toString();
-                    selected = true;
-                }
-            }
-        } catch (const std::exception&) {
-            selected = false;
-        }
+        automation::ignoringErrors([&] {
+            if (!form) return;
+            Variant controls = byName(form, "SelectedVBControls");
+            if (byName(controls, "Count").toLong() == 0) return;
+            Variant control = byName(controls, "Item", {Variant(int32_t(0))});
+            name = byName(byName(control, "Properties", {Variant("Name")}), "Value").toString();
+            selected = true;
+        });
         if (!selected) {
             message(kNoControl, kTitle, kInformation);
             return;
@@ -121,8 +114,9 @@ void frmAddIn::DoUseTrace() {
         // own declaration line. The name is compared first: the line number
         // costs a parse of the component's code.
         const int32_t startLine = selectionStartLine(help);
+        bool shown = false;
         for (const char* kind : {"UserDefinedTypes", "Enumerations"}) {
-            try {
+            automation::ignoringErrors([&] {
                 Variant module = byName(byName(byName(AddInMain::Parser, "Project"), "Modules"), "Item",
                                         {Variant(componentName)});
                 auto types = byName(module, kind).toObject()->newEnum();
@@ -138,11 +132,12 @@ void frmAddIn::DoUseTrace() {
                             continue;
                         lvwReferences_->clear();
                         setDataElement(member.toObject());
+                        shown = true;
                         return;
                     }
                 }
-            } catch (const std::exception&) {
-            }
+            });
+            if (shown) return;
         }
     }
 
@@ -152,15 +147,11 @@ void frmAddIn::DoUseTrace() {
 std::string frmAddIn::GetSelectedName() {
     const ObjectPtr& help = AddInMain::MacroHelp;
     std::string s;
-    try {
-        s = byName(help, "SelectedCode").toString();
-    } catch (const std::exception&) {
-    }
+    automation::ignoringErrors([&] { s = byName(help, "SelectedCode").toString(); });
     if (s.empty()) return "";
-    try {
+    automation::ignoringErrors([&] {
         s = byName(help, "StringReplace", {Variant(s), Variant("!"), Variant("."), Variant(int32_t(0))}).toString();
-    } catch (const std::exception&) {
-    }
+    });
     if (s.size() >= 2 && s.front() == '(' && s.back() == ')') s = s.substr(1, s.size() - 2);
     return StripSubscript(s);
 }
@@ -178,7 +169,8 @@ std::string frmAddIn::StripSubscript(std::string_view text) {
 
 bool frmAddIn::FindSelection(const std::string& name, const std::string& procedureKey,
                              const std::string& componentName, ObjectPtr& result) {
-    try {
+    bool found = false;
+    automation::ignoringErrors([&] {
         const Variant project = byName(AddInMain::Parser, "Project");
         const Variant module = byName(byName(byName(project, "Modules"), "Items"), "Item", {Variant(componentName)});
         const Variant procedure =
@@ -191,11 +183,11 @@ bool frmAddIn::FindSelection(const std::string& name, const std::string& procedu
         while (e->next(component))
             if (classOf(component) != "ksUnknownReference") {
                 result = component.toObject();
-                return true;
+                found = true;
+                return;
             }
-    } catch (const std::exception&) {
-    }
-    return false;
+    });
+    return found;
 }
 
 }  // namespace usetrace

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "VBStencils/dialogs.h"
+#include "automation/error.h"
 #include "fs/winpath.h"
 #include "VBStencils/frmEditCodeTemplate.h"
 #include "VBStencils/mTemplates.h"
@@ -39,11 +40,10 @@ void CCodeTemplate::InsertCode(const Variant& component) {
     bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
     ::close(fd);
     if (written) {
-        try {
+        automation::ignoringErrors([&] {
             Args a{Variant(pattern)};
             automation::invoke(component, "InsertFile", CallKind::Method, a);
-        } catch (const automation::Error&) {
-        }
+        });
     }
     std::remove(pattern.c_str());
 }

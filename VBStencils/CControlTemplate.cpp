@@ -21,15 +21,6 @@ Variant callOf(const Variant& target, const char* member, Args args = {}) {
     return automation::invoke(target, member, CallKind::Method, args);
 }
 
-// Runs one step of a member that goes on past a failing step.
-template <class Step>
-void resumeNext(Step step) {
-    try {
-        step();
-    } catch (const automation::Error&) {
-    }
-}
-
 // Data the IDE copied for controls: "KSVC", a 32-bit length, the text.
 bool isCopiedControls(const std::string& bytes) {
     if (bytes.size() < 8 || std::memcmp(bytes.data(), "KSVC", 4) != 0) return false;
@@ -48,9 +39,9 @@ constexpr std::size_t kProcedureRecordSize = 56;
 void CProcedure::PopulateFromMember(const Variant& m) {
     member = m;
     Variant module;
-    resumeNext([&] { module = getOf(getOf(m, "Collection"), "Parent"); });
+    automation::ignoringErrors([&] { module = getOf(getOf(m, "Collection"), "Parent"); });
     std::string name;
-    resumeNext([&] { name = getOf(m, "Name").toString(); });
+    automation::ignoringErrors([&] { name = getOf(m, "Name").toString(); });
     auto lines = [&](int32_t kind) {
         Args at{Variant(name), Variant(kind)};
         int32_t start = getOf(module, "ProcStartLine", at).toLong();
@@ -59,9 +50,9 @@ void CProcedure::PopulateFromMember(const Variant& m) {
         return getOf(module, "Lines", Args{Variant(start), Variant(n)}).toString();
     };
     int32_t type = 0;
-    resumeNext([&] { type = getOf(m, "Type").toLong(); });
+    automation::ignoringErrors([&] { type = getOf(m, "Type").toLong(); });
     if (type == 1) {
-        resumeNext([&] { Code = lines(0); });
+        automation::ignoringErrors([&] { Code = lines(0); });
     } else if (type == 2) {
         struct Part {
             int32_t kind;
@@ -69,28 +60,28 @@ void CProcedure::PopulateFromMember(const Variant& m) {
             std::string* code;
         };
         for (const Part& p : {Part{3, &HasGet, &GetCode}, Part{1, &HasLet, &LetCode}, Part{2, &HasSet, &SetCode}})
-            resumeNext([&] {
+            automation::ignoringErrors([&] {
                 getOf(module, "ProcCountLines", Args{Variant(name), Variant(p.kind)});
                 *p.has = true;
                 *p.code = lines(p.kind);
             });
     }
-    resumeNext([&] { Bindable = getOf(m, "Bindable").toBool(); });
-    resumeNext([&] { Browsable = getOf(m, "Browsable").toBool(); });
-    resumeNext([&] { Category = getOf(m, "Category").toString(); });
-    resumeNext([&] { CodeLocation = getOf(m, "CodeLocation").toLong(); });
-    resumeNext([&] { DefaultBind = getOf(m, "DefaultBind").toBool(); });
-    resumeNext([&] { DisplayBind = getOf(m, "DisplayBind").toBool(); });
-    resumeNext([&] { HelpContextID = getOf(m, "HelpContextID").toLong(); });
-    resumeNext([&] { Hidden = getOf(m, "Hidden").toBool(); });
-    resumeNext([&] { Name = getOf(m, "Name").toString(); });
-    resumeNext([&] { PropertyPage = getOf(m, "PropertyPage").toString(); });
-    resumeNext([&] { RequestEdit = getOf(m, "RequestEdit").toBool(); });
-    resumeNext([&] { Scope = getOf(m, "Scope").toLong(); });
-    resumeNext([&] { StandardMethod = getOf(m, "StandardMethod").toLong(); });
-    resumeNext([&] { IsStatic = getOf(m, "Static").toBool(); });
+    automation::ignoringErrors([&] { Bindable = getOf(m, "Bindable").toBool(); });
+    automation::ignoringErrors([&] { Browsable = getOf(m, "Browsable").toBool(); });
+    automation::ignoringErrors([&] { Category = getOf(m, "Category").toString(); });
+    automation::ignoringErrors([&] { CodeLocation = getOf(m, "CodeLocation").toLong(); });
+    automation::ignoringErrors([&] { DefaultBind = getOf(m, "DefaultBind").toBool(); });
+    automation::ignoringErrors([&] { DisplayBind = getOf(m, "DisplayBind").toBool(); });
+    automation::ignoringErrors([&] { HelpContextID = getOf(m, "HelpContextID").toLong(); });
+    automation::ignoringErrors([&] { Hidden = getOf(m, "Hidden").toBool(); });
+    automation::ignoringErrors([&] { Name = getOf(m, "Name").toString(); });
+    automation::ignoringErrors([&] { PropertyPage = getOf(m, "PropertyPage").toString(); });
+    automation::ignoringErrors([&] { RequestEdit = getOf(m, "RequestEdit").toBool(); });
+    automation::ignoringErrors([&] { Scope = getOf(m, "Scope").toLong(); });
+    automation::ignoringErrors([&] { StandardMethod = getOf(m, "StandardMethod").toLong(); });
+    automation::ignoringErrors([&] { IsStatic = getOf(m, "Static").toBool(); });
     ProcType = type;
-    resumeNext([&] { UIDefault = getOf(m, "UIDefault").toBool(); });
+    automation::ignoringErrors([&] { UIDefault = getOf(m, "UIDefault").toBool(); });
 }
 
 bool CProcedure::read(vbrt::RecordReader& r) {
@@ -252,12 +243,12 @@ void CControl::Save(const Variant& selected) {
 
 void CControl::Paste(const Variant& form) {
     if (!hasData_ || bytes_.empty() || !isCopiedControls(bytes_)) return;
-    resumeNext([&] {
+    automation::ignoringErrors([&] {
         Variant vbe = getOf(form, "VBE");
         Args a{Variant(kControlsFormat), GetData()};
         automation::invoke(vbe, "ClipboardData", CallKind::Let, a);
     });
-    resumeNext([&] { callOf(form, "Paste"); });
+    automation::ignoringErrors([&] { callOf(form, "Paste"); });
 }
 
 bool CControl::read(vbrt::RecordReader& r) {

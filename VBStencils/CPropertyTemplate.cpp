@@ -5,6 +5,7 @@
 #include "VBStencils/frmEditPropTemplate.h"
 #include "fs/winpath.h"
 #include "VBStencils/mTemplates.h"
+#include "vbrt/text.h"
 
 using automation::Args;
 using automation::CallKind;
@@ -17,11 +18,7 @@ Variant getOf(const Variant& target, const char* member, Args args = {}) {
     return automation::invoke(target, member, CallKind::Get, args);
 }
 
-std::string trimmed(const std::string& s) {
-    auto b = s.find_first_not_of(' ');
-    if (b == std::string::npos) return {};
-    return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
+std::string trimmed(const std::string& s) { return std::string(vbrt::trimSpaces(s)); }
 
 // The smallest property record: three empty strings and a Boolean.
 constexpr std::size_t kPropertyRecordSize = 8;
@@ -45,13 +42,9 @@ bool CProperty::read(vbrt::RecordReader& r) {
 }
 
 bool CProperty::write(vbrt::RecordWriter& w) const {
+    if (Value.isObject() || Value.isArray() || Value.isNull() || Value.isMissing()) return false;
     std::string text;
-    try {
-        if (Value.isObject() || Value.isArray() || Value.isNull() || Value.isMissing()) return false;
-        text = Value.toString();
-    } catch (const automation::Error&) {
-        return false;
-    }
+    if (!automation::ignoringErrors([&] { text = Value.toString(); })) return false;
     for (const std::string* s : {&PropertyName, static_cast<const std::string*>(&text), &SubPropertyName})
         if (s->size() > stencils::kMaxFileString) return false;
     stencils::writeFileString(w, PropertyName);
@@ -105,20 +98,18 @@ void CPropertyTemplate::setDescription(const std::string& d) {
 }
 
 void CPropertyTemplate::ApplyToControl(const Variant& control) {
-    try {
-        if (getOf(control, "ClassName").toString() != ClassName) return;
-    } catch (const automation::Error&) {
+    std::string className;
+    if (!automation::ignoringErrors([&] { className = getOf(control, "ClassName").toString(); }) ||
+        className != ClassName)
         return;
-    }
     for (const auto& p : properties()->all()) {
-        try {
+        // A property the control lacks, or a value it refuses, is passed over.
+        automation::ignoringErrors([&] {
             Variant prop = getOf(getOf(control, "Properties"), "Item", Args{Variant(p->PropertyName)});
             if (p->SubProperty) prop = getOf(getOf(prop, "Value"), "Item", Args{Variant(p->SubPropertyName)});
             Args a{p->Value};
             automation::invoke(prop, "Value", CallKind::Let, a);
-        } catch (const automation::Error&) {
-            // A property the control lacks, or a value it refuses.
-        }
+        });
     }
 }
 
@@ -145,11 +136,12 @@ void CPropertyTemplate::SaveControlProperties(const Variant& control, const Vari
     };
     auto e = names->newEnum();
     for (Variant entry; e->next(entry);) {
-        try {
+        // A name the control does not have: on with the next.
+        automation::ignoringErrors([&] {
             const std::string name = entry.toString();
-            if (name.empty()) continue;
+            if (name.empty()) return;
             Variant prop = getOf(getOf(control, "Properties"), "Item", Args{Variant(name)});
-            if (getOf(prop, "NumIndices").toLong() > 0) continue;
+            if (getOf(prop, "NumIndices").toLong() > 0) return;
             const std::string propName = getOf(prop, "Name").toString();
             Variant value = getOf(prop, "Value");
             if (value.isObject() && value.toObject() && value.toObject()->className() == "Properties") {
@@ -158,9 +150,7 @@ void CPropertyTemplate::SaveControlProperties(const Variant& control, const Vari
             } else {
                 add(propName, false, "", value);
             }
-        } catch (const automation::Error&) {
-            // A name the control does not have: on with the next.
-        }
+        });
     }
 }
 

@@ -11,6 +11,7 @@
 
 #include "VBStencils/CPropertyTemplate.h"
 #include "VBStencils/dialogs.h"
+#include "automation/error.h"
 #include "vbrt/cp1252.h"
 
 using stencils::px;
@@ -82,10 +83,7 @@ void frmEditPropTemplate::tmrPopulate_Timer() {
     for (const auto& p : Template->properties()->all()) {
         auto* row = new QTreeWidgetItem(lvwProperties);
         QString text;
-        try {
-            text = vbrt::fromCp1252(p->Value.toString());
-        } catch (const automation::Error&) {
-        }
+        automation::ignoringErrors([&] { text = vbrt::fromCp1252(p->Value.toString()); });
         row->setText(0, text);
         row->setText(1, vbrt::fromCp1252(p->Key()));
         row->setData(0, Qt::UserRole, static_cast<qulonglong>(rows_->properties.size()));

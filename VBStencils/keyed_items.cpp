@@ -9,25 +9,21 @@ using automation::Variant;
 
 void KeyedItems::Add(const automation::ObjectPtr& item, const Variant& key, const Variant& before, const Variant& after) {
     std::string k;
-    try {
+    // As the add-in's collections do: a refused item is simply left out.
+    automation::ignoringErrors([&] {
         k = key.isMissing() ? std::string() : key.toString();
         Variant filed = k.empty() ? Variant::missing() : Variant(k);
         if (!before.isMissing() && !before.isEmpty()) items_->Add(Variant(item), filed, before);
         else if (!after.isMissing() && !after.isEmpty()) items_->Add(Variant(item), filed, Variant::missing(), after);
         else items_->Add(Variant(item), filed);
-    } catch (const automation::Error&) {
-        // As the add-in's collections do: a refused item is simply left out.
-    }
+    });
     if (auto* keyed = dynamic_cast<KeyedItem*>(item.get())) keyed->setKey(k);
 }
 
 bool KeyedItems::IsUniqueKey(const std::string& name) const { return !items_->containsKey(name); }
 
 void KeyedItems::Remove(const Variant& index) {
-    try {
-        items_->Remove(rules_.removeByKeyOnly ? Variant(index.toString()) : index);
-    } catch (const automation::Error&) {
-    }
+    automation::ignoringErrors([&] { items_->Remove(rules_.removeByKeyOnly ? Variant(index.toString()) : index); });
 }
 
 void KeyedItems::RemoveAllItems() {

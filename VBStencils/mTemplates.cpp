@@ -10,6 +10,7 @@
 
 #include "fs/atomic_file.h"
 #include "fs/winpath.h"
+#include "vbrt/text.h"
 #include "vbrt/textcase.h"
 
 namespace stencils {
@@ -29,8 +30,7 @@ bool CanCreateTempFile(std::string_view d) {
         if (c < 32 || std::string_view("\\/:*?\"<>|").find(static_cast<char>(c)) != std::string_view::npos) return false;
     if (d.back() == '.' || d.back() == ' ') return false;
     // Windows takes a device name for the device, with any extension.
-    std::string stem = vbrt::UCase(d.substr(0, d.find('.')));
-    while (!stem.empty() && stem.back() == ' ') stem.pop_back();
+    const std::string stem(vbrt::trimRightSpaces(vbrt::UCase(d.substr(0, d.find('.')))));
     static const std::array<const char*, 4> devices{"CON", "PRN", "AUX", "NUL"};
     for (const char* dev : devices)
         if (stem == dev) return false;

@@ -19,6 +19,7 @@
 #include "fs/winpath.h"
 #include "parser_engine/startup.h"
 #include "parser_engine/tests/test_support.h"
+#include "vbrt/text.h"
 
 using namespace ksvb5p;
 using namespace ksvb5p::testing;
@@ -74,7 +75,7 @@ std::vector<EngineRunResult> runAll(const std::string& program, const std::vecto
         jobs.push_back({projects[i].vbp + "|" + constants, dir.file("stderr-" + std::to_string(i) + ".txt")});
     std::vector<EngineRunResult> results = RunEngineProcesses(program, jobs, 1);
     for (const EngineJob& job : jobs)
-        for (std::string_view line : SplitLines(readAll(job.stderrPath))) {
+        for (std::string_view line : vbrt::splitLines(readAll(job.stderrPath))) {
             std::size_t at = line.rfind(": syntax error");
             if (at == std::string_view::npos) continue;
             std::string_view head = line.substr(0, at);

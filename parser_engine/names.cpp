@@ -12,22 +12,10 @@ const std::array<char, 256> kUpperCase = [] {
 }();
 }  // namespace detail
 
-namespace {
-
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-}  // namespace
-
 std::string UpperKey(std::string_view name) {
     std::string key(name.size(), '\0');
     for (std::size_t i = 0; i < name.size(); ++i) key[i] = UpperChar(name[i]);
     return key;
-}
-
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
-    return text;
 }
 
 bool EqualsNoCase(std::string_view a, std::string_view b) { return vbrt::equalsNoCase(a, b); }

@@ -32,9 +32,6 @@ inline std::string_view StripTypeChar(std::string_view name) {
     return name;
 }
 
-// The text without blanks, tabs and line ends at either end.
-std::string_view Trim(std::string_view text);
-
 // Case-insensitive equality of two Windows-1252 texts.
 bool EqualsNoCase(std::string_view a, std::string_view b);
 

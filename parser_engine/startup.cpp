@@ -4,15 +4,10 @@
 
 #include "fs/winpath.h"
 #include "parser_engine/names.h"
+#include "vbrt/text.h"
 
 namespace ksvb5p {
 namespace {
-
-std::string_view dropLineEnds(std::string_view s) {
-    while (!s.empty() && (s.front() == '\r' || s.front() == '\n')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == '\r' || s.back() == '\n')) s.remove_suffix(1);
-    return s;
-}
 
 // The non-empty pieces of `line` between "=" signs.
 std::vector<std::string_view> equalsTokens(std::string_view line) {
@@ -28,7 +23,7 @@ std::vector<std::string_view> equalsTokens(std::string_view line) {
 }
 
 bool startsWithVersionNumber(std::string_view line) {
-    line = Trim(line);
+    line = vbrt::trimWhiteSpace(line);
     constexpr std::string_view kVersion = "VERSION ";
     if (line.size() <= kVersion.size() || !EqualsNoCase(line.substr(0, kVersion.size()), kVersion)) return false;
     line.remove_prefix(kVersion.size());
@@ -42,7 +37,7 @@ bool startsWithVersionNumber(std::string_view line) {
 // no source line can read "Type = Exe" (Type is a reserved word).
 bool isProjectTypeLine(std::string_view key, std::string_view value) {
     if (!EqualsNoCase(key, "Type")) return false;
-    value = Trim(value);
+    value = vbrt::trimWhiteSpace(value);
     for (std::string_view kind : {"Exe", "OleDll", "OleExe", "Control"})
         if (EqualsNoCase(value, kind)) return true;
     return false;
@@ -58,13 +53,13 @@ void readCondComp(std::string_view rest, ConstantsTable& constants) {
     while (!rest.empty()) {
         std::size_t eq = rest.find('=');
         if (eq == std::string_view::npos) return;
-        std::string_view name = Trim(rest.substr(0, eq));
+        std::string_view name = vbrt::trimWhiteSpace(rest.substr(0, eq));
         if (!name.empty() && name.front() == '"') name.remove_prefix(1);
         rest.remove_prefix(eq + 1);
         // A name with nothing after its "=" ends the list undefined.
         if (rest.find_first_not_of(':') == std::string_view::npos) return;
         std::size_t colon = rest.find(':');
-        std::string_view value = Trim(rest.substr(0, colon));
+        std::string_view value = vbrt::trimWhiteSpace(rest.substr(0, colon));
         if (!value.empty() && value.back() == '"') value.remove_suffix(1);
         constants.AddConstant(name, value);
         if (colon == std::string_view::npos) return;
@@ -80,47 +75,32 @@ bool isExistingFile(std::string_view name, const std::string& folder) {
 }  // namespace
 
 std::optional<CommandLine> SplitCommandLine(std::string_view commandLine) {
-    commandLine = dropLineEnds(commandLine);
+    commandLine = vbrt::trim(commandLine, vbrt::kLineEnds);
     CommandLine result;
     std::size_t bar = commandLine.rfind('|');
     if (bar == std::string_view::npos) {
         result.inputPath = std::string(commandLine);
     } else {
-        result.inputPath = std::string(dropLineEnds(commandLine.substr(0, bar)));
-        result.constantsPath = std::string(dropLineEnds(commandLine.substr(bar + 1)));
+        result.inputPath = std::string(vbrt::trim(commandLine.substr(0, bar), vbrt::kLineEnds));
+        result.constantsPath = std::string(vbrt::trim(commandLine.substr(bar + 1), vbrt::kLineEnds));
     }
     if (result.inputPath.empty()) return std::nullopt;
     return result;
 }
 
-std::vector<std::string_view> SplitLines(std::string_view text) {
-    std::vector<std::string_view> lines;
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        std::size_t end = text.find('\n', pos);
-        std::size_t next = end == std::string_view::npos ? text.size() : end + 1;
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(pos, end - pos);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        lines.push_back(line);
-        pos = next;
-    }
-    return lines;
-}
-
 void ReadConstants(std::string_view text, ConstantsTable& constants) {
-    for (std::string_view line : SplitLines(text)) {
+    for (std::string_view line : vbrt::splitLines(text)) {
         std::vector<std::string_view> tokens = equalsTokens(line);
-        if (tokens.empty() || Trim(tokens[0]).empty()) continue;
+        if (tokens.empty() || vbrt::trimWhiteSpace(tokens[0]).empty()) continue;
         constants.AddConstant(tokens[0], tokens.size() > 1 ? tokens[1] : tokens[0]);
     }
 }
 
 bool IsProjectFile(std::string_view text) {
-    std::vector<std::string_view> lines = SplitLines(text);
+    std::vector<std::string_view> lines = vbrt::splitLines(text);
     if (!lines.empty() && startsWithVersionNumber(lines.front())) return false;
     for (std::string_view line : lines) {
-        std::string_view key = Trim(line.substr(0, line.find('=')));
+        std::string_view key = vbrt::trimWhiteSpace(line.substr(0, line.find('=')));
         if (key.empty()) continue;
         for (std::string_view k : {"Attribute VB_Name", "VERSION 1.0 CLASS", "VERSION 4.0", "VERSION 4.00"})
             if (EqualsNoCase(key, k)) return false;
@@ -134,15 +114,15 @@ bool IsProjectFile(std::string_view text) {
 
 void ReadProjectFile(std::string_view text, const std::string& projectFolder, udtProject& project,
                      ConstantsTable& constants) {
-    for (std::string_view line : SplitLines(text)) {
+    for (std::string_view line : vbrt::splitLines(text)) {
         std::size_t eq = line.find('=');
-        std::string_view key = Trim(line.substr(0, eq));
+        std::string_view key = vbrt::trimWhiteSpace(line.substr(0, eq));
         std::string_view rest = eq == std::string_view::npos ? std::string_view() : line.substr(eq + 1);
         if (key.empty()) continue;
         if (isFileEntryKey(key)) {
             std::size_t semi = line.find(';');
             std::string_view entry = semi != std::string_view::npos ? line.substr(semi + 1) : rest;
-            project.FileNames.emplace_back(Trim(entry));
+            project.FileNames.emplace_back(vbrt::trimWhiteSpace(entry));
             ++project.FileCount;
         } else if (EqualsNoCase(key, "condcomp")) {
             readCondComp(rest, constants);

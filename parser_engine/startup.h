@@ -23,9 +23,6 @@ struct CommandLine {
 // given.
 std::optional<CommandLine> SplitCommandLine(std::string_view commandLine);
 
-// The lines of a text, ended by CR LF or LF; no line holds its line end.
-std::vector<std::string_view> SplitLines(std::string_view text);
-
 // Adds each "name = value" line of a constants file's text; a bare name
 // defines itself. The built-ins are added by the caller afterwards.
 void ReadConstants(std::string_view text, ConstantsTable& constants);

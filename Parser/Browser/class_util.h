@@ -7,6 +7,7 @@
 #include <string_view>
 #include <stdexcept>
 
+#include "automation/error.h"
 #include "automation/object.h"
 #include "automation/variant.h"
 
@@ -29,12 +30,7 @@ void AddDescLine(std::string& desc, const std::string& label, const automation::
 template <class ValueFn>
 void AddDescLineIfKnown(std::string& desc, const std::string& label, ValueFn&& value) {
     automation::Variant v;
-    try {
-        v = value();
-    } catch (const std::exception&) {
-        return;
-    }
-    AddDescLine(desc, label, v);
+    if (automation::ignoringErrors([&] { v = value(); })) AddDescLine(desc, label, v);
 }
 
 // Takes the first component off a dotted name ("!" before "."; a quoted

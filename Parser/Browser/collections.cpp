@@ -40,19 +40,20 @@ std::string procedureKey(const std::string& text, bool keepSuffix) {
 
 ObjectPtr ksCollectionBase::Item(const Variant& key) const {
     if (!items_) return nullptr;
-    try {
+    ObjectPtr found;
+    automation::ignoringErrors([&] {
         if (isNumericKey(key)) {
             const int32_t pos = key.toLong();
-            if (pos < 1 || pos > items_->Count()) return nullptr;
+            if (pos < 1 || pos > items_->Count()) return;
             const Variant v = items_->Item(Variant(pos));
-            return v.isObject() ? v.toObject() : nullptr;
+            if (v.isObject()) found = v.toObject();
+            return;
         }
         const std::string text = key.toString();
         const std::string lookup = Variant(text).isNumeric() ? text : normaliseKey(text);
-        return findExact(lookup);
-    } catch (const std::exception&) {
-        return nullptr;
-    }
+        found = findExact(lookup);
+    });
+    return found;
 }
 
 ObjectPtr ksCollectionBase::findExact(const std::string& key) const {

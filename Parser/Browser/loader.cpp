@@ -6,6 +6,7 @@
 #include "Parser/Browser/class_util.h"
 #include "Parser/Browser/object_model.h"
 
+#include "automation/error.h"
 #include "parser_engine/parsedata/parse_data.h"
 #include "vbrt/records.h"
 
@@ -234,11 +235,8 @@ ObjectPtr Loader::findTarget(ksProject& project, const CrossRefRecord& x, const 
     case parsedata::kRefTypeMember: {
         if (!refModule || !refProcedure) return nullptr;
         ObjectPtr owner;
-        try {
-            owner = project.ResolveName(x.TargetParent, refProcedure, refModule);
-        } catch (const std::exception&) {
+        if (!automation::ignoringErrors([&] { owner = project.ResolveName(x.TargetParent, refProcedure, refModule); }))
             return nullptr;
-        }
         auto t = std::dynamic_pointer_cast<ksType>(owner);
         return t ? t->Members()->findExact(x.TargetName) : nullptr;
     }

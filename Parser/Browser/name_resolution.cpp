@@ -87,12 +87,11 @@ CollectionPtr ksProject::CollectNameComponents(std::string& referenceName, const
                                                const std::shared_ptr<ksModule>& mod, const Variant& modified) {
     auto result = Collection::create();
     ObjectPtr obj;
-    try {
-        obj = ResolveName(referenceName, proc, mod,
-                          modified.isMissing() ? std::nullopt : std::optional<bool>(modified.toBool()));
-    } catch (const std::exception&) {
+    if (!automation::ignoringErrors([&] {
+            obj = ResolveName(referenceName, proc, mod,
+                              modified.isMissing() ? std::nullopt : std::optional<bool>(modified.toBool()));
+        }))
         return result;
-    }
     result->Add(Variant(obj));
     PopComponent(referenceName);
 
@@ -100,15 +99,14 @@ CollectionPtr ksProject::CollectNameComponents(std::string& referenceName, const
     while (!referenceName.empty()) {
         // The name is taken back only from a call that succeeded: a failed
         // one must not use up the component the placeholder is named after.
-        try {
+        const bool followed = automation::ignoringErrors([&] {
             if (!obj) automation::raise(91, "ksProject");
             Args a{Variant(referenceName), Variant(self), modified};
             const Variant next = obj->invoke("FollowReference", automation::CallKind::Method, a);
             obj = next.toObject();
             referenceName = a.values()[0].toString();
-        } catch (const std::exception&) {
-            obj = unknown(PopComponent(referenceName));
-        }
+        });
+        if (!followed) obj = unknown(PopComponent(referenceName));
         result->Add(Variant(obj));
     }
     return result;
@@ -180,14 +178,14 @@ bool ksProcedure::IsControlEvent() const {
 bool ksProcedure::IsUserEvent() const {
     const auto part = eventObjectPart(fields.Name);
     if (!part) return false;
-    try {
+    bool withEvents = false;
+    automation::ignoringErrors([&] {
         auto m = module();
-        if (!m) return false;
+        if (!m) return;
         auto e = std::dynamic_pointer_cast<ksDataElement>(m->Item(*part));
-        return e && e->fields.IsWithEvents;
-    } catch (const std::exception&) {
-        return false;
-    }
+        withEvents = e && e->fields.IsWithEvents;
+    });
+    return withEvents;
 }
 
 CollectionPtr ksReference::RefersTo(const Variant& index) {

@@ -120,13 +120,12 @@ void ksParser::SetCondition(const std::string& name, const Variant& value) {
         fail("The condition name or value holds a line end or \"=\": " + name);
         return;
     }
-    try {
+    // Setting a constant cannot fail in a way the caller could act on.
+    automation::ignoringErrors([&] {
         addCondition(name, value);
         const char* sister = name == "Win32" ? "Win16" : name == "Win16" ? "Win32" : nullptr;
         if (sister) addCondition(sister, Variant(std::fabs(vbrt::Val(value.toString()) - 1)));
-    } catch (const std::exception&) {
-        // Setting a constant cannot fail in a way the caller could act on.
-    }
+    });
 }
 
 void ksParser::writeConditions(const std::string& path) {

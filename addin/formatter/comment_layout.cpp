@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "addin/formatter/statement_text.h"
+#include "vbrt/text.h"
 
 namespace ksformatter {
 
@@ -22,7 +23,7 @@ FormattedLine commentLine(std::string text, int column, int32_t lineNumber = 0, 
 void wrapCommentText(std::string_view paragraph, std::vector<FormattedLine>& out, int column, int width) {
     const std::string prefix = blanks(column);
     std::string current = prefix + "' ";
-    paragraph = trimLeftBlanks(paragraph);
+    paragraph = vbrt::trimLeftSpaces(paragraph);
     std::size_t i = 0;
     while (i <= paragraph.size()) {
         std::size_t end = paragraph.find(' ', i);
@@ -40,7 +41,7 @@ void wrapCommentText(std::string_view paragraph, std::vector<FormattedLine>& out
         }
         i = end + 1;
     }
-    std::string_view last = trimBlanks(current);
+    std::string_view last = vbrt::trimSpaces(current);
     if (last.size() >= 3) out.push_back(commentLine(prefix + std::string(last), column));
 }
 
@@ -75,7 +76,7 @@ void flushStandAloneComments(const std::vector<PendingComment>& pending, std::ve
                 output(c);
             } else {
                 paragraph += ' ';
-                paragraph += trimBlanks(std::string_view(c.text).substr(1));
+                paragraph += vbrt::trimSpaces(std::string_view(c.text).substr(1));
             }
         } else {
             if (!startMarker.empty() && c.text.compare(0, startMarker.size(), startMarker) == 0) {
@@ -107,7 +108,7 @@ std::string placeRightSideComment(const std::string& comment, int lastLineLength
         running = start - 1;
     }
     const std::string continuationIndent = blanks(start + 1 + nw);
-    std::string_view text = trimBlanks(comment);
+    std::string_view text = vbrt::trimSpaces(comment);
     std::size_t i = 0;
     while (i <= text.size()) {
         std::size_t end = text.find(' ', i);
@@ -116,13 +117,13 @@ std::string placeRightSideComment(const std::string& comment, int lastLineLength
         i = end + 1;
         if (word.empty()) continue;  // a run of blanks neither breaks nor fills a line
         if (static_cast<int>(word.size()) + running > s.MaximumLineWidth) {
-            if (result.size() > 1) result = std::string(trimRightBlanks(result)) + " _\r\n" + continuationIndent;
+            if (result.size() > 1) result = std::string(vbrt::trimRightSpaces(result)) + " _\r\n" + continuationIndent;
             else result = " _\r\n" + blanks(start - 1 + nw);
             running = static_cast<int>(continuationIndent.size());
         } else if (word == "_") {
             // An explicit break, unless the line has only just begun.
             if (running != static_cast<int>(continuationIndent.size())) {
-                result = std::string(trimRightBlanks(result)) + " _\r\n" + continuationIndent;
+                result = std::string(vbrt::trimRightSpaces(result)) + " _\r\n" + continuationIndent;
                 running = static_cast<int>(continuationIndent.size());
             }
             continue;
@@ -130,7 +131,7 @@ std::string placeRightSideComment(const std::string& comment, int lastLineLength
         result.append(word).push_back(' ');
         running += static_cast<int>(word.size()) + 1;
     }
-    return std::string(trimRightBlanks(result));
+    return std::string(vbrt::trimRightSpaces(result));
 }
 
 std::string placeRightSideCommentPlain(const std::string& comment, int lastLineLength, const FormatSettings& s) {

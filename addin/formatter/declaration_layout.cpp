@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "addin/formatter/statement_text.h"
+#include "vbrt/text.h"
 
 namespace ksformatter {
 
@@ -74,7 +75,7 @@ std::vector<std::string> splitDeclaration(const std::string& text, const std::st
     masked.resize(commentStart(masked));
     std::size_t comma = masked.find(',');
     if (comma == std::string::npos || comma == 0) return {text};
-    std::vector<std::string> lines{std::string(trimRightBlanks(std::string_view(text).substr(0, comma)))};
+    std::vector<std::string> lines{std::string(vbrt::trimRightSpaces(std::string_view(text).substr(0, comma)))};
     const std::string lead = blanks(codeLevel) + titleCase(lineType) + " ";
     std::size_t from = comma + 1;
     while (true) {
@@ -150,7 +151,7 @@ void alignAsClause(std::string& line, const FormatSettings& s) {
                     if (a < col - 1) {
                         physical.insert(static_cast<std::size_t>(a), blanks(col - 1 - a));
                     } else {
-                        std::string head(trimRightBlanks(std::string_view(physical).substr(0, found)));
+                        std::string head(vbrt::trimRightSpaces(std::string_view(physical).substr(0, found)));
                         std::string tail = physical.substr(found + 1);  // from "As" on
                         const int n = static_cast<int>(head.size());
                         if (n < col - 1) {
@@ -219,7 +220,7 @@ std::size_t remarkToken(const std::vector<std::string_view>& tokens) {
 int continueLongLine(std::string& text, int numberWidth, const FormatSettings& s) {
     if (text.find("\r\n") != std::string::npos) return lastLineLength(text);
     const int lead = leadingBlankCount(text);
-    const auto tokens = statementTokens(trimBlanks(text));
+    const auto tokens = statementTokens(vbrt::trimSpaces(text));
     // A line long only by its alignment blanks stays as written.
     std::size_t collapsed = static_cast<std::size_t>(lead);
     for (std::string_view t : tokens)
@@ -238,8 +239,8 @@ int continueLongLine(std::string& text, int numberWidth, const FormatSettings& s
         // keeps at least one token: one holding only the mark is refused. A
         // Rem remark is read to the end of its line: it is never broken.
         if (!token.empty() && currentHasToken && i <= remark &&
-            static_cast<int>(trimRightBlanks(current).size() + 1 + token.size()) > s.MaximumLineWidth) {
-            result.append(trimRightBlanks(current)).append(" _\r\n");
+            static_cast<int>(vbrt::trimRightSpaces(current).size() + 1 + token.size()) > s.MaximumLineWidth) {
+            result.append(vbrt::trimRightSpaces(current)).append(" _\r\n");
             ++continuations;
             current = blanks(continuationColumn);
         }
@@ -247,7 +248,7 @@ int continueLongLine(std::string& text, int numberWidth, const FormatSettings& s
         currentHasToken = currentHasToken || !token.empty();
     }
     if (continuations == 0 || continuations > kMaxContinuations) return static_cast<int>(text.size());
-    result.append(trimRightBlanks(current));
+    result.append(vbrt::trimRightSpaces(current));
     text = std::move(result);
     return lastLineLength(text);
 }

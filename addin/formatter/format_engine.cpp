@@ -8,6 +8,7 @@
 #include "addin/formatter/comment_layout.h"
 #include "addin/formatter/declaration_layout.h"
 #include "addin/formatter/statement_text.h"
+#include "vbrt/text.h"
 
 namespace ksformatter {
 
@@ -40,9 +41,9 @@ std::string_view leadingLabel(std::string_view lowerTrimmed) {
 // Whether the rest of a statement must stay whole: a single-line If (its
 // colons belong to it) or a Rem comment (its colons are text).
 bool restStaysWhole(std::string_view lowerMaskedRest) {
-    std::string_view t = trimBlanks(lowerMaskedRest);
+    std::string_view t = vbrt::trimSpaces(lowerMaskedRest);
     std::string_view label = leadingLabel(t);
-    if (!label.empty()) t = trimLeftBlanks(t.substr(label.size() + 1));
+    if (!label.empty()) t = vbrt::trimLeftSpaces(t.substr(label.size() + 1));
     return startsWithWord(t, "if") || startsWithWord(t, "rem");
 }
 
@@ -56,7 +57,7 @@ std::string commentOnOneLine(std::string_view comment) {
         const std::size_t end = comment.find("\r\n", start);
         std::string_view line = comment.substr(start, end == std::string_view::npos ? end : end - start);
         if (end != std::string_view::npos) line = line.substr(0, vbrt::continuationMarkAt(line));
-        line = trimBlanks(line);
+        line = vbrt::trimSpaces(line);
         if (!line.empty()) {
             if (!joined.empty()) joined += ' ';
             joined += line;
@@ -93,7 +94,7 @@ std::string withoutLineBreaks(std::string masked) {
 // blank before it wherever indenting moves it.
 bool startsWithLoneMark(std::string_view text) {
     const std::string_view first = text.substr(0, text.find("\r\n"));
-    return !first.empty() && first[0] == '_' && trimRightBlanks(first) == "_";
+    return !first.empty() && first[0] == '_' && vbrt::trimRightSpaces(first) == "_";
 }
 
 // The variables a Next closes: "next" alone or with one closes one loop,
@@ -112,7 +113,7 @@ int blocksAfterFirstPiece(std::string_view lowerMasked) {
     std::size_t colon = lowerMasked.find(':');
     while (colon != std::string_view::npos) {
         const std::size_t next = lowerMasked.find(':', colon + 1);
-        std::string_view piece = trimBlanks(lowerMasked.substr(colon + 1, next == std::string_view::npos ? next : next - colon - 1));
+        std::string_view piece = vbrt::trimSpaces(lowerMasked.substr(colon + 1, next == std::string_view::npos ? next : next - colon - 1));
         if (startsWithWord(piece, "do") || startsWithWord(piece, "while") || startsWithWord(piece, "for") ||
             startsWithWord(piece, "with"))
             ++change;
@@ -121,7 +122,7 @@ int blocksAfterFirstPiece(std::string_view lowerMasked) {
         else if (startsWithWord(piece, "next"))
             change -= loopsClosedByNext(piece);
         else if (startsWithWord(piece, "end")) {
-            std::string_view second = trimLeftBlanks(piece.substr(3));
+            std::string_view second = vbrt::trimLeftSpaces(piece.substr(3));
             if (startsWithWord(second, "with") || startsWithWord(second, "if")) --change;
         }
         if (startsWithWord(piece, "if")) break;
@@ -135,15 +136,15 @@ int blocksAfterFirstPiece(std::string_view lowerMasked) {
 // settings, a form's controls). It describes the module, it is no code.
 std::size_t headerLineCount(const std::vector<std::string>& input) {
     if (input.empty()) return 0;
-    const std::string first = toLower(trimBlanks(input[0]));
+    const std::string first = toLower(vbrt::trimSpaces(input[0]));
     if (!startsWithWord(first, "version") || first.size() < 9 || !std::isdigit(static_cast<unsigned char>(first[8])))
         return 0;
     int depth = 0;
     for (std::size_t i = 1; i < input.size(); ++i) {
-        const std::string line = toLower(trimBlanks(input[i]));
+        const std::string line = toLower(vbrt::trimSpaces(input[i]));
         if (startsWithWord(line, "begin")) {
             ++depth;
-        } else if (depth > 0 && startsWithWord(line, "end") && trimBlanks(std::string_view(line).substr(3)).empty()) {
+        } else if (depth > 0 && startsWithWord(line, "end") && vbrt::trimSpaces(std::string_view(line).substr(3)).empty()) {
             if (--depth == 0) return i + 1;
         }
     }
@@ -202,16 +203,16 @@ private:
         const bool joining = s_.ContinueEnable && s_.ContinuedLinesCombine;
         const bool startsStatement = !continuing_;
         std::string numberText;
-        int codeStart = trimBlanks(line).empty() ? 0 : leadingBlankCount(line);
+        int codeStart = vbrt::trimSpaces(line).empty() ? 0 : leadingBlankCount(line);
         std::string_view body = line;
         if (auto number = takenLineNumber(lineNumbers_, line)) {
             numberText = std::string(number->digits);
             body = line.substr(number->digits.size());
             codeStart = static_cast<int>(number->digits.size()) + leadingBlankCount(body);
-            if (trimBlanks(body).empty()) codeStart = 0;
+            if (vbrt::trimSpaces(body).empty()) codeStart = 0;
         }
         // A line of blanks has no indentation: its output holds none either.
-        const int lead = trimBlanks(line).empty() || !numberText.empty() ? 0 : leadingBlankCount(line);
+        const int lead = vbrt::trimSpaces(line).empty() || !numberText.empty() ? 0 : leadingBlankCount(line);
         if (lineNumbers_.continued()) {
             std::string_view code = body.substr(0, vbrt::continuationMarkAt(body));
             if (startsStatement) {
@@ -219,35 +220,35 @@ private:
                 contLead_ = lead;
                 contCodeStart_ = codeStart;
                 contNumber_ = numberText;
-                joined_ = std::string(trimLeftBlanks(code));
-                kept_ = std::string(trimBlanks(body)) + "\r\n";
+                joined_ = std::string(vbrt::trimLeftSpaces(code));
+                kept_ = std::string(vbrt::trimSpaces(body)) + "\r\n";
             } else {
-                joined_ = std::string(trimBlanks(joined_ + " " + std::string(trimBlanks(code))));
-                kept_ += std::string(trimRightBlanks(line)) + "\r\n";
+                joined_ = std::string(vbrt::trimSpaces(joined_ + " " + std::string(vbrt::trimSpaces(code))));
+                kept_ += std::string(vbrt::trimRightSpaces(line)) + "\r\n";
             }
             return;
         }
         if (!startsStatement) {
             continuing_ = false;
-            std::string joined = joined_ + " " + std::string(trimBlanks(line));
+            std::string joined = joined_ + " " + std::string(vbrt::trimSpaces(line));
             if (joining && joined.size() <= kMaxJoinedLength)
                 processStatement(joined, contLead_, contNumber_, contCodeStart_);
             else
-                processStatement(kept_ + std::string(trimRightBlanks(line)), contLead_, contNumber_, contCodeStart_);
+                processStatement(kept_ + std::string(vbrt::trimRightSpaces(line)), contLead_, contNumber_, contCodeStart_);
             return;
         }
-        processStatement(std::string(trimBlanks(body)), lead, numberText, codeStart);
+        processStatement(std::string(vbrt::trimSpaces(body)), lead, numberText, codeStart);
     }
 
     // Splitting never puts a line number at the start of a line: a piece
     // that would read as one stays with the piece before it.
     static bool startsLikeALineNumber(std::string_view rest) {
-        return vbrt::lineNumberOf(trimLeftBlanks(rest), false).has_value();
+        return vbrt::lineNumberOf(vbrt::trimLeftSpaces(rest), false).has_value();
     }
 
     void processStatement(std::string text, int lead, const std::string& numberText, int codeStart) {
         lastInputLead_ = lead;
-        if (text.find('\t') != std::string::npos) text = std::string(trimBlanks(replaceTabsOutsideLiterals(text)));
+        if (text.find('\t') != std::string::npos) text = std::string(vbrt::trimSpaces(replaceTabsOutsideLiterals(text)));
         // The lines of a Type or Enum block are its members: a piece split
         // off one would be read as a member of its own.
         if (!(s_.SplitMultiEnable && s_.SplitMultiStatement) || insideType_ || text.find(':') == std::string::npos) {
@@ -271,7 +272,7 @@ private:
             std::string piece(trimContinuations(std::string_view(text).substr(from, colon - from)));
             // A label keeps its colon; so does a number before the first
             // colon ("10:"), which was not taken off as a line number.
-            std::string_view head = trimBlanks(std::string_view(lowerMasked).substr(from, colon - from + 1));
+            std::string_view head = vbrt::trimSpaces(std::string_view(lowerMasked).substr(from, colon - from + 1));
             const bool labelColon =
                 first && (!leadingLabel(head).empty() ||
                           (head.size() > 1 && std::all_of(head.begin(), head.end() - 1, [](unsigned char c) { return std::isdigit(c); })));
@@ -295,7 +296,7 @@ private:
             auto number = vbrt::lineNumberOf(numberText, false);
             st.lineNumber = number && number->value ? *number->value : 0;
         }
-        st.text = std::string(trimBlanks(piece));
+        st.text = std::string(vbrt::trimSpaces(piece));
         st.codeStart = codeStart;
         // A statement kept over several lines is classified as one line.
         const std::string lower = toLower(withoutLineBreaks(st.text));
@@ -329,7 +330,7 @@ private:
         const int align = indent(st);
 
         if (st.comment && s_.SACEnable) {
-            pending_comments_.push_back({std::string(trimBlanks(st.text)), st.lineNumber, st.lineNumberText});
+            pending_comments_.push_back({std::string(vbrt::trimSpaces(st.text)), st.lineNumber, st.lineNumberText});
             carryOver(st);
             return;
         }
@@ -365,7 +366,7 @@ private:
     void classify(Statement& st, const std::string& w, const std::string& lower) {
         std::string masked = withoutLineBreaks(maskLiterals(lower));
         masked.resize(commentStart(masked));
-        const std::string lm = std::string(trimBlanks(masked));
+        const std::string lm = std::string(vbrt::trimSpaces(masked));
         st.before = pending_;
         st.after = 0;
         st.lineType = w;
@@ -469,7 +470,7 @@ private:
     }
 
     void classifyEnd(Statement& st, const std::string& lower) {
-        std::string_view rest = trimLeftBlanks(std::string_view(lower).substr(3));
+        std::string_view rest = vbrt::trimLeftSpaces(std::string_view(lower).substr(3));
         std::string_view second = rest.substr(0, rest.find_first_of(" '"));
         if (second.empty()) {
             st.lineType = "end";
@@ -616,8 +617,8 @@ private:
         while (true) {
             std::size_t end = text.find("\r\n", start);
             std::string_view line = std::string_view(text).substr(start, end == std::string::npos ? std::string::npos : end - start);
-            if (first || trimBlanks(line).empty()) {
-                result += trimBlanks(line).empty() && !first ? std::string_view() : line;
+            if (first || vbrt::trimSpaces(line).empty()) {
+                result += vbrt::trimSpaces(line).empty() && !first ? std::string_view() : line;
             } else if (moved > 0) {
                 result += blanks(moved);
                 result += line;
@@ -642,7 +643,7 @@ private:
         // A comment moved to a continuation line last time leaves its " _"
         // and line break behind: they go with it.
         while (true) {
-            std::string_view trimmed = trimRightBlanks(code);
+            std::string_view trimmed = vbrt::trimRightSpaces(code);
             if (endsWith(trimmed, "\r\n")) trimmed.remove_suffix(2);
             else if (endsWith(trimmed, " _")) trimmed.remove_suffix(2);
             if (trimmed.size() == code.size()) break;

@@ -11,6 +11,7 @@
 #include "fs/atomic_file.h"
 #include "fs/winpath.h"
 #include "addin/formatter/statement_text.h"
+#include "vbrt/text.h"
 
 namespace ksformatter {
 
@@ -94,7 +95,7 @@ std::string withLineNumber(const std::string& text, const std::string& number) {
     forEachPhysicalLine(text, [&](std::string_view physical, bool first) {
         if (first) {
             result += number + " ";
-            result += trimLeftBlanks(physical);
+            result += vbrt::trimLeftSpaces(physical);
         } else {
             result += "\r\n" + shift;
             result += physical;
@@ -175,7 +176,7 @@ void ksCodeLines::AppendText(const std::string& text) {
 }
 
 void ksCodeLines::InsertText(const std::string& text, int16_t atLine) {
-    try {
+    automation::ignoringErrors([&] {
         auto added = linesOf(*textToLines(text));
         const bool append = atLine < 1 || atLine > lines_->Count();
         int32_t position = atLine;
@@ -183,8 +184,7 @@ void ksCodeLines::InsertText(const std::string& text, int16_t atLine) {
             if (append) lines_->Add(Variant(automation::ObjectPtr(line)));
             else lines_->Add(Variant(automation::ObjectPtr(line)), Variant::missing(), Variant(position++));
         }
-    } catch (const automation::Error&) {
-    }
+    });
     formatPending_ = true;
 }
 
@@ -292,7 +292,7 @@ void ksCodeLines::removeLineNumbers(bool trimLine, bool keepColumns) {
                     result += rest;
                     return;
                 }
-                if (trimLine) rest = trimBlanks(rest);
+                if (trimLine) rest = vbrt::trimSpaces(rest);
                 moved = (static_cast<int>(digits) + 1 + leadingBlankCount(physical.substr(digits + 1))) -
                         leadingBlankCount(rest);
                 result += rest;

@@ -3,30 +3,17 @@
 #include <cctype>
 #include <string>
 
+#include "vbrt/text.h"
 
 namespace ksformatter {
-
-std::string_view trimLeftBlanks(std::string_view s) {
-    std::size_t i = 0;
-    while (i < s.size() && s[i] == ' ') ++i;
-    return s.substr(i);
-}
-
-std::string_view trimRightBlanks(std::string_view s) {
-    std::size_t n = s.size();
-    while (n > 0 && s[n - 1] == ' ') --n;
-    return s.substr(0, n);
-}
-
-std::string_view trimBlanks(std::string_view s) { return trimRightBlanks(trimLeftBlanks(s)); }
 
 std::string_view trimContinuations(std::string_view piece) {
     while (true) {
         const std::size_t before = piece.size();
-        piece = trimBlanks(piece);
+        piece = vbrt::trimSpaces(piece);
         if (piece.substr(0, 3) == "_\r\n") piece.remove_prefix(3);
         if (piece.size() >= 2 && piece.substr(piece.size() - 2) == "\r\n") {
-            std::string_view code = trimRightBlanks(piece.substr(0, piece.size() - 2));
+            std::string_view code = vbrt::trimRightSpaces(piece.substr(0, piece.size() - 2));
             if (!code.empty() && code.back() == '_' && (code.size() == 1 || code[code.size() - 2] == ' '))
                 piece = code.substr(0, code.size() - 1);
         }
@@ -34,11 +21,7 @@ std::string_view trimContinuations(std::string_view piece) {
     }
 }
 
-int leadingBlankCount(std::string_view s) {
-    int n = 0;
-    while (static_cast<std::size_t>(n) < s.size() && s[n] == ' ') ++n;
-    return n;
-}
+int leadingBlankCount(std::string_view s) { return static_cast<int>(s.size() - vbrt::trimLeftSpaces(s).size()); }
 
 std::string toLower(std::string_view s) {
     std::string r(s);

@@ -1,6 +1,7 @@
-// Text helpers the format engine shares: blanks-only trimming (Basic's Trim
-// touches blanks and nothing else), the masked copy of a statement in which
-// only real code can be searched, and the line number a line starts with.
+// Text helpers the format engine shares: the masked copy of a statement in
+// which only real code can be searched, and the line number a line starts
+// with. Trimming is Basic's own, spaces only (vbrt::trimSpaces and its left
+// and right forms).
 #pragma once
 
 #include <cstdint>
@@ -13,9 +14,6 @@
 
 namespace ksformatter {
 
-std::string_view trimBlanks(std::string_view s);
-std::string_view trimLeftBlanks(std::string_view s);
-std::string_view trimRightBlanks(std::string_view s);
 int leadingBlankCount(std::string_view s);
 std::string toLower(std::string_view s);
 // n blanks; a negative count gives none.

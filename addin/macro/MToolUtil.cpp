@@ -23,11 +23,8 @@ automation::CollectionPtr ParseCommandArgs(const std::string& commandLine) {
         } else if (inner.NF() == 2) {
             const std::string name(vbrt::trimSpaces(inner.f(1)));
             if (vbrt::equalsNoCase(name, kRawKey)) continue;
-            try {
-                args->Add(std::string(vbrt::trimSpaces(inner.f(2))), name);
-            } catch (const automation::Error&) {
-                // A name given twice keeps its first value.
-            }
+            // A name given twice keeps its first value.
+            automation::ignoringErrors([&] { args->Add(std::string(vbrt::trimSpaces(inner.f(2))), name); });
         }
     }
     args->Add(commandLine, std::string(kRawKey));

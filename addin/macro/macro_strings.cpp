@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 #include "automation/error.h"
 #include "vbrt/textcase.h"
@@ -49,6 +50,29 @@ std::string replaceIn(const std::string& searchIn, const std::string& haystack, 
 const automation::VariantArray& arrayOf(const automation::Variant& value) {
     if (!value.isArray()) automation::raise(kSubscriptOutOfRange, kSource);
     return value.array();
+}
+
+// The lines StringToArray makes, by the library's own rule: split at CR LF
+// while one follows, else at LF, else at CR, so that "a LF b CR LF c" gives
+// "a LF b" and "c". A text's lines in general are vbrt::splitLines'.
+std::vector<std::string> stringToArrayLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t pos = 0;
+    for (;;) {
+        std::size_t sep = text.find(kCrLf, pos);
+        std::size_t width = 2;
+        if (sep == std::string::npos) {
+            sep = text.find('\n', pos);
+            width = 1;
+        }
+        if (sep == std::string::npos) sep = text.find('\r', pos);
+        if (sep == std::string::npos) {
+            lines.push_back(text.substr(pos));
+            return lines;
+        }
+        lines.push_back(text.substr(pos, sep - pos));
+        pos = sep + width;
+    }
 }
 
 }  // namespace
@@ -108,31 +132,11 @@ int16_t Strpbrk(const std::string& searchIn, const std::string& searchFor) {
     return p == std::string::npos ? 0 : integerResult(p + 1);
 }
 
-std::vector<std::string> SplitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t pos = 0;
-    for (;;) {
-        std::size_t sep = text.find(kCrLf, pos);
-        std::size_t width = 2;
-        if (sep == std::string::npos) {
-            sep = text.find('\n', pos);
-            width = 1;
-        }
-        if (sep == std::string::npos) sep = text.find('\r', pos);
-        if (sep == std::string::npos) {
-            lines.push_back(text.substr(pos));
-            return lines;
-        }
-        lines.push_back(text.substr(pos, sep - pos));
-        pos = sep + width;
-    }
-}
-
 void StringToArray(const std::string& searchIn, automation::Variant& toArray) {
     const automation::VariantArray& array = arrayOf(toArray);
     const int32_t upper = toArray.ubound();
     if (array.lowerBound > 0 || upper < 0) automation::raise(kSubscriptOutOfRange, kSource);
-    const std::vector<std::string> lines = SplitLines(searchIn);
+    const std::vector<std::string> lines = stringToArrayLines(searchIn);
     const std::size_t count = std::min(lines.size(), static_cast<std::size_t>(upper) + 1);
     for (std::size_t i = 0; i < count; ++i) toArray.at(static_cast<int32_t>(i)) = automation::Variant(lines[i]);
 }
@@ -150,7 +154,7 @@ std::string ArrayToString(const automation::Variant& fromArray) {
 std::string SortText(const std::string& text) {
     // Every line counts, whatever ends it, so that no line of a text with
     // bare LF or CR line ends is lost.
-    const std::vector<std::string> lines = SplitLines(text);
+    const std::vector<std::string> lines = stringToArrayLines(text);
     std::vector<std::string> groups;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string& before = i > 0 ? lines[i - 1] : std::string();

@@ -12,7 +12,6 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "automation/variant.h"
 
@@ -39,9 +38,6 @@ int32_t Strnpos(const std::string& searchIn, const std::string& searchFor, int32
 // Position of the first character of searchIn that is one of searchFor's.
 int16_t Strpbrk(const std::string& searchIn, const std::string& searchFor);
 
-// The lines of text: split at CR LF while one follows, else at LF, else at
-// CR. Always at least one (possibly empty) line.
-std::vector<std::string> SplitLines(const std::string& text);
 // Fills toArray (a one-dimensional array that has an element 0) from element
 // 0 up with the lines of searchIn; stops at its upper bound, whose element
 // then holds the line there. Elements behind the last one written keep their

@@ -8,6 +8,7 @@
 
 #include "parser_engine/names.h"
 #include "vbrt/rounding.h"
+#include "vbrt/text.h"
 
 namespace ksvb5p {
 namespace {
@@ -15,8 +16,8 @@ namespace {
 // A text read as an integer: blanks, an optional sign, then digits; a text
 // without digits reads 0.
 bool readInteger(std::string_view text, int64_t& value) {
+    text = vbrt::trimLeftBlanks(text);
     std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
     int64_t v = 0;

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "parser_engine/names.h"
+#include "vbrt/text.h"
 
 namespace ksvb5p {
 namespace {
@@ -114,8 +115,8 @@ bool IsIntrinsicType(std::string_view name) {
 }
 
 int32_t leadingInteger(std::string_view text) {
+    text = vbrt::trimLeftBlanks(text);
     std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
     int64_t v = 0;
@@ -768,7 +769,7 @@ void GrammarActions::ppConst(Token name, const StackElement& value) {
     bool fault = expressionFault_;
     expressionFault_ = false;
     if (!active()) return;
-    constants_.AddConstant(Trim(name.text), fault ? std::string_view("FALSE") : Trim(value.Text1));
+    constants_.AddConstant(vbrt::trimWhiteSpace(name.text), fault ? std::string_view("FALSE") : vbrt::trimWhiteSpace(value.Text1));
 }
 
 void GrammarActions::ppIf(const StackElement& condition) { conditional_.enterIf(conditionHolds(condition)); }

@@ -15,6 +15,7 @@
 #include "parser_engine/parsedata/parse_data.h"
 #include "parser_engine/startup.h"
 #include "parser_engine/tests/test_support.h"
+#include "vbrt/text.h"
 
 namespace ksvb5p {
 namespace {
@@ -45,7 +46,7 @@ Expectation expectationFor(const std::string& vbp) {
 
 // Names of the files that stderr reports syntax errors in.
 void collectSyntaxErrors(const std::string& stderrText, std::set<std::string>& files, long& lines) {
-    for (std::string_view line : SplitLines(stderrText)) {
+    for (std::string_view line : vbrt::splitLines(stderrText)) {
         constexpr std::string_view kTail = ": syntax error";
         if (line.size() < kTail.size() || line.substr(line.size() - kTail.size()) != kTail) continue;
         ++lines;

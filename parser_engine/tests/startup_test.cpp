@@ -114,6 +114,21 @@ TEST(ProjectFile, EntriesAndCondComp) {
     EXPECT_FALSE(constants.IsDefined("E"));
 }
 
+// A line ends at CR LF, at LF, or at a lone CR, where Basic's Line Input
+// ends one too.
+TEST(ProjectFile, ALoneCrEndsALine) {
+    testing::TempDir dir;
+    udtProject project;
+    ConstantsTable constants;
+    ReadProjectFile("Type=Exe\rForm=a.frm\rModule=m; m.bas\r\n", dir.path(), project, constants);
+    EXPECT_EQ(project.FileNames, (std::vector<std::string>{"a.frm", "m.bas"}));
+
+    ConstantsTable file;
+    ReadConstants("A = 1\rB = 2", file);
+    EXPECT_EQ(file.LookupConstant("A"), "1");
+    EXPECT_EQ(file.LookupConstant("B"), "2");
+}
+
 TEST(Model, ReferenceInstancesMergeOnlyWithThePreviousLine) {
     struct Case {
         std::vector<std::pair<const char*, int>> uses;  // name, line

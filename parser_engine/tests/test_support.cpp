@@ -7,7 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "parser_engine/startup.h"
+#include "vbrt/text.h"
 
 namespace ksvb5p::testing {
 
@@ -25,7 +25,7 @@ void FakeParser::beginModule(udtModule&, udtProcedure& declarations) { declarati
 bool FakeParser::parse(std::string_view source, const std::string& displayName) {
     if (parsed_) parsed_->push_back(displayName);
     int line = 0;
-    for (std::string_view text : SplitLines(source)) {
+    for (std::string_view text : vbrt::splitLines(source)) {
         ++line;
         if (text.substr(0, 4) == "use ") {
             declarations_->AddReference(declarations_->References, text.substr(4), line);

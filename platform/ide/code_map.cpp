@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "vbrt/source_lines.h"
 #include "vbrt/textcase.h"
 
 namespace ide {
@@ -14,15 +15,6 @@ std::string stripComment(std::string_view line) {
         else if (c == '\'' && !inString) return std::string(line.substr(0, i));
     }
     return std::string(line);
-}
-
-bool continues(std::string_view line) {
-    std::size_t n = line.size();
-    while (n > 0 && (line[n - 1] == ' ' || line[n - 1] == '\t')) --n;
-    if (n == 0 || line[n - 1] != '_') return false;
-    if (n == 1) return true;
-    char before = line[n - 2];
-    return before == ' ' || before == '\t';
 }
 
 namespace {
@@ -136,8 +128,8 @@ CodeMap CodeMap::build(const std::vector<CodeLine>& lines) {
         std::string stmt;
         for (;;) {
             std::string part = stripComment(lines[i].text);
-            bool more = continues(lines[i].text) && i + 1 < n;
-            if (more && continues(part)) part.erase(part.find_last_of('_'));
+            bool more = vbrt::continuesOnNextLine(lines[i].text) && i + 1 < n;
+            if (more && vbrt::continuesOnNextLine(part)) part.erase(part.find_last_of('_'));
             stmt += part;
             if (!more) break;
             stmt += ' ';

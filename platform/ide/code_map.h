@@ -62,7 +62,5 @@ struct CodeMap {
 // A line's code without its comment (strings kept, so a quote in a string
 // does not start one).
 std::string stripComment(std::string_view line);
-// True when the line continues on the next one (" _" at its end).
-bool continues(std::string_view line);
 
 }  // namespace ide

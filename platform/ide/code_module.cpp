@@ -7,6 +7,7 @@
 #include "fs/winpath.h"
 #include "ide/model.h"
 #include "ide/model_util.h"
+#include "vbrt/text.h"
 #include "vbrt/textcase.h"
 
 namespace ide {
@@ -181,21 +182,16 @@ namespace {
 
 // "Attribute Name.VB_Attr = value": the value when the line is that attribute.
 bool attributeLine(std::string_view line, std::string_view member, std::string_view attr, std::string* value) {
-    std::size_t i = line.find_first_not_of(" \t");
-    if (i == std::string_view::npos) return false;
-    line.remove_prefix(i);
+    line = vbrt::trimLeftBlanks(line);
     if (line.substr(0, 10) != "Attribute ") return false;
     line.remove_prefix(10);
     std::size_t eq = line.find('=');
     if (eq == std::string_view::npos) return false;
-    std::string_view key = line.substr(0, eq);
-    while (!key.empty() && key.back() == ' ') key.remove_suffix(1);
+    std::string_view key = vbrt::trimRightSpaces(line.substr(0, eq));
     std::string want = std::string(member) + "." + std::string(attr);
     if (!vbrt::equalsNoCase(key, want)) return false;
     if (value) {
-        std::string_view v = line.substr(eq + 1);
-        while (!v.empty() && v.front() == ' ') v.remove_prefix(1);
-        *value = std::string(v);
+        *value = std::string(vbrt::trimLeftSpaces(line.substr(eq + 1)));
     }
     return true;
 }

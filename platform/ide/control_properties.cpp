@@ -247,6 +247,7 @@ Variant convertForProperty(PropType type, const Variant& value) {
         case PropType::Font: break;
         }
     } catch (const automation::Error&) {
+        // A value the type cannot hold is the property's own error, below.
     }
     automation::raise(380, "Properties", "Invalid property value");
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "automation/error.h"
 #include "ide/control_properties.h"
 #include "ide/model.h"
 #include "ide/model_util.h"
@@ -237,11 +238,9 @@ namespace {
 // text does not convert.
 Variant typed(const PropertySpec* spec, const Variant& raw) {
     if (!spec || spec->type == PropType::Font) return raw;
-    try {
-        return convertForProperty(spec->type, raw);
-    } catch (const automation::Error&) {
-        return raw;
-    }
+    Variant value = raw;
+    automation::ignoringErrors([&] { value = convertForProperty(spec->type, raw); });
+    return value;
 }
 
 // Where a new line goes: before the first one whose name sorts after it,

@@ -6,6 +6,7 @@
 #include "fs/winpath.h"
 #include "ide/model.h"
 #include "ide/model_util.h"
+#include "vbrt/text.h"
 #include "vbrt/textcase.h"
 
 namespace ide {
@@ -17,11 +18,9 @@ using automation::Variant;
 
 namespace {
 
-std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n')) s.remove_suffix(1);
-    return s;
-}
+// A line of the project file as read, with its line end: blanks before, and
+// blanks and the line end after, taken off.
+std::string_view trimmed(std::string_view s) { return vbrt::trimLeftBlanks(vbrt::trimRight(s, vbrt::kWhiteSpace)); }
 
 std::string lineEndOf(const std::string& raw) {
     if (raw.size() >= 2 && raw.compare(raw.size() - 2, 2, "\r\n") == 0) return "\r\n";
@@ -666,13 +665,7 @@ std::string VBProject::folder() const {
 void VBProject::load(const std::string& path, const std::string& bytes) {
     fileName_ = path;
     original_ = bytes;
-    std::size_t pos = 0;
-    while (pos < bytes.size()) {
-        std::size_t nl = bytes.find('\n', pos);
-        std::size_t end = nl == std::string::npos ? bytes.size() : nl + 1;
-        lines_.push_back(bytes.substr(pos, end - pos));
-        pos = end;
-    }
+    for (const RawLine& line : rawLines(bytes)) lines_.emplace_back(line.full);
     components_ = std::make_shared<class VBComponents>();
     components_->project_ = selfOf(this);
     references_ = std::make_shared<class References>();

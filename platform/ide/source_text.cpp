@@ -5,13 +5,6 @@
 
 namespace ide {
 
-namespace {
-
-struct RawLine {
-    std::string_view text;  // without line end
-    std::string_view full;  // with line end
-};
-
 std::vector<RawLine> rawLines(std::string_view bytes) {
     std::vector<RawLine> out;
     std::size_t pos = 0;
@@ -27,6 +20,8 @@ std::vector<RawLine> rawLines(std::string_view bytes) {
     }
     return out;
 }
+
+namespace {
 
 bool startsWord(std::string_view line, std::string_view word) {
     line = vbrt::trimLeftBlanks(line);

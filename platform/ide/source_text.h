@@ -11,6 +11,18 @@
 
 namespace ide {
 
+// A line of a file as read: `full` runs up to and including its LF, `text`
+// is the line without its end (LF, or CR LF).
+struct RawLine {
+    std::string_view text;
+    std::string_view full;
+};
+
+// The lines of file bytes, each ending after its LF; a lone CR stays inside
+// its line, and what follows the last LF is the last line, if anything does.
+// Joining the `full` lines gives the bytes back.
+std::vector<RawLine> rawLines(std::string_view bytes);
+
 struct CodeLine {
     std::string text;                 // without its line end
     std::vector<std::string> hidden;  // Attribute lines that followed it in the file

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "automation/error.h"
 #include "ide/form_text.h"
 #include "vbrt/cp1252.h"
 #include "vbrt/twips.h"
@@ -25,12 +26,11 @@ constexpr int kCaptionFlags = Qt::TextShowMnemonic;
 int px(double twips) { return static_cast<int>(twips / double(vbrt::kTwipsPerPixel) + 0.5); }
 
 QString textOf(const std::shared_ptr<ide::VBControl>& c, const char* property) {
-    try {
-        auto v = c->Properties()->Item(automation::Variant(property))->Value();
-        return vbrt::fromCp1252(v.toString());
-    } catch (const automation::Error&) {
-        return {};
-    }
+    QString text;
+    automation::ignoringErrors([&] {
+        text = vbrt::fromCp1252(c->Properties()->Item(automation::Variant(property))->Value().toString());
+    });
+    return text;
 }
 
 const ide::FormProperty* find(const std::shared_ptr<ide::VBControl>& c, const char* property) {
@@ -44,11 +44,9 @@ bool has(const std::shared_ptr<ide::VBControl>& c, const char* property) { retur
 // A number as the form text writes it: decimal, or &H...& for colours.
 double numberOr(const std::shared_ptr<ide::VBControl>& c, const char* property, double otherwise) {
     const ide::FormProperty* p = find(c, property);
-    try {
-        return p ? vbrt::Val(ide::valueWithoutComment(p->value)) : otherwise;
-    } catch (const std::exception&) {
-        return otherwise;
-    }
+    double number = otherwise;
+    if (p) automation::ignoringErrors([&] { number = vbrt::Val(ide::valueWithoutComment(p->value)); });
+    return number;
 }
 
 // A colour property: a Windows colour (&H00BBGGRR&) or a system colour (&H800000nn&).

@@ -325,10 +325,7 @@ void Channel::serve(Message& call) {
         refusal.errorNumber = e.number();
         refusal.errorSource = e.source();
         refusal.errorDescription = e.description();
-        try {
-            send(refusal);
-        } catch (const automation::Error&) {
-        }
+        automation::ignoringErrors([&] { send(refusal); });
     }
 }
 
@@ -447,11 +444,8 @@ void Channel::release(std::uint32_t id, std::uint32_t count) {
     m.kind = MessageKind::Release;
     m.target = id;
     m.count = count;
-    try {
-        send(m);
-    } catch (const automation::Error&) {
-        // A pipe that broke just now has taken the handle with it.
-    }
+    // A pipe that broke just now has taken the handle with it.
+    automation::ignoringErrors([&] { send(m); });
 }
 
 WireHandle Channel::exportObject(const ObjectPtr& object) {

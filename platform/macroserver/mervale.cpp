@@ -278,10 +278,7 @@ void MervaleApplication::onBroken() {
 void MervaleApplication::stopChild(bool ask) {
     if (ask && channel_ && !channel_->broken()) {
         Args none;
-        try {
-            channel_->call(0, "Quit", static_cast<std::uint8_t>(CallKind::Method), none);
-        } catch (const automation::Error&) {
-        }
+        automation::ignoringErrors([&] { channel_->call(0, "Quit", static_cast<std::uint8_t>(CallKind::Method), none); });
     }
     if (notifier_) {
         // This may run inside the notifier's own signal (a call served from

@@ -16,6 +16,7 @@
 #include "rtf/rtf.h"
 #include "rtf/rtf_lexer.h"
 #include "rtf/rtf_picture.h"
+#include "vbrt/text.h"
 #include "vbrt/twips.h"
 
 namespace rtf {
@@ -663,15 +664,11 @@ QTextBlockFormat Reader::blockFormat(const ParaState& p) const {
 }
 
 void readPlainText(std::string_view text, QTextCursor& cursor) {
-    std::size_t start = 0;
-    for (std::size_t i = 0; i <= text.size(); ++i) {
-        bool end = i == text.size();
-        if (!end && text[i] != '\r' && text[i] != '\n') continue;
-        cursor.insertText(vbrt::fromCp1252(text.substr(start, i - start)));
-        if (end) break;
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        cursor.insertBlock();
-        start = i + 1;
+    bool first = true;
+    for (std::string_view line : vbrt::splitLines(text)) {
+        if (!first) cursor.insertBlock();
+        first = false;
+        cursor.insertText(vbrt::fromCp1252(line));
     }
 }
 

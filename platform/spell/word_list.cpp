@@ -7,23 +7,16 @@
 
 #include "fs/atomic_file.h"
 #include "spell/error.h"
+#include "vbrt/text.h"
 
 namespace spell {
 
 std::vector<std::string> parseWordList(std::string_view bytes) {
     std::vector<std::string> words;
     std::set<std::string> seen;
-    std::size_t pos = 0;
-    while (pos < bytes.size()) {
-        std::size_t end = bytes.find_first_of("\r\n", pos);
-        if (end == std::string_view::npos) end = bytes.size();
-        std::string_view line = bytes.substr(pos, end - pos);
-        const std::size_t first = line.find_first_not_of(" \t");
-        if (first != std::string_view::npos) {
-            line = line.substr(first, line.find_last_not_of(" \t") - first + 1);
-            if (seen.emplace(line).second) words.emplace_back(line);
-        }
-        pos = end + 1;
+    for (std::string_view line : vbrt::splitLines(bytes)) {
+        line = vbrt::trimBlanks(line);
+        if (!line.empty() && seen.emplace(line).second) words.emplace_back(line);
     }
     return words;
 }

@@ -1,5 +1,7 @@
 #include "vbrt/source_lines.h"
 
+#include "vbrt/text.h"
+
 namespace vbrt {
 
 namespace {
@@ -9,8 +11,7 @@ bool isBlankOrTab(char c) { return c == ' ' || c == '\t'; }
 }  // namespace
 
 std::size_t continuationMarkAt(std::string_view line) {
-    std::size_t end = line.size();
-    while (end > 0 && isBlankOrTab(line[end - 1])) --end;
+    const std::size_t end = trimRightBlanks(line).size();
     if (end == 0 || line[end - 1] != '_') return line.size();
     const std::size_t mark = end - 1;
     if (mark == 0) return 0;

@@ -71,11 +71,9 @@ const SettingRange& rangeOf(std::string_view property) {
 // The number at the start of a box's text, as Basic's Val reads it, when it
 // fits an Integer.
 std::optional<int16_t> boxNumber(const QLineEdit* edit) {
-    try {
-        return vbrt::integerOf(vbrt::Val(vbrt::toCp1252(edit->text())));
-    } catch (const automation::Error&) {
-        return std::nullopt;
-    }
+    std::optional<int16_t> number;
+    automation::ignoringErrors([&] { number = vbrt::integerOf(vbrt::Val(vbrt::toCp1252(edit->text()))); });
+    return number;
 }
 
 }  // namespace

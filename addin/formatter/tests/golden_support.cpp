@@ -4,7 +4,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "addin/formatter/statement_text.h"
+#include "vbrt/text.h"
 
 namespace ksformatter::testing {
 
@@ -23,8 +23,8 @@ void applySettingsList(ksCodeLines& lines, const std::string& settingsText) {
         if (!row.empty() && row.back() == '\r') row.pop_back();
         std::size_t eq = row.find('=');
         if (row.empty() || eq == std::string::npos) continue;
-        const std::string name(trimBlanks(std::string_view(row).substr(0, eq)));
-        const std::string value(trimBlanks(std::string_view(row).substr(eq + 1)));
+        const std::string name(vbrt::trimSpaces(std::string_view(row).substr(0, eq)));
+        const std::string value(vbrt::trimSpaces(std::string_view(row).substr(eq + 1)));
         automation::Variant v;
         if (value == "True" || value == "False") v = automation::Variant(value == "True");
         else if (!value.empty() && value.front() == '"') v = automation::Variant(value.substr(1, value.size() - 2));

@@ -127,33 +127,20 @@ std::string CodeText::ActiveComponentCode() { return ComponentCode(selectedCompo
 void CodeText::setActiveComponentCode(const std::string& value) { setComponentCode(selectedComponent(host_), value); }
 
 std::string CodeText::GeneralDeclarations(const ide::ComponentPtr& component) {
-    try {
+    std::string text;
+    automation::ignoringErrors([&] {
         auto module = codeModuleOf(component);
-        return module->Lines(1, module->CountOfDeclarationLines());
-    } catch (const automation::Error&) {
-        return {};
-    }
+        text = module->Lines(1, module->CountOfDeclarationLines());
+    });
+    return text;
 }
 
 void CodeText::setGeneralDeclarations(const ide::ComponentPtr& component, const std::string& value) {
     std::shared_ptr<ide::CodeModule> module;
-    try {
-        module = codeModuleOf(component);
-    } catch (const automation::Error&) {
-        return;
-    }
-    try {
-        module->DeleteLines(1, module->CountOfDeclarationLines());
-    } catch (const automation::Error&) {
-    }
-    try {
-        module->InsertLines(1, value);
-    } catch (const automation::Error&) {
-    }
-    try {
-        showPane(component, module);
-    } catch (const automation::Error&) {
-    }
+    if (!automation::ignoringErrors([&] { module = codeModuleOf(component); })) return;
+    automation::ignoringErrors([&] { module->DeleteLines(1, module->CountOfDeclarationLines()); });
+    automation::ignoringErrors([&] { module->InsertLines(1, value); });
+    automation::ignoringErrors([&] { showPane(component, module); });
 }
 
 std::string CodeText::ActiveGeneralDeclarations() {
@@ -163,16 +150,9 @@ std::string CodeText::ActiveGeneralDeclarations() {
 
 void CodeText::setActiveGeneralDeclarations(const std::string& value) {
     ide::ComponentPtr component;
-    try {
-        component = selectedComponent(host_);
-    } catch (const automation::Error&) {
-        return;
-    }
+    if (!automation::ignoringErrors([&] { component = selectedComponent(host_); })) return;
     setGeneralDeclarations(component, value);
-    try {
-        host_.ActivateCodePane(codeModuleOf(component)->CodePane());
-    } catch (const automation::Error&) {
-    }
+    automation::ignoringErrors([&] { host_.ActivateCodePane(codeModuleOf(component)->CodePane()); });
 }
 
 std::string CodeText::ProcedureCode(const MemberPtr& member, int32_t procKind) {

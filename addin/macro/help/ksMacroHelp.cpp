@@ -136,18 +136,18 @@ std::string ksMacroHelp::ToolsetPath() const { return Settings::ToolsetPath(); }
 std::shared_ptr<ide::CommandBarControl> ksMacroHelp::AddMenuEntry(const ObjectPtr& menu, const std::string& caption,
                                                                  const Variant& bitmap) {
     if (!menu) return nullptr;
-    try {
+    // A failing step ends the member with nothing; a control already added
+    // stays on the menu.
+    std::shared_ptr<ide::CommandBarControl> button;
+    automation::ignoringErrors([&] {
         Args add{Variant(int32_t(1))};
         ObjectPtr control = automation::invoke(menu->get("Controls"), "Add", automation::CallKind::Method, add).toObject();
-        if (!control) return nullptr;
+        if (!control) return;
         control->let("Caption", Variant(caption));
         if (!bitmap.isMissing()) putFace(control, bitmap);
-        auto button = std::dynamic_pointer_cast<ide::CommandBarControl>(control);
-        if (!button) automation::raise(13, kSource);
-        return button;
-    } catch (const std::exception&) {
-        return nullptr;
-    }
+        button = std::dynamic_pointer_cast<ide::CommandBarControl>(control);
+    });
+    return button;
 }
 
 void ksMacroHelp::AddBitmapToMenuEntry(const ObjectPtr& menu, const Variant& bitmap) {

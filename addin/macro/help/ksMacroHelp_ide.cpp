@@ -163,13 +163,10 @@ std::shared_ptr<ide::Member> ksMacroHelp::GetMember(const std::string& name) {
 }
 
 bool ksMacroHelp::hasProcedure(const ObjectPtr& member, int32_t kind) const {
-    try {
+    return automation::ignoringErrors([&] {
         Args args{required(member)->get("Name"), Variant(kind)};
         moduleOf(member)->invoke("ProcStartLine", automation::CallKind::Get, args);
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
+    });
 }
 
 bool ksMacroHelp::HasGet(const ObjectPtr& member) const { return hasProcedure(member, ide::vbext_pk_Get); }
@@ -224,11 +221,9 @@ namespace {
 // A test that raises counts as failed.
 template <class Test>
 bool passes(Test test) {
-    try {
-        return test();
-    } catch (const std::exception&) {
-        return false;
-    }
+    bool passed = false;
+    automation::ignoringErrors([&] { passed = test(); });
+    return passed;
 }
 
 }  // namespace

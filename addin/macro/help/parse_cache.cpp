@@ -24,12 +24,11 @@ std::optional<std::filesystem::file_time_type> timeOf(const std::string& path) {
 }
 
 std::string activeProjectFile(HelpHost& host) {
-    try {
-        auto project = host.root()->ActiveVBProject();
-        return project ? project->FileName() : std::string();
-    } catch (const std::exception&) {
-        return {};
-    }
+    std::string file;
+    automation::ignoringErrors([&] {
+        if (auto project = host.root()->ActiveVBProject()) file = project->FileName();
+    });
+    return file;
 }
 
 std::string descriptionOf(const std::exception& e) {
@@ -138,11 +137,7 @@ ParseAccess::ParserPtr ParseAccess::GetLatestParser(HelpHost& host,
     for (const auto& project : projects) {
         if (project->FileName() != working) continue;
         bool saved = false;
-        try {
-            saved = saveProject(project);
-        } catch (const std::exception&) {
-            saved = false;
-        }
+        automation::ignoringErrors([&] { saved = saveProject(project); });
         if (!saved) {
             errorDescription_ = "Project was not saved.";
             error_ = pars_rv_Cancelled;
@@ -167,11 +162,7 @@ ParseAccess::ParserPtr ParseAccess::GetCachedParser(HelpHost& host, automation::
         return parseInto(cache, file, loadLineNumbers, xReference);
     for (const auto& component : active->VBComponents()->items()) {
         std::string componentFile;
-        try {
-            componentFile = component->FileNames(1);
-        } catch (const std::exception&) {
-            continue;
-        }
+        if (!automation::ignoringErrors([&] { componentFile = component->FileNames(1); })) continue;
         if (auto t = timeOf(componentFile); t && *t > *dataTime)
             return parseInto(cache, file, loadLineNumbers, xReference);
     }
@@ -239,11 +230,12 @@ int32_t ParseAccess::ConvertParserLineNumber(HelpHost& host, const automation::O
     ParserPtr parser = prepared(nullptr, true, true);
     parser->ParseText(code);
 
-    try {
+    int32_t line = 0;
+    automation::ignoringErrors([&] {
         auto project = parser->Project();
-        if (!project) return 0;
+        if (!project) return;
         auto module = project->Modules()->module(Variant("Module1"));
-        if (!module) return 0;
+        if (!module) return;
         automation::ObjectPtr found;
         auto procedures = module->Procedures();
         if (kind == "ksReference") {
@@ -271,11 +263,10 @@ int32_t ParseAccess::ConvertParserLineNumber(HelpHost& host, const automation::O
             auto type = module->UserDefinedTypes()->type(Variant(name));
             found = type ? type : module->Enumerations()->type(Variant(name));
         }
-        if (!found) return 0;
-        return path(found, {"LineNumber"}).toLong() - 1;
-    } catch (const std::exception&) {
-        return 0;
-    }
+        if (!found) return;
+        line = path(found, {"LineNumber"}).toLong() - 1;
+    });
+    return line;
 }
 
 }  // namespace macrohelp

@@ -70,13 +70,13 @@ int SmartSave::rememberedAnswer(const std::string& scope, const std::string& cat
     auto store = remembered_();
     auto flag = store->find(keyOf("DontShowAgain", scope, category, projectFile));
     if (!flag) return 0;
-    try {
-        if (!flag->toBool()) return 0;
+    int answer = 0;
+    automation::ignoringErrors([&] {
+        if (!flag->toBool()) return;
         auto choice = store->find(keyOf("DontShowAgainChoice", scope, category, projectFile));
-        return choice ? choice->toInteger() : 0;
-    } catch (const automation::Error&) {
-        return 0;
-    }
+        if (choice) answer = choice->toInteger();
+    });
+    return answer;
 }
 
 void SmartSave::remember(const std::string& scope, const std::string& category, const std::string& projectFile,
@@ -226,11 +226,10 @@ std::string SmartSave::ShowSaveDialog(const std::string& fileName, const std::st
     dialog.FileName = fileName;
     dialog.InitDir = initialFolder;
     dialog.Flags = 10;
-    try {
-        return form.ShowSave();
-    } catch (const std::exception&) {
-        return {};
-    }
+    // Cancelled or failed alike: no path.
+    std::string path;
+    automation::ignoringErrors([&] { path = form.ShowSave(); });
+    return path;
 }
 
 }  // namespace macrohelp

@@ -1,22 +1,21 @@
 #include "addin/macro/speller/frmSpeller.h"
 
+#include "automation/error.h"
 #include "common/settings/Settings.h"
 #include "profile/settings_store.h"
-#include "spell/error.h"
 
 frmSpeller::frmSpeller(spell::CheckControl::Defaults defaults) : speller_(std::move(defaults)) {}
 
 void frmSpeller::Load() {
     for (const auto& [name, value] : profile::GetAllSettings(Settings::kAppName, kSection)) {
-        try {
+        // A dictionary that has gone away is left out; the list written at
+        // the end no longer names it.
+        automation::ignoringErrors([&] {
             if (name.compare(0, 6, "Custom") == 0)
                 speller_.useCustom(value);
             else if (name.compare(0, 6, "Standa") == 0)
                 speller_.useStandard(value);
-        } catch (const spell::Error&) {
-            // A dictionary that has gone away is left out; the list written
-            // at the end no longer names it.
-        }
+        });
     }
 }
 

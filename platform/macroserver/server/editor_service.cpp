@@ -74,11 +74,8 @@ void EditorService::runQueued() {
 void EditorService::sendEvent(const std::string& name, std::vector<Variant> args) {
     auto channel = channel_.lock();
     if (!channel || channel->broken()) return;
-    try {
-        channel->sendEvent(name, std::move(args));
-    } catch (const automation::Error&) {
-        // The add-in is gone; the broken pipe ends the program.
-    }
+    // The add-in is gone; the broken pipe ends the program.
+    automation::ignoringErrors([&] { channel->sendEvent(name, std::move(args)); });
 }
 
 void EditorService::bringForward() {
