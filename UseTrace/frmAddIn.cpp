@@ -14,14 +14,14 @@
 #include "UseTrace/AddInMain.h"
 #include "automation/error.h"
 #include "vbrt/cp1252.h"
+#include "vbrt/twips.h"
 
 namespace usetrace {
 
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
-constexpr int px(int twips) { return twips / kTwipsPerPixel; }
-constexpr int twips(int pixels) { return pixels * kTwipsPerPixel; }
+constexpr int px(int twips) { return vbrt::pixelsOf(twips); }
+constexpr int twips(int pixels) { return vbrt::twipsOf(pixels); }
 
 // Design sizes in twips.
 constexpr int kClientWidth = 8595, kClientHeight = 4725;

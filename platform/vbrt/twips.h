@@ -6,5 +6,7 @@
 namespace vbrt {
 
 inline constexpr int kTwipsPerPixel = 15;
+inline constexpr int pixelsOf(int twips) { return twips / kTwipsPerPixel; }
+inline constexpr int twipsOf(int pixels) { return pixels * kTwipsPerPixel; }
 
 }  // namespace vbrt
