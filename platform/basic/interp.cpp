@@ -1431,6 +1431,23 @@ void Interp::reshape(Variant& var, Variant fresh, bool preserve) {
     var = std::move(fresh);
 }
 
+// ReDim Preserve of a one-dimensional array that nothing else shares,
+// keeping its lower bound: the items stay where they are and the array
+// grows by the vector's doubling, so growing it one item at a time costs
+// no copy of the whole each time.
+bool Interp::resizeInPlace(Variant& var, const std::vector<std::pair<int32_t, int32_t>>& bounds, DeclType type) {
+    auto* holder = std::get_if<std::shared_ptr<VariantArray>>(&var.storage());
+    if (!holder || holder->use_count() != 1 || bounds.size() != 1 || type == DeclType::Record) return false;
+    VariantArray& a = **holder;
+    const auto [lo, hi] = bounds[0];
+    if (!a.allocated || !a.dims.empty() || a.lowerBound != lo || a.elementType != elementVarType(type)) return false;
+    if (hi < lo - 1) raise(9);
+    const std::size_t count = static_cast<std::size_t>(static_cast<int64_t>(hi) - lo + 1);
+    if (count > kMaxArrayItems) raise(7);
+    a.items.resize(count, defaultValue(type));
+    return true;
+}
+
 void Interp::redim(const Instr& in, Frame& f) {
     for (const DimSpec& d : in.dims) {
         if (d.target->kind == EK::Member) {
@@ -1439,6 +1456,7 @@ void Interp::redim(const Instr& in, Frame& f) {
         }
         auto bounds = boundsOf(d, f);
         Variant& var = lvalue(*d.target, f);
+        if (in.mode == 1 && resizeInPlace(var, bounds, d.target->declType)) continue;
         reshape(var, makeArray(bounds, d.target->declType, d.target->name), in.mode == 1);
     }
 }

@@ -204,6 +204,7 @@ private:
     void align(const Instr& in, Frame& f);
     std::vector<std::pair<int32_t, int32_t>> boundsOf(const DimSpec& d, Frame& f);
     void reshape(Variant& var, Variant fresh, bool preserve);
+    bool resizeInPlace(Variant& var, const std::vector<std::pair<int32_t, int32_t>>& bounds, DeclType type);
     void redimMember(const DimSpec& d, bool preserve, Frame& f);
 
     void initGlobals();
