@@ -142,7 +142,9 @@ Variant fixedText(const Variant& v, int length) { return fitted(v, length); }
 
 Interp::Interp() : err_(std::make_shared<ErrObject>()) {
     stack_.reserve(kValueStack);
-    refStack_.resize(kValueStack);
+    // Left uninitialised: a frame writes each of its pointers before any
+    // read, and untouched pages cost nothing until a deep run needs them.
+    refStack_.reset(new Variant*[kValueStack]);
 }
 
 Interp::PooledArgs::PooledArgs(Interp& interp)
@@ -383,7 +385,7 @@ void Interp::callProc(Proc& p, const Expr* call, Frame* caller, std::vector<Vari
     Frame f;
     f.proc = &p;
     f.slots = pushSlots(static_cast<std::size_t>(p.frameSize()));
-    f.refs = refStack_.data() + rbase;
+    f.refs = refStack_.get() + rbase;
     refTop_ = rbase + np;
     ++depth_;
     struct Unwind {

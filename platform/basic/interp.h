@@ -225,7 +225,7 @@ private:
     std::size_t argDepth_ = 0;
     std::vector<Variant> stack_;
     std::size_t stackTop_ = 0;
-    std::vector<Variant*> refStack_;
+    std::unique_ptr<Variant*[]> refStack_;
     std::size_t refTop_ = 0;
     std::vector<Variant> globals_;
     int depth_ = 0;
