@@ -1037,6 +1037,22 @@ Variant Interp::callBuiltin(const Expr& e, Frame& f) {
     BuiltinArgs b;
     std::size_t n = e.args.size();
     if (n > static_cast<std::size_t>(BuiltinArgs::kMax)) raise(450);
+    b.n = static_cast<int>(n);
+    b.line = e.line;
+    // Arguments that are all variables and literals, the common case, are
+    // handed over as they are, with no temporaries to make and clear.
+    std::size_t i = 0;
+    for (; i < n; ++i) {
+        const Expr* x = e.args[i].expr.get();
+        if (!x) {
+            b.v[i] = nullptr;
+            continue;
+        }
+        const Variant* v = leaf(*x, f);
+        if (!v) break;
+        b.v[i] = v;
+    }
+    if (i == n) return e.builtin(*this, b);
     std::size_t base = stackTop_;
     Variant* temps = pushSlots(n);
     struct Pop {
@@ -1044,12 +1060,10 @@ Variant Interp::callBuiltin(const Expr& e, Frame& f) {
         std::size_t base;
         ~Pop() { in.popSlots(base); }
     } pop{*this, base};
-    for (std::size_t i = 0; i < n; ++i) {
+    for (i = 0; i < n; ++i) {
         const Expr* x = e.args[i].expr.get();
         b.v[i] = x ? &eval(*x, f, temps[i]) : nullptr;
     }
-    b.n = static_cast<int>(n);
-    b.line = e.line;
     return e.builtin(*this, b);
 }
 
