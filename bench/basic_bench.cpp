@@ -1,11 +1,12 @@
 // The macro engine against Gambas 3 and CPython on the same programs: each
 // bench/basic program NAME.ksm runs in halvornex-macro, NAME.gbs in Gambas's
-// script runner gbs3 and NAME.py in python3, best of five runs each, in a
-// private temporary folder (the file benchmark writes there).
+// script runner gbs3 and NAME.py in python3, best of five runs each, taken
+// in turns (engine, Python, Gambas, five times over), in a private
+// temporary folder (the file benchmark writes there).
 //
-// Against Gambas the whole process is compared, start included, as the two
-// are alike in starting (a few milliseconds); its script is compiled on the
-// first run and cached, which the best of five leaves out. Against Python
+// Against Gambas the whole process is compared, start included (the first
+// line says what an empty program costs each); its script is compiled on
+// the first run and cached, which the best of five leaves out. Against Python
 // what is compared is the CPU time of the program's own work: for the
 // engine the process's CPU time less that of an empty macro, for Python the
 // CPU time measured inside the interpreter around the program, since
@@ -81,15 +82,25 @@ Timing runOnce(const std::vector<std::string>& argv, const std::string& dir, con
     return t;
 }
 
-Timing best(const std::vector<std::string>& argv, const std::string& dir, const std::string& errFile = "") {
-    Timing b;
-    for (int i = 0; i < 5; ++i) {
-        Timing t = runOnce(argv, dir, errFile);
-        b.ok = b.ok && t.ok;
-        b.wall = std::min(b.wall, t.wall);
-        b.cpu = std::min(b.cpu, t.cpu);
+struct Run {
+    std::vector<std::string> argv;
+    std::string errFile;
+};
+
+// The best of five of each run, taken in turns (one of each, five times
+// over), so that a burst of load on a shared machine falls on all of them
+// alike rather than on whichever was running at the time.
+std::vector<Timing> bestInTurns(const std::vector<Run>& runs, const std::string& dir) {
+    std::vector<Timing> best(runs.size());
+    for (int round = 0; round < 5; ++round) {
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+            Timing t = runOnce(runs[i].argv, dir, runs[i].errFile);
+            best[i].ok = best[i].ok && t.ok;
+            best[i].wall = std::min(best[i].wall, t.wall);
+            best[i].cpu = std::min(best[i].cpu, t.cpu);
+        }
     }
-    return b;
+    return best;
 }
 
 }  // namespace
@@ -101,17 +112,16 @@ int main(int argc, char** argv) {
     if (!mkdtemp(tmpl)) return 2;
     std::string dir = tmpl;
     auto basicRun = [&](const std::string& name) {
-        return best({std::string(KS_BIN_DIR) + "/halvornex-macro", std::string(KS_BENCH_DIR) + "/" + name + ".ksm"}, dir);
+        return Run{{std::string(KS_BIN_DIR) + "/halvornex-macro", std::string(KS_BENCH_DIR) + "/" + name + ".ksm"}, ""};
     };
     auto pythonRun = [&](const std::string& name) {
-        return best({"python3", "-c", kPythonTimer, std::string(KS_BENCH_DIR) + "/" + name + ".py"}, dir,
-                    dir + "/python-time");
+        return Run{{"python3", "-c", kPythonTimer, std::string(KS_BENCH_DIR) + "/" + name + ".py"}, dir + "/python-time"};
     };
     auto gambasRun = [&](const std::string& name) {
-        return best({"gbs3", std::string(KS_BENCH_DIR) + "/" + name + ".gbs"}, dir);
+        return Run{{"gbs3", std::string(KS_BENCH_DIR) + "/" + name + ".gbs"}, ""};
     };
-    Timing basicStart = basicRun("empty");
-    Timing gambasStart = gambasRun("empty");
+    const std::vector<Timing> starts = bestInTurns({basicRun("empty"), gambasRun("empty")}, dir);
+    const Timing basicStart = starts[0], gambasStart = starts[1];
     const bool haveGambas = gambasStart.ok;
     std::printf("an empty macro takes %.3fs cpu", basicStart.cpu);
     if (haveGambas) std::printf(", an empty Gambas script %.3fs", gambasStart.cpu);
@@ -121,8 +131,10 @@ int main(int argc, char** argv) {
                 "python", "p/b");
     bool allFaster = true;
     for (const std::string& name : names) {
-        Timing b = basicRun(name), p = pythonRun(name);
-        Timing g = haveGambas ? gambasRun(name) : Timing{};
+        std::vector<Run> runs = {basicRun(name), pythonRun(name)};
+        if (haveGambas) runs.push_back(gambasRun(name));
+        const std::vector<Timing> t = bestInTurns(runs, dir);
+        const Timing b = t[0], p = t[1], g = haveGambas ? t[2] : Timing{};
         double bn = std::max(0.001, b.cpu - basicStart.cpu), pn = p.cpu;
         if (haveGambas)
             std::printf("%-12s %9.3fs %9.3fs %7.2fx", name.c_str(), b.cpu, g.cpu, g.cpu / std::max(0.001, b.cpu));

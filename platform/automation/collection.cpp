@@ -74,10 +74,10 @@ public:
         std::size_t position = 0;
         if (started_) {
             if (!current_) return false;
-            std::shared_ptr<Collection::Node> node = current_;
-            if (!node->removed) {
-                position = locate(node) + 1;
+            if (!current_->removed) {
+                position = locate(current_) + 1;
             } else {
+                std::shared_ptr<Collection::Node> node = current_;
                 while (node && node->removed) node = node->follower;
                 if (!node) return finish();
                 position = locate(node);
@@ -132,8 +132,9 @@ const ClassInfo& Collection::classInfo() const {
             .method("Add",
                     [](Collection& c, Args& a) {
                         requireAtMost(a, 4);
-                        c.Add(a.get(0), a.opt(1, Variant::missing()), a.opt(2, Variant::missing()),
-                              a.opt(3, Variant::missing()));
+                        static const Variant missing = Variant::missing();
+                        auto given = [&a](std::size_t i) -> const Variant& { return i < a.size() ? a.values()[i] : missing; };
+                        c.Add(a.get(0), given(1), given(2), given(3));
                         return Variant();
                     })
             .params({"Item", "Key", "Before", "After"})
@@ -178,10 +179,12 @@ void Collection::Add(const Variant& item, const Variant& key, const Variant& bef
 
     auto node = std::make_shared<Node>();
     node->item = item;
+    uint64_t hash = 0;
     if (!key.isMissing()) {
         if (!key.isString()) raise(kTypeMismatch);
         const std::string& text = std::get<std::string>(key.storage());
-        if (keys_.find(text)) raise(kDuplicateKey);
+        hash = foldedHash(text);
+        if (keys_.probe(text, hash) != std::string::npos) raise(kDuplicateKey);
         const auto& up = upperTable();
         node->keyUpper.resize(text.size());
         for (std::size_t i = 0; i < text.size(); ++i)
@@ -198,7 +201,7 @@ void Collection::Add(const Variant& item, const Variant& key, const Variant& bef
     Node* added = node.get();
     if (insertAt == items_.size()) items_.push_back(std::move(node));
     else items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(insertAt), std::move(node));
-    if (added->hasKey) keys_.insert(added);
+    if (added->hasKey) keys_.insert(added, hash);
 }
 
 Variant Collection::Item(const Variant& index) const {
@@ -252,9 +255,8 @@ Collection::Node* Collection::KeyTable::find(std::string_view key) const {
     return i == std::string::npos ? nullptr : slots_[i].node;
 }
 
-void Collection::KeyTable::insert(Node* node) {
+void Collection::KeyTable::insert(Node* node, uint64_t hash) {
     if ((used_ + dead_ + 1) * 4 > slots_.size() * 3) grow();
-    uint64_t hash = foldedHash(node->keyUpper);
     const std::size_t mask = slots_.size() - 1;
     std::size_t i = hash & mask;
     while (slots_[i].node && slots_[i].node != tombstone()) i = (i + 1) & mask;

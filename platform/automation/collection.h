@@ -72,7 +72,8 @@ private:
     class KeyTable {
     public:
         Node* find(std::string_view key) const;
-        void insert(Node* node);
+        std::size_t probe(std::string_view key, uint64_t hash) const;  // slot of the key, or npos
+        void insert(Node* node, uint64_t hash);  // `hash`: foldedHash of the node's key
         void erase(const Node* node);
         void clear();
 
@@ -82,7 +83,6 @@ private:
             Node* node = nullptr;  // null: free; tombstone(): removed
         };
         static Node* tombstone() { return reinterpret_cast<Node*>(alignof(Node)); }
-        std::size_t probe(std::string_view key, uint64_t hash) const;  // slot of the key, or npos
         void grow();
         std::vector<Slot> slots_;
         std::size_t used_ = 0, dead_ = 0;

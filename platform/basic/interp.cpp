@@ -142,7 +142,9 @@ Variant fixedText(const Variant& v, int length) { return fitted(v, length); }
 
 Interp::Interp() : err_(std::make_shared<ErrObject>()) {
     stack_.reserve(kValueStack);
-    refStack_.resize(kValueStack);
+    // Left uninitialised: a frame writes each of its pointers before any
+    // read, and untouched pages cost nothing until a deep run needs them.
+    refStack_.reset(new Variant*[kValueStack]);
 }
 
 Interp::PooledArgs::PooledArgs(Interp& interp)
@@ -383,7 +385,7 @@ void Interp::callProc(Proc& p, const Expr* call, Frame* caller, std::vector<Vari
     Frame f;
     f.proc = &p;
     f.slots = pushSlots(static_cast<std::size_t>(p.frameSize()));
-    f.refs = refStack_.data() + rbase;
+    f.refs = refStack_.get() + rbase;
     refTop_ = rbase + np;
     ++depth_;
     struct Unwind {
@@ -1035,6 +1037,22 @@ Variant Interp::callBuiltin(const Expr& e, Frame& f) {
     BuiltinArgs b;
     std::size_t n = e.args.size();
     if (n > static_cast<std::size_t>(BuiltinArgs::kMax)) raise(450);
+    b.n = static_cast<int>(n);
+    b.line = e.line;
+    // Arguments that are all variables and literals, the common case, are
+    // handed over as they are, with no temporaries to make and clear.
+    std::size_t i = 0;
+    for (; i < n; ++i) {
+        const Expr* x = e.args[i].expr.get();
+        if (!x) {
+            b.v[i] = nullptr;
+            continue;
+        }
+        const Variant* v = leaf(*x, f);
+        if (!v) break;
+        b.v[i] = v;
+    }
+    if (i == n) return e.builtin(*this, b);
     std::size_t base = stackTop_;
     Variant* temps = pushSlots(n);
     struct Pop {
@@ -1042,12 +1060,10 @@ Variant Interp::callBuiltin(const Expr& e, Frame& f) {
         std::size_t base;
         ~Pop() { in.popSlots(base); }
     } pop{*this, base};
-    for (std::size_t i = 0; i < n; ++i) {
+    for (i = 0; i < n; ++i) {
         const Expr* x = e.args[i].expr.get();
         b.v[i] = x ? &eval(*x, f, temps[i]) : nullptr;
     }
-    b.n = static_cast<int>(n);
-    b.line = e.line;
     return e.builtin(*this, b);
 }
 
@@ -1431,6 +1447,23 @@ void Interp::reshape(Variant& var, Variant fresh, bool preserve) {
     var = std::move(fresh);
 }
 
+// ReDim Preserve of a one-dimensional array that nothing else shares,
+// keeping its lower bound: the items stay where they are and the array
+// grows by the vector's doubling, so growing it one item at a time costs
+// no copy of the whole each time.
+bool Interp::resizeInPlace(Variant& var, const std::vector<std::pair<int32_t, int32_t>>& bounds, DeclType type) {
+    auto* holder = std::get_if<std::shared_ptr<VariantArray>>(&var.storage());
+    if (!holder || holder->use_count() != 1 || bounds.size() != 1 || type == DeclType::Record) return false;
+    VariantArray& a = **holder;
+    const auto [lo, hi] = bounds[0];
+    if (!a.allocated || !a.dims.empty() || a.lowerBound != lo || a.elementType != elementVarType(type)) return false;
+    if (hi < lo - 1) raise(9);
+    const std::size_t count = static_cast<std::size_t>(static_cast<int64_t>(hi) - lo + 1);
+    if (count > kMaxArrayItems) raise(7);
+    a.items.resize(count, defaultValue(type));
+    return true;
+}
+
 void Interp::redim(const Instr& in, Frame& f) {
     for (const DimSpec& d : in.dims) {
         if (d.target->kind == EK::Member) {
@@ -1439,6 +1472,7 @@ void Interp::redim(const Instr& in, Frame& f) {
         }
         auto bounds = boundsOf(d, f);
         Variant& var = lvalue(*d.target, f);
+        if (in.mode == 1 && resizeInPlace(var, bounds, d.target->declType)) continue;
         reshape(var, makeArray(bounds, d.target->declType, d.target->name), in.mode == 1);
     }
 }

@@ -204,6 +204,7 @@ private:
     void align(const Instr& in, Frame& f);
     std::vector<std::pair<int32_t, int32_t>> boundsOf(const DimSpec& d, Frame& f);
     void reshape(Variant& var, Variant fresh, bool preserve);
+    bool resizeInPlace(Variant& var, const std::vector<std::pair<int32_t, int32_t>>& bounds, DeclType type);
     void redimMember(const DimSpec& d, bool preserve, Frame& f);
 
     void initGlobals();
@@ -224,7 +225,7 @@ private:
     std::size_t argDepth_ = 0;
     std::vector<Variant> stack_;
     std::size_t stackTop_ = 0;
-    std::vector<Variant*> refStack_;
+    std::unique_ptr<Variant*[]> refStack_;
     std::size_t refTop_ = 0;
     std::vector<Variant> globals_;
     int depth_ = 0;

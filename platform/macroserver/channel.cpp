@@ -48,6 +48,10 @@ std::string classKey(const ClassDescription& d) {
         key += s;
     };
     for (const std::string& m : d.members) add(m);
+    for (const auto& names : d.params) {
+        key += '\4';
+        for (const std::string& n : names) add(n);
+    }
     key += '\1';
     add(d.defaultMember);
     key += d.enumerable ? '\2' : '\3';
@@ -74,9 +78,11 @@ const automation::ClassInfo* proxyClassInfo(const ClassDescription& d) {
     info->className = d.className;
     info->defaultMember = d.defaultMember;
     info->events = d.events;
-    for (const std::string& name : d.members) {
+    for (std::size_t i = 0; i < d.members.size(); ++i) {
+        const std::string& name = d.members[i];
         automation::MemberInfo m;
         m.name = name;
+        if (i < d.params.size()) m.params = d.params[i];
         auto forward = [name](std::uint8_t kind) {
             return [name, kind](automation::Object& o, Args& a) {
                 return static_cast<RemoteObject&>(o).forward(name, kind, a);
@@ -117,6 +123,7 @@ std::shared_ptr<const ClassDescription> describe(const automation::Object& objec
     auto d = std::make_shared<ClassDescription>();
     d->className = info.className;
     d->members = info.memberNames();
+    for (const automation::MemberInfo& m : info.members) d->params.push_back(m.params);
     d->defaultMember = info.defaultMember;
     d->events = info.events;
     d->enumerable = static_cast<bool>(info.enumerate);

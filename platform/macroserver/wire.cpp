@@ -66,6 +66,8 @@ public:
     void description(const ClassDescription& d) {
         str(d.className);
         strings(d.members);
+        static const std::vector<std::string> kNone;
+        for (std::size_t i = 0; i < d.members.size(); ++i) strings(i < d.params.size() ? d.params[i] : kNone);
         str(d.defaultMember);
         strings(d.events);
         u8(d.enumerable ? 1 : 0);
@@ -215,6 +217,8 @@ public:
         auto d = std::make_shared<ClassDescription>();
         d->className = str("class name");
         d->members = strings("member names");
+        d->params.reserve(d->members.size());
+        for (std::size_t i = 0; i < d->members.size(); ++i) d->params.push_back(strings("argument names"));
         d->defaultMember = str("default member");
         d->events = strings("event names");
         std::uint8_t e = u8("enumerable flag");

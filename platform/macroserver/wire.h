@@ -27,7 +27,7 @@ namespace macroserver {
 inline constexpr std::uint32_t kMaxFrame = 16u << 20;
 // Arrays nested deeper than this are refused.
 inline constexpr int kMaxDepth = 16;
-inline constexpr std::uint32_t kProtocolVersion = 1;
+inline constexpr std::uint32_t kProtocolVersion = 2;
 
 // Kinds of call a peer can make besides the four of automation::CallKind.
 inline constexpr std::uint8_t kEnumerateCall = 4;
@@ -36,6 +36,10 @@ inline constexpr std::uint8_t kEnumerateCall = 4;
 struct ClassDescription {
     std::string className;
     std::vector<std::string> members;  // interface order
+    // Each member's argument names, in the order of `members`, so that a
+    // proxy places name:= arguments as the object itself would. A frame
+    // carries one list for every member; a missing list is written empty.
+    std::vector<std::vector<std::string>> params;
     std::string defaultMember;
     std::vector<std::string> events;
     bool enumerable = false;

@@ -33,7 +33,8 @@ int main(int argc, char** argv) {
 
     auto description = std::make_shared<ClassDescription>();
     description->className = "dobStatus";
-    description->members = {"Message", "Progress", "Visible"};
+    description->members = {"Message", "Progress", "Visible", "Show"};
+    description->params = {{}, {}, {}, {"Text", "Seconds"}};
     description->defaultMember = "Message";
     description->events = {"Click"};
     description->enumerable = true;

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "automation/collection.h"
 #include "automation/error.h"
 #include "automation/registry.h"
 #include "basic/engine.h"
@@ -69,9 +70,12 @@ public:
                     Args none;
                     return automation::invoke(a.get(0), "Count", automation::CallKind::Get, none);
                 })
+                .method("List", [](HelperObject& h, Args&) { return Variant(automation::ObjectPtr(h.list)); })
                 .build();
         return info;
     }
+    // A collection that lives in the add-in's process.
+    std::shared_ptr<automation::Collection> list = automation::Collection::create();
 };
 
 // "+VBIDE.": the IDE root's stand-in, with one enumeration.
@@ -191,6 +195,29 @@ TEST_F(MervaleTest, AMacroCallsBackIntoTheExtensionObjects) {
     EXPECT_EQ(ends_, 1);
     EXPECT_EQ(begins_, 1);
     EXPECT_EQ(status_->message, "5 42 5.00 2 2");
+}
+
+// name:= arguments to a member of an object of the add-in go by their
+// names across the pipe, as they do in the add-in's own process.
+TEST_F(MervaleTest, NamedArgumentsReachAnObjectOfTheAddInByName) {
+    auto editor = create();
+    addExtensions(*editor);
+    std::string path = macro("named.ksm",
+                             "Sub Main()\r\n"
+                             "    Dim c\r\n"
+                             "    Set c = List\r\n"
+                             "    c.Add \"a\", \"ka\"\r\n"
+                             "    c.Add \"b\", \"kb\"\r\n"
+                             "    c.Add Item:=\"c\", Key:=\"kc\", After:=\"ka\"\r\n"
+                             "    c.Add Key:=\"kd\", Item:=\"d\"\r\n"
+                             "    Status.Message = c(1) & c(2) & c(3) & c(4) & c(\"kd\") & c.Count\r\n"
+                             "End Sub\r\n");
+    runFile(*editor, path);
+    ASSERT_TRUE(waitForEnds(1));
+    EXPECT_EQ(errors_, 0) << errorText_;
+    EXPECT_EQ(status_->message, "acbdd4");
+    ASSERT_TRUE(helper_->list->find("kc"));
+    EXPECT_EQ(helper_->list->find("kc")->toString(), "c");
 }
 
 // The template library's classes are made in the add-in's process, where

@@ -115,7 +115,8 @@ TEST(WireTest, MessagesKeepTheirFields) {
 TEST(WireTest, ObjectsTravelAsHandlesWithTheirClass) {
     auto description = std::make_shared<ClassDescription>();
     description->className = "VBE";
-    description->members = {"ActiveVBProject", "VBProjects"};
+    description->members = {"ActiveVBProject", "VBProjects", "Open"};
+    description->params = {{}, {}, {"Path", "ReadOnly"}};
     description->enumerations = {{"vbext_ct_StdModule", 1}};
     WireHandle theirs{false, 12, description};
     WireHandle ours{true, 3, nullptr};
@@ -343,6 +344,9 @@ TEST_F(ChannelPair, ProxiesOfferTheMembersAndReleaseTheirHandle) {
     auto proxy = items.toObject();
     EXPECT_EQ(proxy->className(), "Collection");
     EXPECT_NE(proxy->classInfo().find("count"), nullptr);
+    // Its members know their argument names, for name:= calls.
+    ASSERT_NE(proxy->classInfo().find("Add"), nullptr);
+    EXPECT_EQ(proxy->classInfo().find("Add")->params, (std::vector<std::string>{"Item", "Key", "Before", "After"}));
     EXPECT_EQ(proxy->get("Count").toLong(), 3);
     Args second{Variant(2)};
     EXPECT_EQ(proxy->call("Item", second).toString(), "b");
