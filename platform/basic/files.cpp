@@ -16,7 +16,8 @@ std::string hostPath(const std::string& written) {
     return vbfs::resolveOrJoin(written, cwd);
 }
 
-FileTable::~FileTable() { closeAll(); }
+// Whoever needed to hear of a failed write has been told by the run's end.
+FileTable::~FileTable() { automation::ignoringErrors([&] { closeAll(); }); }
 
 // Where a 1-based position starts: a byte, or in Random mode a record.
 long long FileTable::byteOffset(const OpenFile& f, long long position) {
@@ -79,12 +80,15 @@ void FileTable::close(int number) {
 }
 
 void FileTable::closeAll() {
+    std::optional<automation::Error> first;
     while (!files_.empty()) {
         try {
             close(files_.begin()->first);
-        } catch (const automation::Error&) {
+        } catch (const automation::Error& e) {
+            if (!first) first = e;
         }
     }
+    if (first) throw *first;
 }
 
 int FileTable::freeFile() const {

@@ -27,6 +27,8 @@ public:
     ~FileTable();
     void open(int number, const std::string& path, Mode mode, int recordLength);
     void close(int number);
+    // Closes every file; the first that could not be written is raised after
+    // all are closed.
     void closeAll();
     int freeFile() const;
 

@@ -231,9 +231,17 @@ std::optional<RunError> Interp::run(const std::string& name, std::vector<Variant
         failure.text = e.description();
         result = failure;
     }
+    // What a run leaves open is closed at its end; a file that cannot be
+    // written then fails a run that would otherwise have succeeded.
     try {
         files_.closeAll();
-    } catch (...) {
+    } catch (const automation::Error& e) {
+        if (!result) {
+            failure.line = it->second->endLine;
+            failure.number = e.number();
+            failure.text = e.description();
+            result = failure;
+        }
     }
     globals_.clear();
     stack_.clear();

@@ -177,6 +177,28 @@ End Sub
               " 70  70  0  70  0  52 \n");
 }
 
+// A file left open is written when the run ends; when that write fails, the
+// run fails with Basic's error instead of ending as if all were saved.
+TEST(LanguageFiles, AFileThatCannotBeWrittenAtTheEndFailsTheRun) {
+    char tmpl[] = "/tmp/basic-end-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string folder = std::string(tmpl) + "/out";
+    stdfs::create_directory(folder);
+    const std::string macro = "Sub Main()\n    Open \"" + folder + "/kept.txt\" For Output As #1\n"
+                              "    Print #1, \"kept\"\n    Debug.Print \"gone\"\nEnd Sub\n";
+    basic::Engine engine;
+    // The folder goes while the file is open, so its save cannot succeed.
+    engine.setDebugSink([&](std::string_view s) {
+        if (s.find("gone") != std::string_view::npos) stdfs::remove_all(folder);
+    });
+    auto err = engine.load(macro, "end.ksm");
+    if (!err) err = engine.run("Main");
+    stdfs::remove_all(tmpl);
+    ASSERT_TRUE(err.has_value());
+    EXPECT_EQ(err->number, 75);
+    EXPECT_EQ(err->line, 5);
+}
+
 // Debug.Assert stands the run still where its condition is False, as Stop
 // does; with no host watching it goes on.
 TEST(LanguageDebug, AssertPausesOnlyWhenFalse) {
