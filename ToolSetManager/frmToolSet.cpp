@@ -23,7 +23,8 @@
 #include "ToolSetManager/MDI.h"
 #include "ToolSetManager/RecentFileMenu.h"
 #include "common/settings/Settings.h"
-#include "ToolSetManager/TsmServices.h"
+#include "ToolSetManager/TsmProgram.h"
+#include "dialogs/dialog_service.h"
 #include "common/settings/WindowPosition.h"
 #include "common/toolhelp/frmToolHelp.h"
 #include "ToolSetManager/frmToolProps.h"
@@ -46,8 +47,8 @@ QString keyOf(const QString& key) { return key.toUpper(); }
 
 QString positionText(int position) { return QString("%1").arg(position, 3, 10, QChar('0')); }
 
-tsm::MsgAnswer ask(QWidget* parent, const QString& text, tsm::MsgIcon icon, tsm::MsgButtons buttons) {
-    return tsm::services().message(parent, vbrt::toCp1252(text), tsm::kTitle, icon, buttons);
+int ask(QWidget* parent, const QString& text, int style) {
+    return dialogs::dialogService().message(parent, vbrt::toCp1252(text), tsm::kTitle, style);
 }
 
 // The button image a new tool starts with.
@@ -273,7 +274,7 @@ void frmToolSet::buildMenus() {
 
     mnuHelp_ = new QMenu("&Help", this);
     connect(mnuHelp_->addAction("&Tool Set Manager..."), &QAction::triggered, this,
-            [] { tsm::services().showHelp("TSM.HLP", 0); });
+            [this] { tsm::showHelp(this, "TSM.HLP", 0); });
     connect(mnuHelp_->addAction("&VB Halvornex..."), &QAction::triggered, this, [this] { mdi_.showHelp(1); });
     connect(mnuHelp_->addAction("&About Tool  Set Manager..."), &QAction::triggered, &mdi_, &MDI::showAbout);
 }
@@ -473,7 +474,7 @@ void frmToolSet::DeleteSelectedTools(bool ask) {
     if (ask) {
         QString text = keys.size() == 1 ? "Do you want to delete '" + (selectedItem() ? selectedItem()->text(0) : keys[0]) + "'?"
                                         : QString("Do you want to delete the %1 items selected?").arg(keys.size());
-        if (::ask(this, text, tsm::MsgIcon::Question, tsm::MsgButtons::YesNo) != tsm::MsgAnswer::Yes) return;
+        if (::ask(this, text, vbrt::msgbox::kQuestion | vbrt::msgbox::kYesNo) != vbrt::msgbox::kYes) return;
     }
     for (const QString& key : keys) DeleteTool(key);
     RebindImages();
@@ -579,7 +580,7 @@ void frmToolSet::EditToolProperties() {
         RebindImages();
     });
 
-    tsm::services().runModal(*dialog);
+    dialogs::dialogService().runModal(*dialog);
     QApplication::restoreOverrideCursor();
     if (QTreeWidgetItem* i = selectedItem()) {
         const QString k = i->data(0, kKeyRole).toString();
@@ -597,7 +598,7 @@ void frmToolSet::EditToolSetProperties() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     frmTSProps dialog(this);
     dialog.setToolSet(Tools);
-    tsm::services().runModal(dialog);
+    dialogs::dialogService().runModal(dialog);
     QApplication::restoreOverrideCursor();
     if (dialog.Accepted()) {
         lblToolSet_->setText(vbrt::fromCp1252(Tools->Description()));
@@ -666,7 +667,7 @@ bool frmToolSet::LoadToolSet() {
         // the file that did not load.
         FileName = Tools->FileName;
         QApplication::restoreOverrideCursor();
-        ask(this, "Error loading tool set: " + vbrt::fromCp1252(loaded->ErrorDescription), tsm::MsgIcon::Critical, tsm::MsgButtons::Ok);
+        ask(this, "Error loading tool set: " + vbrt::fromCp1252(loaded->ErrorDescription), vbrt::msgbox::kCritical | vbrt::msgbox::kOkOnly);
         return false;
     }
     Tools = loaded;
@@ -703,8 +704,8 @@ bool frmToolSet::LoadToolSet() {
 bool frmToolSet::SaveToolSet() {
     const int n = lvTools_->topLevelItemCount();
     if (n == 0) {
-        ask(this, "The toolset must contain at least one tool before it can be saved", tsm::MsgIcon::Critical,
-            tsm::MsgButtons::Ok);
+        ask(this, "The toolset must contain at least one tool before it can be saved", vbrt::msgbox::kCritical |
+            vbrt::msgbox::kOkOnly);
         return false;
     }
     if (FileName.empty()) return SaveToolSetAs();
@@ -714,7 +715,7 @@ bool frmToolSet::SaveToolSet() {
     const bool saved = Tools->Save(FileName, names);
     QApplication::restoreOverrideCursor();
     if (!saved) {
-        ask(this, "Error saving tool set: " + vbrt::fromCp1252(Tools->ErrorDescription), tsm::MsgIcon::Critical, tsm::MsgButtons::Ok);
+        ask(this, "Error saving tool set: " + vbrt::fromCp1252(Tools->ErrorDescription), vbrt::msgbox::kCritical | vbrt::msgbox::kOkOnly);
         return false;
     }
     FileName = Tools->FileName;
@@ -724,13 +725,13 @@ bool frmToolSet::SaveToolSet() {
 
 bool frmToolSet::SaveToolSetAs() {
     mTSM::AllowDrag(false);
-    tsm::FileRequest r;
+    dialogs::FileRequest r;
     r.title = "Save Tool Set";
     r.initialFolder = Settings::ToolsetPath();
     r.fileName = Tools->FileName;
     r.filter = "Tool Sets (kst)|*.kst";
     r.defaultExtension = "kst";
-    std::optional<std::string> chosen = tsm::services().chooseFileToSave(this, r);
+    std::optional<std::string> chosen = dialogs::dialogService().chooseFileToSave(this, r);
     if (!chosen) {
         mTSM::AllowDrag(true);
         return false;
@@ -752,15 +753,15 @@ void frmToolSet::ShowReport() {
 }
 
 void frmToolSet::PrintSetup() {
-    if (std::optional<QPageLayout> layout = tsm::services().printing()->pageSetup(this, frmPrint::pageLayout()))
+    if (std::optional<QPageLayout> layout = tsm::printing()->pageSetup(this, frmPrint::pageLayout()))
         frmPrint::pageLayout() = *layout;
 }
 
 bool frmToolSet::CleanIfDirty() {
     if (!IsModified) return false;
-    switch (ask(this, "Save changes to " + caption(), tsm::MsgIcon::Question, tsm::MsgButtons::YesNoCancel)) {
-    case tsm::MsgAnswer::Cancel: return true;
-    case tsm::MsgAnswer::Yes: return !SaveToolSet();
+    switch (ask(this, "Save changes to " + caption(), vbrt::msgbox::kQuestion | vbrt::msgbox::kYesNoCancel)) {
+    case vbrt::msgbox::kCancel: return true;
+    case vbrt::msgbox::kYes: return !SaveToolSet();
     default: return false;
     }
 }

@@ -92,7 +92,7 @@ TEST_F(MainWindowTest, CommandLineOpensItsFileUntrimmedAndBlanksOpenNothing) {
     start("   ");
     runActions();
     EXPECT_TRUE(mdi_->toolSetWindows().empty());
-    EXPECT_TRUE(services_->fileRequests.empty());
+    EXPECT_TRUE(services_->fileQuestions.empty());
     mdi_.reset();
 
     start(" " + file);  // the path as given, blank and all: no such file
@@ -137,9 +137,9 @@ TEST_F(MainWindowTest, OpenShowsPositionsAndDoesNotLoadAnOpenFileTwice) {
 TEST_F(MainWindowTest, OpenAsksForTheFileWhenNoneIsNamedAndCancelOpensNothing) {
     start();
     act("open");
-    ASSERT_EQ(services_->fileRequests.size(), 1u);
-    EXPECT_EQ(services_->fileRequests[0].title, "Open Tool Set");
-    EXPECT_EQ(services_->fileRequests[0].filter, "Tool Sets (kst)|*.kst");
+    ASSERT_EQ(services_->fileQuestions.size(), 1u);
+    EXPECT_EQ(services_->fileQuestions[0].request.title, "Open Tool Set");
+    EXPECT_EQ(services_->fileQuestions[0].request.filter, "Tool Sets (kst)|*.kst");
     EXPECT_TRUE(mdi_->toolSetWindows().empty());
     services_->openAnswers.push_back(sample("events.kst"));
     act("open");
@@ -164,7 +164,7 @@ TEST_F(MainWindowTest, AFailedLoadLeavesTheWindowAndItsSetAsTheyWere) {
     EXPECT_EQ(w->list()->topLevelItemCount(), items);
     ASSERT_EQ(services_->messages.size(), 1u);
     EXPECT_EQ(services_->messages[0].text.rfind("Error loading tool set: Damaged tool-set file", 0), 0u);
-    EXPECT_EQ(services_->messages[0].icon, tsm::MsgIcon::Critical);
+    EXPECT_EQ(vbrt::msgbox::iconOf(services_->messages[0].style), vbrt::msgbox::kCritical);
     EXPECT_EQ(services_->messages[0].title, tsm::kTitle);
     EXPECT_EQ(mdi_->RecentFiles().Count(), 1);  // the damaged file is not added
 }
@@ -192,16 +192,16 @@ TEST_F(MainWindowTest, AFileThatIsNotAToolSetIsRefusedAndNeverOverwritten) {
         ASSERT_TRUE(w);
         ASSERT_EQ(services_->messages.size(), 1u);
         EXPECT_EQ(services_->messages[0].text, "Error loading tool set: Not a VB Halvornex Tool Set");
-        EXPECT_EQ(services_->messages[0].icon, tsm::MsgIcon::Critical);
+        EXPECT_EQ(vbrt::msgbox::iconOf(services_->messages[0].style), vbrt::msgbox::kCritical);
         EXPECT_EQ(mdi_->RecentFiles().Count(), 0);
         EXPECT_NE(w->caption().toStdString(), file);
         EXPECT_FALSE(w->caption().isEmpty());
 
         act("newtool");
-        const std::size_t requests = services_->fileRequests.size();
+        const std::size_t requests = services_->fileQuestions.size();
         act("save");  // Save As is cancelled
-        ASSERT_EQ(services_->fileRequests.size(), requests + 1);
-        EXPECT_EQ(services_->fileRequests.back().title, "Save Tool Set");
+        ASSERT_EQ(services_->fileQuestions.size(), requests + 1);
+        EXPECT_EQ(services_->fileQuestions.back().request.title, "Save Tool Set");
         EXPECT_EQ(readAll(file), bytes);
         EXPECT_EQ(mdi_->RecentFiles().Count(), 0);
         w->IsModified = false;
@@ -237,8 +237,8 @@ TEST_F(MainWindowTest, FileMenuKeysOpenSaveAndPrint) {
 
     QTest::keyClick(w->list(), Qt::Key_O, Qt::ControlModifier);
     runActions();
-    ASSERT_EQ(services_->fileRequests.size(), 1u);
-    EXPECT_EQ(services_->fileRequests[0].title, "Open Tool Set");
+    ASSERT_EQ(services_->fileQuestions.size(), 1u);
+    EXPECT_EQ(services_->fileQuestions[0].request.title, "Open Tool Set");
 
     w->list()->setFocus();
     w->Tools->Item(automation::Variant(1))->CommandLine = "/changed";
@@ -407,7 +407,7 @@ TEST_F(MainWindowTest, NewToolEditEveryFieldSaveAndReopen) {
     act("save");
     EXPECT_FALSE(w->IsModified);
     EXPECT_EQ(w->caption().toStdString(), file);
-    EXPECT_EQ(services_->fileRequests.back().title, "Save Tool Set");
+    EXPECT_EQ(services_->fileQuestions.back().request.title, "Save Tool Set");
     EXPECT_EQ(mdi_->RecentFiles().Items(), std::vector<std::string>{file});
 
     CVBHTools reread;
@@ -482,7 +482,7 @@ TEST_F(MainWindowTest, AnEmptySetIsNotSaved) {
     act("save");
     ASSERT_EQ(services_->messages.size(), 1u);
     EXPECT_EQ(services_->messages[0].text, "The toolset must contain at least one tool before it can be saved");
-    EXPECT_TRUE(services_->fileRequests.empty());
+    EXPECT_TRUE(services_->fileQuestions.empty());
     EXPECT_EQ(w->caption(), "Untitled 1");
 }
 
@@ -528,7 +528,7 @@ TEST_F(MainWindowTest, RenameInPlaceMarksTheSetAndTakesAFreeName) {
 
 struct CloseCase {
     const char* name;
-    std::vector<tsm::MsgAnswer> answers;
+    std::vector<int> answers;
     bool closes;
     int questions;
 };
@@ -549,28 +549,28 @@ TEST_P(DirtyCloseTest, ClosingTheProgramAsksForEveryChangedWindow) {
     EXPECT_EQ(closeMain(), c.closes);
     ASSERT_EQ(static_cast<int>(services_->messages.size()), c.questions);
     EXPECT_EQ(services_->messages[0].text, "Save changes to Untitled 1");
-    EXPECT_EQ(services_->messages[0].buttons, tsm::MsgButtons::YesNoCancel);
+    EXPECT_EQ(vbrt::msgbox::buttonsOf(services_->messages[0].style), vbrt::msgbox::kYesNoCancel);
     if (!c.closes) {
         EXPECT_EQ(mdi_->toolSetWindows().size(), 2u);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, DirtyCloseTest,
-                         ::testing::Values(CloseCase{"NoToBoth", {tsm::MsgAnswer::No, tsm::MsgAnswer::No}, true, 2},
-                                           CloseCase{"CancelFirst", {tsm::MsgAnswer::Cancel}, false, 1},
-                                           CloseCase{"CancelSecond", {tsm::MsgAnswer::No, tsm::MsgAnswer::Cancel}, false, 2},
+                         ::testing::Values(CloseCase{"NoToBoth", {vbrt::msgbox::kNo, vbrt::msgbox::kNo}, true, 2},
+                                           CloseCase{"CancelFirst", {vbrt::msgbox::kCancel}, false, 1},
+                                           CloseCase{"CancelSecond", {vbrt::msgbox::kNo, vbrt::msgbox::kCancel}, false, 2},
                                            // Yes on a set never saved opens Save As; cancelling it keeps the window.
-                                           CloseCase{"YesThenCancelSaveAs", {tsm::MsgAnswer::Yes}, false, 1}),
+                                           CloseCase{"YesThenCancelSaveAs", {vbrt::msgbox::kYes}, false, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MainWindowTest, ClosingOneChangedWindowAsksAndCancelKeepsIt) {
     start();
     frmToolSet* w = newSet();
     act("newtool");
-    services_->answers = {tsm::MsgAnswer::Cancel};
+    services_->answers = {vbrt::msgbox::kCancel};
     EXPECT_FALSE(mdi_->subWindowOf(w)->close());
     EXPECT_EQ(mdi_->toolSetWindows().size(), 1u);
-    services_->answers = {tsm::MsgAnswer::No};
+    services_->answers = {vbrt::msgbox::kNo};
     EXPECT_TRUE(mdi_->subWindowOf(w)->close());
     runActions();
     EXPECT_TRUE(mdi_->toolSetWindows().empty());
@@ -605,7 +605,7 @@ TEST_F(MainWindowTest, DeleteAsksWithTheNameOrTheCountAndClosesTheGaps) {
     w->DeselectAll();
     w->list()->topLevelItem(2)->setSelected(true);
     w->setSelectedItem(w->list()->topLevelItem(2));
-    services_->answers = {tsm::MsgAnswer::No};
+    services_->answers = {vbrt::msgbox::kNo};
     act("delete");
     EXPECT_EQ(services_->messages.back().text, "Do you want to delete '" + third + "'?");
     EXPECT_EQ(w->list()->topLevelItemCount(), n);
@@ -617,7 +617,7 @@ TEST_F(MainWindowTest, DeleteAsksWithTheNameOrTheCountAndClosesTheGaps) {
 
     w->list()->topLevelItem(0)->setSelected(true);
     w->list()->topLevelItem(1)->setSelected(true);
-    services_->answers = {tsm::MsgAnswer::No};
+    services_->answers = {vbrt::msgbox::kNo};
     act("delete");
     EXPECT_EQ(services_->messages.back().text, "Do you want to delete the 2 items selected?");
     const std::size_t asked = services_->messages.size();
@@ -740,7 +740,13 @@ TEST_F(MainWindowTest, AboutBoxAndHelpFromTheHelpMenu) {
     EXPECT_EQ(services_->modalShown, std::vector<std::string>{"frmAbout"});
     mdi_->showHelp(0);
     mdi_->showHelp(1);
-    EXPECT_EQ(services_->helpShown, (std::vector<std::pair<std::string, int>>{{"VBHLVTSM.HLP", 0}, {"VBHLV5.HLP", 0}}));
+    // The help files are the program's own, in its folder.
+    std::vector<std::pair<std::string, int>> shown;
+    for (const auto& help : services_->helpShown) {
+        shown.emplace_back(help.file, help.context);
+        EXPECT_EQ(help.title, tsm::kTitle);
+    }
+    EXPECT_EQ(shown, (std::vector<std::pair<std::string, int>>{{path("VBHLVTSM.HLP"), 0}, {path("VBHLV5.HLP"), 0}}));
 }
 
 }  // namespace

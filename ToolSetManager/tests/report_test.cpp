@@ -173,7 +173,7 @@ TEST_F(ReportTest, PrintSetUpChangesThePaperOfTheNextReport) {
     frmToolSet* w = openFile(sample("default.kst"));
     QPageLayout landscape = print::PageDocument::defaultLayout();
     landscape.setOrientation(QPageLayout::Landscape);
-    services_->printing_->layout = landscape;
+    printing_->layout = landscape;
     w->PrintSetup();
     frmPrint report(w);
     report.ToolSet = w->Tools;
@@ -213,12 +213,12 @@ TEST_F(ReportTest, TheReportCanAlwaysBeSavedAsPdf) {
     report.ToolSetFile = w->FileName;
     print::PrintTarget pdf;
     pdf.pdfPath = path("report.pdf");
-    services_->printing_->target = pdf;
+    printing_->target = pdf;
     ASSERT_TRUE(report.PrintToolset());
     QFile f(QString::fromStdString(pdf.pdfPath));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.readAll().startsWith("%PDF"));
-    services_->printing_->target.reset();
+    printing_->target.reset();
     report.ToolSet = w->Tools;
     EXPECT_FALSE(report.PrintToolset());  // cancelled
 }
@@ -358,10 +358,10 @@ TEST_F(RTFPrinterTest, TheEditorPrintsItsSelection) {
     c.setPosition(10, QTextCursor::KeepAnchor);
     editor.textBox()->setTextCursor(c);
     editor.toolButton("print")->trigger();  // the print dialog is cancelled
-    EXPECT_EQ(services_->printing_->targetRequests, 1);
+    EXPECT_EQ(printing_->targetRequests, 1);
     print::PrintTarget pdf;
     pdf.pdfPath = path("selection.pdf");
-    services_->printing_->target = pdf;
+    printing_->target = pdf;
     editor.toolButton("print")->trigger();
     EXPECT_TRUE(QFile::exists(QString::fromStdString(pdf.pdfPath)));
     EXPECT_EQ(editor.textBox()->textCursor().selectionEnd(), 10);

@@ -24,6 +24,7 @@
 #include "ToolSetManager/ToolSetReport.h"
 #include "print/preview_window.h"
 #include "common/toolset/samples/sample_toolsets.h"
+#include "ToolSetManager/TsmProgram.h"
 #include "ToolSetManager/tests/tsm_fixture.h"
 
 namespace {
@@ -53,8 +54,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
-    auto services = std::make_shared<ScriptedServices>();
-    tsm::setServices(services);
+    testsupport::ScopedDialogService services;
+    auto printing = std::make_shared<print::test::FakePrintServices>();
+    tsm::setPrinting(printing);
 
     MDI mdi;
     mdi.resize(1000, 640);
@@ -100,7 +102,7 @@ int main(int argc, char** argv) {
     report.ToolSetFile = defaults->FileName;
     print::PrintTarget pdf;
     pdf.pdfPath = (out + "/report.pdf").toStdString();
-    services->printing_->target = pdf;
+    printing->target = pdf;
     report.PrintToolset();
     std::printf("%s\n", pdf.pdfPath.c_str());
 
@@ -131,6 +133,6 @@ int main(int argc, char** argv) {
     frmAbout about;
     about.show();
     save(about, out, "about");
-    services->answers.assign(10, tsm::MsgAnswer::No);
+    services->answers.assign(10, vbrt::msgbox::kNo);
     return 0;
 }
