@@ -298,7 +298,7 @@ void MDI::OpenToolSet(int view, const std::string& fileName) {
     frmToolSet* w = createToolSetWindow(view);
     QApplication::processEvents();
     w->setView(view);
-    w->FileName = path;
+    w->model().setFileName(path);
     w->setAction("open");
     // A file that did not load leaves the new window an untitled set.
     if (w->caption().isEmpty()) w->setCaption("Untitled " + QString::number(++untitledCount_));

@@ -176,8 +176,8 @@ TEST_F(ReportTest, PrintSetUpChangesThePaperOfTheNextReport) {
     printing_->layout = landscape;
     w->PrintSetup();
     frmPrint report(w);
-    report.ToolSet = w->Tools;
-    report.ToolSetFile = w->FileName;
+    report.ToolSet = w->model().tools();
+    report.ToolSetFile = w->model().fileName();
     std::shared_ptr<print::PageDocument> doc = report.build();
     ASSERT_TRUE(doc);
     EXPECT_GT(doc->pageSize().width(), doc->pageSize().height());
@@ -189,7 +189,7 @@ TEST_F(ReportTest, PaperWithNoRoomInsideTheMarginsGivesAClearMessage) {
     frmToolSet* w = openFile(sample("events.kst"));
     frmPrint::pageLayout() = QPageLayout(QPageSize(QSizeF(1.5, 1.5), QPageSize::Inch), QPageLayout::Portrait, QMarginsF());
     frmPrint report(w);
-    report.ToolSet = w->Tools;
+    report.ToolSet = w->model().tools();
     EXPECT_FALSE(report.build());
     frmPrint::pageLayout() = print::PageDocument::defaultLayout();
     ASSERT_EQ(services_->messages.size(), 1u);
@@ -209,8 +209,8 @@ TEST_F(ReportTest, TheReportCanAlwaysBeSavedAsPdf) {
     start();
     frmToolSet* w = openFile(sample("events.kst"));
     frmPrint report(w);
-    report.ToolSet = w->Tools;
-    report.ToolSetFile = w->FileName;
+    report.ToolSet = w->model().tools();
+    report.ToolSetFile = w->model().fileName();
     print::PrintTarget pdf;
     pdf.pdfPath = path("report.pdf");
     printing_->target = pdf;
@@ -219,7 +219,7 @@ TEST_F(ReportTest, TheReportCanAlwaysBeSavedAsPdf) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.readAll().startsWith("%PDF"));
     printing_->target.reset();
-    report.ToolSet = w->Tools;
+    report.ToolSet = w->model().tools();
     EXPECT_FALSE(report.PrintToolset());  // cancelled
 }
 

@@ -98,8 +98,8 @@ int main(int argc, char** argv) {
 
     frmToolSet* defaults = mdi.findByCaption(QString::fromStdString(work.path().toStdString() + "/default.kst"));
     frmPrint report(&mdi);
-    report.ToolSet = defaults->Tools;
-    report.ToolSetFile = defaults->FileName;
+    report.ToolSet = defaults->model().tools();
+    report.ToolSetFile = defaults->model().fileName();
     print::PrintTarget pdf;
     pdf.pdfPath = (out + "/report.pdf").toStdString();
     printing->target = pdf;
@@ -115,8 +115,8 @@ int main(int argc, char** argv) {
     });
     defaults->setAction("toolproperties");
 
-    for (int i = 1; i <= defaults->Tools->Count(); ++i) {
-        CVBHToolPtr tool = defaults->Tools->Item(automation::Variant(i));
+    for (int i = 1; i <= defaults->model().tools()->Count(); ++i) {
+        CVBHToolPtr tool = defaults->model().tools()->Item(automation::Variant(i));
         if (tool->HelpString.find("pntext") == std::string::npos) continue;
         auto* help = new frmToolHelp(&mdi);
         help->ShowHelp(tool->HelpString, 600, 600, tool->Description);
