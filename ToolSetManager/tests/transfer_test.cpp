@@ -256,4 +256,44 @@ TEST_F(TransferTest, CopyWhileRenamingCopiesTheEditedText) {
     EXPECT_EQ(QApplication::clipboard()->text(), "Alpha");
 }
 
+// The transfer holds the window the tools came from, not its caption: a
+// source saved under another name is still the source, and a window that
+// opens the same file after the source closed is not.
+TEST_F(TransferTest, ACutFollowsItsSourceSavedUnderAnotherName) {
+    start();
+    frmToolSet* src = openSet("src.kst", {"A", "B", "C"});
+    frmToolSet* dst = openSet("dst.kst", {"X"});
+    activate(src);
+    select(*src, {"B"});
+    act("cut");
+    services_->saveAnswers.push_back(path("renamed.kst"));
+    src->fileActions().saveAs->trigger();
+    ASSERT_EQ(src->caption().toStdString(), path("renamed.kst"));
+    activate(dst);
+    act("paste");
+    EXPECT_EQ(numbered(*dst), (Keys{"X=001", "B=002"}));
+    EXPECT_EQ(numbered(*src), (Keys{"A=001", "C=002"}));
+    EXPECT_TRUE(src->model().isModified());
+}
+
+TEST_F(TransferTest, ACutFromAClosedWindowPastesCopiesIntoTheFileOpenedAgain) {
+    start();
+    const std::string file = makeSet("src.kst", {"A", "B", "C"});
+    frmToolSet* src = openFile(file);
+    select(*src, {"B"});
+    act("cut");
+    ASSERT_TRUE(mdi_->subWindowOf(src)->close());
+    runActions();
+    frmToolSet* again = openFile(file);
+    ASSERT_NE(again, nullptr);
+    ASSERT_EQ(again->caption().toStdString(), file);
+    select(*again, {"C"});
+    act("paste");
+    // The cut tools live on in the transfer and come in as copies; the set
+    // opened again loses nothing.
+    EXPECT_EQ(numbered(*again), (Keys{"A=001", "B=002", "C=003", "B(1)=004"}));
+    EXPECT_EQ(selected(*again), (Keys{"B(1)"}));
+    EXPECT_TRUE(again->model().isModified());
+}
+
 }  // namespace
