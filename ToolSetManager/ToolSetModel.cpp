@@ -94,17 +94,20 @@ bool ToolSetModel::reorder(const std::vector<CVBHToolPtr>& order) {
     return true;
 }
 
-bool ToolSetModel::isPasted(const CVBHTool* tool) const {
+bool ToolSetModel::hasMark(const CVBHTool* tool, bool Entry::*mark) const {
     const Entry* e = entryOf(tool);
-    return e && e->pasted;
+    return e && e->*mark;
 }
 
-void ToolSetModel::setPasted(const CVBHTool* tool, bool pasted) {
-    if (Entry* e = entryOf(tool); e && e->pasted != pasted) {
-        e->pasted = pasted;
+void ToolSetModel::setMark(const CVBHTool* tool, bool Entry::*mark, bool on) {
+    if (Entry* e = entryOf(tool); e && e->*mark != on) {
+        e->*mark = on;
         emit changed();
     }
 }
+
+bool ToolSetModel::isPasted(const CVBHTool* tool) const { return hasMark(tool, &Entry::pasted); }
+void ToolSetModel::setPasted(const CVBHTool* tool, bool pasted) { setMark(tool, &Entry::pasted, pasted); }
 
 std::vector<CVBHToolPtr> ToolSetModel::takePasted() {
     std::vector<CVBHToolPtr> out;
@@ -118,17 +121,8 @@ std::vector<CVBHToolPtr> ToolSetModel::takePasted() {
 
 void ToolSetModel::clearPasted() { takePasted(); }
 
-bool ToolSetModel::isGhosted(const CVBHTool* tool) const {
-    const Entry* e = entryOf(tool);
-    return e && e->ghosted;
-}
-
-void ToolSetModel::setGhosted(const CVBHTool* tool, bool ghosted) {
-    if (Entry* e = entryOf(tool); e && e->ghosted != ghosted) {
-        e->ghosted = ghosted;
-        emit changed();
-    }
-}
+bool ToolSetModel::isGhosted(const CVBHTool* tool) const { return hasMark(tool, &Entry::ghosted); }
+void ToolSetModel::setGhosted(const CVBHTool* tool, bool ghosted) { setMark(tool, &Entry::ghosted, ghosted); }
 
 std::vector<CVBHToolPtr> ToolSetModel::ghosted() const {
     std::vector<CVBHToolPtr> out;

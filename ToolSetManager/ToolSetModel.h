@@ -80,6 +80,8 @@ signals:
 private:
     Entry* entryOf(const CVBHTool* tool);
     const Entry* entryOf(const CVBHTool* tool) const;
+    bool hasMark(const CVBHTool* tool, bool Entry::*mark) const;
+    void setMark(const CVBHTool* tool, bool Entry::*mark, bool on);
 
     CVBHToolsPtr tools_;
     std::vector<Entry> entries_;
