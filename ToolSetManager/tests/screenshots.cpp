@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QTimer>
 #include <QMdiArea>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -25,6 +27,7 @@
 #include "print/preview_window.h"
 #include "common/toolset/samples/sample_toolsets.h"
 #include "ToolSetManager/TsmProgram.h"
+#include "dialogs/dialog_service.h"
 #include "ToolSetManager/tests/tsm_fixture.h"
 
 namespace {
@@ -133,6 +136,36 @@ int main(int argc, char** argv) {
     frmAbout about;
     about.show();
     save(about, out, "about");
+    about.close();
+
+    // The save question of a changed set, through the suite's own dialog
+    // service, with a name outside ASCII.
+    const QString cafe = work.path() + QString::fromUtf8("/Caf\u00e9.kst");
+    QFile::copy(work.path() + "/events.kst", cafe);
+    mdi.OpenFileName = cafe.toStdString();
+    mdi.setAction("open");
+    while (mdi.queuedActions()) mdi.tick();
+    frmToolSet* changed = mdi.activeToolSet();
+    changed->model().setModified(true);
+    dialogs::setDialogService(dialogs::qtDialogService());
+    QTimer::singleShot(300, [&] {
+        if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            save(*box, out, "save_question");
+            box->reject();
+        }
+    });
+    changed->CleanIfDirty();
+    // The Open Tool Set dialog, the same way.
+    QTimer::singleShot(600, [&] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            dialog->resize(760, 460);
+            save(*dialog, out, "open_dialog");
+            dialog->reject();
+        }
+    });
+    mdi.setAction("open");
+    while (mdi.queuedActions()) mdi.tick();
+    dialogs::setDialogService(services.shared());
     services->answers.assign(10, vbrt::msgbox::kNo);
     return 0;
 }
