@@ -401,10 +401,10 @@ void frmToolSet::refresh(bool images) {
         setText(s.item, ColDescription, vbrt::fromCp1252(tool->Description));
         setText(s.item, ColPosition, positionText(++position));
         setText(s.item, ColLocation, vbrt::fromCp1252(tool->Location()));
-        if (fresh || images || s.picture != tool->Picture.get()) {
+        if (fresh || images || s.picture != tool->Picture) {
             const QImage image = tool->Picture && tool->Picture->isDecoded() ? tool->Picture->image() : QImage();
             s.item->setIcon(ColDescription, image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image)));
-            s.picture = tool->Picture.get();
+            s.picture = tool->Picture;
         }
         if (s.item->data(0, kGhostRole).toBool() != entry.ghosted) {
             s.item->setData(0, kGhostRole, entry.ghosted);
@@ -477,10 +477,9 @@ void frmToolSet::DeleteSelectedTools(bool ask) {
 void frmToolSet::renameItem(QTreeWidgetItem* item, const QString& newText) {
     CVBHToolPtr tool = toolOf(item);
     if (!tool) return;
-    // The set may give another name than the one asked for; the item shows
+    // The set may give another name than the one asked for; the list shows
     // the name given.
     model_->rename(tool, vbrt::toCp1252(newText));
-    if (item->text(ColDescription) != vbrt::fromCp1252(tool->Description)) refresh();
     // Unlike the old list, a rename marks the set changed: otherwise closing
     // would drop it without a question.
     model_->setModified(true);

@@ -198,7 +198,7 @@ private:
     struct Shown {
         CVBHToolPtr tool;
         QTreeWidgetItem* item;
-        const ToolPicture* picture;  // the picture its image was made from
+        ToolPicturePtr picture;  // the picture its image was made from
     };
     std::unordered_map<const CVBHTool*, Shown> items_;
     QTreeWidgetItem* dropHighlight_ = nullptr;
