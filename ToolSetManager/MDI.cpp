@@ -19,7 +19,8 @@
 #include "ToolSetManager/RecentFileMenu.h"
 #include "common/settings/Settings.h"
 #include "ToolSetManager/TsmIcons.h"
-#include "ToolSetManager/TsmServices.h"
+#include "ToolSetManager/TsmProgram.h"
+#include "dialogs/dialog_service.h"
 #include "automation/error.h"
 #include "ToolSetManager/frmAbout.h"
 #include "ToolSetManager/frmToolSet.h"
@@ -297,7 +298,7 @@ void MDI::OpenToolSet(int view, const std::string& fileName) {
     frmToolSet* w = createToolSetWindow(view);
     QApplication::processEvents();
     w->setView(view);
-    w->FileName = path;
+    w->model().setFileName(path);
     w->setAction("open");
     // A file that did not load leaves the new window an untitled set.
     if (w->caption().isEmpty()) w->setCaption("Untitled " + QString::number(++untitledCount_));
@@ -305,12 +306,12 @@ void MDI::OpenToolSet(int view, const std::string& fileName) {
 }
 
 std::string MDI::ShowOpenToolSet() {
-    tsm::FileRequest r;
+    dialogs::FileRequest r;
     r.title = "Open Tool Set";
     r.initialFolder = Settings::ToolsetPath();
     r.filter = "Tool Sets (kst)|*.kst";
     r.defaultExtension = "kst";
-    std::optional<std::string> chosen = tsm::services().chooseFileToOpen(this, r);
+    std::optional<std::string> chosen = dialogs::dialogService().chooseFileToOpen(this, r);
     QApplication::processEvents();
     return chosen.value_or(std::string());
 }
@@ -445,7 +446,7 @@ void MDI::closeEvent(QCloseEvent* event) {
 
 void MDI::showAbout() {
     frmAbout about(this);
-    tsm::services().runModal(about);
+    dialogs::dialogService().runModal(about);
 }
 
-void MDI::showHelp(int which) { tsm::services().showHelp(which == 0 ? "VBHLVTSM.HLP" : "VBHLV5.HLP", 0); }
+void MDI::showHelp(int which) { tsm::showHelp(this, which == 0 ? "VBHLVTSM.HLP" : "VBHLV5.HLP", 0); }

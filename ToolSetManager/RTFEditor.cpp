@@ -16,7 +16,8 @@
 
 #include "ToolSetManager/RTFPrinter.h"
 #include "ToolSetManager/TsmIcons.h"
-#include "ToolSetManager/TsmServices.h"
+#include "ToolSetManager/TsmProgram.h"
+#include "dialogs/dialog_service.h"
 #include "print/print_services.h"
 #include "rtf/rtf.h"
 #include "vbrt/cp1252.h"
@@ -291,12 +292,12 @@ void RTFEditor::toolbarClick(const QString& key) {
                          return g.foreground().color() == c.charFormat().foreground().color();
                      }) == Tri::Mixed;
         if (!mixed) initial = c.charFormat().foreground().color();
-        std::optional<QColor> chosen = tsm::services().chooseColor(this, initial);
+        std::optional<QColor> chosen = dialogs::dialogService().chooseColour(this, initial);
         if (!chosen) return;  // cancelled: nothing changes, the tool bar stays as it was
         f.setForeground(*chosen);
     } else if (key == "print") {
         // The selection, or the whole text when nothing is selected.
-        std::optional<print::PrintTarget> target = tsm::services().printing()->choosePrintTarget(this, "Help.pdf");
+        std::optional<print::PrintTarget> target = tsm::printing()->choosePrintTarget(this, "Help.pdf");
         if (target) {
             std::string text = c.hasSelection() ? rtf::writeSelection(c) : rtf::write(*rtControl_->document());
             frmRTF printing(this);

@@ -7,7 +7,8 @@
 #include <QPushButton>
 #include <QTextCursor>
 
-#include "ToolSetManager/TsmServices.h"
+#include "ToolSetManager/TsmProgram.h"
+#include "dialogs/dialog_service.h"
 #include "print/page_printer.h"
 #include "print/print_services.h"
 #include "print/twips.h"
@@ -93,15 +94,15 @@ bool frmRTF::PrintDocument(const std::string& text, const print::PrintTarget& ta
         document = rtfPrint.PrintRTF();
     } catch (const print::PrintError& e) {
         close();
-        tsm::services().message(parentWidget(), e.what(), tsm::kTitle, tsm::MsgIcon::Critical, tsm::MsgButtons::Ok);
+        dialogs::dialogService().message(parentWidget(), e.what(), tsm::kTitle, vbrt::msgbox::kCritical | vbrt::msgbox::kOkOnly);
         return false;
     }
     if (!document) return false;
     last_ = document;
     std::string error;
-    if (print::deliver(*tsm::services().printing(), *document, target, &error)) return true;
+    if (print::deliver(*tsm::printing(), *document, target, &error)) return true;
     // The system's message (a file name in it) in the suite's text.
-    tsm::services().message(parentWidget(), vbrt::toCp1252(QString::fromStdString(error)), tsm::kTitle,
-                            tsm::MsgIcon::Critical, tsm::MsgButtons::Ok);
+    dialogs::dialogService().message(parentWidget(), vbrt::toCp1252(QString::fromStdString(error)), tsm::kTitle,
+                            vbrt::msgbox::kCritical | vbrt::msgbox::kOkOnly);
     return false;
 }

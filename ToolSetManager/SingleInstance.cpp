@@ -8,7 +8,7 @@
 #include <QWidget>
 #include <unistd.h>
 
-#include "ToolSetManager/TsmServices.h"
+#include "ToolSetManager/TsmProgram.h"
 
 namespace {
 constexpr const char* kRequest = "activate\n";

@@ -4,7 +4,8 @@
 #include <QFont>
 
 #include "ToolSetManager/MWindowPosition.h"
-#include "ToolSetManager/TsmServices.h"
+#include "ToolSetManager/TsmProgram.h"
+#include "dialogs/dialog_service.h"
 #include "common/toolset/VBEventTable.h"
 #include "common/settings/WindowPosition.h"
 #include "print/page_document.h"
@@ -130,10 +131,10 @@ std::shared_ptr<print::PageDocument> frmPrint::build() {
     } catch (const print::PrintError& e) {
         QApplication::restoreOverrideCursor();
         QApplication::beep();
-        tsm::services().message(parent_,
+        dialogs::dialogService().message(parent_,
                                 std::string("An unexpected error occurred while attempting to initialize the printer.") +
                                     "\r\n\r\n" + e.what(),
-                                "VB Halvornex", tsm::MsgIcon::Exclamation, tsm::MsgButtons::Ok);
+                                "VB Halvornex", vbrt::msgbox::kExclamation | vbrt::msgbox::kOkOnly);
         return nullptr;
     }
 }
@@ -142,11 +143,11 @@ void frmPrint::PreviewToolset() {
     std::shared_ptr<print::PageDocument> document = build();
     if (!document) document = std::make_shared<print::PageDocument>(pageLayout());
     document->title = "Tool Set Report";
-    print::PreviewWindow window(document, tsm::services().printing(), "Tool Set Report", parent_);
+    print::PreviewWindow window(document, tsm::printing(), "Tool Set Report", parent_);
     window.setObjectName("frmPrint");
     window.resize(7860 / 15, 5355 / 15);
     MWindowPosition::RestoreWindowPosition("Printer", window);
-    tsm::services().runModal(window);
+    dialogs::dialogService().runModal(window);
     Settings::SaveWindowPosition("Printer", window);
     ToolSet.reset();
 }
@@ -155,13 +156,13 @@ bool frmPrint::PrintToolset() {
     std::shared_ptr<print::PageDocument> document = build();
     ToolSet.reset();
     if (!document) return false;
-    auto printing = tsm::services().printing();
+    auto printing = tsm::printing();
     std::optional<print::PrintTarget> target = printing->choosePrintTarget(parent_, "Tool Set Report.pdf");
     if (!target) return false;
     std::string error;
     if (print::deliver(*printing, *document, *target, &error)) return true;
     // The system's message (a file name in it) in the suite's text.
-    tsm::services().message(parent_, vbrt::toCp1252(QString::fromStdString(error)), tsm::kTitle, tsm::MsgIcon::Critical,
-                            tsm::MsgButtons::Ok);
+    dialogs::dialogService().message(parent_, vbrt::toCp1252(QString::fromStdString(error)), tsm::kTitle, vbrt::msgbox::kCritical |
+                            vbrt::msgbox::kOkOnly);
     return false;
 }

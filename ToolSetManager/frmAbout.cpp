@@ -9,7 +9,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "ToolSetManager/TsmServices.h"
+#include "ToolSetManager/TsmProgram.h"
 
 frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
     setObjectName("frmAbout");
@@ -42,5 +42,5 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
     buttons->addWidget(cmdOK);
     layout->addLayout(buttons);
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cmdHelp, &QPushButton::clicked, this, [] { tsm::services().showHelp("Vbhlvtsm.hlp", 0); });
+    connect(cmdHelp, &QPushButton::clicked, this, [this] { tsm::showHelp(this, "Vbhlvtsm.hlp", 0); });
 }

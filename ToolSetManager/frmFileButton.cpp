@@ -16,7 +16,8 @@
 
 #include "common/settings/App.h"
 #include "ToolSetManager/ProgramIcons.h"
-#include "ToolSetManager/TsmServices.h"
+#include "ToolSetManager/TsmProgram.h"
+#include "dialogs/dialog_service.h"
 #include "profile/settings_store.h"
 #include "vbrt/cp1252.h"
 #include "vbrt/twips.h"
@@ -152,7 +153,7 @@ frmFileButton::frmFileButton(QWidget* parent) : QDialog(parent) {
 
     connect(cmdOK, &QPushButton::clicked, this, &frmFileButton::okClicked);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(cmdHelp, &QPushButton::clicked, this, [] { tsm::services().showHelp("Vbhlvtsm.hlp", 4); });
+    connect(cmdHelp, &QPushButton::clicked, this, [this] { tsm::showHelp(this, "Vbhlvtsm.hlp", 4); });
     connect(FileList, &QListWidget::itemClicked, this, &frmFileButton::GetFilePicture);
     connect(FileList, &QListWidget::currentItemChanged, this, [this] { GetFilePicture(); });
     connect(FileList, &QListWidget::itemDoubleClicked, this, &frmFileButton::okClicked);
@@ -172,7 +173,7 @@ frmFileButton::frmFileButton(QWidget* parent) : QDialog(parent) {
 
 void frmFileButton::fillDrives() {
     DriveList->clear();
-    for (const std::string& drive : tsm::services().drives()) {
+    for (const std::string& drive : dialogs::dialogService().drives()) {
         const QString root = QString::fromStdString(drive);
         DriveList->addItem(root, root);
     }
@@ -256,8 +257,8 @@ void frmFileButton::GetFilePicture() {
         icons_ = std::make_unique<ProgramIcons>(file.toStdString());
         mIconCount_ = icons_->count();
         if (!icons_->error().empty())
-            tsm::services().message(this, "No icons could be read from " + vbrt::toCp1252(name) + ": " + icons_->error(),
-                                    tsm::kTitle, tsm::MsgIcon::Exclamation, tsm::MsgButtons::Ok);
+            dialogs::dialogService().message(this, "No icons could be read from " + vbrt::toCp1252(name) + ": " + icons_->error(),
+                                    tsm::kTitle, vbrt::msgbox::kExclamation | vbrt::msgbox::kOkOnly);
         if (mIconCount_ == 0) picIcoCtrl->hide();
         else ShowIcon(1);
     } else {

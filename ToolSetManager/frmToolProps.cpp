@@ -18,7 +18,8 @@
 #include "ToolSetManager/ProgramIcons.h"
 #include "ToolSetManager/RTFEditor.h"
 #include "common/settings/Settings.h"
-#include "ToolSetManager/TsmServices.h"
+#include "ToolSetManager/TsmProgram.h"
+#include "dialogs/dialog_service.h"
 #include "common/settings/Utility.h"
 #include "common/toolset/VBEventTable.h"
 #include "ToolSetManager/frmFileButton.h"
@@ -279,7 +280,7 @@ bool frmToolProps::SetToolFile(const std::string& path) {
     else if (ext == ".HLP") type = CVBHTool::HelpFile;
     else if (ext == ".TXT" || ext == ".INI") type = CVBHTool::TextFile;
     else {
-        tsm::services().message(this, kUnknownFileMessage, tsm::kTitle, tsm::MsgIcon::Exclamation, tsm::MsgButtons::Ok);
+        dialogs::dialogService().message(this, kUnknownFileMessage, tsm::kTitle, vbrt::msgbox::kExclamation | vbrt::msgbox::kOkOnly);
         return false;
     }
     selectType(type);
@@ -342,8 +343,8 @@ void frmToolProps::ApplyChanges() {
 
 void frmToolProps::AskToApply() {
     if (!dirty_) return;
-    if (tsm::services().message(this, "Do you want to save your changes first?", tsm::kTitle, tsm::MsgIcon::Question,
-                                tsm::MsgButtons::YesNo) == tsm::MsgAnswer::Yes)
+    if (dialogs::dialogService().message(this, "Do you want to save your changes first?", tsm::kTitle, vbrt::msgbox::kQuestion |
+                                vbrt::msgbox::kYesNo) == vbrt::msgbox::kYes)
         ApplyChanges();
 }
 
@@ -365,7 +366,7 @@ void frmToolProps::setEventRange(int first, int last, bool on) {
 }
 
 void frmToolProps::browseTool() {
-    tsm::FileRequest r;
+    dialogs::FileRequest r;
     r.fileName = vbrt::toCp1252(txtLocation->text());
     r.title = "Select Tool";
     r.filter = "Executable(*.exe; *.com; *.bat)|*.exe;*.com;*.bat|Macro Files(*.ksm; *.bas)|*.ksm;*.bas|"
@@ -380,13 +381,13 @@ void frmToolProps::browseTool() {
     }
     r.initialFolder = vbrt::toCp1252(vbrt::fromCp1252(mFileUtil::PathPart(vbrt::toCp1252(txtLocation->text()))).trimmed());
     if (r.initialFolder.empty()) r.initialFolder = Utility::StripTrailingBackslash(Settings::MacroPath());
-    std::optional<std::string> chosen = tsm::services().chooseFileToOpen(this, r);
+    std::optional<std::string> chosen = dialogs::dialogService().chooseFileToOpen(this, r);
     if (chosen) SetToolFile(*chosen);
 }
 
 void frmToolProps::browseImage() {
     frmFileButton picker(this);
-    tsm::services().runModal(picker);
+    dialogs::dialogService().runModal(picker);
     if (!picker.Accepted()) return;
     picture_ = ToolPicture::fromImage(picker.ButtonImage());
     setPicture(picture_->image());

@@ -23,7 +23,8 @@
 #include "ToolSetManager/MDI.h"
 #include "ToolSetManager/RecentFileMenu.h"
 #include "common/settings/Settings.h"
-#include "ToolSetManager/TsmServices.h"
+#include "ToolSetManager/TsmProgram.h"
+#include "dialogs/dialog_service.h"
 #include "common/settings/WindowPosition.h"
 #include "common/toolhelp/frmToolHelp.h"
 #include "ToolSetManager/frmToolProps.h"
@@ -38,16 +39,14 @@
 
 namespace {
 
-constexpr int kKeyRole = Qt::UserRole + 1;
-constexpr int kTagRole = Qt::UserRole + 2;
-constexpr int kGhostRole = Qt::UserRole + 3;
-
-QString keyOf(const QString& key) { return key.toUpper(); }
+// An item's tool, and whether the list shows it ghosted.
+constexpr int kToolRole = Qt::UserRole + 1;
+constexpr int kGhostRole = Qt::UserRole + 2;
 
 QString positionText(int position) { return QString("%1").arg(position, 3, 10, QChar('0')); }
 
-tsm::MsgAnswer ask(QWidget* parent, const QString& text, tsm::MsgIcon icon, tsm::MsgButtons buttons) {
-    return tsm::services().message(parent, vbrt::toCp1252(text), tsm::kTitle, icon, buttons);
+int ask(QWidget* parent, const QString& text, int style) {
+    return dialogs::dialogService().message(parent, vbrt::toCp1252(text), tsm::kTitle, style);
 }
 
 // The button image a new tool starts with.
@@ -159,14 +158,11 @@ frmToolSet::frmToolSet(MDI& mdi) : QWidget(nullptr), mdi_(mdi) {
     tmrResize_.setSingleShot(true);
     connect(&tmrResize_, &QTimer::timeout, this, &frmToolSet::LayoutControls);
 
-    Tools = CVBHTools::create();
-    int16_t flags = Tools->FLAGS();
-    Tools->setFLAGS(mTwiddle::SetFlag(flags, 1, true));
-    Tools->setAllowDupes(true);
+    model_ = std::make_shared<ToolSetModel>();
+    connect(model_.get(), &ToolSetModel::changed, this, [this] { refresh(); });
     buildMenus();
     recentMenu_->rebuild(mdi_.RecentFiles());
     EnableByTag("L", true);
-    IsModified = false;
     applySort();
     resize(kDesignSize);
     LayoutControls();
@@ -175,83 +171,68 @@ frmToolSet::frmToolSet(MDI& mdi) : QWidget(nullptr), mdi_(mdi) {
 frmToolSet::~frmToolSet() = default;
 
 void frmToolSet::buildMenus() {
-    mnuFile_ = new QMenu("&File", this);
-    const char* const fileCaptions[] = {"&New Tool Set", "&Open Tool Set...", nullptr, "&Save Tool Set",
-                                        "Save Tool Set  &As...", nullptr, "&Print ...", "Print Set&up...", nullptr};
-    const QKeySequence fileKeys[] = {{}, QKeySequence("Ctrl+O"), {}, QKeySequence("Ctrl+S"), {}, {},
-                                     QKeySequence("Ctrl+P"), {}, {}};
-    for (int i = 0; i < 9; ++i) {
-        if (!fileCaptions[i]) {
-            mnuFilex_[i] = mnuFile_->addSeparator();
-            continue;
+    // An entry with a key is the window's too, so that its key works while
+    // the menu is closed.
+    auto entry = [this](QMenu* menu, const char* caption, const char* key, auto run) {
+        QAction* a = menu->addAction(caption);
+        if (*key) {
+            a->setShortcut(QKeySequence(key));
+            a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+            addAction(a);
         }
-        mnuFilex_[i] = mnuFile_->addAction(fileCaptions[i]);
-        if (fileKeys[i].isEmpty()) continue;
-        // The window holds the action too, so that its key works while the
-        // menu is closed.
-        mnuFilex_[i]->setShortcut(fileKeys[i]);
-        mnuFilex_[i]->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        addAction(mnuFilex_[i]);
-    }
-    QAction* exit = mnuFile_->addAction("E&xit");
-    exit->setShortcut(QKeySequence("Ctrl+Q"));
-    recentMenu_ = std::make_unique<RecentFileMenu>(mnuFile_, exit, [this](const QString& path) {
+        connect(a, &QAction::triggered, this, run);
+        return a;
+    };
+
+    mnuFile_ = new QMenu("&File", this);
+    fileActs_.newToolSet = entry(mnuFile_, "&New Tool Set", "", [this] { mdi_.setAction("newtoolset"); });
+    fileActs_.open = entry(mnuFile_, "&Open Tool Set...", "Ctrl+O", [this] { mdi_.setAction("open"); });
+    mnuFile_->addSeparator();
+    fileActs_.save = entry(mnuFile_, "&Save Tool Set", "Ctrl+S", [this] { SaveToolSet(); });
+    fileActs_.saveAs = entry(mnuFile_, "Save Tool Set  &As...", "", [this] { SaveToolSetAs(); });
+    mnuFile_->addSeparator();
+    fileActs_.print = entry(mnuFile_, "&Print ...", "Ctrl+P", [this] { ShowReport(); });
+    fileActs_.printSetup = entry(mnuFile_, "Print Set&up...", "", [this] { PrintSetup(); });
+    mnuFile_->addSeparator();
+    fileActs_.exit = mnuFile_->addAction("E&xit");
+    fileActs_.exit->setShortcut(QKeySequence("Ctrl+Q"));
+    connect(fileActs_.exit, &QAction::triggered, &mdi_, [this] { mdi_.Exit(); });
+    recentMenu_ = std::make_unique<RecentFileMenu>(mnuFile_, fileActs_.exit, [this](const QString& path) {
         mdi_.OpenFileName = path.toStdString();
         mdi_.setAction("open");
     });
-    connect(mnuFilex_[0], &QAction::triggered, this, [this] { mdi_.setAction("newtoolset"); });
-    connect(mnuFilex_[1], &QAction::triggered, this, [this] { mdi_.setAction("open"); });
-    connect(mnuFilex_[3], &QAction::triggered, this, [this] { SaveToolSet(); });
-    connect(mnuFilex_[4], &QAction::triggered, this, [this] { SaveToolSetAs(); });
-    connect(mnuFilex_[6], &QAction::triggered, this, [this] { ShowReport(); });
-    connect(mnuFilex_[7], &QAction::triggered, this, [this] { PrintSetup(); });
-    connect(exit, &QAction::triggered, &mdi_, [this] { mdi_.Exit(); });
 
+    // "P" marks what needs a tool in the list, "C" Paste; both start
+    // disabled. Tool Help shows only in the list's context menu.
     mnuEdit_ = new QMenu("&Edit", this);
-    const char* const editCaptions[] = {"&New Tool...", "&Tool Properties...", "Tool &Help...",
-                                        "Tool Set &Properties...", nullptr, "C&ut", "&Copy", "&Paste", "De&lete"};
-    const char* const editKeys[] = {"Ctrl+N", "Ctrl+E", "", "", "", "Ctrl+X", "Ctrl+C", "Ctrl+V", "Del"};
-    const char* const editTags[] = {"", "P", "", "", "", "P", "P", "C", "P"};
-    for (int i = 0; i < 9; ++i) {
-        if (!editCaptions[i]) {
-            mnuEditX_[i] = mnuEdit_->addSeparator();
-            continue;
-        }
-        mnuEditX_[i] = mnuEdit_->addAction(editCaptions[i]);
-        if (*editKeys[i]) {
-            mnuEditX_[i]->setShortcut(QKeySequence(editKeys[i]));
-            mnuEditX_[i]->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-            addAction(mnuEditX_[i]);
-        }
-        mnuEditX_[i]->setProperty("tag", QString(editTags[i]));
-        if (*editTags[i]) mnuEditX_[i]->setEnabled(false);
-    }
-    mnuEditX_[2]->setVisible(false);
-    auto after = [this](auto f) {
-        return [this, f] {
-            f();
-            mnuEditX_[2]->setVisible(false);
-        };
+    auto editEntry = [&](const char* caption, const char* key, const char* tag, auto run) {
+        QAction* a = entry(mnuEdit_, caption, key, [this, run] {
+            run();
+            editActs_.toolHelp->setVisible(false);
+        });
+        a->setProperty("tag", QString(tag));
+        if (*tag) a->setEnabled(false);
+        return a;
     };
-    connect(mnuEditX_[0], &QAction::triggered, this, after([this] { NewTool(); }));
-    connect(mnuEditX_[1], &QAction::triggered, this, after([this] { EditToolProperties(); }));
-    connect(mnuEditX_[2], &QAction::triggered, this, after([this] { QTimer::singleShot(10, this, &frmToolSet::ShowToolHelp); }));
-    connect(mnuEditX_[3], &QAction::triggered, this, after([this] { EditToolSetProperties(); }));
-    connect(mnuEditX_[5], &QAction::triggered, this, after([this] { CutTools(); }));
-    connect(mnuEditX_[6], &QAction::triggered, this, after([this] { CopyTools(); }));
-    connect(mnuEditX_[7], &QAction::triggered, this, after([this] { PasteTools(TransferEffect()); }));
-    connect(mnuEditX_[8], &QAction::triggered, this, after([this] { DeleteSelectedTools(true); }));
+    editActs_.newTool = editEntry("&New Tool...", "Ctrl+N", "", [this] { NewTool(); });
+    editActs_.toolProperties = editEntry("&Tool Properties...", "Ctrl+E", "P", [this] { EditToolProperties(); });
+    editActs_.toolHelp = editEntry("Tool &Help...", "", "",
+                                   [this] { QTimer::singleShot(10, this, &frmToolSet::ShowToolHelp); });
+    editActs_.toolSetProperties = editEntry("Tool Set &Properties...", "", "", [this] { EditToolSetProperties(); });
+    mnuEdit_->addSeparator();
+    editActs_.cut = editEntry("C&ut", "Ctrl+X", "P", [this] { CutTools(); });
+    editActs_.copy = editEntry("&Copy", "Ctrl+C", "P", [this] { CopyTools(); });
+    editActs_.paste = editEntry("&Paste", "Ctrl+V", "C", [this] { PasteTools(TransferEffect()); });
+    editActs_.del = editEntry("De&lete", "Del", "P", [this] { DeleteSelectedTools(true); });
+    editActs_.toolHelp->setVisible(false);
 
     mnuView_ = new QMenu("&View", this);
-    mnuViewX_[0] = mnuView_->addAction("&List");
-    mnuViewX_[1] = mnuView_->addAction("&Details");
-    mnuViewX_[2] = mnuView_->addAction("Tool &Help");
-    mnuViewX_[0]->setProperty("tag", QString());
-    mnuViewX_[1]->setProperty("tag", QString());
-    mnuViewX_[2]->setProperty("tag", QString("P"));
-    connect(mnuViewX_[0], &QAction::triggered, this, &frmToolSet::ShowList);
-    connect(mnuViewX_[1], &QAction::triggered, this, &frmToolSet::ShowDetails);
-    connect(mnuViewX_[2], &QAction::triggered, this, &frmToolSet::ShowToolHelp);
+    viewActs_.list = entry(mnuView_, "&List", "", [this] { ShowList(); });
+    viewActs_.details = entry(mnuView_, "&Details", "", [this] { ShowDetails(); });
+    viewActs_.toolHelp = entry(mnuView_, "Tool &Help", "", [this] { ShowToolHelp(); });
+    viewActs_.list->setProperty("tag", QString());
+    viewActs_.details->setProperty("tag", QString());
+    viewActs_.toolHelp->setProperty("tag", QString("P"));
 
     mnuWindow_ = new QMenu("&Window", this);
     connect(mnuWindow_, &QMenu::aboutToShow, this, [this] {
@@ -273,7 +254,7 @@ void frmToolSet::buildMenus() {
 
     mnuHelp_ = new QMenu("&Help", this);
     connect(mnuHelp_->addAction("&Tool Set Manager..."), &QAction::triggered, this,
-            [] { tsm::services().showHelp("TSM.HLP", 0); });
+            [this] { tsm::showHelp(this, "TSM.HLP", 0); });
     connect(mnuHelp_->addAction("&VB Halvornex..."), &QAction::triggered, this, [this] { mdi_.showHelp(1); });
     connect(mnuHelp_->addAction("&About Tool  Set Manager..."), &QAction::triggered, &mdi_, &MDI::showAbout);
 }
@@ -332,18 +313,25 @@ void frmToolSet::DoAction(const std::string& name) {
 void frmToolSet::addToRecentFiles() {
     // A set never saved has no name; an empty entry would end the stored
     // list early and hide every file after it.
-    if (!FileName.empty()) mdi_.RecentFiles().Add(FileName);
+    if (!model_->fileName().empty()) mdi_.RecentFiles().Add(model_->fileName());
 }
 
 // ---- the list and its items ----
 
+CVBHToolPtr frmToolSet::toolOf(const QTreeWidgetItem* item) const {
+    if (!item) return nullptr;
+    auto it = items_.find(reinterpret_cast<const CVBHTool*>(item->data(0, kToolRole).value<quintptr>()));
+    return it != items_.end() && it->second.item == item ? it->second.tool : nullptr;
+}
+
+QTreeWidgetItem* frmToolSet::itemOf(const CVBHTool* tool) const {
+    auto it = items_.find(tool);
+    return it == items_.end() ? nullptr : it->second.item;
+}
+
 QTreeWidgetItem* frmToolSet::itemByKey(const QString& key) const {
-    const QString k = keyOf(key);
-    for (int i = 0; i < lvTools_->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* item = lvTools_->topLevelItem(i);
-        if (keyOf(item->data(0, kKeyRole).toString()) == k) return item;
-    }
-    return nullptr;
+    CVBHToolPtr tool = model_->find(vbrt::toCp1252(key));
+    return tool ? itemOf(tool.get()) : nullptr;
 }
 
 QTreeWidgetItem* frmToolSet::selectedItem() const { return lvTools_->currentItem(); }
@@ -358,68 +346,79 @@ void frmToolSet::setSelectedItem(QTreeWidgetItem* item) {
 
 void frmToolSet::DeselectAll() { lvTools_->clearSelection(); }
 
-QStringList frmToolSet::SelectedKeys() const {
-    QStringList keys;
+std::vector<CVBHToolPtr> frmToolSet::selectedTools() const {
+    std::vector<CVBHToolPtr> tools;
     for (int i = 0; i < lvTools_->topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = lvTools_->topLevelItem(i);
-        if (item->isSelected()) keys << item->data(0, kKeyRole).toString();
+        if (CVBHToolPtr tool = toolOf(item); tool && item->isSelected()) tools.push_back(tool);
     }
+    return tools;
+}
+
+QStringList frmToolSet::SelectedKeys() const {
+    QStringList keys;
+    for (const CVBHToolPtr& tool : selectedTools()) keys << vbrt::fromCp1252(tool->Description);
     return keys;
 }
 
-int frmToolSet::positionOf(const QTreeWidgetItem* item) const { return item->text(ColPosition).toInt(); }
-
-void frmToolSet::setPosition(QTreeWidgetItem* item, int position) {
-    updating_ = true;
-    item->setText(ColPosition, positionText(position));
-    updating_ = false;
-}
+int frmToolSet::positionOf(const QTreeWidgetItem* item) const { return model_->positionOf(toolOf(item).get()); }
 
 QStringList frmToolSet::keysInPositionOrder() const {
     QStringList keys;
-    const int n = lvTools_->topLevelItemCount();
-    std::vector<QString> byPosition(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) {
-        QTreeWidgetItem* item = lvTools_->topLevelItem(i);
-        int p = positionOf(item);
-        if (p >= 1 && p <= n) byPosition[static_cast<std::size_t>(p - 1)] = item->data(0, kKeyRole).toString();
-    }
-    for (const QString& k : byPosition) keys << k;
+    for (const std::string& key : model_->keysInOrder()) keys << vbrt::fromCp1252(key);
     return keys;
 }
 
-QIcon frmToolSet::imageOf(const QString& key) const { return images_.value(keyOf(key)); }
-
-void frmToolSet::setImage(const QString& key, const ToolPicturePtr& picture) {
-    QImage image = picture && picture->isDecoded() ? picture->image() : QImage();
-    images_.insert(keyOf(key), image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image)));
+QIcon frmToolSet::imageOf(const QString& key) const {
+    QTreeWidgetItem* item = itemByKey(key);
+    return item ? item->icon(ColDescription) : QIcon();
 }
 
-void frmToolSet::removeImage(const QString& key) { images_.remove(keyOf(key)); }
-
-QTreeWidgetItem* frmToolSet::addItem(const CVBHToolPtr& tool, int position) {
+void frmToolSet::refresh(bool images) {
     updating_ = true;
-    const QString key = vbrt::fromCp1252(tool->Description);
-    setImage(key, tool->Picture);
-    auto* item = new QTreeWidgetItem;
-    item->setFlags(item->flags() | Qt::ItemIsEditable);
-    item->setText(ColDescription, key);
-    item->setData(0, kKeyRole, key);
-    item->setText(ColPosition, positionText(position));
-    item->setTextAlignment(ColPosition, Qt::AlignCenter);
-    item->setText(ColLocation, vbrt::fromCp1252(tool->Location()));
-    lvTools_->addTopLevelItem(item);
-    updating_ = false;
-    return item;
-}
-
-void frmToolSet::RebindImages() {
-    if (lvTools_->topLevelItemCount() == 0) return;
-    updating_ = true;
-    for (int i = 0; i < lvTools_->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* item = lvTools_->topLevelItem(i);
-        item->setIcon(ColDescription, imageOf(item->data(0, kKeyRole).toString()));
+    const bool sorting = lvTools_->isSortingEnabled();
+    lvTools_->setSortingEnabled(false);
+    auto setText = [](QTreeWidgetItem* item, int column, const QString& text) {
+        if (item->text(column) != text) item->setText(column, text);
+    };
+    std::unordered_map<const CVBHTool*, Shown> shown;
+    int position = 0;
+    for (const ToolSetModel::Entry& entry : model_->entries()) {
+        const CVBHTool* tool = entry.tool.get();
+        Shown s{entry.tool, nullptr, nullptr};
+        bool fresh = true;
+        if (auto it = items_.find(tool); it != items_.end()) {
+            s = it->second;
+            items_.erase(it);
+            fresh = false;
+        } else {
+            s.item = new QTreeWidgetItem;
+            s.item->setFlags(s.item->flags() | Qt::ItemIsEditable);
+            s.item->setData(0, kToolRole, QVariant::fromValue(reinterpret_cast<quintptr>(tool)));
+            s.item->setTextAlignment(ColPosition, Qt::AlignCenter);
+            lvTools_->addTopLevelItem(s.item);
+        }
+        setText(s.item, ColDescription, vbrt::fromCp1252(tool->Description));
+        setText(s.item, ColPosition, positionText(++position));
+        setText(s.item, ColLocation, vbrt::fromCp1252(tool->Location()));
+        if (fresh || images || s.picture != tool->Picture) {
+            const QImage image = tool->Picture && tool->Picture->isDecoded() ? tool->Picture->image() : QImage();
+            s.item->setIcon(ColDescription, image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image)));
+            s.picture = tool->Picture;
+        }
+        if (s.item->data(0, kGhostRole).toBool() != entry.ghosted) {
+            s.item->setData(0, kGhostRole, entry.ghosted);
+            const QBrush brush = entry.ghosted ? QBrush(QColor(160, 160, 160)) : QBrush();
+            for (int c = 0; c < 3; ++c) s.item->setForeground(c, brush);
+        }
+        shown.emplace(tool, std::move(s));
     }
+    for (auto& [tool, gone] : items_) {
+        if (dropHighlight_ == gone.item) dropHighlight_ = nullptr;
+        delete gone.item;
+    }
+    items_ = std::move(shown);
+    if (sorting) lvTools_->setSortingEnabled(true);
     updating_ = false;
 }
 
@@ -429,15 +428,7 @@ void frmToolSet::applySort() {
     lvTools_->sortItems(sortKey_, sortOrder_);
 }
 
-bool frmToolSet::isGhosted(const QTreeWidgetItem* item) const { return item->data(0, kGhostRole).toBool(); }
-
-void frmToolSet::setGhosted(QTreeWidgetItem* item, bool ghosted) {
-    updating_ = true;
-    item->setData(0, kGhostRole, ghosted);
-    const QBrush brush = ghosted ? QBrush(QColor(160, 160, 160)) : QBrush();
-    for (int c = 0; c < 3; ++c) item->setForeground(c, brush);
-    updating_ = false;
-}
+bool frmToolSet::isGhosted(const QTreeWidgetItem* item) const { return model_->isGhosted(toolOf(item).get()); }
 
 void frmToolSet::clearDropHighlight() {
     if (!dropHighlight_) return;
@@ -456,100 +447,69 @@ void frmToolSet::NewTool() {
     t->Enabled = true;
     t->setInList(true);
     t->setIntoolBar(true);
-    Tools->Add(t);
-    QTreeWidgetItem* item = addItem(t, Tools->Count());
-    RebindImages();
+    model_->append(t);
+    QTreeWidgetItem* item = itemOf(t.get());
     DeselectAll();
     setSelectedItem(item);
     item->setSelected(true);
     EditToolProperties();
-    EnableByTag("P", lvTools_->topLevelItemCount() >= 1);
-    IsModified = true;
+    EnableByTag("P", model_->count() >= 1);
+    model_->setModified(true);
 }
 
 void frmToolSet::DeleteSelectedTools(bool ask) {
-    QStringList keys = SelectedKeys();
-    if (keys.isEmpty()) return;
+    const std::vector<CVBHToolPtr> tools = selectedTools();
+    if (tools.empty()) return;
     if (ask) {
-        QString text = keys.size() == 1 ? "Do you want to delete '" + (selectedItem() ? selectedItem()->text(0) : keys[0]) + "'?"
-                                        : QString("Do you want to delete the %1 items selected?").arg(keys.size());
-        if (::ask(this, text, tsm::MsgIcon::Question, tsm::MsgButtons::YesNo) != tsm::MsgAnswer::Yes) return;
+        QString text = tools.size() == 1
+                           ? "Do you want to delete '" +
+                                 (selectedItem() ? selectedItem()->text(0) : vbrt::fromCp1252(tools[0]->Description)) + "'?"
+                           : QString("Do you want to delete the %1 items selected?").arg(tools.size());
+        if (::ask(this, text, vbrt::msgbox::kQuestion | vbrt::msgbox::kYesNo) != vbrt::msgbox::kYes) return;
     }
-    for (const QString& key : keys) DeleteTool(key);
-    RebindImages();
-    EnableByTag("P", lvTools_->topLevelItemCount() >= 1);
-}
-
-void frmToolSet::DeleteTool(const QString& key) {
-    QTreeWidgetItem* target = itemByKey(key);
-    if (!target) return;
-    const int p = positionOf(target);
-    for (int i = 0; i < lvTools_->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* item = lvTools_->topLevelItem(i);
-        if (positionOf(item) > p) setPosition(item, positionOf(item) - 1);
+    for (const CVBHToolPtr& tool : tools) {
+        model_->remove(tool);
+        model_->setModified(true);
     }
-    if (dropHighlight_ == target) dropHighlight_ = nullptr;
-    delete target;
-    Tools->Remove(vbrt::toCp1252(key));
-    removeImage(key);
-    IsModified = true;
+    EnableByTag("P", model_->count() >= 1);
 }
 
 void frmToolSet::renameItem(QTreeWidgetItem* item, const QString& newText) {
-    const QString oldKey = item->data(0, kKeyRole).toString();
-    CVBHToolPtr tool;
-    try {
-        tool = Tools->Item(automation::Variant(vbrt::toCp1252(oldKey)));
-    } catch (...) {
-        return;
-    }
-    renameTool(item, tool, vbrt::toCp1252(newText));
-    RebindImages();
+    CVBHToolPtr tool = toolOf(item);
+    if (!tool) return;
+    // The set may give another name than the one asked for; the list shows
+    // the name given.
+    model_->rename(tool, vbrt::toCp1252(newText));
     // Unlike the old list, a rename marks the set changed: otherwise closing
     // would drop it without a question.
-    IsModified = true;
-}
-
-void frmToolSet::renameTool(QTreeWidgetItem* item, const CVBHToolPtr& tool, const std::string& newName) {
-    // The set may give another name than the one asked for; the item and
-    // its image follow the name given.
-    const QString oldKey = item->data(0, kKeyRole).toString();
-    QIcon image = imageOf(oldKey);
-    Tools->Rename(tool, newName);
-    const QString given = vbrt::fromCp1252(tool->Description);
-    updating_ = true;
-    item->setData(0, kKeyRole, given);
-    item->setText(ColDescription, given);
-    updating_ = false;
-    removeImage(oldKey);
-    images_.insert(keyOf(given), image);
+    model_->setModified(true);
 }
 
 void frmToolSet::onItemChanged(QTreeWidgetItem* item, int column) {
     if (updating_ || column != ColDescription) return;
-    if (item->text(ColDescription) == item->data(0, kKeyRole).toString()) return;
+    CVBHToolPtr tool = toolOf(item);
+    if (!tool || item->text(ColDescription) == vbrt::fromCp1252(tool->Description)) return;
     renameItem(item, item->text(ColDescription));
 }
 
 void frmToolSet::EditToolProperties() {
-    QTreeWidgetItem* item = selectedItem();
-    if (!item) return;
+    CVBHToolPtr tool = toolOf(selectedItem());
+    if (!tool) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     auto* dialog = new frmToolProps(this);
     toolProperties_ = dialog;
-    const QString key = item->data(0, kKeyRole).toString();
-    dialog->setTool(Tools->Item(automation::Variant(vbrt::toCp1252(key))));
+    dialog->setTool(tool);
     mdi_.statusPanel(2)->setText(vbrt::fromCp1252(dialog->Tool()->Description));
 
-    connect(dialog, &frmToolProps::Change, this, [this] { IsModified = true; });
-    connect(dialog, &frmToolProps::LocationChange, this, [this](const std::string&, const std::string& location) {
-        if (QTreeWidgetItem* i = selectedItem()) i->setText(ColLocation, vbrt::fromCp1252(location));
+    // Every apply of the dialog ends with Change, when the tool holds all
+    // its new fields (its location among them): the list follows then.
+    connect(dialog, &frmToolProps::Change, this, [this] {
+        model_->setModified(true);
+        model_->toolEdited();
     });
     connect(dialog, &frmToolProps::NameChange, this, [this, dialog](const std::string&, const std::string& newName) {
-        if (QTreeWidgetItem* i = selectedItem()) {
-            renameTool(i, dialog->Tool(), newName);
-            mdi_.statusPanel(2)->setText(vbrt::fromCp1252(newName));
-        }
+        model_->rename(dialog->Tool(), newName);
+        mdi_.statusPanel(2)->setText(vbrt::fromCp1252(newName));
     });
     auto stepTo = [this, dialog](bool next) {
         const int n = lvTools_->topLevelItemCount();
@@ -561,33 +521,17 @@ void frmToolSet::EditToolProperties() {
         QTreeWidgetItem* target = lvTools_->topLevelItem(i);
         target->setSelected(true);
         setSelectedItem(target);
-        dialog->setTool(Tools->Item(automation::Variant(vbrt::toCp1252(target->data(0, kKeyRole).toString()))));
+        dialog->setTool(toolOf(target));
         mdi_.statusPanel(2)->setText(target->text(0));
     };
     connect(dialog, &frmToolProps::RequestNextTool, this, [stepTo] { stepTo(true); });
     connect(dialog, &frmToolProps::RequestPriorTool, this, [stepTo] { stepTo(false); });
-    connect(dialog, &frmToolProps::UpdatePicture, this, [this, dialog](const std::string& key, const ToolPicturePtr&) {
-        QTreeWidgetItem* i = selectedItem();
-        if (!i) return;
-        const QString given = vbrt::fromCp1252(dialog->Tool()->Description);
-        updating_ = true;
-        i->setData(0, kKeyRole, given);
-        i->setText(ColDescription, given);
-        updating_ = false;
-        removeImage(vbrt::fromCp1252(key));
-        setImage(vbrt::fromCp1252(key), Tools->Item(automation::Variant(key))->Picture);
-        RebindImages();
-    });
+    connect(dialog, &frmToolProps::UpdatePicture, this, [this](const std::string&, const ToolPicturePtr&) { model_->toolEdited(); });
 
-    tsm::services().runModal(*dialog);
+    dialogs::dialogService().runModal(*dialog);
     QApplication::restoreOverrideCursor();
-    if (QTreeWidgetItem* i = selectedItem()) {
-        const QString k = i->data(0, kKeyRole).toString();
-        removeImage(k);
-        setImage(k, Tools->Item(automation::Variant(vbrt::toCp1252(k)))->Picture);
-    }
     mdi_.statusPanel(2)->clear();
-    RebindImages();
+    refresh(true);
     toolProperties_ = nullptr;
     delete dialog;
     if (QMdiSubWindow* sub = mdi_.subWindowOf(this)) mdi_.mdiArea()->setActiveSubWindow(sub);
@@ -596,18 +540,18 @@ void frmToolSet::EditToolProperties() {
 void frmToolSet::EditToolSetProperties() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     frmTSProps dialog(this);
-    dialog.setToolSet(Tools);
-    tsm::services().runModal(dialog);
+    dialog.setToolSet(model_->tools());
+    dialogs::dialogService().runModal(dialog);
     QApplication::restoreOverrideCursor();
     if (dialog.Accepted()) {
-        lblToolSet_->setText(vbrt::fromCp1252(Tools->Description()));
-        IsModified = true;
+        lblToolSet_->setText(vbrt::fromCp1252(model_->tools()->Description()));
+        model_->setModified(true);
     }
 }
 
 void frmToolSet::ShowToolHelp() {
-    QTreeWidgetItem* item = selectedItem();
-    if (!item) return;
+    CVBHToolPtr tool = toolOf(selectedItem());
+    if (!tool) return;
     const int tpp = Settings::TwipsPerPixel(*this);
     QPoint origin = lvTools_->mapToGlobal(QPoint(0, 0));
     long x = origin.x() * tpp + 300;
@@ -619,8 +563,7 @@ void frmToolSet::ShowToolHelp() {
     const long w = popup->frameGeometry().width() * tpp, h = popup->frameGeometry().height() * tpp;
     if (screenW > 0 && x + w > screenW) x = screenW - w;
     if (screenH > 0 && y + h > screenH) y = screenH - h;
-    const QString key = item->data(0, kKeyRole).toString();
-    popup->ShowHelp(Tools->Item(automation::Variant(vbrt::toCp1252(key)))->HelpString, x, y, vbrt::toCp1252(key));
+    popup->ShowHelp(tool->HelpString, x, y, tool->Description);
 }
 
 void frmToolSet::ShowList() {
@@ -647,97 +590,89 @@ void frmToolSet::EnableByTag(const QString& tag, bool enabled) {
             if (!a->isSeparator() && a->property("tag").toString() == tag) a->setEnabled(enabled);
     const auto& t = mTSM::transfer();
     const bool pending = t.DragTools && t.DragTools->Count() > 0;
-    mnuEditX_[7]->setEnabled(pending);
+    editActs_.paste->setEnabled(pending);
     if (QAction* a = mdi_.toolButton("paste")) a->setEnabled(pending);
 }
 
 // ---- files ----
 
 bool frmToolSet::LoadToolSet() {
-    if (FileName.empty()) return false;
+    if (model_->fileName().empty()) return false;
     QApplication::processEvents();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     // The file goes into a set of its own: a load that fails leaves the
     // window's set and list as they were.
     auto loaded = CVBHTools::create();
     loaded->setAllowDupes(true);
-    if (!loaded->Load(FileName)) {
+    if (!loaded->Load(model_->fileName())) {
         // The window keeps the file it had, so that a save never writes over
         // the file that did not load.
-        FileName = Tools->FileName;
+        model_->setFileName(model_->tools()->FileName);
         QApplication::restoreOverrideCursor();
-        ask(this, "Error loading tool set: " + vbrt::fromCp1252(loaded->ErrorDescription), tsm::MsgIcon::Critical, tsm::MsgButtons::Ok);
+        ask(this, "Error loading tool set: " + vbrt::fromCp1252(loaded->ErrorDescription),
+            vbrt::msgbox::kCritical | vbrt::msgbox::kOkOnly);
         return false;
     }
-    Tools = loaded;
     // Help texts of the two older forms go through the rich-text box once,
     // so that the set holds them as the box keeps them (rich text) from now
     // on; files of the current form are left as they are.
-    if (Tools->FileVersion() < kst::kCurrentVersion) {
+    if (loaded->FileVersion() < kst::kCurrentVersion) {
         QTextDocument box;
-        for (int i = 1; i <= Tools->Count(); ++i) {
-            CVBHToolPtr tool = Tools->Item(automation::Variant(i));
+        for (int i = 1; i <= loaded->Count(); ++i) {
+            CVBHToolPtr tool = loaded->Item(automation::Variant(i));
             if (tool->HelpString.empty()) continue;
             rtf::read(tool->HelpString, box);
             tool->HelpString = rtf::write(box);
         }
     }
-    updating_ = true;
-    lvTools_->setSortingEnabled(false);
-    lvTools_->clear();
-    dropHighlight_ = nullptr;
-    images_.clear();
-    updating_ = false;
-    for (int i = 1; i <= Tools->Count(); ++i) addItem(Tools->Item(automation::Variant(i)), i);
-    RebindImages();
+    clearDropHighlight();
+    model_->replaceWith(loaded);
     sortKey_ = ColPosition;
     applySort();
-    lblToolSet_->setText(vbrt::fromCp1252(Tools->Description()));
-    setCaption(QString::fromStdString(Tools->FileName));
-    EnableByTag("P", lvTools_->topLevelItemCount() > 0);
-    IsModified = false;
+    lblToolSet_->setText(vbrt::fromCp1252(loaded->Description()));
+    setCaption(QString::fromStdString(loaded->FileName));
+    EnableByTag("P", model_->count() > 0);
     QApplication::restoreOverrideCursor();
     return true;
 }
 
 bool frmToolSet::SaveToolSet() {
-    const int n = lvTools_->topLevelItemCount();
-    if (n == 0) {
-        ask(this, "The toolset must contain at least one tool before it can be saved", tsm::MsgIcon::Critical,
-            tsm::MsgButtons::Ok);
+    if (model_->count() == 0) {
+        ask(this, "The toolset must contain at least one tool before it can be saved",
+            vbrt::msgbox::kCritical | vbrt::msgbox::kOkOnly);
         return false;
     }
-    if (FileName.empty()) return SaveToolSetAs();
+    if (model_->fileName().empty()) return SaveToolSetAs();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    std::vector<std::string> names;
-    for (const QString& key : keysInPositionOrder()) names.push_back(vbrt::toCp1252(key));
-    const bool saved = Tools->Save(FileName, names);
+    const CVBHToolsPtr& tools = model_->tools();
+    const bool saved = tools->Save(model_->fileName(), model_->keysInOrder());
     QApplication::restoreOverrideCursor();
     if (!saved) {
-        ask(this, "Error saving tool set: " + vbrt::fromCp1252(Tools->ErrorDescription), tsm::MsgIcon::Critical, tsm::MsgButtons::Ok);
+        ask(this, "Error saving tool set: " + vbrt::fromCp1252(tools->ErrorDescription),
+            vbrt::msgbox::kCritical | vbrt::msgbox::kOkOnly);
         return false;
     }
-    FileName = Tools->FileName;
-    IsModified = false;
+    model_->setFileName(tools->FileName);
+    model_->setModified(false);
     return true;
 }
 
 bool frmToolSet::SaveToolSetAs() {
     mTSM::AllowDrag(false);
-    tsm::FileRequest r;
+    dialogs::FileRequest r;
     r.title = "Save Tool Set";
     r.initialFolder = Settings::ToolsetPath();
-    r.fileName = Tools->FileName;
+    r.fileName = model_->tools()->FileName;
     r.filter = "Tool Sets (kst)|*.kst";
     r.defaultExtension = "kst";
-    std::optional<std::string> chosen = tsm::services().chooseFileToSave(this, r);
+    std::optional<std::string> chosen = dialogs::dialogService().chooseFileToSave(this, r);
     if (!chosen) {
         mTSM::AllowDrag(true);
         return false;
     }
-    FileName = *chosen;
+    model_->setFileName(*chosen);
     const bool saved = SaveToolSet();
-    if (saved) setCaption(QString::fromStdString(Tools->FileName));
+    if (saved) setCaption(QString::fromStdString(model_->tools()->FileName));
     mTSM::AllowDrag(true);
     return saved;
 }
@@ -746,21 +681,21 @@ void frmToolSet::ShowReport() {
     // A PDF file is always a target, so the report opens on a machine
     // without printers as well.
     frmPrint report(this);
-    report.ToolSet = Tools;
-    report.ToolSetFile = FileName;
+    report.ToolSet = model_->tools();
+    report.ToolSetFile = model_->fileName();
     report.PreviewToolset();
 }
 
 void frmToolSet::PrintSetup() {
-    if (std::optional<QPageLayout> layout = tsm::services().printing()->pageSetup(this, frmPrint::pageLayout()))
+    if (std::optional<QPageLayout> layout = tsm::printing()->pageSetup(this, frmPrint::pageLayout()))
         frmPrint::pageLayout() = *layout;
 }
 
 bool frmToolSet::CleanIfDirty() {
-    if (!IsModified) return false;
-    switch (ask(this, "Save changes to " + caption(), tsm::MsgIcon::Question, tsm::MsgButtons::YesNoCancel)) {
-    case tsm::MsgAnswer::Cancel: return true;
-    case tsm::MsgAnswer::Yes: return !SaveToolSet();
+    if (!model_->isModified()) return false;
+    switch (ask(this, "Save changes to " + caption(), vbrt::msgbox::kQuestion | vbrt::msgbox::kYesNoCancel)) {
+    case vbrt::msgbox::kCancel: return true;
+    case vbrt::msgbox::kYes: return !SaveToolSet();
     default: return false;
     }
 }
@@ -779,6 +714,9 @@ void frmToolSet::closeEvent(QCloseEvent* event) {
         return;
     }
     event->accept();
+    // A transfer from this window keeps its tools but has no source left:
+    // a later paste of a cut deletes nothing.
+    if (mTSM::transfer().Source == this) mTSM::transfer().Source = nullptr;
     if (QMdiSubWindow* sub = mdi_.subWindowOf(this)) sub->setProperty("unloaded", true);
     mdi_.setAction("close");
 }
@@ -795,18 +733,16 @@ int frmToolSet::TransferEffect() const {
 
 void frmToolSet::ClearDragTools() {
     auto& t = mTSM::transfer();
-    frmToolSet* source = mdi_.findByCaption(QString::fromStdString(t.DragSourceCaption));
+    frmToolSet* source = t.Source;
     if (!source) return;
-    for (int i = 0; i < source->lvTools_->topLevelItemCount(); ++i)
-        source->setGhosted(source->lvTools_->topLevelItem(i), false);
+    source->model_->clearGhosts();
     t.DragTools.reset();
-    t.DragSourceCaption.clear();
+    t.Source = nullptr;
 }
 
 void frmToolSet::endPendingTransfer() {
-    if (!mnuEditX_[7]->isEnabled()) return;
-    if (frmToolSet* source = mdi_.findByCaption(QString::fromStdString(mTSM::transfer().DragSourceCaption)))
-        source->ClearDragTools();
+    if (!editActs_.paste->isEnabled()) return;
+    if (frmToolSet* source = mTSM::transfer().Source) source->ClearDragTools();
 }
 
 void frmToolSet::CollectSelected(bool isCut) {
@@ -814,11 +750,11 @@ void frmToolSet::CollectSelected(bool isCut) {
     // Without duplicates allowed, adding the source's own tool objects never
     // renames them.
     t.DragTools = CVBHTools::create();
-    for (const QString& key : SelectedKeys()) {
-        t.DragTools->Add(Tools->Item(automation::Variant(vbrt::toCp1252(key))));
-        setGhosted(itemByKey(key), isCut);
+    for (const CVBHToolPtr& tool : selectedTools()) {
+        t.DragTools->Add(tool);
+        model_->setGhosted(tool.get(), isCut);
     }
-    t.DragSourceCaption = caption().toStdString();
+    t.Source = this;
 }
 
 void frmToolSet::CutTools() { startMenuTransfer(true); }
@@ -834,7 +770,7 @@ void frmToolSet::startMenuTransfer(bool isCut) {
     endPendingTransfer();
     CollectSelected(isCut);
     mTSM::transfer().TransferOperation = isCut ? mTSM::Cut : mTSM::Copy;
-    mnuEditX_[7]->setEnabled(true);
+    editActs_.paste->setEnabled(true);
     if (QAction* a = mdi_.toolButton("paste")) a->setEnabled(true);
 }
 
@@ -848,23 +784,18 @@ void frmToolSet::PasteTools(int effect) {
     sortKey_ = ColPosition;
     sortOrder_ = Qt::AscendingOrder;
     applySort();
-    const bool same = caption().toStdString() == t.DragSourceCaption;
-    if (!same) {
+    if (t.Source != this) {
         PasteCopies();
         SelectPasted();
-        RebindImages();
         if (t.TransferOperation == mTSM::Cut) {
             CompleteCut();
             t.TransferOperation = mTSM::None;
         }
-        EnableByTag("P", lvTools_->topLevelItemCount() >= 1);
+        EnableByTag("P", model_->count() >= 1);
     } else if (effect != mTSM::EffectMove) {
         PasteCopies();
-        RebindImages();
         // The copies keep no mark: the selection stays as it was.
-        updating_ = true;
-        for (int i = 0; i < lvTools_->topLevelItemCount(); ++i) lvTools_->topLevelItem(i)->setData(0, kTagRole, QString());
-        updating_ = false;
+        model_->clearPasted();
     } else {
         if (!selectedItem() && !dropHighlight_) return;
         MoveWithinSet();
@@ -872,11 +803,10 @@ void frmToolSet::PasteTools(int effect) {
         EnableByTag("C", false);
         t.TransferOperation = mTSM::None;
     }
-    IsModified = true;
+    model_->setModified(true);
 }
 
 void frmToolSet::PasteCopies() {
-    int n = Tools->Count();
     auto& t = mTSM::transfer();
     for (int i = 1; i <= t.DragTools->Count(); ++i) {
         CVBHToolPtr s = t.DragTools->Item(automation::Variant(i));
@@ -893,24 +823,20 @@ void frmToolSet::PasteCopies() {
         c->VBEvents = s->VBEvents;
         c->CommandLine = s->CommandLine;
         c->HelpString = s->HelpString;
-        Tools->Add(c);
-        QTreeWidgetItem* item = addItem(c, ++n);
-        updating_ = true;
-        item->setData(0, kTagRole, QString("S"));
-        updating_ = false;
+        model_->append(c, /*pasted=*/true);
     }
 }
 
 void frmToolSet::SelectPasted() {
     setSelectedItem(nullptr);
+    const std::vector<CVBHToolPtr> pasted = model_->takePasted();
     QTreeWidgetItem* first = nullptr;
     updating_ = true;
     for (int i = 0; i < lvTools_->topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = lvTools_->topLevelItem(i);
-        const bool pasted = item->data(0, kTagRole).toString() == "S";
-        item->setSelected(pasted);
-        if (pasted && !first) first = item;
-        item->setData(0, kTagRole, QString());
+        const bool wasPasted = std::find(pasted.begin(), pasted.end(), toolOf(item)) != pasted.end();
+        item->setSelected(wasPasted);
+        if (wasPasted && !first) first = item;
     }
     updating_ = false;
     if (first) setSelectedItem(first);
@@ -918,9 +844,9 @@ void frmToolSet::SelectPasted() {
 
 void frmToolSet::CompleteCut() {
     auto& t = mTSM::transfer();
-    frmToolSet* source = mdi_.findByCaption(QString::fromStdString(t.DragSourceCaption));
+    frmToolSet* source = t.Source;
     if (!source) {
-        IsModified = true;
+        model_->setModified(true);
         return;
     }
     for (int i = 0; i < source->lvTools_->topLevelItemCount(); ++i) {
@@ -928,19 +854,21 @@ void frmToolSet::CompleteCut() {
         item->setSelected(source->isGhosted(item));
     }
     t.DragTools.reset();
-    t.DragSourceCaption.clear();
+    t.Source = nullptr;
     source->setAction("silentdelete");
-    IsModified = true;
+    model_->setModified(true);
 }
 
 void frmToolSet::MoveWithinSet() {
     auto& t = mTSM::transfer();
-    auto moved = [&](const QString& text) {
-        for (int i = 1; i <= t.DragTools->Count(); ++i)
-            if (keyOf(vbrt::fromCp1252(t.DragTools->Item(automation::Variant(i))->Description)) == keyOf(text)) return true;
-        return false;
-    };
-    const QString first = vbrt::fromCp1252(t.DragTools->Item(automation::Variant(1))->Description);
+    // The moved tools are this set's own, in the order they were collected.
+    std::vector<CVBHToolPtr> block;
+    for (int i = 1; i <= t.DragTools->Count(); ++i) {
+        CVBHToolPtr tool = t.DragTools->Item(automation::Variant(i));
+        if (model_->positionOf(tool.get())) block.push_back(tool);
+    }
+    if (block.empty()) return;
+    auto moved = [&](const CVBHToolPtr& tool) { return std::find(block.begin(), block.end(), tool) != block.end(); };
     QTreeWidgetItem* target = dropHighlight_ ? dropHighlight_ : selectedItem();
     enum Mode { Front, After, End } mode = End;
     int tp = 0;
@@ -948,49 +876,39 @@ void frmToolSet::MoveWithinSet() {
         tp = positionOf(target);
         mode = tp > 1 ? After : Front;
     }
-    if (mode == After) {
-        QTreeWidgetItem* f = itemByKey(first);
-        const int fp = f ? positionOf(f) : 0;
-        if (fp >= tp) {
-            --tp;
-            if (tp < 1) mode = Front;
-        }
+    if (mode == After && model_->positionOf(block.front().get()) >= tp) {
+        --tp;
+        if (tp < 1) mode = Front;
     }
-    QStringList order;
-    QString anchor;
-    QString lastKept;
-    for (int i = 0; i < lvTools_->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* item = lvTools_->topLevelItem(i);
-        const QString text = item->data(0, kKeyRole).toString();
-        if (mode == After && anchor.isEmpty() && positionOf(item) == tp) {
+    std::vector<CVBHToolPtr> order;
+    CVBHToolPtr anchor, lastKept;
+    for (int p = 1; p <= model_->count(); ++p) {
+        CVBHToolPtr tool = model_->at(p);
+        if (mode == After && !anchor && p == tp) {
             // When the place is itself one of the moved tools, the block goes
             // after the nearest tool above it that stays, or to the front.
-            if (!moved(text)) anchor = text;
-            else if (!lastKept.isEmpty()) anchor = lastKept;
+            if (!moved(tool)) anchor = tool;
+            else if (lastKept) anchor = lastKept;
             else mode = Front;
         }
-        if (!moved(text)) {
-            order << text;
-            lastKept = text;
+        if (!moved(tool)) {
+            order.push_back(tool);
+            lastKept = tool;
         }
     }
-    updating_ = true;
-    for (int i = 1; i <= t.DragTools->Count(); ++i) {
-        const QString d = vbrt::fromCp1252(t.DragTools->Item(automation::Variant(i))->Description);
+    for (const CVBHToolPtr& tool : block) {
         if (mode == Front) {
-            order.prepend(d);
+            order.insert(order.begin(), tool);
             mode = After;
-        } else if (!order.isEmpty() && !anchor.isEmpty()) {
-            order.insert(order.indexOf(anchor) + 1, d);
+        } else if (!order.empty() && anchor) {
+            order.insert(std::find(order.begin(), order.end(), anchor) + 1, tool);
         } else {
-            order.append(d);
+            order.push_back(tool);
         }
-        anchor = d;
-        if (QTreeWidgetItem* item = itemByKey(d)) item->setData(0, kTagRole, QString("S"));
+        anchor = tool;
     }
-    updating_ = false;
-    for (int j = 0; j < order.size(); ++j)
-        if (QTreeWidgetItem* item = itemByKey(order[j])) setPosition(item, j + 1);
+    model_->reorder(order);
+    for (const CVBHToolPtr& tool : block) model_->setPasted(tool.get(), true);
     sortKey_ = ColPosition;
     applySort();
     DeselectAll();
@@ -1008,7 +926,6 @@ std::unique_ptr<QMimeData> frmToolSet::beginDrag() {
     auto& t = mTSM::transfer();
     t.TransferOperation = mTSM::None;
     const QString text = SelectedKeys().join(", ");
-    t.DragSourceCaption = caption().toStdString();
     auto data = std::make_unique<QMimeData>();
     data->setText(text);
     mdi_.statusPanel(2)->setText(text);
@@ -1028,15 +945,15 @@ int frmToolSet::dragOverAt(const QPoint& pos) {
     } else {
         clearDropHighlight();
     }
-    const int effect = caption().toStdString() == mTSM::transfer().DragSourceCaption ? mTSM::EffectMove : mTSM::EffectCopy;
-    if (frmToolSet* source = mdi_.findByCaption(QString::fromStdString(mTSM::transfer().DragSourceCaption)))
-        source->giveFeedback(effect);
+    frmToolSet* source = mTSM::transfer().Source;
+    const int effect = source == this ? mTSM::EffectMove : mTSM::EffectCopy;
+    if (source) source->giveFeedback(effect);
     return effect;
 }
 
 void frmToolSet::giveFeedback(int effect) {
     mdi_.statusPanel(1)->setText(effect == mTSM::EffectCopy ? "Copy" : effect == mTSM::EffectMove ? "Move" : "");
-    mdi_.statusPanel(3)->setText(dropHighlight_ ? dropHighlight_->text(ColPosition) : QString());
+    mdi_.statusPanel(3)->setText(dropHighlight_ ? positionText(positionOf(dropHighlight_)) : QString());
 }
 
 void frmToolSet::dropAt(const QPoint& pos) {
@@ -1056,7 +973,6 @@ void frmToolSet::dropAt(const QPoint& pos) {
 void frmToolSet::completeDrag() { ClearDragTools(); }
 
 void frmToolSet::startDragFromList() {
-    if (!Tools) return;
     auto* drag = new QDrag(lvTools_);
     drag->setMimeData(beginDrag().release());
     drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
@@ -1066,10 +982,10 @@ void frmToolSet::startDragFromList() {
 // ---- window ----
 
 void frmToolSet::showContextMenu(const QPoint& globalPos) {
-    mnuEditX_[2]->setVisible(true);
+    editActs_.toolHelp->setVisible(true);
     QTimer::singleShot(25, this, [this, globalPos] {
         mnuEdit_->exec(globalPos);
-        mnuEditX_[2]->setVisible(false);
+        editActs_.toolHelp->setVisible(false);
     });
 }
 
@@ -1087,7 +1003,7 @@ bool frmToolSet::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void frmToolSet::activated() { EnableByTag("P", lvTools_->topLevelItemCount() >= 1); }
+void frmToolSet::activated() { EnableByTag("P", model_->count() >= 1); }
 
 void frmToolSet::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);

@@ -1,11 +1,11 @@
-// frmToolSet: the child window of one open tool set. The list shows one item
-// per tool, keyed by the tool's description, with its place in the file
-// ("001", "002", ...) and its location; the positions of n tools are always
-// 1 to n and give the order in which the file is written. Tools move
-// between windows through the program's one transfer (mTSM).
+// frmToolSet: the child window of one open tool set. It shows its
+// ToolSetModel: the list has one item per tool of the model, with the
+// tool's description, its place in the file ("001", "002", ...) and its
+// location, and follows every change of the model. Tools move between
+// windows through the program's one transfer (mTSM), which holds the window
+// they came from.
 #pragma once
 
-#include <QHash>
 #include <QIcon>
 #include <QPointer>
 #include <QTimer>
@@ -13,7 +13,10 @@
 #include <QWidget>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
+#include "ToolSetManager/ToolSetModel.h"
 #include "common/toolset/CVBHTools.h"
 
 class MDI;
@@ -57,9 +60,19 @@ public:
     explicit frmToolSet(MDI& mdi);
     ~frmToolSet() override;
 
-    std::string FileName;
-    CVBHToolsPtr Tools;
-    bool IsModified = false;
+    // The set shown: its tools, file name and unsaved-changes mark.
+    ToolSetModel& model() const { return *model_; }
+
+    // The window's menu entries, each with the command it runs.
+    struct FileMenu {
+        QAction *newToolSet, *open, *save, *saveAs, *print, *printSetup, *exit;
+    };
+    struct EditMenu {
+        QAction *newTool, *toolProperties, *toolHelp, *toolSetProperties, *cut, *copy, *paste, *del;
+    };
+    struct ViewMenu {
+        QAction *list, *details, *toolHelp;
+    };
 
     // The size the window opens at.
     static constexpr QSize kDesignSize{560, 320};
@@ -114,7 +127,12 @@ public:
     ToolListView* list() const { return lvTools_; }
     QLabel* toolSetLabel() const { return lblToolSet_; }
     QStringList SelectedKeys() const;
+    // The tools of the selected items, in list order.
+    std::vector<CVBHToolPtr> selectedTools() const;
     QTreeWidgetItem* itemByKey(const QString& key) const;
+    QTreeWidgetItem* itemOf(const CVBHTool* tool) const;
+    // The tool an item shows.
+    CVBHToolPtr toolOf(const QTreeWidgetItem* item) const;
     QTreeWidgetItem* selectedItem() const;  // the current item
     void setSelectedItem(QTreeWidgetItem* item);
     void DeselectAll();
@@ -130,9 +148,9 @@ public:
     QMenu* menuView() const { return mnuView_; }
     QMenu* menuWindow() const { return mnuWindow_; }
     QMenu* menuHelp() const { return mnuHelp_; }
-    QAction* editItem(int i) const { return mnuEditX_[i]; }
-    QAction* viewItem(int i) const { return mnuViewX_[i]; }
-    QAction* fileItem(int i) const { return mnuFilex_[i]; }
+    const FileMenu& fileActions() const { return fileActs_; }
+    const EditMenu& editActions() const { return editActs_; }
+    const ViewMenu& viewActions() const { return viewActs_; }
     RecentFileMenu& recentMenu() const { return *recentMenu_; }
 
 protected:
@@ -144,15 +162,12 @@ protected:
 private:
     friend class ToolListView;
     void DoAction(const std::string& name);
-    void DeleteTool(const QString& key);
-    void RebindImages();
-    QTreeWidgetItem* addItem(const CVBHToolPtr& tool, int position);
-    void setImage(const QString& key, const ToolPicturePtr& picture);
-    void removeImage(const QString& key);
+    // Brings the list up to the model: an item per tool, with its texts,
+    // image and marks; items of tools gone are removed. `images` sets every
+    // item's image again (after the tool dialog).
+    void refresh(bool images = false);
     void applySort();
-    void setPosition(QTreeWidgetItem* item, int position);
     int positionOf(const QTreeWidgetItem* item) const;
-    void setGhosted(QTreeWidgetItem* item, bool ghosted);
     void endPendingTransfer();
     void CollectSelected(bool isCut);
     void startMenuTransfer(bool isCut);
@@ -160,7 +175,6 @@ private:
     void CompleteCut();
     void SelectPasted();
     void MoveWithinSet();
-    void renameTool(QTreeWidgetItem* item, const CVBHToolPtr& tool, const std::string& newName);
     void onItemChanged(QTreeWidgetItem* item, int column);
     void activated();
     void buildMenus();
@@ -176,11 +190,17 @@ private:
     QMenu* mnuView_ = nullptr;
     QMenu* mnuWindow_ = nullptr;
     QMenu* mnuHelp_ = nullptr;
-    QAction* mnuFilex_[9] = {};
-    QAction* mnuEditX_[9] = {};
-    QAction* mnuViewX_[3] = {};
+    FileMenu fileActs_{};
+    EditMenu editActs_{};
+    ViewMenu viewActs_{};
     std::unique_ptr<RecentFileMenu> recentMenu_;
-    QHash<QString, QIcon> images_;  // keyed by the upper-cased tool key
+    ToolSetModelPtr model_;
+    struct Shown {
+        CVBHToolPtr tool;
+        QTreeWidgetItem* item;
+        ToolPicturePtr picture;  // the picture its image was made from
+    };
+    std::unordered_map<const CVBHTool*, Shown> items_;
     QTreeWidgetItem* dropHighlight_ = nullptr;
     frmToolProps* toolProperties_ = nullptr;  // while the tool dialog is open
     QTimer tmrResize_;

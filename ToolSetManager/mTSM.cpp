@@ -1,5 +1,7 @@
 #include "ToolSetManager/mTSM.h"
 
+#include "ToolSetManager/frmToolSet.h"
+
 namespace mTSM {
 namespace {
 std::function<void()>& starter() {

@@ -1,15 +1,18 @@
 // The one transfer of tools between tool-set windows that the program
 // keeps: the tools being cut, copied or dragged (the source set's own tool
 // objects, so an edit before the paste shows in what is pasted), the
-// caption of the window they came from and the kind of menu transfer; and
-// the permission to start a drag, withdrawn while a file dialog is up and
-// granted again a second after it closes.
+// window they came from (none once it has closed) and the kind of menu
+// transfer; and the permission to start a drag, withdrawn while a file
+// dialog is up and granted again a second after it closes.
 #pragma once
 
+#include <QPointer>
 #include <functional>
 #include <string>
 
 #include "common/toolset/CVBHTools.h"
+
+class frmToolSet;
 
 namespace mTSM {
 
@@ -19,7 +22,7 @@ enum Effect { EffectNone = 0, EffectCopy = 1, EffectMove = 2 };
 
 struct Transfer {
     CVBHToolsPtr DragTools;  // null when nothing is pending
-    std::string DragSourceCaption;
+    QPointer<frmToolSet> Source;  // where DragTools came from
     int TransferOperation = None;
     bool DragAllowed = false;
 };

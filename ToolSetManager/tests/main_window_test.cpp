@@ -92,12 +92,12 @@ TEST_F(MainWindowTest, CommandLineOpensItsFileUntrimmedAndBlanksOpenNothing) {
     start("   ");
     runActions();
     EXPECT_TRUE(mdi_->toolSetWindows().empty());
-    EXPECT_TRUE(services_->fileRequests.empty());
+    EXPECT_TRUE(services_->fileQuestions.empty());
     mdi_.reset();
 
     start(" " + file);  // the path as given, blank and all: no such file
     runActions();
-    EXPECT_TRUE(mdi_->activeToolSet()->Tools->Count() == 0);
+    EXPECT_TRUE(mdi_->activeToolSet()->model().tools()->Count() == 0);
     ASSERT_EQ(services_->messages.size(), 1u);
     EXPECT_EQ(services_->messages[0].text.rfind("Error loading tool set: ", 0), 0u);
 }
@@ -118,7 +118,7 @@ TEST_F(MainWindowTest, OpenShowsPositionsAndDoesNotLoadAnOpenFileTwice) {
         EXPECT_EQ(item->text(2).toStdString(), reference.Item(automation::Variant(i))->Location());
     }
     EXPECT_EQ(w->toolSetLabel()->text().toStdString(), reference.Description());
-    EXPECT_FALSE(w->IsModified);
+    EXPECT_FALSE(w->model().isModified());
     EXPECT_TRUE(mdi_->toolButton("cut")->isEnabled());
     EXPECT_EQ(mdi_->RecentFiles().Items(), std::vector<std::string>{file});
 
@@ -128,7 +128,7 @@ TEST_F(MainWindowTest, OpenShowsPositionsAndDoesNotLoadAnOpenFileTwice) {
     EXPECT_EQ(openFile(file), w);
     EXPECT_EQ(mdi_->toolSetWindows().size(), 2u);
     EXPECT_FALSE(mdi_->subWindowOf(w)->isMinimized());
-    EXPECT_EQ(w->Tools->Count(), reference.Count());
+    EXPECT_EQ(w->model().tools()->Count(), reference.Count());
     mdi_->subWindowOf(w)->showMaximized();
     EXPECT_EQ(openFile(file), w);
     EXPECT_TRUE(mdi_->subWindowOf(w)->isMaximized());
@@ -137,9 +137,9 @@ TEST_F(MainWindowTest, OpenShowsPositionsAndDoesNotLoadAnOpenFileTwice) {
 TEST_F(MainWindowTest, OpenAsksForTheFileWhenNoneIsNamedAndCancelOpensNothing) {
     start();
     act("open");
-    ASSERT_EQ(services_->fileRequests.size(), 1u);
-    EXPECT_EQ(services_->fileRequests[0].title, "Open Tool Set");
-    EXPECT_EQ(services_->fileRequests[0].filter, "Tool Sets (kst)|*.kst");
+    ASSERT_EQ(services_->fileQuestions.size(), 1u);
+    EXPECT_EQ(services_->fileQuestions[0].request.title, "Open Tool Set");
+    EXPECT_EQ(services_->fileQuestions[0].request.filter, "Tool Sets (kst)|*.kst");
     EXPECT_TRUE(mdi_->toolSetWindows().empty());
     services_->openAnswers.push_back(sample("events.kst"));
     act("open");
@@ -149,7 +149,7 @@ TEST_F(MainWindowTest, OpenAsksForTheFileWhenNoneIsNamedAndCancelOpensNothing) {
 TEST_F(MainWindowTest, AFailedLoadLeavesTheWindowAndItsSetAsTheyWere) {
     start();
     frmToolSet* w = openFile(sample("default.kst"));
-    CVBHToolsPtr before = w->Tools;
+    CVBHToolsPtr before = w->model().tools();
     const int items = w->list()->topLevelItemCount();
     // A current header followed by a tool record cut short.
     std::string good = readAll(sample("events.kst"));
@@ -158,13 +158,13 @@ TEST_F(MainWindowTest, AFailedLoadLeavesTheWindowAndItsSetAsTheyWere) {
     f.open(QIODevice::WriteOnly);
     f.write(good.substr(0, good.size() - 40).c_str(), static_cast<qint64>(good.size() - 40));
     f.close();
-    w->FileName = damaged;
+    w->model().setFileName(damaged);
     w->setAction("open");
-    EXPECT_EQ(w->Tools, before);
+    EXPECT_EQ(w->model().tools(), before);
     EXPECT_EQ(w->list()->topLevelItemCount(), items);
     ASSERT_EQ(services_->messages.size(), 1u);
     EXPECT_EQ(services_->messages[0].text.rfind("Error loading tool set: Damaged tool-set file", 0), 0u);
-    EXPECT_EQ(services_->messages[0].icon, tsm::MsgIcon::Critical);
+    EXPECT_EQ(vbrt::msgbox::iconOf(services_->messages[0].style), vbrt::msgbox::kCritical);
     EXPECT_EQ(services_->messages[0].title, tsm::kTitle);
     EXPECT_EQ(mdi_->RecentFiles().Count(), 1);  // the damaged file is not added
 }
@@ -192,19 +192,19 @@ TEST_F(MainWindowTest, AFileThatIsNotAToolSetIsRefusedAndNeverOverwritten) {
         ASSERT_TRUE(w);
         ASSERT_EQ(services_->messages.size(), 1u);
         EXPECT_EQ(services_->messages[0].text, "Error loading tool set: Not a VB Halvornex Tool Set");
-        EXPECT_EQ(services_->messages[0].icon, tsm::MsgIcon::Critical);
+        EXPECT_EQ(vbrt::msgbox::iconOf(services_->messages[0].style), vbrt::msgbox::kCritical);
         EXPECT_EQ(mdi_->RecentFiles().Count(), 0);
         EXPECT_NE(w->caption().toStdString(), file);
         EXPECT_FALSE(w->caption().isEmpty());
 
         act("newtool");
-        const std::size_t requests = services_->fileRequests.size();
+        const std::size_t requests = services_->fileQuestions.size();
         act("save");  // Save As is cancelled
-        ASSERT_EQ(services_->fileRequests.size(), requests + 1);
-        EXPECT_EQ(services_->fileRequests.back().title, "Save Tool Set");
+        ASSERT_EQ(services_->fileQuestions.size(), requests + 1);
+        EXPECT_EQ(services_->fileQuestions.back().request.title, "Save Tool Set");
         EXPECT_EQ(readAll(file), bytes);
         EXPECT_EQ(mdi_->RecentFiles().Count(), 0);
-        w->IsModified = false;
+        w->model().setModified(false);
         mdi_->subWindowOf(w)->close();
         runActions();
     }
@@ -237,14 +237,14 @@ TEST_F(MainWindowTest, FileMenuKeysOpenSaveAndPrint) {
 
     QTest::keyClick(w->list(), Qt::Key_O, Qt::ControlModifier);
     runActions();
-    ASSERT_EQ(services_->fileRequests.size(), 1u);
-    EXPECT_EQ(services_->fileRequests[0].title, "Open Tool Set");
+    ASSERT_EQ(services_->fileQuestions.size(), 1u);
+    EXPECT_EQ(services_->fileQuestions[0].request.title, "Open Tool Set");
 
     w->list()->setFocus();
-    w->Tools->Item(automation::Variant(1))->CommandLine = "/changed";
-    w->IsModified = true;
+    w->model().tools()->Item(automation::Variant(1))->CommandLine = "/changed";
+    w->model().setModified(true);
     QTest::keyClick(w->list(), Qt::Key_S, Qt::ControlModifier);
-    EXPECT_FALSE(w->IsModified);
+    EXPECT_FALSE(w->model().isModified());
     CVBHTools reread;
     ASSERT_TRUE(reread.Load(file));
     EXPECT_EQ(reread.Item(automation::Variant(1))->CommandLine, "/changed");
@@ -346,11 +346,11 @@ TEST_F(MainWindowTest, HelpOfOlderFilesPassesThroughTheRichTextBoxOnLoad) {
     for (int16_t version : {int16_t(1), int16_t(2)}) {
         SCOPED_TRACE(version);
         frmToolSet* w = openFile(write("v" + std::to_string(version) + ".kst", version));
-        ASSERT_EQ(w->Tools->Count(), 3);
-        const std::string build = w->Tools->Item(automation::Variant("Build"))->HelpString;
-        const std::string notes = w->Tools->Item(automation::Variant("Notes"))->HelpString;
-        EXPECT_EQ(w->Tools->Item(automation::Variant("Quiet"))->HelpString, "");
-        EXPECT_FALSE(w->IsModified);
+        ASSERT_EQ(w->model().tools()->Count(), 3);
+        const std::string build = w->model().tools()->Item(automation::Variant("Build"))->HelpString;
+        const std::string notes = w->model().tools()->Item(automation::Variant("Notes"))->HelpString;
+        EXPECT_EQ(w->model().tools()->Item(automation::Variant("Quiet"))->HelpString, "");
+        EXPECT_FALSE(w->model().isModified());
         if (version == 2) {
             EXPECT_EQ(build, plain);
             EXPECT_EQ(notes, rich);
@@ -391,7 +391,7 @@ TEST_F(MainWindowTest, NewToolEditEveryFieldSaveAndReopen) {
     ASSERT_EQ(w->list()->topLevelItemCount(), 1);
     EXPECT_EQ(w->list()->topLevelItem(0)->text(0), "Notepad.exe");
     EXPECT_EQ(w->list()->topLevelItem(0)->text(2), "/opt/tools/NOTEPAD.EXE");
-    EXPECT_TRUE(w->IsModified);
+    EXPECT_TRUE(w->model().isModified());
 
     services_->modalDrivers.push_back([&](QDialog& d) {
         auto& dlg = static_cast<frmTSProps&>(d);
@@ -405,9 +405,9 @@ TEST_F(MainWindowTest, NewToolEditEveryFieldSaveAndReopen) {
     const std::string file = path("mine.kst");
     services_->saveAnswers.push_back(file);
     act("save");
-    EXPECT_FALSE(w->IsModified);
+    EXPECT_FALSE(w->model().isModified());
     EXPECT_EQ(w->caption().toStdString(), file);
-    EXPECT_EQ(services_->fileRequests.back().title, "Save Tool Set");
+    EXPECT_EQ(services_->fileQuestions.back().request.title, "Save Tool Set");
     EXPECT_EQ(mdi_->RecentFiles().Items(), std::vector<std::string>{file});
 
     CVBHTools reread;
@@ -482,7 +482,7 @@ TEST_F(MainWindowTest, AnEmptySetIsNotSaved) {
     act("save");
     ASSERT_EQ(services_->messages.size(), 1u);
     EXPECT_EQ(services_->messages[0].text, "The toolset must contain at least one tool before it can be saved");
-    EXPECT_TRUE(services_->fileRequests.empty());
+    EXPECT_TRUE(services_->fileQuestions.empty());
     EXPECT_EQ(w->caption(), "Untitled 1");
 }
 
@@ -492,7 +492,7 @@ TEST_F(MainWindowTest, ACancelledSaveAsKeepsTheCaptionAndAddsNoEmptyRecentFile) 
     act("newtool");
     act("save");  // Save As is cancelled
     EXPECT_EQ(w->caption(), "Untitled 1");
-    EXPECT_TRUE(w->IsModified);
+    EXPECT_TRUE(w->model().isModified());
     EXPECT_EQ(mdi_->RecentFiles().Count(), 0);
     EXPECT_FALSE(mTSM::DragAllowed());
     EXPECT_TRUE(QTest::qWaitFor([] { return mTSM::DragAllowed(); }, 6000));
@@ -504,13 +504,13 @@ TEST_F(MainWindowTest, AFailedSaveKeepsTheOldFileAndTheChangedMark) {
     const std::string before = readAll(file);
     frmToolSet* w = openFile(file);
     // A command line longer than the file's 16-bit length allows.
-    w->Tools->Item(automation::Variant(1))->CommandLine = std::string(70000, 'x');
-    w->IsModified = true;
+    w->model().tools()->Item(automation::Variant(1))->CommandLine = std::string(70000, 'x');
+    w->model().setModified(true);
     act("save");
     ASSERT_EQ(services_->messages.size(), 1u);
     EXPECT_EQ(services_->messages[0].text.rfind("Error saving tool set: ", 0), 0u);
     EXPECT_GT(services_->messages[0].text.size(), std::string("Error saving tool set: ").size());
-    EXPECT_TRUE(w->IsModified);
+    EXPECT_TRUE(w->model().isModified());
     EXPECT_EQ(readAll(file), before);
 }
 
@@ -521,14 +521,14 @@ TEST_F(MainWindowTest, RenameInPlaceMarksTheSetAndTakesAFreeName) {
     const std::string firstName = w->list()->topLevelItem(0)->text(0).toStdString();
     second->setText(0, QString::fromStdString(firstName));
     EXPECT_EQ(second->text(0).toStdString(), firstName + "(1)");
-    EXPECT_TRUE(w->IsModified);
-    EXPECT_EQ(w->Tools->Item(automation::Variant(firstName + "(1)"))->Description, firstName + "(1)");
+    EXPECT_TRUE(w->model().isModified());
+    EXPECT_EQ(w->model().tools()->Item(automation::Variant(firstName + "(1)"))->Description, firstName + "(1)");
     EXPECT_FALSE(w->imageOf(second->text(0)).isNull());
 }
 
 struct CloseCase {
     const char* name;
-    std::vector<tsm::MsgAnswer> answers;
+    std::vector<int> answers;
     bool closes;
     int questions;
 };
@@ -544,33 +544,33 @@ TEST_P(DirtyCloseTest, ClosingTheProgramAsksForEveryChangedWindow) {
     act("newtool");
     frmToolSet* b = newSet();
     act("newtool");
-    ASSERT_TRUE(a->IsModified && b->IsModified);
+    ASSERT_TRUE(a->model().isModified() && b->model().isModified());
     services_->answers.assign(c.answers.begin(), c.answers.end());
     EXPECT_EQ(closeMain(), c.closes);
     ASSERT_EQ(static_cast<int>(services_->messages.size()), c.questions);
     EXPECT_EQ(services_->messages[0].text, "Save changes to Untitled 1");
-    EXPECT_EQ(services_->messages[0].buttons, tsm::MsgButtons::YesNoCancel);
+    EXPECT_EQ(vbrt::msgbox::buttonsOf(services_->messages[0].style), vbrt::msgbox::kYesNoCancel);
     if (!c.closes) {
         EXPECT_EQ(mdi_->toolSetWindows().size(), 2u);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, DirtyCloseTest,
-                         ::testing::Values(CloseCase{"NoToBoth", {tsm::MsgAnswer::No, tsm::MsgAnswer::No}, true, 2},
-                                           CloseCase{"CancelFirst", {tsm::MsgAnswer::Cancel}, false, 1},
-                                           CloseCase{"CancelSecond", {tsm::MsgAnswer::No, tsm::MsgAnswer::Cancel}, false, 2},
+                         ::testing::Values(CloseCase{"NoToBoth", {vbrt::msgbox::kNo, vbrt::msgbox::kNo}, true, 2},
+                                           CloseCase{"CancelFirst", {vbrt::msgbox::kCancel}, false, 1},
+                                           CloseCase{"CancelSecond", {vbrt::msgbox::kNo, vbrt::msgbox::kCancel}, false, 2},
                                            // Yes on a set never saved opens Save As; cancelling it keeps the window.
-                                           CloseCase{"YesThenCancelSaveAs", {tsm::MsgAnswer::Yes}, false, 1}),
+                                           CloseCase{"YesThenCancelSaveAs", {vbrt::msgbox::kYes}, false, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MainWindowTest, ClosingOneChangedWindowAsksAndCancelKeepsIt) {
     start();
     frmToolSet* w = newSet();
     act("newtool");
-    services_->answers = {tsm::MsgAnswer::Cancel};
+    services_->answers = {vbrt::msgbox::kCancel};
     EXPECT_FALSE(mdi_->subWindowOf(w)->close());
     EXPECT_EQ(mdi_->toolSetWindows().size(), 1u);
-    services_->answers = {tsm::MsgAnswer::No};
+    services_->answers = {vbrt::msgbox::kNo};
     EXPECT_TRUE(mdi_->subWindowOf(w)->close());
     runActions();
     EXPECT_TRUE(mdi_->toolSetWindows().empty());
@@ -605,7 +605,7 @@ TEST_F(MainWindowTest, DeleteAsksWithTheNameOrTheCountAndClosesTheGaps) {
     w->DeselectAll();
     w->list()->topLevelItem(2)->setSelected(true);
     w->setSelectedItem(w->list()->topLevelItem(2));
-    services_->answers = {tsm::MsgAnswer::No};
+    services_->answers = {vbrt::msgbox::kNo};
     act("delete");
     EXPECT_EQ(services_->messages.back().text, "Do you want to delete '" + third + "'?");
     EXPECT_EQ(w->list()->topLevelItemCount(), n);
@@ -613,11 +613,11 @@ TEST_F(MainWindowTest, DeleteAsksWithTheNameOrTheCountAndClosesTheGaps) {
     EXPECT_EQ(w->list()->topLevelItemCount(), n - 1);
     for (int i = 0; i < n - 1; ++i)
         EXPECT_EQ(w->list()->topLevelItem(i)->text(1), QString("%1").arg(i + 1, 3, 10, QChar('0')));
-    EXPECT_TRUE(w->IsModified);
+    EXPECT_TRUE(w->model().isModified());
 
     w->list()->topLevelItem(0)->setSelected(true);
     w->list()->topLevelItem(1)->setSelected(true);
-    services_->answers = {tsm::MsgAnswer::No};
+    services_->answers = {vbrt::msgbox::kNo};
     act("delete");
     EXPECT_EQ(services_->messages.back().text, "Do you want to delete the 2 items selected?");
     const std::size_t asked = services_->messages.size();
@@ -629,15 +629,17 @@ TEST_F(MainWindowTest, DeleteAsksWithTheNameOrTheCountAndClosesTheGaps) {
 TEST_F(MainWindowTest, CommandsThatNeedAToolAreOffForAnEmptyList) {
     start();
     frmToolSet* w = newSet();
-    for (int i : {1, 5, 6, 8}) EXPECT_FALSE(w->editItem(i)->isEnabled()) << i;
-    EXPECT_FALSE(w->viewItem(2)->isEnabled());
-    EXPECT_FALSE(w->editItem(7)->isEnabled());  // nothing to paste
+    const frmToolSet::EditMenu& edit = w->editActions();
+    const std::vector<QAction*> needATool{edit.toolProperties, edit.cut, edit.copy, edit.del};
+    for (QAction* a : needATool) EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+    EXPECT_FALSE(w->viewActions().toolHelp->isEnabled());
+    EXPECT_FALSE(edit.paste->isEnabled());  // nothing to paste
     for (const char* key : {"cut", "copy", "delete", "toolproperties", "paste"})
         EXPECT_FALSE(mdi_->toolButton(key)->isEnabled()) << key;
     for (const char* key : {"save", "newtool", "print", "properties", "list", "details"})
         EXPECT_TRUE(mdi_->toolButton(key)->isEnabled()) << key;
     act("newtool");
-    for (int i : {1, 5, 6, 8}) EXPECT_TRUE(w->editItem(i)->isEnabled()) << i;
+    for (QAction* a : needATool) EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
     EXPECT_TRUE(mdi_->toolButton("cut")->isEnabled());
 }
 
@@ -645,7 +647,7 @@ TEST_F(MainWindowTest, ToolHelpPopsUpCaptionedWithTheToolsName) {
     start();
     frmToolSet* w = openFile(sample("default.kst"));
     w->setSelectedItem(w->list()->topLevelItem(0));
-    w->viewItem(2)->trigger();
+    w->viewActions().toolHelp->trigger();
     QApplication::processEvents();
     frmToolHelp* popup = w->findChild<frmToolHelp*>();
     ASSERT_TRUE(popup);
@@ -685,7 +687,7 @@ TEST_F(MainWindowTest, NextAndPriorInTheToolDialogWrapAround) {
     act("toolproperties");
     EXPECT_EQ(services_->modalShown, std::vector<std::string>{"frmToolProps"});
     EXPECT_TRUE(mdi_->statusPanel(2)->text().isEmpty());
-    EXPECT_FALSE(w->IsModified);
+    EXPECT_FALSE(w->model().isModified());
 }
 
 TEST_F(MainWindowTest, RenameThroughTheToolDialogRekeysTheListItem) {
@@ -701,14 +703,14 @@ TEST_F(MainWindowTest, RenameThroughTheToolDialogRekeysTheListItem) {
     });
     act("toolproperties");
     EXPECT_EQ(w->list()->topLevelItem(0)->text(0).toStdString(), secondName + "(1)");
-    EXPECT_TRUE(w->IsModified);
+    EXPECT_TRUE(w->model().isModified());
     EXPECT_FALSE(w->imageOf(QString::fromStdString(secondName + "(1)")).isNull());
 }
 
 TEST_F(MainWindowTest, ToolSetDialogFlagTurnsOnlyBitOne) {
     start();
     frmToolSet* w = newSet();
-    w->Tools->setFLAGS(1 | 4);
+    w->model().tools()->setFLAGS(1 | 4);
     services_->modalDrivers.push_back([](QDialog& d) {
         auto& dlg = static_cast<frmTSProps&>(d);
         EXPECT_FALSE(dlg.chkHide->isChecked());
@@ -716,12 +718,12 @@ TEST_F(MainWindowTest, ToolSetDialogFlagTurnsOnlyBitOne) {
         dlg.cmdOK->click();
     });
     act("properties");
-    EXPECT_EQ(w->Tools->FLAGS(), 4);
-    EXPECT_TRUE(w->IsModified);
-    w->IsModified = false;
+    EXPECT_EQ(w->model().tools()->FLAGS(), 4);
+    EXPECT_TRUE(w->model().isModified());
+    w->model().setModified(false);
     act("properties");  // cancelled: nothing written
-    EXPECT_EQ(w->Tools->FLAGS(), 4);
-    EXPECT_FALSE(w->IsModified);
+    EXPECT_EQ(w->model().tools()->FLAGS(), 4);
+    EXPECT_FALSE(w->model().isModified());
 }
 
 }  // namespace
@@ -740,7 +742,13 @@ TEST_F(MainWindowTest, AboutBoxAndHelpFromTheHelpMenu) {
     EXPECT_EQ(services_->modalShown, std::vector<std::string>{"frmAbout"});
     mdi_->showHelp(0);
     mdi_->showHelp(1);
-    EXPECT_EQ(services_->helpShown, (std::vector<std::pair<std::string, int>>{{"VBHLVTSM.HLP", 0}, {"VBHLV5.HLP", 0}}));
+    // The help files are the program's own, in its folder.
+    std::vector<std::pair<std::string, int>> shown;
+    for (const auto& help : services_->helpShown) {
+        shown.emplace_back(help.file, help.context);
+        EXPECT_EQ(help.title, tsm::kTitle);
+    }
+    EXPECT_EQ(shown, (std::vector<std::pair<std::string, int>>{{path("VBHLVTSM.HLP"), 0}, {path("VBHLV5.HLP"), 0}}));
 }
 
 }  // namespace

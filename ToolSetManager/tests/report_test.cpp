@@ -173,11 +173,11 @@ TEST_F(ReportTest, PrintSetUpChangesThePaperOfTheNextReport) {
     frmToolSet* w = openFile(sample("default.kst"));
     QPageLayout landscape = print::PageDocument::defaultLayout();
     landscape.setOrientation(QPageLayout::Landscape);
-    services_->printing_->layout = landscape;
+    printing_->layout = landscape;
     w->PrintSetup();
     frmPrint report(w);
-    report.ToolSet = w->Tools;
-    report.ToolSetFile = w->FileName;
+    report.ToolSet = w->model().tools();
+    report.ToolSetFile = w->model().fileName();
     std::shared_ptr<print::PageDocument> doc = report.build();
     ASSERT_TRUE(doc);
     EXPECT_GT(doc->pageSize().width(), doc->pageSize().height());
@@ -189,7 +189,7 @@ TEST_F(ReportTest, PaperWithNoRoomInsideTheMarginsGivesAClearMessage) {
     frmToolSet* w = openFile(sample("events.kst"));
     frmPrint::pageLayout() = QPageLayout(QPageSize(QSizeF(1.5, 1.5), QPageSize::Inch), QPageLayout::Portrait, QMarginsF());
     frmPrint report(w);
-    report.ToolSet = w->Tools;
+    report.ToolSet = w->model().tools();
     EXPECT_FALSE(report.build());
     frmPrint::pageLayout() = print::PageDocument::defaultLayout();
     ASSERT_EQ(services_->messages.size(), 1u);
@@ -209,17 +209,17 @@ TEST_F(ReportTest, TheReportCanAlwaysBeSavedAsPdf) {
     start();
     frmToolSet* w = openFile(sample("events.kst"));
     frmPrint report(w);
-    report.ToolSet = w->Tools;
-    report.ToolSetFile = w->FileName;
+    report.ToolSet = w->model().tools();
+    report.ToolSetFile = w->model().fileName();
     print::PrintTarget pdf;
     pdf.pdfPath = path("report.pdf");
-    services_->printing_->target = pdf;
+    printing_->target = pdf;
     ASSERT_TRUE(report.PrintToolset());
     QFile f(QString::fromStdString(pdf.pdfPath));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.readAll().startsWith("%PDF"));
-    services_->printing_->target.reset();
-    report.ToolSet = w->Tools;
+    printing_->target.reset();
+    report.ToolSet = w->model().tools();
     EXPECT_FALSE(report.PrintToolset());  // cancelled
 }
 
@@ -358,10 +358,10 @@ TEST_F(RTFPrinterTest, TheEditorPrintsItsSelection) {
     c.setPosition(10, QTextCursor::KeepAnchor);
     editor.textBox()->setTextCursor(c);
     editor.toolButton("print")->trigger();  // the print dialog is cancelled
-    EXPECT_EQ(services_->printing_->targetRequests, 1);
+    EXPECT_EQ(printing_->targetRequests, 1);
     print::PrintTarget pdf;
     pdf.pdfPath = path("selection.pdf");
-    services_->printing_->target = pdf;
+    printing_->target = pdf;
     editor.toolButton("print")->trigger();
     EXPECT_TRUE(QFile::exists(QString::fromStdString(pdf.pdfPath)));
     EXPECT_EQ(editor.textBox()->textCursor().selectionEnd(), 10);

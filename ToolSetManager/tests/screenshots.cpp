@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QTimer>
 #include <QMdiArea>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -24,6 +26,8 @@
 #include "ToolSetManager/ToolSetReport.h"
 #include "print/preview_window.h"
 #include "common/toolset/samples/sample_toolsets.h"
+#include "ToolSetManager/TsmProgram.h"
+#include "dialogs/dialog_service.h"
 #include "ToolSetManager/tests/tsm_fixture.h"
 
 namespace {
@@ -53,8 +57,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
-    auto services = std::make_shared<ScriptedServices>();
-    tsm::setServices(services);
+    testsupport::ScopedDialogService services;
+    auto printing = std::make_shared<print::test::FakePrintServices>();
+    tsm::setPrinting(printing);
 
     MDI mdi;
     mdi.resize(1000, 640);
@@ -96,11 +101,11 @@ int main(int argc, char** argv) {
 
     frmToolSet* defaults = mdi.findByCaption(QString::fromStdString(work.path().toStdString() + "/default.kst"));
     frmPrint report(&mdi);
-    report.ToolSet = defaults->Tools;
-    report.ToolSetFile = defaults->FileName;
+    report.ToolSet = defaults->model().tools();
+    report.ToolSetFile = defaults->model().fileName();
     print::PrintTarget pdf;
     pdf.pdfPath = (out + "/report.pdf").toStdString();
-    services->printing_->target = pdf;
+    printing->target = pdf;
     report.PrintToolset();
     std::printf("%s\n", pdf.pdfPath.c_str());
 
@@ -113,8 +118,8 @@ int main(int argc, char** argv) {
     });
     defaults->setAction("toolproperties");
 
-    for (int i = 1; i <= defaults->Tools->Count(); ++i) {
-        CVBHToolPtr tool = defaults->Tools->Item(automation::Variant(i));
+    for (int i = 1; i <= defaults->model().tools()->Count(); ++i) {
+        CVBHToolPtr tool = defaults->model().tools()->Item(automation::Variant(i));
         if (tool->HelpString.find("pntext") == std::string::npos) continue;
         auto* help = new frmToolHelp(&mdi);
         help->ShowHelp(tool->HelpString, 600, 600, tool->Description);
@@ -131,6 +136,36 @@ int main(int argc, char** argv) {
     frmAbout about;
     about.show();
     save(about, out, "about");
-    services->answers.assign(10, tsm::MsgAnswer::No);
+    about.close();
+
+    // The save question of a changed set, through the suite's own dialog
+    // service, with a name outside ASCII.
+    const QString cafe = work.path() + QString::fromUtf8("/Caf\u00e9.kst");
+    QFile::copy(work.path() + "/events.kst", cafe);
+    mdi.OpenFileName = cafe.toStdString();
+    mdi.setAction("open");
+    while (mdi.queuedActions()) mdi.tick();
+    frmToolSet* changed = mdi.activeToolSet();
+    changed->model().setModified(true);
+    dialogs::setDialogService(dialogs::qtDialogService());
+    QTimer::singleShot(300, [&] {
+        if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            save(*box, out, "save_question");
+            box->reject();
+        }
+    });
+    changed->CleanIfDirty();
+    // The Open Tool Set dialog, the same way.
+    QTimer::singleShot(600, [&] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            dialog->resize(760, 460);
+            save(*dialog, out, "open_dialog");
+            dialog->reject();
+        }
+    });
+    mdi.setAction("open");
+    while (mdi.queuedActions()) mdi.tick();
+    dialogs::setDialogService(services.shared());
+    services->answers.assign(10, vbrt::msgbox::kNo);
     return 0;
 }

@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "ToolSetManager/SingleInstance.h"
-#include "ToolSetManager/TsmServices.h"
+#include "ToolSetManager/TsmProgram.h"
 #include "ToolSetManager/tests/tsm_fixture.h"
 
 namespace {

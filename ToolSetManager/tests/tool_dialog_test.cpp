@@ -42,7 +42,7 @@ protected:
         dialog_->show();
     }
     void TearDown() override {
-        services_->answers.assign(5, tsm::MsgAnswer::No);
+        services_->answers.assign(5, vbrt::msgbox::kNo);
         dialog_.reset();
         TsmTest::TearDown();
     }
@@ -112,7 +112,7 @@ TEST_F(ToolDialogTest, AnUnknownKindOfFileIsRefusedAndChangesNothing) {
                   "bas, ksm\t-  macro files\r\n"
                   "hlp\t\t-  help files\r\n"
                   "txt, ini\t\t-  text files\r\n");
-        EXPECT_EQ(services_->messages[0].icon, tsm::MsgIcon::Exclamation);
+        EXPECT_EQ(vbrt::msgbox::iconOf(services_->messages[0].style), vbrt::msgbox::kExclamation);
         EXPECT_EQ(services_->messages[0].title, tsm::kTitle);
         EXPECT_EQ(dialog_->txtDescription->text(), "Tool(3)");
         EXPECT_EQ(dialog_->cboToolType->currentIndex(), 0);
@@ -125,14 +125,14 @@ TEST_F(ToolDialogTest, BrowseOffersTheFiltersOfTheTypeAndTakesTheChosenFile) {
     dialog_->setTool(tool_);
     services_->openAnswers.push_back(std::string("C:\\m\\Stamp.ksm"));
     dialog_->cmdBrowseTool->click();
-    ASSERT_EQ(services_->fileRequests.size(), 1u);
-    const tsm::FileRequest& r = services_->fileRequests[0];
+    ASSERT_EQ(services_->fileQuestions.size(), 1u);
+    const dialogs::FileRequest& r = services_->fileQuestions[0].request;
     EXPECT_EQ(r.title, "Select Tool");
     EXPECT_EQ(r.filterIndex, 2);
     EXPECT_EQ(r.initialFolder, Settings::MacroPath());
     EXPECT_EQ(dialog_->txtLocation->text(), "C:\\m\\Stamp.ksm");
     dialog_->cmdBrowseTool->click();  // cancelled
-    EXPECT_EQ(services_->fileRequests.back().initialFolder, "C:\\m\\");
+    EXPECT_EQ(services_->fileQuestions.back().request.initialFolder, "C:\\m\\");
     EXPECT_EQ(dialog_->txtLocation->text(), "C:\\m\\Stamp.ksm");
 }
 
@@ -250,7 +250,7 @@ TEST_F(ToolDialogTest, ToolIdInsertsNamesBeyondAsciiAsWritten) {
 
 TEST_F(ToolDialogTest, CancelWithUnappliedEditsAsks) {
     dialog_->txtCommandLine->setText("-x");
-    services_->answers = {tsm::MsgAnswer::No};
+    services_->answers = {vbrt::msgbox::kNo};
     dialog_->cmdCancel->click();
     ASSERT_EQ(services_->messages.size(), 1u);
     EXPECT_EQ(services_->messages[0].text, "Do you want to save your changes first?");
@@ -262,7 +262,7 @@ TEST_F(ToolDialogTest, CancelWithUnappliedEditsAsks) {
     QObject::connect(dialog_.get(), &frmToolProps::Change, [&] { ++changes; });
     dialog_->show();
     dialog_->txtCommandLine->setText("-y");
-    services_->answers = {tsm::MsgAnswer::Yes};
+    services_->answers = {vbrt::msgbox::kYes};
     dialog_->cmdCancel->click();
     EXPECT_EQ(tool_->CommandLine, "-y");
     EXPECT_EQ(changes, 1);

@@ -85,12 +85,12 @@ TEST_F(TransferTest, CopyIntoAnotherSetAppendsCopiesAndCanBePastedAgain) {
     EXPECT_EQ(numbered(*dst), (Keys{"X=001", "Y=002", "B=003", "D=004"}));
     EXPECT_EQ(selected(*dst), (Keys{"B", "D"}));
     EXPECT_EQ(dst->selectedItem()->text(0), "B");
-    EXPECT_TRUE(dst->IsModified);
-    EXPECT_FALSE(src->IsModified);
-    EXPECT_EQ(src->Tools->Count(), 5);
+    EXPECT_TRUE(dst->model().isModified());
+    EXPECT_FALSE(src->model().isModified());
+    EXPECT_EQ(src->model().tools()->Count(), 5);
 
-    CVBHToolPtr original = src->Tools->Item(automation::Variant(std::string("B")));
-    CVBHToolPtr copy = dst->Tools->Item(automation::Variant(std::string("B")));
+    CVBHToolPtr original = src->model().tools()->Item(automation::Variant(std::string("B")));
+    CVBHToolPtr copy = dst->model().tools()->Item(automation::Variant(std::string("B")));
     EXPECT_NE(copy, original);
     EXPECT_EQ(copy->FileName, original->FileName);
     EXPECT_EQ(copy->CommandLine, original->CommandLine);
@@ -117,8 +117,8 @@ TEST_F(TransferTest, CutIntoAnotherSetDeletesTheSourceToolsAndClosesTheirGaps) {
     act("paste");
     EXPECT_EQ(numbered(*dst), (Keys{"X=001", "B=002", "D=003"}));
     EXPECT_EQ(numbered(*src), (Keys{"A=001", "C=002", "E=003"}));
-    EXPECT_TRUE(src->IsModified);
-    EXPECT_TRUE(dst->IsModified);
+    EXPECT_TRUE(src->model().isModified());
+    EXPECT_TRUE(dst->model().isModified());
     EXPECT_FALSE(mTSM::transfer().DragTools);
     EXPECT_EQ(mTSM::transfer().TransferOperation, mTSM::None);
     EXPECT_FALSE(mdi_->toolButton("paste")->isEnabled());
@@ -133,7 +133,7 @@ TEST_F(TransferTest, EscapeEndsAPendingCutAndUnghostsIt) {
     EXPECT_FALSE(src->isGhosted(src->itemByKey("B")));
     EXPECT_FALSE(mTSM::transfer().DragTools);
     act("paste");
-    EXPECT_EQ(src->Tools->Count(), 3);
+    EXPECT_EQ(src->model().tools()->Count(), 3);
 }
 
 struct MoveCase {
@@ -162,8 +162,8 @@ TEST_P(MoveWithinSetTest, CutAndPasteInOneSetMovesTheBlock) {
     EXPECT_EQ(numbered(*w), expected);
     EXPECT_EQ(selected(*w), c.moved);
     EXPECT_EQ(w->selectedItem()->text(0).toStdString(), c.moved.front());
-    EXPECT_EQ(w->Tools->Count(), 5);
-    EXPECT_TRUE(w->IsModified);
+    EXPECT_EQ(w->model().tools()->Count(), 5);
+    EXPECT_TRUE(w->model().isModified());
     EXPECT_FALSE(mTSM::transfer().DragTools);
     EXPECT_FALSE(w->isGhosted(w->itemByKey(QString::fromStdString(c.moved.front()))));
 }
@@ -202,7 +202,7 @@ TEST_F(TransferTest, DragWithinASetMovesTheBlockToTheDropPlace) {
     EXPECT_EQ(selected(*w), (Keys{"B", "C"}));
     for (int i = 1; i <= 3; ++i) EXPECT_TRUE(mdi_->statusPanel(i)->text().isEmpty());
     EXPECT_FALSE(w->isGhosted(w->itemByKey("B")));
-    EXPECT_TRUE(w->IsModified);
+    EXPECT_TRUE(w->model().isModified());
 }
 
 TEST_F(TransferTest, DragOntoAnotherSetCopiesThroughTheListsDropEvents) {
@@ -227,8 +227,8 @@ TEST_F(TransferTest, DragOntoAnotherSetCopiesThroughTheListsDropEvents) {
     EXPECT_EQ(numbered(*dst), (Keys{"X=001", "Y=002", "A=003", "C=004"}));
     EXPECT_EQ(numbered(*src), (Keys{"A=001", "B=002", "C=003"}));
     EXPECT_FALSE(src->isGhosted(src->itemByKey("A")));
-    EXPECT_FALSE(src->IsModified);
-    EXPECT_TRUE(dst->IsModified);
+    EXPECT_FALSE(src->model().isModified());
+    EXPECT_TRUE(dst->model().isModified());
     EXPECT_FALSE(mTSM::transfer().DragTools);
 }
 
@@ -254,6 +254,46 @@ TEST_F(TransferTest, CopyWhileRenamingCopiesTheEditedText) {
     act("copy");
     EXPECT_FALSE(mTSM::transfer().DragTools);
     EXPECT_EQ(QApplication::clipboard()->text(), "Alpha");
+}
+
+// The transfer holds the window the tools came from, not its caption: a
+// source saved under another name is still the source, and a window that
+// opens the same file after the source closed is not.
+TEST_F(TransferTest, ACutFollowsItsSourceSavedUnderAnotherName) {
+    start();
+    frmToolSet* src = openSet("src.kst", {"A", "B", "C"});
+    frmToolSet* dst = openSet("dst.kst", {"X"});
+    activate(src);
+    select(*src, {"B"});
+    act("cut");
+    services_->saveAnswers.push_back(path("renamed.kst"));
+    src->fileActions().saveAs->trigger();
+    ASSERT_EQ(src->caption().toStdString(), path("renamed.kst"));
+    activate(dst);
+    act("paste");
+    EXPECT_EQ(numbered(*dst), (Keys{"X=001", "B=002"}));
+    EXPECT_EQ(numbered(*src), (Keys{"A=001", "C=002"}));
+    EXPECT_TRUE(src->model().isModified());
+}
+
+TEST_F(TransferTest, ACutFromAClosedWindowPastesCopiesIntoTheFileOpenedAgain) {
+    start();
+    const std::string file = makeSet("src.kst", {"A", "B", "C"});
+    frmToolSet* src = openFile(file);
+    select(*src, {"B"});
+    act("cut");
+    ASSERT_TRUE(mdi_->subWindowOf(src)->close());
+    runActions();
+    frmToolSet* again = openFile(file);
+    ASSERT_NE(again, nullptr);
+    ASSERT_EQ(again->caption().toStdString(), file);
+    select(*again, {"C"});
+    act("paste");
+    // The cut tools live on in the transfer and come in as copies; the set
+    // opened again loses nothing.
+    EXPECT_EQ(numbered(*again), (Keys{"A=001", "B=002", "C=003", "B(1)=004"}));
+    EXPECT_EQ(selected(*again), (Keys{"B(1)"}));
+    EXPECT_TRUE(again->model().isModified());
 }
 
 }  // namespace

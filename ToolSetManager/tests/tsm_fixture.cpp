@@ -8,82 +8,28 @@
 #include <cstdlib>
 
 #include "common/settings/App.h"
+#include "ToolSetManager/TsmProgram.h"
 #include "ToolSetManager/frmToolSet.h"
 #include "ToolSetManager/mTSM.h"
 #include "common/toolset/samples/sample_toolsets.h"
-
-namespace {
-
-}  // namespace
-
-tsm::MsgAnswer ScriptedServices::message(QWidget*, const std::string& text, const std::string& title,
-                                         tsm::MsgIcon icon, tsm::MsgButtons buttons) {
-    messages.push_back({text, title, icon, buttons});
-    if (!answers.empty()) {
-        tsm::MsgAnswer a = answers.front();
-        answers.pop_front();
-        return a;
-    }
-    return buttons == tsm::MsgButtons::Ok ? tsm::MsgAnswer::Ok : tsm::MsgAnswer::Yes;
-}
-
-std::optional<std::string> ScriptedServices::chooseFileToOpen(QWidget*, const tsm::FileRequest& request) {
-    fileRequests.push_back(request);
-    if (openAnswers.empty()) return std::nullopt;
-    auto a = openAnswers.front();
-    openAnswers.pop_front();
-    return a;
-}
-
-std::optional<std::string> ScriptedServices::chooseFileToSave(QWidget*, const tsm::FileRequest& request) {
-    fileRequests.push_back(request);
-    if (saveAnswers.empty()) return std::nullopt;
-    auto a = saveAnswers.front();
-    saveAnswers.pop_front();
-    return a;
-}
-
-std::optional<QColor> ScriptedServices::chooseColor(QWidget*, const QColor&) {
-    if (colourAnswers.empty()) return std::nullopt;
-    auto a = colourAnswers.front();
-    colourAnswers.pop_front();
-    return a;
-}
-
-void ScriptedServices::showHelp(const std::string& helpFile, int context) { helpShown.emplace_back(helpFile, context); }
-
-void ScriptedServices::runModal(QDialog& dialog) {
-    modalShown.push_back(dialog.objectName().toStdString());
-    dialog.show();
-    QApplication::processEvents();
-    if (modalDrivers.empty()) {
-        dialog.reject();
-        return;
-    }
-    auto drive = modalDrivers.front();
-    modalDrivers.pop_front();
-    drive(dialog);
-    if (dialog.isVisible()) dialog.reject();
-}
 
 void TsmTest::SetUp() {
     ASSERT_TRUE(dir_.isValid());
     ::setenv("XDG_CONFIG_HOME", (folder() + "/config").c_str(), 1);
     ::unsetenv("HALVORNEX_WINDOWS_DIR");
     App::setPath(folder());
-    services_ = std::make_shared<ScriptedServices>();
-    tsm::setServices(services_);
+    tsm::setPrinting(printing_);
     mTSM::reset();
 }
 
 void TsmTest::TearDown() {
     if (mdi_) {
-        services_->answers.assign(20, tsm::MsgAnswer::No);
+        services_->answers.assign(20, vbrt::msgbox::kNo);
         mdi_->close();
         mdi_.reset();
     }
     QApplication::processEvents();
-    tsm::setServices(nullptr);
+    tsm::setPrinting(nullptr);
     mTSM::reset();
     App::setPath(std::nullopt);
     ::unsetenv("XDG_CONFIG_HOME");

@@ -1,5 +1,6 @@
 // What the tool set manager's tests share: a QApplication, a private
-// settings store and program folder, services that answer from a script,
+// settings store and program folder, a dialog service and printing services
+// that answer from a script,
 // and helpers that drive the main window's action queue.
 #pragma once
 
@@ -13,44 +14,12 @@
 #include <vector>
 
 #include "ToolSetManager/MDI.h"
-#include "ToolSetManager/TsmServices.h"
+#include "ToolSetManager/TsmProgram.h"
 #include "print/tests/fake_print_services.h"
+#include "testsupport/recording_dialog_service.h"
 
 class frmToolSet;
 class QTreeWidgetItem;
-
-struct ShownMessage {
-    std::string text, title;
-    tsm::MsgIcon icon;
-    tsm::MsgButtons buttons;
-};
-
-class ScriptedServices : public tsm::TsmServices {
-public:
-    tsm::MsgAnswer message(QWidget*, const std::string& text, const std::string& title, tsm::MsgIcon icon,
-                           tsm::MsgButtons buttons) override;
-    std::optional<std::string> chooseFileToOpen(QWidget*, const tsm::FileRequest& request) override;
-    std::optional<std::string> chooseFileToSave(QWidget*, const tsm::FileRequest& request) override;
-    std::optional<QColor> chooseColor(QWidget*, const QColor& initial) override;
-    void showHelp(const std::string& helpFile, int context) override;
-    void runModal(QDialog& dialog) override;
-    std::shared_ptr<print::PrintServices> printing() override { return printing_; }
-    std::vector<std::string> drives() override { return driveList; }
-
-    std::shared_ptr<print::test::FakePrintServices> printing_ = std::make_shared<print::test::FakePrintServices>();
-    std::vector<ShownMessage> messages;
-    std::deque<tsm::MsgAnswer> answers;  // empty: Ok, or Yes for questions
-    std::deque<std::optional<std::string>> openAnswers;
-    std::deque<std::optional<std::string>> saveAnswers;
-    std::vector<tsm::FileRequest> fileRequests;
-    std::deque<std::optional<QColor>> colourAnswers;
-    std::vector<std::pair<std::string, int>> helpShown;
-    // Each modal dialog shown takes the next driver; a dialog with none
-    // left is cancelled.
-    std::deque<std::function<void(QDialog&)>> modalDrivers;
-    std::vector<std::string> modalShown;  // object names
-    std::vector<std::string> driveList{"/"};
-};
 
 class TsmTest : public ::testing::Test {
 protected:
@@ -76,7 +45,8 @@ protected:
     static std::vector<std::string> keysInListOrder(frmToolSet& w);
     static std::vector<std::string> positions(frmToolSet& w);
 
-    std::shared_ptr<ScriptedServices> services_;
+    testsupport::ScopedDialogService services_;
+    std::shared_ptr<print::test::FakePrintServices> printing_ = std::make_shared<print::test::FakePrintServices>();
     std::unique_ptr<MDI> mdi_;
 
 private:

@@ -1,12 +1,12 @@
-// The program's own message box shows the suite's Windows-1252 texts as
-// written.
+// The program's messages, asked through the suite's dialog service, show
+// its Windows-1252 texts as written.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
 
-#include "ToolSetManager/TsmServices.h"
+#include "dialogs/dialog_service.h"
 #include "vbrt/cp1252.h"
 
 namespace {
@@ -25,11 +25,11 @@ Shown showMessage(const std::string& text, const std::string& title) {
         }
     });
     closer.start(10);
-    tsm::standardServices()->message(nullptr, text, title, tsm::MsgIcon::Question, tsm::MsgButtons::YesNoCancel);
+    dialogs::qtDialogService()->message(nullptr, text, title, vbrt::msgbox::kQuestion | vbrt::msgbox::kYesNoCancel);
     return shown;
 }
 
-TEST(StandardTsmServices, MessagesShowWindows1252TextAsWritten) {
+TEST(TsmMessages, ShowWindows1252TextAsWritten) {
     std::string everyHighByte;
     for (int b = 0x80; b <= 0xFF; ++b) everyHighByte.push_back(static_cast<char>(b));
     const struct {
