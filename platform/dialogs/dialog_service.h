@@ -58,6 +58,10 @@ public:
     virtual void showHelp(QWidget* parent, const std::string& helpFile, int context, const std::string& title) = 0;
     // Shows the dialog modally and returns when it has closed.
     virtual void runModal(QDialog& dialog) = 0;
+    // Whether somebody can answer a form that runModal shows; false where
+    // forms are cancelled unseen (a run without a screen), so that a
+    // component can ask its question as a message box instead.
+    virtual bool formsAnswered() const { return true; }
     // The machine's drives as a drive list shows them: the roots of its
     // mounted volumes, sorted.
     virtual std::vector<std::string> drives() = 0;
