@@ -38,6 +38,7 @@ public:
         say(vbrt::toCp1252(dialog.windowTitle()), "the form is cancelled in a run without a screen");
         dialog.reject();
     }
+    bool formsAnswered() const override { return false; }
     std::vector<std::string> drives() override { return mountedDrives(); }
 };
 

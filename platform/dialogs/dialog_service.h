@@ -35,6 +35,9 @@ struct FileRequest {
     // What the name box starts with: a name, or a pattern such as "*.ksf".
     std::string fileName;
     std::string defaultExtension;  // with or without the dot
+    // Off where the caller opens the chosen file or makes a new one and never
+    // overwrites it (a word list to use), so that there is nothing to ask.
+    bool askBeforeOverwriting = true;
 };
 
 class DialogService {
@@ -44,8 +47,8 @@ public:
     virtual int message(QWidget* parent, const std::string& text, const std::string& title, int style) = 0;
     // An existing file, or nullopt when cancelled.
     virtual std::optional<std::string> chooseFileToOpen(QWidget* parent, const FileRequest& request) = 0;
-    // Asks before overwriting and refuses a read-only file; nullopt when
-    // cancelled.
+    // Asks before overwriting (unless the request says not to) and refuses a
+    // read-only file; nullopt when cancelled.
     virtual std::optional<std::string> chooseFileToSave(QWidget* parent, const FileRequest& request) = 0;
     virtual std::optional<QColor> chooseColour(QWidget* parent, const QColor& initial) = 0;
     // Shows a help file at its contents (context 0) or at a topic. HTML and
@@ -55,6 +58,10 @@ public:
     virtual void showHelp(QWidget* parent, const std::string& helpFile, int context, const std::string& title) = 0;
     // Shows the dialog modally and returns when it has closed.
     virtual void runModal(QDialog& dialog) = 0;
+    // Whether somebody can answer a form that runModal shows; false where
+    // forms are cancelled unseen (a run without a screen), so that a
+    // component can ask its question as a message box instead.
+    virtual bool formsAnswered() const { return true; }
     // The machine's drives as a drive list shows them: the roots of its
     // mounted volumes, sorted.
     virtual std::vector<std::string> drives() = 0;

@@ -122,6 +122,7 @@ private:
         QFileDialog dialog(parent, vbrt::fromCp1252(r.title), fileName(r.initialFolder));
         dialog.setAcceptMode(mode);
         dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, !r.askBeforeOverwriting);
         const QStringList filters = qtNameFilters(r.filter);
         if (!filters.isEmpty()) dialog.setNameFilters(filters);
         if (r.filterIndex >= 1 && r.filterIndex <= filters.size()) dialog.selectNameFilter(filters[r.filterIndex - 1]);

@@ -16,6 +16,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "dialogs/dialog_service.h"
 #include "fs/winpath.h"
 #include "ideshell/addin_manager.h"
 #include "ideshell/code_window.h"
@@ -285,7 +286,7 @@ bool MainWindow::askToSave(const std::vector<std::shared_ptr<ide::VBProject>>& p
 void MainWindow::showAddInManager() {
     vbe_->Addins()->Update();
     AddInManager dlg(vbe_->Addins(), this);
-    dlg.exec();
+    dialogs::dialogService().runModal(dlg);
 }
 
 void MainWindow::openItem(QTreeWidgetItem* item, bool code) {

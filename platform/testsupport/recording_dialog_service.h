@@ -41,6 +41,7 @@ public:
     std::optional<QColor> chooseColour(QWidget* parent, const QColor& initial) override;
     void showHelp(QWidget* parent, const std::string& helpFile, int context, const std::string& title) override;
     void runModal(QDialog& dialog) override;
+    bool formsAnswered() const override { return answersForms; }
     std::vector<std::string> drives() override { return driveList; }
 
     // Texts of the messages shown, in order.
@@ -58,6 +59,7 @@ public:
     std::vector<std::string> modalShown;   // object names of the forms shown modally
     std::vector<std::string> modalTitles;  // and their captions
     bool strictModal = false;
+    bool answersForms = true;  // false: stands for a run without a screen
     std::vector<std::string> driveList{"/"};
 };
 

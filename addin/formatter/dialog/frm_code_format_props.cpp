@@ -24,6 +24,7 @@
 #include <utility>
 
 #include "automation/error.h"
+#include "dialogs/dialog_service.h"
 #include "vbrt/cp1252.h"
 #include "vbrt/rounding.h"
 #include "vbrt/val.h"
@@ -36,6 +37,8 @@ namespace {
 
 constexpr const char* kCaption = "Code Formatting Properties";
 constexpr const char* kAddInTitle = "VB Halvornex";
+constexpr const char* kHelpFile = "Vbhlv5.hlp";
+namespace mb = vbrt::msgbox;
 constexpr int kHelpContexts[] = {78, 62, 98, 108, 95, 96, 107, 59};
 constexpr const char* kAlignCaptions[] = {"Next line", "Prior line", "Baseline"};
 
@@ -78,8 +81,7 @@ std::optional<int16_t> boxNumber(const QLineEdit* edit) {
 
 }  // namespace
 
-frmCodeFormatProps::frmCodeFormatProps(std::shared_ptr<FormatDialogServices> services, QWidget* parent)
-    : QDialog(parent), services_(std::move(services)) {
+frmCodeFormatProps::frmCodeFormatProps(QWidget* parent) : QDialog(parent) {
     setObjectName("frmCodeFormatProps");
     setWindowTitle(text(kCaption));
     auto* layout = new QVBoxLayout(this);
@@ -284,8 +286,9 @@ void frmCodeFormatProps::chooseAlignment(int option) {
 
 void frmCodeFormatProps::ShowSettings() {
     if (!CodeLines) {
-        services_->showMessage(this, std::string("Internal error: ") + kCaption + " called without setting codelines.",
-                               kAddInTitle, MessageIcon::Critical, MessageButtons::Ok);
+        dialogs::dialogService().message(
+            this, std::string("Internal error: ") + kCaption + " called without setting codelines.", kAddInTitle,
+            mb::kCritical);
         return;
     }
     ksCodeLines& o = *CodeLines;
@@ -336,10 +339,10 @@ bool frmCodeFormatProps::inRange(const NumberBox& box) {
 
 bool frmCodeFormatProps::CheckRange(const NumberBox& box) {
     if (!inRange(box)) {
-        services_->showMessage(this,
-                               "Value must be between " + std::to_string(box.range.minimum) + " and " +
-                                   std::to_string(box.range.maximum),
-                               kAddInTitle, MessageIcon::Information, MessageButtons::Ok);
+        dialogs::dialogService().message(this,
+                                         "Value must be between " + std::to_string(box.range.minimum) + " and " +
+                                             std::to_string(box.range.maximum),
+                                         kAddInTitle, mb::kInformation);
         refused_ = &box;
         returnTo(box);
         return false;
@@ -403,7 +406,7 @@ void frmCodeFormatProps::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_F1) {
         QWidget* focus = focusWidget();
         const bool onTabs = focus && (focus == sstFormat_ || focus->parentWidget() == sstFormat_);
-        services_->showHelp(onTabs ? helpContext_ : 59);
+        showHelp(onTabs ? helpContext_ : 59);
         return;
     }
     QDialog::keyPressEvent(event);
@@ -429,8 +432,8 @@ void frmCodeFormatProps::cmdOK_Click() {
     accept();
 }
 
-FileDialogRequest frmCodeFormatProps::settingsFileRequest(const char* title) const {
-    FileDialogRequest r;
+dialogs::FileRequest frmCodeFormatProps::settingsFileRequest(const char* title) const {
+    dialogs::FileRequest r;
     r.title = title;
     r.initialFolder = QFile::encodeName(QDir(QCoreApplication::applicationDirPath()).filePath("macros")).toStdString();
     r.filter = "Format Settings(*.ksf)|*.ksf";
@@ -440,12 +443,13 @@ FileDialogRequest frmCodeFormatProps::settingsFileRequest(const char* title) con
 
 void frmCodeFormatProps::cmdLoad_Click() {
     QCoreApplication::processEvents();
-    const auto file = services_->chooseFileToOpen(this, settingsFileRequest("Load Code Format Settings From ..."));
+    const auto file =
+        dialogs::dialogService().chooseFileToOpen(this, settingsFileRequest("Load Code Format Settings From ..."));
     if (!file || !CodeLines) return;
     try {
         CodeLines->LoadSettings(*file);
     } catch (const automation::Error& e) {
-        services_->showMessage(this, e.description(), kCaption, MessageIcon::None, MessageButtons::OkCancel);
+        dialogs::dialogService().message(this, e.description(), kCaption, mb::kOkCancel);
         return;
     }
     ShowSettings();
@@ -454,34 +458,41 @@ void frmCodeFormatProps::cmdLoad_Click() {
 void frmCodeFormatProps::cmdSave_Click() {
     if (!everyBoxInRange()) return;
     QCoreApplication::processEvents();
-    FileDialogRequest request = settingsFileRequest("Save Code Format Settings To...");
+    dialogs::FileRequest request = settingsFileRequest("Save Code Format Settings To...");
     request.defaultExtension = ".ksf";
-    const auto file = services_->chooseFileToSave(this, request);
+    const auto file = dialogs::dialogService().chooseFileToSave(this, request);
     if (!file || !CodeLines) return;
     ApplySettings();
     try {
         CodeLines->SaveSettings(*file);
     } catch (const automation::Error& e) {
         // A settings file the user asked for and did not get is worth a word.
-        services_->showMessage(this, e.description(), kCaption, MessageIcon::Information, MessageButtons::Ok);
+        dialogs::dialogService().message(this, e.description(), kCaption, mb::kInformation);
     }
 }
 
-void frmCodeFormatProps::cmdHelp_Click() { services_->showHelp(helpContext_); }
+void frmCodeFormatProps::cmdHelp_Click() { showHelp(helpContext_); }
 
-void installFormatDialog(std::shared_ptr<FormatDialogServices> services) {
-    ksCodeLines::setDialogLauncher([services](ksCodeLines& lines) {
-        frmCodeFormatProps dialog(services);
+// The add-in's help file, beside the programs, at a context number.
+void frmCodeFormatProps::showHelp(int context) {
+    const std::string helpFile =
+        QFile::encodeName(QDir(QCoreApplication::applicationDirPath()).filePath(kHelpFile)).toStdString();
+    dialogs::dialogService().showHelp(this, helpFile, context, kAddInTitle);
+}
+
+void installFormatDialog() {
+    ksCodeLines::setDialogLauncher([](ksCodeLines& lines) {
+        frmCodeFormatProps dialog;
         dialog.CodeLines = &lines;
         QApplication::setOverrideCursor(Qt::WaitCursor);
         dialog.ShowSettings();
-        dialog.exec();
+        dialogs::dialogService().runModal(dialog);
     });
 }
 
-void setUpFormatter(std::shared_ptr<FormatDialogServices> services) {
+void setUpFormatter() {
     registerFormatterClasses();
-    installFormatDialog(std::move(services));
+    installFormatDialog();
 }
 
 }  // namespace ksformatter

@@ -11,8 +11,8 @@
 #include <memory>
 #include <vector>
 
-#include "addin/formatter/dialog/format_dialog_services.h"
 #include "addin/formatter/ks_code_lines.h"
+#include "dialogs/dialog_service.h"
 
 class QCheckBox;
 class QLabel;
@@ -26,7 +26,7 @@ namespace ksformatter {
 class frmCodeFormatProps : public QDialog {
     Q_OBJECT
 public:
-    explicit frmCodeFormatProps(std::shared_ptr<FormatDialogServices> services, QWidget* parent = nullptr);
+    explicit frmCodeFormatProps(QWidget* parent = nullptr);
 
     // The bound object; set before the dialog is shown, cleared when it
     // closes in any way.
@@ -75,9 +75,9 @@ private:
     void cmdLoad_Click();
     void cmdSave_Click();
     void cmdHelp_Click();
-    FileDialogRequest settingsFileRequest(const char* title) const;
+    void showHelp(int context);
+    dialogs::FileRequest settingsFileRequest(const char* title) const;
 
-    std::shared_ptr<FormatDialogServices> services_;
     QTabWidget* sstFormat_ = nullptr;
     std::vector<SwitchPair> switches_;
     std::vector<FlagBox> flags_;
@@ -95,14 +95,13 @@ private:
     bool cursorRestored_ = false;
 };
 
-// Makes ksCodeLines::ShowFormatDialog open this dialog modally, asking the
-// given services for files, messages and help.
-void installFormatDialog(std::shared_ptr<FormatDialogServices> services);
+// Makes ksCodeLines::ShowFormatDialog open this dialog modally through the
+// dialog service, which also answers its file dialogs, messages and help.
+void installFormatDialog();
 
 // What a program that hosts the formatter calls once at start, after making
 // its QApplication: the classes become creatable by ProgID and
-// ShowFormatDialog opens the dialog, asking the given services (the
-// standard ones by default).
-void setUpFormatter(std::shared_ptr<FormatDialogServices> services = standardFormatDialogServices());
+// ShowFormatDialog opens the dialog.
+void setUpFormatter();
 
 }  // namespace ksformatter

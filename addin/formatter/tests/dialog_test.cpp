@@ -1,9 +1,12 @@
 // The settings dialog driven headless by clicks and keys, with file dialogs,
-// messages and help answered by the test.
+// messages and help answered by the recording dialog service.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +25,7 @@
 #include "addin/formatter/dialog/frm_code_format_props.h"
 #include "automation/registry.h"
 #include "addin/formatter/tests/golden_support.h"
+#include "testsupport/recording_dialog_service.h"
 
 namespace ksformatter::testing {
 namespace {
@@ -29,43 +33,29 @@ namespace {
 namespace fs = std::filesystem;
 using automation::Variant;
 
-struct Message {
-    std::string text, title;
-    MessageIcon icon;
-    MessageButtons buttons;
-};
+namespace mb = vbrt::msgbox;
+using FileKind = testsupport::RecordingDialogService::FileQuestion::Kind;
 
-class FakeServices : public FormatDialogServices {
-public:
-    std::deque<std::optional<std::string>> files;
-    std::vector<FileDialogRequest> requests;
-    std::vector<Message> messages;
-    std::vector<int> help;
+// The add-in's help file beside the programs.
+std::string addInHelpFile() {
+    return QFile::encodeName(QDir(QCoreApplication::applicationDirPath()).filePath("Vbhlv5.hlp")).toStdString();
+}
 
-    std::optional<std::string> chooseFileToOpen(QWidget*, const FileDialogRequest& r) override { return next(r); }
-    std::optional<std::string> chooseFileToSave(QWidget*, const FileDialogRequest& r) override { return next(r); }
-    void showMessage(QWidget*, const std::string& text, const std::string& title, MessageIcon icon,
-                     MessageButtons buttons) override {
-        messages.push_back({text, title, icon, buttons});
+std::vector<int> helpContexts(const testsupport::RecordingDialogService& service) {
+    std::vector<int> contexts;
+    for (const auto& help : service.helpShown) {
+        EXPECT_EQ(help.file, addInHelpFile());
+        EXPECT_EQ(help.title, "VB Halvornex");
+        contexts.push_back(help.context);
     }
-    void showHelp(int context) override { help.push_back(context); }
-
-private:
-    std::optional<std::string> next(const FileDialogRequest& r) {
-        requests.push_back(r);
-        if (files.empty()) return std::nullopt;
-        auto f = files.front();
-        files.pop_front();
-        return f;
-    }
-};
+    return contexts;
+}
 
 class DialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "ksformatter-dialog-XXXXXX").string();
         dir_ = mkdtemp(pattern.data());
-        services_ = std::make_shared<FakeServices>();
         lines_ = std::make_shared<ksCodeLines>();
     }
     void TearDown() override {
@@ -73,7 +63,7 @@ protected:
         fs::remove_all(dir_);
     }
     frmCodeFormatProps& open() {
-        dialog_ = std::make_unique<frmCodeFormatProps>(services_);
+        dialog_ = std::make_unique<frmCodeFormatProps>();
         dialog_->CodeLines = lines_.get();
         dialog_->ShowSettings();
         dialog_->show();
@@ -109,7 +99,7 @@ protected:
     std::string file(const char* name) const { return (fs::path(dir_) / name).string(); }
 
     std::string dir_;
-    std::shared_ptr<FakeServices> services_;
+    testsupport::ScopedDialogService services_;
     std::shared_ptr<ksCodeLines> lines_;
     std::unique_ptr<frmCodeFormatProps> dialog_;
 };
@@ -134,7 +124,7 @@ TEST_F(DialogTest, OpensOnGeneralWithEveryControlFromTheObject) {
     QTest::mouseClick(child<QPushButton>("cmdHelp"), Qt::LeftButton);
     tabs()->setCurrentIndex(3);
     QTest::mouseClick(child<QPushButton>("cmdHelp"), Qt::LeftButton);
-    EXPECT_EQ(services_->help, (std::vector<int>{59, 108}));
+    EXPECT_EQ(helpContexts(*services_), (std::vector<int>{59, 108}));
 }
 
 TEST_F(DialogTest, SwitchPairsStayInStepAndOkStoresOptionsUnderASwitchThatIsOff) {
@@ -190,7 +180,7 @@ TEST_F(DialogTest, LeavingABoxChecksItsRange) {
             ASSERT_EQ(services_->messages.size(), 1u);
             EXPECT_EQ(services_->messages[0].text, c.message);
             EXPECT_EQ(services_->messages[0].title, "VB Halvornex");
-            EXPECT_EQ(services_->messages[0].icon, MessageIcon::Information);
+            EXPECT_EQ(services_->messages[0].style, mb::kInformation | mb::kOkOnly);
             EXPECT_EQ(tabs()->currentIndex(), tab);
             EXPECT_TRUE(box->hasFocus());
         } else {
@@ -216,8 +206,8 @@ TEST_F(DialogTest, OkAndSaveCheckEveryBoxAgainAndStayOnTheFirstBadOne) {
     for (const char* button : {"cmdOK", "cmdSave"}) {
         SCOPED_TRACE(button);
         services_->messages.clear();
-        services_->requests.clear();
-        services_->files = {file("saved.ksf")};
+        services_->fileQuestions.clear();
+        services_->saveAnswers = {file("saved.ksf")};
         open();
         typeInto("txtMaxLineWidth", "300");
         QTest::mouseClick(child<QPushButton>(button), Qt::LeftButton);
@@ -228,7 +218,7 @@ TEST_F(DialogTest, OkAndSaveCheckEveryBoxAgainAndStayOnTheFirstBadOne) {
         EXPECT_FALSE(dialog_->OK);
         EXPECT_EQ(tabs()->currentIndex(), 3);
         EXPECT_TRUE(child<QLineEdit>("txtMaxLineWidth")->hasFocus());
-        EXPECT_TRUE(services_->requests.empty());
+        EXPECT_TRUE(services_->fileQuestions.empty());
         EXPECT_EQ(lines_->settings().MaximumLineWidth, 80);
         EXPECT_FALSE(fs::exists(file("saved.ksf")));
         dialog_->reject();
@@ -255,8 +245,8 @@ TEST_F(DialogTest, NumbersAMacroSetBeyondTheRangesArriveHeldToThem) {
 
 TEST_F(DialogTest, TheFileDialogsStartOnSettingsFiles) {
     std::ofstream(file("a.ksf")) << "x";
-    auto standard = standardFormatDialogServices();
-    FileDialogRequest request;
+    auto standard = dialogs::qtDialogService();
+    dialogs::FileRequest request;
     request.title = "Load Code Format Settings From ...";
     request.initialFolder = dir_;
     request.filter = "Format Settings(*.ksf)|*.ksf";
@@ -300,12 +290,14 @@ TEST_F(DialogTest, LoadShowsTheFileAndCancelKeepsIt) {
     ksCodeLines source;
     applySettingsList(source, "RSCStartColumn = 120\nIndentCase = -2\n");
     source.SaveSettings(file("wide.ksf"));
-    services_->files = {file("wide.ksf")};
+    services_->openAnswers = {file("wide.ksf")};
     open();
     QTest::mouseClick(child<QPushButton>("cmdLoad"), Qt::LeftButton);
-    EXPECT_EQ(services_->requests.at(0).title, "Load Code Format Settings From ...");
-    EXPECT_EQ(services_->requests.at(0).filter, "Format Settings(*.ksf)|*.ksf");
-    EXPECT_EQ(services_->requests.at(0).fileName, "*.ksf");
+    ASSERT_EQ(services_->fileQuestions.size(), 1u);
+    EXPECT_EQ(services_->fileQuestions[0].kind, FileKind::Open);
+    EXPECT_EQ(services_->fileQuestions[0].request.title, "Load Code Format Settings From ...");
+    EXPECT_EQ(services_->fileQuestions[0].request.filter, "Format Settings(*.ksf)|*.ksf");
+    EXPECT_EQ(services_->fileQuestions[0].request.fileName, "*.ksf");
     EXPECT_EQ(child<QLineEdit>("txtRSCStartCol")->text(), "120");
     QTest::mouseClick(child<QPushButton>("cmdCancel"), Qt::LeftButton);
     EXPECT_FALSE(dialog_->OK);
@@ -315,28 +307,29 @@ TEST_F(DialogTest, LoadShowsTheFileAndCancelKeepsIt) {
 
 TEST_F(DialogTest, LoadOfAForeignFileShowsTheErrorAndKeepsWhatWasTyped) {
     std::ofstream(file("foreign.ksf"), std::ios::binary) << "not a settings file at all, not even close";
-    services_->files = {file("foreign.ksf")};
+    services_->openAnswers = {file("foreign.ksf")};
     open();
     typeInto("txtIndentAmount", "6");
     QTest::mouseClick(child<QPushButton>("cmdLoad"), Qt::LeftButton);
     ASSERT_EQ(services_->messages.size(), 1u);
     EXPECT_EQ(services_->messages[0].text, "Could not load code format settings");
     EXPECT_EQ(services_->messages[0].title, "Code Formatting Properties");
-    EXPECT_EQ(services_->messages[0].icon, MessageIcon::None);
-    EXPECT_EQ(services_->messages[0].buttons, MessageButtons::OkCancel);
+    EXPECT_EQ(services_->messages[0].style, mb::kOkCancel);
     EXPECT_EQ(child<QLineEdit>("txtIndentAmount")->text(), "6");
     EXPECT_EQ(lines_->settings().IndentAmount, 4);
 }
 
 TEST_F(DialogTest, SaveWritesTheDialogValuesAndCancelKeepsThem) {
-    services_->files = {file("saved.ksf")};
+    services_->saveAnswers = {file("saved.ksf")};
     open();
     typeInto("txtAsColumn", "40");
     tabs()->setCurrentIndex(5);
     clickBox(child<QRadioButton>("optExceeeds(1)"));
     QTest::mouseClick(child<QPushButton>("cmdSave"), Qt::LeftButton);
-    EXPECT_EQ(services_->requests.at(0).title, "Save Code Format Settings To...");
-    EXPECT_EQ(services_->requests.at(0).defaultExtension, ".ksf");
+    ASSERT_EQ(services_->fileQuestions.size(), 1u);
+    EXPECT_EQ(services_->fileQuestions[0].kind, FileKind::Save);
+    EXPECT_EQ(services_->fileQuestions[0].request.title, "Save Code Format Settings To...");
+    EXPECT_EQ(services_->fileQuestions[0].request.defaultExtension, ".ksf");
     QTest::mouseClick(child<QPushButton>("cmdCancel"), Qt::LeftButton);
     EXPECT_EQ(lines_->settings().AlignAsInColumn, 40);
     EXPECT_FALSE(lines_->settings().RSCNextColumn);
@@ -350,17 +343,20 @@ TEST_F(DialogTest, CancelledFileDialogsDoNothing) {
     QTest::mouseClick(child<QPushButton>("cmdLoad"), Qt::LeftButton);
     QTest::mouseClick(child<QPushButton>("cmdSave"), Qt::LeftButton);
     EXPECT_TRUE(services_->messages.empty());
-    EXPECT_EQ(services_->requests.size(), 2u);
+    ASSERT_EQ(services_->fileQuestions.size(), 2u);
+    EXPECT_EQ(services_->fileQuestions[0].kind, FileKind::Open);
+    EXPECT_EQ(services_->fileQuestions[1].kind, FileKind::Save);
     EXPECT_TRUE(fs::is_empty(dir_));
 }
 
 TEST(ShowFormatDialog, OpensTheInstalledDialogModallyForTheObject) {
-    auto services = std::make_shared<FakeServices>();
-    installFormatDialog(services);
+    testsupport::ScopedDialogService services;
+    services->strictModal = true;
+    installFormatDialog();
     ksCodeLines lines;
     bool sawDialog = false;
-    QTimer::singleShot(0, [&] {
-        auto* dialog = qobject_cast<frmCodeFormatProps*>(QApplication::activeModalWidget());
+    services->modalDrivers.push_back([&](QDialog& shown) {
+        auto* dialog = qobject_cast<frmCodeFormatProps*>(&shown);
         sawDialog = dialog != nullptr;
         if (!dialog) return;
         dialog->findChild<QLineEdit*>("txtIndentElse")->setText("-3");
@@ -368,19 +364,21 @@ TEST(ShowFormatDialog, OpensTheInstalledDialogModallyForTheObject) {
     });
     lines.ShowFormatDialog();
     EXPECT_TRUE(sawDialog);
+    EXPECT_EQ(services->modalTitles, std::vector<std::string>{"Code Formatting Properties"});
     EXPECT_EQ(lines.settings().IndentElse, -3);
     ksCodeLines::setDialogLauncher({});
     EXPECT_THROW(lines.ShowFormatDialog(), automation::Error);
 }
 
 TEST(ShowFormatDialog, AHostThatSetsUpTheFormatterOpensTheDialogFromAMacroCall) {
-    auto services = std::make_shared<FakeServices>();
-    setUpFormatter(services);
+    testsupport::ScopedDialogService services;
+    services->strictModal = true;
+    setUpFormatter();
     auto lines = automation::createObject("VBHalvornex5.ksCodeLines");
     ASSERT_TRUE(lines);
     bool sawDialog = false;
-    QTimer::singleShot(0, [&] {
-        auto* dialog = qobject_cast<frmCodeFormatProps*>(QApplication::activeModalWidget());
+    services->modalDrivers.push_back([&](QDialog& shown) {
+        auto* dialog = qobject_cast<frmCodeFormatProps*>(&shown);
         sawDialog = dialog != nullptr;
         if (!dialog) return;
         QTest::mouseClick(dialog->findChild<QPushButton*>("cmdHelp"), Qt::LeftButton);
@@ -388,7 +386,7 @@ TEST(ShowFormatDialog, AHostThatSetsUpTheFormatterOpensTheDialogFromAMacroCall) 
     });
     lines->call("ShowFormatDialog");
     EXPECT_TRUE(sawDialog);
-    EXPECT_EQ(services->help, std::vector<int>{59});
+    EXPECT_EQ(helpContexts(*services), std::vector<int>{59});
     ksCodeLines::setDialogLauncher({});
 }
 

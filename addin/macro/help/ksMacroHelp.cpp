@@ -60,13 +60,8 @@ ksMacroHelp::ksMacroHelp()
     : formatter_(std::make_shared<ksformatter::ksCodeLines>()),
       speller_(std::make_shared<ksSpeller>()),
       macroEditor_(std::make_shared<ksMacroEditor>()),
-      smartSave_([this] { return GlobalCollection(); },
-                 macrohelp::standardSavePromptServices([this] { return vbInst_ ? &vbInst_->prompter() : nullptr; })) {
+      smartSave_([this] { return GlobalCollection(); }) {
     parseAccess_.setOutcomeSink([this](int32_t error, const std::string& text) { setParserError(error, text); });
-}
-
-void ksMacroHelp::setSavePromptServices(std::shared_ptr<macrohelp::SavePromptServices> services) {
-    smartSave_.setServices(std::move(services));
 }
 
 ksMacroHelp::~ksMacroHelp() {

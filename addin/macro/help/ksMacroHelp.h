@@ -164,8 +164,6 @@ public:
     automation::CollectionPtr globalCollection() override { return GlobalCollection(); }
     int16_t parserError() override { return ParserError(); }
     std::string parserErrorDescription() override { return ParserErrorDescription(); }
-    // Smart Save's forms and Save As dialog (the standard ones until set).
-    void setSavePromptServices(std::shared_ptr<macrohelp::SavePromptServices> services);
 
 private:
     bool guard(bool passed, bool showMessage, const char* message);

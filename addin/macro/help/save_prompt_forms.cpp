@@ -2,12 +2,12 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QFileDialog>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 
+#include "dialogs/dialog_service.h"
 #include "vbrt/cp1252.h"
 #include "vbrt/twips.h"
 
@@ -80,60 +80,14 @@ frmYesNoCancelAll::frmYesNoCancelAll(QWidget* parent)
     : PromptForm({{"&Yes", 1}, {"Y&es All", 2}, {"&No", 3}, {"No &All", 4}, {"Cancel", 0}}, parent) {}
 
 std::string frmDialog::ShowSave() {
-    if (!services_.showSave(dialog_)) return {};
+    dialogs::FileRequest request;
+    request.title = dialog_.DialogTitle;
+    request.initialFolder = dialog_.InitDir;
+    request.fileName = dialog_.FileName;
+    request.defaultExtension = dialog_.DefaultExt;
+    request.askBeforeOverwriting = (dialog_.Flags & 2) != 0;
+    dialog_.FileName = dialogs::dialogService().chooseFileToSave(nullptr, request).value_or(std::string());
     return dialog_.FileName;
-}
-
-namespace {
-
-bool withoutScreen() {
-    return !qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ||
-           QGuiApplication::platformName() == QLatin1String("offscreen");
-}
-
-class StandardServices : public SavePromptServices {
-public:
-    explicit StandardServices(std::function<ide::Prompter*()> idePrompter) : idePrompter_(std::move(idePrompter)) {}
-    void runModal(PromptForm& form) override {
-        if (!withoutScreen()) {
-            form.exec();
-            return;
-        }
-        ide::Prompter* prompter = idePrompter_ ? idePrompter_() : nullptr;
-        if (!prompter) return;  // unanswered: reads as Cancel
-        constexpr int kYesNoCancelQuestion = 3 + 32;
-        const int answer = prompter->message(form.Message(), vbrt::toCp1252(form.windowTitle()), kYesNoCancelQuestion);
-        // The first button of its kind: "&Yes" is 1 on both forms, "&No" 2 or 3.
-        const bool all = form.cmdChoice(4) != nullptr;
-        form.setAnswer(answer == 6 ? 1 : answer == 7 ? (all ? 3 : 2) : 0);
-        form.setDontShowAgain(false);
-    }
-    bool showSave(CommonDialog& dialog) override {
-        if (withoutScreen()) {
-            ide::Prompter* prompter = idePrompter_ ? idePrompter_() : nullptr;
-            std::string name = dialog.FileName;
-            if (!dialog.DefaultExt.empty()) name += "." + dialog.DefaultExt;
-            dialog.FileName = prompter ? prompter->saveFileName(dialog.DialogTitle, name) : std::string();
-            return !dialog.FileName.empty();
-        }
-        QFileDialog box(nullptr, vbrt::fromCp1252(dialog.DialogTitle), QString::fromLocal8Bit(dialog.InitDir.c_str()));
-        box.setAcceptMode(QFileDialog::AcceptSave);
-        if (!dialog.DefaultExt.empty()) box.setDefaultSuffix(QString::fromLocal8Bit(dialog.DefaultExt.c_str()));
-        if (!(dialog.Flags & 2)) box.setOption(QFileDialog::DontConfirmOverwrite);
-        if (!dialog.FileName.empty()) box.selectFile(QString::fromLocal8Bit(dialog.FileName.c_str()));
-        if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty()) return false;
-        dialog.FileName = box.selectedFiles().front().toLocal8Bit().toStdString();
-        return true;
-    }
-
-private:
-    std::function<ide::Prompter*()> idePrompter_;
-};
-
-}  // namespace
-
-std::shared_ptr<SavePromptServices> standardSavePromptServices(std::function<ide::Prompter*()> idePrompter) {
-    return std::make_shared<StandardServices>(std::move(idePrompter));
 }
 
 }  // namespace macrohelp

@@ -1,18 +1,14 @@
 // The prompt dialogs of Smart Save: frmYesNoCancel and frmYesNoCancelAll
 // (a message, the box "Do not show this dialog again for this project" and
 // one row of buttons whose index is the answer), and frmDialog, which holds
-// the Save As dialog's settings. Modal runs and the file dialog go through
-// SavePromptServices so that tests answer them.
+// the Save As dialog's settings. Their modal runs and the file dialog go
+// through the dialog service (dialogs::dialogService()).
 #pragma once
 
-#include <memory>
 #include <string>
 #include <vector>
-#include <functional>
 
 #include <QDialog>
-
-#include "ide/services.h"
 
 class QCheckBox;
 class QLabel;
@@ -69,32 +65,14 @@ struct CommonDialog {
     int Flags = 0;  // 2 prompts before overwriting, 8 keeps the current folder
 };
 
-class SavePromptServices {
-public:
-    virtual ~SavePromptServices() = default;
-    // Shows the prompt form modally; returns when it has closed.
-    virtual void runModal(PromptForm& form) = 0;
-    // The Save As dialog; fills dialog.FileName, false when cancelled.
-    virtual bool showSave(CommonDialog& dialog) = 0;
-};
-
-// The forms run by exec() and a Qt file dialog. Without a screen to show
-// them on (no application, or the offscreen platform) nobody could answer a
-// modal form: the question then goes to the IDE's prompter as a Yes/No/Cancel
-// message box and the file name to its Save As question. `idePrompter` may
-// give null (no IDE yet); such a question is cancelled.
-std::shared_ptr<SavePromptServices> standardSavePromptServices(std::function<ide::Prompter*()> idePrompter);
-
 // The hidden form that owns the Save As dialog.
 class frmDialog {
 public:
-    explicit frmDialog(SavePromptServices& services) : services_(services) {}
     CommonDialog& Dialog() { return dialog_; }
     // The chosen path, or "" when cancelled.
     std::string ShowSave();
 
 private:
-    SavePromptServices& services_;
     CommonDialog dialog_;
 };
 

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "automation/error.h"
+#include "dialogs/dialog_service.h"
 
 namespace macrohelp {
 
@@ -11,7 +12,8 @@ using automation::Variant;
 namespace {
 
 constexpr const char* kTitle = "Smart Save";
-constexpr int kYesNoQuestion = 36;  // Yes and No buttons, question icon
+constexpr int kYesNoQuestion = vbrt::msgbox::kYesNo + vbrt::msgbox::kQuestion;
+constexpr int kYesNoCancelQuestion = vbrt::msgbox::kYesNoCancel + vbrt::msgbox::kQuestion;
 
 std::string defaultExtension(int type) {
     switch (type) {
@@ -52,8 +54,8 @@ bool IsOldFormatFile(const std::string& fileName) {
     return isOldFormatText(std::string_view(head, static_cast<std::size_t>(in.gcount())));
 }
 
-SmartSave::SmartSave(std::function<automation::CollectionPtr()> remembered, std::shared_ptr<SavePromptServices> services)
-    : remembered_(std::move(remembered)), services_(std::move(services)) {}
+SmartSave::SmartSave(std::function<automation::CollectionPtr()> remembered)
+    : remembered_(std::move(remembered)) {}
 
 bool SmartSave::SaveVBProject(const ide::ProjectPtr& project) {
     if (!project) automation::raise(91, "ksMacroHelp");
@@ -191,7 +193,15 @@ bool SmartSave::SmartSaveProject(const ide::ProjectPtr& project, Record& record)
 int SmartSave::ask(PromptForm& form, const std::string& message, const std::string& title, Record& record) {
     form.setWindowTitle(QString::fromLatin1(title.c_str()));
     form.setMessage(message);
-    services_->runModal(form);
+    if (dialogs::dialogService().formsAnswered()) {
+        dialogs::dialogService().runModal(form);
+    } else {
+        // The first button of its kind: "&Yes" is 1 on both forms, "&No" 2 or 3.
+        const int answer = dialogs::dialogService().message(nullptr, message, title, kYesNoCancelQuestion);
+        const bool all = form.cmdChoice(4) != nullptr;
+        form.setAnswer(answer == kAnswerYes ? 1 : answer == kAnswerNo ? (all ? 3 : 2) : 0);
+        form.setDontShowAgain(false);
+    }
     record.dontShowAgain = form.DontShowAgain();
     return form.Answer();
 }
@@ -219,7 +229,7 @@ int SmartSave::AskYesNoCancel(const std::string& message, const std::string& tit
 
 std::string SmartSave::ShowSaveDialog(const std::string& fileName, const std::string& defaultExtension,
                                       const std::string& initialFolder, const std::string& title) {
-    frmDialog form(*services_);
+    frmDialog form;
     CommonDialog& dialog = form.Dialog();
     dialog.DialogTitle = title;
     dialog.DefaultExt = defaultExtension;

@@ -6,11 +6,13 @@
 // "DontShowAgain For <scope> <category> - <project file>" and
 // "DontShowAgainChoice For ..." for as long as that collection lives.
 // Saving goes through the IDE model's SaveAs; the failure box goes through
-// the IDE's prompter.
+// the IDE's prompter. The prompt forms and the Save As dialog go through the
+// dialog service; where nobody can answer a form (a run without a screen)
+// each question is a Yes/No/Cancel message box instead, which such a run
+// answers on standard error with Yes.
 #pragma once
 
 #include <functional>
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -34,14 +36,12 @@ bool IsOldFormatFile(const std::string& fileName);
 class SmartSave {
 public:
     // `remembered` gives the global collection (created on first use).
-    SmartSave(std::function<automation::CollectionPtr()> remembered, std::shared_ptr<SavePromptServices> services);
+    explicit SmartSave(std::function<automation::CollectionPtr()> remembered);
 
     // True when the run went through; false when the user cancelled or
     // chose not to go on after a save that did not take.
     bool SaveVBProject(const ide::ProjectPtr& project);
 
-    void setServices(std::shared_ptr<SavePromptServices> services) { services_ = std::move(services); }
-    SavePromptServices& services() { return *services_; }
 
 private:
     struct Record {
@@ -64,7 +64,6 @@ private:
     bool askContinue(ide::VBE& root, const std::string& text);
 
     std::function<automation::CollectionPtr()> remembered_;
-    std::shared_ptr<SavePromptServices> services_;
     bool oldFormatFound_ = false;
 };
 

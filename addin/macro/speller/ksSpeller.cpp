@@ -31,7 +31,7 @@ void ksSpeller::setDefaultServices(std::shared_ptr<SpellDialogServices> services
 ksSpeller::ksSpeller() : ksSpeller(standardDefaults()) {}
 
 ksSpeller::ksSpeller(spell::CheckControl::Defaults defaults) : form_(std::move(defaults)) {
-    services_ = defaultServices() ? defaultServices() : standardSpellDialogServices();
+    services_ = defaultServices() ? defaultServices() : std::make_shared<SpellDialogServices>();
     form_.Load();
 }
 

@@ -1,16 +1,17 @@
 // spellcheck_shot FOLDER: checks a sample text and saves pictures of the
 // spell-check dialog as it asks about the first word (spellcheck.png) and
-// of the checker's options dialog (spelloptions.png).
+// of the checker's options dialog (spelloptions.png), both run through the
+// dialog service as the add-in runs them.
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
-#include <QTimer>
 
 #include <cstdio>
 
 #include "addin/macro/speller/frmSpellCheck.h"
 #include "addin/macro/speller/ksSpeller.h"
 #include "addin/macro/speller/spell_dialog_services.h"
+#include "dialogs/dialog_service.h"
 
 namespace {
 
@@ -20,32 +21,45 @@ bool grabInto(QWidget& window, const QString& path) {
     return saved;
 }
 
-class ShotServices : public SpellDialogServices {
+// Pictures each modal form and closes it; opens the checker's options from
+// the spell-check dialog first. Everything else is the Qt service's.
+class ShotDialogService : public dialogs::DialogService {
 public:
-    explicit ShotServices(QDir folder) : folder_(std::move(folder)) {}
+    explicit ShotDialogService(QDir folder) : folder_(std::move(folder)) {}
     bool saved = true;
+
+    int message(QWidget* parent, const std::string& text, const std::string& title, int style) override {
+        return qt_->message(parent, text, title, style);
+    }
+    std::optional<std::string> chooseFileToOpen(QWidget* parent, const dialogs::FileRequest& r) override {
+        return qt_->chooseFileToOpen(parent, r);
+    }
+    std::optional<std::string> chooseFileToSave(QWidget* parent, const dialogs::FileRequest& r) override {
+        return qt_->chooseFileToSave(parent, r);
+    }
+    std::optional<QColor> chooseColour(QWidget* parent, const QColor& initial) override {
+        return qt_->chooseColour(parent, initial);
+    }
+    void showHelp(QWidget* parent, const std::string& file, int context, const std::string& title) override {
+        qt_->showHelp(parent, file, context, title);
+    }
+    std::vector<std::string> drives() override { return qt_->drives(); }
+
     void runModal(QDialog& dialog) override {
         dialog.show();
         QApplication::processEvents();
-        saved &= grabInto(dialog, folder_.filePath("spellcheck.png"));
-        // The real options dialog, closed as soon as it is pictured.
-        QTimer::singleShot(200, [this] {
-            if (QWidget* options = QApplication::activeModalWidget()) {
-                saved &= grabInto(*options, folder_.filePath("spelloptions.png"));
-                options->close();
-            }
-        });
-        standardSpellDialogServices()->showOptions(&dialog, *static_cast<frmSpellCheck&>(dialog).CheckControl);
+        if (auto* check = dynamic_cast<frmSpellCheck*>(&dialog)) {
+            saved &= grabInto(dialog, folder_.filePath("spellcheck.png"));
+            SpellDialogServices().showOptions(&dialog, *check->CheckControl);
+        } else {
+            saved &= grabInto(dialog, folder_.filePath("spelloptions.png"));
+        }
         dialog.reject();
     }
-    void showMessage(QWidget*, const std::string& text, const std::string&) override {
-        std::fprintf(stderr, "%s\n", text.c_str());
-    }
-    void showHelp(QWidget*, const std::string&, int) override {}
-    void showOptions(QWidget*, spell::CheckControl&) override {}
 
 private:
     QDir folder_;
+    std::shared_ptr<dialogs::DialogService> qt_ = dialogs::qtDialogService();
 };
 
 }  // namespace
@@ -57,12 +71,14 @@ int main(int argc, char** argv) {
         return 2;
     }
     const QDir folder(QString::fromLocal8Bit(argv[1]));
-    auto services = std::make_shared<ShotServices>(folder);
-    ksSpeller::setDefaultServices(services);
+    auto service = std::make_shared<ShotDialogService>(folder);
+    dialogs::setDialogService(service);
     {
         ksSpeller speller(spell::CheckControl::Defaults{"en_US", folder.filePath("Custom.dic").toStdString()});
         speller.CheckText("' Returns the numbr of recrods in the file, or zero when it is empty.",
                           "Comment being spellchecked:");
     }
-    return services->saved ? 0 : 1;
+    const bool saved = service->saved;
+    dialogs::setDialogService(nullptr);
+    return saved ? 0 : 1;
 }

@@ -23,37 +23,42 @@
 #include "addin/macro/macro_classes.h"
 #include "profile/settings_store.h"
 #include "spell/check_control.h"
+#include "testsupport/recording_dialog_service.h"
 
 using automation::Variant;
 
 namespace {
 
-// Answers the dialogs: each shown dialog gets the next script, which works
-// it with clicks and keys as a user would.
-class ScriptedServices : public SpellDialogServices {
-public:
-    using Script = std::function<void(frmSpellCheck&)>;
-    std::deque<Script> scripts;
-    std::vector<std::string> dialogWords;  // the word each dialog showed
-    std::vector<std::string> messages;
-    std::vector<std::pair<std::string, int>> helpCalls;
-    std::function<void(spell::CheckControl&)> options;
+namespace mb = vbrt::msgbox;
 
-    void runModal(QDialog& dialog) override {
-        auto& form = static_cast<frmSpellCheck&>(dialog);
-        dialogWords.push_back(form.Misspell->text().toStdString());
-        form.show();
-        QApplication::processEvents();
-        ASSERT_FALSE(scripts.empty()) << "a dialog nobody expected for " << dialogWords.back();
-        Script script = std::move(scripts.front());
-        scripts.pop_front();
-        script(form);
-    }
-    void showMessage(QWidget*, const std::string& text, const std::string&) override { messages.push_back(text); }
-    void showHelp(QWidget*, const std::string& helpFile, int command) override { helpCalls.emplace_back(helpFile, command); }
+// The checker's options dialog, replaced by what the test does to the
+// control.
+class ScriptedOptions : public SpellDialogServices {
+public:
+    std::function<void(spell::CheckControl&)> options;
     void showOptions(QWidget*, spell::CheckControl& control) override {
         if (options) options(control);
     }
+};
+
+// Answers the dialogs through the recording dialog service: each shown
+// dialog gets the next script, which works it with clicks and keys as a
+// user would; a dialog nobody expected fails the test.
+struct ScriptedDialogs {
+    using Script = std::function<void(frmSpellCheck&)>;
+    testsupport::ScopedDialogService service;
+    std::vector<std::string> dialogWords;  // the word each dialog showed
+
+    ScriptedDialogs() { service->strictModal = true; }
+    void expect(Script script) {
+        service->modalDrivers.push_back([this, script = std::move(script)](QDialog& dialog) {
+            auto* form = dynamic_cast<frmSpellCheck*>(&dialog);
+            ASSERT_NE(form, nullptr) << "not the spell-check dialog: " << dialog.objectName().toStdString();
+            dialogWords.push_back(form->Misspell->text().toStdString());
+            script(*form);
+        });
+    }
+    std::vector<std::string> messages() const { return service->messageTexts(); }
 };
 
 void click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
@@ -71,8 +76,8 @@ protected:
         char pattern[] = "/tmp/spellertest-XXXXXX";
         folder_ = ::mkdtemp(pattern);
         ::setenv("XDG_CONFIG_HOME", folder_.c_str(), 1);
-        services_ = std::make_shared<ScriptedServices>();
-        ksSpeller::setDefaultServices(services_);
+        options_ = std::make_shared<ScriptedOptions>();
+        ksSpeller::setDefaultServices(options_);
     }
     void TearDown() override {
         ksSpeller::setDefaultServices(nullptr);
@@ -85,31 +90,32 @@ protected:
     }
 
     std::string folder_;
-    std::shared_ptr<ScriptedServices> services_;
+    ScriptedDialogs dialogs_;
+    std::shared_ptr<ScriptedOptions> options_;
 };
 
 TEST_F(SpellerTest, TextWithMisspellingsThroughTheDialog) {
     auto speller = std::make_shared<ksSpeller>();
-    auto& s = *services_;
+    auto& s = dialogs_;
     // "Thiss": ignore it everywhere.
-    s.scripts.push_back([](frmSpellCheck& f) {
+    s.expect([](frmSpellCheck& f) {
         EXPECT_EQ(f.txtSpellcheck->textCursor().selectedText(), "Thiss");
         click(f.IgnoreAll);
     });
     // "sentense": pick a suggestion from the list and replace this one.
-    s.scripts.push_back([](frmSpellCheck& f) {
+    s.expect([](frmSpellCheck& f) {
         EXPECT_TRUE(f.SuggestList->isEnabled());
         chooseSuggestion(f, "sentence");
         EXPECT_EQ(f.ReplaceWith->text(), "sentence");
         click(f.Replace);
     });
     // "mistaek": replace every one, typing the word.
-    s.scripts.push_back([](frmSpellCheck& f) {
+    s.expect([](frmSpellCheck& f) {
         f.ReplaceWith->setText("mistake");
         click(f.ReplaceAll);
     });
     // "Halvornex": into the user dictionary.
-    s.scripts.push_back([this](frmSpellCheck& f) {
+    s.expect([this](frmSpellCheck& f) {
         EXPECT_TRUE(f.AddTo->isEnabled());
         EXPECT_EQ(f.Customs->currentText().toStdString(), userDictionary());
         click(f.AddTo);
@@ -120,7 +126,7 @@ TEST_F(SpellerTest, TextWithMisspellingsThroughTheDialog) {
     EXPECT_EQ(speller->get("Text").toString(), "Thiss sentence has a mistake. Another mistake, Thiss again, and Halvornex.");
     EXPECT_TRUE(speller->get("ReplaceOccurred").toBool());
     EXPECT_EQ(speller->get("ResultCode").toInteger(), 0);
-    EXPECT_TRUE(s.messages.empty());
+    EXPECT_TRUE(s.messages().empty());
     EXPECT_EQ(readFile(userDictionary()), "Halvornex\r\n");
 
     // Restart: the settings name the user dictionary and its word is known.
@@ -144,11 +150,11 @@ TEST_F(SpellerTest, CancelKeepsEarlierReplacementsWhicheverWayTheDialogCloses) {
     };
     for (const Close& close : closes) {
         ksSpeller speller;
-        services_->scripts.push_back([](frmSpellCheck& f) {
+        dialogs_.expect([](frmSpellCheck& f) {
             f.ReplaceWith->setText("word");
             click(f.Replace);
         });
-        services_->scripts.push_back(close);
+        dialogs_.expect(close);
         speller.CheckText("wrod and wrods");
         EXPECT_EQ(speller.ResultCode(), -3);
         EXPECT_EQ(speller.Text(), "word and wrods");
@@ -158,32 +164,34 @@ TEST_F(SpellerTest, CancelKeepsEarlierReplacementsWhicheverWayTheDialogCloses) {
 
 TEST_F(SpellerTest, ReplacePromptOffersTheReplacementAtEachFurtherOccurrence) {
     ksSpeller speller;
-    services_->scripts.push_back([](frmSpellCheck& f) {
+    dialogs_.expect([](frmSpellCheck& f) {
         QTest::keyClick(f.SuggestList, Qt::Key_Down);  // a choice by keys counts too
         EXPECT_EQ(f.ReplaceWith->text(), f.SuggestList->item(1)->text());
         f.ReplaceWith->setText("receive");
         click(f.Confirm);
     });
-    services_->scripts.push_back([](frmSpellCheck& f) {
+    dialogs_.expect([](frmSpellCheck& f) {
         EXPECT_EQ(f.Misspell->text(), "recieve");
         EXPECT_EQ(f.ReplaceWith->text(), "receive");
         click(f.Ignore);
     });
-    services_->scripts.push_back([](frmSpellCheck& f) {
+    dialogs_.expect([](frmSpellCheck& f) {
         EXPECT_EQ(f.ReplaceWith->text(), "receive");
         click(f.Replace);
     });
     speller.CheckText("recieve, recieve, recieve");
-    EXPECT_EQ(services_->dialogWords, (std::vector<std::string>{"recieve", "recieve", "recieve"}));
+    EXPECT_EQ(dialogs_.dialogWords, (std::vector<std::string>{"recieve", "recieve", "recieve"}));
     EXPECT_EQ(speller.Text(), "receive, recieve, receive");
 }
 
 TEST_F(SpellerTest, ReplacementNotInTheDictionaryKeepsTheDialogOpen) {
     ksSpeller speller;
-    services_->scripts.push_back([this](frmSpellCheck& f) {
+    dialogs_.expect([this](frmSpellCheck& f) {
         f.ReplaceWith->setText("wrodd");
         click(f.Replace);
-        EXPECT_EQ(services_->messages, (std::vector<std::string>{"Replacement word not in dictionary"}));
+        EXPECT_EQ(dialogs_.messages(), (std::vector<std::string>{"Replacement word not in dictionary"}));
+        EXPECT_EQ(dialogs_.service->messages[0].title, "VB Halvornex");
+        EXPECT_EQ(dialogs_.service->messages[0].style, mb::kInformation | mb::kOkOnly);
         EXPECT_TRUE(f.isVisible());
         click(f.Ignore);
     });
@@ -196,14 +204,14 @@ TEST_F(SpellerTest, ReplacementNotInTheDictionaryKeepsTheDialogOpen) {
 TEST_F(SpellerTest, TextWithoutMisspellingsShowsNoDialog) {
     ksSpeller speller;
     speller.CheckText("Nothing wrong here.", "Comment:");
-    EXPECT_TRUE(services_->dialogWords.empty());
+    EXPECT_TRUE(dialogs_.dialogWords.empty());
     EXPECT_EQ(speller.Text(), "Nothing wrong here.");
     EXPECT_FALSE(speller.ReplaceOccurred());
 }
 
 TEST_F(SpellerTest, DialogShowsDescriptionSuggestionsAndHelp) {
     ksSpeller speller;
-    services_->scripts.push_back([this](frmSpellCheck& f) {
+    dialogs_.expect([this](frmSpellCheck& f) {
         EXPECT_EQ(f.windowTitle(), "Spell Check");
         EXPECT_EQ(f.lblDescription->text(), "Procedure comment:");
         EXPECT_EQ(f.Misspell->text(), "xqzvw");
@@ -214,9 +222,9 @@ TEST_F(SpellerTest, DialogShowsDescriptionSuggestionsAndHelp) {
         EXPECT_TRUE(f.SuggestList->isEnabled());
         EXPECT_EQ(f.ReplaceWith->text(), f.SuggestList->item(0)->text());
         QTest::keyClick(f.ReplaceWith, Qt::Key_F1);
-        ASSERT_EQ(services_->helpCalls.size(), 1u);
-        EXPECT_TRUE(services_->helpCalls[0].first.ends_with("/Vspeller.hlp"));
-        EXPECT_EQ(services_->helpCalls[0].second, 3);
+        ASSERT_EQ(dialogs_.service->helpShown.size(), 1u);
+        EXPECT_TRUE(dialogs_.service->helpShown[0].file.ends_with("/Vspeller.hlp"));
+        EXPECT_EQ(dialogs_.service->helpShown[0].context, 3);
         click(f.Cancel);
     });
     speller.CheckText("xqzvw", "Procedure comment:");
@@ -227,8 +235,8 @@ TEST_F(SpellerTest, DialogShowsDescriptionSuggestionsAndHelp) {
 TEST_F(SpellerTest, WithoutACustomDictionaryAddingIsOffAndOptionsCanAddOne) {
     ksSpeller speller(spell::CheckControl::Defaults{"en_US", ""});
     const std::string added = folder_ + "/mine.dic";
-    services_->options = [&](spell::CheckControl& control) { control.useCustom(added); };
-    services_->scripts.push_back([](frmSpellCheck& f) {
+    options_->options = [&](spell::CheckControl& control) { control.useCustom(added); };
+    dialogs_.expect([](frmSpellCheck& f) {
         EXPECT_FALSE(f.Customs->isEnabled());
         EXPECT_FALSE(f.AddTo->isEnabled());
         click(f.Options);
@@ -240,16 +248,37 @@ TEST_F(SpellerTest, WithoutACustomDictionaryAddingIsOffAndOptionsCanAddOne) {
     EXPECT_EQ(readFile(added), "Qwzxy\r\n");
 }
 
+TEST_F(SpellerTest, OptionsDialogUsesTheWordListChosenWithoutAskingToOverwriteIt) {
+    ksSpeller speller(spell::CheckControl::Defaults{"en_US", ""});
+    const std::string chosen = folder_ + "/mine.dic";
+    dialogs_.service->saveAnswers = {chosen};
+    dialogs_.service->modalDrivers.push_back([](QDialog& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), "Spelling Options");
+        for (QPushButton* b : dialog.findChildren<QPushButton*>())
+            if (b->text() == "&Add...") click(b);
+        dialog.reject();
+    });
+    SpellDialogServices().showOptions(nullptr, speller.SpellControl());
+    ASSERT_EQ(dialogs_.service->fileQuestions.size(), 1u);
+    const auto& question = dialogs_.service->fileQuestions[0];
+    EXPECT_EQ(question.kind, testsupport::RecordingDialogService::FileQuestion::Kind::Save);
+    EXPECT_EQ(question.request.title, "Custom Dictionary");
+    EXPECT_EQ(question.request.filter, "Word lists (*.dic *.txt)|*.dic;*.txt|All files (*)|*");
+    EXPECT_FALSE(question.request.askBeforeOverwriting);
+    ASSERT_EQ(speller.SpellControl().customCount(), 1);
+    EXPECT_EQ(speller.SpellControl().customName(1), chosen);
+}
+
 TEST_F(SpellerTest, UserDictionaryThatCannotBeSavedIsReportedAndTheWordStaysOpen) {
     const std::string sub = folder_ + "/sub";
     std::filesystem::create_directory(sub);
     ksSpeller speller(spell::CheckControl::Defaults{"en_US", sub + "/user.dic"});
-    services_->scripts.push_back([&](frmSpellCheck& f) {
+    dialogs_.expect([&](frmSpellCheck& f) {
         EXPECT_TRUE(f.AddTo->isEnabled());
         std::filesystem::remove_all(sub);
         click(f.AddTo);
-        ASSERT_EQ(services_->messages.size(), 1u);
-        EXPECT_NE(services_->messages[0].find("Cannot save the custom dictionary"), std::string::npos);
+        ASSERT_EQ(dialogs_.messages().size(), 1u);
+        EXPECT_NE(dialogs_.messages()[0].find("Cannot save the custom dictionary"), std::string::npos);
         EXPECT_TRUE(f.isVisible());
         click(f.Ignore);
     });
@@ -257,7 +286,7 @@ TEST_F(SpellerTest, UserDictionaryThatCannotBeSavedIsReportedAndTheWordStaysOpen
     EXPECT_EQ(speller.ResultCode(), 0);
 
     // A dictionary whose folder is gone is not offered at all.
-    services_->scripts.push_back([](frmSpellCheck& f) {
+    dialogs_.expect([](frmSpellCheck& f) {
         EXPECT_FALSE(f.AddTo->isEnabled());
         EXPECT_FALSE(f.Customs->isEnabled());
         click(f.Ignore);

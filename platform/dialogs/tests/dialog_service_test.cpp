@@ -116,6 +116,37 @@ TEST(QtDialogService, OpenDialogStartsInTheFolderWithTheFilterAndGivesThePath) {
     EXPECT_EQ(folder.toStdString(), dir.path());
 }
 
+TEST(QtDialogService, SaveDialogAsksBeforeOverwritingUnlessTheRequestSaysNot) {
+    testsupport::TempDir dir;
+    const std::string file = dir.path() + "/words.dic";
+    ASSERT_TRUE(vbfs::writeFileAtomically(file, "x"));
+    auto service = dialogs::qtDialogService();
+    for (bool ask : {true, false}) {
+        SCOPED_TRACE(ask);
+        bool asked = false, looked = false;
+        whenShown([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            // The question, if any, comes while the dialog takes the name.
+            QTimer::singleShot(0, [&] {
+                QTest::qWaitFor([] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); }, 1000);
+                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                    asked = true;
+                    box->button(QMessageBox::Yes)->click();
+                }
+                looked = true;
+            });
+            dialog->selectFile("words.dic");
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        dialogs::FileRequest request{"Custom Dictionary", dir.path(), "Word lists|*.dic", 1, "", "dic"};
+        request.askBeforeOverwriting = ask;
+        EXPECT_EQ(service->chooseFileToSave(nullptr, request), file);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return looked; }, 5000));
+        EXPECT_EQ(asked, ask);
+    }
+}
+
 TEST(QtDialogService, CancelledOpenDialogIsNoFile) {
     auto service = dialogs::qtDialogService();
     whenShown([](QWidget* modal) { static_cast<QDialog*>(modal)->reject(); });

@@ -33,6 +33,7 @@
 #include "ideshell/shell.h"
 #include "profile/private_profile.h"
 #include "profile/settings_store.h"
+#include "testsupport/recording_dialog_service.h"
 
 using namespace ide;
 using automation::Args;
@@ -335,8 +336,10 @@ TEST_F(Shell, RunAndEndFollowTheRunBar) {
 TEST_F(Shell, AnAddInConnectedInTheManagerAddsAToolWindowAndAMenuEntry) {
     profile::WritePrivateProfileString("Add-Ins32", "ShellTest.Failing", "0", "vbaddin.ini");
     profile::WritePrivateProfileString("Add-Ins32", "ShellTest.Connect", "0", "vbaddin.ini");
-    QTimer::singleShot(0, [] {
-        auto* dlg = qobject_cast<ideshell::AddInManager*>(QApplication::activeModalWidget());
+    testsupport::ScopedDialogService dialogs;
+    dialogs->strictModal = true;
+    dialogs->modalDrivers.push_back([](QDialog& shown) {
+        auto* dlg = qobject_cast<ideshell::AddInManager*>(&shown);
         ASSERT_TRUE(dlg);
         ASSERT_EQ(dlg->list()->topLevelItemCount(), 2);
         if (const char* shot = std::getenv("IDESHELL_SCREENSHOT")) dlg->grab().save(QString(shot) + "-addins.png");

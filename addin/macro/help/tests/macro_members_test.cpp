@@ -8,16 +8,11 @@
 #include "addin/macro/help/code_help_members.h"
 #include "addin/macro/help/ksMacroHelp.h"
 #include "ide/tests/fixture.h"
+#include "testsupport/recording_dialog_service.h"
 
 namespace {
 
 using automation::Variant;
-
-class NoPrompts : public macrohelp::SavePromptServices {
-public:
-    void runModal(macrohelp::PromptForm& form) override { ADD_FAILURE() << "unexpected prompt: " << form.Message(); }
-    bool showSave(macrohelp::CommonDialog&) override { return false; }
-};
 
 TEST(CodeHelpMembers, TakeTheirSlotsAmongTheOtherMembers) {
     automation::ClassInfo info;
@@ -39,10 +34,13 @@ TEST(CodeHelpMembers, TakeTheirSlotsAmongTheOtherMembers) {
 
 struct MacroTest : ::testing::Test {
     idetest::FixtureProject fx;
+    // A Smart Save form nobody expected fails the test; a Save As dialog is
+    // cancelled.
+    testsupport::ScopedDialogService prompts;
     std::shared_ptr<ksMacroHelp> helper = [this] {
+        prompts->strictModal = true;
         auto h = std::make_shared<ksMacroHelp>();
         h->SetVBInst(fx.vbe);
-        h->setSavePromptServices(std::make_shared<NoPrompts>());
         return h;
     }();
     std::string debug;

@@ -11,6 +11,7 @@
 #include "addin/macro/help/ksMacroHelp.h"
 #include "addin/macro/help/parse_cache.h"
 #include "addin/macro/help/smart_save.h"
+#include "testsupport/recording_dialog_service.h"
 
 namespace {
 
@@ -39,23 +40,6 @@ const char* const kCalc =
     "    Twice$ = s & s\r\n"                         // 16
     "End Function\r\n";                              // 17
 
-// Answers no prompt: every test project is saved when a request comes.
-class NoPrompts : public macrohelp::SavePromptServices {
-public:
-    void runModal(macrohelp::PromptForm& form) override { ADD_FAILURE() << "unexpected prompt: " << form.Message(); }
-    bool showSave(macrohelp::CommonDialog&) override {
-        ADD_FAILURE() << "unexpected Save As dialog";
-        return false;
-    }
-};
-
-// Cancels every prompt.
-class CancelAll : public NoPrompts {
-public:
-    int shown = 0;
-    void runModal(macrohelp::PromptForm&) override { ++shown; }
-};
-
 struct ParseCacheTest : ::testing::Test {
     idetest::TempDir dir;
     ide::VBEPtr vbe = ide::VBE::create();
@@ -68,8 +52,10 @@ struct ParseCacheTest : ::testing::Test {
     }();
     macrohelp::HelpHost& host = *helper;
     automation::CollectionPtr global = automation::Collection::create();
-    std::shared_ptr<macrohelp::SavePromptServices> prompts = std::make_shared<NoPrompts>();
-    macrohelp::SmartSave smart{[this] { return global; }, prompts};
+    // Answers no prompt (a form nobody expected fails the test): every test
+    // project is saved when a request comes.
+    testsupport::ScopedDialogService prompts;
+    macrohelp::SmartSave smart{[this] { return global; }};
     int made = 0;  // parsers the factory made
     std::string engine;  // "" is the real one
     ParseAccess access{[this] {
@@ -80,6 +66,7 @@ struct ParseCacheTest : ::testing::Test {
     }};
 
     ParseCacheTest() {
+        prompts->strictModal = true;
         module = dir.write("Calc.bas", kCalc);
         vbp = dir.write("Calc.vbp", idetest::crlf({"Type=Exe", "Module=Calc; Calc.bas", "Name=\"CalcProject\""}));
         xpd = dir.path() + "/Calc.xpd";
@@ -90,6 +77,7 @@ struct ParseCacheTest : ::testing::Test {
         age(vbp, -60);
         age(module, -60);
     }
+    ~ParseCacheTest() override { EXPECT_TRUE(prompts->fileQuestions.empty()) << "unexpected Save As dialog"; }
     static void age(const std::string& file, int seconds) {
         fs::last_write_time(file, fs::file_time_type::clock::now() + std::chrono::seconds(seconds));
     }
@@ -219,11 +207,14 @@ TEST_F(ParseCacheTest, ADamagedDataFileIsAnErrorAndNothingIsCached) {
 TEST_F(ParseCacheTest, ARefusedSmartSaveLeavesTheCacheAlone) {
     ParserPtr first = latest();
     ASSERT_NE(first, nullptr);
-    auto cancelling = std::make_shared<CancelAll>();
-    smart.setServices(cancelling);
+    int shown = 0;
+    prompts->modalDrivers.push_back([&](QDialog& form) {  // cancels the prompt
+        ++shown;
+        form.reject();
+    });
     project->VBComponents()->Item(Variant(1))->CodeModule()->InsertLines(1, "' edited");
     EXPECT_EQ(latest(), nullptr);
-    EXPECT_EQ(cancelling->shown, 1);
+    EXPECT_EQ(shown, 1);
     EXPECT_EQ(access.ParserError(), 1);
     EXPECT_EQ(access.ParserErrorDescription(), "Project was not saved.");
     EXPECT_EQ(cached(), first);

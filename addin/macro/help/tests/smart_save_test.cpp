@@ -13,50 +13,47 @@
 #include "ide/tests/fixture.h"
 #include "fs/winpath.h"
 #include "addin/macro/help/smart_save.h"
+#include "testsupport/recording_dialog_service.h"
 
 namespace {
 
 using automation::Variant;
-using macrohelp::CommonDialog;
 using macrohelp::PromptForm;
 using macrohelp::SmartSave;
 
-// Answers each form by clicking a button (and the box first when told),
-// and each Save As dialog with a path ("" cancels). Keeps what it was shown.
-class ScriptedServices : public macrohelp::SavePromptServices {
+// The recording dialog service, which answers each form by clicking a
+// button (and the box first when told) and each Save As dialog from its
+// queue (nullopt cancels); a form or a Save As dialog nobody expected fails
+// the test. Keeps the forms it was shown.
+class ScriptedServices : public testsupport::RecordingDialogService {
 public:
     struct Click {
         int button;
         bool tick = false;
     };
     std::deque<Click> clicks;
-    std::deque<std::string> paths;
     std::vector<std::string> shown;  // "caption|message"
-    std::vector<CommonDialog> saves;
 
-    void runModal(PromptForm& form) override {
-        shown.push_back(form.windowTitle().toStdString() + "|" + form.Message());
+    void runModal(QDialog& dialog) override {
+        auto* form = dynamic_cast<PromptForm*>(&dialog);
+        ASSERT_NE(form, nullptr) << "not a prompt form";
+        shown.push_back(form->windowTitle().toStdString() + "|" + form->Message());
         if (clicks.empty()) {
-            ADD_FAILURE() << "unexpected prompt: " << form.Message();
+            ADD_FAILURE() << "unexpected prompt: " << form->Message();
             return;  // closed without a button: reads as Cancel
         }
         Click c = clicks.front();
         clicks.pop_front();
-        form.show();
-        if (c.tick) QTest::mouseClick(form.chkDontShowAgain(), Qt::LeftButton);
-        QTest::mouseClick(form.cmdChoice(c.button), Qt::LeftButton);
-        EXPECT_FALSE(form.isVisible()) << "a button closes the form";
+        form->show();
+        if (c.tick) QTest::mouseClick(form->chkDontShowAgain(), Qt::LeftButton);
+        QTest::mouseClick(form->cmdChoice(c.button), Qt::LeftButton);
+        EXPECT_FALSE(form->isVisible()) << "a button closes the form";
     }
-    bool showSave(CommonDialog& dialog) override {
-        saves.push_back(dialog);
-        if (paths.empty()) {
-            ADD_FAILURE() << "unexpected Save As dialog";
-            return false;
-        }
-        dialog.FileName = paths.front();
-        paths.pop_front();
-        return !dialog.FileName.empty();
+    std::optional<std::string> chooseFileToSave(QWidget* parent, const dialogs::FileRequest& request) override {
+        if (saveAnswers.empty()) ADD_FAILURE() << "unexpected Save As dialog";
+        return RecordingDialogService::chooseFileToSave(parent, request);
     }
+    const dialogs::FileRequest& save(std::size_t i) const { return fileQuestions.at(i).request; }
 };
 
 // Message boxes answered from a list; keeps what it was shown.
@@ -87,9 +84,13 @@ struct SmartSaveTest : ::testing::Test {
     automation::CollectionPtr global = automation::Collection::create();
     std::shared_ptr<ScriptedServices> services = std::make_shared<ScriptedServices>();
     std::shared_ptr<AnsweringPrompter> prompter = std::make_shared<AnsweringPrompter>();
-    SmartSave smart{[this] { return global; }, services};
+    SmartSave smart{[this] { return global; }};
 
-    SmartSaveTest() { fx.vbe->setPrompter(prompter); }
+    SmartSaveTest() {
+        fx.vbe->setPrompter(prompter);
+        dialogs::setDialogService(services);
+    }
+    ~SmartSaveTest() override { dialogs::setDialogService(nullptr); }
     void touch(const std::string& component) {
         fx.component(component)->CodeModule()->InsertLines(1, "' changed");
     }
@@ -121,19 +122,19 @@ TEST_F(SmartSaveTest, YesToAllSavesTheRestButANewComponentStillGetsItsSaveAsDial
     touch("Form2");
     const std::string target = fx.dir.path() + "/Added.bas";
     services->clicks = {{YesAll}, {OneNo}};
-    services->paths = {target};
+    services->saveAnswers = {target};
     EXPECT_TRUE(smart.SaveVBProject(fx.project));
     ASSERT_EQ(services->shown.size(), 2u) << "one component prompt for the whole run, then the project's own";
     EXPECT_EQ(services->shown[1], prompt("Project Project1" + kDirty)) << "All does not answer the project's question";
     EXPECT_FALSE(fx.component("Module1")->IsDirty());
     EXPECT_FALSE(fx.component("Form2")->IsDirty());
-    ASSERT_EQ(services->saves.size(), 1u);
-    const CommonDialog& d = services->saves[0];
-    EXPECT_EQ(d.DialogTitle, "Save Component");
-    EXPECT_EQ(d.FileName, added->Name());
-    EXPECT_EQ(d.DefaultExt, "bas");
-    EXPECT_EQ(d.InitDir, "");
-    EXPECT_EQ(d.Flags, 10);
+    ASSERT_EQ(services->fileQuestions.size(), 1u);
+    const dialogs::FileRequest& d = services->save(0);
+    EXPECT_EQ(d.title, "Save Component");
+    EXPECT_EQ(d.fileName, added->Name());
+    EXPECT_EQ(d.defaultExtension, "bas");
+    EXPECT_EQ(d.initialFolder, "");
+    EXPECT_TRUE(d.askBeforeOverwriting) << "the common dialog's flags 10: ask before overwriting";
     EXPECT_EQ(added->FileNames(1), target);
     EXPECT_TRUE(fx.dir.read("Added.bas").find("Attribute VB_Name") == 0);
 }
@@ -145,7 +146,7 @@ TEST_F(SmartSaveTest, NoToAllLeavesEverythingAndAlsoAnswersTheNeverSavedProject)
     services->clicks = {{NoAll}};
     EXPECT_FALSE(smart.SaveVBProject(project)) << "a never-saved project answered No fails the run";
     ASSERT_EQ(services->shown.size(), 1u);
-    EXPECT_TRUE(services->saves.empty());
+    EXPECT_TRUE(services->fileQuestions.empty());
     EXPECT_EQ(a->FileNames(1), "");
     EXPECT_EQ(b->FileNames(1), "");
 }
@@ -160,10 +161,10 @@ TEST_F(SmartSaveTest, CancelStopsTheRunAndLeavesLaterComponentsUnvisited) {
     auto added = fx.project->VBComponents()->Add(ide::vbext_ct_ClassModule);
     services->shown.clear();
     services->clicks = {{Yes}, {Yes}, {Yes}};
-    services->paths = {""};  // the Save As dialog is cancelled
+    services->saveAnswers = {std::nullopt};  // the Save As dialog is cancelled
     EXPECT_FALSE(smart.SaveVBProject(fx.project));
-    ASSERT_EQ(services->saves.size(), 1u);
-    EXPECT_EQ(services->saves[0].DefaultExt, "cls");
+    ASSERT_EQ(services->fileQuestions.size(), 1u);
+    EXPECT_EQ(services->save(0).defaultExtension, "cls");
     EXPECT_EQ(services->shown.size(), 3u) << "Module1, Class1, then the new class; the project is never asked";
 }
 
@@ -208,18 +209,18 @@ TEST_F(SmartSaveTest, TheProjectStep) {
         if (c.neverSaved) project = fx.vbe->VBProjects()->Add("Fresh");
         else project->setIsDirty(true);
         services->shown.clear();
-        services->saves.clear();
+        services->fileQuestions.clear();
         services->clicks = {{c.button}};
-        if (c.path) services->paths = {*c.path ? fx.dir.path() + "/" + c.path : ""};
+        if (c.path) services->saveAnswers = {*c.path ? std::optional(fx.dir.path() + "/" + c.path) : std::nullopt};
         EXPECT_EQ(smart.SaveVBProject(project), c.expected);
         ASSERT_EQ(services->shown.size(), 1u);
         EXPECT_EQ(services->shown[0], c.neverSaved
                                           ? prompt("The project Fresh has not been saved to file.  Would you like to save now?")
                                           : prompt("Project Project1" + kDirty));
         if (c.path && *c.path) {
-            EXPECT_EQ(services->saves.at(0).DialogTitle, "Save Project");
-            EXPECT_EQ(services->saves.at(0).DefaultExt, "vbp");
-            EXPECT_EQ(services->saves.at(0).FileName, "Fresh");
+            EXPECT_EQ(services->save(0).title, "Save Project");
+            EXPECT_EQ(services->save(0).defaultExtension, "vbp");
+            EXPECT_EQ(services->save(0).fileName, "Fresh");
             EXPECT_EQ(project->FileName(), fx.dir.path() + "/" + c.path);
         }
         if (!c.neverSaved && c.button == OneYes) EXPECT_FALSE(project->IsDirty());
@@ -289,34 +290,39 @@ TEST_F(SmartSaveTest, RememberedAnswersHoldPerProjectScopeAndCategory) {
     EXPECT_EQ(global->Item(Variant("DontShowAgainChoice For Project Dirty - " + file)).toLong(), 2);
 
     // A fresh helper connection starts with nothing remembered.
-    SmartSave fresh{[] { return automation::Collection::create(); }, services};
+    SmartSave fresh{[] { return automation::Collection::create(); }};
     services->shown.clear();
     services->clicks = {{No}, {No}, {No}, {OneNo}};
     EXPECT_TRUE(fresh.SaveVBProject(fx.project));
     EXPECT_EQ(services->shown.size(), 4u) << "Module1, Class1, the new module and the project";
 }
 
-TEST_F(SmartSaveTest, WithoutAScreenTheQuestionsGoToTheIdesPrompter) {
-    // The tests run on the offscreen platform: a modal form would wait for
-    // nobody, so the standard services ask the IDE's prompter instead.
-    SmartSave headless{[this] { return global; },
-                       macrohelp::standardSavePromptServices([this] { return &fx.vbe->prompter(); })};
+TEST_F(SmartSaveTest, WithoutAScreenTheQuestionsAreMessageBoxes) {
+    // Where nobody can answer a form (the console's service of a run
+    // without a screen cancels it unseen) the questions come as Yes/No/Cancel
+    // message boxes, which such a run answers on standard error.
+    services->answersForms = false;
     touch("Module1");
     touch("Class1");
     fx.project->setIsDirty(false);
-    prompter->answers = {6, 7};
-    EXPECT_TRUE(headless.SaveVBProject(fx.project));
-    ASSERT_EQ(prompter->shown.size(), 2u);
-    EXPECT_EQ(prompter->shown[0], "Smart Save|35|Component Module1" + kDirty);
+    services->answers = {6, 7};
+    EXPECT_TRUE(smart.SaveVBProject(fx.project));
+    ASSERT_EQ(services->messages.size(), 2u);
+    EXPECT_EQ(services->messages[0].title, "Smart Save");
+    EXPECT_EQ(services->messages[0].style, 35);
+    EXPECT_EQ(services->messages[0].text, "Component Module1" + kDirty);
+    EXPECT_TRUE(services->shown.empty()) << "no form";
     EXPECT_FALSE(fx.component("Module1")->IsDirty());
     EXPECT_TRUE(fx.component("Class1")->IsDirty()) << "answered No";
 
     fx.project->VBComponents()->Add(ide::vbext_ct_StdModule);
-    prompter->answers = {7, 6};  // No to Class1, Yes to the new module: its Save As question is cancelled
-    EXPECT_FALSE(headless.SaveVBProject(fx.project));
+    services->answers = {7, 6};  // No to Class1, Yes to the new module: its Save As question is cancelled
+    services->saveAnswers = {std::nullopt};
+    EXPECT_FALSE(smart.SaveVBProject(fx.project));
 
-    SmartSave noIde{[this] { return global; }, macrohelp::standardSavePromptServices({})};
-    EXPECT_FALSE(noIde.SaveVBProject(fx.project)) << "an unanswered question reads as Cancel";
+    services->answers = {2};
+    EXPECT_FALSE(smart.SaveVBProject(fx.project)) << "Cancel (Escape) stops the run";
+    EXPECT_TRUE(prompter->shown.empty()) << "the IDE's prompter is not asked";
 }
 
 TEST(OldFormat, TheFirstTwelveBytesDecide) {

@@ -1,17 +1,17 @@
+#include "addin/macro/speller/spell_dialog_services.h"
+
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFile>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QLabel>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QPushButton>
 
+#include "dialogs/dialog_service.h"
 #include "profile/folders.h"
 #include "spell/check_control.h"
 #include "spell/error.h"
-#include "addin/macro/speller/spell_dialog_services.h"
 #include "vbrt/cp1252.h"
 
 namespace {
@@ -24,6 +24,7 @@ constexpr const char* kAppTitle = "VB Halvornex";
 class SpellOptionsDialog : public QDialog {
 public:
     SpellOptionsDialog(QWidget* parent, spell::CheckControl& control) : QDialog(parent), control_(control) {
+        setObjectName("SpellOptions");
         setWindowTitle("Spelling Options");
         standard_ = new QListWidget(this);
         custom_ = new QListWidget(this);
@@ -57,17 +58,21 @@ private:
         custom_->clear();
         for (int n = 1; n <= control_.customCount(); ++n) custom_->addItem(QFile::decodeName(control_.customName(n).c_str()));
     }
+    // An existing word list is used as it is, a new name starts an empty
+    // one: nothing is overwritten, so nothing is asked.
     void addCustom() {
-        QFileDialog dialog(this, "Custom Dictionary", QString::fromStdString(profile::settingsFolder()),
-                           "Word lists (*.dic *.txt);;All files (*)");
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setOption(QFileDialog::DontConfirmOverwrite);
-        dialog.setDefaultSuffix("dic");
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+        dialogs::FileRequest request;
+        request.title = "Custom Dictionary";
+        request.initialFolder = profile::settingsFolder();
+        request.filter = "Word lists (*.dic *.txt)|*.dic;*.txt|All files (*)|*";
+        request.defaultExtension = "dic";
+        request.askBeforeOverwriting = false;
+        const std::optional<std::string> chosen = dialogs::dialogService().chooseFileToSave(this, request);
+        if (!chosen) return;
         try {
-            control_.useCustom(QFile::encodeName(dialog.selectedFiles().front()).toStdString());
+            control_.useCustom(*chosen);
         } catch (const spell::Error& e) {
-            QMessageBox::warning(this, kAppTitle, vbrt::fromCp1252(e.what()));
+            dialogs::dialogService().message(this, e.what(), kAppTitle, vbrt::msgbox::kExclamation);
         }
         fill();
     }
@@ -77,23 +82,19 @@ private:
     QListWidget* custom_;
 };
 
-class StandardServices : public SpellDialogServices {
-public:
-    void runModal(QDialog& dialog) override { dialog.exec(); }
-    void showMessage(QWidget* parent, const std::string& text, const std::string& title) override {
-        QMessageBox::information(parent, vbrt::fromCp1252(title.empty() ? kAppTitle : title),
-                                 vbrt::fromCp1252(text));
-    }
-    // Windows help files cannot be shown here; say so rather than fail quietly.
-    void showHelp(QWidget* parent, const std::string& helpFile, int) override {
-        showMessage(parent, "The help file \"" + helpFile + "\" cannot be shown on this system.", "");
-    }
-    void showOptions(QWidget* parent, spell::CheckControl& control) override {
-        SpellOptionsDialog dialog(parent, control);
-        dialog.exec();
-    }
-};
-
 }  // namespace
 
-std::shared_ptr<SpellDialogServices> standardSpellDialogServices() { return std::make_shared<StandardServices>(); }
+void SpellDialogServices::runModal(QDialog& dialog) { dialogs::dialogService().runModal(dialog); }
+
+void SpellDialogServices::showMessage(QWidget* parent, const std::string& text, const std::string& title) {
+    dialogs::dialogService().message(parent, text, title.empty() ? kAppTitle : title, vbrt::msgbox::kInformation);
+}
+
+void SpellDialogServices::showHelp(QWidget* parent, const std::string& helpFile, int command) {
+    dialogs::dialogService().showHelp(parent, helpFile, command, kAppTitle);
+}
+
+void SpellDialogServices::showOptions(QWidget* parent, spell::CheckControl& control) {
+    SpellOptionsDialog dialog(parent, control);
+    dialogs::dialogService().runModal(dialog);
+}
