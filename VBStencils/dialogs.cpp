@@ -5,31 +5,19 @@
 #include <QScreen>
 #include <cstdio>
 
-#include "VBStencils/mTemplates.h"
+#include "dialogs/dialog_service.h"
 #include "vbrt/cp1252.h"
 
 namespace stencils {
 
-namespace {
-DialogRunner& runner() {
-    static DialogRunner r;
-    return r;
-}
-}  // namespace
-
-void setDialogRunner(DialogRunner r) { runner() = std::move(r); }
-
 void runDialog(QDialog& dialog) {
-    if (runner()) {
-        runner()(dialog);
-        return;
-    }
-    if (!canShowDialogs()) {
+    dialogs::DialogService& service = dialogs::dialogService();
+    if (!service.formsAnswered()) {
         std::fprintf(stderr, "%s: no dialog is shown in a run without a screen; the template is unchanged\n",
                      vbrt::toCp1252(dialog.windowTitle()).c_str());
         return;
     }
-    dialog.exec();
+    service.runModal(dialog);
 }
 
 void centreOnScreen(QWidget& window) {

@@ -124,11 +124,6 @@ bool saveFile(const std::string& path, std::string_view bytes) {
     return file.open() && file.write(bytes) && file.commit();
 }
 
-bool canShowDialogs() {
-    return qobject_cast<QApplication*>(QCoreApplication::instance()) &&
-           QGuiApplication::platformName() != QLatin1String("offscreen");
-}
-
 }  // namespace stencils
 
 namespace Utility {

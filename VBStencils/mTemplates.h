@@ -102,9 +102,6 @@ bool writePart(Part& part, int16_t number) {
 // file as it was.
 bool saveFile(const std::string& path, std::string_view bytes);
 
-// Whether a dialog can be shown: false in a run without a screen, where an
-// Edit says so on standard error instead.
-bool canShowDialogs();
 
 }  // namespace stencils
 

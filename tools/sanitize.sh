@@ -6,7 +6,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
-components="platform/vbrt;platform/fs;platform/process;platform/automation;platform/profile;platform/rtf"
+components="platform/vbrt;platform/fs;platform/process;platform/automation;platform/profile;platform/dialogs;platform/rtf"
 components+=";platform/testsupport;platform/basic;platform/macroserver;platform/spell;platform/pe;platform/print"
 components+=";platform/ide;platform/ideshell"
 components+=";common/settings;common/toolset;common/toolhelp;addin/host/windows;addin/host/options"

@@ -3,10 +3,9 @@
 #include <cmath>
 
 #include <QApplication>
-#include <QMessageBox>
 
 #include "Parser/Browser/progress_window.h"
-#include "vbrt/cp1252.h"
+#include "dialogs/dialog_service.h"
 
 namespace ksVBParse {
 
@@ -30,8 +29,9 @@ LoadUi defaultLoadUi() {
     if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
         ui.makeProgress = [] { return std::unique_ptr<FProgress>(std::make_unique<ProgressWindow>()); };
         ui.askYesNo = [](const std::string& text, const std::string& title) {
-            return QMessageBox::question(nullptr, vbrt::fromCp1252(title), vbrt::fromCp1252(text),
-                                         QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+            return dialogs::dialogService().message(nullptr, text, title,
+                                                    vbrt::msgbox::kYesNo + vbrt::msgbox::kQuestion) ==
+                   vbrt::msgbox::kYes;
         };
     } else {
         ui.makeProgress = [] { return std::unique_ptr<FProgress>(std::make_unique<HeadlessProgress>()); };

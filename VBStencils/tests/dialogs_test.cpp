@@ -16,6 +16,7 @@
 #include "VBStencils/dialogs.h"
 #include "VBStencils/frmEditCodeTemplate.h"
 #include "VBStencils/frmEditPropTemplate.h"
+#include "testsupport/recording_dialog_service.h"
 
 using automation::Variant;
 using stencils::px;
@@ -25,13 +26,12 @@ namespace {
 // Runs Edit with `drive` acting on the shown dialog.
 template <class Dialog>
 void editWith(const std::function<void()>& edit, const std::function<void(Dialog&)>& drive) {
-    stencils::setDialogRunner([&](QDialog& d) {
-        d.show();
+    testsupport::ScopedDialogService dialogs;
+    dialogs->modalDrivers.push_back([&](QDialog& d) {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
         drive(static_cast<Dialog&>(d));
     });
     edit();
-    stencils::setDialogRunner({});
 }
 
 void closeBox(QDialog& d) { d.close(); }

@@ -8,6 +8,7 @@
 #include "VBStencils/CCodeTemplate.h"
 #include "VBStencils/CPropertyTemplate.h"
 #include "VBStencils/dialogs.h"
+#include "testsupport/recording_dialog_service.h"
 #include "VBStencils/frmEditCodeTemplate.h"
 #include "VBStencils/frmEditPropTemplate.h"
 
@@ -19,9 +20,10 @@ int main(int argc, char** argv) {
     }
     const QString out = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(out);
+    auto dialogs = std::make_shared<testsupport::RecordingDialogService>();
+    dialogs::setDialogService(dialogs);
     auto shoot = [&](const QString& name) {
-        stencils::setDialogRunner([&, name](QDialog& d) {
-            d.show();
+        dialogs->modalDrivers.push_back([&, name](QDialog& d) {
             QTimer::singleShot(400, &d, [&d, name, out] {
                 d.grab().save(out + "/" + name + ".png");
                 d.reject();

@@ -19,8 +19,8 @@ endif()
 
 ks_add_test(stencils_dialog_tests
   SOURCES tests/dialogs_test.cpp
-  LIBS VBStencils qt_test_app Qt6::Widgets Qt6::Test)
+  LIBS VBStencils recording_dialog_service qt_test_app Qt6::Widgets Qt6::Test)
 
 # Pictures of both edit dialogs for looking at them.
 add_executable(stencils_shots tests/stencils_shots.cpp)
-target_link_libraries(stencils_shots PRIVATE VBStencils Qt6::Widgets)
+target_link_libraries(stencils_shots PRIVATE VBStencils recording_dialog_service Qt6::Widgets)
