@@ -319,7 +319,7 @@ void Connect::onIdeEvent(const VBEventBit::Event& event, Args& args) {
         if (!Settings::VBEventsEnabled()) return;
         // A macro that renames a file still hears about it; nothing else is
         // dispatched while an in-process macro runs.
-        if (event.macroName != "File_AfterChangeFileName" && InProcessMacroRunning()) return;
+        if (event.macroName != "File_AfterChangeFileName" && Engine(MacroEngine::Kind::InProcess)->Running()) return;
         auto eventArgs = automation::Collection::create();
         for (std::size_t i = 0; i < event.argumentKeys.size(); ++i) {
             automation::ignoringErrors(
@@ -328,12 +328,17 @@ void Connect::onIdeEvent(const VBEventBit::Event& event, Args& args) {
         if (macros_) eventArgs = macros_->PublishEvent(std::string(event.macroName), eventArgs);
         const int failedBefore = macros_ ? macros_->FailedRuns() : 0;
         {
+            // A request event's macros run to their end, wherever they run.
             struct Request {
-                int& depth;
+                Connect& connect;
                 bool on;
-                Request(int& d, bool o) : depth(d), on(o) { depth += on; }
-                ~Request() { depth -= on; }
-            } request(requestEvents_, event.isRequest());
+                Request(Connect& c, bool o) : connect(c), on(o) { change(on); }
+                ~Request() { change(-on); }
+                void change(int by) {
+                    connect.requestEvents_ += by;
+                    if (connect.macros_) connect.macros_->WaitForRunsToEnd(connect.requestEvents_ > 0);
+                }
+            } request(*this, event.isRequest());
             DispatchVBEvent(event.mask());
         }
         if (!event.isRequest() || !eventArgs) return;
@@ -406,59 +411,34 @@ ToolBoxConnector::ToolWindow Connect::CreateToolWindow(const std::string& progId
 
 // ------------------------------------------------------------- macros
 
-void Connect::noMacroEngine() const { automation::raise(429, kSource, ConnectText::kNoMacroEngine); }
+namespace {
 
-bool Connect::InProcessMacroRunning() const { return macros_ && macros_->Running(); }
-bool Connect::InProcessMacroPaused() const { return macros_ && macros_->Paused(); }
+// The engines of an add-in without a macro engine: nothing runs, shows or
+// edits, and asking for it says why.
+class NoMacroEngine : public MacroEngine {
+public:
+    void Start() override { none(); }
+    void Quit() override {}
+    bool Started() const override { return false; }
+    void RunFile(const std::string&, int16_t, const std::string&) override { none(); }
+    bool Running() const override { return false; }
+    bool Paused() const override { return false; }
+    void Stop() override {}
+    void Show() override { none(); }
+    void Activate() override {}
+    bool Busy() const override { return false; }
+    bool CanActivate() const override { return false; }
+    void Edit(const std::string&) override { none(); }
 
-void Connect::StopInProcessMacro() {
-    if (macros_) macros_->Stop();
-}
+private:
+    [[noreturn]] static void none() { automation::raise(429, kSource, ConnectText::kNoMacroEngine); }
+};
 
-void Connect::RunMacroInProcess(const std::string& path, int16_t mode, const std::string& commandLine) {
-    if (!macros_) noMacroEngine();
-    // The macro may disconnect the add-in: this object outlives the run.
-    const std::shared_ptr<Connect> keep = self();
-    macros_->RunMacro(path, mode, commandLine);
-}
+}  // namespace
 
-void Connect::ShowInProcessEditor() {
-    if (!macros_) noMacroEngine();
-    macros_->ShowEditor();
-}
-
-void Connect::EditInProcess(const std::string& path) {
-    if (!macros_) noMacroEngine();
-    macros_->Edit(path);
-}
-
-bool Connect::HasOutOfProcessEngine() const { return macros_ && outOfProcessActive_ && macros_->HasOutOfProcess(); }
-
-void Connect::RunMacroOutOfProcess(const std::string& path, const automation::CollectionPtr& commandArgs) {
-    if (!HasOutOfProcessEngine()) noMacroEngine();
-    // A request event waits for its macro's answer, wherever the macro runs.
-    if (requestEvents_ > 0) macros_->RunOutOfProcessToEnd(path, commandArgs);
-    else macros_->RunOutOfProcess(path, commandArgs);
-}
-
-void Connect::ShowOutOfProcessEditor() {
-    if (!HasOutOfProcessEngine()) noMacroEngine();
-    macros_->ShowOutOfProcess();
-}
-
-void Connect::ActivateOutOfProcessEditor() {
-    if (HasOutOfProcessEngine()) macros_->ActivateOutOfProcess();
-}
-
-bool Connect::OutOfProcessEditorBusy() const { return HasOutOfProcessEngine() && macros_->OutOfProcessBusy(); }
-
-bool Connect::OutOfProcessEditorCanActivate() const {
-    return HasOutOfProcessEngine() && macros_->OutOfProcessCanActivate();
-}
-
-void Connect::EditOutOfProcess(const std::string& path) {
-    if (!HasOutOfProcessEngine()) noMacroEngine();
-    macros_->EditOutOfProcess(path);
+MacroEnginePtr Connect::Engine(MacroEngine::Kind kind) {
+    static const MacroEnginePtr none = std::make_shared<NoMacroEngine>();
+    return macros_ ? macros_->Engine(kind) : none;
 }
 
 void Connect::InitOutOfProcessEngine() {
@@ -466,12 +446,9 @@ void Connect::InitOutOfProcessEngine() {
     setMessageWindowVisible(true);
     showMessage("Initializing Out-of-process Macro Editor...");
     try {
-        if (!macros_) noMacroEngine();
-        macros_->StartOutOfProcess();
-        outOfProcessActive_ = true;
+        Engine(MacroEngine::Kind::OutOfProcess)->Start();
         setMessageWindowVisible(wasVisible);
     } catch (const std::exception&) {
-        outOfProcessActive_ = false;
         setMessageWindowVisible(wasVisible);
         Settings::RunOutOfProcess(false);
         toolBoxServices().message(nullptr,
@@ -483,10 +460,7 @@ void Connect::InitOutOfProcessEngine() {
     }
 }
 
-void Connect::ShutdownOutOfProcessEngine() {
-    if (macros_ && outOfProcessActive_) automation::ignoringErrors([&] { macros_->QuitOutOfProcess(); });
-    outOfProcessActive_ = false;
-}
+void Connect::ShutdownOutOfProcessEngine() { Engine(MacroEngine::Kind::OutOfProcess)->Quit(); }
 
 // ------------------------------------------------------------- dialogs
 

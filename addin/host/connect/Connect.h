@@ -111,28 +111,16 @@ public:
     void ActivateCodePane() override;
     ToolWindow CreateToolWindow(const std::string& progId, const std::string& caption,
                                 const std::string& positionKey) override;
-    bool InProcessMacroRunning() const override;
-    bool InProcessMacroPaused() const override;
-    void StopInProcessMacro() override;
-    void RunMacroInProcess(const std::string& path, int16_t mode, const std::string& commandLine) override;
-    void ShowInProcessEditor() override;
-    void EditInProcess(const std::string& path) override;
-    bool HasOutOfProcessEngine() const override;
-    void RunMacroOutOfProcess(const std::string& path, const automation::CollectionPtr& commandArgs) override;
-    void ShowOutOfProcessEditor() override;
-    void ActivateOutOfProcessEditor() override;
-    bool OutOfProcessEditorBusy() const override;
-    bool OutOfProcessEditorCanActivate() const override;
-    void EditOutOfProcess(const std::string& path) override;
+    MacroEnginePtr Engine(MacroEngine::Kind kind) override;
     void InitOutOfProcessEngine() override;
-    void ShutdownOutOfProcessEngine() override;
     void ShowOptionsDialog() override;
     std::optional<FoundMacro> FindMacro() override;
     int PromptForEditor() override;
     void ShowToolHelp(const std::string& toolName, const std::string& helpText) override;
 
-    // FindMacroConnector (EditInProcess above serves both).
+    // FindMacroConnector.
     std::string ResolveInMacroPath(const std::string& fileName) override;
+    void EditInProcess(const std::string& path) override { Engine(MacroEngine::Kind::InProcess)->Edit(path); }
 
 private:
     std::shared_ptr<Connect> self() { return std::static_pointer_cast<Connect>(shared_from_this()); }
@@ -144,7 +132,7 @@ private:
     void removeMenuEntries();
     void addMenuEntry();
     void dontLoadOnStartUp();
-    [[noreturn]] void noMacroEngine() const;
+    void ShutdownOutOfProcessEngine();
 
     ide::VBEPtr vbInst_;
     automation::ObjectPtr addInInst_;
@@ -159,7 +147,6 @@ private:
     std::vector<std::shared_ptr<ide::EventSource>> sinks_;
     std::vector<std::string> messagesShown_;
     std::chrono::milliseconds splashShownFor_{0};
-    bool outOfProcessActive_ = false;
     int requestEvents_ = 0;  // request events being dispatched: their macros run to their end
     std::shared_ptr<options::OptionsServices> dialogServices_;
     std::unique_ptr<options::frmDirSel> directoryPicker_;  // the add-in's one, kept between uses

@@ -9,7 +9,6 @@
 #include <filesystem>
 
 #include "common/settings/App.h"
-#include "addin/macro/MToolUtil.h"
 #include "common/settings/Settings.h"
 #include "common/toolset/ToolSetListing.h"
 #include "common/settings/Utility.h"
@@ -426,7 +425,8 @@ void dobMain::restoreButtonsAfterRun() {
 void dobMain::RunTool(const CVBHToolPtr& tool) {
     auto connector = Connector();
     if (!connector || !tool) return;
-    if (connector->InProcessMacroRunning() || connector->InProcessMacroPaused()) {
+    const MacroEnginePtr inProcess = connector->Engine(MacroEngine::Kind::InProcess);
+    if (inProcess->Running() || inProcess->Paused()) {
         toolBoxServices().beep();
         return;
     }
@@ -480,11 +480,10 @@ void dobMain::RunTool(const CVBHToolPtr& tool) {
                     activate->setPicture(form()->imgActivate);
                     activate->setEnabled(true);
                 }
-                automation::CollectionPtr args = MToolUtil::ParseCommandArgs(tool->CommandLine);
                 if (activate) activate->Tag = tool->Description;
-                connector->RunMacroOutOfProcess(path, args);
+                connector->Engine(MacroEngine::Kind::OutOfProcess)->RunFile(path, Settings::MacroMode(), tool->CommandLine);
             } else {
-                connector->RunMacroInProcess(path, Settings::MacroMode(), tool->CommandLine);
+                inProcess->RunFile(path, Settings::MacroMode(), tool->CommandLine);
                 restoreButtonsAfterRun();
                 setStatusMessage(tool->Description + " complete");
             }
@@ -558,7 +557,7 @@ void dobMain::doOptions() {
     }
     if (outOfProcess != Settings::RunOutOfProcess()) {
         if (Settings::RunOutOfProcess()) connector->InitOutOfProcessEngine();
-        else connector->ShutdownOutOfProcessEngine();
+        else connector->Engine(MacroEngine::Kind::OutOfProcess)->Quit();
     }
 }
 
@@ -599,9 +598,9 @@ void dobMain::imgTool_Click(int index) {
     case ToolBox::kActivateButton:
         // An editor that cannot be reached (nor started again) leaves the
         // click without effect, as the background click does.
-        automation::ignoringErrors([&] { connector->ActivateOutOfProcessEditor(); });
+        automation::ignoringErrors([&] { connector->Engine(MacroEngine::Kind::OutOfProcess)->Activate(); });
         break;
-    case ToolBox::kStopButton: connector->StopInProcessMacro(); break;
+    case ToolBox::kStopButton: connector->Engine(MacroEngine::Kind::InProcess)->Stop(); break;
     default: {
         if (connector->IsIDEInRunMode()) return;
         // The clicked button names the tool, whatever the pointer passed over.
@@ -624,8 +623,7 @@ void dobMain::showMacroEditor() {
         }
     }
     automation::ignoringErrors([&] {
-        if (inProcess) connector->ShowInProcessEditor();
-        else connector->ShowOutOfProcessEditor();
+        connector->Engine(inProcess ? MacroEngine::Kind::InProcess : MacroEngine::Kind::OutOfProcess)->Show();
     });
 }
 
@@ -672,14 +670,15 @@ void dobMain::Document_Click() {
     auto connector = Connector();
     if (!connector) return;
     automation::ignoringErrors([&] {
-        if (!connector->HasOutOfProcessEngine()) {
+        const MacroEnginePtr engine = connector->Engine(MacroEngine::Kind::OutOfProcess);
+        if (!engine->Started()) {
             toolBoxServices().message(form(),
                                       "The out-of-process macro engine was not found.\r\n"
                                       "VB Halvornex will try to reinitialize it.",
                                       kAddInTitle, kMsgExclamation);
             connector->InitOutOfProcessEngine();
-        } else if (!connector->OutOfProcessEditorBusy() && connector->OutOfProcessEditorCanActivate()) {
-            connector->ActivateOutOfProcessEditor();
+        } else if (!engine->Busy() && engine->CanActivate()) {
+            engine->Activate();
         }
     });
 }
@@ -771,8 +770,8 @@ void dobMain::mnuEditMacro_Click() {
     }
     CVBHToolPtr tool = toolByDescription(helpTag_);
     try {
-        if (Settings::RunOutOfProcess() && tool && tool->RunOutOfProcess()) connector->EditOutOfProcess(path);
-        else connector->EditInProcess(path);
+        const bool outOfProcess = Settings::RunOutOfProcess() && tool && tool->RunOutOfProcess();
+        connector->Engine(outOfProcess ? MacroEngine::Kind::OutOfProcess : MacroEngine::Kind::InProcess)->Edit(path);
     } catch (const automation::Error& e) {
         // The same message, its last line the error's description.
         toolBoxServices().message(form(), "Error attempting to edit macro: \r\n" + editMacroTag_ + "\r\n\r\n" + e.description(),
@@ -781,7 +780,7 @@ void dobMain::mnuEditMacro_Click() {
 }
 
 void dobMain::mnuShowMacroEditor_Click() {
-    if (auto connector = Connector()) connector->ShowInProcessEditor();
+    if (auto connector = Connector()) connector->Engine(MacroEngine::Kind::InProcess)->Show();
 }
 
 void dobMain::mnuToolStatus_Click() {

@@ -84,37 +84,11 @@ public:
         log_->eventArgs = args;
         return args;
     }
-    bool Running() const override { return log_->running; }
-    bool Paused() const override { return false; }
-    void Stop() override {}
-    void RunMacro(const std::string& path, int16_t, const std::string&) override {
-        MacroLog::Run run{QFileInfo(QString::fromStdString(path)).fileName().toStdString(), log_->currentEvent, {}};
-        if (log_->eventArgs)
-            for (const auto& [key, value] : keysOf(*log_->eventArgs)) run.keys.push_back(key);
-        log_->runs.push_back(run);
-        log_->running = true;
-        try {
-            if (log_->duringRun) log_->duringRun(*log_);
-        } catch (...) {
-            log_->running = false;
-            throw;
-        }
-        log_->running = false;
+    MacroEnginePtr Engine(MacroEngine::Kind kind) const override {
+        if (kind == MacroEngine::Kind::InProcess) return inProcess_;
+        return outOfProcess_;
     }
-    void ShowEditor() override {}
-    void Edit(const std::string&) override {}
-    void StartOutOfProcess() override {
-        log_->calls.push_back("StartOutOfProcess");
-        if (log_->failOutOfProcess) automation::raise(429, "test", "no editor");
-    }
-    void QuitOutOfProcess() override { log_->calls.push_back("QuitOutOfProcess"); }
-    bool HasOutOfProcess() const override { return !log_->failOutOfProcess; }
-    void RunOutOfProcess(const std::string&, const automation::CollectionPtr&) override {}
-    void ShowOutOfProcess() override {}
-    void ActivateOutOfProcess() override {}
-    bool OutOfProcessBusy() const override { return false; }
-    bool OutOfProcessCanActivate() const override { return false; }
-    void EditOutOfProcess(const std::string&) override {}
+    void WaitForRunsToEnd(bool) override {}
 
     // The keys of a collection in order, as the argument table gives them.
     static std::vector<std::pair<std::string, Variant>> keysOf(automation::Collection& c) {
@@ -128,8 +102,73 @@ public:
     }
 
 private:
+    // The in-process engine runs as a macro would: its file and event are
+    // logged, and duringRun acts inside the run.
+    class InProcess : public MacroEngine {
+    public:
+        explicit InProcess(std::shared_ptr<MacroLog> log) : log_(std::move(log)) {}
+        void Start() override {}
+        void Quit() override {}
+        bool Started() const override { return true; }
+        void RunFile(const std::string& path, int16_t, const std::string&) override {
+            MacroLog::Run run{QFileInfo(QString::fromStdString(path)).fileName().toStdString(), log_->currentEvent, {}};
+            if (log_->eventArgs)
+                for (const auto& [key, value] : keysOf(*log_->eventArgs)) run.keys.push_back(key);
+            log_->runs.push_back(run);
+            log_->running = true;
+            try {
+                if (log_->duringRun) log_->duringRun(*log_);
+            } catch (...) {
+                log_->running = false;
+                throw;
+            }
+            log_->running = false;
+        }
+        bool Running() const override { return log_->running; }
+        bool Paused() const override { return false; }
+        void Stop() override {}
+        void Show() override {}
+        void Activate() override {}
+        bool Busy() const override { return false; }
+        bool CanActivate() const override { return false; }
+        void Edit(const std::string&) override {}
+
+    private:
+        std::shared_ptr<MacroLog> log_;
+    };
+    // The out-of-process engine only starts (or fails to) and quits.
+    class OutOfProcess : public MacroEngine {
+    public:
+        explicit OutOfProcess(std::shared_ptr<MacroLog> log) : log_(std::move(log)) {}
+        void Start() override {
+            log_->calls.push_back("StartOutOfProcess");
+            if (log_->failOutOfProcess) automation::raise(429, "test", "no editor");
+            started_ = true;
+        }
+        void Quit() override {
+            if (started_) log_->calls.push_back("QuitOutOfProcess");
+            started_ = false;
+        }
+        bool Started() const override { return started_; }
+        void RunFile(const std::string&, int16_t, const std::string&) override {}
+        bool Running() const override { return false; }
+        bool Paused() const override { return false; }
+        void Stop() override {}
+        void Show() override {}
+        void Activate() override {}
+        bool Busy() const override { return false; }
+        bool CanActivate() const override { return false; }
+        void Edit(const std::string&) override {}
+
+    private:
+        std::shared_ptr<MacroLog> log_;
+        bool started_ = false;
+    };
+
     std::shared_ptr<MacroLog> log_;
     automation::ObjectPtr helper_;  // stands for the macro helper
+    MacroEnginePtr inProcess_ = std::make_shared<InProcess>(log_);
+    MacroEnginePtr outOfProcess_ = std::make_shared<OutOfProcess>(log_);
 };
 
 class ConnectTest : public ::testing::Test {
@@ -516,7 +555,7 @@ TEST_F(ConnectTest, AnOutOfProcessEditorThatCannotStartTurnsTheSettingOff) {
     Settings::LoadSettings();
     EXPECT_FALSE(Settings::RunOutOfProcess());
     EXPECT_TRUE(connect->ToolBoxDocument());
-    EXPECT_FALSE(connect->HasOutOfProcessEngine());
+    EXPECT_FALSE(connect->Engine(MacroEngine::Kind::OutOfProcess)->Started());
 }
 
 }  // namespace

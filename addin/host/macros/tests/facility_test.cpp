@@ -201,6 +201,8 @@ protected:
         return start();
     }
     static InProcessMacroFacility& facilityOf(Connect& c) { return dynamic_cast<InProcessMacroFacility&>(*c.Macros()); }
+    static MacroEngine& inProcess(Connect& c) { return *c.Engine(MacroEngine::Kind::InProcess); }
+    static MacroEngine& outOfProcess(Connect& c) { return *c.Engine(MacroEngine::Kind::OutOfProcess); }
     std::string write(const std::string& name, const std::string& text) {
         const std::string path = root + "/" + name;
         QFile f(QString::fromStdString(path));
@@ -274,7 +276,7 @@ TEST_F(Facility, AToolRunHasTheExtensionsAndItsErrorIsShownButTheStartUpMacrosIs
                                    "  Open \"" + root + "/out.txt\" For Output As #1\r\n"
                                    "  Print #1, VBIDE.VBProjects.Count\r\n  Close #1\r\n  Err.Raise 5\r\nEnd Sub\r\n");
     vbe->VBProjects()->Add("Project1");
-    connect->RunMacroInProcess(tool, 0, "");
+    inProcess(*connect).RunFile(tool, 0, "");
     EXPECT_EQ(connect->StatusDocument()->Message(), "from the tool");
     EXPECT_EQ(read("out.txt"), " 1 \r\n");
     ASSERT_EQ(prompter->shown.size(), 1u);
@@ -296,14 +298,14 @@ TEST_F(Facility, EditSelectsAnOpenDocumentAndOpensOthers) {
         int documents, current;
     } steps[] = {{a, 1, 1}, {b, 2, 2}, {a, 2, 1}, {b, 2, 2}};
     for (const Step& s : steps) {
-        connect->EditInProcess(s.file);
+        inProcess(*connect).Edit(s.file);
         EXPECT_EQ(form.SBP()->documentCount(), s.documents);
         EXPECT_EQ(form.SBP()->currentIndex(), s.current);
     }
     EXPECT_TRUE(form.form()->isVisible());
     EXPECT_EQ(form.form()->windowTitle(), "VB Halvornex - [b.ksm]");
     // A file that cannot be read opens nothing and says so through the IDE.
-    connect->EditInProcess(root + "/missing.ksm");
+    inProcess(*connect).Edit(root + "/missing.ksm");
     EXPECT_EQ(form.SBP()->documentCount(), 2);
     EXPECT_EQ(form.SBP()->currentIndex(), 2);
     ASSERT_EQ(prompter->shown.size(), 1u);
@@ -315,7 +317,7 @@ TEST_F(Facility, OnlyARunFromTheVisibleEditorAsksToSaveAChangedDocument) {
     ASSERT_TRUE(connect);
     frmMacroEditor& form = *facilityOf(*connect).MacroEditorForm();
     const std::string file = write("edited.ksm", "Sub Main()\r\nEnd Sub\r\n");
-    connect->EditInProcess(file);
+    inProcess(*connect).Edit(file);
     basic::MacroDocument* doc = form.SBP()->currentDocument();
     ASSERT_TRUE(doc);
     doc->moveCursor(QTextCursor::End);
@@ -323,7 +325,7 @@ TEST_F(Facility, OnlyARunFromTheVisibleEditorAsksToSaveAChangedDocument) {
     ASSERT_TRUE(doc->isDirty());
 
     // Run by a tool: never asked.
-    connect->RunMacroInProcess(file, 0, "");
+    inProcess(*connect).RunFile(file, 0, "");
     EXPECT_TRUE(prompter->shown.empty());
     // Run from the editor, answered No: asked, nothing saved.
     prompter->answer = 7;
@@ -349,7 +351,7 @@ TEST_F(Facility, TheCloseBoxHidesAndShutDownKeepsThePlace) {
     auto connect = start();
     ASSERT_TRUE(connect);
     std::shared_ptr<frmMacroEditor> form = facilityOf(*connect).MacroEditorForm();
-    connect->ShowInProcessEditor();
+    inProcess(*connect).Show();
     ASSERT_TRUE(form->form()->isVisible());
     form->form()->move(40, 30);
     EXPECT_FALSE(form->form()->close());
@@ -402,7 +404,7 @@ TEST_F(Facility, TheOutOfProcessEditorIsDrivenByNameAndItsEventsReachTheToolBox)
     Settings::RunOutOfProcess(true);
     auto connect = start();
     ASSERT_TRUE(connect);
-    ASSERT_TRUE(connect->HasOutOfProcessEngine());
+    ASSERT_TRUE(outOfProcess(*connect).Started());
     EXPECT_TRUE(toolBoxServices->messages.empty());
     auto& calls = FakeOutOfProcessEditor::calls;
     ASSERT_GE(calls.size(), 5u);
@@ -413,13 +415,18 @@ TEST_F(Facility, TheOutOfProcessEditorIsDrivenByNameAndItsEventsReachTheToolBox)
 
     calls.clear();
     const std::string file = write("macros/far.ksm", "Sub Main()\r\nEnd Sub\r\n");
-    connect->RunMacroOutOfProcess(file, automation::Collection::create());
-    connect->EditOutOfProcess(file);
-    connect->ShowOutOfProcessEditor();
+    outOfProcess(*connect).RunFile(file, 1, "Mode:=fast,x");
+    // The macro's CommandArgs are made of the tool's command line.
+    auto helper = std::dynamic_pointer_cast<ksMacroHelp>(connect->MacroHelp());
+    ASSERT_TRUE(helper);
+    EXPECT_EQ(helper->CommandArgs()->Item(Variant("Mode")).toString(), "fast");
+    EXPECT_EQ(helper->CommandArgs()->Item(Variant("Raw")).toString(), "Mode:=fast,x");
+    outOfProcess(*connect).Edit(file);
+    outOfProcess(*connect).Show();
     EXPECT_EQ(calls, (std::vector<std::string>{"RunFile " + file, "EditFile " + file, "Show"}));
 
     calls.clear();
-    auto editor = std::dynamic_pointer_cast<FakeOutOfProcessEditor>(facilityOf(*connect).OutOfProcessEngine());
+    auto editor = std::dynamic_pointer_cast<FakeOutOfProcessEditor>(facilityOf(*connect).OutOfProcessEditor());
     ASSERT_TRUE(editor);
     dobMainForm* toolBox = connect->ToolBoxDocument()->form();
     connect->ToolBoxDocument()->MacroBeginEvent();
@@ -515,8 +522,8 @@ TEST_F(Facility, AnOutOfProcessEditorThatCannotBeCreatedOrSetUpTurnsTheSettingOf
         ASSERT_EQ(toolBoxServices->messages.size(), 1u);
         EXPECT_EQ(toolBoxServices->messages[0].rfind("An error occurred while attempting to create and initialize", 0), 0u);
         EXPECT_FALSE(Settings::RunOutOfProcess());
-        EXPECT_FALSE(connect->HasOutOfProcessEngine());
-        EXPECT_FALSE(facilityOf(*connect).OutOfProcessEngine());
+        EXPECT_FALSE(outOfProcess(*connect).Started());
+        EXPECT_FALSE(facilityOf(*connect).OutOfProcessEditor());
         EXPECT_TRUE(connect->ToolBoxDocument());
         vbe->Addins()->shutdown();
     }
@@ -753,7 +760,7 @@ TEST_F(Facility, AnEditorProgramSlowerThanTheBoundTurnsTheSettingOff) {
     ASSERT_EQ(toolBoxServices->messages.size(), 1u);
     EXPECT_EQ(toolBoxServices->messages[0].rfind("An error occurred while attempting to create and initialize", 0), 0u);
     EXPECT_FALSE(Settings::RunOutOfProcess());
-    EXPECT_FALSE(connect->HasOutOfProcessEngine());
+    EXPECT_FALSE(outOfProcess(*connect).Started());
     EXPECT_TRUE(connect->ToolBoxDocument());
     macroserver::setMacroServerOptions({});
 }
@@ -764,9 +771,9 @@ TEST_F(Facility, AnEditorProgramSlowerThanTheBoundTurnsTheSettingOff) {
 TEST_F(Facility, AMacroToolMarkedOutOfProcessRunsInTheEditorProgram) {
     auto connect = startWithEditorProgram();
     ASSERT_TRUE(connect);
-    ASSERT_TRUE(connect->HasOutOfProcessEngine());
+    ASSERT_TRUE(outOfProcess(*connect).Started());
     EXPECT_TRUE(toolBoxServices->messages.empty());
-    auto editor = std::dynamic_pointer_cast<macroserver::MervaleApplication>(facilityOf(*connect).OutOfProcessEngine());
+    auto editor = std::dynamic_pointer_cast<macroserver::MervaleApplication>(facilityOf(*connect).OutOfProcessEditor());
     ASSERT_TRUE(editor);
     const pid_t child = editor->childPid();
     ASSERT_GT(child, 0);
@@ -836,7 +843,7 @@ TEST_F(Facility, TemplatesOfAMacroOutOfProcessAreMadeInTheAddIn) {
     registerStencilsClasses();
     Settings::RunOutOfProcess(true);
     auto connect = start();
-    ASSERT_TRUE(connect && connect->HasOutOfProcessEngine());
+    ASSERT_TRUE(connect && outOfProcess(*connect).Started());
     auto module = vbe->VBProjects()->Add("Project1")->VBComponents()->Add(ide::vbext_ct_StdModule);
     write("macros/stencil.ksm", "Sub Main()\r\n  Dim t, c\r\n  Set c = VBIDE.VBProjects(1).VBComponents(1)\r\n"
                                 "  Set t = CreateObject(\"VBStencils.CCodeTemplate\")\r\n"
@@ -871,7 +878,7 @@ TEST_F(Facility, TheFormsMembersByNameAddExtensionsAndStopARun) {
           "Sub Main()\r\n  Box.Add \"started\"\r\n  Do\r\n    DoEvents\r\n  Loop\r\n  Box.Add \"never\"\r\nEnd Sub\r\n");
     bool sawRunning = false;
     QTimer::singleShot(200, [&] {
-        sawRunning = form->get("Run").toBool() && connect->InProcessMacroRunning();
+        sawRunning = form->get("Run").toBool() && inProcess(*connect).Running();
         EXPECT_FALSE(form->get("Pause").toBool());
         form->let("Run", Variant(false));
     });
@@ -884,7 +891,7 @@ TEST_F(Facility, TheFormsMembersByNameAddExtensionsAndStopARun) {
 
     // Removed by name: to a run the name is a plain variable again.
     form->call("RemoveExtension", Args{Variant(std::string("Box"))});
-    connect->RunMacroInProcess(root + "/macros/loop.ksm", 0, "");
+    inProcess(*connect).RunFile(root + "/macros/loop.ksm", 0, "");
     ASSERT_EQ(prompter->shown.size(), 1u);
     EXPECT_EQ(prompter->shown[0].text,
               "Error Running Macro\r\nObject required at line 2 in file '" + root + "/macros/loop.ksm'");
@@ -912,7 +919,7 @@ TEST_F(Facility, TheSampleFormatMacroFormatsTheProcedureAtTheCursorAndIsStable) 
         "Option Explicit\r\n\r\nSub A()\r\n  If x Then\r\n    y = 1\r\n  End If\r\nEnd Sub\r\n\r\nSub B()\r\nEnd Sub";
     for (int run = 1; run <= 2; ++run) {
         SCOPED_TRACE(run);
-        connect->RunMacroInProcess(KS_SAMPLES_DIR "/macros/FormatProc.ksm", 0, "Indent:=2");
+        inProcess(*connect).RunFile(KS_SAMPLES_DIR "/macros/FormatProc.ksm", 0, "Indent:=2");
         EXPECT_TRUE(prompter->shown.empty());
         EXPECT_EQ(code->Lines(1, code->CountOfLines()), expected);
         EXPECT_EQ(connect->StatusDocument()->Message(), "Formatted A");
@@ -963,7 +970,7 @@ TEST_F(Facility, AMacroThatDisconnectsItsOwnAddInStopsAndTheEditorGoesAfterTheRu
         if (c.later) QTimer::singleShot(50, c.later);
         if (c.fromEditor) {
             form.lock()->tmrAutoexec()->stop();
-            connect.lock()->EditInProcess(root + "/macros/Autoexec.ksm");
+            inProcess(*connect.lock()).Edit(root + "/macros/Autoexec.ksm");
             QTimer::singleShot(0, [form] { form.lock()->SBP()->runAction()->trigger(); });
         } else {
             form.lock()->tmrAutoexec()->setInterval(0);
@@ -1001,7 +1008,7 @@ TEST_F(Facility, AMacroReachesOnlyThePublicMembersOfTheAddInObject) {
         prompter->shown.clear();
         const std::string tool = write("call.ksm", "Sub Main()\r\n  Set o = VBIDE.Addins(\"VBHalvornex5.Connect\").Object\r\n  " +
                                                        std::string(c.call) + "\r\nEnd Sub\r\n");
-        connect->RunMacroInProcess(tool, 0, "");
+        inProcess(*connect).RunFile(tool, 0, "");
         if (*c.error) {
             ASSERT_EQ(prompter->shown.size(), 1u);
             EXPECT_EQ(prompter->shown[0].text, "Error Running Macro\r\n" + std::string(c.error) + " at line 3 in file '" + tool + "'");
@@ -1076,7 +1083,7 @@ TEST_F(RequestAnswers, InProcess) {
 TEST_F(RequestAnswers, OutOfProcess) {
     auto connect = startWithEditorProgram();
     ASSERT_TRUE(connect);
-    ASSERT_TRUE(connect->HasOutOfProcessEngine());
+    ASSERT_TRUE(outOfProcess(*connect).Started());
     saveWithEachAnswer(*connect, true);
     vbe->Addins()->shutdown();
     macroserver::setMacroServerOptions({});
@@ -1104,7 +1111,7 @@ TEST_F(Facility, DebugPrintOfARunInsideTheShellGoesToTheImmediateWindow) {
          "from autoexec 2 \nfrom a tool\nx"},
         {"the editor's Run",
          [&] {
-             connect->EditInProcess(tool);
+             inProcess(*connect).Edit(tool);
              form.SBP()->runAction()->trigger();
          },
          "from autoexec 2 \nfrom a tool\nxfrom a tool\nx"},
@@ -1148,7 +1155,7 @@ TEST_F(Facility, LoadPictureGivesAMenuEntryItsFace) {
         const std::string tool = write("face.ksm", "Sub Main()\r\n  Dim p, m\r\n  Set m = AddMenuEntry(VBIDE.CommandBars(\"Add-Ins\"), \"Mine\")\r\n"
                                                    "  Set p = LoadPicture(\"" + path + "\")\r\n"
                                                    "  AddBitmapToMenuEntry m, p\r\n  Status.Message = p.Width & \"x\" & p.Height\r\nEnd Sub\r\n");
-        connect->RunMacroInProcess(tool, 0, "");
+        inProcess(*connect).RunFile(tool, 0, "");
         auto bar = vbe->CommandBars()->Item(Variant(std::string("Add-Ins")));
         auto entry = bar->Controls()->items().back();
         ASSERT_EQ(entry->caption, "Mine");
@@ -1177,8 +1184,8 @@ namespace {
 TEST_F(Facility, AnOutOfProcessMacroThatDisconnectsItsOwnAddIn) {
     std::weak_ptr<Connect> connect = startWithEditorProgram();
     ASSERT_FALSE(connect.expired());
-    ASSERT_TRUE(connect.lock()->HasOutOfProcessEngine());
-    auto editor = std::dynamic_pointer_cast<macroserver::MervaleApplication>(facilityOf(*connect.lock()).OutOfProcessEngine());
+    ASSERT_TRUE(outOfProcess(*connect.lock()).Started());
+    auto editor = std::dynamic_pointer_cast<macroserver::MervaleApplication>(facilityOf(*connect.lock()).OutOfProcessEditor());
     ASSERT_TRUE(editor);
     const pid_t child = editor->childPid();
     editor.reset();
@@ -1205,7 +1212,7 @@ namespace {
 TEST_F(RequestAnswers, OutOfProcessBehindAnotherRun) {
     auto connect = startWithEditorProgram();
     ASSERT_TRUE(connect);
-    ASSERT_TRUE(connect->HasOutOfProcessEngine());
+    ASSERT_TRUE(outOfProcess(*connect).Started());
     const std::string go = root + "/go.txt";
     write("macros/first.ksm", "Sub Main()\r\n  Do While Len(Dir(\"" + go + "\")) = 0\r\n    DoEvents\r\n  Loop\r\nEnd Sub\r\n");
     write("macros/guard.ksm", "Sub Main()\r\n  If CurrentEvent <> \"File_RequestWriteFile\" Then Exit Sub\r\n"

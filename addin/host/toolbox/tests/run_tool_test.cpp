@@ -127,7 +127,7 @@ TEST_F(RunFixture, AMacroRunsInProcessWithTheButtonsOfARunAndTheStatusMessages) 
         statusDuringRun = sandbox.host->statusDocument->Message();
     };
     click(6);
-    EXPECT_EQ(sandbox.host->calls, (std::vector<std::string>{"RunMacroInProcess " + path + "|1|Indent:=4"}));
+    EXPECT_EQ(sandbox.host->calls, (std::vector<std::string>{"InProcess.RunFile " + path + "|1|Indent:=4"}));
     EXPECT_EQ(enabledDuringRun, (std::vector<bool>{false, false, false, false, false, true, false, false}));
     EXPECT_EQ(statusDuringRun, "Running Format");
     EXPECT_EQ(sandbox.host->statusDocument->Message(), "Format complete");
@@ -148,8 +148,8 @@ TEST_F(RunFixture, AnOutOfProcessEditorThatFailsLeavesTheToolBoxWorking) {
     box->imgTool_MouseDown(6, 2);
     box->form()->mnuToolPopUp()->hide();
     box->form()->mnuEditMacro()->trigger();
-    EXPECT_EQ(sandbox.host->calls, (std::vector<std::string>{"ActivateOutOfProcessEditor", "ShowOutOfProcessEditor",
-                                                             "EditOutOfProcess " + path}));
+    EXPECT_EQ(sandbox.host->calls, (std::vector<std::string>{"OutOfProcess.Activate", "OutOfProcess.Show",
+                                                             "OutOfProcess.Edit " + path}));
     ASSERT_EQ(sandbox.services->messages.size(), 1u);
     EXPECT_EQ(sandbox.services->messages[0].text,
               "Error attempting to edit macro: \r\nFar.ksm\r\n\r\nThe remote server machine does not exist or is unavailable");
@@ -162,10 +162,8 @@ TEST_F(RunFixture, AMacroRunsOutOfProcessWhenBothTheToolAndTheSettingSaySo) {
            CVBHTool::InToolBarBit | CVBHTool::RunOutOfProcessBit}});
     Settings::RunOutOfProcess(true);
     click(6);
-    EXPECT_EQ(sandbox.host->calls, (std::vector<std::string>{"RunMacroOutOfProcess " + path}));
-    ASSERT_TRUE(sandbox.host->lastCommandArgs);
-    EXPECT_EQ(sandbox.host->lastCommandArgs->Item(automation::Variant("Mode")).toString(), "fast");
-    EXPECT_EQ(sandbox.host->lastCommandArgs->Item(automation::Variant("Raw")).toString(), "Mode:=fast,x");
+    // The engine makes the macro's CommandArgs of the tool's command line.
+    EXPECT_EQ(sandbox.host->calls, (std::vector<std::string>{"OutOfProcess.RunFile " + path + "|1|Mode:=fast,x"}));
     dobMainForm* f = box->form();
     EXPECT_TRUE(f->imgTool(4)->Enabled());
     EXPECT_TRUE(f->imgTool(5)->Enabled());
@@ -175,7 +173,7 @@ TEST_F(RunFixture, AMacroRunsOutOfProcessWhenBothTheToolAndTheSettingSaySo) {
     EXPECT_EQ(sandbox.host->statusDocument->Message(), "Running Check");
 
     QTest::mouseClick(f->imgTool(4), Qt::LeftButton);
-    EXPECT_EQ(sandbox.host->calls.back(), "ActivateOutOfProcessEditor");
+    EXPECT_EQ(sandbox.host->calls.back(), "OutOfProcess.Activate");
     box->MacroEndEvent();
     EXPECT_EQ(sandbox.host->statusDocument->Message(), "Check complete");
     EXPECT_TRUE(f->imgTool(6)->Enabled());
@@ -183,7 +181,7 @@ TEST_F(RunFixture, AMacroRunsOutOfProcessWhenBothTheToolAndTheSettingSaySo) {
     // The setting off: the same tool runs in process.
     Settings::RunOutOfProcess(false);
     click(6);
-    EXPECT_EQ(sandbox.host->calls.back(), "RunMacroInProcess " + path + "|1|Mode:=fast,x");
+    EXPECT_EQ(sandbox.host->calls.back(), "InProcess.RunFile " + path + "|1|Mode:=fast,x");
 }
 
 TEST_F(RunFixture, AMissingMacroSaysSoAndLeavesTheButtonsUsable) {

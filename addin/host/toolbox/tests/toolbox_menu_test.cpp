@@ -165,7 +165,7 @@ TEST(ToolBoxActions, BuiltInButtonsAndEntries) {
     f->mnuShowMacroEditor()->trigger();
     f->mnuHelp()->trigger();  // nothing right-clicked yet: the product help
     EXPECT_EQ(sandbox.services->helpShown, (std::vector<std::string>{sandbox.root + "/Vbhlv5.hlp|3"}));
-    EXPECT_EQ(sandbox.host->calls, (std::vector<std::string>{"ShowInProcessEditor"}));
+    EXPECT_EQ(sandbox.host->calls, (std::vector<std::string>{"InProcess.Show"}));
 
     sandbox.services->failStart = true;
     f->mnuCustomize()->trigger();
@@ -182,11 +182,11 @@ TEST(ToolBoxActions, ShowMacroEditorFollowsTheSettings) {
         std::vector<std::string> calls;
     };
     const Case cases[] = {
-        {false, 2, 1, {"ShowInProcessEditor"}},
-        {true, 1, 1, {"ShowInProcessEditor"}},
-        {true, 2, 1, {"ShowOutOfProcessEditor"}},
-        {true, 0, 1, {"PromptForEditor", "ShowInProcessEditor"}},
-        {true, 0, 0, {"PromptForEditor", "ShowOutOfProcessEditor"}},
+        {false, 2, 1, {"InProcess.Show"}},
+        {true, 1, 1, {"InProcess.Show"}},
+        {true, 2, 1, {"OutOfProcess.Show"}},
+        {true, 0, 1, {"PromptForEditor", "InProcess.Show"}},
+        {true, 0, 0, {"PromptForEditor", "OutOfProcess.Show"}},
         {true, 7, 1, {}},
     };
     for (const Case& c : cases) {
@@ -224,7 +224,7 @@ TEST(ToolBoxActions, EditMacroOpensTheResolvedFileOrSaysItWasNotFound) {
 
     const std::string path = sandbox.writeFile("macros/FormatProc.ksm");
     box->form()->mnuEditMacro()->trigger();
-    EXPECT_EQ(sandbox.host->calls, (std::vector<std::string>{"EditInProcess " + path}));
+    EXPECT_EQ(sandbox.host->calls, (std::vector<std::string>{"InProcess.Edit " + path}));
 }
 
 TEST(ToolBoxActions, AboutWindowIsCreatedOnceAndKeptAcrossHides) {
@@ -262,7 +262,7 @@ TEST(ToolBoxActions, OptionsReloadWhenTheFoldersChangeAndSwitchTheOutOfProcessEd
     sandbox.host->calls.clear();
     sandbox.host->optionsDialog = [] { Settings::RunOutOfProcess(false); };
     QTest::mouseClick(box->form()->imgTool(3), Qt::LeftButton);
-    EXPECT_EQ(sandbox.host->calls, (std::vector<std::string>{"ShowOptionsDialog", "ShutdownOutOfProcessEngine"}));
+    EXPECT_EQ(sandbox.host->calls, (std::vector<std::string>{"ShowOptionsDialog", "OutOfProcess.Quit"}));
 }
 
 TEST(ToolBoxActions, FindMacroRunsTheChosenToolLoadingItsSetOnlyWhenAsked) {
@@ -274,7 +274,7 @@ TEST(ToolBoxActions, FindMacroRunsTheChosenToolLoadingItsSetOnlyWhenAsked) {
     box->form()->mnuFindMacro()->trigger();
     EXPECT_EQ(box->CurrentToolSet(), sandbox.toolsets + "/default.kst");
     ASSERT_EQ(sandbox.host->calls.size(), 1u);
-    EXPECT_EQ(sandbox.host->calls[0], "RunMacroInProcess " + sandbox.macros + "/Stamp.ksm|1|Author:=Sample");
+    EXPECT_EQ(sandbox.host->calls[0], "InProcess.RunFile " + sandbox.macros + "/Stamp.ksm|1|Author:=Sample");
 
     sandbox.host->found->loadToolSet = true;
     box->form()->mnuFindMacro()->trigger();
@@ -292,7 +292,7 @@ TEST(ToolBoxActions, BackgroundClickActivatesOrRestartsTheOutOfProcessEditor) {
 
     Settings::RunOutOfProcess(true);
     QTest::mouseClick(box->form(), Qt::LeftButton, {}, QPoint(150, 100));
-    EXPECT_EQ(sandbox.host->calls, (std::vector<std::string>{"ActivateOutOfProcessEditor"}));
+    EXPECT_EQ(sandbox.host->calls, (std::vector<std::string>{"OutOfProcess.Activate"}));
 
     sandbox.host->calls.clear();
     sandbox.host->hasEngine = false;
