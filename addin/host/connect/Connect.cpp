@@ -369,7 +369,7 @@ void Connect::DispatchVBEvent(int32_t mask) {
         for (int32_t i = 1; i <= eventTools_->Count(); ++i) tools.push_back(eventTools_->Item(Variant(i)));
     for (const CVBHToolPtr& tool : tools) {
         if (!tool || (tool->VBEvents & mask) == 0 || tool->ToolType != CVBHTool::Macro) continue;
-        if (toolBox_) toolBox_->RunTool(tool);
+        if (toolBox_) toolBox_->Shelf()->RunTool(tool);
     }
 }
 
@@ -467,18 +467,15 @@ void Connect::ShutdownOutOfProcessEngine() { Engine(MacroEngine::Kind::OutOfProc
 void Connect::ShowOptionsDialog() {
     if (!dialogServices_) dialogServices_ = options::standardOptionsServices();
     if (!directoryPicker_) directoryPicker_ = std::make_unique<options::frmDirSel>(dialogServices_);
-    options::ShowOptionsDialog(dialogServices_, *directoryPicker_);
+    options::ShowOptionsDialog(dialogServices_, *directoryPicker_, toolBox_ ? toolBox_->Shelf() : nullptr);
 }
 
 std::optional<ToolBoxConnector::FoundMacro> Connect::FindMacro() {
     if (!dialogServices_) dialogServices_ = options::standardOptionsServices();
-    std::optional<options::FindMacroResult> found = options::ShowFindMacro(self(), dialogServices_);
+    std::optional<options::FindMacroResult> found = options::ShowFindMacro(
+        toolBox_ ? toolBox_->Shelf() : nullptr, Engine(MacroEngine::Kind::InProcess), dialogServices_);
     if (!found) return std::nullopt;
     return FoundMacro{found->SelectedTool, found->ToolSetFile, found->LoadToolSet};
-}
-
-std::string Connect::ResolveInMacroPath(const std::string& fileName) {
-    return toolBox_ ? toolBox_->ResolveInMacroPath(fileName) : std::string();
 }
 
 int Connect::PromptForEditor() {

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "common/toolset/CVBHTools.h"
-#include "addin/host/options/FindMacroConnector.h"
 #include "addin/host/connect/MacroFacility.h"
 #include "addin/host/toolbox/ToolBoxConnector.h"
 #include "common/toolset/VBEventTable.h"
@@ -55,8 +54,7 @@ class frmDirSel;
 // disconnects the add-in through its connection interface.
 class Connect : public automation::Object,
                 public ide::IDTExtensibility,
-                public ToolBoxConnector,
-                public FindMacroConnector {
+                public ToolBoxConnector {
 public:
     Connect();
     ~Connect() override;
@@ -118,9 +116,6 @@ public:
     int PromptForEditor() override;
     void ShowToolHelp(const std::string& toolName, const std::string& helpText) override;
 
-    // FindMacroConnector.
-    std::string ResolveInMacroPath(const std::string& fileName) override;
-    void EditInProcess(const std::string& path) override { Engine(MacroEngine::Kind::InProcess)->Edit(path); }
 
 private:
     std::shared_ptr<Connect> self() { return std::static_pointer_cast<Connect>(shared_from_this()); }

@@ -308,13 +308,13 @@ void frmFindMacro::cmdColumns_Click() {
 }
 
 void frmFindMacro::mnuEdit_Click() {
-    if (!Connector) return;
+    if (!Tools || !Editor) return;
     QTreeWidgetItem* row = selectedRow();
     if (!row) return;
     const std::string fileName = vbrt::toCp1252(row->text(ToolFileName));
-    const std::string path = Connector->ResolveInMacroPath(fileName);
+    const std::string path = Tools->ResolveInMacroPath(fileName);
     if (path.empty()) services_->showMessage(this, "Error attempting to edit macro: \r\n" + fileName + "\r\n\r\n");
-    else Connector->EditInProcess(path);
+    else Editor->Edit(path);
     reject();
 }
 
@@ -341,14 +341,16 @@ void frmFindMacro::resizeEvent(QResizeEvent* event) {
 void frmFindMacro::done(int result) {
     writeSettings();
     Settings::SaveWindowPosition(kSection, *this);
-    Connector.reset();
+    Tools.reset();
+    Editor.reset();
     QDialog::done(result);
 }
 
-std::optional<FindMacroResult> ShowFindMacro(const std::shared_ptr<FindMacroConnector>& connector,
+std::optional<FindMacroResult> ShowFindMacro(const ToolShelfPtr& tools, const MacroEnginePtr& editor,
                                              const std::shared_ptr<OptionsServices>& services, QWidget* parent) {
     frmFindMacro dialog(services, parent);
-    dialog.Connector = connector;
+    dialog.Tools = tools;
+    dialog.Editor = editor;
     services->runModal(dialog);
     if (!dialog.OK) return std::nullopt;
     return FindMacroResult{dialog.SelectedTool, dialog.ToolSetFile, dialog.LoadToolSet};

@@ -133,6 +133,8 @@ void frmOption::cmdPTS_Click() {
 }
 
 void frmOption::cmdOK_Click() {
+    const std::string folder = Settings::ToolsetPath();
+    const std::string permanent = Settings::PermanentToolSet();
     Settings::ToolsetPath(vbrt::toCp1252(txtTSPath_->text()));
     Settings::MacroPath(vbrt::toCp1252(txtMacroPath_->text()));
     Settings::PermanentToolSet(vbrt::toCp1252(txtPTS_->text()));
@@ -141,6 +143,10 @@ void frmOption::cmdOK_Click() {
     Settings::RunOutOfProcess(chkAllowRunOutOfProcess_->checkState() != Qt::Unchecked);
     Settings::MacroMode(static_cast<int16_t>(cboMacErr_->currentIndex()));
     Settings::MacroEditorChoice(static_cast<int16_t>(cboMacroEditor_->currentIndex()));
+    if (Tools && (folder != Settings::ToolsetPath() || permanent != Settings::PermanentToolSet())) {
+        Tools->LoadToolSetNames();
+        Tools->ReloadTools();
+    }
     accept();
 }
 
@@ -157,8 +163,10 @@ void frmOption::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-void ShowOptionsDialog(const std::shared_ptr<OptionsServices>& services, frmDirSel& picker, QWidget* parent) {
+void ShowOptionsDialog(const std::shared_ptr<OptionsServices>& services, frmDirSel& picker, const ToolShelfPtr& tools,
+                       QWidget* parent) {
     frmOption dialog(services, picker, parent);
+    dialog.Tools = tools;
     services->runModal(dialog);
 }
 

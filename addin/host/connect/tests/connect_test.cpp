@@ -531,7 +531,7 @@ TEST_F(ConnectTest, WithoutAMacroEngineAMacroToolSaysSo) {
     EXPECT_FALSE(connect->Macros());
     EXPECT_FALSE(connect->MacroHelp());
     writeMacro("tool.ksm");
-    connect->ToolBoxDocument()->RunTool(tool("Tool", CVBHTool::Macro, "tool.ksm", 0));
+    connect->ToolBoxDocument()->Shelf()->RunTool(tool("Tool", CVBHTool::Macro, "tool.ksm", 0));
     ASSERT_EQ(services->messages.size(), 1u);
     EXPECT_NE(services->messages[0].find(ConnectText::kNoMacroEngine), std::string::npos);
 

@@ -477,7 +477,7 @@ TEST_F(Facility, TheToolBoxRunsAMacroToolInProcessAndAnIdeEventRunsTheSubscribed
           "  Print #1, \"ran with \"; VBIDE.VBProjects.Count; \"project(s)\"\r\n  Close #1\r\nEnd Sub\r\n");
     vbe->VBProjects()->Add("Project1");
     dobMain& toolBox = *connect->ToolBoxDocument();
-    toolBox.RunTool(macroTool("Log It", "tool.ksm", 0));
+    toolBox.Shelf()->RunTool(macroTool("Log It", "tool.ksm", 0));
     EXPECT_EQ(read("log.txt"), "ran with  1 project(s)\r\n");
     EXPECT_EQ(connect->StatusDocument()->Message(), "Log It complete");
     EXPECT_FALSE(toolBox.form()->imgTool(ToolBox::kStopButton)->isEnabled());
@@ -554,7 +554,7 @@ TEST_F(Facility, EverySampleToolFindsItsFileInTheDefaultFolders) {
         for (int32_t i = 1; i <= tools->Count(); ++i) {
             CVBHToolPtr tool = tools->Item(Variant(i));
             if (tool->FileName.empty()) continue;
-            const std::string path = connect->ResolveInMacroPath(tool->FileName);
+            const std::string path = connect->ToolBoxDocument()->Shelf()->ResolveInMacroPath(tool->FileName);
             EXPECT_FALSE(path.empty()) << tool->Description << ": " << tool->FileName;
             found.push_back(QFileInfo(QString::fromStdString(path)).canonicalFilePath().toStdString());
         }
@@ -798,7 +798,7 @@ TEST_F(Facility, AMacroToolMarkedOutOfProcessRunsInTheEditorProgram) {
         return tool;
     };
 
-    toolBox.RunTool(outOfProcess("Far Tool", "far.ksm", "go:=1"));
+    toolBox.Shelf()->RunTool(outOfProcess("Far Tool", "far.ksm", "go:=1"));
     // RunTool is back before the macro ends: the buttons wait for MacroEnd.
     EXPECT_FALSE(form.imgTool(0)->isEnabled());
     EXPECT_TRUE(form.imgTool(ToolBox::kActivateButton)->isEnabled());
@@ -815,7 +815,7 @@ TEST_F(Facility, AMacroToolMarkedOutOfProcessRunsInTheEditorProgram) {
     EXPECT_FALSE(form.imgTool(ToolBox::kActivateButton)->isEnabled());
     EXPECT_TRUE(prompter->shown.empty());
 
-    toolBox.RunTool(outOfProcess("Bad Tool", "bad.ksm", ""));
+    toolBox.Shelf()->RunTool(outOfProcess("Bad Tool", "bad.ksm", ""));
     ASSERT_TRUE(QTest::qWaitFor([&] { return form.imgTool(0)->isEnabled(); }, 15000));
     ASSERT_EQ(prompter->shown.size(), 1u);
     EXPECT_EQ(prompter->shown[0].text, "Error Running Macro\r\nDivision by zero at line 2 in file '" + root + "/macros/bad.ksm'");
@@ -852,7 +852,7 @@ TEST_F(Facility, TemplatesOfAMacroOutOfProcessAreMadeInTheAddIn) {
     CVBHToolPtr tool = macroTool("Stencil Tool", "stencil.ksm", 0, "");
     tool->setRunOutOfProcess(true);
     dobMain& toolBox = *connect->ToolBoxDocument();
-    toolBox.RunTool(tool);
+    toolBox.Shelf()->RunTool(tool);
     ASSERT_TRUE(QTest::qWaitFor([&] { return toolBox.form()->imgTool(0)->isEnabled(); }, 15000));
     EXPECT_TRUE(prompter->shown.empty()) << prompter->shown[0].text;
     auto code = module->CodeModule();
@@ -1107,7 +1107,7 @@ TEST_F(Facility, DebugPrintOfARunInsideTheShellGoesToTheImmediateWindow) {
         std::string shown;  // the Immediate window's whole text after it
     } cases[] = {
         {"start-up macro", [&] { form.tmrAutoexec_Timer(); }, "from autoexec 2 \n"},
-        {"tool box", [&] { connect->ToolBoxDocument()->RunTool(macroTool("Print", "print.ksm", 0)); },
+        {"tool box", [&] { connect->ToolBoxDocument()->Shelf()->RunTool(macroTool("Print", "print.ksm", 0)); },
          "from autoexec 2 \nfrom a tool\nx"},
         {"the editor's Run",
          [&] {
@@ -1194,7 +1194,7 @@ TEST_F(Facility, AnOutOfProcessMacroThatDisconnectsItsOwnAddIn) {
                               "/ran.txt\" For Append As #1\r\n  Print #1, \"after\"\r\n  Close #1\r\nEnd Sub\r\n");
     CVBHToolPtr tool = macroTool("Leave", "leave.ksm", 0);
     tool->setRunOutOfProcess(true);
-    connect.lock()->ToolBoxDocument()->RunTool(tool);
+    connect.lock()->ToolBoxDocument()->Shelf()->RunTool(tool);
     ASSERT_TRUE(QTest::qWaitFor([&] { return connect.expired(); }, 15000));
     waitFor(300);
     EXPECT_EQ(read("ran.txt"), "before\r\n");
@@ -1224,7 +1224,7 @@ TEST_F(RequestAnswers, OutOfProcessBehindAnotherRun) {
     connect->SetEventTools(tools);
     auto first = macroTool("First", "first.ksm", 0);
     first->setRunOutOfProcess(true);
-    connect->ToolBoxDocument()->RunTool(first);
+    connect->ToolBoxDocument()->Shelf()->RunTool(first);
     auto module = vbe->VBProjects()->Add("Project1")->VBComponents()->Add(ide::vbext_ct_StdModule);
     QTimer::singleShot(300, [&] { write("go.txt", ""); });
     const std::string file = root + "/guarded.bas";

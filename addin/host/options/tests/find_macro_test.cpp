@@ -12,7 +12,7 @@
 
 #include <memory>
 
-#include "addin/host/options/FindMacroConnector.h"
+#include "addin/host/toolbox/ToolShelf.h"
 #include "common/settings/Settings.h"
 #include "addin/host/options/tests/fixture_toolsets.h"
 #include "addin/host/options/frmFilter.h"
@@ -25,15 +25,22 @@
 namespace options::test {
 namespace {
 
-class RecordingConnector : public FindMacroConnector {
+// The in-process editor: it keeps the files it was asked to open.
+class RecordingEditor : public MacroEngine {
 public:
-    std::string macroFolder;
     std::vector<std::string> edited;
-    std::string ResolveInMacroPath(const std::string& fileName) override {
-        const std::string path = macroFolder + "/" + fileName;
-        return std::filesystem::exists(path) ? path : "";
-    }
-    void EditInProcess(const std::string& path) override { edited.push_back(path); }
+    void Start() override {}
+    void Quit() override {}
+    bool Started() const override { return true; }
+    void RunFile(const std::string&, int16_t, const std::string&) override {}
+    bool Running() const override { return false; }
+    bool Paused() const override { return false; }
+    void Stop() override {}
+    void Show() override {}
+    void Activate() override {}
+    bool Busy() const override { return false; }
+    bool CanActivate() const override { return true; }
+    void Edit(const std::string& path) override { edited.push_back(path); }
 };
 
 using Rows = std::vector<std::vector<std::string>>;
@@ -79,14 +86,15 @@ protected:
         folder_ = root_ + "/program/toolsets";
         writeFixtureToolSets(folder_);
         services_ = std::make_shared<ScriptedServices>();
-        connector_ = std::make_shared<RecordingConnector>();
-        connector_->macroFolder = root_ + "/program/macros";
-        std::filesystem::create_directories(connector_->macroFolder);
+        macroFolder_ = root_ + "/program/macros";
+        std::filesystem::create_directories(macroFolder_);
+        // The tool box's look-up: the macro folder first.
+        Settings::MacroPath(macroFolder_);
     }
 
     std::optional<FindMacroResult> findMacro(std::function<void(frmFindMacro&)> script) {
         services_->scripts.push_back([script](QDialog& d) { script(static_cast<frmFindMacro&>(d)); });
-        return ShowFindMacro(connector_, services_);
+        return ShowFindMacro(tools_, editor_, services_);
     }
     // Runs the Filter dialog from Find Macro with the two strings (nullptr:
     // that look-in box unticked).
@@ -110,7 +118,9 @@ protected:
 
     std::string folder_;
     std::shared_ptr<ScriptedServices> services_;
-    std::shared_ptr<RecordingConnector> connector_;
+    std::string macroFolder_;
+    ToolShelfPtr tools_ = std::make_shared<ToolShelf>();
+    std::shared_ptr<RecordingEditor> editor_ = std::make_shared<RecordingEditor>();
 };
 
 TEST(SearchMatches, PatternsAndParts) {
@@ -167,7 +177,7 @@ TEST_F(FindMacroTest, AnEmptyFolderListsNothing) {
         EXPECT_TRUE(f.isVisible());
         click(f.cmdCancel());
     });
-    EXPECT_TRUE(connector_->edited.empty());
+    EXPECT_TRUE(editor_->edited.empty());
 }
 
 TEST_F(FindMacroTest, FiltersWithAndWithoutPatternsAndKeepsTheirHistories) {
@@ -371,7 +381,7 @@ TEST_F(FindMacroTest, RunReportsTheToolAndRemembersTheLoadTick) {
 }
 
 TEST_F(FindMacroTest, EditMacroOpensTheFileAndRunsNothing) {
-    std::ofstream(connector_->macroFolder + "/format.ksm") << "Sub Main\r\nEnd Sub\r\n";
+    std::ofstream(macroFolder_ + "/format.ksm") << "Sub Main\r\nEnd Sub\r\n";
     auto result = findMacro([&](frmFindMacro& f) {
         selectRow(f, "Format Module", "macros.kst");
         // The right button's press, as the window system reports it.
@@ -383,7 +393,7 @@ TEST_F(FindMacroTest, EditMacroOpensTheFileAndRunsNothing) {
         f.mnuEdit()->trigger();
     });
     EXPECT_FALSE(result);
-    EXPECT_EQ(connector_->edited, std::vector<std::string>{connector_->macroFolder + "/format.ksm"});
+    EXPECT_EQ(editor_->edited, std::vector<std::string>{macroFolder_ + "/format.ksm"});
 
     result = findMacro([&](frmFindMacro& f) {
         selectRow(f, "Macro Recorder", "edit.kst");
@@ -391,9 +401,9 @@ TEST_F(FindMacroTest, EditMacroOpensTheFileAndRunsNothing) {
     });
     EXPECT_FALSE(result);
     EXPECT_EQ(services_->messages, std::vector<std::string>{"Error attempting to edit macro: \r\nrecord.ksm\r\n\r\n"});
-    EXPECT_EQ(connector_->edited.size(), 1u);
+    EXPECT_EQ(editor_->edited.size(), 1u);
 
-    // Without a Connector, Edit Macro does nothing.
+    // Without the tools and the editor, Edit Macro does nothing.
     services_->scripts.push_back([&](QDialog& d) {
         auto& f = static_cast<frmFindMacro&>(d);
         selectRow(f, "Format Module", "macros.kst");
@@ -401,10 +411,10 @@ TEST_F(FindMacroTest, EditMacroOpensTheFileAndRunsNothing) {
         EXPECT_TRUE(f.isVisible());
         f.mnuRun()->trigger();
     });
-    result = ShowFindMacro(nullptr, services_);
+    result = ShowFindMacro(nullptr, nullptr, services_);
     ASSERT_TRUE(result);
     EXPECT_EQ(result->SelectedTool, "Format Module");
-    EXPECT_EQ(connector_->edited.size(), 1u);
+    EXPECT_EQ(editor_->edited.size(), 1u);
 }
 
 TEST_F(FindMacroTest, KeepsItsSizeAndLaysOutTheControls) {

@@ -14,6 +14,8 @@
 #include "common/settings/Settings.h"
 #include "addin/host/options/frmDirSel.h"
 #include "addin/host/options/frmOption.h"
+#include "addin/host/toolbox/ToolShelf.h"
+#include "common/toolset/CVBHTools.h"
 #include "common/settings/mAddIn.h"
 #include "profile/settings_store.h"
 #include "addin/host/options/tests/scripted_services.h"
@@ -111,6 +113,58 @@ TEST_F(OptionsTest, OkStoresWhatTheUserChangedWithoutCheckingIt) {
     EXPECT_EQ(profile::GetSetting(Settings::kAppName, Settings::kSection, "Run out of process"), "True");
     EXPECT_NE(addinList().find("VBHalvornex5.Connect=1"), std::string::npos) << addinList();
     EXPECT_TRUE(services_->messages.empty());
+}
+
+// What the tool box would show of its tools: the tool sets listed, and how
+// often the tools were loaded.
+class RecordingShelfView : public ToolShelfView {
+public:
+    std::vector<std::string> toolSets;
+    int toolLoads = 0;
+    void ShowToolSets(const std::vector<Line>& sets) override {
+        toolSets.clear();
+        for (const Line& set : sets) toolSets.push_back(set.caption);
+    }
+    void ShowTools(const std::vector<CVBHToolPtr>&, const std::vector<Line>&) override { ++toolLoads; }
+    void MacroBegins(const CVBHTool&, bool) override {}
+    void RunEnded() override {}
+    QWidget* MessageParent() const override { return nullptr; }
+};
+
+TEST_F(OptionsTest, OkWithAnotherToolSetFolderReloadsTheToolBoxsTools) {
+    const std::string other = root_ + "/other";
+    fs::create_directories(other);
+    CVBHTools set;
+    set.setFLAGS(1);
+    set.setDescription("Other");
+    ASSERT_TRUE(set.Save(other + "/o.kst", {}));
+    RecordingShelfView view;
+    auto tools = std::make_shared<ToolShelf>(&view);
+    auto withTools = [&](ScriptedServices::Script script) {
+        services_->scripts.push_back(std::move(script));
+        ShowOptionsDialog(services_, *picker_, tools);
+    };
+    // Unchanged, or changed and cancelled: nothing is loaded again.
+    withTools([](QDialog& d) { click(options(d).cmdOK()); });
+    withTools([&](QDialog& d) {
+        options(d).txtTSPath()->setText(QString::fromStdString(other));
+        click(options(d).cmdCancel());
+    });
+    EXPECT_EQ(view.toolLoads, 0);
+    EXPECT_TRUE(view.toolSets.empty());
+
+    withTools([&](QDialog& d) {
+        options(d).txtTSPath()->setText(QString::fromStdString(other));
+        click(options(d).cmdOK());
+    });
+    EXPECT_EQ(view.toolSets, (std::vector<std::string>{"Other"}));
+    EXPECT_EQ(view.toolLoads, 1);
+    // The permanent tool set too.
+    withTools([&](QDialog& d) {
+        options(d).txtPTS()->setText(QString::fromStdString(other + "/o.kst"));
+        click(options(d).cmdOK());
+    });
+    EXPECT_EQ(view.toolLoads, 2);
 }
 
 TEST_F(OptionsTest, CancelEscapeAndTheCloseBoxWriteNoSettingButKeepThePosition) {

@@ -219,7 +219,7 @@ TEST_F(RunFixture, ABusyMacroEditorOnlyBeeps) {
         sandbox.host->running = !paused;
         sandbox.host->paused = paused;
         click(6);
-        box->RunTool(box->Tools()->Item(automation::Variant("M")));
+        box->Shelf()->RunTool(box->Shelf()->Tools()->Item(automation::Variant("M")));
     }
     EXPECT_EQ(sandbox.services->beeps, 4);
     EXPECT_TRUE(started().empty());

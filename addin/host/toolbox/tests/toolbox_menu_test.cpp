@@ -101,7 +101,7 @@ TEST(ToolBoxToolSets, ChoosingASetReloadsTheButtonsChecksItAndMakesItTheDefault)
     entries[0]->trigger();
     EXPECT_TRUE(entries[0]->isChecked());
     EXPECT_FALSE(entries[1]->isChecked());
-    EXPECT_EQ(box->CurrentToolSet(), sandbox.toolsets + "/events.kst");
+    EXPECT_EQ(box->Shelf()->CurrentToolSet(), sandbox.toolsets + "/events.kst");
     EXPECT_EQ(Settings::DefaultToolset(), sandbox.toolsets + "/events.kst");
     EXPECT_EQ(box->ButtonCount(), 8);  // Stamp New Files, Check Before Save
     EXPECT_EQ(box->form()->imgTool(6)->ToolTipText(), "Stamp New Files");
@@ -246,17 +246,12 @@ TEST(ToolBoxActions, AboutWindowIsCreatedOnceAndKeptAcrossHides) {
     EXPECT_TRUE(box->AboutWindow()->get("Visible").toBool());
 }
 
-TEST(ToolBoxActions, OptionsReloadWhenTheFoldersChangeAndSwitchTheOutOfProcessEditor) {
+// The Options dialog reloads the tools (its own tests show it).
+TEST(ToolBoxActions, OptionsSwitchTheOutOfProcessEditor) {
     ToolBoxSandbox sandbox;
     dobMainPtr box = sandbox.makeToolBox(400, 100);
-    const std::string other = sandbox.root + "/other";
-    sandbox.writeToolSet("other/o.kst", "Other", 1, {});
-    sandbox.host->optionsDialog = [&] {
-        Settings::ToolsetPath(other);
-        Settings::RunOutOfProcess(true);
-    };
+    sandbox.host->optionsDialog = [&] { Settings::RunOutOfProcess(true); };
     box->doOptions();
-    EXPECT_EQ(captions(box->form()->mnuToolSetX()), (std::vector<std::string>{"Other"}));
     EXPECT_EQ(sandbox.host->calls, (std::vector<std::string>{"ShowOptionsDialog", "InitOutOfProcessEngine"}));
 
     sandbox.host->calls.clear();
@@ -272,13 +267,13 @@ TEST(ToolBoxActions, FindMacroRunsTheChosenToolLoadingItsSetOnlyWhenAsked) {
     const std::string events = sandbox.toolsets + "/events.kst";
     sandbox.host->found = ToolBoxConnector::FoundMacro{"Stamp New Files", events, false};
     box->form()->mnuFindMacro()->trigger();
-    EXPECT_EQ(box->CurrentToolSet(), sandbox.toolsets + "/default.kst");
+    EXPECT_EQ(box->Shelf()->CurrentToolSet(), sandbox.toolsets + "/default.kst");
     ASSERT_EQ(sandbox.host->calls.size(), 1u);
     EXPECT_EQ(sandbox.host->calls[0], "InProcess.RunFile " + sandbox.macros + "/Stamp.ksm|1|Author:=Sample");
 
     sandbox.host->found->loadToolSet = true;
     box->form()->mnuFindMacro()->trigger();
-    EXPECT_EQ(box->CurrentToolSet(), events);
+    EXPECT_EQ(box->Shelf()->CurrentToolSet(), events);
     EXPECT_EQ(Settings::DefaultToolset(), sandbox.toolsets + "/default.kst");
     EXPECT_EQ(box->form()->imgTool(6)->ToolTipText(), "Stamp New Files");
     EXPECT_EQ(sandbox.host->calls.size(), 2u);
