@@ -17,6 +17,7 @@
 #include "common/settings/Settings.h"
 #include "common/settings/WindowPosition.h"
 #include "automation/error.h"
+#include "dialogs/dialog_service.h"
 #include "automation/registry.h"
 #include "addin/host/options/frmDirSel.h"
 #include "addin/host/connect/frmEditorPrompt.h"
@@ -27,6 +28,7 @@
 #include "common/settings/mAddIn.h"
 #include "profile/settings_store.h"
 #include "addin/host/toolbox/toolbox_services.h"
+#include "vbrt/convert.h"
 #include "vbrt/textcase.h"
 
 using automation::Args;
@@ -44,10 +46,8 @@ constexpr const char* kSource = "Connect";
 int splashMilliseconds() {
     const std::string text = profile::GetSetting(ConnectText::kShellApplication, ConnectText::kShellSection,
                                                  ConnectText::kSplashKey, "");
-    try {
-        if (!text.empty()) return std::max(0, std::stoi(text));
-    } catch (const std::exception&) {
-    }
+    // A value that is not a number keeps the default.
+    if (std::optional<int32_t> ms = vbrt::textToLong(text)) return std::max<int32_t>(0, *ms);
     return ConnectText::kSplashMilliseconds;
 }
 
@@ -315,51 +315,49 @@ void Connect::ComponentsHandler_ItemActivated(const Variant& component) {
 
 void Connect::onIdeEvent(const VBEventBit::Event& event, Args& args) {
     // No failure of a macro or of the add-in reaches the IDE's operation.
-    try {
-        if (!Settings::VBEventsEnabled()) return;
-        // A macro that renames a file still hears about it; nothing else is
-        // dispatched while an in-process macro runs.
-        if (event.macroName != "File_AfterChangeFileName" && Engine(MacroEngine::Kind::InProcess)->Running()) return;
-        auto eventArgs = automation::Collection::create();
-        for (std::size_t i = 0; i < event.argumentKeys.size(); ++i) {
-            automation::ignoringErrors(
-                [&] { eventArgs->Add(args.has(i) ? args.get(i) : Variant(), Variant(std::string(event.argumentKeys[i]))); });
-        }
-        if (macros_) eventArgs = macros_->PublishEvent(std::string(event.macroName), eventArgs);
-        const int failedBefore = macros_ ? macros_->FailedRuns() : 0;
-        {
-            // A request event's macros run to their end, wherever they run.
-            struct Request {
-                Connect& connect;
-                bool on;
-                Request(Connect& c, bool o) : connect(c), on(o) { change(on); }
-                ~Request() { change(-on); }
-                void change(int by) {
-                    connect.requestEvents_ += by;
-                    if (connect.macros_) connect.macros_->WaitForRunsToEnd(connect.requestEvents_ > 0);
-                }
-            } request(*this, event.isRequest());
-            DispatchVBEvent(event.mask());
-        }
-        if (!event.isRequest() || !eventArgs) return;
-        // A macro that failed has given no answer, and neither has one whose
-        // add-in went away meanwhile: the IDE's argument stays as it came.
-        if (!macros_ || macros_->FailedRuns() != failedBefore) return;
-        // The answer comes from the collection this sink published, even if a
-        // nested event has published another meanwhile. It is converted to
-        // Boolean as Basic converts (1, "True", vbTrue); a missing answer or
-        // one that cannot become a Boolean leaves the IDE's argument as it came.
-        const std::size_t at = event.argumentKeys.size() - 1;
-        std::optional<Variant> answer = eventArgs->find(std::string(event.answerKey));
-        if (!answer || !args.has(at)) return;
-        std::optional<bool> value;
-        try {
-            value = answer->toBool();
-        } catch (const std::exception&) {
-        }
-        if (value) args.ref(at) = Variant(*value);
-    } catch (const std::exception&) {
+    automation::ignoringErrors([&] { handleIdeEvent(event, args); });
+}
+
+void Connect::handleIdeEvent(const VBEventBit::Event& event, Args& args) {
+    if (!Settings::VBEventsEnabled()) return;
+    // A macro that renames a file still hears about it; nothing else is
+    // dispatched while an in-process macro runs.
+    if (event.macroName != "File_AfterChangeFileName" && Engine(MacroEngine::Kind::InProcess)->Running()) return;
+    auto eventArgs = automation::Collection::create();
+    for (std::size_t i = 0; i < event.argumentKeys.size(); ++i) {
+        automation::ignoringErrors(
+            [&] { eventArgs->Add(args.has(i) ? args.get(i) : Variant(), Variant(std::string(event.argumentKeys[i]))); });
     }
+    if (macros_) eventArgs = macros_->PublishEvent(std::string(event.macroName), eventArgs);
+    const int failedBefore = macros_ ? macros_->FailedRuns() : 0;
+    {
+        // A request event's macros run to their end, wherever they run.
+        struct Request {
+            Connect& connect;
+            bool on;
+            Request(Connect& c, bool o) : connect(c), on(o) { change(on); }
+            ~Request() { change(-on); }
+            void change(int by) {
+                connect.requestEvents_ += by;
+                if (connect.macros_) connect.macros_->WaitForRunsToEnd(connect.requestEvents_ > 0);
+            }
+        } request(*this, event.isRequest());
+        DispatchVBEvent(event.mask());
+    }
+    if (!event.isRequest() || !eventArgs) return;
+    // A macro that failed has given no answer, and neither has one whose
+    // add-in went away meanwhile: the IDE's argument stays as it came.
+    if (!macros_ || macros_->FailedRuns() != failedBefore) return;
+    // The answer comes from the collection this sink published, even if a
+    // nested event has published another meanwhile. It is converted to
+    // Boolean as Basic converts (1, "True", vbTrue); a missing answer or
+    // one that cannot become a Boolean leaves the IDE's argument as it came.
+    const std::size_t at = event.argumentKeys.size() - 1;
+    std::optional<Variant> answer = eventArgs->find(std::string(event.answerKey));
+    if (!answer || !args.has(at)) return;
+    std::optional<bool> value;
+    automation::ignoringErrors([&] { value = answer->toBool(); });
+    if (value) args.ref(at) = Variant(*value);
 }
 
 void Connect::DispatchVBEvent(int32_t mask) {
@@ -451,12 +449,12 @@ void Connect::InitOutOfProcessEngine() {
     } catch (const std::exception&) {
         setMessageWindowVisible(wasVisible);
         Settings::RunOutOfProcess(false);
-        toolBoxServices().message(nullptr,
+        dialogs::dialogService().message(nullptr,
                                   "An error occurred while attempting to create and initialize\r\n"
                                   "the out-of-process macro editor.  You may need to re-register \r\n"
                                   "by executing Mervale.exe or by reinstalling\r\n"
                                   "VB Halvornex for VB5.",
-                                  kAddInTitle, kMsgExclamation);
+                                  kAddInTitle, vbrt::msgbox::kExclamation);
     }
 }
 
@@ -465,23 +463,20 @@ void Connect::ShutdownOutOfProcessEngine() { Engine(MacroEngine::Kind::OutOfProc
 // ------------------------------------------------------------- dialogs
 
 void Connect::ShowOptionsDialog() {
-    if (!dialogServices_) dialogServices_ = options::standardOptionsServices();
-    if (!directoryPicker_) directoryPicker_ = std::make_unique<options::frmDirSel>(dialogServices_);
-    options::ShowOptionsDialog(dialogServices_, *directoryPicker_, toolBox_ ? toolBox_->Shelf() : nullptr);
+    if (!directoryPicker_) directoryPicker_ = std::make_unique<options::frmDirSel>();
+    options::ShowOptionsDialog(*directoryPicker_, toolBox_ ? toolBox_->Shelf() : nullptr);
 }
 
 std::optional<ToolBoxConnector::FoundMacro> Connect::FindMacro() {
-    if (!dialogServices_) dialogServices_ = options::standardOptionsServices();
     std::optional<options::FindMacroResult> found = options::ShowFindMacro(
-        toolBox_ ? toolBox_->Shelf() : nullptr, Engine(MacroEngine::Kind::InProcess), dialogServices_);
+        toolBox_ ? toolBox_->Shelf() : nullptr, Engine(MacroEngine::Kind::InProcess));
     if (!found) return std::nullopt;
     return FoundMacro{found->SelectedTool, found->ToolSetFile, found->LoadToolSet};
 }
 
 int Connect::PromptForEditor() {
-    if (!dialogServices_) dialogServices_ = options::standardOptionsServices();
     frmEditorPrompt prompt;
-    dialogServices_->runModal(prompt);
+    dialogs::dialogService().runModal(prompt);
     return prompt.Result();
 }
 

@@ -21,7 +21,6 @@
 #include "addin/host/windows/dobMessage.h"
 #include "addin/host/windows/dobStatus.h"
 #include "ide/model.h"
-#include "addin/host/options/options_services.h"
 
 namespace ConnectText {
 inline constexpr const char* kProgId = "VBHalvornex5.Connect";
@@ -93,9 +92,6 @@ public:
     const std::vector<std::string>& MessagesShown() const { return messagesShown_; }
     // How long the last splash stood.
     std::chrono::milliseconds SplashShownFor() const { return splashShownFor_; }
-    // What the Options, Find Macro and editor-prompt dialogs ask of the
-    // machine (message boxes, modal runs, file dialogs); tests replace it.
-    void setDialogServices(std::shared_ptr<options::OptionsServices> services) { dialogServices_ = std::move(services); }
 
     // StatusConnector / ToolBoxConnector.
     automation::ObjectPtr StatusWindow() const override { return statusWindow_; }
@@ -124,6 +120,7 @@ private:
     std::shared_ptr<ide::CommandBar> addInsBar() const;
     void subscribeEvents();
     void onIdeEvent(const VBEventBit::Event& event, automation::Args& args);
+    void handleIdeEvent(const VBEventBit::Event& event, automation::Args& args);
     void removeMenuEntries();
     void addMenuEntry();
     void dontLoadOnStartUp();
@@ -143,7 +140,6 @@ private:
     std::vector<std::string> messagesShown_;
     std::chrono::milliseconds splashShownFor_{0};
     int requestEvents_ = 0;  // request events being dispatched: their macros run to their end
-    std::shared_ptr<options::OptionsServices> dialogServices_;
     std::unique_ptr<options::frmDirSel> directoryPicker_;  // the add-in's one, kept between uses
 };
 

@@ -26,7 +26,6 @@ using automation::Variant;
 namespace {
 
 constexpr int kCriticalOk = 16;
-constexpr int kExclamationOk = 48;
 
 // The IDE's prompter as the form's message service, held weakly: the IDE owns the add-in.
 class IdePrompter : public ide::Prompter {
@@ -47,24 +46,6 @@ public:
 
 private:
     std::weak_ptr<ide::VBE> vbe_;
-};
-
-// The editor's file dialogs and messages, through the IDE's prompter too.
-class IdeEditorServices : public basic::EditorServices {
-public:
-    explicit IdeEditorServices(std::shared_ptr<ide::Prompter> prompter) : prompter_(std::move(prompter)) {}
-    QString openFileName(QWidget*) override {
-        return QString::fromStdString(prompter_->openFileName("Open Macro", "VB Halvornex Macro (*.ksm)"));
-    }
-    QString saveFileName(QWidget*, const QString& suggested) override {
-        return QString::fromStdString(prompter_->saveFileName("Save Macro", suggested.toStdString()));
-    }
-    void showMessage(QWidget*, const QString& text) override {
-        prompter_->message(vbrt::toCp1252(text), macros::kTitle, kExclamationOk);
-    }
-
-private:
-    std::shared_ptr<ide::Prompter> prompter_;
 };
 
 class QtMacroPrompter : public basic::Prompter {
@@ -124,9 +105,8 @@ std::function<void(std::string_view)> immediateSink(const automation::ObjectPtr&
 
 }  // namespace
 
-InProcessMacroFacility::InProcessMacroFacility(std::shared_ptr<basic::EditorServices> editorServices,
-                                               std::shared_ptr<basic::Prompter> prompter)
-    : editorServices_(std::move(editorServices)), prompter_(prompter ? std::move(prompter) : qtMacroPrompter()) {}
+InProcessMacroFacility::InProcessMacroFacility(std::shared_ptr<basic::Prompter> prompter)
+    : prompter_(prompter ? std::move(prompter) : qtMacroPrompter()) {}
 
 InProcessMacroFacility::~InProcessMacroFacility() {
     outOfProcess_->Quit();
@@ -145,8 +125,7 @@ MacroEnginePtr InProcessMacroFacility::Engine(MacroEngine::Kind kind) const {
 void InProcessMacroFacility::Start(Connect& connect, const automation::ObjectPtr& vbe) {
     connect_ = &connect;
     idePrompter_ = std::make_shared<IdePrompter>(std::dynamic_pointer_cast<ide::VBE>(vbe));
-    auto form = std::make_shared<frmMacroEditor>(
-        idePrompter_, editorServices_ ? editorServices_ : std::make_shared<IdeEditorServices>(idePrompter_));
+    auto form = std::make_shared<frmMacroEditor>(idePrompter_);
     form->SBP()->setPrompter(prompter_);
     form->SBP()->setDebugSink(immediateSink(vbe));
     form->Connector(std::dynamic_pointer_cast<Connect>(connect.shared_from_this()));

@@ -94,11 +94,10 @@ private:
 
 class InProcessMacroFacility : public MacroFacility {
 public:
-    // The editor's file dialogs and messages go to editorServices (when
-    // null, to the IDE's prompter, as the form's own messages do); macros'
-    // MsgBox and InputBox to prompter (Qt dialogs when null).
-    explicit InProcessMacroFacility(std::shared_ptr<basic::EditorServices> editorServices = nullptr,
-                                    std::shared_ptr<basic::Prompter> prompter = nullptr);
+    // Macros' MsgBox and InputBox go to prompter (Qt dialogs when null); the
+    // form's own messages to the IDE's prompter; the editor's file dialogs
+    // and messages to the dialog service.
+    explicit InProcessMacroFacility(std::shared_ptr<basic::Prompter> prompter = nullptr);
     ~InProcessMacroFacility() override;
 
     void Start(Connect& connect, const automation::ObjectPtr& vbe) override;
@@ -127,7 +126,6 @@ public:
                                                       std::shared_ptr<basic::Prompter> prompter);
 
 private:
-    std::shared_ptr<basic::EditorServices> editorServices_;
     std::shared_ptr<basic::Prompter> prompter_;
     Connect* connect_ = nullptr;
     std::shared_ptr<ide::Prompter> idePrompter_;

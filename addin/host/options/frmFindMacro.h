@@ -17,7 +17,6 @@
 
 #include "addin/host/toolbox/MacroEngine.h"
 #include "addin/host/toolbox/ToolShelf.h"
-#include "addin/host/options/options_services.h"
 
 class QAction;
 class QCheckBox;
@@ -38,7 +37,7 @@ class frmFindMacro : public QDialog {
 public:
     enum Column { ToolDescription = 0, ToolSetDescription = 1, ToolFileName = 2, ToolSetFileName = 3 };
 
-    explicit frmFindMacro(std::shared_ptr<OptionsServices> services, QWidget* parent = nullptr);
+    explicit frmFindMacro(QWidget* parent = nullptr);
 
     // Where Edit Macro finds a tool's file and the editor it opens it in;
     // without both, Edit Macro does nothing.
@@ -80,7 +79,6 @@ private:
     void mnuEdit_Click();
     QTreeWidgetItem* selectedRow() const;
 
-    std::shared_ptr<OptionsServices> services_;
     QTreeWidget* lvwTools_;
     QLabel* lblStatus_;
     QPushButton* cmdRun_;
@@ -111,7 +109,6 @@ struct FindMacroResult {
 // Find Macro as the add-in shows it: a new dialog, modal; nothing unless it
 // was closed with Run.
 std::optional<FindMacroResult> ShowFindMacro(const ToolShelfPtr& tools, const MacroEnginePtr& editor,
-                                             const std::shared_ptr<OptionsServices>& services,
                                              QWidget* parent = nullptr);
 
 }  // namespace options

@@ -12,7 +12,6 @@
 #include <memory>
 
 #include "addin/host/options/frmDirSel.h"
-#include "addin/host/options/options_services.h"
 #include "addin/host/toolbox/ToolShelf.h"
 
 class QCheckBox;
@@ -25,7 +24,7 @@ namespace options {
 class frmOption : public QDialog {
 public:
     // picker: the add-in's one directory picker, which outlives this dialog.
-    frmOption(std::shared_ptr<OptionsServices> services, frmDirSel& picker, QWidget* parent = nullptr);
+    explicit frmOption(frmDirSel& picker, QWidget* parent = nullptr);
 
     QLineEdit* txtTSPath() const { return txtTSPath_; }
     QPushButton* cmdTSPath() const { return cmdTSPath_; }
@@ -58,7 +57,6 @@ private:
     void cmdOK_Click();
     void cmdPTS_Click();
 
-    std::shared_ptr<OptionsServices> services_;
     frmDirSel& picker_;
     QLineEdit* txtTSPath_;
     QPushButton* cmdTSPath_;
@@ -79,7 +77,6 @@ private:
 
 // The Options dialog as the add-in shows it: modal, with the add-in's
 // directory picker and the tool box's tools.
-void ShowOptionsDialog(const std::shared_ptr<OptionsServices>& services, frmDirSel& picker,
-                       const ToolShelfPtr& tools = nullptr, QWidget* parent = nullptr);
+void ShowOptionsDialog(frmDirSel& picker, const ToolShelfPtr& tools = nullptr, QWidget* parent = nullptr);
 
 }  // namespace options

@@ -8,6 +8,7 @@
 #include "common/settings/mTwiddle.h"
 #include "common/toolset/ToolSetListing.h"
 #include "automation/error.h"
+#include "dialogs/dialog_service.h"
 #include "addin/host/toolbox/toolbox_services.h"
 #include "fs/winpath.h"
 #include "vbrt/command_line.h"
@@ -81,7 +82,7 @@ void ToolShelf::LoadToolSetNames() {
         for (const Listed& set : listed) lines.push_back({set.description, set.path});
         if (view_) view_->ShowToolSets(lines);
     } catch (const std::exception& e) {
-        toolBoxServices().message(parent(), "Error loading tool set names: " + errorText(e), kAddInTitle, kMsgCritical);
+        dialogs::dialogService().message(parent(), "Error loading tool set names: " + errorText(e), kAddInTitle, vbrt::msgbox::kCritical);
     }
 }
 
@@ -157,8 +158,8 @@ void ToolShelf::setStatusMessage(const std::string& text) {
 }
 
 void ToolShelf::runFailed(const CVBHTool& tool, const std::string& description) {
-    toolBoxServices().message(parent(), "Error running tool: \r\n" + tool.FileName + "\r\n\r\n" + description, kAddInTitle,
-                              kMsgExclamation);
+    dialogs::dialogService().message(parent(), "Error running tool: \r\n" + tool.FileName + "\r\n\r\n" + description, kAddInTitle,
+                              vbrt::msgbox::kExclamation);
     if (view_) view_->RunEnded();
 }
 
@@ -229,7 +230,7 @@ void ToolShelf::RunTool(const CVBHToolPtr& tool) {
                 runFailed(*tool, notFoundText(tool->FileName));
                 return;
             }
-            services.showHelp(parent(), help, 3);
+            dialogs::dialogService().showHelp(parent(), help, 3, kAddInTitle);
             break;
         }
         case CVBHTool::TextFile:

@@ -12,6 +12,7 @@
 #include "common/settings/Utility.h"
 #include "common/settings/WindowPosition.h"
 #include "automation/error.h"
+#include "dialogs/dialog_service.h"
 #include "automation/registry.h"
 #include "fs/winpath.h"
 #include "addin/host/toolbox/toolbox_services.h"
@@ -308,8 +309,8 @@ void dobMain::doCustomize() {
     try {
         toolBoxServices().start(argv);
     } catch (const std::exception&) {
-        toolBoxServices().message(form(), "Error attempting to run " + argv[0] + " " + argv[1], kAddInTitle,
-                                  kMsgExclamation);
+        dialogs::dialogService().message(form(), "Error attempting to run " + argv[0] + " " + argv[1], kAddInTitle,
+                                  vbrt::msgbox::kExclamation);
     }
 }
 
@@ -458,10 +459,10 @@ void dobMain::Document_Click() {
     automation::ignoringErrors([&] {
         const MacroEnginePtr engine = connector->Engine(MacroEngine::Kind::OutOfProcess);
         if (!engine->Started()) {
-            toolBoxServices().message(form(),
+            dialogs::dialogService().message(form(),
                                       "The out-of-process macro engine was not found.\r\n"
                                       "VB Halvornex will try to reinitialize it.",
-                                      kAddInTitle, kMsgExclamation);
+                                      kAddInTitle, vbrt::msgbox::kExclamation);
             connector->InitOutOfProcessEngine();
         } else if (!engine->Busy() && engine->CanActivate()) {
             engine->Activate();
@@ -496,7 +497,7 @@ void dobMain::showPopUp(int index) {
 
 void dobMain::mnuHelp_Click() {
     if (helpTag_.empty()) {
-        toolBoxServices().showHelp(form(), Utility::AddTrailingBackslash(App::Path()) + ToolBox::kHelpFile, 3);
+        showAddInHelp(form(), 3);
         return;
     }
     auto connector = Connector();
@@ -548,8 +549,8 @@ void dobMain::mnuEditMacro_Click() {
     if (!connector) return;
     const std::string path = shelf_->ResolveInMacroPath(editMacroTag_);
     if (path.empty()) {
-        toolBoxServices().message(form(), "Error attempting to edit macro: \r\n" + editMacroTag_ + "\r\n\r\n",
-                                  kAddInTitle, kMsgExclamation);
+        dialogs::dialogService().message(form(), "Error attempting to edit macro: \r\n" + editMacroTag_ + "\r\n\r\n",
+                                  kAddInTitle, vbrt::msgbox::kExclamation);
         return;
     }
     CVBHToolPtr tool = shelf_->ToolByDescription(helpTag_);
@@ -558,8 +559,8 @@ void dobMain::mnuEditMacro_Click() {
         connector->Engine(outOfProcess ? MacroEngine::Kind::OutOfProcess : MacroEngine::Kind::InProcess)->Edit(path);
     } catch (const automation::Error& e) {
         // The same message, its last line the error's description.
-        toolBoxServices().message(form(), "Error attempting to edit macro: \r\n" + editMacroTag_ + "\r\n\r\n" + e.description(),
-                                  kAddInTitle, kMsgExclamation);
+        dialogs::dialogService().message(form(), "Error attempting to edit macro: \r\n" + editMacroTag_ + "\r\n\r\n" + e.description(),
+                                  kAddInTitle, vbrt::msgbox::kExclamation);
     }
 }
 
@@ -576,7 +577,8 @@ void dobMain::mnuToolStatus_Click() {
 void dobMain::mnuAbout_Click() {
     auto connector = Connector();
     if (!connector) return;
-    try {
+    // A window that cannot take the focus is still shown.
+    automation::ignoringErrors([&] {
         if (!aboutWindow_) {
             ToolBoxConnector::ToolWindow created =
                 connector->CreateToolWindow(ToolBox::kAboutProgId, ToolBox::kAboutCaption, ToolBox::kAboutPositionKey);
@@ -587,9 +589,7 @@ void dobMain::mnuAbout_Click() {
         if (!aboutWindow_) return;
         aboutWindow_->let("Visible", Variant(true));
         aboutWindow_->call("SetFocus");
-    } catch (const automation::Error&) {
-        // A window that cannot take the focus is still shown.
-    }
+    });
 }
 
 const automation::ClassInfo& dobMain::classInfo() const {

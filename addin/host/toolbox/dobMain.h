@@ -41,7 +41,6 @@ inline constexpr const char* kAboutProgId = "VBHalvornex5.dobAbout";
 inline constexpr const char* kAboutCaption = "About VB Halvornex";
 inline constexpr const char* kAboutPositionKey = "0 1 5 Rover About";
 inline constexpr const char* kManagerProgram = "VBHLVTSM";
-inline constexpr const char* kHelpFile = "Vbhlv5.hlp";
 }  // namespace ToolBox
 
 // The document's form: the buttons, the hover timer, the pop-up menu.

@@ -24,6 +24,7 @@
 #include "profile/settings_store.h"
 #include "common/toolset/samples/sample_toolsets.h"
 #include "addin/host/toolbox/toolbox_services.h"
+#include "testsupport/recording_dialog_service.h"
 
 using automation::Args;
 using automation::Variant;
@@ -32,14 +33,8 @@ namespace {
 
 class RecordingServices : public ToolBoxServices {
 public:
-    std::vector<std::string> messages;
-    int message(QWidget*, const std::string& text, const std::string&, int) override {
-        messages.push_back(text);
-        return 1;
-    }
     void beep() override {}
     void start(const std::vector<std::string>&) override {}
-    void showHelp(QWidget*, const std::string&, int) override {}
     void openTextFile(QWidget*, const std::string&) override {}
     QPoint cursorPos() override { return {}; }
     void setWaitCursor(bool) override {}
@@ -234,6 +229,7 @@ protected:
     QTemporaryDir dir;
     std::string root;
     std::shared_ptr<RecordingServices> services = std::make_shared<RecordingServices>();
+    testsupport::ScopedDialogService dialogs;  // the tool box's and the add-in's messages
     std::shared_ptr<ide::RecordingPrompter> prompter = std::make_shared<ide::RecordingPrompter>();
     std::shared_ptr<ide::MemoryClipboard> clipboard = std::make_shared<ide::MemoryClipboard>();
     std::shared_ptr<MacroLog> log = std::make_shared<MacroLog>();
@@ -442,7 +438,7 @@ TEST_F(ConnectTest, EveryIdeEventReachesTheSubscribedMacroToolsWithItsArguments)
             EXPECT_EQ(log->eventArgs->Item(Variant(static_cast<int32_t>(i + 1))).toString(), values[i].toString());
         for (std::string_view key : e.argumentKeys) EXPECT_TRUE(log->eventArgs->containsKey(std::string(key))) << key;
     }
-    EXPECT_TRUE(services->messages.empty());
+    EXPECT_TRUE(dialogs->messages.empty());
 }
 
 TEST_F(ConnectTest, ARequestEventsCancelFromAMacroStopsTheSave) {
@@ -532,8 +528,8 @@ TEST_F(ConnectTest, WithoutAMacroEngineAMacroToolSaysSo) {
     EXPECT_FALSE(connect->MacroHelp());
     writeMacro("tool.ksm");
     connect->ToolBoxDocument()->Shelf()->RunTool(tool("Tool", CVBHTool::Macro, "tool.ksm", 0));
-    ASSERT_EQ(services->messages.size(), 1u);
-    EXPECT_NE(services->messages[0].find(ConnectText::kNoMacroEngine), std::string::npos);
+    ASSERT_EQ(dialogs->messages.size(), 1u);
+    EXPECT_NE(dialogs->messages[0].text.find(ConnectText::kNoMacroEngine), std::string::npos);
 
     // An event tool is offered to the runner, which says the same.
     auto tools = CVBHTools::create();
@@ -541,7 +537,7 @@ TEST_F(ConnectTest, WithoutAMacroEngineAMacroToolSaysSo) {
     connect->SetEventTools(tools);
     Args args{Variant(), Variant(int32_t(1)), Variant(std::string("a.bas"))};
     vbe->Events()->raise(ide::EventSource::Files, nullptr, nullptr, "AfterAddFile", args);
-    EXPECT_EQ(services->messages.size(), 2u);
+    EXPECT_EQ(dialogs->messages.size(), 2u);
 }
 
 TEST_F(ConnectTest, AnOutOfProcessEditorThatCannotStartTurnsTheSettingOff) {
@@ -549,8 +545,8 @@ TEST_F(ConnectTest, AnOutOfProcessEditorThatCannotStartTurnsTheSettingOff) {
     Settings::RunOutOfProcess(true);
     auto connect = start();
     ASSERT_TRUE(connect);
-    ASSERT_EQ(services->messages.size(), 1u);
-    EXPECT_EQ(services->messages[0].rfind("An error occurred while attempting to create and initialize\r\n", 0), 0u);
+    ASSERT_EQ(dialogs->messages.size(), 1u);
+    EXPECT_EQ(dialogs->messages[0].text.rfind("An error occurred while attempting to create and initialize\r\n", 0), 0u);
     EXPECT_FALSE(Settings::RunOutOfProcess());
     Settings::LoadSettings();
     EXPECT_FALSE(Settings::RunOutOfProcess());

@@ -39,6 +39,7 @@
 #include "profile/settings_store.h"
 #include "common/toolset/samples/sample_toolsets.h"
 #include "addin/host/toolbox/toolbox_services.h"
+#include "testsupport/recording_dialog_service.h"
 
 using automation::Args;
 using automation::Variant;
@@ -61,41 +62,16 @@ public:
 
 class QuietToolBoxServices : public StandardToolBoxServices {
 public:
-    std::vector<std::string> messages;
-    std::vector<std::string> started;  // programs, help and text files, one line each
-    bool recordOnly = false;           // start, help and text files only recorded
-    int message(QWidget*, const std::string& text, const std::string&, int) override {
-        messages.push_back(text);
-        return 1;
-    }
+    std::vector<std::string> started;  // programs and text files, one line each
+    bool recordOnly = false;           // start and text files only recorded
     void start(const std::vector<std::string>& argv) override {
         if (!recordOnly) return StandardToolBoxServices::start(argv);
         started.push_back("start " + argv.front());
-    }
-    void showHelp(QWidget* parent, const std::string& helpFile, int command) override {
-        if (!recordOnly) return StandardToolBoxServices::showHelp(parent, helpFile, command);
-        started.push_back("help " + helpFile);
     }
     void openTextFile(QWidget* parent, const std::string& path) override {
         if (!recordOnly) return StandardToolBoxServices::openTextFile(parent, path);
         started.push_back("text " + path);
     }
-};
-
-// Runs each modal dialog through a script instead of a user.
-class ScriptedDialogs : public options::OptionsServices {
-public:
-    std::function<void(QDialog&)> script = [](QDialog& d) { d.reject(); };
-    std::vector<std::string> opened;  // class of each dialog run
-    void runModal(QDialog& dialog) override {
-        opened.push_back(dialog.objectName().toStdString());
-        dialog.show();
-        script(dialog);
-    }
-    void showMessage(QWidget*, const std::string&) override {}
-    options::FileOpenAnswer chooseFileToOpen(QWidget*, const options::FileOpenRequest&) override { return {}; }
-    void showHelp(QWidget*, int) override {}
-    std::vector<std::string> drives() override { return {"/"}; }
 };
 
 // The out-of-process editor's class: its members record their calls; Busy
@@ -155,7 +131,7 @@ protected:
         Settings::MacroPath(root + "/macros");
         registerConnectClasses();
         setToolBoxServices(toolBoxServices);
-        setMacroFacilityFactory([] { return std::make_unique<InProcessMacroFacility>(nullptr, nullptr); });
+        setMacroFacilityFactory([] { return std::make_unique<InProcessMacroFacility>(nullptr); });
         vbe = ide::VBE::create();
         vbe->setPrompter(prompter);
         vbe->setClipboard(std::make_shared<ide::MemoryClipboard>());
@@ -174,7 +150,6 @@ protected:
     std::shared_ptr<Connect> start() {
         vbe->Addins()->startup();
         auto connect = std::dynamic_pointer_cast<Connect>(vbe->Addins()->Item(Variant(std::string(ConnectText::kProgId)))->Object());
-        if (connect) connect->setDialogServices(dialogs);
         return connect;
     }
     // The add-in with the sample event macros in its macro folder, their tool set's tools subscribed.
@@ -234,7 +209,7 @@ protected:
     std::string root;
     std::shared_ptr<AnsweringPrompter> prompter = std::make_shared<AnsweringPrompter>();
     std::shared_ptr<QuietToolBoxServices> toolBoxServices = std::make_shared<QuietToolBoxServices>();
-    std::shared_ptr<ScriptedDialogs> dialogs = std::make_shared<ScriptedDialogs>();
+    testsupport::ScopedDialogService dialogService;  // the tool box's and the add-in's messages and help
     ide::VBEPtr vbe;
     std::unique_ptr<ideshell::MainWindow> window;
 };
@@ -304,12 +279,15 @@ TEST_F(Facility, EditSelectsAnOpenDocumentAndOpensOthers) {
     }
     EXPECT_TRUE(form.form()->isVisible());
     EXPECT_EQ(form.form()->windowTitle(), "VB Halvornex - [b.ksm]");
-    // A file that cannot be read opens nothing and says so through the IDE.
+    // A file that cannot be read opens nothing and says so through the dialog service.
     inProcess(*connect).Edit(root + "/missing.ksm");
     EXPECT_EQ(form.SBP()->documentCount(), 2);
     EXPECT_EQ(form.SBP()->currentIndex(), 2);
-    ASSERT_EQ(prompter->shown.size(), 1u);
-    EXPECT_EQ(prompter->shown[0].text, "Cannot open the file \"" + root + "/missing.ksm\".");
+    EXPECT_TRUE(prompter->shown.empty());
+    ASSERT_EQ(dialogService->messages.size(), 1u);
+    EXPECT_EQ(dialogService->messages[0].text, "Cannot open the file \"" + root + "/missing.ksm\".");
+    EXPECT_EQ(dialogService->messages[0].title, "VB Halvornex");
+    EXPECT_EQ(dialogService->messages[0].style, vbrt::msgbox::kExclamation);
 }
 
 TEST_F(Facility, OnlyARunFromTheVisibleEditorAsksToSaveAChangedDocument) {
@@ -376,7 +354,7 @@ TEST_F(Facility, TheToolBoxDialogsOpenThroughTheDialogServices) {
     } cases[] = {{"cmdInProcess", 1}, {"cmdOutOfProcess", 2}, {"", 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.click);
-        dialogs->script = [&c](QDialog& d) {
+        dialogService->modalDrivers.push_back([&c](QDialog& d) {
             auto* prompt = dynamic_cast<frmEditorPrompt*>(&d);
             ASSERT_TRUE(prompt);
             EXPECT_EQ(d.windowTitle(), "Macro Editor");
@@ -386,15 +364,15 @@ TEST_F(Facility, TheToolBoxDialogsOpenThroughTheDialogServices) {
             if (*c.click) QTest::mouseClick(d.findChild<QPushButton*>(c.click), Qt::LeftButton);
             else d.reject();
             EXPECT_FALSE(d.isVisible());
-        };
+        });
         EXPECT_EQ(connect->PromptForEditor(), c.result);
     }
-    dialogs->script = [](QDialog& d) { d.reject(); };
-    dialogs->opened.clear();
+    // Nobody answers: each dialog is rejected.
+    dialogService->modalShown.clear();
     connect->ShowOptionsDialog();
     EXPECT_FALSE(connect->FindMacro());
-    EXPECT_EQ(dialogs->opened, (std::vector<std::string>{"frmOption", "frmFindMacro"}));
-    EXPECT_TRUE(toolBoxServices->messages.empty());
+    EXPECT_EQ(dialogService->modalShown, (std::vector<std::string>{"frmOption", "frmFindMacro"}));
+    EXPECT_TRUE(dialogService->messages.empty());
 }
 
 TEST_F(Facility, TheOutOfProcessEditorIsDrivenByNameAndItsEventsReachTheToolBox) {
@@ -405,7 +383,7 @@ TEST_F(Facility, TheOutOfProcessEditorIsDrivenByNameAndItsEventsReachTheToolBox)
     auto connect = start();
     ASSERT_TRUE(connect);
     ASSERT_TRUE(outOfProcess(*connect).Started());
-    EXPECT_TRUE(toolBoxServices->messages.empty());
+    EXPECT_TRUE(dialogService->messages.empty());
     auto& calls = FakeOutOfProcessEditor::calls;
     ASSERT_GE(calls.size(), 5u);
     EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + 2),
@@ -490,7 +468,7 @@ TEST_F(Facility, TheToolBoxRunsAMacroToolInProcessAndAnIdeEventRunsTheSubscribed
     connect->SetEventTools(tools);
     vbe->VBProjects()->Item(Variant(int32_t(1)))->VBComponents()->Add(ide::vbext_ct_StdModule);
     EXPECT_EQ(read("log.txt"), "ran with  1 project(s)\r\nran with  1 project(s)\r\n");
-    EXPECT_TRUE(toolBoxServices->messages.empty());
+    EXPECT_TRUE(dialogService->messages.empty());
 }
 
 }  // namespace
@@ -515,12 +493,12 @@ TEST_F(Facility, AnOutOfProcessEditorThatCannotBeCreatedOrSetUpTurnsTheSettingOf
                 automation::raise(429, "Registry", "ActiveX component can't create object");
             });
         }
-        toolBoxServices->messages.clear();
+        dialogService->messages.clear();
         Settings::RunOutOfProcess(true);
         auto connect = start();
         ASSERT_TRUE(connect);
-        ASSERT_EQ(toolBoxServices->messages.size(), 1u);
-        EXPECT_EQ(toolBoxServices->messages[0].rfind("An error occurred while attempting to create and initialize", 0), 0u);
+        ASSERT_EQ(dialogService->messages.size(), 1u);
+        EXPECT_EQ(dialogService->messages[0].text.rfind("An error occurred while attempting to create and initialize", 0), 0u);
         EXPECT_FALSE(Settings::RunOutOfProcess());
         EXPECT_FALSE(outOfProcess(*connect).Started());
         EXPECT_FALSE(facilityOf(*connect).OutOfProcessEditor());
@@ -607,15 +585,17 @@ TEST_F(Facility, AFreshUserGetsTheSampleToolBoxAndEveryToolWorks) {
             if (f->imgTool(i)->ToolTipText() == c.tip && !f->imgTool(i)->isHidden()) index = i;
         ASSERT_GE(index, 0) << c.tip;
         toolBoxServices->started.clear();
-        toolBoxServices->messages.clear();
+        dialogService->helpShown.clear();
+        dialogService->messages.clear();
         prompter->shown.clear();
         QTest::mouseClick(f->imgTool(index), Qt::LeftButton);
         waitFor(50);
         std::vector<std::string> started;
         for (const auto& line : toolBoxServices->started) started.push_back(canonical(line));
+        for (const auto& help : dialogService->helpShown) started.push_back(canonical("help " + help.file));
         EXPECT_EQ(started, c.started.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.started}) << c.tip;
         // What the user was told, by the tool box or by the IDE.
-        std::vector<std::string> told = toolBoxServices->messages;
+        std::vector<std::string> told = dialogService->messageTexts();
         for (const auto& shown : prompter->shown) told.push_back(shown.text);
         if (*c.message) {
             ASSERT_EQ(told.size(), 1u) << c.tip;
@@ -629,14 +609,14 @@ TEST_F(Facility, AFreshUserGetsTheSampleToolBoxAndEveryToolWorks) {
     code->InsertLines(1, "Sub A()\r\nIf x Then\r\ny = 1\r\nEnd If\r\nEnd Sub");
     code->CodePane()->Show();
     code->CodePane()->SetSelection(3, 1, 3, 1);
-    toolBoxServices->messages.clear();
+    dialogService->messages.clear();
     prompter->shown.clear();
     for (int i = 0; i < box->form()->imgToolCount(); ++i)
         if (box->form()->imgTool(i)->ToolTipText() == "Format Procedure" && !box->form()->imgTool(i)->isHidden())
             QTest::mouseClick(box->form()->imgTool(i), Qt::LeftButton);
     waitFor(50);
     EXPECT_EQ(code->Lines(1, code->CountOfLines()), "Sub A()\r\n    If x Then\r\n        y = 1\r\n    End If\r\nEnd Sub");
-    EXPECT_TRUE(toolBoxServices->messages.empty() && prompter->shown.empty());
+    EXPECT_TRUE(dialogService->messages.empty() && prompter->shown.empty());
     if (const char* shot = std::getenv("FIRSTRUN_SCREENSHOT")) {
         window->resize(1200, 900);
         window->show();
@@ -757,8 +737,8 @@ TEST_F(Facility, AnEditorProgramSlowerThanTheBoundTurnsTheSettingOff) {
     auto connect = start();
     ASSERT_TRUE(connect);
     EXPECT_LT(clock.elapsed(), 4000);
-    ASSERT_EQ(toolBoxServices->messages.size(), 1u);
-    EXPECT_EQ(toolBoxServices->messages[0].rfind("An error occurred while attempting to create and initialize", 0), 0u);
+    ASSERT_EQ(dialogService->messages.size(), 1u);
+    EXPECT_EQ(dialogService->messages[0].text.rfind("An error occurred while attempting to create and initialize", 0), 0u);
     EXPECT_FALSE(Settings::RunOutOfProcess());
     EXPECT_FALSE(outOfProcess(*connect).Started());
     EXPECT_TRUE(connect->ToolBoxDocument());
@@ -772,7 +752,7 @@ TEST_F(Facility, AMacroToolMarkedOutOfProcessRunsInTheEditorProgram) {
     auto connect = startWithEditorProgram();
     ASSERT_TRUE(connect);
     ASSERT_TRUE(outOfProcess(*connect).Started());
-    EXPECT_TRUE(toolBoxServices->messages.empty());
+    EXPECT_TRUE(dialogService->messages.empty());
     auto editor = std::dynamic_pointer_cast<macroserver::MervaleApplication>(facilityOf(*connect).OutOfProcessEditor());
     ASSERT_TRUE(editor);
     const pid_t child = editor->childPid();

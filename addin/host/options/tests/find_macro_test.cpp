@@ -85,7 +85,7 @@ protected:
         PrivateFolders::SetUp();
         folder_ = root_ + "/program/toolsets";
         writeFixtureToolSets(folder_);
-        services_ = std::make_shared<ScriptedServices>();
+        expectEveryDialog(*dialogs_);
         macroFolder_ = root_ + "/program/macros";
         std::filesystem::create_directories(macroFolder_);
         // The tool box's look-up: the macro folder first.
@@ -93,13 +93,13 @@ protected:
     }
 
     std::optional<FindMacroResult> findMacro(std::function<void(frmFindMacro&)> script) {
-        services_->scripts.push_back([script](QDialog& d) { script(static_cast<frmFindMacro&>(d)); });
-        return ShowFindMacro(tools_, editor_, services_);
+        dialogs_->modalDrivers.push_back([script](QDialog& d) { script(static_cast<frmFindMacro&>(d)); });
+        return ShowFindMacro(tools_, editor_);
     }
     // Runs the Filter dialog from Find Macro with the two strings (nullptr:
     // that look-in box unticked).
     void filter(frmFindMacro& f, const char* tool, const char* toolSet, bool ok = true) {
-        services_->scripts.push_back([=](QDialog& d) {
+        dialogs_->modalDrivers.push_back([=](QDialog& d) {
             auto& filter = static_cast<frmFilter&>(d);
             // The dialog opens on the active filter: each box is clicked only where it must change.
             if (filter.chkLookInToolDescription()->isChecked() != (tool != nullptr)) click(filter.chkLookInToolDescription());
@@ -112,12 +112,12 @@ protected:
         click(f.cmdFilter());
     }
     void showColumns(frmFindMacro& f, std::function<void(frmShowColumns&)> script) {
-        services_->scripts.push_back([script](QDialog& d) { script(static_cast<frmShowColumns&>(d)); });
+        dialogs_->modalDrivers.push_back([script](QDialog& d) { script(static_cast<frmShowColumns&>(d)); });
         click(f.cmdColumns());
     }
 
     std::string folder_;
-    std::shared_ptr<ScriptedServices> services_;
+    testsupport::ScopedDialogService dialogs_;
     std::string macroFolder_;
     ToolShelfPtr tools_ = std::make_shared<ToolShelf>();
     std::shared_ptr<RecordingEditor> editor_ = std::make_shared<RecordingEditor>();
@@ -200,7 +200,7 @@ TEST_F(FindMacroTest, FiltersWithAndWithoutPatternsAndKeepsTheirHistories) {
 
         // The next Filter opens with the histories, the newest first, and
         // only the tool search enabled.
-        services_->scripts.push_back([](QDialog& d) {
+        dialogs_->modalDrivers.push_back([](QDialog& d) {
             auto& filter = static_cast<frmFilter&>(d);
             EXPECT_EQ(filter.windowTitle(), "Filter");
             QStringList tools;
@@ -253,7 +253,7 @@ TEST_F(FindMacroTest, ColumnsShowTheirTextsWholeAndFilterOpensOnTheActiveFilter)
         EXPECT_EQ(found[0]->text(2), "macros/deep/folder/of/the/tool.ksm");
 
         filter(f, "zap", "ext*");
-        services_->scripts.push_back([](QDialog& d) {
+        dialogs_->modalDrivers.push_back([](QDialog& d) {
             auto& filter = static_cast<frmFilter&>(d);
             EXPECT_EQ(filter.cboTool()->currentText(), "zap");
             EXPECT_TRUE(filter.chkLookInToolSetDescription()->isChecked());
@@ -400,18 +400,20 @@ TEST_F(FindMacroTest, EditMacroOpensTheFileAndRunsNothing) {
         f.mnuEdit()->trigger();
     });
     EXPECT_FALSE(result);
-    EXPECT_EQ(services_->messages, std::vector<std::string>{"Error attempting to edit macro: \r\nrecord.ksm\r\n\r\n"});
+    EXPECT_EQ(dialogs_->messageTexts(), std::vector<std::string>{"Error attempting to edit macro: \r\nrecord.ksm\r\n\r\n"});
+    EXPECT_EQ(dialogs_->messages[0].title, "VB Halvornex");
+    EXPECT_EQ(dialogs_->messages[0].style, vbrt::msgbox::kExclamation);
     EXPECT_EQ(editor_->edited.size(), 1u);
 
     // Without the tools and the editor, Edit Macro does nothing.
-    services_->scripts.push_back([&](QDialog& d) {
+    dialogs_->modalDrivers.push_back([&](QDialog& d) {
         auto& f = static_cast<frmFindMacro&>(d);
         selectRow(f, "Format Module", "macros.kst");
         f.mnuEdit()->trigger();
         EXPECT_TRUE(f.isVisible());
         f.mnuRun()->trigger();
     });
-    result = ShowFindMacro(nullptr, nullptr, services_);
+    result = ShowFindMacro(nullptr, nullptr);
     ASSERT_TRUE(result);
     EXPECT_EQ(result->SelectedTool, "Format Module");
     EXPECT_EQ(editor_->edited.size(), 1u);

@@ -11,18 +11,9 @@
 #include "profile/private_profile.h"
 #include "common/toolset/samples/sample_toolsets.h"
 
-int RecordingServices::message(QWidget*, const std::string& text, const std::string& title, int style) {
-    messages.push_back({text, title, style});
-    return 1;
-}
-
 void RecordingServices::start(const std::vector<std::string>& argv) {
     if (failStart) automation::raise(53, "Launcher", "File not found");
     started.push_back(argv);
-}
-
-void RecordingServices::showHelp(QWidget*, const std::string& helpFile, int command) {
-    helpShown.push_back(helpFile + "|" + std::to_string(command));
 }
 
 FakeHost::FakeHost()

@@ -1,6 +1,6 @@
 // A sandbox for the tool box: a private folder with its own settings store,
 // add-in list, program folder, tool-set and macro folders; recording
-// services; and a fake add-in object that records what the tool box asks of
+// services and dialogs; and a fake add-in object that records what the tool box asks of
 // the IDE and the macro editors.
 #pragma once
 
@@ -17,26 +17,19 @@
 #include "automation/error.h"
 #include "addin/host/toolbox/dobMain.h"
 #include "addin/host/toolbox/toolbox_services.h"
+#include "testsupport/recording_dialog_service.h"
 
 class RecordingServices : public ToolBoxServices {
 public:
-    struct Message {
-        std::string text, title;
-        int style;
-    };
-    std::vector<Message> messages;
     int beeps = 0;
     std::vector<std::vector<std::string>> started;
-    std::vector<std::string> helpShown;  // file and command as "file|3"
     std::vector<std::string> textsOpened;
     std::vector<bool> waitCursor;
     QPoint cursor{-10000, -10000};
     bool failStart = false;
 
-    int message(QWidget*, const std::string& text, const std::string& title, int style) override;
     void beep() override { ++beeps; }
     void start(const std::vector<std::string>& argv) override;
-    void showHelp(QWidget*, const std::string& helpFile, int command) override;
     void openTextFile(QWidget*, const std::string& path) override { textsOpened.push_back(path); }
     QPoint cursorPos() override { return cursor; }
     void setWaitCursor(bool on) override { waitCursor.push_back(on); }
@@ -142,6 +135,8 @@ public:
     std::string toolsets;  // root/toolsets
     std::string macros;    // root/macros
     std::shared_ptr<RecordingServices> services = std::make_shared<RecordingServices>();
+    // Messages and help.
+    testsupport::ScopedDialogService dialogs;
     std::shared_ptr<FakeHost> host = std::make_shared<FakeHost>();
 
     // Creates the tool box as the IDE does, its form shown at a size in pixels.

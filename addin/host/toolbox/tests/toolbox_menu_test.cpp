@@ -164,13 +164,15 @@ TEST(ToolBoxActions, BuiltInButtonsAndEntries) {
 
     f->mnuShowMacroEditor()->trigger();
     f->mnuHelp()->trigger();  // nothing right-clicked yet: the product help
-    EXPECT_EQ(sandbox.services->helpShown, (std::vector<std::string>{sandbox.root + "/Vbhlv5.hlp|3"}));
+    ASSERT_EQ(sandbox.dialogs->helpShown.size(), 1u);
+    EXPECT_EQ(sandbox.dialogs->helpShown[0].file, sandbox.root + "/Vbhlv5.hlp");
+    EXPECT_EQ(sandbox.dialogs->helpShown[0].context, 3);
     EXPECT_EQ(sandbox.host->calls, (std::vector<std::string>{"InProcess.Show"}));
 
     sandbox.services->failStart = true;
     f->mnuCustomize()->trigger();
-    ASSERT_EQ(sandbox.services->messages.size(), 1u);
-    EXPECT_EQ(sandbox.services->messages[0].text,
+    ASSERT_EQ(sandbox.dialogs->messages.size(), 1u);
+    EXPECT_EQ(sandbox.dialogs->messages[0].text,
               "Error attempting to run " + sandbox.root + "/VBHLVTSM " + sandbox.toolsets + "/default.kst");
 }
 
@@ -209,7 +211,7 @@ TEST(ToolBoxActions, HelpForAToolGoesBackToTheCodePaneAndShowsItsHelpText) {
     box->form()->mnuToolPopUp()->hide();
     box->form()->mnuHelp()->trigger();
     EXPECT_EQ(sandbox.host->calls, (std::vector<std::string>{"ActivateCodePane", "ShowToolHelp Helped|Some help"}));
-    EXPECT_TRUE(sandbox.services->helpShown.empty());
+    EXPECT_TRUE(sandbox.dialogs->helpShown.empty());
 }
 
 TEST(ToolBoxActions, EditMacroOpensTheResolvedFileOrSaysItWasNotFound) {
@@ -218,9 +220,9 @@ TEST(ToolBoxActions, EditMacroOpensTheResolvedFileOrSaysItWasNotFound) {
     box->imgTool_MouseDown(8, 2);  // Format Procedure: FormatProc.ksm
     box->form()->mnuToolPopUp()->hide();
     box->form()->mnuEditMacro()->trigger();
-    ASSERT_EQ(sandbox.services->messages.size(), 1u);
-    EXPECT_EQ(sandbox.services->messages[0].text, "Error attempting to edit macro: \r\nFormatProc.ksm\r\n\r\n");
-    EXPECT_EQ(sandbox.services->messages[0].style, kMsgExclamation);
+    ASSERT_EQ(sandbox.dialogs->messages.size(), 1u);
+    EXPECT_EQ(sandbox.dialogs->messages[0].text, "Error attempting to edit macro: \r\nFormatProc.ksm\r\n\r\n");
+    EXPECT_EQ(sandbox.dialogs->messages[0].style, vbrt::msgbox::kExclamation);
 
     const std::string path = sandbox.writeFile("macros/FormatProc.ksm");
     box->form()->mnuEditMacro()->trigger();
@@ -293,8 +295,8 @@ TEST(ToolBoxActions, BackgroundClickActivatesOrRestartsTheOutOfProcessEditor) {
     sandbox.host->hasEngine = false;
     QTest::mouseClick(box->form(), Qt::LeftButton, {}, QPoint(150, 100));
     EXPECT_EQ(sandbox.host->calls, (std::vector<std::string>{"InitOutOfProcessEngine"}));
-    ASSERT_EQ(sandbox.services->messages.size(), 1u);
-    EXPECT_EQ(sandbox.services->messages[0].text,
+    ASSERT_EQ(sandbox.dialogs->messages.size(), 1u);
+    EXPECT_EQ(sandbox.dialogs->messages[0].text,
               "The out-of-process macro engine was not found.\r\nVB Halvornex will try to reinitialize it.");
 }
 
