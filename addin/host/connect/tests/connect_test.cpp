@@ -25,6 +25,7 @@
 #include "common/toolset/samples/sample_toolsets.h"
 #include "addin/host/toolbox/toolbox_services.h"
 #include "testsupport/recording_dialog_service.h"
+#include "addin/host/toolbox/tests/idle_macro_engine.h"
 
 using automation::Args;
 using automation::Variant;
@@ -99,12 +100,9 @@ public:
 private:
     // The in-process engine runs as a macro would: its file and event are
     // logged, and duringRun acts inside the run.
-    class InProcess : public MacroEngine {
+    class InProcess : public IdleMacroEngine {
     public:
         explicit InProcess(std::shared_ptr<MacroLog> log) : log_(std::move(log)) {}
-        void Start() override {}
-        void Quit() override {}
-        bool Started() const override { return true; }
         void RunFile(const std::string& path, int16_t, const std::string&) override {
             MacroLog::Run run{QFileInfo(QString::fromStdString(path)).fileName().toStdString(), log_->currentEvent, {}};
             if (log_->eventArgs)
@@ -120,19 +118,12 @@ private:
             log_->running = false;
         }
         bool Running() const override { return log_->running; }
-        bool Paused() const override { return false; }
-        void Stop() override {}
-        void Show() override {}
-        void Activate() override {}
-        bool Busy() const override { return false; }
-        bool CanActivate() const override { return false; }
-        void Edit(const std::string&) override {}
 
     private:
         std::shared_ptr<MacroLog> log_;
     };
     // The out-of-process engine only starts (or fails to) and quits.
-    class OutOfProcess : public MacroEngine {
+    class OutOfProcess : public IdleMacroEngine {
     public:
         explicit OutOfProcess(std::shared_ptr<MacroLog> log) : log_(std::move(log)) {}
         void Start() override {
@@ -145,15 +136,6 @@ private:
             started_ = false;
         }
         bool Started() const override { return started_; }
-        void RunFile(const std::string&, int16_t, const std::string&) override {}
-        bool Running() const override { return false; }
-        bool Paused() const override { return false; }
-        void Stop() override {}
-        void Show() override {}
-        void Activate() override {}
-        bool Busy() const override { return false; }
-        bool CanActivate() const override { return false; }
-        void Edit(const std::string&) override {}
 
     private:
         std::shared_ptr<MacroLog> log_;

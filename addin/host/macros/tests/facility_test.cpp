@@ -46,20 +46,6 @@ using automation::Variant;
 
 namespace {
 
-// Answers questions with a chosen button and file dialogs with chosen
-// paths; keeps what it was shown.
-class AnsweringPrompter : public ide::RecordingPrompter {
-public:
-    int answer = 1;
-    std::string openAnswer, saveAnswer;
-    int message(const std::string& text, const std::string& title, int style) override {
-        RecordingPrompter::message(text, title, style);
-        return answer;
-    }
-    std::string openFileName(const std::string&, const std::string&) override { return openAnswer; }
-    std::string saveFileName(const std::string&, const std::string&) override { return saveAnswer; }
-};
-
 class QuietToolBoxServices : public StandardToolBoxServices {
 public:
     std::vector<std::string> started;  // programs and text files, one line each
@@ -207,7 +193,9 @@ protected:
 
     QTemporaryDir dir;
     std::string root;
-    std::shared_ptr<AnsweringPrompter> prompter = std::make_shared<AnsweringPrompter>();
+    // Answers questions with a chosen button and file dialogs with chosen
+    // paths; keeps what it was shown.
+    std::shared_ptr<ide::RecordingPrompter> prompter = std::make_shared<ide::RecordingPrompter>();
     std::shared_ptr<QuietToolBoxServices> toolBoxServices = std::make_shared<QuietToolBoxServices>();
     testsupport::ScopedDialogService dialogService;  // the tool box's and the add-in's messages and help
     ide::VBEPtr vbe;

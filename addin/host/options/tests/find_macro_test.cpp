@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "addin/host/toolbox/ToolShelf.h"
+#include "addin/host/toolbox/tests/idle_macro_engine.h"
 #include "common/settings/Settings.h"
 #include "addin/host/options/tests/fixture_toolsets.h"
 #include "addin/host/options/frmFilter.h"
@@ -26,20 +27,9 @@ namespace options::test {
 namespace {
 
 // The in-process editor: it keeps the files it was asked to open.
-class RecordingEditor : public MacroEngine {
+class RecordingEditor : public IdleMacroEngine {
 public:
     std::vector<std::string> edited;
-    void Start() override {}
-    void Quit() override {}
-    bool Started() const override { return true; }
-    void RunFile(const std::string&, int16_t, const std::string&) override {}
-    bool Running() const override { return false; }
-    bool Paused() const override { return false; }
-    void Stop() override {}
-    void Show() override {}
-    void Activate() override {}
-    bool Busy() const override { return false; }
-    bool CanActivate() const override { return true; }
     void Edit(const std::string& path) override { edited.push_back(path); }
 };
 
