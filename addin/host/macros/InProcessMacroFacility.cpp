@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QInputDialog>
-#include <QMessageBox>
 #include <QThread>
 #include <QTimer>
 
@@ -10,6 +9,7 @@
 #include "common/settings/Settings.h"
 #include "automation/error.h"
 #include "automation/registry.h"
+#include "dialogs/dialog_service.h"
 #include "basic/console_prompter.h"
 #include "basic/engine.h"
 #include "addin/host/toolbox/dobMain.h"
@@ -50,35 +50,10 @@ private:
 
 class QtMacroPrompter : public basic::Prompter {
 public:
+    // MsgBox through the dialog service, which speaks Basic's styles and answers.
     int msgBox(const std::string& prompt, int buttons, const std::string& title) override {
-        QMessageBox box(QApplication::activeWindow());
-        box.setWindowTitle(vbrt::fromCp1252(title.empty() ? std::string(macros::kTitle) : title));
-        box.setText(vbrt::fromCp1252(prompt));
-        switch (buttons & 0x70) {
-        case 16: box.setIcon(QMessageBox::Critical); break;
-        case 32: box.setIcon(QMessageBox::Question); break;
-        case 48: box.setIcon(QMessageBox::Warning); break;
-        case 64: box.setIcon(QMessageBox::Information); break;
-        default: break;
-        }
-        // Basic's button sets and the codes their buttons answer.
-        using B = QMessageBox::StandardButton;
-        static const std::vector<std::pair<B, int>> sets[] = {
-            {{B::Ok, 1}},
-            {{B::Ok, 1}, {B::Cancel, 2}},
-            {{B::Abort, 3}, {B::Retry, 4}, {B::Ignore, 5}},
-            {{B::Yes, 6}, {B::No, 7}, {B::Cancel, 2}},
-            {{B::Yes, 6}, {B::No, 7}},
-            {{B::Retry, 4}, {B::Cancel, 2}},
-        };
-        const auto& set = sets[std::min(buttons & 7, 5)];
-        for (const auto& [button, code] : set) box.addButton(button);
-        const int defaultAt = std::min<int>((buttons >> 8) & 3, static_cast<int>(set.size()) - 1);
-        box.setDefaultButton(set[defaultAt].first);
-        const int pressed = box.exec();
-        for (const auto& [button, code] : set)
-            if (pressed == button) return code;
-        return set.back().second == 2 ? 2 : set.front().second;
+        return dialogs::dialogService().message(QApplication::activeWindow(), prompt,
+                                                title.empty() ? std::string(macros::kTitle) : title, buttons);
     }
     std::optional<std::string> inputBox(const std::string& prompt, const std::string& title,
                                         const std::string& defaultText) override {

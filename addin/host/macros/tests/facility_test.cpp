@@ -278,6 +278,26 @@ TEST_F(Facility, EditSelectsAnOpenDocumentAndOpensOthers) {
     EXPECT_EQ(dialogService->messages[0].style, vbrt::msgbox::kExclamation);
 }
 
+// A macro's MsgBox in the shell is the dialog service's message box, in
+// Basic's styles and answers; a box without a title has the add-in's.
+TEST_F(Facility, AMacrosMsgBoxGoesThroughTheDialogService) {
+    auto connect = start();
+    ASSERT_TRUE(connect);
+    const std::string file = write("macros/ask.ksm", "Sub Main()\r\n  Open \"" + root +
+                                                         "/answer.txt\" For Output As #1\r\n"
+                                                         "  Print #1, MsgBox(\"Go on?\", vbYesNo + vbQuestion, \"Ask\"); MsgBox(\"Done\")\r\n"
+                                                         "  Close #1\r\nEnd Sub\r\n");
+    dialogService->answers = {vbrt::msgbox::kNo};
+    inProcess(*connect).RunFile(file, 0, "");
+    EXPECT_EQ(read("answer.txt"), " 7  1 \r\n");
+    ASSERT_EQ(dialogService->messages.size(), 2u);
+    EXPECT_EQ(dialogService->messages[0].text, "Go on?");
+    EXPECT_EQ(dialogService->messages[0].title, "Ask");
+    EXPECT_EQ(dialogService->messages[0].style, vbrt::msgbox::kYesNo | vbrt::msgbox::kQuestion);
+    EXPECT_EQ(dialogService->messages[1].title, "VB Halvornex");
+    EXPECT_TRUE(prompter->shown.empty());
+}
+
 TEST_F(Facility, OnlyARunFromTheVisibleEditorAsksToSaveAChangedDocument) {
     auto connect = start();
     ASSERT_TRUE(connect);
