@@ -21,13 +21,11 @@ namespace usetrace_test {
 
 namespace {
 
-// Tool box messages and programs recorded, never shown or started.
+// Tool box programs never started.
 class QuietToolBoxServices : public ToolBoxServices {
 public:
-    int message(QWidget*, const std::string&, const std::string&, int) override { return 1; }
     void beep() override {}
     void start(const std::vector<std::string>&) override {}
-    void showHelp(QWidget*, const std::string&, int) override {}
     void openTextFile(QWidget*, const std::string&) override {}
     QPoint cursorPos() override { return {}; }
     void setWaitCursor(bool) override {}

@@ -59,11 +59,15 @@ public:
     };
     int message(const std::string& text, const std::string& title, int style) override {
         shown.push_back({text, title, style});
-        return 1;
+        return answer;
     }
-    std::string saveFileName(const std::string&, const std::string&) override { return {}; }
-    std::string openFileName(const std::string&, const std::string&) override { return {}; }
+    std::string saveFileName(const std::string&, const std::string&) override { return saveAnswer; }
+    std::string openFileName(const std::string&, const std::string&) override { return openAnswer; }
     std::vector<Shown> shown;
+    // What every question is answered with: a button, and the file dialogs'
+    // paths ("" cancels).
+    int answer = 1;
+    std::string openAnswer, saveAnswer;
 };
 
 }  // namespace ide

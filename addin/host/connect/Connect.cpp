@@ -17,6 +17,7 @@
 #include "common/settings/Settings.h"
 #include "common/settings/WindowPosition.h"
 #include "automation/error.h"
+#include "dialogs/dialog_service.h"
 #include "automation/registry.h"
 #include "addin/host/options/frmDirSel.h"
 #include "addin/host/connect/frmEditorPrompt.h"
@@ -27,6 +28,7 @@
 #include "common/settings/mAddIn.h"
 #include "profile/settings_store.h"
 #include "addin/host/toolbox/toolbox_services.h"
+#include "vbrt/convert.h"
 #include "vbrt/textcase.h"
 
 using automation::Args;
@@ -44,10 +46,8 @@ constexpr const char* kSource = "Connect";
 int splashMilliseconds() {
     const std::string text = profile::GetSetting(ConnectText::kShellApplication, ConnectText::kShellSection,
                                                  ConnectText::kSplashKey, "");
-    try {
-        if (!text.empty()) return std::max(0, std::stoi(text));
-    } catch (const std::exception&) {
-    }
+    // A value that is not a number keeps the default.
+    if (std::optional<int32_t> ms = vbrt::textToLong(text)) return std::max<int32_t>(0, *ms);
     return ConnectText::kSplashMilliseconds;
 }
 
@@ -315,46 +315,49 @@ void Connect::ComponentsHandler_ItemActivated(const Variant& component) {
 
 void Connect::onIdeEvent(const VBEventBit::Event& event, Args& args) {
     // No failure of a macro or of the add-in reaches the IDE's operation.
-    try {
-        if (!Settings::VBEventsEnabled()) return;
-        // A macro that renames a file still hears about it; nothing else is
-        // dispatched while an in-process macro runs.
-        if (event.macroName != "File_AfterChangeFileName" && InProcessMacroRunning()) return;
-        auto eventArgs = automation::Collection::create();
-        for (std::size_t i = 0; i < event.argumentKeys.size(); ++i) {
-            automation::ignoringErrors(
-                [&] { eventArgs->Add(args.has(i) ? args.get(i) : Variant(), Variant(std::string(event.argumentKeys[i]))); });
-        }
-        if (macros_) eventArgs = macros_->PublishEvent(std::string(event.macroName), eventArgs);
-        const int failedBefore = macros_ ? macros_->FailedRuns() : 0;
-        {
-            struct Request {
-                int& depth;
-                bool on;
-                Request(int& d, bool o) : depth(d), on(o) { depth += on; }
-                ~Request() { depth -= on; }
-            } request(requestEvents_, event.isRequest());
-            DispatchVBEvent(event.mask());
-        }
-        if (!event.isRequest() || !eventArgs) return;
-        // A macro that failed has given no answer, and neither has one whose
-        // add-in went away meanwhile: the IDE's argument stays as it came.
-        if (!macros_ || macros_->FailedRuns() != failedBefore) return;
-        // The answer comes from the collection this sink published, even if a
-        // nested event has published another meanwhile. It is converted to
-        // Boolean as Basic converts (1, "True", vbTrue); a missing answer or
-        // one that cannot become a Boolean leaves the IDE's argument as it came.
-        const std::size_t at = event.argumentKeys.size() - 1;
-        std::optional<Variant> answer = eventArgs->find(std::string(event.answerKey));
-        if (!answer || !args.has(at)) return;
-        std::optional<bool> value;
-        try {
-            value = answer->toBool();
-        } catch (const std::exception&) {
-        }
-        if (value) args.ref(at) = Variant(*value);
-    } catch (const std::exception&) {
+    automation::ignoringErrors([&] { handleIdeEvent(event, args); });
+}
+
+void Connect::handleIdeEvent(const VBEventBit::Event& event, Args& args) {
+    if (!Settings::VBEventsEnabled()) return;
+    // A macro that renames a file still hears about it; nothing else is
+    // dispatched while an in-process macro runs.
+    if (event.macroName != "File_AfterChangeFileName" && Engine(MacroEngine::Kind::InProcess)->Running()) return;
+    auto eventArgs = automation::Collection::create();
+    for (std::size_t i = 0; i < event.argumentKeys.size(); ++i) {
+        automation::ignoringErrors(
+            [&] { eventArgs->Add(args.has(i) ? args.get(i) : Variant(), Variant(std::string(event.argumentKeys[i]))); });
     }
+    if (macros_) eventArgs = macros_->PublishEvent(std::string(event.macroName), eventArgs);
+    const int failedBefore = macros_ ? macros_->FailedRuns() : 0;
+    {
+        // A request event's macros run to their end, wherever they run.
+        struct Request {
+            Connect& connect;
+            bool on;
+            Request(Connect& c, bool o) : connect(c), on(o) { change(on); }
+            ~Request() { change(-on); }
+            void change(int by) {
+                connect.requestEvents_ += by;
+                if (connect.macros_) connect.macros_->WaitForRunsToEnd(connect.requestEvents_ > 0);
+            }
+        } request(*this, event.isRequest());
+        DispatchVBEvent(event.mask());
+    }
+    if (!event.isRequest() || !eventArgs) return;
+    // A macro that failed has given no answer, and neither has one whose
+    // add-in went away meanwhile: the IDE's argument stays as it came.
+    if (!macros_ || macros_->FailedRuns() != failedBefore) return;
+    // The answer comes from the collection this sink published, even if a
+    // nested event has published another meanwhile. It is converted to
+    // Boolean as Basic converts (1, "True", vbTrue); a missing answer or
+    // one that cannot become a Boolean leaves the IDE's argument as it came.
+    const std::size_t at = event.argumentKeys.size() - 1;
+    std::optional<Variant> answer = eventArgs->find(std::string(event.answerKey));
+    if (!answer || !args.has(at)) return;
+    std::optional<bool> value;
+    automation::ignoringErrors([&] { value = answer->toBool(); });
+    if (value) args.ref(at) = Variant(*value);
 }
 
 void Connect::DispatchVBEvent(int32_t mask) {
@@ -364,7 +367,7 @@ void Connect::DispatchVBEvent(int32_t mask) {
         for (int32_t i = 1; i <= eventTools_->Count(); ++i) tools.push_back(eventTools_->Item(Variant(i)));
     for (const CVBHToolPtr& tool : tools) {
         if (!tool || (tool->VBEvents & mask) == 0 || tool->ToolType != CVBHTool::Macro) continue;
-        if (toolBox_) toolBox_->RunTool(tool);
+        if (toolBox_) toolBox_->Shelf()->RunTool(tool);
     }
 }
 
@@ -406,59 +409,34 @@ ToolBoxConnector::ToolWindow Connect::CreateToolWindow(const std::string& progId
 
 // ------------------------------------------------------------- macros
 
-void Connect::noMacroEngine() const { automation::raise(429, kSource, ConnectText::kNoMacroEngine); }
+namespace {
 
-bool Connect::InProcessMacroRunning() const { return macros_ && macros_->Running(); }
-bool Connect::InProcessMacroPaused() const { return macros_ && macros_->Paused(); }
+// The engines of an add-in without a macro engine: nothing runs, shows or
+// edits, and asking for it says why.
+class NoMacroEngine : public MacroEngine {
+public:
+    void Start() override { none(); }
+    void Quit() override {}
+    bool Started() const override { return false; }
+    void RunFile(const std::string&, int16_t, const std::string&) override { none(); }
+    bool Running() const override { return false; }
+    bool Paused() const override { return false; }
+    void Stop() override {}
+    void Show() override { none(); }
+    void Activate() override {}
+    bool Busy() const override { return false; }
+    bool CanActivate() const override { return false; }
+    void Edit(const std::string&) override { none(); }
 
-void Connect::StopInProcessMacro() {
-    if (macros_) macros_->Stop();
-}
+private:
+    [[noreturn]] static void none() { automation::raise(429, kSource, ConnectText::kNoMacroEngine); }
+};
 
-void Connect::RunMacroInProcess(const std::string& path, int16_t mode, const std::string& commandLine) {
-    if (!macros_) noMacroEngine();
-    // The macro may disconnect the add-in: this object outlives the run.
-    const std::shared_ptr<Connect> keep = self();
-    macros_->RunMacro(path, mode, commandLine);
-}
+}  // namespace
 
-void Connect::ShowInProcessEditor() {
-    if (!macros_) noMacroEngine();
-    macros_->ShowEditor();
-}
-
-void Connect::EditInProcess(const std::string& path) {
-    if (!macros_) noMacroEngine();
-    macros_->Edit(path);
-}
-
-bool Connect::HasOutOfProcessEngine() const { return macros_ && outOfProcessActive_ && macros_->HasOutOfProcess(); }
-
-void Connect::RunMacroOutOfProcess(const std::string& path, const automation::CollectionPtr& commandArgs) {
-    if (!HasOutOfProcessEngine()) noMacroEngine();
-    // A request event waits for its macro's answer, wherever the macro runs.
-    if (requestEvents_ > 0) macros_->RunOutOfProcessToEnd(path, commandArgs);
-    else macros_->RunOutOfProcess(path, commandArgs);
-}
-
-void Connect::ShowOutOfProcessEditor() {
-    if (!HasOutOfProcessEngine()) noMacroEngine();
-    macros_->ShowOutOfProcess();
-}
-
-void Connect::ActivateOutOfProcessEditor() {
-    if (HasOutOfProcessEngine()) macros_->ActivateOutOfProcess();
-}
-
-bool Connect::OutOfProcessEditorBusy() const { return HasOutOfProcessEngine() && macros_->OutOfProcessBusy(); }
-
-bool Connect::OutOfProcessEditorCanActivate() const {
-    return HasOutOfProcessEngine() && macros_->OutOfProcessCanActivate();
-}
-
-void Connect::EditOutOfProcess(const std::string& path) {
-    if (!HasOutOfProcessEngine()) noMacroEngine();
-    macros_->EditOutOfProcess(path);
+MacroEnginePtr Connect::Engine(MacroEngine::Kind kind) {
+    static const MacroEnginePtr none = std::make_shared<NoMacroEngine>();
+    return macros_ ? macros_->Engine(kind) : none;
 }
 
 void Connect::InitOutOfProcessEngine() {
@@ -466,51 +444,39 @@ void Connect::InitOutOfProcessEngine() {
     setMessageWindowVisible(true);
     showMessage("Initializing Out-of-process Macro Editor...");
     try {
-        if (!macros_) noMacroEngine();
-        macros_->StartOutOfProcess();
-        outOfProcessActive_ = true;
+        Engine(MacroEngine::Kind::OutOfProcess)->Start();
         setMessageWindowVisible(wasVisible);
     } catch (const std::exception&) {
-        outOfProcessActive_ = false;
         setMessageWindowVisible(wasVisible);
         Settings::RunOutOfProcess(false);
-        toolBoxServices().message(nullptr,
+        dialogs::dialogService().message(nullptr,
                                   "An error occurred while attempting to create and initialize\r\n"
                                   "the out-of-process macro editor.  You may need to re-register \r\n"
                                   "by executing Mervale.exe or by reinstalling\r\n"
                                   "VB Halvornex for VB5.",
-                                  kAddInTitle, kMsgExclamation);
+                                  kAddInTitle, vbrt::msgbox::kExclamation);
     }
 }
 
-void Connect::ShutdownOutOfProcessEngine() {
-    if (macros_ && outOfProcessActive_) automation::ignoringErrors([&] { macros_->QuitOutOfProcess(); });
-    outOfProcessActive_ = false;
-}
+void Connect::ShutdownOutOfProcessEngine() { Engine(MacroEngine::Kind::OutOfProcess)->Quit(); }
 
 // ------------------------------------------------------------- dialogs
 
 void Connect::ShowOptionsDialog() {
-    if (!dialogServices_) dialogServices_ = options::standardOptionsServices();
-    if (!directoryPicker_) directoryPicker_ = std::make_unique<options::frmDirSel>(dialogServices_);
-    options::ShowOptionsDialog(dialogServices_, *directoryPicker_);
+    if (!directoryPicker_) directoryPicker_ = std::make_unique<options::frmDirSel>();
+    options::ShowOptionsDialog(*directoryPicker_, toolBox_ ? toolBox_->Shelf() : nullptr);
 }
 
 std::optional<ToolBoxConnector::FoundMacro> Connect::FindMacro() {
-    if (!dialogServices_) dialogServices_ = options::standardOptionsServices();
-    std::optional<options::FindMacroResult> found = options::ShowFindMacro(self(), dialogServices_);
+    std::optional<options::FindMacroResult> found = options::ShowFindMacro(
+        toolBox_ ? toolBox_->Shelf() : nullptr, Engine(MacroEngine::Kind::InProcess));
     if (!found) return std::nullopt;
     return FoundMacro{found->SelectedTool, found->ToolSetFile, found->LoadToolSet};
 }
 
-std::string Connect::ResolveInMacroPath(const std::string& fileName) {
-    return toolBox_ ? toolBox_->ResolveInMacroPath(fileName) : std::string();
-}
-
 int Connect::PromptForEditor() {
-    if (!dialogServices_) dialogServices_ = options::standardOptionsServices();
     frmEditorPrompt prompt;
-    dialogServices_->runModal(prompt);
+    dialogs::dialogService().runModal(prompt);
     return prompt.Result();
 }
 

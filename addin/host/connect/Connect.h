@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "common/toolset/CVBHTools.h"
-#include "addin/host/options/FindMacroConnector.h"
 #include "addin/host/connect/MacroFacility.h"
 #include "addin/host/toolbox/ToolBoxConnector.h"
 #include "common/toolset/VBEventTable.h"
@@ -22,7 +21,6 @@
 #include "addin/host/windows/dobMessage.h"
 #include "addin/host/windows/dobStatus.h"
 #include "ide/model.h"
-#include "addin/host/options/options_services.h"
 
 namespace ConnectText {
 inline constexpr const char* kProgId = "VBHalvornex5.Connect";
@@ -55,8 +53,7 @@ class frmDirSel;
 // disconnects the add-in through its connection interface.
 class Connect : public automation::Object,
                 public ide::IDTExtensibility,
-                public ToolBoxConnector,
-                public FindMacroConnector {
+                public ToolBoxConnector {
 public:
     Connect();
     ~Connect() override;
@@ -95,9 +92,6 @@ public:
     const std::vector<std::string>& MessagesShown() const { return messagesShown_; }
     // How long the last splash stood.
     std::chrono::milliseconds SplashShownFor() const { return splashShownFor_; }
-    // What the Options, Find Macro and editor-prompt dialogs ask of the
-    // machine (message boxes, modal runs, file dialogs); tests replace it.
-    void setDialogServices(std::shared_ptr<options::OptionsServices> services) { dialogServices_ = std::move(services); }
 
     // StatusConnector / ToolBoxConnector.
     automation::ObjectPtr StatusWindow() const override { return statusWindow_; }
@@ -111,28 +105,13 @@ public:
     void ActivateCodePane() override;
     ToolWindow CreateToolWindow(const std::string& progId, const std::string& caption,
                                 const std::string& positionKey) override;
-    bool InProcessMacroRunning() const override;
-    bool InProcessMacroPaused() const override;
-    void StopInProcessMacro() override;
-    void RunMacroInProcess(const std::string& path, int16_t mode, const std::string& commandLine) override;
-    void ShowInProcessEditor() override;
-    void EditInProcess(const std::string& path) override;
-    bool HasOutOfProcessEngine() const override;
-    void RunMacroOutOfProcess(const std::string& path, const automation::CollectionPtr& commandArgs) override;
-    void ShowOutOfProcessEditor() override;
-    void ActivateOutOfProcessEditor() override;
-    bool OutOfProcessEditorBusy() const override;
-    bool OutOfProcessEditorCanActivate() const override;
-    void EditOutOfProcess(const std::string& path) override;
+    MacroEnginePtr Engine(MacroEngine::Kind kind) override;
     void InitOutOfProcessEngine() override;
-    void ShutdownOutOfProcessEngine() override;
     void ShowOptionsDialog() override;
     std::optional<FoundMacro> FindMacro() override;
     int PromptForEditor() override;
     void ShowToolHelp(const std::string& toolName, const std::string& helpText) override;
 
-    // FindMacroConnector (EditInProcess above serves both).
-    std::string ResolveInMacroPath(const std::string& fileName) override;
 
 private:
     std::shared_ptr<Connect> self() { return std::static_pointer_cast<Connect>(shared_from_this()); }
@@ -141,10 +120,11 @@ private:
     std::shared_ptr<ide::CommandBar> addInsBar() const;
     void subscribeEvents();
     void onIdeEvent(const VBEventBit::Event& event, automation::Args& args);
+    void handleIdeEvent(const VBEventBit::Event& event, automation::Args& args);
     void removeMenuEntries();
     void addMenuEntry();
     void dontLoadOnStartUp();
-    [[noreturn]] void noMacroEngine() const;
+    void ShutdownOutOfProcessEngine();
 
     ide::VBEPtr vbInst_;
     automation::ObjectPtr addInInst_;
@@ -159,9 +139,7 @@ private:
     std::vector<std::shared_ptr<ide::EventSource>> sinks_;
     std::vector<std::string> messagesShown_;
     std::chrono::milliseconds splashShownFor_{0};
-    bool outOfProcessActive_ = false;
     int requestEvents_ = 0;  // request events being dispatched: their macros run to their end
-    std::shared_ptr<options::OptionsServices> dialogServices_;
     std::unique_ptr<options::frmDirSel> directoryPicker_;  // the add-in's one, kept between uses
 };
 

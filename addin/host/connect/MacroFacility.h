@@ -1,8 +1,8 @@
 // MacroFacility: what Connect needs of the macro language. The in-process
-// macro editor, the macro helper with its language extensions, the start-up
-// macro and the out-of-process editor all live behind it, so that the add-in
-// connects, shows its windows and dispatches IDE events whether or not a
-// macro engine is installed. Connect owns one for the whole connection, or
+// macro editor and the out-of-process editor (its two MacroEngines), the
+// macro helper with its language extensions and the start-up macro all live
+// behind it, so that the add-in connects, shows its windows and dispatches
+// IDE events whether or not a macro engine is installed. Connect owns one for the whole connection, or
 // none: then every macro request is answered by a message that says so.
 #pragma once
 
@@ -13,6 +13,7 @@
 
 #include "automation/collection.h"
 #include "automation/object.h"
+#include "addin/host/toolbox/MacroEngine.h"
 
 class Connect;
 
@@ -44,33 +45,13 @@ public:
     virtual automation::CollectionPtr PublishEvent(const std::string& macroName,
                                                    const automation::CollectionPtr& eventArgs) = 0;
 
-    // --- The in-process editor.
-    virtual bool Running() const = 0;
-    virtual bool Paused() const = 0;
-    virtual void Stop() = 0;
-    // Sets the helper's command arguments from the command line, runs the
-    // file and returns when the macro has ended; raises automation errors.
-    virtual void RunMacro(const std::string& path, int16_t mode, const std::string& commandLine) = 0;
-    virtual void ShowEditor() = 0;
-    virtual void Edit(const std::string& path) = 0;
-
-    // --- The out-of-process editor. StartOutOfProcess raises when it cannot
-    // be created or initialised.
-    virtual void StartOutOfProcess() = 0;
-    virtual void QuitOutOfProcess() = 0;
-    virtual bool HasOutOfProcess() const = 0;
-    virtual void RunOutOfProcess(const std::string& path, const automation::CollectionPtr& commandArgs) = 0;
-    virtual void ShowOutOfProcess() = 0;
-    virtual void ActivateOutOfProcess() = 0;
-    virtual bool OutOfProcessBusy() const = 0;
-    virtual bool OutOfProcessCanActivate() const = 0;
-    virtual void EditOutOfProcess(const std::string& path) = 0;
-    // Runs the file out of process and returns once the run has ended, the
+    // --- The two engines: the in-process editor and the out-of-process
+    // editor program (started by its engine's Start). Never null.
+    virtual MacroEnginePtr Engine(MacroEngine::Kind kind) const = 0;
+    // While on, a run out of process returns only once it has ended, the
     // event loop turning meanwhile: a request event's answer is read after
     // its macro, as in process.
-    virtual void RunOutOfProcessToEnd(const std::string& path, const automation::CollectionPtr& commandArgs) {
-        RunOutOfProcess(path, commandArgs);
-    }
+    virtual void WaitForRunsToEnd(bool on) = 0;
 
     // How many macro runs, in and out of process, have ended with an error.
     virtual int FailedRuns() const { return 0; }

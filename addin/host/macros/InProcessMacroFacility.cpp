@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QInputDialog>
-#include <QMessageBox>
 #include <QThread>
 #include <QTimer>
 
@@ -10,12 +9,14 @@
 #include "common/settings/Settings.h"
 #include "automation/error.h"
 #include "automation/registry.h"
+#include "dialogs/dialog_service.h"
 #include "basic/console_prompter.h"
 #include "basic/engine.h"
 #include "addin/host/toolbox/dobMain.h"
 #include "fs/winpath.h"
 #include "common/toolset/VBEventTable.h"
 #include "addin/macro/help/ksMacroEditor.h"
+#include "addin/macro/MToolUtil.h"
 #include "addin/host/macros/picture_loader.h"
 #include "vbrt/cp1252.h"
 
@@ -25,7 +26,6 @@ using automation::Variant;
 namespace {
 
 constexpr int kCriticalOk = 16;
-constexpr int kExclamationOk = 48;
 
 // The IDE's prompter as the form's message service, held weakly: the IDE owns the add-in.
 class IdePrompter : public ide::Prompter {
@@ -48,55 +48,12 @@ private:
     std::weak_ptr<ide::VBE> vbe_;
 };
 
-// The editor's file dialogs and messages, through the IDE's prompter too.
-class IdeEditorServices : public basic::EditorServices {
-public:
-    explicit IdeEditorServices(std::shared_ptr<ide::Prompter> prompter) : prompter_(std::move(prompter)) {}
-    QString openFileName(QWidget*) override {
-        return QString::fromStdString(prompter_->openFileName("Open Macro", "VB Halvornex Macro (*.ksm)"));
-    }
-    QString saveFileName(QWidget*, const QString& suggested) override {
-        return QString::fromStdString(prompter_->saveFileName("Save Macro", suggested.toStdString()));
-    }
-    void showMessage(QWidget*, const QString& text) override {
-        prompter_->message(vbrt::toCp1252(text), macros::kTitle, kExclamationOk);
-    }
-
-private:
-    std::shared_ptr<ide::Prompter> prompter_;
-};
-
 class QtMacroPrompter : public basic::Prompter {
 public:
+    // MsgBox through the dialog service, which speaks Basic's styles and answers.
     int msgBox(const std::string& prompt, int buttons, const std::string& title) override {
-        QMessageBox box(QApplication::activeWindow());
-        box.setWindowTitle(vbrt::fromCp1252(title.empty() ? std::string(macros::kTitle) : title));
-        box.setText(vbrt::fromCp1252(prompt));
-        switch (buttons & 0x70) {
-        case 16: box.setIcon(QMessageBox::Critical); break;
-        case 32: box.setIcon(QMessageBox::Question); break;
-        case 48: box.setIcon(QMessageBox::Warning); break;
-        case 64: box.setIcon(QMessageBox::Information); break;
-        default: break;
-        }
-        // Basic's button sets and the codes their buttons answer.
-        using B = QMessageBox::StandardButton;
-        static const std::vector<std::pair<B, int>> sets[] = {
-            {{B::Ok, 1}},
-            {{B::Ok, 1}, {B::Cancel, 2}},
-            {{B::Abort, 3}, {B::Retry, 4}, {B::Ignore, 5}},
-            {{B::Yes, 6}, {B::No, 7}, {B::Cancel, 2}},
-            {{B::Yes, 6}, {B::No, 7}},
-            {{B::Retry, 4}, {B::Cancel, 2}},
-        };
-        const auto& set = sets[std::min(buttons & 7, 5)];
-        for (const auto& [button, code] : set) box.addButton(button);
-        const int defaultAt = std::min<int>((buttons >> 8) & 3, static_cast<int>(set.size()) - 1);
-        box.setDefaultButton(set[defaultAt].first);
-        const int pressed = box.exec();
-        for (const auto& [button, code] : set)
-            if (pressed == button) return code;
-        return set.back().second == 2 ? 2 : set.front().second;
+        return dialogs::dialogService().message(QApplication::activeWindow(), prompt,
+                                                title.empty() ? std::string(macros::kTitle) : title, buttons);
     }
     std::optional<std::string> inputBox(const std::string& prompt, const std::string& title,
                                         const std::string& defaultText) override {
@@ -123,13 +80,19 @@ std::function<void(std::string_view)> immediateSink(const automation::ObjectPtr&
 
 }  // namespace
 
-InProcessMacroFacility::InProcessMacroFacility(std::shared_ptr<basic::EditorServices> editorServices,
-                                               std::shared_ptr<basic::Prompter> prompter)
-    : editorServices_(std::move(editorServices)), prompter_(prompter ? std::move(prompter) : qtMacroPrompter()) {}
+InProcessMacroFacility::InProcessMacroFacility(std::shared_ptr<basic::Prompter> prompter)
+    : prompter_(prompter ? std::move(prompter) : qtMacroPrompter()) {}
 
 InProcessMacroFacility::~InProcessMacroFacility() {
-    automation::ignoringErrors([&] { QuitOutOfProcess(); });
-    frmMacroEditor::Retire(std::move(form_));
+    outOfProcess_->Quit();
+    std::shared_ptr<frmMacroEditor> form = inProcess_->form();
+    inProcess_->setForm(nullptr);
+    frmMacroEditor::Retire(std::move(form));
+}
+
+MacroEnginePtr InProcessMacroFacility::Engine(MacroEngine::Kind kind) const {
+    if (kind == MacroEngine::Kind::InProcess) return inProcess_;
+    return outOfProcess_;
 }
 
 // ------------------------------------------------------------- start-up
@@ -137,41 +100,47 @@ InProcessMacroFacility::~InProcessMacroFacility() {
 void InProcessMacroFacility::Start(Connect& connect, const automation::ObjectPtr& vbe) {
     connect_ = &connect;
     idePrompter_ = std::make_shared<IdePrompter>(std::dynamic_pointer_cast<ide::VBE>(vbe));
-    form_ = std::make_shared<frmMacroEditor>(
-        idePrompter_, editorServices_ ? editorServices_ : std::make_shared<IdeEditorServices>(idePrompter_));
-    form_->SBP()->setPrompter(prompter_);
-    form_->SBP()->setDebugSink(immediateSink(vbe));
-    form_->Connector(std::dynamic_pointer_cast<Connect>(connect.shared_from_this()));
+    auto form = std::make_shared<frmMacroEditor>(idePrompter_);
+    form->SBP()->setPrompter(prompter_);
+    form->SBP()->setDebugSink(immediateSink(vbe));
+    form->Connector(std::dynamic_pointer_cast<Connect>(connect.shared_from_this()));
+    inProcess_->setForm(form);
     helper_ = std::make_shared<ksMacroHelp>();
     helper_->SetVBInst(std::dynamic_pointer_cast<ide::VBE>(vbe));
-    helper_->MacroEditor()->setInProcEditor(form_);
+    helper_->MacroEditor()->setInProcEditor(form);
+    outOfProcess_->attach(std::dynamic_pointer_cast<Connect>(connect.shared_from_this()), helper_, pictureLoader_,
+                          idePrompter_);
 }
 
 void InProcessMacroFacility::AddExtensions(const automation::ObjectPtr& statusDocument, const automation::ObjectPtr& vbe) {
-    if (!form_) return;
-    form_->AddExtension("Status.", statusDocument);
-    form_->AddExtension("+VBIDE.", vbe);
-    form_->AddExtension("=", helper_);
-    form_->AddExtension(macros::kLoadPictureExtension, pictureLoader_);
+    const std::shared_ptr<frmMacroEditor>& form = inProcess_->form();
+    if (!form) return;
+    form->AddExtension("Status.", statusDocument);
+    form->AddExtension("+VBIDE.", vbe);
+    form->AddExtension("=", helper_);
+    form->AddExtension(macros::kLoadPictureExtension, pictureLoader_);
 }
 
 void InProcessMacroFacility::ScheduleAutoexec() {
-    if (form_) form_->AutoexecMacro();
+    if (const auto& form = inProcess_->form()) form->AutoexecMacro();
 }
 
 // ------------------------------------------------------------- shut-down
 
 void InProcessMacroFacility::DestroyEditor() {
-    if (!form_) return;
+    std::shared_ptr<frmMacroEditor> form = inProcess_->form();
+    if (!form) return;
     if (helper_) helper_->MacroEditor()->setInProcEditor(nullptr);
+    inProcess_->setForm(nullptr);
     // A macro that disconnects the add-in runs on this form: its run stops
     // and the form goes once the interpreter has returned.
-    frmMacroEditor::Retire(std::move(form_));
+    frmMacroEditor::Retire(std::move(form));
 }
 
 void InProcessMacroFacility::ReleaseHelper() {
     if (helper_) helper_->SetVBInst(nullptr);
     helper_.reset();
+    outOfProcess_->detachHelper();
 }
 
 // ------------------------------------------------------------- events
@@ -190,42 +159,50 @@ automation::CollectionPtr InProcessMacroFacility::PublishEvent(const std::string
     return helper_->EventArgs();
 }
 
-// ------------------------------------------------------------- in-process editor
-
-bool InProcessMacroFacility::Running() const { return form_ && form_->Run(); }
-bool InProcessMacroFacility::Paused() const { return form_ && form_->Pause(); }
-
-void InProcessMacroFacility::Stop() {
-    if (form_) form_->Run(false);
+int InProcessMacroFacility::FailedRuns() const {
+    const auto& form = inProcess_->form();
+    return outOfProcess_->Failures() + (form ? form->ErrorCount() : 0);
 }
+
+// ------------------------------------------------------------- in-process engine
 
 namespace {
 [[noreturn]] void noEditor() { automation::raise(91, "frmMacroEditor", "The macro editor is not loaded"); }
 }  // namespace
 
-void InProcessMacroFacility::RunMacro(const std::string& path, int16_t mode, const std::string& commandLine) {
+bool InProcessMacroEngine::Running() const { return form_ && form_->Run(); }
+bool InProcessMacroEngine::Paused() const { return form_ && form_->Pause(); }
+bool InProcessMacroEngine::Busy() const { return form_ && form_->Busy(); }
+
+void InProcessMacroEngine::Stop() {
+    if (form_) form_->Run(false);
+}
+
+void InProcessMacroEngine::RunFile(const std::string& path, int16_t mode, const std::string& commandLine) {
     if (!form_) noEditor();
-    // The run may disconnect the add-in and with it this facility.
+    // The run may disconnect the add-in and with it the facility.
     const std::shared_ptr<frmMacroEditor> form = form_;
     form->RunMacro(path, mode, commandLine);
 }
 
-void InProcessMacroFacility::ShowEditor() {
+void InProcessMacroEngine::Show() {
     if (!form_) noEditor();
     form_->Show();
 }
 
-void InProcessMacroFacility::Edit(const std::string& path) {
+void InProcessMacroEngine::Edit(const std::string& path) {
     if (!form_) noEditor();
     form_->Edit(path);
 }
 
+// ------------------------------------------------------------- command line
+
 std::optional<basic::RunError> InProcessMacroFacility::RunFromCommandLine(
     const std::string& path, const std::string& commandLine, std::function<void(std::string_view)> debugSink,
     std::shared_ptr<basic::Prompter> prompter) {
-    if (!form_) noEditor();
+    if (!inProcess_->form()) noEditor();
     // The run may disconnect the add-in and with it this facility.
-    const std::shared_ptr<frmMacroEditor> form = form_;
+    const std::shared_ptr<frmMacroEditor> form = inProcess_->form();
     form->SBP()->setPrompter(std::move(prompter));
     std::optional<basic::RunError> error;
     form->SBP()->setDebugSink(std::move(debugSink));
@@ -261,21 +238,41 @@ std::optional<basic::RunError> InProcessMacroFacility::RunFromCommandLine(
     return error;
 }
 
-// ------------------------------------------------------------- out-of-process editor
+// ------------------------------------------------------------- out-of-process engine
 
-void InProcessMacroFacility::StartOutOfProcess() {
-    QuitOutOfProcess();
+namespace {
+[[noreturn]] void noOutOfProcess() {
+    automation::raise(91, macros::kOutOfProcessProgId, "The out-of-process macro editor is not running");
+}
+}  // namespace
+
+void OutOfProcessMacroEngine::attach(std::weak_ptr<Connect> connect, ksMacroHelpPtr helper,
+                                     automation::ObjectPtr pictureLoader, std::shared_ptr<ide::Prompter> prompter) {
+    connect_ = std::move(connect);
+    helper_ = std::move(helper);
+    pictureLoader_ = std::move(pictureLoader);
+    prompter_ = std::move(prompter);
+}
+
+const automation::ObjectPtr& OutOfProcessMacroEngine::editor() const {
+    if (!editor_) noOutOfProcess();
+    return editor_;
+}
+
+void OutOfProcessMacroEngine::Start() {
+    Quit();
     automation::ObjectPtr engine = automation::createObject(macros::kOutOfProcessProgId);
     try {
-        const automation::ObjectPtr status = connect_ ? connect_->StatusDocument() : nullptr;
-        const automation::ObjectPtr vbe = connect_ ? connect_->VBInst() : nullptr;
+        const std::shared_ptr<Connect> connect = connect_.lock();
+        const automation::ObjectPtr status = connect ? connect->StatusDocument() : nullptr;
+        const automation::ObjectPtr vbe = connect ? connect->VBInst() : nullptr;
         const std::pair<const char*, automation::ObjectPtr> names[] = {
             {"Status.", status}, {"+VBIDE.", vbe}, {"=", helper_}, {macros::kLoadPictureExtension, pictureLoader_}};
         for (const auto& [name, object] : names) engine->call("AddExtension", Args{Variant(std::string(name)), Variant(object)});
         eventTokens_ = {engine->connectEvent("Begin", [](Args&) {}),
                         engine->connectEvent("ErrorAlert", [this](Args& a) { onErrorAlert(a); }),
                         engine->connectEvent("MacroEnd", [this](Args&) { onMacroEnd(); })};
-        outOfProcess_ = engine;
+        editor_ = engine;
         if (helper_) {
             helper_->MacroEditor()->setOutProcEngine(engine);
             helper_->MacroEditor()->ReRegisterAll();
@@ -288,60 +285,58 @@ void InProcessMacroFacility::StartOutOfProcess() {
     } catch (...) {
         for (int token : eventTokens_) engine->disconnect(token);
         eventTokens_.clear();
-        outOfProcess_.reset();
+        editor_.reset();
         if (helper_) helper_->MacroEditor()->setOutProcEngine(nullptr);
         throw;
     }
 }
 
-void InProcessMacroFacility::QuitOutOfProcess() {
-    if (!outOfProcess_) return;
-    automation::ObjectPtr engine = std::move(outOfProcess_);
-    outOfProcess_.reset();
+void OutOfProcessMacroEngine::Quit() {
+    if (!editor_) return;
+    automation::ObjectPtr engine = std::move(editor_);
+    editor_.reset();
     if (helper_) helper_->MacroEditor()->setOutProcEngine(nullptr);
     for (int token : eventTokens_) engine->disconnect(token);
     eventTokens_.clear();
-    engine->call("Quit");
+    // An editor that has gone already needs no telling.
+    automation::ignoringErrors([&] { engine->call("Quit"); });
 }
 
-namespace {
-[[noreturn]] void noOutOfProcess() {
-    automation::raise(91, macros::kOutOfProcessProgId, "The out-of-process macro editor is not running");
+void OutOfProcessMacroEngine::RunFile(const std::string& path, int16_t, const std::string& commandLine) {
+    automation::CollectionPtr args = MToolUtil::ParseCommandArgs(commandLine);
+    if (waitForEnd_) runToEnd(path, args);
+    else startRun(path, args);
 }
-}  // namespace
 
-void InProcessMacroFacility::RunOutOfProcess(const std::string& path, const automation::CollectionPtr& commandArgs) {
-    if (!outOfProcess_) noOutOfProcess();
+void OutOfProcessMacroEngine::startRun(const std::string& path, const automation::CollectionPtr& commandArgs) {
+    const automation::ObjectPtr& engine = editor();
     if (helper_) helper_->SetCommandArgs(commandArgs);
-    outOfProcess_->call("RunFile", Args{Variant(path)});
+    engine->call("RunFile", Args{Variant(path)});
 }
 
-void InProcessMacroFacility::RunOutOfProcessToEnd(const std::string& path, const automation::CollectionPtr& commandArgs) {
-    if (!outOfProcess_) noOutOfProcess();
-    // The macro may take the add-in, and with it this facility, down.
-    const std::weak_ptr<bool> alive = alive_;
-    const automation::ObjectPtr engine = outOfProcess_;
+void OutOfProcessMacroEngine::runToEnd(const std::string& path, const automation::CollectionPtr& commandArgs) {
+    // The macro may take the add-in, and with it the facility, down: the
+    // editor then quits and the wait ends.
+    const automation::ObjectPtr engine = editor();
     auto ended = std::make_shared<bool>(false);
     const int tokens[] = {engine->connectEvent("MacroEnd", [ended](Args&) { *ended = true; }),
                           engine->connectEvent("ErrorAlert", [ended](Args&) { *ended = true; })};
     try {
-        RunOutOfProcess(path, commandArgs);
+        startRun(path, commandArgs);
         // The editor's MacroEnd or ErrorAlert arrives through the event loop; a
         // child that dies ends the run with one MacroEnd. The timer wakes the
         // wait now and then.
         QTimer tick;
         tick.start(50);
         for (;;) {
-            while (!*ended && !alive.expired() && outOfProcess_ == engine && qApp)
+            while (!*ended && editor_ == engine && qApp)
                 QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
             if (!*ended) break;
             // The editor runs its files one after another: the run that ended
-            // may have been one queued before this one.
+            // may have been one queued before this one. An editor that cannot
+            // answer has no run left to wait for.
             bool busy = false;
-            try {
-                busy = engine->get("Busy").toBool();
-            } catch (const std::exception&) {
-            }
+            automation::ignoringErrors([&] { busy = engine->get("Busy").toBool(); });
             if (!busy) break;
             *ended = false;
         }
@@ -352,43 +347,29 @@ void InProcessMacroFacility::RunOutOfProcessToEnd(const std::string& path, const
     for (int token : tokens) engine->disconnect(token);
 }
 
-int InProcessMacroFacility::FailedRuns() const { return outOfProcessFailures_ + (form_ ? form_->ErrorCount() : 0); }
+void OutOfProcessMacroEngine::Show() { editor()->call("Show"); }
 
-void InProcessMacroFacility::ShowOutOfProcess() {
-    if (!outOfProcess_) noOutOfProcess();
-    outOfProcess_->call("Show");
-}
+void OutOfProcessMacroEngine::Activate() { editor()->call("Activate"); }
 
-void InProcessMacroFacility::ActivateOutOfProcess() {
-    if (!outOfProcess_) noOutOfProcess();
-    outOfProcess_->call("Activate");
-}
+bool OutOfProcessMacroEngine::Busy() const { return editor_ && editor_->get("Busy").toBool(); }
 
-bool InProcessMacroFacility::OutOfProcessBusy() const { return outOfProcess_ && outOfProcess_->get("Busy").toBool(); }
+bool OutOfProcessMacroEngine::CanActivate() const { return editor_ && editor_->get("CanActivate").toBool(); }
 
-bool InProcessMacroFacility::OutOfProcessCanActivate() const {
-    return outOfProcess_ && outOfProcess_->get("CanActivate").toBool();
-}
+void OutOfProcessMacroEngine::Edit(const std::string& path) { editor()->call("EditFile", Args{Variant(path)}); }
 
-void InProcessMacroFacility::EditOutOfProcess(const std::string& path) {
-    if (!outOfProcess_) noOutOfProcess();
-    outOfProcess_->call("EditFile", Args{Variant(path)});
-}
-
-void InProcessMacroFacility::onErrorAlert(Args& a) {
+void OutOfProcessMacroEngine::onErrorAlert(Args& a) {
     const std::string file = a.has(0) ? a.get(0).toString() : std::string();
     const long line = a.has(1) ? a.get(1).toLong() : 0;
     const std::string text = a.has(2) ? a.get(2).toString() : std::string();
-    ++outOfProcessFailures_;
-    try {
-        if (idePrompter_) idePrompter_->message(macros::errorRunningMacroText(file, line, text), macros::kTitle, kCriticalOk);
-        if (outOfProcess_) outOfProcess_->call("ClearError");
-    } catch (const std::exception&) {
-    }
+    ++failures_;
+    if (prompter_) prompter_->message(macros::errorRunningMacroText(file, line, text), macros::kTitle, kCriticalOk);
+    // The error stays in the editor until cleared; one that cannot be
+    // cleared is cleared by the next run.
+    if (editor_) automation::ignoringErrors([&] { editor_->call("ClearError"); });
     onMacroEnd();
 }
 
-void InProcessMacroFacility::onMacroEnd() {
-    if (connect_)
-        if (const auto& toolBox = connect_->ToolBoxDocument()) toolBox->MacroEndEvent();
+void OutOfProcessMacroEngine::onMacroEnd() {
+    if (const std::shared_ptr<Connect> connect = connect_.lock())
+        if (const auto& toolBox = connect->ToolBoxDocument()) toolBox->MacroEndEvent();
 }

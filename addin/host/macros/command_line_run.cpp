@@ -10,7 +10,6 @@
 #include "addin/macro/speller/frmSpellCheck.h"
 #include "addin/macro/speller/ksSpeller.h"
 #include "spell/check_control.h"
-#include "addin/host/toolbox/toolbox_services.h"
 
 namespace {
 
@@ -19,18 +18,6 @@ void report(const basic::RunError& e) {
 }
 
 void writeError(const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); }
-
-// The tool box's messages where nobody can press a button.
-class ConsoleToolBoxServices : public StandardToolBoxServices {
-public:
-    int message(QWidget*, const std::string& text, const std::string& title, int) override {
-        writeError(title + ": " + text);
-        return 1;
-    }
-    void showHelp(QWidget*, const std::string& helpFile, int) override {
-        writeError("help not shown: " + helpFile);
-    }
-};
 
 // The spell checker where nobody can answer its dialog: a word that needs
 // the user cancels the check (the text stays as it was, ResultCode says
@@ -61,7 +48,6 @@ std::shared_ptr<Connect> connectedAddIn(const ide::VBE& vbe) {
 }  // namespace
 
 void prepareCommandLineRun() {
-    setToolBoxServices(std::make_shared<ConsoleToolBoxServices>());
     ksSpeller::setDefaultServices(std::make_shared<ConsoleSpellDialogServices>());
 }
 

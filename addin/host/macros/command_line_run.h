@@ -11,8 +11,9 @@
 
 #include "ide/model.h"
 
-// Sends the tool box's, the add-in's and the spell checker's messages to
-// standard error; called before the add-ins connect.
+// Sends the spell checker's messages to standard error (the rest go through
+// the console dialog service of a run without a screen); called before the
+// add-ins connect.
 void prepareCommandLineRun();
 
 // Exit status: 0 after the run, 1 after an uncaught macro error, 2 when the

@@ -88,11 +88,9 @@ void frmMacroEditorWindow::resizeEvent(QResizeEvent* event) {
 
 // ------------------------------------------------------------------ form
 
-frmMacroEditor::frmMacroEditor(std::shared_ptr<ide::Prompter> prompter,
-                               std::shared_ptr<basic::EditorServices> editorServices)
-    : prompter_(std::move(prompter)) {
+frmMacroEditor::frmMacroEditor(std::shared_ptr<ide::Prompter> prompter) : prompter_(std::move(prompter)) {
     form_ = new frmMacroEditorWindow(*this);
-    sbp_ = new basic::MacroEditor(form_, std::move(editorServices));
+    sbp_ = new basic::MacroEditor(form_);
     sbp_->setObjectName("SBP");
     QFont font(QStringLiteral("Courier New"));
     font.setStyleHint(QFont::Monospace);
@@ -255,8 +253,10 @@ void frmMacroEditor::SBP_Change() { form_->setWindowTitle(sbp_->caption()); }
 void frmMacroEditor::SBP_ErrorAlert() {
     BusyScope busy(*this);
     ++errorCount_;
-    try {
-        if (autoexecRunning_) return;  // the start-up macro fails silently
+    if (autoexecRunning_) return;  // the start-up macro fails silently
+    // The run has ended either way: an error display that fails itself (the
+    // IDE gone meanwhile) is passed over.
+    automation::ignoringErrors([&] {
         const std::string file = sbp_->errorFile().toStdString();
         const std::string text = sbp_->errorText().toStdString();
         if (errorHandler_) {
@@ -265,8 +265,7 @@ void frmMacroEditor::SBP_ErrorAlert() {
         }
         Show();
         prompter_->message(macros::errorRunningMacroText(file, sbp_->errorLine(), text), macros::kTitle, kCriticalOk);
-    } catch (const std::exception&) {
-    }
+    });
 }
 
 void frmMacroEditor::SBP_FileExit() { form_->hide(); }

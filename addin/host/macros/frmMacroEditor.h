@@ -53,10 +53,9 @@ private:
 
 class frmMacroEditor : public automation::Object {
 public:
-    // The editor's file dialogs and messages come from editorServices (the
-    // control's own when null); the form's own messages from prompter.
-    explicit frmMacroEditor(std::shared_ptr<ide::Prompter> prompter,
-                            std::shared_ptr<basic::EditorServices> editorServices = nullptr);
+    // The form's own messages come from prompter; the editor's file
+    // dialogs and messages from the dialog service.
+    explicit frmMacroEditor(std::shared_ptr<ide::Prompter> prompter);
     ~frmMacroEditor() override;
     const automation::ClassInfo& classInfo() const override;
 

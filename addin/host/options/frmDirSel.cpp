@@ -71,8 +71,7 @@ std::string TrimTrailingSeparators(std::string_view path) {
     return std::string(trimmed);
 }
 
-frmDirSel::frmDirSel(std::shared_ptr<OptionsServices> services, QWidget* parent)
-    : QDialog(parent), services_(std::move(services)) {
+frmDirSel::frmDirSel(QWidget* parent) : QDialog(parent) {
     setObjectName("frmDirSel");
     setWindowTitle("Select Directory");
     drvDestination_ = new QComboBox(this);
@@ -123,7 +122,7 @@ void frmDirSel::Caption(const std::string& caption) {
 
 void frmDirSel::fillDrives() {
     drvDestination_->clear();
-    for (const std::string& drive : services_->drives()) drvDestination_->addItem(decode(drive), decode(drive));
+    for (const std::string& drive : dialogs::dialogService().drives()) drvDestination_->addItem(decode(drive), decode(drive));
 }
 
 void frmDirSel::InitialPath(const std::string& path) {
@@ -188,7 +187,7 @@ std::string frmDirSel::openList(const std::string& folder) {
 void frmDirSel::dirDestination_Open(QListWidgetItem* item) {
     if (!item) return;
     std::string error = openList(encode(item->data(Qt::UserRole).toString()));
-    if (!error.empty()) services_->showMessage(this, error);
+    if (!error.empty()) showMessage(this, error);
 }
 
 void frmDirSel::drvDestination_Change(int index) {
@@ -199,7 +198,7 @@ void frmDirSel::drvDestination_Change(int index) {
     const std::string target = driveOf(here) == TrimTrailingSeparators(drive) ? here : drive;
     std::string error = openList(target);
     if (error.empty()) return;
-    services_->showMessage(this, error);
+    showMessage(this, error);
     selectDriveOf(listPath_);
 }
 
@@ -212,7 +211,7 @@ void frmDirSel::cmdCreateDir_Click() {
     if (!created && !ec) ec = std::make_error_code(path_.empty() ? std::errc::invalid_argument : std::errc::file_exists);
     QApplication::restoreOverrideCursor();
     if (ec) {
-        services_->showMessage(this, ec.message());
+        showMessage(this, ec.message());
         return;
     }
     if (std::optional<std::string> folder = existingFolder(path_)) {
@@ -227,7 +226,7 @@ void frmDirSel::cmdOK_Click() {
         accept();
         return;
     }
-    services_->showMessage(this, "Directory '" + path_ + "' is not available!");
+    showMessage(this, "Directory '" + path_ + "' is not available!");
 }
 
 void frmDirSel::cmdCancel_Click() {
@@ -248,7 +247,7 @@ void frmDirSel::showEvent(QShowEvent* event) {
 
 void frmDirSel::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_F1) {
-        services_->showHelp(this, kHelpContext);
+        showAddInHelp(this, kHelpContext);
         return;
     }
     if (event->key() == Qt::Key_Escape) {

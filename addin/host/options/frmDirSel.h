@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "addin/host/options/options_services.h"
+#include "addin/host/options/options_messages.h"
 
 class QComboBox;
 class QLineEdit;
@@ -30,7 +30,7 @@ std::string TrimTrailingSeparators(std::string_view path);
 
 class frmDirSel : public QDialog {
 public:
-    explicit frmDirSel(std::shared_ptr<OptionsServices> services, QWidget* parent = nullptr);
+    explicit frmDirSel(QWidget* parent = nullptr);
 
     const std::string& Path() const { return path_; }
     void Path(std::string_view path) { path_ = TrimTrailingSeparators(path); }
@@ -71,7 +71,6 @@ private:
     void cmdOK_Click();
     void cmdCancel_Click();
 
-    std::shared_ptr<OptionsServices> services_;
     QComboBox* drvDestination_;
     QListWidget* dirDestination_;
     QLineEdit* txtDestination_;

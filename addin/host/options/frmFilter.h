@@ -10,7 +10,6 @@
 #include <string>
 
 #include "common/settings/CFileList.h"
-#include "addin/host/options/options_services.h"
 
 class QCheckBox;
 class QComboBox;

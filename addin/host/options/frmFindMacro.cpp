@@ -20,6 +20,7 @@
 #include "common/settings/Utility.h"
 #include "common/settings/WindowPosition.h"
 #include "addin/host/options/frmFilter.h"
+#include "addin/host/options/options_messages.h"
 #include "addin/host/options/frmShowColumns.h"
 #include "profile/settings_store.h"
 #include "automation/error.h"
@@ -70,8 +71,7 @@ bool SearchMatches(std::string_view text, std::string_view search) {
     }
 }
 
-frmFindMacro::frmFindMacro(std::shared_ptr<OptionsServices> services, QWidget* parent)
-    : QDialog(parent), services_(std::move(services)) {
+frmFindMacro::frmFindMacro(QWidget* parent) : QDialog(parent) {
     setObjectName("frmFindMacro");
     setWindowTitle("Find Macro");
     setSizeGripEnabled(true);
@@ -278,7 +278,7 @@ void frmFindMacro::cmdRun_Click() {
 void frmFindMacro::cmdFilter_Click() {
     frmFilter filter(this);
     filter.showActive(toolSearch_, toolSetSearch_);
-    services_->runModal(filter);
+    dialogs::dialogService().runModal(filter);
     if (!filter.OK) return;
     FillList(filter.ToolSearch.empty() ? "*" : filter.ToolSearch,
              filter.ToolSetSearch.empty() ? "*" : filter.ToolSetSearch);
@@ -291,7 +291,7 @@ void frmFindMacro::cmdColumns_Click() {
     columns.ShowToolSetFileName = columnWidth(ToolSetFileName) > 0;
     for (Column c : {ToolSetDescription, ToolFileName, ToolSetFileName})
         if (const long width = columnWidth(c); width > 0) tags_[c] = width;
-    services_->runModal(columns);
+    dialogs::dialogService().runModal(columns);
     if (!columns.OK) return;
     const std::pair<Column, bool> wanted[] = {{ToolFileName, columns.ShowToolFileName},
                                               {ToolSetDescription, columns.ShowToolSetDescription},
@@ -308,13 +308,13 @@ void frmFindMacro::cmdColumns_Click() {
 }
 
 void frmFindMacro::mnuEdit_Click() {
-    if (!Connector) return;
+    if (!Tools || !Editor) return;
     QTreeWidgetItem* row = selectedRow();
     if (!row) return;
     const std::string fileName = vbrt::toCp1252(row->text(ToolFileName));
-    const std::string path = Connector->ResolveInMacroPath(fileName);
-    if (path.empty()) services_->showMessage(this, "Error attempting to edit macro: \r\n" + fileName + "\r\n\r\n");
-    else Connector->EditInProcess(path);
+    const std::string path = Tools->ResolveInMacroPath(fileName);
+    if (path.empty()) showMessage(this, "Error attempting to edit macro: \r\n" + fileName + "\r\n\r\n");
+    else Editor->Edit(path);
     reject();
 }
 
@@ -341,15 +341,16 @@ void frmFindMacro::resizeEvent(QResizeEvent* event) {
 void frmFindMacro::done(int result) {
     writeSettings();
     Settings::SaveWindowPosition(kSection, *this);
-    Connector.reset();
+    Tools.reset();
+    Editor.reset();
     QDialog::done(result);
 }
 
-std::optional<FindMacroResult> ShowFindMacro(const std::shared_ptr<FindMacroConnector>& connector,
-                                             const std::shared_ptr<OptionsServices>& services, QWidget* parent) {
-    frmFindMacro dialog(services, parent);
-    dialog.Connector = connector;
-    services->runModal(dialog);
+std::optional<FindMacroResult> ShowFindMacro(const ToolShelfPtr& tools, const MacroEnginePtr& editor, QWidget* parent) {
+    frmFindMacro dialog(parent);
+    dialog.Tools = tools;
+    dialog.Editor = editor;
+    dialogs::dialogService().runModal(dialog);
     if (!dialog.OK) return std::nullopt;
     return FindMacroResult{dialog.SelectedTool, dialog.ToolSetFile, dialog.LoadToolSet};
 }

@@ -1,8 +1,8 @@
 // frmFindMacro, "Find Macro": every tool of every tool-set file in the
 // tool-set folder, one row each (separators excepted), narrowed by the
 // Filter dialog, with optional columns chosen in Show Columns and sorted by
-// any column. Run reports the chosen tool; Edit Macro opens its file in the
-// in-process macro editor through the Connector. Column widths, which
+// any column. Run reports the chosen tool; Edit Macro finds its file as the
+// tool box does (its ToolShelf) and opens it in the in-process editor. Column widths, which
 // optional columns show and the "Load tool set" tick are kept in the
 // settings section "Find Macro", with the window position and size.
 #pragma once
@@ -15,8 +15,8 @@
 #include <string>
 #include <string_view>
 
-#include "addin/host/options/FindMacroConnector.h"
-#include "addin/host/options/options_services.h"
+#include "addin/host/toolbox/MacroEngine.h"
+#include "addin/host/toolbox/ToolShelf.h"
 
 class QAction;
 class QCheckBox;
@@ -37,9 +37,12 @@ class frmFindMacro : public QDialog {
 public:
     enum Column { ToolDescription = 0, ToolSetDescription = 1, ToolFileName = 2, ToolSetFileName = 3 };
 
-    explicit frmFindMacro(std::shared_ptr<OptionsServices> services, QWidget* parent = nullptr);
+    explicit frmFindMacro(QWidget* parent = nullptr);
 
-    std::shared_ptr<FindMacroConnector> Connector;
+    // Where Edit Macro finds a tool's file and the editor it opens it in;
+    // without both, Edit Macro does nothing.
+    ToolShelfPtr Tools;
+    MacroEnginePtr Editor;
     bool OK = false;
     std::string SelectedTool;
     std::string ToolSetFile;
@@ -76,7 +79,6 @@ private:
     void mnuEdit_Click();
     QTreeWidgetItem* selectedRow() const;
 
-    std::shared_ptr<OptionsServices> services_;
     QTreeWidget* lvwTools_;
     QLabel* lblStatus_;
     QPushButton* cmdRun_;
@@ -106,8 +108,7 @@ struct FindMacroResult {
 
 // Find Macro as the add-in shows it: a new dialog, modal; nothing unless it
 // was closed with Run.
-std::optional<FindMacroResult> ShowFindMacro(const std::shared_ptr<FindMacroConnector>& connector,
-                                             const std::shared_ptr<OptionsServices>& services,
+std::optional<FindMacroResult> ShowFindMacro(const ToolShelfPtr& tools, const MacroEnginePtr& editor,
                                              QWidget* parent = nullptr);
 
 }  // namespace options

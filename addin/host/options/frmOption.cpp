@@ -12,6 +12,7 @@
 #include "common/settings/Utility.h"
 #include "common/settings/WindowPosition.h"
 #include "addin/host/options/dialog_layout.h"
+#include "addin/host/options/options_messages.h"
 #include "vbrt/cp1252.h"
 
 namespace options {
@@ -28,8 +29,7 @@ void setList(QComboBox* list, int16_t position) {
 
 }  // namespace
 
-frmOption::frmOption(std::shared_ptr<OptionsServices> services, frmDirSel& picker, QWidget* parent)
-    : QDialog(parent), services_(std::move(services)), picker_(picker) {
+frmOption::frmOption(frmDirSel& picker, QWidget* parent) : QDialog(parent), picker_(picker) {
     setObjectName("frmOption");
     setWindowTitle("Options");
 
@@ -87,7 +87,7 @@ frmOption::frmOption(std::shared_ptr<OptionsServices> services, frmDirSel& picke
     connect(cmdPTS_, &QPushButton::clicked, this, [this] { cmdPTS_Click(); });
     connect(cmdOK_, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdCancel_, &QPushButton::clicked, this, [this] { reject(); });
-    connect(cmdHelp_, &QPushButton::clicked, this, [this] { services_->showHelp(this, kHelpContext); });
+    connect(cmdHelp_, &QPushButton::clicked, this, [this] { showAddInHelp(this, kHelpContext); });
 
     fillFromSettings();
 }
@@ -113,26 +113,24 @@ void frmOption::showEvent(QShowEvent* event) {
 void frmOption::pickFolder(const char* caption, QLineEdit* field) {
     picker_.Caption(caption);
     picker_.InitialPath(vbrt::toCp1252(field->text()));
-    services_->runModal(picker_);
+    dialogs::dialogService().runModal(picker_);
     if (picker_.OK()) field->setText(vbrt::fromCp1252(picker_.Path()));
 }
 
 void frmOption::cmdPTS_Click() {
-    FileOpenRequest request;
+    dialogs::FileRequest request;
     request.title = "Select Permanent Tool Set";
     request.fileName = vbrt::toCp1252(txtPTS_->text());
     request.initialFolder = Utility::DirectoryPart(request.fileName);
     request.filter = "Tool Sets (kst)|*.kst";
     request.defaultExtension = "kst";
-    const FileOpenAnswer answer = services_->chooseFileToOpen(this, request);
-    switch (answer.kind) {
-    case FileOpenAnswer::Kind::Cancelled: break;
-    case FileOpenAnswer::Kind::Failed: services_->showMessage(this, answer.text); break;
-    case FileOpenAnswer::Kind::Chosen: txtPTS_->setText(vbrt::fromCp1252(answer.text)); break;
-    }
+    if (std::optional<std::string> chosen = dialogs::dialogService().chooseFileToOpen(this, request))
+        txtPTS_->setText(vbrt::fromCp1252(*chosen));
 }
 
 void frmOption::cmdOK_Click() {
+    const std::string folder = Settings::ToolsetPath();
+    const std::string permanent = Settings::PermanentToolSet();
     Settings::ToolsetPath(vbrt::toCp1252(txtTSPath_->text()));
     Settings::MacroPath(vbrt::toCp1252(txtMacroPath_->text()));
     Settings::PermanentToolSet(vbrt::toCp1252(txtPTS_->text()));
@@ -141,6 +139,10 @@ void frmOption::cmdOK_Click() {
     Settings::RunOutOfProcess(chkAllowRunOutOfProcess_->checkState() != Qt::Unchecked);
     Settings::MacroMode(static_cast<int16_t>(cboMacErr_->currentIndex()));
     Settings::MacroEditorChoice(static_cast<int16_t>(cboMacroEditor_->currentIndex()));
+    if (Tools && (folder != Settings::ToolsetPath() || permanent != Settings::PermanentToolSet())) {
+        Tools->LoadToolSetNames();
+        Tools->ReloadTools();
+    }
     accept();
 }
 
@@ -151,15 +153,16 @@ void frmOption::done(int result) {
 
 void frmOption::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_F1) {
-        services_->showHelp(this, kHelpContext);
+        showAddInHelp(this, kHelpContext);
         return;
     }
     QDialog::keyPressEvent(event);
 }
 
-void ShowOptionsDialog(const std::shared_ptr<OptionsServices>& services, frmDirSel& picker, QWidget* parent) {
-    frmOption dialog(services, picker, parent);
-    services->runModal(dialog);
+void ShowOptionsDialog(frmDirSel& picker, const ToolShelfPtr& tools, QWidget* parent) {
+    frmOption dialog(picker, parent);
+    dialog.Tools = tools;
+    dialogs::dialogService().runModal(dialog);
 }
 
 }  // namespace options

@@ -3,7 +3,8 @@
 // add-in's line in the IDE's add-in list) on OK; Cancel, Escape and the
 // close box write none. Every way of closing keeps the window position in
 // "Options Window". The two folder fields are picked with the shared
-// frmDirSel, the permanent tool set with the file-open dialog.
+// frmDirSel, the permanent tool set with the file-open dialog. New tool-set
+// settings reload the tool box's tools.
 #pragma once
 
 #include <QDialog>
@@ -11,7 +12,7 @@
 #include <memory>
 
 #include "addin/host/options/frmDirSel.h"
-#include "addin/host/options/options_services.h"
+#include "addin/host/toolbox/ToolShelf.h"
 
 class QCheckBox;
 class QComboBox;
@@ -23,7 +24,7 @@ namespace options {
 class frmOption : public QDialog {
 public:
     // picker: the add-in's one directory picker, which outlives this dialog.
-    frmOption(std::shared_ptr<OptionsServices> services, frmDirSel& picker, QWidget* parent = nullptr);
+    explicit frmOption(frmDirSel& picker, QWidget* parent = nullptr);
 
     QLineEdit* txtTSPath() const { return txtTSPath_; }
     QPushButton* cmdTSPath() const { return cmdTSPath_; }
@@ -40,6 +41,10 @@ public:
     QPushButton* cmdCancel() const { return cmdCancel_; }
     QPushButton* cmdHelp() const { return cmdHelp_; }
 
+    // The tool box's tools: OK with another tool-set folder or permanent
+    // tool set lists and loads them again. May be null.
+    ToolShelfPtr Tools;
+
     void done(int result) override;
 
 protected:
@@ -52,7 +57,6 @@ private:
     void cmdOK_Click();
     void cmdPTS_Click();
 
-    std::shared_ptr<OptionsServices> services_;
     frmDirSel& picker_;
     QLineEdit* txtTSPath_;
     QPushButton* cmdTSPath_;
@@ -72,7 +76,7 @@ private:
 };
 
 // The Options dialog as the add-in shows it: modal, with the add-in's
-// directory picker. The settings it wrote are read back by the caller.
-void ShowOptionsDialog(const std::shared_ptr<OptionsServices>& services, frmDirSel& picker, QWidget* parent = nullptr);
+// directory picker and the tool box's tools.
+void ShowOptionsDialog(frmDirSel& picker, const ToolShelfPtr& tools = nullptr, QWidget* parent = nullptr);
 
 }  // namespace options

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "common/toolset/CVBHTools.h"
+#include "addin/host/toolbox/MacroEngine.h"
 #include "automation/collection.h"
 #include "addin/host/windows/dobStatus.h"
 
@@ -46,28 +47,13 @@ public:
     virtual ToolWindow CreateToolWindow(const std::string& progId, const std::string& caption,
                                         const std::string& positionKey) = 0;
 
-    // --- The in-process macro editor (frmMacroEditor).
-    virtual bool InProcessMacroRunning() const = 0;  // its Run
-    virtual bool InProcessMacroPaused() const = 0;   // its Pause
-    virtual void StopInProcessMacro() = 0;            // Run = False
-    // RunMacro: sets the macro helper's CommandArgs from the command line and
-    // returns when the macro has ended.
-    virtual void RunMacroInProcess(const std::string& path, int16_t mode, const std::string& commandLine) = 0;
-    virtual void ShowInProcessEditor() = 0;
-    virtual void EditInProcess(const std::string& path) = 0;
-
-    // --- The out-of-process macro editor (Connect.OutOfProcessEngine).
-    virtual bool HasOutOfProcessEngine() const = 0;
-    // Sets the macro helper's CommandArgs, then the editor's RunFile; returns
-    // at once. The end comes back as dobMain::MacroEndEvent.
-    virtual void RunMacroOutOfProcess(const std::string& path, const automation::CollectionPtr& commandArgs) = 0;
-    virtual void ShowOutOfProcessEditor() = 0;
-    virtual void ActivateOutOfProcessEditor() = 0;
-    virtual bool OutOfProcessEditorBusy() const = 0;
-    virtual bool OutOfProcessEditorCanActivate() const = 0;
-    virtual void EditOutOfProcess(const std::string& path) = 0;
+    // --- The macro engines.
+    // The engine of that kind; never null (see MacroEngine).
+    virtual MacroEnginePtr Engine(MacroEngine::Kind kind) = 0;
+    // Starts the out-of-process editor as the add-in's start-up does, in
+    // its message window; one that cannot start is reported and the
+    // setting that asks for it turned off.
     virtual void InitOutOfProcessEngine() = 0;
-    virtual void ShutdownOutOfProcessEngine() = 0;
 
     // --- The add-in's dialogs that the tool box opens.
     // frmOption, modal; the tool box compares the settings afterwards.

@@ -6,29 +6,21 @@
 #include <QPainter>
 
 #include <algorithm>
-#include <filesystem>
 
 #include "common/settings/App.h"
-#include "addin/macro/MToolUtil.h"
 #include "common/settings/Settings.h"
-#include "common/toolset/ToolSetListing.h"
 #include "common/settings/Utility.h"
 #include "common/settings/WindowPosition.h"
 #include "automation/error.h"
+#include "dialogs/dialog_service.h"
 #include "automation/registry.h"
 #include "fs/winpath.h"
-#include "common/settings/mAddIn.h"
-#include "common/settings/mTwiddle.h"
 #include "addin/host/toolbox/toolbox_services.h"
-#include "vbrt/command_line.h"
 #include "vbrt/cp1252.h"
-#include "vbrt/textcase.h"
 
 using automation::Variant;
 
 namespace {
-
-constexpr const char* kSource = "dobMain";
 
 std::weak_ptr<ToolBoxConnector>& startingAddIn() {
     static std::weak_ptr<ToolBoxConnector> addIn;
@@ -89,36 +81,7 @@ QImage face(int glyph, QColor colour, bool enabled = true) {
     return image;
 }
 
-bool isAbsolutePath(const std::string& path) {
-    // A drive letter goes with its root ("C:\\x" is "/x"); "C:x" stays relative.
-    const std::string posix = vbfs::toPosixSeparators(path);
-    return !posix.empty() && posix.front() == '/';
-}
-
-// An existing regular file at `path` (read as vbfs reads Windows paths,
-// names without case), or "".
-std::string regularFile(const std::string& path, const std::string& base) {
-    std::optional<std::string> found = vbfs::resolveCaseInsensitive(path, base);
-    return found && vbfs::fileExists(*found) ? *found : std::string();
-}
-
-std::string errorText(const std::exception& e) {
-    if (auto* error = dynamic_cast<const automation::Error*>(&e)) return error->description();
-    return e.what();
-}
-
 }  // namespace
-
-bool isProgId(const std::string& text) {
-    if (text.empty() || text.front() == '.' || text.back() == '.') return false;
-    char previous = 0;
-    for (char c : text) {
-        const bool word = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
-        if (!word && !(c == '.' && previous != '.')) return false;
-        previous = c;
-    }
-    return true;
-}
 
 void setCurrentAddIn(const std::shared_ptr<ToolBoxConnector>& addIn) { startingAddIn() = addIn; }
 std::shared_ptr<ToolBoxConnector> currentAddIn() { return startingAddIn().lock(); }
@@ -266,16 +229,19 @@ void dobMainForm::mouseReleaseEvent(QMouseEvent* event) {
 
 // ------------------------------------------------------------ the document
 
-dobMain::dobMain() : connector_(startingAddIn()), tools_(CVBHTools::create()) {
+dobMain::dobMain() : shelf_(std::make_shared<ToolShelf>(this)) {
+    shelf_->setConnector(startingAddIn().lock());
     adoptForm(new dobMainForm(*this));
-    setCurrentToolSet(Settings::DefaultToolset());
-    LoadToolSetNames();
-    ReloadTools();
+    shelf_->setCurrentToolSet(Settings::DefaultToolset());
+    shelf_->LoadToolSetNames();
+    shelf_->ReloadTools();
+    const std::string& current = shelf_->CurrentToolSet();
     for (QAction* entry : form()->mnuToolSetX())
-        if (entry->data().toString().toStdString() == currentToolSet_ && !currentToolSet_.empty()) entry->setChecked(true);
+        if (entry->data().toString().toStdString() == current && !current.empty()) entry->setChecked(true);
 }
 
-dobMain::~dobMain() = default;
+// The shelf may be held on by a run under way: it shows nothing from now on.
+dobMain::~dobMain() { shelf_->setView(nullptr); }
 
 ksToolButton* dobMain::button(int index) const { return form() ? form()->imgTool(index) : nullptr; }
 
@@ -283,135 +249,47 @@ void dobMain::setButtonState(int index, int32_t state) {
     if (ksToolButton* b = button(index)) b->setState(state);
 }
 
-CVBHToolPtr dobMain::toolByDescription(const std::string& description) const {
-    try {
-        return tools_->Item(Variant(description));
-    } catch (const automation::Error&) {
-        return nullptr;
-    }
-}
-
 void dobMain::setStatusMessage(const std::string& text) {
     if (auto connector = Connector())
         if (dobStatusPtr status = connector->StatusDocument()) status->setMessage(text);
 }
 
-// ------------------------------------------------------ tool sets and tools
+// ------------------------------------------------------ the shelf's view
 
-void dobMain::LoadToolSetNames() {
-    dobMainForm* f = form();
-    if (!f) return;
-    try {
-        const std::string folder = Utility::AddTrailingBackslash(Settings::ToolsetPath());
-        std::vector<ToolSetListing> files = listToolSets(folder);
-        struct Listed {
-            std::string key, path, description;
-        };
-        std::vector<Listed> listed;
-        for (ToolSetListing& file : files) {
-            if (!mTwiddle::IsSet(file.flags, 1)) continue;
-            std::string description = file.description.empty() ? file.fileName : file.description;
-            listed.push_back({description + "|" + file.fileName, file.path, description});
-        }
-        // As a sorted list box orders them: without regard to case.
-        std::stable_sort(listed.begin(), listed.end(), [](const Listed& a, const Listed& b) {
-            return vbrt::UCase(a.key) < vbrt::UCase(b.key);
-        });
-        std::vector<dobMainForm::MenuLine> lines;
-        for (const Listed& set : listed) lines.push_back({set.description, set.path});
-        f->fillEntries(f->mnuTooSetHeader_, f->mnuToolSetX_, lines);
-    } catch (const std::exception& e) {
-        toolBoxServices().message(f, "Error loading tool set names: " + errorText(e), kAddInTitle, kMsgCritical);
-    }
+void dobMain::ShowToolSets(const std::vector<Line>& sets) {
+    if (dobMainForm* f = form()) f->fillEntries(f->mnuTooSetHeader_, f->mnuToolSetX_, sets);
 }
 
-void dobMain::LoadTools() {
-    dobMainForm* f = form();
-    if (!f) return;
-    std::vector<std::string> sorted;
-    int next = ToolBox::kBuiltInButtons;
-    tools_->Load(Settings::PermanentToolSet());
-    tools_->Load(currentToolSet_);
-    auto eventTools = CVBHTools::create();
-    std::vector<CVBHToolPtr> addInsToRun;
-    const automation::CollectionPtr items = tools_->Items();
-    for (int32_t i = 1; i <= items->Count(); ++i) {
-        auto tool = std::dynamic_pointer_cast<CVBHTool>(items->Item(Variant(i)).toObject());
-        if (!tool || !tool->Enabled) continue;
-        if (tool->IntoolBar()) {
-            ksToolButton* b = f->loadButton(next);
-            b->setPicture(tool->Picture ? tool->Picture->image() : QImage());
-            b->setToolTipText(tool->Description);
-            b->setState(2);
-            b->setVisible(tool->ToolType != CVBHTool::Separator);
-            if (tool->ToolType != CVBHTool::Separator) sorted.push_back(tool->Description);
-            ++next;
-        }
-        if (tool->VBEvents != 0) {
-            eventTools->Add(tool);
-            if (tool->ToolType == CVBHTool::AddIn) addInsToRun.push_back(tool);
-        }
-    }
-    if (auto connector = Connector()) connector->SetEventTools(eventTools);
-    buttonCount_ = next;
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const std::string& a, const std::string& b) { return vbrt::UCase(a) < vbrt::UCase(b); });
-    std::vector<dobMainForm::MenuLine> lines;
-    for (const std::string& description : sorted) lines.push_back({description, description});
-    f->fillEntries(f->mnuRunHeader_, f->mnuRunX_, lines);
-    for (const CVBHToolPtr& tool : addInsToRun) RunTool(tool);
-}
-
-void dobMain::ReloadTools() {
-    tools_ = CVBHTools::create();
+void dobMain::ShowTools(const std::vector<CVBHToolPtr>& toolBar, const std::vector<Line>& runMenu) {
     setButtonState(hoverIndex_, 2);
     hoverIndex_ = 0;
-    if (dobMainForm* f = form()) f->unloadButtonsFrom(ToolBox::kBuiltInButtons);
-    buttonCount_ = 0;
-    LoadTools();
+    dobMainForm* f = form();
+    if (!f) return;
+    f->unloadButtonsFrom(ToolBox::kBuiltInButtons);
+    int next = ToolBox::kBuiltInButtons;
+    for (const CVBHToolPtr& tool : toolBar) {
+        ksToolButton* b = f->loadButton(next++);
+        b->setPicture(tool->Picture ? tool->Picture->image() : QImage());
+        b->setToolTipText(tool->Description);
+        b->setState(2);
+        b->setVisible(tool->ToolType != CVBHTool::Separator);
+    }
+    buttonCount_ = next;
+    f->fillEntries(f->mnuRunHeader_, f->mnuRunX_, runMenu);
     doReSize();
 }
 
-namespace {
-
-// Where a tool's file is looked for: the macro folder, then the name itself
-// when it is absolute, else the tool-set folder.
-std::vector<std::string> macroPathCandidates(const std::string& fileName) {
-    if (fileName.empty()) return {};
-    return {Utility::AddTrailingBackslash(Settings::MacroPath()) + fileName,
-            isAbsolutePath(fileName) ? fileName : Utility::AddTrailingBackslash(Settings::ToolsetPath()) + fileName};
-}
-
-}  // namespace
-
-std::string dobMain::ResolveInMacroPath(const std::string& fileName) const {
-    try {
-        for (const std::string& candidate : macroPathCandidates(fileName))
-            if (std::string found = regularFile(candidate, "."); !found.empty()) return found;
-    } catch (const std::exception&) {
+void dobMain::MacroBegins(const CVBHTool& tool, bool outOfProcess) {
+    MacroBeginEvent();
+    if (!outOfProcess) return;
+    if (ksToolButton* activate = button(ToolBox::kActivateButton)) {
+        activate->setPicture(form()->imgActivate);
+        activate->setEnabled(true);
+        activate->Tag = tool.Description;
     }
-    return {};
 }
 
-std::vector<std::string> dobMain::LookedForInMacroPath(const std::string& fileName) const {
-    std::vector<std::string> out;
-    for (const std::string& candidate : macroPathCandidates(fileName)) out.push_back(vbfs::toPosixSeparators(candidate));
-    return out;
-}
-
-std::string dobMain::notFoundText(const std::string& fileName) const {
-    std::string text = "File not found. Looked for:";
-    for (const std::string& path : LookedForInMacroPath(fileName)) text += "\r\n" + path;
-    return text;
-}
-
-// ------------------------------------------------------------ running tools
-
-void dobMain::runFailed(const CVBHTool& tool, const std::string& description) {
-    toolBoxServices().message(form(), "Error running tool: \r\n" + tool.FileName + "\r\n\r\n" + description, kAddInTitle,
-                              kMsgExclamation);
-    restoreButtonsAfterRun();
-}
+QWidget* dobMain::MessageParent() const { return form(); }
 
 void dobMain::restoreButtonsAfterRun() {
     dobMainForm* f = form();
@@ -423,103 +301,16 @@ void dobMain::restoreButtonsAfterRun() {
     f->imgTool(ToolBox::kStopButton)->setState(2);
 }
 
-void dobMain::RunTool(const CVBHToolPtr& tool) {
-    auto connector = Connector();
-    if (!connector || !tool) return;
-    if (connector->InProcessMacroRunning() || connector->InProcessMacroPaused()) {
-        toolBoxServices().beep();
-        return;
-    }
-    // A macro may take the tool box down while it runs.
-    const automation::ObjectPtr self = weak_from_this().lock();
-    ToolBoxServices& services = toolBoxServices();
-    try {
-        switch (tool->ToolType) {
-        case CVBHTool::Program: {
-            const std::string program = ResolveInMacroPath(tool->FileName);
-            if (program.empty()) {
-                runFailed(*tool, notFoundText(tool->FileName));
-                return;
-            }
-            std::vector<std::string> argv{program};
-            for (std::string& arg : vbrt::splitArguments(tool->CommandLine)) argv.push_back(std::move(arg));
-            services.start(argv);
-            break;
-        }
-        case CVBHTool::AddIn: {
-            const std::string& progId = tool->AppName32;
-            if (!isProgId(progId))
-                automation::raise(5, kSource, "\"" + progId + "\" is not the ProgID of an add-in");
-            try {
-                switch (connector->FindAddIn(progId)) {
-                case ToolBoxConnector::AddInState::Connected: connector->ShowAddIn(progId); break;
-                case ToolBoxConnector::AddInState::Disconnected: connector->ConnectAddIn(progId); break;
-                case ToolBoxConnector::AddInState::NotListed:
-                    mAddIn::AddToAddinIni(progId, 0);
-                    connector->ReloadAddInList();
-                    if (connector->FindAddIn(progId) != ToolBoxConnector::AddInState::NotListed)
-                        connector->ConnectAddIn(progId);
-                    break;
-                }
-            } catch (const std::exception&) {
-                // An add-in that cannot be found, connected or shown is left alone.
-            }
-            break;
-        }
-        case CVBHTool::Macro: {
-            const std::string path = ResolveInMacroPath(tool->FileName);
-            if (path.empty()) {
-                runFailed(*tool, notFoundText(tool->FileName));
-                return;
-            }
-            setStatusMessage("Running " + tool->Description);
-            MacroBeginEvent();
-            if (tool->RunOutOfProcess() && Settings::RunOutOfProcess()) {
-                ksToolButton* activate = button(ToolBox::kActivateButton);
-                if (activate) {
-                    activate->setPicture(form()->imgActivate);
-                    activate->setEnabled(true);
-                }
-                automation::CollectionPtr args = MToolUtil::ParseCommandArgs(tool->CommandLine);
-                if (activate) activate->Tag = tool->Description;
-                connector->RunMacroOutOfProcess(path, args);
-            } else {
-                connector->RunMacroInProcess(path, Settings::MacroMode(), tool->CommandLine);
-                restoreButtonsAfterRun();
-                setStatusMessage(tool->Description + " complete");
-            }
-            break;
-        }
-        case CVBHTool::HelpFile: {
-            const std::string help = ResolveInMacroPath(tool->FileName);
-            if (help.empty() && !tool->FileName.empty()) {
-                runFailed(*tool, notFoundText(tool->FileName));
-                return;
-            }
-            services.showHelp(form(), help, 3);
-            break;
-        }
-        case CVBHTool::TextFile:
-            services.openTextFile(form(), ResolveInMacroPath(tool->FileName));
-            break;
-        default:
-            break;
-        }
-    } catch (const std::exception& e) {
-        runFailed(*tool, errorText(e));
-    }
-}
-
 // ------------------------------------------------------------- public face
 
 void dobMain::doCustomize() {
     const std::string program = Utility::AddTrailingBackslash(App::Path());
-    std::vector<std::string> argv{vbfs::toPosixSeparators(program) + ToolBox::kManagerProgram, currentToolSet_};
+    std::vector<std::string> argv{vbfs::toPosixSeparators(program) + ToolBox::kManagerProgram, shelf_->CurrentToolSet()};
     try {
         toolBoxServices().start(argv);
     } catch (const std::exception&) {
-        toolBoxServices().message(form(), "Error attempting to run " + argv[0] + " " + argv[1], kAddInTitle,
-                                  kMsgExclamation);
+        dialogs::dialogService().message(form(), "Error attempting to run " + argv[0] + " " + argv[1], kAddInTitle,
+                                  vbrt::msgbox::kExclamation);
     }
 }
 
@@ -548,17 +339,12 @@ void dobMain::doReSize() {
 void dobMain::doOptions() {
     auto connector = Connector();
     if (!connector) return;
-    const std::string permanent = Settings::PermanentToolSet();
-    const std::string folder = Settings::ToolsetPath();
+    // The dialog reloads the tools itself; the out-of-process editor follows its setting here.
     const bool outOfProcess = Settings::RunOutOfProcess();
     connector->ShowOptionsDialog();
-    if (folder != Settings::ToolsetPath() || permanent != Settings::PermanentToolSet()) {
-        LoadToolSetNames();
-        ReloadTools();
-    }
     if (outOfProcess != Settings::RunOutOfProcess()) {
         if (Settings::RunOutOfProcess()) connector->InitOutOfProcessEngine();
-        else connector->ShutdownOutOfProcessEngine();
+        else connector->Engine(MacroEngine::Kind::OutOfProcess)->Quit();
     }
 }
 
@@ -599,15 +385,15 @@ void dobMain::imgTool_Click(int index) {
     case ToolBox::kActivateButton:
         // An editor that cannot be reached (nor started again) leaves the
         // click without effect, as the background click does.
-        automation::ignoringErrors([&] { connector->ActivateOutOfProcessEditor(); });
+        automation::ignoringErrors([&] { connector->Engine(MacroEngine::Kind::OutOfProcess)->Activate(); });
         break;
-    case ToolBox::kStopButton: connector->StopInProcessMacro(); break;
+    case ToolBox::kStopButton: connector->Engine(MacroEngine::Kind::InProcess)->Stop(); break;
     default: {
         if (connector->IsIDEInRunMode()) return;
         // The clicked button names the tool, whatever the pointer passed over.
         ksToolButton* clicked = button(index);
         if (!clicked) return;
-        RunTool(toolByDescription(clicked->ToolTipText()));
+        shelf_->RunTool(shelf_->ToolByDescription(clicked->ToolTipText()));
     }
     }
 }
@@ -624,8 +410,7 @@ void dobMain::showMacroEditor() {
         }
     }
     automation::ignoringErrors([&] {
-        if (inProcess) connector->ShowInProcessEditor();
-        else connector->ShowOutOfProcessEditor();
+        connector->Engine(inProcess ? MacroEngine::Kind::InProcess : MacroEngine::Kind::OutOfProcess)->Show();
     });
 }
 
@@ -672,14 +457,15 @@ void dobMain::Document_Click() {
     auto connector = Connector();
     if (!connector) return;
     automation::ignoringErrors([&] {
-        if (!connector->HasOutOfProcessEngine()) {
-            toolBoxServices().message(form(),
+        const MacroEnginePtr engine = connector->Engine(MacroEngine::Kind::OutOfProcess);
+        if (!engine->Started()) {
+            dialogs::dialogService().message(form(),
                                       "The out-of-process macro engine was not found.\r\n"
                                       "VB Halvornex will try to reinitialize it.",
-                                      kAddInTitle, kMsgExclamation);
+                                      kAddInTitle, vbrt::msgbox::kExclamation);
             connector->InitOutOfProcessEngine();
-        } else if (!connector->OutOfProcessEditorBusy() && connector->OutOfProcessEditorCanActivate()) {
-            connector->ActivateOutOfProcessEditor();
+        } else if (!engine->Busy() && engine->CanActivate()) {
+            engine->Activate();
         }
     });
 }
@@ -691,7 +477,7 @@ void dobMain::showPopUp(int index) {
     if (b) {
         helpTag_ = b->ToolTipText();
         f->mnuHelp()->setText(vbrt::fromCp1252("Help with " + helpTag_));
-        CVBHToolPtr tool = toolByDescription(helpTag_);
+        CVBHToolPtr tool = shelf_->ToolByDescription(helpTag_);
         if (tool && tool->ToolType == CVBHTool::Macro) {
             editMacroTag_ = tool->FileName;
             f->mnuEditMacro()->setText(vbrt::fromCp1252("Edit: " + helpTag_ + " ..."));
@@ -711,13 +497,13 @@ void dobMain::showPopUp(int index) {
 
 void dobMain::mnuHelp_Click() {
     if (helpTag_.empty()) {
-        toolBoxServices().showHelp(form(), Utility::AddTrailingBackslash(App::Path()) + ToolBox::kHelpFile, 3);
+        showAddInHelp(form(), 3);
         return;
     }
     auto connector = Connector();
     if (!connector) return;
     automation::ignoringErrors([&] { connector->ActivateCodePane(); });
-    if (CVBHToolPtr tool = toolByDescription(helpTag_)) connector->ShowToolHelp(helpTag_, tool->HelpString);
+    if (CVBHToolPtr tool = shelf_->ToolByDescription(helpTag_)) connector->ShowToolHelp(helpTag_, tool->HelpString);
 }
 
 void dobMain::mnuToolSetX_Click(std::size_t index) {
@@ -725,10 +511,10 @@ void dobMain::mnuToolSetX_Click(std::size_t index) {
     if (!f || index >= f->mnuToolSetX().size()) return;
     ToolBoxServices& services = toolBoxServices();
     services.setWaitCursor(true);
-    setCurrentToolSet(f->mnuToolSetX()[index]->data().toString().toStdString());
-    ReloadTools();
+    shelf_->setCurrentToolSet(f->mnuToolSetX()[index]->data().toString().toStdString());
+    shelf_->ReloadTools();
     for (std::size_t i = 0; i < f->mnuToolSetX().size(); ++i) f->mnuToolSetX()[i]->setChecked(i == index);
-    Settings::DefaultToolset(currentToolSet_);
+    Settings::DefaultToolset(shelf_->CurrentToolSet());
     services.setWaitCursor(false);
 }
 
@@ -736,7 +522,7 @@ void dobMain::mnuRunX_Click(std::size_t index) {
     dobMainForm* f = form();
     if (!f || index >= f->mnuRunX().size()) return;
     const QVariant description = f->mnuRunX()[index]->data();
-    if (description.isValid()) RunTool(toolByDescription(description.toString().toStdString()));
+    if (description.isValid()) shelf_->RunTool(shelf_->ToolByDescription(description.toString().toStdString()));
 }
 
 void dobMain::mnuFindMacro_Click() {
@@ -746,42 +532,40 @@ void dobMain::mnuFindMacro_Click() {
     if (!found) return;
     CVBHToolPtr tool;
     if (found->loadToolSet) {
-        setCurrentToolSet(found->toolSetFile);
-        ReloadTools();
-        tool = toolByDescription(found->toolDescription);
+        shelf_->setCurrentToolSet(found->toolSetFile);
+        shelf_->ReloadTools();
+        tool = shelf_->ToolByDescription(found->toolDescription);
     } else {
         auto set = CVBHTools::create();
         set->Load(found->toolSetFile);
-        try {
-            tool = set->Item(Variant(found->toolDescription));
-        } catch (const automation::Error&) {
-        }
+        // A tool gone from its set since the list was made runs nothing.
+        automation::ignoringErrors([&] { tool = set->Item(Variant(found->toolDescription)); });
     }
-    RunTool(tool);
+    shelf_->RunTool(tool);
 }
 
 void dobMain::mnuEditMacro_Click() {
     auto connector = Connector();
     if (!connector) return;
-    const std::string path = ResolveInMacroPath(editMacroTag_);
+    const std::string path = shelf_->ResolveInMacroPath(editMacroTag_);
     if (path.empty()) {
-        toolBoxServices().message(form(), "Error attempting to edit macro: \r\n" + editMacroTag_ + "\r\n\r\n",
-                                  kAddInTitle, kMsgExclamation);
+        dialogs::dialogService().message(form(), "Error attempting to edit macro: \r\n" + editMacroTag_ + "\r\n\r\n",
+                                  kAddInTitle, vbrt::msgbox::kExclamation);
         return;
     }
-    CVBHToolPtr tool = toolByDescription(helpTag_);
+    CVBHToolPtr tool = shelf_->ToolByDescription(helpTag_);
     try {
-        if (Settings::RunOutOfProcess() && tool && tool->RunOutOfProcess()) connector->EditOutOfProcess(path);
-        else connector->EditInProcess(path);
+        const bool outOfProcess = Settings::RunOutOfProcess() && tool && tool->RunOutOfProcess();
+        connector->Engine(outOfProcess ? MacroEngine::Kind::OutOfProcess : MacroEngine::Kind::InProcess)->Edit(path);
     } catch (const automation::Error& e) {
         // The same message, its last line the error's description.
-        toolBoxServices().message(form(), "Error attempting to edit macro: \r\n" + editMacroTag_ + "\r\n\r\n" + e.description(),
-                                  kAddInTitle, kMsgExclamation);
+        dialogs::dialogService().message(form(), "Error attempting to edit macro: \r\n" + editMacroTag_ + "\r\n\r\n" + e.description(),
+                                  kAddInTitle, vbrt::msgbox::kExclamation);
     }
 }
 
 void dobMain::mnuShowMacroEditor_Click() {
-    if (auto connector = Connector()) connector->ShowInProcessEditor();
+    if (auto connector = Connector()) connector->Engine(MacroEngine::Kind::InProcess)->Show();
 }
 
 void dobMain::mnuToolStatus_Click() {
@@ -793,7 +577,8 @@ void dobMain::mnuToolStatus_Click() {
 void dobMain::mnuAbout_Click() {
     auto connector = Connector();
     if (!connector) return;
-    try {
+    // A window that cannot take the focus is still shown.
+    automation::ignoringErrors([&] {
         if (!aboutWindow_) {
             ToolBoxConnector::ToolWindow created =
                 connector->CreateToolWindow(ToolBox::kAboutProgId, ToolBox::kAboutCaption, ToolBox::kAboutPositionKey);
@@ -804,9 +589,7 @@ void dobMain::mnuAbout_Click() {
         if (!aboutWindow_) return;
         aboutWindow_->let("Visible", Variant(true));
         aboutWindow_->call("SetFocus");
-    } catch (const automation::Error&) {
-        // A window that cannot take the focus is still shown.
-    }
+    });
 }
 
 const automation::ClassInfo& dobMain::classInfo() const {

@@ -3,10 +3,11 @@
 // Show Macro Editor, Tool Status, Options, Activate macro, Stop Macro) then
 // one per tool of the permanent and the current tool set; a click runs the
 // tool by its type, a right click opens the pop-up menu with the tool sets,
-// the tools, help, Find Macro, Edit Macro and the rest. Everything that
-// needs the IDE or a macro editor goes through the add-in's
-// ToolBoxConnector; message boxes, programs, help and text files through
-// ToolBoxServices.
+// the tools, help, Find Macro, Edit Macro and the rest. The tools, their
+// loading and running are its ToolShelf's, which the buttons and menus
+// show. Everything that needs the IDE or a macro editor goes through the
+// add-in's ToolBoxConnector; message boxes, programs, help and text files
+// through ToolBoxServices.
 #pragma once
 
 #include <QImage>
@@ -19,6 +20,7 @@
 
 #include "common/toolset/CVBHTools.h"
 #include "addin/host/toolbox/ToolBoxConnector.h"
+#include "addin/host/toolbox/ToolShelf.h"
 #include "addin/host/windows/dobAbout.h"
 #include "addin/host/toolbox/ksToolButton.h"
 #include "addin/host/windows/tool_window_document.h"
@@ -39,12 +41,7 @@ inline constexpr const char* kAboutProgId = "VBHalvornex5.dobAbout";
 inline constexpr const char* kAboutCaption = "About VB Halvornex";
 inline constexpr const char* kAboutPositionKey = "0 1 5 Rover About";
 inline constexpr const char* kManagerProgram = "VBHLVTSM";
-inline constexpr const char* kHelpFile = "Vbhlv5.hlp";
 }  // namespace ToolBox
-
-// True for a ProgID: dot-separated parts of letters, digits and
-// underscores. Anything else read from a tool set is never used as one.
-bool isProgId(const std::string& text);
 
 // The document's form: the buttons, the hover timer, the pop-up menu.
 class dobMainForm : public QWidget {
@@ -85,10 +82,7 @@ private:
     friend class dobMain;
     ksToolButton* loadButton(int index);
     void unloadButtonsFrom(int index);
-    struct MenuLine {
-        std::string caption;  // Windows-1252
-        std::string tag;      // the entry's data: a tool-set path or a tool's description
-    };
+    using MenuLine = ToolShelfView::Line;
     QAction* menuEntry(QMenu* menu, std::vector<QAction*>& entries, std::size_t index);
     // One entry per line, entry 0 kept as a disabled "(Empty)" when there is none.
     void fillEntries(QMenu* menu, std::vector<QAction*>& entries, const std::vector<MenuLine>& lines);
@@ -112,7 +106,7 @@ private:
     std::vector<QAction*> mnuRunX_;
 };
 
-class dobMain : public ToolWindowDocument {
+class dobMain : public ToolWindowDocument, public ToolShelfView {
 public:
     // Takes the add-in that is starting up (currentAddIn()) as its
     // Connector, lists the tool sets and loads the default tool set.
@@ -120,8 +114,10 @@ public:
     ~dobMain() override;
     const automation::ClassInfo& classInfo() const override;
 
-    std::shared_ptr<ToolBoxConnector> Connector() const { return connector_.lock(); }
-    void setConnector(const std::shared_ptr<ToolBoxConnector>& connector) { connector_ = connector; }
+    std::shared_ptr<ToolBoxConnector> Connector() const { return shelf_->Connector(); }
+    void setConnector(const std::shared_ptr<ToolBoxConnector>& connector) { shelf_->setConnector(connector); }
+    // The tools this tool box shows: loading, file lookup and running.
+    const ToolShelfPtr& Shelf() const { return shelf_; }
 
     // The public interface.
     void doCustomize();
@@ -130,21 +126,12 @@ public:
     void MacroBeginEvent();
     void MacroEndEvent();
 
-    // Tool loading and running.
-    void LoadToolSetNames();
-    void LoadTools();
-    // The file a tool names: the macro folder's file of that name, else for
-    // a relative name the tool-set folder's, else the name itself when it is
-    // an absolute path; each an existing regular file, names matched without
-    // case and never as patterns. "" when there is none.
-    std::string ResolveInMacroPath(const std::string& fileName) const;
-    // The files ResolveInMacroPath looks at, in its order, with this
-    // system's separators (what a "not found" message names).
-    std::vector<std::string> LookedForInMacroPath(const std::string& fileName) const;
-    // "File not found. Looked for:" and those files, a line each.
-    std::string notFoundText(const std::string& fileName) const;
-    void RunTool(const CVBHToolPtr& tool);
-    void ReloadTools();
+    // ToolShelfView: the buttons and menus show the shelf's tools.
+    void ShowToolSets(const std::vector<Line>& sets) override;
+    void ShowTools(const std::vector<CVBHToolPtr>& toolBar, const std::vector<Line>& runMenu) override;
+    void MacroBegins(const CVBHTool& tool, bool outOfProcess) override;
+    void RunEnded() override { restoreButtonsAfterRun(); }
+    QWidget* MessageParent() const override;
 
     // Handlers, as the form's controls raise them.
     void imgTool_Click(int index);
@@ -155,7 +142,7 @@ public:
     void Document_MouseMove();
     void Document_Click();
     void mnuHelp_Click();
-    void mnuRefreshTools_Click() { LoadToolSetNames(); }
+    void mnuRefreshTools_Click() { shelf_->LoadToolSetNames(); }
     void mnuToolSetX_Click(std::size_t index);
     void mnuRunX_Click(std::size_t index);
     void mnuFindMacro_Click();
@@ -166,13 +153,8 @@ public:
     void mnuToolStatus_Click();
     void mnuAbout_Click();
 
-    const CVBHToolsPtr& Tools() const { return tools_; }
     int ButtonCount() const { return buttonCount_; }
     int HoverIndex() const { return hoverIndex_; }
-    const std::string& CurrentToolSet() const { return currentToolSet_; }
-    void setCurrentToolSet(const std::string& path) {
-        if (path != currentToolSet_) currentToolSet_ = path;
-    }
     const automation::ObjectPtr& AboutWindow() const { return aboutWindow_; }
     const std::shared_ptr<dobAbout>& AboutDocument() const { return aboutDocument_; }
 
@@ -183,16 +165,12 @@ private:
     void setButtonState(int index, int32_t state);
     void restoreButtonsAfterRun();
     void showPopUp(int index);
-    CVBHToolPtr toolByDescription(const std::string& description) const;
-    void runFailed(const CVBHTool& tool, const std::string& description);
     void showMacroEditor();
     void setStatusMessage(const std::string& text);
 
-    std::weak_ptr<ToolBoxConnector> connector_;
-    CVBHToolsPtr tools_;
+    ToolShelfPtr shelf_;
     int buttonCount_ = 0;
     int hoverIndex_ = 0;
-    std::string currentToolSet_;
     std::string helpTag_;       // mnuHelp's Tag
     std::string editMacroTag_;  // mnuEditMacro's Tag
     automation::ObjectPtr aboutWindow_;

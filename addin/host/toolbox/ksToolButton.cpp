@@ -7,6 +7,7 @@
 
 #include "common/settings/WindowPosition.h"
 #include "addin/host/toolbox/toolbox_services.h"
+#include "dialogs/dialog_service.h"
 #include "vbrt/cp1252.h"
 
 int basicMouseButton(Qt::MouseButton button) {
@@ -38,7 +39,7 @@ void ksToolButton::setPicture(const QImage& picture) {
 
 void ksToolButton::setState(int32_t state) {
     if (state < 0 || state > 2) {
-        toolBoxServices().message(this, "Invalid sate value!", kAddInTitle, kMsgExclamation);
+        dialogs::dialogService().message(this, "Invalid sate value!", kAddInTitle, vbrt::msgbox::kExclamation);
         return;
     }
     drawLook(static_cast<Look>(state));

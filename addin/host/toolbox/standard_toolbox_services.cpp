@@ -1,33 +1,22 @@
 #include <QApplication>
 #include <QCursor>
-#include <QFileInfo>
+#include <QFile>
 #include <QFontDatabase>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
-#include <QTextBrowser>
 
 #include <cstdlib>
 
 #include "automation/error.h"
+#include "common/settings/App.h"
+#include "common/settings/Utility.h"
+#include "dialogs/dialog_service.h"
 #include "fs/winpath.h"
 #include "process/launcher.h"
 #include "addin/host/toolbox/toolbox_services.h"
 #include "vbrt/cp1252.h"
 
 namespace {
-
-QMessageBox::Icon iconOf(int style) {
-    switch (style & 0x70) {
-    case 16: return QMessageBox::Critical;
-    case 32: return QMessageBox::Question;
-    case 48: return QMessageBox::Warning;
-    case 64: return QMessageBox::Information;
-    default: return QMessageBox::NoIcon;
-    }
-}
-
-QString extensionOf(const std::string& path) { return QFileInfo(QFile::decodeName(path.c_str())).suffix().toLower(); }
 
 // A window of its own that goes when closed.
 template <class W>
@@ -46,13 +35,6 @@ std::shared_ptr<ToolBoxServices>& installed() {
 
 }  // namespace
 
-int StandardToolBoxServices::message(QWidget* parent, const std::string& text, const std::string& title, int style) {
-    QMessageBox box(iconOf(style), vbrt::fromCp1252(title.empty() ? kAddInTitle : title), vbrt::fromCp1252(text),
-                    QMessageBox::Ok, parent);
-    box.exec();
-    return 1;
-}
-
 void StandardToolBoxServices::beep() { QApplication::beep(); }
 
 void StandardToolBoxServices::start(const std::vector<std::string>& argv) {
@@ -63,33 +45,6 @@ void StandardToolBoxServices::start(const std::vector<std::string>& argv) {
     for (std::size_t i = 1; i < argv.size(); ++i) system.push_back(vbrt::fromCp1252(argv[i]).toLocal8Bit().toStdString());
     if (!vbprocess::start(system, vbprocess::Mode::Detached))
         automation::raise(53, "Launcher", "File not found: " + argv[0]);
-}
-
-void StandardToolBoxServices::showHelp(QWidget* parent, const std::string& helpFile, int) {
-    if (helpFile.empty()) {
-        message(parent, "There is no help file to show.", kAddInTitle, 64);
-        return;
-    }
-    if (!vbfs::fileExists(helpFile)) {
-        message(parent, "The help file was not found:\r\n" + helpFile, kAddInTitle, 64);
-        return;
-    }
-    const QString ext = extensionOf(helpFile);
-    std::optional<std::string> text;
-    if (ext == "htm" || ext == "html" || ext == "txt") text = vbfs::readFile(helpFile);
-    if (!text) {
-        message(parent,
-                "This system cannot show the help file\r\n" + helpFile +
-                    (ext == "hlp" ? "\r\nWindows help files need the Windows help program." : ""),
-                kAddInTitle, 64);
-        return;
-    }
-    auto* window = ownWindow<QTextBrowser>(QFile::decodeName(vbfs::fileNameOf(helpFile).c_str()));
-    window->setObjectName("HelpWindow");
-    window->setOpenLinks(false);
-    if (ext == "txt") window->setPlainText(vbrt::fromCp1252(*text));
-    else window->setHtml(QString::fromUtf8(text->data(), static_cast<qsizetype>(text->size())));
-    window->show();
 }
 
 void StandardToolBoxServices::openTextFile(QWidget*, const std::string& path) {
@@ -115,6 +70,11 @@ void StandardToolBoxServices::openTextFile(QWidget*, const std::string& path) {
     window->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     if (text) window->setPlainText(vbrt::fromCp1252(*text));
     window->show();
+}
+
+void showAddInHelp(QWidget* parent, int context) {
+    dialogs::dialogService().showHelp(parent, Utility::AddTrailingBackslash(App::Path()) + kAddInHelpFile, context,
+                                      kAddInTitle);
 }
 
 QPoint StandardToolBoxServices::cursorPos() { return QCursor::pos(); }

@@ -2,14 +2,14 @@
 
 #include <QApplication>
 #include <QEventLoop>
-#include <QFileDialog>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
-#include <QMessageBox>
 #include <QToolBar>
 #include <QVBoxLayout>
 
 #include "basic/editor/macro_document.h"
+#include "dialogs/dialog_service.h"
 #include "fs/atomic_file.h"
 #include "fs/winpath.h"
 #include "vbrt/cp1252.h"
@@ -20,20 +20,10 @@ namespace {
 
 const char* kCaption = "VB Halvornex";
 
-class DialogServices : public EditorServices {
-public:
-    QString openFileName(QWidget* parent) override {
-        return QFileDialog::getOpenFileName(parent, QStringLiteral("Open Macro"), QString(),
-                                            QStringLiteral("VB Halvornex Macro (*.ksm);;All files (*)"));
-    }
-    QString saveFileName(QWidget* parent, const QString& suggested) override {
-        return QFileDialog::getSaveFileName(parent, QStringLiteral("Save Macro"), suggested,
-                                            QStringLiteral("VB Halvornex Macro (*.ksm)"));
-    }
-    void showMessage(QWidget* parent, const QString& text) override {
-        QMessageBox::warning(parent, QString::fromLatin1(kCaption), text);
-    }
-};
+// A message of the editor: its caption, the exclamation icon, OK only.
+void showMessage(QWidget* parent, const QString& text) {
+    dialogs::dialogService().message(parent, vbrt::toCp1252(text), kCaption, vbrt::msgbox::kExclamation);
+}
 
 // Text of a macro file: Windows-1252 bytes with CR LF line ends.
 QString textOfFile(const std::string& bytes) {
@@ -89,9 +79,8 @@ private:
     bool resumed_ = false;
 };
 
-MacroEditor::MacroEditor(QWidget* parent, std::shared_ptr<EditorServices> services)
+MacroEditor::MacroEditor(QWidget* parent)
     : QWidget(parent),
-      services_(services ? std::move(services) : std::make_shared<DialogServices>()),
       engine_(std::make_unique<Engine>()),
       hooks_(std::make_unique<Hooks>(*this)) {
     auto* layout = new QVBoxLayout(this);
@@ -201,7 +190,7 @@ MacroDocument* MacroEditor::newDocument() {
 bool MacroEditor::openDocument(const QString& path) {
     auto bytes = vbfs::readFile(path.toStdString());
     if (!bytes) {
-        services_->showMessage(this, QStringLiteral("Cannot open the file \"%1\".").arg(path));
+        showMessage(this, QStringLiteral("Cannot open the file \"%1\".").arg(path));
         return false;
     }
     MacroDocument* doc = newDocument();
@@ -219,7 +208,7 @@ bool MacroEditor::saveDocumentAs(int index, const QString& path) {
     if (!doc) return false;
     std::string error;
     if (!vbfs::writeFileAtomically(path.toStdString(), bytesOfText(doc->toPlainText()), &error)) {
-        services_->showMessage(this, QStringLiteral("Cannot save the file \"%1\": %2").arg(path, QString::fromStdString(error)));
+        showMessage(this, QStringLiteral("Cannot save the file \"%1\": %2").arg(path, QString::fromStdString(error)));
         return false;
     }
     doc->setFilePath(path);
@@ -233,7 +222,16 @@ bool MacroEditor::saveDocument(int index) {
     MacroDocument* doc = document(index);
     if (!doc) return false;
     QString path = doc->filePath();
-    if (path.isEmpty()) path = services_->saveFileName(this, doc->title() + QStringLiteral(".ksm"));
+    if (path.isEmpty()) {
+        dialogs::FileRequest request;
+        request.title = "Save Macro";
+        request.filter = kMacroSaveFilter;
+        request.fileName = vbrt::toCp1252(doc->title() + QStringLiteral(".ksm"));
+        request.defaultExtension = "ksm";
+        const std::optional<std::string> chosen = dialogs::dialogService().chooseFileToSave(this, request);
+        if (!chosen) return false;
+        path = QFile::decodeName(chosen->c_str());
+    }
     if (path.isEmpty()) return false;
     return saveDocumentAs(index, path);
 }
@@ -241,8 +239,12 @@ bool MacroEditor::saveDocument(int index) {
 void MacroEditor::saveCurrent() { saveDocument(currentIndex()); }
 
 void MacroEditor::openWithDialog() {
-    QString path = services_->openFileName(this);
-    if (path.isEmpty()) return;
+    dialogs::FileRequest request;
+    request.title = "Open Macro";
+    request.filter = kMacroOpenFilter;
+    const std::optional<std::string> chosen = dialogs::dialogService().chooseFileToOpen(this, request);
+    if (!chosen || chosen->empty()) return;
+    const QString path = QFile::decodeName(chosen->c_str());
     if (int i = documentIndexOf(path)) setCurrentDocument(i);
     else openDocument(path);
 }

@@ -32,19 +32,16 @@ namespace basic {
 
 class MacroDocument;
 
-// File dialogs and messages of the editor, replaced by tests.
-class EditorServices {
-public:
-    virtual ~EditorServices() = default;
-    virtual QString openFileName(QWidget* parent) = 0;   // "" when cancelled
-    virtual QString saveFileName(QWidget* parent, const QString& suggested) = 0;
-    virtual void showMessage(QWidget* parent, const QString& text) = 0;
-};
+// The filters of the editor's file dialogs, as Basic writes them.
+inline constexpr const char* kMacroOpenFilter = "VB Halvornex Macro (*.ksm)|*.ksm|All files|*";
+inline constexpr const char* kMacroSaveFilter = "VB Halvornex Macro (*.ksm)|*.ksm";
 
+// The editor's file dialogs and messages go through the dialog service
+// (dialogs::dialogService()).
 class MacroEditor : public QWidget {
     Q_OBJECT
 public:
-    explicit MacroEditor(QWidget* parent = nullptr, std::shared_ptr<EditorServices> services = nullptr);
+    explicit MacroEditor(QWidget* parent = nullptr);
     ~MacroEditor() override;
 
     // Documents, counted from 1 as the host counts them.
@@ -112,7 +109,6 @@ private:
     void openWithDialog();
     void saveCurrent();
 
-    std::shared_ptr<EditorServices> services_;
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<Hooks> hooks_;
     std::vector<std::pair<QString, automation::ObjectPtr>> extensions_;

@@ -16,23 +16,15 @@
 #include "basic/tests/test_objects.h"
 #include "fs/atomic_file.h"
 #include "fs/winpath.h"
+#include "testsupport/recording_dialog_service.h"
 
 namespace {
-
-class FakeServices : public basic::EditorServices {
-public:
-    QString nextSaveName;
-    QStringList messages;
-    QString openFileName(QWidget*) override { return {}; }
-    QString saveFileName(QWidget*, const QString&) override { return nextSaveName; }
-    void showMessage(QWidget*, const QString& text) override { messages << text; }
-};
 
 class Editor : public testing::Test {
 protected:
     QTemporaryDir dir_;
-    std::shared_ptr<FakeServices> services_ = std::make_shared<FakeServices>();
-    basic::MacroEditor editor_{nullptr, services_};
+    testsupport::ScopedDialogService dialogs_;
+    basic::MacroEditor editor_;
     std::string out_;
 
     void SetUp() override {
@@ -92,12 +84,18 @@ TEST_F(Editor, OpensTwoDocumentsSelectsAndSavesAtomically) {
 
     // A new document asks for its name; a file that cannot be read opens nothing.
     editor_.newDocument();
-    services_->nextSaveName = dir_.filePath("third.ksm");
+    const std::string third = dir_.filePath("third.ksm").toStdString();
+    dialogs_->saveAnswers.push_back(third);
     ASSERT_TRUE(editor_.saveDocument(3));
-    EXPECT_TRUE(vbfs::fileExists(services_->nextSaveName.toStdString()));
+    EXPECT_TRUE(vbfs::fileExists(third));
+    ASSERT_EQ(dialogs_->fileQuestions.size(), 1u);
+    EXPECT_EQ(dialogs_->fileQuestions[0].request.title, "Save Macro");
+    EXPECT_EQ(dialogs_->fileQuestions[0].request.filter, basic::kMacroSaveFilter);
     EXPECT_FALSE(editor_.openDocument(dir_.filePath("missing.ksm")));
     EXPECT_EQ(editor_.documentCount(), 3);
-    EXPECT_EQ(services_->messages.size(), 1);
+    ASSERT_EQ(dialogs_->messages.size(), 1u);
+    EXPECT_EQ(dialogs_->messages[0].title, "VB Halvornex");
+    EXPECT_EQ(dialogs_->messages[0].style, vbrt::msgbox::kExclamation);
 }
 
 TEST_F(Editor, RunPauseAndStop) {

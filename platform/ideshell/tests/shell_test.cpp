@@ -126,19 +126,6 @@ public:
     }
 };
 
-// Answers questions with a chosen button and file dialogs with chosen paths.
-class AnsweringPrompter : public RecordingPrompter {
-public:
-    int answer = 1;
-    std::string openAnswer, saveAnswer;
-    int message(const std::string& text, const std::string& title, int style) override {
-        RecordingPrompter::message(text, title, style);
-        return answer;
-    }
-    std::string openFileName(const std::string&, const std::string&) override { return openAnswer; }
-    std::string saveFileName(const std::string&, const std::string&) override { return saveAnswer; }
-};
-
 // The events of the model's Components and Files sources, by name.
 class EventLog {
 public:
@@ -179,7 +166,8 @@ protected:
     idetest::TempDir home;
     idetest::FixtureProject fx;  // the files; the shell opens them into its own model
     std::shared_ptr<VBE> vbe = VBE::create();
-    std::shared_ptr<AnsweringPrompter> prompter = std::make_shared<AnsweringPrompter>();
+    // Answers questions with a chosen button and file dialogs with chosen paths.
+    std::shared_ptr<RecordingPrompter> prompter = std::make_shared<RecordingPrompter>();
     std::unique_ptr<ideshell::MainWindow> window;
 
     void SetUp() override {

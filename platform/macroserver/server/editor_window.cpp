@@ -1,36 +1,24 @@
 #include "macroserver/server/editor_window.h"
 
 #include <QCloseEvent>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QSplitter>
 #include <QVBoxLayout>
 
 #include "basic/editor/macro_document.h"
+#include "dialogs/dialog_service.h"
 #include "vbrt/cp1252.h"
 
 namespace macroserver {
 
-namespace {
-constexpr int kYes = 6;
-constexpr int kNo = 7;
-}  // namespace
+namespace mb = vbrt::msgbox;
 
-int askWithMessageBox(QWidget* parent, const QString& text) {
-    using B = QMessageBox::StandardButton;
-    switch (QMessageBox::question(parent, QStringLiteral("Mervale"), text, B::Yes | B::No | B::Cancel, B::Yes)) {
-    case B::Yes: return kYes;
-    case B::No: return kNo;
-    default: return 2;
-    }
-}
-
-EditorWindow::EditorWindow(std::shared_ptr<basic::EditorServices> services) : ask_(askWithMessageBox) {
+EditorWindow::EditorWindow() {
     setObjectName("Mervale");
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* split = new QSplitter(Qt::Vertical, this);
-    editor_ = new basic::MacroEditor(split, std::move(services));
+    editor_ = new basic::MacroEditor(split);
     output_ = new QPlainTextEdit(split);
     output_->setObjectName("Output");
     output_->setReadOnly(true);
@@ -56,9 +44,10 @@ bool EditorWindow::mayClose() {
         basic::MacroDocument* doc = editor_->document(i);
         if (!doc || !doc->isDirty()) continue;
         editor_->setCurrentDocument(i);
-        const int answer = ask_(this, QString::fromLatin1(kSaveQuestion));
-        if (answer == kNo) continue;
-        if (answer != kYes || !editor_->saveDocument(i)) return false;
+        // Yes, No and Cancel with the question icon, Yes the default.
+        const int answer = dialogs::dialogService().message(this, kSaveQuestion, "Mervale", mb::kYesNoCancel | mb::kQuestion);
+        if (answer == mb::kNo) continue;
+        if (answer != mb::kYes || !editor_->saveDocument(i)) return false;
     }
     return true;
 }

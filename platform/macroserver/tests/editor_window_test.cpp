@@ -11,15 +11,21 @@
 
 #include "basic/editor/macro_document.h"
 #include "macroserver/server/editor_window.h"
+#include "testsupport/recording_dialog_service.h"
+
+#include <functional>
 
 namespace {
 
-class ScriptedServices : public basic::EditorServices {
+// Answers the save question in turn and keeps which document was in front
+// at each question; a save dialog is cancelled.
+class AskingService : public testsupport::RecordingDialogService {
 public:
-    QString saveName;  // what the save dialog answers ("" cancels it)
-    QString openFileName(QWidget*) override { return {}; }
-    QString saveFileName(QWidget*, const QString&) override { return saveName; }
-    void showMessage(QWidget*, const QString&) override {}
+    std::function<void()> onQuestion;
+    int message(QWidget* parent, const std::string& text, const std::string& title, int style) override {
+        if (onQuestion) onQuestion();
+        return RecordingDialogService::message(parent, text, title, style);
+    }
 };
 
 class MervaleWindow : public testing::Test {
@@ -42,11 +48,13 @@ protected:
     }
 
     QTemporaryDir dir_;
-    std::shared_ptr<ScriptedServices> services_ = std::make_shared<ScriptedServices>();
+    void SetUp() override { dialogs::setDialogService(service_); }
+    void TearDown() override { dialogs::setDialogService(nullptr); }
+    std::shared_ptr<AskingService> service_ = std::make_shared<AskingService>();
 };
 
 TEST_F(MervaleWindow, DebugPrintShowsInTheOutputPane) {
-    macroserver::EditorWindow window(services_);
+    macroserver::EditorWindow window;
     window.resize(720, 560);
     window.show();
     const QString file = write("print.ksm", "Sub Main()\r\n  Debug.Print \"hello\"; 6 * 7\r\n  Debug.Print \"caf\xe9\"\r\nEnd Sub\r\n");
@@ -80,7 +88,7 @@ TEST_F(MervaleWindow, ClosingAsksAboutEveryUnsavedMacro) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        macroserver::EditorWindow window(services_);
+        macroserver::EditorWindow window;
         window.show();
         std::vector<QString> files;
         for (std::size_t i = 0; i < c.changed.size(); ++i) {
@@ -94,26 +102,26 @@ TEST_F(MervaleWindow, ClosingAsksAboutEveryUnsavedMacro) {
             }
             if (c.changed[i]) typeLine(window.editor().currentDocument(), "' edited");
         }
-        services_->saveName = "";
-        std::vector<int> answers = c.answers;
+        service_->messages.clear();
+        service_->answers.assign(c.answers.begin(), c.answers.end());
         std::vector<QString> asked;  // the document in front at each question
-        window.setSaveQuestion([&](QWidget*, const QString& text) {
-            EXPECT_EQ(text, "Would you like to save now?");
-            asked.push_back(window.editor().currentDocument()->title());
-            if (answers.empty()) return 2;
-            const int a = answers.front();
-            answers.erase(answers.begin());
-            return a;
-        });
+        service_->onQuestion = [&] { asked.push_back(window.editor().currentDocument()->title()); };
         EXPECT_EQ(window.close(), c.closes);
         EXPECT_EQ(window.isVisible(), !c.closes);
-        EXPECT_TRUE(answers.empty()) << "questions asked: " << asked.size();
+        EXPECT_TRUE(service_->answers.empty()) << "questions asked: " << asked.size();
+        EXPECT_EQ(service_->messages.size(), c.answers.size());
+        for (const auto& question : service_->messages) {
+            EXPECT_EQ(question.text, "Would you like to save now?");
+            EXPECT_EQ(question.title, "Mervale");
+            EXPECT_EQ(question.style, vbrt::msgbox::kYesNoCancel | vbrt::msgbox::kQuestion);
+        }
         for (std::size_t i = 0; i < c.saved.size(); ++i) {
             if (c.untitledSaveCancelled && i + 1 == c.changed.size()) continue;
             EXPECT_EQ(read(files[i]), QByteArray(c.saved[i] ? "Sub Main()\r\nEnd Sub\r\n' edited\r\n" : "Sub Main()\r\nEnd Sub\r\n"))
                 << files[i].toStdString();
         }
-        window.setSaveQuestion([](QWidget*, const QString&) { return 7; });
+        service_->onQuestion = nullptr;
+        service_->answers.assign(8, vbrt::msgbox::kNo);
         window.close();
     }
 }

@@ -24,6 +24,8 @@
 #include "profile/settings_store.h"
 #include "common/toolset/samples/sample_toolsets.h"
 #include "addin/host/toolbox/toolbox_services.h"
+#include "testsupport/recording_dialog_service.h"
+#include "addin/host/toolbox/tests/idle_macro_engine.h"
 
 using automation::Args;
 using automation::Variant;
@@ -32,14 +34,8 @@ namespace {
 
 class RecordingServices : public ToolBoxServices {
 public:
-    std::vector<std::string> messages;
-    int message(QWidget*, const std::string& text, const std::string&, int) override {
-        messages.push_back(text);
-        return 1;
-    }
     void beep() override {}
     void start(const std::vector<std::string>&) override {}
-    void showHelp(QWidget*, const std::string&, int) override {}
     void openTextFile(QWidget*, const std::string&) override {}
     QPoint cursorPos() override { return {}; }
     void setWaitCursor(bool) override {}
@@ -84,37 +80,11 @@ public:
         log_->eventArgs = args;
         return args;
     }
-    bool Running() const override { return log_->running; }
-    bool Paused() const override { return false; }
-    void Stop() override {}
-    void RunMacro(const std::string& path, int16_t, const std::string&) override {
-        MacroLog::Run run{QFileInfo(QString::fromStdString(path)).fileName().toStdString(), log_->currentEvent, {}};
-        if (log_->eventArgs)
-            for (const auto& [key, value] : keysOf(*log_->eventArgs)) run.keys.push_back(key);
-        log_->runs.push_back(run);
-        log_->running = true;
-        try {
-            if (log_->duringRun) log_->duringRun(*log_);
-        } catch (...) {
-            log_->running = false;
-            throw;
-        }
-        log_->running = false;
+    MacroEnginePtr Engine(MacroEngine::Kind kind) const override {
+        if (kind == MacroEngine::Kind::InProcess) return inProcess_;
+        return outOfProcess_;
     }
-    void ShowEditor() override {}
-    void Edit(const std::string&) override {}
-    void StartOutOfProcess() override {
-        log_->calls.push_back("StartOutOfProcess");
-        if (log_->failOutOfProcess) automation::raise(429, "test", "no editor");
-    }
-    void QuitOutOfProcess() override { log_->calls.push_back("QuitOutOfProcess"); }
-    bool HasOutOfProcess() const override { return !log_->failOutOfProcess; }
-    void RunOutOfProcess(const std::string&, const automation::CollectionPtr&) override {}
-    void ShowOutOfProcess() override {}
-    void ActivateOutOfProcess() override {}
-    bool OutOfProcessBusy() const override { return false; }
-    bool OutOfProcessCanActivate() const override { return false; }
-    void EditOutOfProcess(const std::string&) override {}
+    void WaitForRunsToEnd(bool) override {}
 
     // The keys of a collection in order, as the argument table gives them.
     static std::vector<std::pair<std::string, Variant>> keysOf(automation::Collection& c) {
@@ -128,8 +98,54 @@ public:
     }
 
 private:
+    // The in-process engine runs as a macro would: its file and event are
+    // logged, and duringRun acts inside the run.
+    class InProcess : public IdleMacroEngine {
+    public:
+        explicit InProcess(std::shared_ptr<MacroLog> log) : log_(std::move(log)) {}
+        void RunFile(const std::string& path, int16_t, const std::string&) override {
+            MacroLog::Run run{QFileInfo(QString::fromStdString(path)).fileName().toStdString(), log_->currentEvent, {}};
+            if (log_->eventArgs)
+                for (const auto& [key, value] : keysOf(*log_->eventArgs)) run.keys.push_back(key);
+            log_->runs.push_back(run);
+            log_->running = true;
+            try {
+                if (log_->duringRun) log_->duringRun(*log_);
+            } catch (...) {
+                log_->running = false;
+                throw;
+            }
+            log_->running = false;
+        }
+        bool Running() const override { return log_->running; }
+
+    private:
+        std::shared_ptr<MacroLog> log_;
+    };
+    // The out-of-process engine only starts (or fails to) and quits.
+    class OutOfProcess : public IdleMacroEngine {
+    public:
+        explicit OutOfProcess(std::shared_ptr<MacroLog> log) : log_(std::move(log)) {}
+        void Start() override {
+            log_->calls.push_back("StartOutOfProcess");
+            if (log_->failOutOfProcess) automation::raise(429, "test", "no editor");
+            started_ = true;
+        }
+        void Quit() override {
+            if (started_) log_->calls.push_back("QuitOutOfProcess");
+            started_ = false;
+        }
+        bool Started() const override { return started_; }
+
+    private:
+        std::shared_ptr<MacroLog> log_;
+        bool started_ = false;
+    };
+
     std::shared_ptr<MacroLog> log_;
     automation::ObjectPtr helper_;  // stands for the macro helper
+    MacroEnginePtr inProcess_ = std::make_shared<InProcess>(log_);
+    MacroEnginePtr outOfProcess_ = std::make_shared<OutOfProcess>(log_);
 };
 
 class ConnectTest : public ::testing::Test {
@@ -195,6 +211,7 @@ protected:
     QTemporaryDir dir;
     std::string root;
     std::shared_ptr<RecordingServices> services = std::make_shared<RecordingServices>();
+    testsupport::ScopedDialogService dialogs;  // the tool box's and the add-in's messages
     std::shared_ptr<ide::RecordingPrompter> prompter = std::make_shared<ide::RecordingPrompter>();
     std::shared_ptr<ide::MemoryClipboard> clipboard = std::make_shared<ide::MemoryClipboard>();
     std::shared_ptr<MacroLog> log = std::make_shared<MacroLog>();
@@ -403,7 +420,7 @@ TEST_F(ConnectTest, EveryIdeEventReachesTheSubscribedMacroToolsWithItsArguments)
             EXPECT_EQ(log->eventArgs->Item(Variant(static_cast<int32_t>(i + 1))).toString(), values[i].toString());
         for (std::string_view key : e.argumentKeys) EXPECT_TRUE(log->eventArgs->containsKey(std::string(key))) << key;
     }
-    EXPECT_TRUE(services->messages.empty());
+    EXPECT_TRUE(dialogs->messages.empty());
 }
 
 TEST_F(ConnectTest, ARequestEventsCancelFromAMacroStopsTheSave) {
@@ -492,9 +509,9 @@ TEST_F(ConnectTest, WithoutAMacroEngineAMacroToolSaysSo) {
     EXPECT_FALSE(connect->Macros());
     EXPECT_FALSE(connect->MacroHelp());
     writeMacro("tool.ksm");
-    connect->ToolBoxDocument()->RunTool(tool("Tool", CVBHTool::Macro, "tool.ksm", 0));
-    ASSERT_EQ(services->messages.size(), 1u);
-    EXPECT_NE(services->messages[0].find(ConnectText::kNoMacroEngine), std::string::npos);
+    connect->ToolBoxDocument()->Shelf()->RunTool(tool("Tool", CVBHTool::Macro, "tool.ksm", 0));
+    ASSERT_EQ(dialogs->messages.size(), 1u);
+    EXPECT_NE(dialogs->messages[0].text.find(ConnectText::kNoMacroEngine), std::string::npos);
 
     // An event tool is offered to the runner, which says the same.
     auto tools = CVBHTools::create();
@@ -502,7 +519,7 @@ TEST_F(ConnectTest, WithoutAMacroEngineAMacroToolSaysSo) {
     connect->SetEventTools(tools);
     Args args{Variant(), Variant(int32_t(1)), Variant(std::string("a.bas"))};
     vbe->Events()->raise(ide::EventSource::Files, nullptr, nullptr, "AfterAddFile", args);
-    EXPECT_EQ(services->messages.size(), 2u);
+    EXPECT_EQ(dialogs->messages.size(), 2u);
 }
 
 TEST_F(ConnectTest, AnOutOfProcessEditorThatCannotStartTurnsTheSettingOff) {
@@ -510,13 +527,13 @@ TEST_F(ConnectTest, AnOutOfProcessEditorThatCannotStartTurnsTheSettingOff) {
     Settings::RunOutOfProcess(true);
     auto connect = start();
     ASSERT_TRUE(connect);
-    ASSERT_EQ(services->messages.size(), 1u);
-    EXPECT_EQ(services->messages[0].rfind("An error occurred while attempting to create and initialize\r\n", 0), 0u);
+    ASSERT_EQ(dialogs->messages.size(), 1u);
+    EXPECT_EQ(dialogs->messages[0].text.rfind("An error occurred while attempting to create and initialize\r\n", 0), 0u);
     EXPECT_FALSE(Settings::RunOutOfProcess());
     Settings::LoadSettings();
     EXPECT_FALSE(Settings::RunOutOfProcess());
     EXPECT_TRUE(connect->ToolBoxDocument());
-    EXPECT_FALSE(connect->HasOutOfProcessEngine());
+    EXPECT_FALSE(connect->Engine(MacroEngine::Kind::OutOfProcess)->Started());
 }
 
 }  // namespace

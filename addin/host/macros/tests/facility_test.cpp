@@ -39,63 +39,25 @@
 #include "profile/settings_store.h"
 #include "common/toolset/samples/sample_toolsets.h"
 #include "addin/host/toolbox/toolbox_services.h"
+#include "testsupport/recording_dialog_service.h"
 
 using automation::Args;
 using automation::Variant;
 
 namespace {
 
-// Answers questions with a chosen button and file dialogs with chosen
-// paths; keeps what it was shown.
-class AnsweringPrompter : public ide::RecordingPrompter {
-public:
-    int answer = 1;
-    std::string openAnswer, saveAnswer;
-    int message(const std::string& text, const std::string& title, int style) override {
-        RecordingPrompter::message(text, title, style);
-        return answer;
-    }
-    std::string openFileName(const std::string&, const std::string&) override { return openAnswer; }
-    std::string saveFileName(const std::string&, const std::string&) override { return saveAnswer; }
-};
-
 class QuietToolBoxServices : public StandardToolBoxServices {
 public:
-    std::vector<std::string> messages;
-    std::vector<std::string> started;  // programs, help and text files, one line each
-    bool recordOnly = false;           // start, help and text files only recorded
-    int message(QWidget*, const std::string& text, const std::string&, int) override {
-        messages.push_back(text);
-        return 1;
-    }
+    std::vector<std::string> started;  // programs and text files, one line each
+    bool recordOnly = false;           // start and text files only recorded
     void start(const std::vector<std::string>& argv) override {
         if (!recordOnly) return StandardToolBoxServices::start(argv);
         started.push_back("start " + argv.front());
-    }
-    void showHelp(QWidget* parent, const std::string& helpFile, int command) override {
-        if (!recordOnly) return StandardToolBoxServices::showHelp(parent, helpFile, command);
-        started.push_back("help " + helpFile);
     }
     void openTextFile(QWidget* parent, const std::string& path) override {
         if (!recordOnly) return StandardToolBoxServices::openTextFile(parent, path);
         started.push_back("text " + path);
     }
-};
-
-// Runs each modal dialog through a script instead of a user.
-class ScriptedDialogs : public options::OptionsServices {
-public:
-    std::function<void(QDialog&)> script = [](QDialog& d) { d.reject(); };
-    std::vector<std::string> opened;  // class of each dialog run
-    void runModal(QDialog& dialog) override {
-        opened.push_back(dialog.objectName().toStdString());
-        dialog.show();
-        script(dialog);
-    }
-    void showMessage(QWidget*, const std::string&) override {}
-    options::FileOpenAnswer chooseFileToOpen(QWidget*, const options::FileOpenRequest&) override { return {}; }
-    void showHelp(QWidget*, int) override {}
-    std::vector<std::string> drives() override { return {"/"}; }
 };
 
 // The out-of-process editor's class: its members record their calls; Busy
@@ -155,7 +117,7 @@ protected:
         Settings::MacroPath(root + "/macros");
         registerConnectClasses();
         setToolBoxServices(toolBoxServices);
-        setMacroFacilityFactory([] { return std::make_unique<InProcessMacroFacility>(nullptr, nullptr); });
+        setMacroFacilityFactory([] { return std::make_unique<InProcessMacroFacility>(nullptr); });
         vbe = ide::VBE::create();
         vbe->setPrompter(prompter);
         vbe->setClipboard(std::make_shared<ide::MemoryClipboard>());
@@ -174,7 +136,6 @@ protected:
     std::shared_ptr<Connect> start() {
         vbe->Addins()->startup();
         auto connect = std::dynamic_pointer_cast<Connect>(vbe->Addins()->Item(Variant(std::string(ConnectText::kProgId)))->Object());
-        if (connect) connect->setDialogServices(dialogs);
         return connect;
     }
     // The add-in with the sample event macros in its macro folder, their tool set's tools subscribed.
@@ -201,6 +162,8 @@ protected:
         return start();
     }
     static InProcessMacroFacility& facilityOf(Connect& c) { return dynamic_cast<InProcessMacroFacility&>(*c.Macros()); }
+    static MacroEngine& inProcess(Connect& c) { return *c.Engine(MacroEngine::Kind::InProcess); }
+    static MacroEngine& outOfProcess(Connect& c) { return *c.Engine(MacroEngine::Kind::OutOfProcess); }
     std::string write(const std::string& name, const std::string& text) {
         const std::string path = root + "/" + name;
         QFile f(QString::fromStdString(path));
@@ -230,9 +193,11 @@ protected:
 
     QTemporaryDir dir;
     std::string root;
-    std::shared_ptr<AnsweringPrompter> prompter = std::make_shared<AnsweringPrompter>();
+    // Answers questions with a chosen button and file dialogs with chosen
+    // paths; keeps what it was shown.
+    std::shared_ptr<ide::RecordingPrompter> prompter = std::make_shared<ide::RecordingPrompter>();
     std::shared_ptr<QuietToolBoxServices> toolBoxServices = std::make_shared<QuietToolBoxServices>();
-    std::shared_ptr<ScriptedDialogs> dialogs = std::make_shared<ScriptedDialogs>();
+    testsupport::ScopedDialogService dialogService;  // the tool box's and the add-in's messages and help
     ide::VBEPtr vbe;
     std::unique_ptr<ideshell::MainWindow> window;
 };
@@ -274,7 +239,7 @@ TEST_F(Facility, AToolRunHasTheExtensionsAndItsErrorIsShownButTheStartUpMacrosIs
                                    "  Open \"" + root + "/out.txt\" For Output As #1\r\n"
                                    "  Print #1, VBIDE.VBProjects.Count\r\n  Close #1\r\n  Err.Raise 5\r\nEnd Sub\r\n");
     vbe->VBProjects()->Add("Project1");
-    connect->RunMacroInProcess(tool, 0, "");
+    inProcess(*connect).RunFile(tool, 0, "");
     EXPECT_EQ(connect->StatusDocument()->Message(), "from the tool");
     EXPECT_EQ(read("out.txt"), " 1 \r\n");
     ASSERT_EQ(prompter->shown.size(), 1u);
@@ -296,18 +261,41 @@ TEST_F(Facility, EditSelectsAnOpenDocumentAndOpensOthers) {
         int documents, current;
     } steps[] = {{a, 1, 1}, {b, 2, 2}, {a, 2, 1}, {b, 2, 2}};
     for (const Step& s : steps) {
-        connect->EditInProcess(s.file);
+        inProcess(*connect).Edit(s.file);
         EXPECT_EQ(form.SBP()->documentCount(), s.documents);
         EXPECT_EQ(form.SBP()->currentIndex(), s.current);
     }
     EXPECT_TRUE(form.form()->isVisible());
     EXPECT_EQ(form.form()->windowTitle(), "VB Halvornex - [b.ksm]");
-    // A file that cannot be read opens nothing and says so through the IDE.
-    connect->EditInProcess(root + "/missing.ksm");
+    // A file that cannot be read opens nothing and says so through the dialog service.
+    inProcess(*connect).Edit(root + "/missing.ksm");
     EXPECT_EQ(form.SBP()->documentCount(), 2);
     EXPECT_EQ(form.SBP()->currentIndex(), 2);
-    ASSERT_EQ(prompter->shown.size(), 1u);
-    EXPECT_EQ(prompter->shown[0].text, "Cannot open the file \"" + root + "/missing.ksm\".");
+    EXPECT_TRUE(prompter->shown.empty());
+    ASSERT_EQ(dialogService->messages.size(), 1u);
+    EXPECT_EQ(dialogService->messages[0].text, "Cannot open the file \"" + root + "/missing.ksm\".");
+    EXPECT_EQ(dialogService->messages[0].title, "VB Halvornex");
+    EXPECT_EQ(dialogService->messages[0].style, vbrt::msgbox::kExclamation);
+}
+
+// A macro's MsgBox in the shell is the dialog service's message box, in
+// Basic's styles and answers; a box without a title has the add-in's.
+TEST_F(Facility, AMacrosMsgBoxGoesThroughTheDialogService) {
+    auto connect = start();
+    ASSERT_TRUE(connect);
+    const std::string file = write("macros/ask.ksm", "Sub Main()\r\n  Open \"" + root +
+                                                         "/answer.txt\" For Output As #1\r\n"
+                                                         "  Print #1, MsgBox(\"Go on?\", vbYesNo + vbQuestion, \"Ask\"); MsgBox(\"Done\")\r\n"
+                                                         "  Close #1\r\nEnd Sub\r\n");
+    dialogService->answers = {vbrt::msgbox::kNo};
+    inProcess(*connect).RunFile(file, 0, "");
+    EXPECT_EQ(read("answer.txt"), " 7  1 \r\n");
+    ASSERT_EQ(dialogService->messages.size(), 2u);
+    EXPECT_EQ(dialogService->messages[0].text, "Go on?");
+    EXPECT_EQ(dialogService->messages[0].title, "Ask");
+    EXPECT_EQ(dialogService->messages[0].style, vbrt::msgbox::kYesNo | vbrt::msgbox::kQuestion);
+    EXPECT_EQ(dialogService->messages[1].title, "VB Halvornex");
+    EXPECT_TRUE(prompter->shown.empty());
 }
 
 TEST_F(Facility, OnlyARunFromTheVisibleEditorAsksToSaveAChangedDocument) {
@@ -315,7 +303,7 @@ TEST_F(Facility, OnlyARunFromTheVisibleEditorAsksToSaveAChangedDocument) {
     ASSERT_TRUE(connect);
     frmMacroEditor& form = *facilityOf(*connect).MacroEditorForm();
     const std::string file = write("edited.ksm", "Sub Main()\r\nEnd Sub\r\n");
-    connect->EditInProcess(file);
+    inProcess(*connect).Edit(file);
     basic::MacroDocument* doc = form.SBP()->currentDocument();
     ASSERT_TRUE(doc);
     doc->moveCursor(QTextCursor::End);
@@ -323,7 +311,7 @@ TEST_F(Facility, OnlyARunFromTheVisibleEditorAsksToSaveAChangedDocument) {
     ASSERT_TRUE(doc->isDirty());
 
     // Run by a tool: never asked.
-    connect->RunMacroInProcess(file, 0, "");
+    inProcess(*connect).RunFile(file, 0, "");
     EXPECT_TRUE(prompter->shown.empty());
     // Run from the editor, answered No: asked, nothing saved.
     prompter->answer = 7;
@@ -349,7 +337,7 @@ TEST_F(Facility, TheCloseBoxHidesAndShutDownKeepsThePlace) {
     auto connect = start();
     ASSERT_TRUE(connect);
     std::shared_ptr<frmMacroEditor> form = facilityOf(*connect).MacroEditorForm();
-    connect->ShowInProcessEditor();
+    inProcess(*connect).Show();
     ASSERT_TRUE(form->form()->isVisible());
     form->form()->move(40, 30);
     EXPECT_FALSE(form->form()->close());
@@ -374,7 +362,7 @@ TEST_F(Facility, TheToolBoxDialogsOpenThroughTheDialogServices) {
     } cases[] = {{"cmdInProcess", 1}, {"cmdOutOfProcess", 2}, {"", 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.click);
-        dialogs->script = [&c](QDialog& d) {
+        dialogService->modalDrivers.push_back([&c](QDialog& d) {
             auto* prompt = dynamic_cast<frmEditorPrompt*>(&d);
             ASSERT_TRUE(prompt);
             EXPECT_EQ(d.windowTitle(), "Macro Editor");
@@ -384,15 +372,15 @@ TEST_F(Facility, TheToolBoxDialogsOpenThroughTheDialogServices) {
             if (*c.click) QTest::mouseClick(d.findChild<QPushButton*>(c.click), Qt::LeftButton);
             else d.reject();
             EXPECT_FALSE(d.isVisible());
-        };
+        });
         EXPECT_EQ(connect->PromptForEditor(), c.result);
     }
-    dialogs->script = [](QDialog& d) { d.reject(); };
-    dialogs->opened.clear();
+    // Nobody answers: each dialog is rejected.
+    dialogService->modalShown.clear();
     connect->ShowOptionsDialog();
     EXPECT_FALSE(connect->FindMacro());
-    EXPECT_EQ(dialogs->opened, (std::vector<std::string>{"frmOption", "frmFindMacro"}));
-    EXPECT_TRUE(toolBoxServices->messages.empty());
+    EXPECT_EQ(dialogService->modalShown, (std::vector<std::string>{"frmOption", "frmFindMacro"}));
+    EXPECT_TRUE(dialogService->messages.empty());
 }
 
 TEST_F(Facility, TheOutOfProcessEditorIsDrivenByNameAndItsEventsReachTheToolBox) {
@@ -402,8 +390,8 @@ TEST_F(Facility, TheOutOfProcessEditorIsDrivenByNameAndItsEventsReachTheToolBox)
     Settings::RunOutOfProcess(true);
     auto connect = start();
     ASSERT_TRUE(connect);
-    ASSERT_TRUE(connect->HasOutOfProcessEngine());
-    EXPECT_TRUE(toolBoxServices->messages.empty());
+    ASSERT_TRUE(outOfProcess(*connect).Started());
+    EXPECT_TRUE(dialogService->messages.empty());
     auto& calls = FakeOutOfProcessEditor::calls;
     ASSERT_GE(calls.size(), 5u);
     EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + 2),
@@ -413,13 +401,18 @@ TEST_F(Facility, TheOutOfProcessEditorIsDrivenByNameAndItsEventsReachTheToolBox)
 
     calls.clear();
     const std::string file = write("macros/far.ksm", "Sub Main()\r\nEnd Sub\r\n");
-    connect->RunMacroOutOfProcess(file, automation::Collection::create());
-    connect->EditOutOfProcess(file);
-    connect->ShowOutOfProcessEditor();
+    outOfProcess(*connect).RunFile(file, 1, "Mode:=fast,x");
+    // The macro's CommandArgs are made of the tool's command line.
+    auto helper = std::dynamic_pointer_cast<ksMacroHelp>(connect->MacroHelp());
+    ASSERT_TRUE(helper);
+    EXPECT_EQ(helper->CommandArgs()->Item(Variant("Mode")).toString(), "fast");
+    EXPECT_EQ(helper->CommandArgs()->Item(Variant("Raw")).toString(), "Mode:=fast,x");
+    outOfProcess(*connect).Edit(file);
+    outOfProcess(*connect).Show();
     EXPECT_EQ(calls, (std::vector<std::string>{"RunFile " + file, "EditFile " + file, "Show"}));
 
     calls.clear();
-    auto editor = std::dynamic_pointer_cast<FakeOutOfProcessEditor>(facilityOf(*connect).OutOfProcessEngine());
+    auto editor = std::dynamic_pointer_cast<FakeOutOfProcessEditor>(facilityOf(*connect).OutOfProcessEditor());
     ASSERT_TRUE(editor);
     dobMainForm* toolBox = connect->ToolBoxDocument()->form();
     connect->ToolBoxDocument()->MacroBeginEvent();
@@ -470,7 +463,7 @@ TEST_F(Facility, TheToolBoxRunsAMacroToolInProcessAndAnIdeEventRunsTheSubscribed
           "  Print #1, \"ran with \"; VBIDE.VBProjects.Count; \"project(s)\"\r\n  Close #1\r\nEnd Sub\r\n");
     vbe->VBProjects()->Add("Project1");
     dobMain& toolBox = *connect->ToolBoxDocument();
-    toolBox.RunTool(macroTool("Log It", "tool.ksm", 0));
+    toolBox.Shelf()->RunTool(macroTool("Log It", "tool.ksm", 0));
     EXPECT_EQ(read("log.txt"), "ran with  1 project(s)\r\n");
     EXPECT_EQ(connect->StatusDocument()->Message(), "Log It complete");
     EXPECT_FALSE(toolBox.form()->imgTool(ToolBox::kStopButton)->isEnabled());
@@ -483,7 +476,7 @@ TEST_F(Facility, TheToolBoxRunsAMacroToolInProcessAndAnIdeEventRunsTheSubscribed
     connect->SetEventTools(tools);
     vbe->VBProjects()->Item(Variant(int32_t(1)))->VBComponents()->Add(ide::vbext_ct_StdModule);
     EXPECT_EQ(read("log.txt"), "ran with  1 project(s)\r\nran with  1 project(s)\r\n");
-    EXPECT_TRUE(toolBoxServices->messages.empty());
+    EXPECT_TRUE(dialogService->messages.empty());
 }
 
 }  // namespace
@@ -508,15 +501,15 @@ TEST_F(Facility, AnOutOfProcessEditorThatCannotBeCreatedOrSetUpTurnsTheSettingOf
                 automation::raise(429, "Registry", "ActiveX component can't create object");
             });
         }
-        toolBoxServices->messages.clear();
+        dialogService->messages.clear();
         Settings::RunOutOfProcess(true);
         auto connect = start();
         ASSERT_TRUE(connect);
-        ASSERT_EQ(toolBoxServices->messages.size(), 1u);
-        EXPECT_EQ(toolBoxServices->messages[0].rfind("An error occurred while attempting to create and initialize", 0), 0u);
+        ASSERT_EQ(dialogService->messages.size(), 1u);
+        EXPECT_EQ(dialogService->messages[0].text.rfind("An error occurred while attempting to create and initialize", 0), 0u);
         EXPECT_FALSE(Settings::RunOutOfProcess());
-        EXPECT_FALSE(connect->HasOutOfProcessEngine());
-        EXPECT_FALSE(facilityOf(*connect).OutOfProcessEngine());
+        EXPECT_FALSE(outOfProcess(*connect).Started());
+        EXPECT_FALSE(facilityOf(*connect).OutOfProcessEditor());
         EXPECT_TRUE(connect->ToolBoxDocument());
         vbe->Addins()->shutdown();
     }
@@ -547,7 +540,7 @@ TEST_F(Facility, EverySampleToolFindsItsFileInTheDefaultFolders) {
         for (int32_t i = 1; i <= tools->Count(); ++i) {
             CVBHToolPtr tool = tools->Item(Variant(i));
             if (tool->FileName.empty()) continue;
-            const std::string path = connect->ResolveInMacroPath(tool->FileName);
+            const std::string path = connect->ToolBoxDocument()->Shelf()->ResolveInMacroPath(tool->FileName);
             EXPECT_FALSE(path.empty()) << tool->Description << ": " << tool->FileName;
             found.push_back(QFileInfo(QString::fromStdString(path)).canonicalFilePath().toStdString());
         }
@@ -600,15 +593,17 @@ TEST_F(Facility, AFreshUserGetsTheSampleToolBoxAndEveryToolWorks) {
             if (f->imgTool(i)->ToolTipText() == c.tip && !f->imgTool(i)->isHidden()) index = i;
         ASSERT_GE(index, 0) << c.tip;
         toolBoxServices->started.clear();
-        toolBoxServices->messages.clear();
+        dialogService->helpShown.clear();
+        dialogService->messages.clear();
         prompter->shown.clear();
         QTest::mouseClick(f->imgTool(index), Qt::LeftButton);
         waitFor(50);
         std::vector<std::string> started;
         for (const auto& line : toolBoxServices->started) started.push_back(canonical(line));
+        for (const auto& help : dialogService->helpShown) started.push_back(canonical("help " + help.file));
         EXPECT_EQ(started, c.started.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.started}) << c.tip;
         // What the user was told, by the tool box or by the IDE.
-        std::vector<std::string> told = toolBoxServices->messages;
+        std::vector<std::string> told = dialogService->messageTexts();
         for (const auto& shown : prompter->shown) told.push_back(shown.text);
         if (*c.message) {
             ASSERT_EQ(told.size(), 1u) << c.tip;
@@ -622,14 +617,14 @@ TEST_F(Facility, AFreshUserGetsTheSampleToolBoxAndEveryToolWorks) {
     code->InsertLines(1, "Sub A()\r\nIf x Then\r\ny = 1\r\nEnd If\r\nEnd Sub");
     code->CodePane()->Show();
     code->CodePane()->SetSelection(3, 1, 3, 1);
-    toolBoxServices->messages.clear();
+    dialogService->messages.clear();
     prompter->shown.clear();
     for (int i = 0; i < box->form()->imgToolCount(); ++i)
         if (box->form()->imgTool(i)->ToolTipText() == "Format Procedure" && !box->form()->imgTool(i)->isHidden())
             QTest::mouseClick(box->form()->imgTool(i), Qt::LeftButton);
     waitFor(50);
     EXPECT_EQ(code->Lines(1, code->CountOfLines()), "Sub A()\r\n    If x Then\r\n        y = 1\r\n    End If\r\nEnd Sub");
-    EXPECT_TRUE(toolBoxServices->messages.empty() && prompter->shown.empty());
+    EXPECT_TRUE(dialogService->messages.empty() && prompter->shown.empty());
     if (const char* shot = std::getenv("FIRSTRUN_SCREENSHOT")) {
         window->resize(1200, 900);
         window->show();
@@ -750,10 +745,10 @@ TEST_F(Facility, AnEditorProgramSlowerThanTheBoundTurnsTheSettingOff) {
     auto connect = start();
     ASSERT_TRUE(connect);
     EXPECT_LT(clock.elapsed(), 4000);
-    ASSERT_EQ(toolBoxServices->messages.size(), 1u);
-    EXPECT_EQ(toolBoxServices->messages[0].rfind("An error occurred while attempting to create and initialize", 0), 0u);
+    ASSERT_EQ(dialogService->messages.size(), 1u);
+    EXPECT_EQ(dialogService->messages[0].text.rfind("An error occurred while attempting to create and initialize", 0), 0u);
     EXPECT_FALSE(Settings::RunOutOfProcess());
-    EXPECT_FALSE(connect->HasOutOfProcessEngine());
+    EXPECT_FALSE(outOfProcess(*connect).Started());
     EXPECT_TRUE(connect->ToolBoxDocument());
     macroserver::setMacroServerOptions({});
 }
@@ -764,9 +759,9 @@ TEST_F(Facility, AnEditorProgramSlowerThanTheBoundTurnsTheSettingOff) {
 TEST_F(Facility, AMacroToolMarkedOutOfProcessRunsInTheEditorProgram) {
     auto connect = startWithEditorProgram();
     ASSERT_TRUE(connect);
-    ASSERT_TRUE(connect->HasOutOfProcessEngine());
-    EXPECT_TRUE(toolBoxServices->messages.empty());
-    auto editor = std::dynamic_pointer_cast<macroserver::MervaleApplication>(facilityOf(*connect).OutOfProcessEngine());
+    ASSERT_TRUE(outOfProcess(*connect).Started());
+    EXPECT_TRUE(dialogService->messages.empty());
+    auto editor = std::dynamic_pointer_cast<macroserver::MervaleApplication>(facilityOf(*connect).OutOfProcessEditor());
     ASSERT_TRUE(editor);
     const pid_t child = editor->childPid();
     ASSERT_GT(child, 0);
@@ -791,7 +786,7 @@ TEST_F(Facility, AMacroToolMarkedOutOfProcessRunsInTheEditorProgram) {
         return tool;
     };
 
-    toolBox.RunTool(outOfProcess("Far Tool", "far.ksm", "go:=1"));
+    toolBox.Shelf()->RunTool(outOfProcess("Far Tool", "far.ksm", "go:=1"));
     // RunTool is back before the macro ends: the buttons wait for MacroEnd.
     EXPECT_FALSE(form.imgTool(0)->isEnabled());
     EXPECT_TRUE(form.imgTool(ToolBox::kActivateButton)->isEnabled());
@@ -808,7 +803,7 @@ TEST_F(Facility, AMacroToolMarkedOutOfProcessRunsInTheEditorProgram) {
     EXPECT_FALSE(form.imgTool(ToolBox::kActivateButton)->isEnabled());
     EXPECT_TRUE(prompter->shown.empty());
 
-    toolBox.RunTool(outOfProcess("Bad Tool", "bad.ksm", ""));
+    toolBox.Shelf()->RunTool(outOfProcess("Bad Tool", "bad.ksm", ""));
     ASSERT_TRUE(QTest::qWaitFor([&] { return form.imgTool(0)->isEnabled(); }, 15000));
     ASSERT_EQ(prompter->shown.size(), 1u);
     EXPECT_EQ(prompter->shown[0].text, "Error Running Macro\r\nDivision by zero at line 2 in file '" + root + "/macros/bad.ksm'");
@@ -836,7 +831,7 @@ TEST_F(Facility, TemplatesOfAMacroOutOfProcessAreMadeInTheAddIn) {
     registerStencilsClasses();
     Settings::RunOutOfProcess(true);
     auto connect = start();
-    ASSERT_TRUE(connect && connect->HasOutOfProcessEngine());
+    ASSERT_TRUE(connect && outOfProcess(*connect).Started());
     auto module = vbe->VBProjects()->Add("Project1")->VBComponents()->Add(ide::vbext_ct_StdModule);
     write("macros/stencil.ksm", "Sub Main()\r\n  Dim t, c\r\n  Set c = VBIDE.VBProjects(1).VBComponents(1)\r\n"
                                 "  Set t = CreateObject(\"VBStencils.CCodeTemplate\")\r\n"
@@ -845,7 +840,7 @@ TEST_F(Facility, TemplatesOfAMacroOutOfProcessAreMadeInTheAddIn) {
     CVBHToolPtr tool = macroTool("Stencil Tool", "stencil.ksm", 0, "");
     tool->setRunOutOfProcess(true);
     dobMain& toolBox = *connect->ToolBoxDocument();
-    toolBox.RunTool(tool);
+    toolBox.Shelf()->RunTool(tool);
     ASSERT_TRUE(QTest::qWaitFor([&] { return toolBox.form()->imgTool(0)->isEnabled(); }, 15000));
     EXPECT_TRUE(prompter->shown.empty()) << prompter->shown[0].text;
     auto code = module->CodeModule();
@@ -871,7 +866,7 @@ TEST_F(Facility, TheFormsMembersByNameAddExtensionsAndStopARun) {
           "Sub Main()\r\n  Box.Add \"started\"\r\n  Do\r\n    DoEvents\r\n  Loop\r\n  Box.Add \"never\"\r\nEnd Sub\r\n");
     bool sawRunning = false;
     QTimer::singleShot(200, [&] {
-        sawRunning = form->get("Run").toBool() && connect->InProcessMacroRunning();
+        sawRunning = form->get("Run").toBool() && inProcess(*connect).Running();
         EXPECT_FALSE(form->get("Pause").toBool());
         form->let("Run", Variant(false));
     });
@@ -884,7 +879,7 @@ TEST_F(Facility, TheFormsMembersByNameAddExtensionsAndStopARun) {
 
     // Removed by name: to a run the name is a plain variable again.
     form->call("RemoveExtension", Args{Variant(std::string("Box"))});
-    connect->RunMacroInProcess(root + "/macros/loop.ksm", 0, "");
+    inProcess(*connect).RunFile(root + "/macros/loop.ksm", 0, "");
     ASSERT_EQ(prompter->shown.size(), 1u);
     EXPECT_EQ(prompter->shown[0].text,
               "Error Running Macro\r\nObject required at line 2 in file '" + root + "/macros/loop.ksm'");
@@ -912,7 +907,7 @@ TEST_F(Facility, TheSampleFormatMacroFormatsTheProcedureAtTheCursorAndIsStable) 
         "Option Explicit\r\n\r\nSub A()\r\n  If x Then\r\n    y = 1\r\n  End If\r\nEnd Sub\r\n\r\nSub B()\r\nEnd Sub";
     for (int run = 1; run <= 2; ++run) {
         SCOPED_TRACE(run);
-        connect->RunMacroInProcess(KS_SAMPLES_DIR "/macros/FormatProc.ksm", 0, "Indent:=2");
+        inProcess(*connect).RunFile(KS_SAMPLES_DIR "/macros/FormatProc.ksm", 0, "Indent:=2");
         EXPECT_TRUE(prompter->shown.empty());
         EXPECT_EQ(code->Lines(1, code->CountOfLines()), expected);
         EXPECT_EQ(connect->StatusDocument()->Message(), "Formatted A");
@@ -963,7 +958,7 @@ TEST_F(Facility, AMacroThatDisconnectsItsOwnAddInStopsAndTheEditorGoesAfterTheRu
         if (c.later) QTimer::singleShot(50, c.later);
         if (c.fromEditor) {
             form.lock()->tmrAutoexec()->stop();
-            connect.lock()->EditInProcess(root + "/macros/Autoexec.ksm");
+            inProcess(*connect.lock()).Edit(root + "/macros/Autoexec.ksm");
             QTimer::singleShot(0, [form] { form.lock()->SBP()->runAction()->trigger(); });
         } else {
             form.lock()->tmrAutoexec()->setInterval(0);
@@ -1001,7 +996,7 @@ TEST_F(Facility, AMacroReachesOnlyThePublicMembersOfTheAddInObject) {
         prompter->shown.clear();
         const std::string tool = write("call.ksm", "Sub Main()\r\n  Set o = VBIDE.Addins(\"VBHalvornex5.Connect\").Object\r\n  " +
                                                        std::string(c.call) + "\r\nEnd Sub\r\n");
-        connect->RunMacroInProcess(tool, 0, "");
+        inProcess(*connect).RunFile(tool, 0, "");
         if (*c.error) {
             ASSERT_EQ(prompter->shown.size(), 1u);
             EXPECT_EQ(prompter->shown[0].text, "Error Running Macro\r\n" + std::string(c.error) + " at line 3 in file '" + tool + "'");
@@ -1076,7 +1071,7 @@ TEST_F(RequestAnswers, InProcess) {
 TEST_F(RequestAnswers, OutOfProcess) {
     auto connect = startWithEditorProgram();
     ASSERT_TRUE(connect);
-    ASSERT_TRUE(connect->HasOutOfProcessEngine());
+    ASSERT_TRUE(outOfProcess(*connect).Started());
     saveWithEachAnswer(*connect, true);
     vbe->Addins()->shutdown();
     macroserver::setMacroServerOptions({});
@@ -1100,11 +1095,11 @@ TEST_F(Facility, DebugPrintOfARunInsideTheShellGoesToTheImmediateWindow) {
         std::string shown;  // the Immediate window's whole text after it
     } cases[] = {
         {"start-up macro", [&] { form.tmrAutoexec_Timer(); }, "from autoexec 2 \n"},
-        {"tool box", [&] { connect->ToolBoxDocument()->RunTool(macroTool("Print", "print.ksm", 0)); },
+        {"tool box", [&] { connect->ToolBoxDocument()->Shelf()->RunTool(macroTool("Print", "print.ksm", 0)); },
          "from autoexec 2 \nfrom a tool\nx"},
         {"the editor's Run",
          [&] {
-             connect->EditInProcess(tool);
+             inProcess(*connect).Edit(tool);
              form.SBP()->runAction()->trigger();
          },
          "from autoexec 2 \nfrom a tool\nxfrom a tool\nx"},
@@ -1148,7 +1143,7 @@ TEST_F(Facility, LoadPictureGivesAMenuEntryItsFace) {
         const std::string tool = write("face.ksm", "Sub Main()\r\n  Dim p, m\r\n  Set m = AddMenuEntry(VBIDE.CommandBars(\"Add-Ins\"), \"Mine\")\r\n"
                                                    "  Set p = LoadPicture(\"" + path + "\")\r\n"
                                                    "  AddBitmapToMenuEntry m, p\r\n  Status.Message = p.Width & \"x\" & p.Height\r\nEnd Sub\r\n");
-        connect->RunMacroInProcess(tool, 0, "");
+        inProcess(*connect).RunFile(tool, 0, "");
         auto bar = vbe->CommandBars()->Item(Variant(std::string("Add-Ins")));
         auto entry = bar->Controls()->items().back();
         ASSERT_EQ(entry->caption, "Mine");
@@ -1177,8 +1172,8 @@ namespace {
 TEST_F(Facility, AnOutOfProcessMacroThatDisconnectsItsOwnAddIn) {
     std::weak_ptr<Connect> connect = startWithEditorProgram();
     ASSERT_FALSE(connect.expired());
-    ASSERT_TRUE(connect.lock()->HasOutOfProcessEngine());
-    auto editor = std::dynamic_pointer_cast<macroserver::MervaleApplication>(facilityOf(*connect.lock()).OutOfProcessEngine());
+    ASSERT_TRUE(outOfProcess(*connect.lock()).Started());
+    auto editor = std::dynamic_pointer_cast<macroserver::MervaleApplication>(facilityOf(*connect.lock()).OutOfProcessEditor());
     ASSERT_TRUE(editor);
     const pid_t child = editor->childPid();
     editor.reset();
@@ -1187,7 +1182,7 @@ TEST_F(Facility, AnOutOfProcessMacroThatDisconnectsItsOwnAddIn) {
                               "/ran.txt\" For Append As #1\r\n  Print #1, \"after\"\r\n  Close #1\r\nEnd Sub\r\n");
     CVBHToolPtr tool = macroTool("Leave", "leave.ksm", 0);
     tool->setRunOutOfProcess(true);
-    connect.lock()->ToolBoxDocument()->RunTool(tool);
+    connect.lock()->ToolBoxDocument()->Shelf()->RunTool(tool);
     ASSERT_TRUE(QTest::qWaitFor([&] { return connect.expired(); }, 15000));
     waitFor(300);
     EXPECT_EQ(read("ran.txt"), "before\r\n");
@@ -1205,7 +1200,7 @@ namespace {
 TEST_F(RequestAnswers, OutOfProcessBehindAnotherRun) {
     auto connect = startWithEditorProgram();
     ASSERT_TRUE(connect);
-    ASSERT_TRUE(connect->HasOutOfProcessEngine());
+    ASSERT_TRUE(outOfProcess(*connect).Started());
     const std::string go = root + "/go.txt";
     write("macros/first.ksm", "Sub Main()\r\n  Do While Len(Dir(\"" + go + "\")) = 0\r\n    DoEvents\r\n  Loop\r\nEnd Sub\r\n");
     write("macros/guard.ksm", "Sub Main()\r\n  If CurrentEvent <> \"File_RequestWriteFile\" Then Exit Sub\r\n"
@@ -1217,7 +1212,7 @@ TEST_F(RequestAnswers, OutOfProcessBehindAnotherRun) {
     connect->SetEventTools(tools);
     auto first = macroTool("First", "first.ksm", 0);
     first->setRunOutOfProcess(true);
-    connect->ToolBoxDocument()->RunTool(first);
+    connect->ToolBoxDocument()->Shelf()->RunTool(first);
     auto module = vbe->VBProjects()->Add("Project1")->VBComponents()->Add(ide::vbext_ct_StdModule);
     QTimer::singleShot(300, [&] { write("go.txt", ""); });
     const std::string file = root + "/guarded.bas";

@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
         connect->ToolBoxDocument()->mnuAbout_Click();
         QTimer::singleShot(300, [&] {
             window.grab().save(out + "/about.png");
-            connect->EditInProcess(KS_SAMPLES_DIR "/macros/CheckSave.ksm");
+            connect->Engine(MacroEngine::Kind::InProcess)->Edit(KS_SAMPLES_DIR "/macros/CheckSave.ksm");
             auto* editor = dynamic_cast<InProcessMacroFacility&>(*connect->Macros()).MacroEditorForm()->form();
             QTimer::singleShot(300, [&, editor] {
                 editor->grab().save(out + "/editor.png");

@@ -12,7 +12,8 @@
 
 #include <memory>
 
-#include "addin/host/options/FindMacroConnector.h"
+#include "addin/host/toolbox/ToolShelf.h"
+#include "addin/host/toolbox/tests/idle_macro_engine.h"
 #include "common/settings/Settings.h"
 #include "addin/host/options/tests/fixture_toolsets.h"
 #include "addin/host/options/frmFilter.h"
@@ -25,15 +26,11 @@
 namespace options::test {
 namespace {
 
-class RecordingConnector : public FindMacroConnector {
+// The in-process editor: it keeps the files it was asked to open.
+class RecordingEditor : public IdleMacroEngine {
 public:
-    std::string macroFolder;
     std::vector<std::string> edited;
-    std::string ResolveInMacroPath(const std::string& fileName) override {
-        const std::string path = macroFolder + "/" + fileName;
-        return std::filesystem::exists(path) ? path : "";
-    }
-    void EditInProcess(const std::string& path) override { edited.push_back(path); }
+    void Edit(const std::string& path) override { edited.push_back(path); }
 };
 
 using Rows = std::vector<std::vector<std::string>>;
@@ -78,20 +75,21 @@ protected:
         PrivateFolders::SetUp();
         folder_ = root_ + "/program/toolsets";
         writeFixtureToolSets(folder_);
-        services_ = std::make_shared<ScriptedServices>();
-        connector_ = std::make_shared<RecordingConnector>();
-        connector_->macroFolder = root_ + "/program/macros";
-        std::filesystem::create_directories(connector_->macroFolder);
+        expectEveryDialog(*dialogs_);
+        macroFolder_ = root_ + "/program/macros";
+        std::filesystem::create_directories(macroFolder_);
+        // The tool box's look-up: the macro folder first.
+        Settings::MacroPath(macroFolder_);
     }
 
     std::optional<FindMacroResult> findMacro(std::function<void(frmFindMacro&)> script) {
-        services_->scripts.push_back([script](QDialog& d) { script(static_cast<frmFindMacro&>(d)); });
-        return ShowFindMacro(connector_, services_);
+        dialogs_->modalDrivers.push_back([script](QDialog& d) { script(static_cast<frmFindMacro&>(d)); });
+        return ShowFindMacro(tools_, editor_);
     }
     // Runs the Filter dialog from Find Macro with the two strings (nullptr:
     // that look-in box unticked).
     void filter(frmFindMacro& f, const char* tool, const char* toolSet, bool ok = true) {
-        services_->scripts.push_back([=](QDialog& d) {
+        dialogs_->modalDrivers.push_back([=](QDialog& d) {
             auto& filter = static_cast<frmFilter&>(d);
             // The dialog opens on the active filter: each box is clicked only where it must change.
             if (filter.chkLookInToolDescription()->isChecked() != (tool != nullptr)) click(filter.chkLookInToolDescription());
@@ -104,13 +102,15 @@ protected:
         click(f.cmdFilter());
     }
     void showColumns(frmFindMacro& f, std::function<void(frmShowColumns&)> script) {
-        services_->scripts.push_back([script](QDialog& d) { script(static_cast<frmShowColumns&>(d)); });
+        dialogs_->modalDrivers.push_back([script](QDialog& d) { script(static_cast<frmShowColumns&>(d)); });
         click(f.cmdColumns());
     }
 
     std::string folder_;
-    std::shared_ptr<ScriptedServices> services_;
-    std::shared_ptr<RecordingConnector> connector_;
+    testsupport::ScopedDialogService dialogs_;
+    std::string macroFolder_;
+    ToolShelfPtr tools_ = std::make_shared<ToolShelf>();
+    std::shared_ptr<RecordingEditor> editor_ = std::make_shared<RecordingEditor>();
 };
 
 TEST(SearchMatches, PatternsAndParts) {
@@ -167,7 +167,7 @@ TEST_F(FindMacroTest, AnEmptyFolderListsNothing) {
         EXPECT_TRUE(f.isVisible());
         click(f.cmdCancel());
     });
-    EXPECT_TRUE(connector_->edited.empty());
+    EXPECT_TRUE(editor_->edited.empty());
 }
 
 TEST_F(FindMacroTest, FiltersWithAndWithoutPatternsAndKeepsTheirHistories) {
@@ -190,7 +190,7 @@ TEST_F(FindMacroTest, FiltersWithAndWithoutPatternsAndKeepsTheirHistories) {
 
         // The next Filter opens with the histories, the newest first, and
         // only the tool search enabled.
-        services_->scripts.push_back([](QDialog& d) {
+        dialogs_->modalDrivers.push_back([](QDialog& d) {
             auto& filter = static_cast<frmFilter&>(d);
             EXPECT_EQ(filter.windowTitle(), "Filter");
             QStringList tools;
@@ -243,7 +243,7 @@ TEST_F(FindMacroTest, ColumnsShowTheirTextsWholeAndFilterOpensOnTheActiveFilter)
         EXPECT_EQ(found[0]->text(2), "macros/deep/folder/of/the/tool.ksm");
 
         filter(f, "zap", "ext*");
-        services_->scripts.push_back([](QDialog& d) {
+        dialogs_->modalDrivers.push_back([](QDialog& d) {
             auto& filter = static_cast<frmFilter&>(d);
             EXPECT_EQ(filter.cboTool()->currentText(), "zap");
             EXPECT_TRUE(filter.chkLookInToolSetDescription()->isChecked());
@@ -371,7 +371,7 @@ TEST_F(FindMacroTest, RunReportsTheToolAndRemembersTheLoadTick) {
 }
 
 TEST_F(FindMacroTest, EditMacroOpensTheFileAndRunsNothing) {
-    std::ofstream(connector_->macroFolder + "/format.ksm") << "Sub Main\r\nEnd Sub\r\n";
+    std::ofstream(macroFolder_ + "/format.ksm") << "Sub Main\r\nEnd Sub\r\n";
     auto result = findMacro([&](frmFindMacro& f) {
         selectRow(f, "Format Module", "macros.kst");
         // The right button's press, as the window system reports it.
@@ -383,28 +383,30 @@ TEST_F(FindMacroTest, EditMacroOpensTheFileAndRunsNothing) {
         f.mnuEdit()->trigger();
     });
     EXPECT_FALSE(result);
-    EXPECT_EQ(connector_->edited, std::vector<std::string>{connector_->macroFolder + "/format.ksm"});
+    EXPECT_EQ(editor_->edited, std::vector<std::string>{macroFolder_ + "/format.ksm"});
 
     result = findMacro([&](frmFindMacro& f) {
         selectRow(f, "Macro Recorder", "edit.kst");
         f.mnuEdit()->trigger();
     });
     EXPECT_FALSE(result);
-    EXPECT_EQ(services_->messages, std::vector<std::string>{"Error attempting to edit macro: \r\nrecord.ksm\r\n\r\n"});
-    EXPECT_EQ(connector_->edited.size(), 1u);
+    EXPECT_EQ(dialogs_->messageTexts(), std::vector<std::string>{"Error attempting to edit macro: \r\nrecord.ksm\r\n\r\n"});
+    EXPECT_EQ(dialogs_->messages[0].title, "VB Halvornex");
+    EXPECT_EQ(dialogs_->messages[0].style, vbrt::msgbox::kExclamation);
+    EXPECT_EQ(editor_->edited.size(), 1u);
 
-    // Without a Connector, Edit Macro does nothing.
-    services_->scripts.push_back([&](QDialog& d) {
+    // Without the tools and the editor, Edit Macro does nothing.
+    dialogs_->modalDrivers.push_back([&](QDialog& d) {
         auto& f = static_cast<frmFindMacro&>(d);
         selectRow(f, "Format Module", "macros.kst");
         f.mnuEdit()->trigger();
         EXPECT_TRUE(f.isVisible());
         f.mnuRun()->trigger();
     });
-    result = ShowFindMacro(nullptr, services_);
+    result = ShowFindMacro(nullptr, nullptr);
     ASSERT_TRUE(result);
     EXPECT_EQ(result->SelectedTool, "Format Module");
-    EXPECT_EQ(connector_->edited.size(), 1u);
+    EXPECT_EQ(editor_->edited.size(), 1u);
 }
 
 TEST_F(FindMacroTest, KeepsItsSizeAndLaysOutTheControls) {

@@ -44,10 +44,9 @@ int main(int argc, char** argv) {
     Settings::PermanentToolSet(program + "/toolsets/macros.kst");
     std::filesystem::current_path(program);
 
-    auto services = options::standardOptionsServices();
     bool ok = true;
-    options::frmDirSel picker(services);
-    options::frmOption optionsDialog(services, picker);
+    options::frmDirSel picker;
+    options::frmOption optionsDialog(picker);
     ok &= saveWindowShot(optionsDialog, folder, "options.png");
     optionsDialog.hide();
 
@@ -56,7 +55,7 @@ int main(int argc, char** argv) {
     ok &= saveWindowShot(picker, folder, "dirsel.png");
     picker.hide();
 
-    options::frmFindMacro findMacro(services);
+    options::frmFindMacro findMacro;
     ok &= saveWindowShot(findMacro, folder, "findmacro.png");
     findMacro.lvwTools()->setCurrentItem(findMacro.lvwTools()->topLevelItem(1));
     ok &= saveWindowShot(findMacro, folder, "findmacro_selected.png");

@@ -14,6 +14,8 @@
 #include "common/settings/Settings.h"
 #include "addin/host/options/frmDirSel.h"
 #include "addin/host/options/frmOption.h"
+#include "addin/host/toolbox/ToolShelf.h"
+#include "common/toolset/CVBHTools.h"
 #include "common/settings/mAddIn.h"
 #include "profile/settings_store.h"
 #include "addin/host/options/tests/scripted_services.h"
@@ -33,18 +35,18 @@ protected:
         Settings::DontLoadOnStartUp(false);
         profile::DeleteSetting(Settings::kAppName, Settings::kSection);
         fs::remove(root_ + "/windows/vbaddin.ini");
-        services_ = std::make_shared<ScriptedServices>();
-        picker_ = std::make_unique<frmDirSel>(services_);
+        expectEveryDialog(*dialogs_);
+        picker_ = std::make_unique<frmDirSel>();
     }
 
-    void showOptions(ScriptedServices::Script script) {
-        services_->scripts.push_back(std::move(script));
-        ShowOptionsDialog(services_, *picker_);
+    void showOptions(std::function<void(QDialog&)> script) {
+        dialogs_->modalDrivers.push_back(std::move(script));
+        ShowOptionsDialog(*picker_);
     }
     profile::SettingPairs stored() const { return profile::GetAllSettings(Settings::kAppName, Settings::kSection); }
     std::string addinList() const { return readFile(root_ + "/windows/vbaddin.ini"); }
 
-    std::shared_ptr<ScriptedServices> services_;
+    testsupport::ScopedDialogService dialogs_;
     std::unique_ptr<frmDirSel> picker_;
 };
 
@@ -110,7 +112,59 @@ TEST_F(OptionsTest, OkStoresWhatTheUserChangedWithoutCheckingIt) {
     EXPECT_EQ(profile::GetSetting(Settings::kAppName, Settings::kSection, "Toolset Path"), "/no/such/folder");
     EXPECT_EQ(profile::GetSetting(Settings::kAppName, Settings::kSection, "Run out of process"), "True");
     EXPECT_NE(addinList().find("VBHalvornex5.Connect=1"), std::string::npos) << addinList();
-    EXPECT_TRUE(services_->messages.empty());
+    EXPECT_TRUE(dialogs_->messages.empty());
+}
+
+// What the tool box would show of its tools: the tool sets listed, and how
+// often the tools were loaded.
+class RecordingShelfView : public ToolShelfView {
+public:
+    std::vector<std::string> toolSets;
+    int toolLoads = 0;
+    void ShowToolSets(const std::vector<Line>& sets) override {
+        toolSets.clear();
+        for (const Line& set : sets) toolSets.push_back(set.caption);
+    }
+    void ShowTools(const std::vector<CVBHToolPtr>&, const std::vector<Line>&) override { ++toolLoads; }
+    void MacroBegins(const CVBHTool&, bool) override {}
+    void RunEnded() override {}
+    QWidget* MessageParent() const override { return nullptr; }
+};
+
+TEST_F(OptionsTest, OkWithAnotherToolSetFolderReloadsTheToolBoxsTools) {
+    const std::string other = root_ + "/other";
+    fs::create_directories(other);
+    CVBHTools set;
+    set.setFLAGS(1);
+    set.setDescription("Other");
+    ASSERT_TRUE(set.Save(other + "/o.kst", {}));
+    RecordingShelfView view;
+    auto tools = std::make_shared<ToolShelf>(&view);
+    auto withTools = [&](std::function<void(QDialog&)> script) {
+        dialogs_->modalDrivers.push_back(std::move(script));
+        ShowOptionsDialog(*picker_, tools);
+    };
+    // Unchanged, or changed and cancelled: nothing is loaded again.
+    withTools([](QDialog& d) { click(options(d).cmdOK()); });
+    withTools([&](QDialog& d) {
+        options(d).txtTSPath()->setText(QString::fromStdString(other));
+        click(options(d).cmdCancel());
+    });
+    EXPECT_EQ(view.toolLoads, 0);
+    EXPECT_TRUE(view.toolSets.empty());
+
+    withTools([&](QDialog& d) {
+        options(d).txtTSPath()->setText(QString::fromStdString(other));
+        click(options(d).cmdOK());
+    });
+    EXPECT_EQ(view.toolSets, (std::vector<std::string>{"Other"}));
+    EXPECT_EQ(view.toolLoads, 1);
+    // The permanent tool set too.
+    withTools([&](QDialog& d) {
+        options(d).txtPTS()->setText(QString::fromStdString(other + "/o.kst"));
+        click(options(d).cmdOK());
+    });
+    EXPECT_EQ(view.toolLoads, 2);
 }
 
 TEST_F(OptionsTest, CancelEscapeAndTheCloseBoxWriteNoSettingButKeepThePosition) {
@@ -164,7 +218,7 @@ TEST_F(OptionsTest, FolderButtonsRunThePickerAndTakeItsPathOnlyAfterOk) {
     showOptions([&](QDialog& d) {
         frmOption& f = options(d);
         f.txtTSPath()->setText(QString::fromStdString(tools));
-        services_->scripts.push_back([&](QDialog& p) {
+        dialogs_->modalDrivers.push_back([&](QDialog& p) {
             frmDirSel& picker = static_cast<frmDirSel&>(p);
             EXPECT_EQ(picker.windowTitle(), "Select Tool Set Directory");
             EXPECT_EQ(picker.ListPath(), tools);
@@ -182,14 +236,14 @@ TEST_F(OptionsTest, FolderButtonsRunThePickerAndTakeItsPathOnlyAfterOk) {
 
         // Cancel (by Escape) and the close box leave the field, also after an OK.
         const std::string before = f.txtMacroPath()->text().toStdString();
-        services_->scripts.push_back([&](QDialog& p) {
+        dialogs_->modalDrivers.push_back([&](QDialog& p) {
             EXPECT_EQ(p.windowTitle(), "Select Macro Directory");
             QTest::keyClick(static_cast<frmDirSel&>(p).txtDestination(), Qt::Key_Escape);  // Cancel
         });
         click(f.cmdMacroPath());
         EXPECT_EQ(picker_->Path(), "");
         EXPECT_FALSE(picker_->OK());
-        services_->scripts.push_back([&](QDialog& p) {
+        dialogs_->modalDrivers.push_back([&](QDialog& p) {
             auto& picker = static_cast<frmDirSel&>(p);
             picker.txtDestination()->setText(QString::fromStdString(tools));
             closeBox(p);
@@ -206,24 +260,19 @@ TEST_F(OptionsTest, PermanentToolSetComesFromTheFileDialog) {
     showOptions([&](QDialog& d) {
         frmOption& f = options(d);
         f.txtPTS()->setText("/sets/old/perm.kst");
-        services_->fileAnswer = {FileOpenAnswer::Kind::Cancelled, ""};
-        click(f.cmdPTS());
-        ASSERT_EQ(services_->fileRequests.size(), 1u);
-        const FileOpenRequest& r = services_->fileRequests[0];
+        click(f.cmdPTS());  // cancelled
+        ASSERT_EQ(dialogs_->fileQuestions.size(), 1u);
+        EXPECT_EQ(dialogs_->fileQuestions[0].kind, testsupport::RecordingDialogService::FileQuestion::Kind::Open);
+        const dialogs::FileRequest& r = dialogs_->fileQuestions[0].request;
         EXPECT_EQ(r.title, "Select Permanent Tool Set");
         EXPECT_EQ(r.initialFolder, "/sets/old/");
         EXPECT_EQ(r.fileName, "/sets/old/perm.kst");
         EXPECT_EQ(r.filter, "Tool Sets (kst)|*.kst");
         EXPECT_EQ(r.defaultExtension, "kst");
         EXPECT_EQ(f.txtPTS()->text(), "/sets/old/perm.kst");
-        EXPECT_TRUE(services_->messages.empty());
+        EXPECT_TRUE(dialogs_->messages.empty());
 
-        services_->fileAnswer = {FileOpenAnswer::Kind::Failed, "Invalid file name"};
-        click(f.cmdPTS());
-        EXPECT_EQ(services_->messages, std::vector<std::string>{"Invalid file name"});
-        EXPECT_EQ(f.txtPTS()->text(), "/sets/old/perm.kst");
-
-        services_->fileAnswer = {FileOpenAnswer::Kind::Chosen, "/sets/new/always.kst"};
+        dialogs_->openAnswers.push_back("/sets/new/always.kst");
         click(f.cmdPTS());
         EXPECT_EQ(f.txtPTS()->text(), "/sets/new/always.kst");
         click(f.cmdOK());
@@ -236,7 +285,7 @@ TEST_F(OptionsTest, HelpOpensAtContext12AndThePickersF1At27) {
         frmOption& f = options(d);
         click(f.cmdHelp());
         QTest::keyClick(f.txtMacroPath(), Qt::Key_F1);
-        services_->scripts.push_back([&](QDialog& p) {
+        dialogs_->modalDrivers.push_back([&](QDialog& p) {
             auto& picker = static_cast<frmDirSel&>(p);
             QTest::keyClick(picker.txtDestination(), Qt::Key_F1);
             click(picker.cmdCancel());
@@ -244,7 +293,7 @@ TEST_F(OptionsTest, HelpOpensAtContext12AndThePickersF1At27) {
         click(f.cmdTSPath());
         click(f.cmdCancel());
     });
-    EXPECT_EQ(services_->helpContexts, (std::vector<int>{12, 12, 27}));
+    EXPECT_EQ(helpContexts(*dialogs_), (std::vector<int>{12, 12, 27}));
 }
 
 // --- The directory picker on its own.
@@ -269,7 +318,7 @@ TEST_F(PickerTest, NameBoxSetsThePathAndOkNeedsAnExistingFolder) {
     std::ofstream(here + "/file.txt") << "x";
     picker().Caption("Select Macro Directory");
     picker().InitialPath(here);
-    services_->scripts.push_back([&](QDialog& p) {
+    dialogs_->modalDrivers.push_back([&](QDialog& p) {
         auto& f = static_cast<frmDirSel&>(p);
         f.txtDestination()->selectAll();
         QTest::keyClicks(f.txtDestination(), QString::fromStdString(here + "/gone/"));
@@ -283,8 +332,8 @@ TEST_F(PickerTest, NameBoxSetsThePathAndOkNeedsAnExistingFolder) {
         f.txtDestination()->setText(QString::fromStdString(here + "/macros///"));
         click(f.cmdOK());
     });
-    services_->runModal(picker());
-    EXPECT_EQ(services_->messages, (std::vector<std::string>{"Directory '" + here + "/gone' is not available!",
+    dialogs_->runModal(picker());
+    EXPECT_EQ(dialogs_->messageTexts(), (std::vector<std::string>{"Directory '" + here + "/gone' is not available!",
                                                             "Directory '" + here + "/file.txt' is not available!"}));
     EXPECT_TRUE(picker().OK());
     EXPECT_EQ(picker().Path(), here + "/macros");
@@ -293,12 +342,12 @@ TEST_F(PickerTest, NameBoxSetsThePathAndOkNeedsAnExistingFolder) {
 TEST_F(PickerTest, CreateDirMakesOneLevelAndOpensIt) {
     const std::string here = root_ + "/program";
     picker().InitialPath(here);
-    services_->scripts.push_back([&](QDialog& p) {
+    dialogs_->modalDrivers.push_back([&](QDialog& p) {
         auto& f = static_cast<frmDirSel&>(p);
         f.txtDestination()->setText(QString::fromStdString(here + "/a/b"));
         click(f.cmdCreateDir());  // the parent is missing
-        ASSERT_EQ(services_->messages.size(), 1u);
-        EXPECT_EQ(services_->messages[0], "No such file or directory");
+        ASSERT_EQ(dialogs_->messages.size(), 1u);
+        EXPECT_EQ(dialogs_->messageTexts()[0], "No such file or directory");
         EXPECT_EQ(f.ListPath(), here);
         f.txtDestination()->setText(QString::fromStdString(here + "/New Folder"));
         click(f.cmdCreateDir());
@@ -307,19 +356,19 @@ TEST_F(PickerTest, CreateDirMakesOneLevelAndOpensIt) {
         EXPECT_EQ(f.txtDestination()->text().toStdString(), here + "/New Folder");
         EXPECT_EQ(f.drvDestination()->currentText(), "/");
         click(f.cmdCreateDir());  // it exists now
-        EXPECT_EQ(services_->messages.size(), 2u);
+        EXPECT_EQ(dialogs_->messages.size(), 2u);
         click(f.cmdOK());
     });
-    services_->runModal(picker());
+    dialogs_->runModal(picker());
     EXPECT_EQ(picker().Path(), here + "/New Folder");
 }
 
 TEST_F(PickerTest, DrivesAreMountPointsAndOneNotReadyLeavesTheList) {
     const std::string here = root_ + "/program";
     fs::create_directories(root_ + "/mnt/usb/photos");
-    services_->driveList = {"/", root_ + "/mnt/usb", root_ + "/mnt/gone"};
+    dialogs_->driveList = {"/", root_ + "/mnt/usb", root_ + "/mnt/gone"};
     picker().InitialPath(here);
-    services_->scripts.push_back([&](QDialog& p) {
+    dialogs_->modalDrivers.push_back([&](QDialog& p) {
         auto& f = static_cast<frmDirSel&>(p);
         ASSERT_EQ(f.drvDestination()->count(), 3);
         EXPECT_EQ(f.drvDestination()->currentText(), "/");
@@ -327,8 +376,8 @@ TEST_F(PickerTest, DrivesAreMountPointsAndOneNotReadyLeavesTheList) {
         EXPECT_EQ(f.drvDestination()->currentIndex(), 1);  // the deepest mount point holding it
         f.drvDestination()->setFocus();
         QTest::keyClick(f.drvDestination(), Qt::Key_Down);  // the drive that is not there
-        ASSERT_EQ(services_->messages.size(), 1u);
-        EXPECT_EQ(services_->messages[0], "No such file or directory");
+        ASSERT_EQ(dialogs_->messages.size(), 1u);
+        EXPECT_EQ(dialogs_->messageTexts()[0], "No such file or directory");
         EXPECT_EQ(f.ListPath(), root_ + "/mnt/usb/photos");
         EXPECT_EQ(f.drvDestination()->currentIndex(), 1);
         f.drvDestination()->setCurrentIndex(0);
@@ -336,7 +385,7 @@ TEST_F(PickerTest, DrivesAreMountPointsAndOneNotReadyLeavesTheList) {
         EXPECT_EQ(f.ListPath(), root_ + "/mnt/usb");
         click(f.cmdCancel());
     });
-    services_->runModal(picker());
+    dialogs_->runModal(picker());
     EXPECT_FALSE(picker().OK());
     EXPECT_EQ(picker().Path(), "");
 }
@@ -348,7 +397,7 @@ TEST_F(PickerTest, InitialPathPassesOverWhatDoesNotExist) {
     EXPECT_EQ(picker().txtDestination()->text(), "Q:\\Nowhere\\");
     EXPECT_EQ(picker().Path(), "Q:\\Nowhere");
     EXPECT_EQ(picker().ListPath(), here);
-    EXPECT_TRUE(services_->messages.empty());
+    EXPECT_TRUE(dialogs_->messages.empty());
     picker().InitialPath("/");
     EXPECT_EQ(picker().Path(), "/");
     EXPECT_EQ(picker().dirDestination()->item(0)->text(), "/");

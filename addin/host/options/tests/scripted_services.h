@@ -1,6 +1,5 @@
-// Options services for tests: each modal dialog gets the next script, which
-// works it with clicks and keys as a user would; messages, file-dialog
-// requests and help calls are recorded.
+// What the Options and Find Macro tests share: the recording dialog
+// service's use, and clicks as a user makes them.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,44 +10,24 @@
 #include <QPushButton>
 #include <QTest>
 
-#include <deque>
-#include <functional>
 #include <string>
 #include <vector>
 
-#include "addin/host/options/options_services.h"
+#include "testsupport/recording_dialog_service.h"
 
 namespace options::test {
 
-class ScriptedServices : public OptionsServices {
-public:
-    using Script = std::function<void(QDialog&)>;
-    std::deque<Script> scripts;
-    std::vector<std::string> dialogTitles;  // the caption of each dialog run
-    std::vector<std::string> messages;
-    std::vector<FileOpenRequest> fileRequests;
-    FileOpenAnswer fileAnswer;
-    std::vector<int> helpContexts;
-    std::vector<std::string> driveList{"/"};
+// Each modal dialog gets the next driver of the recording dialog service,
+// which works it with clicks and keys as a user would; a dialog nobody
+// expected, or one left open, fails the test.
+inline void expectEveryDialog(testsupport::RecordingDialogService& dialogs) { dialogs.strictModal = true; }
 
-    void runModal(QDialog& dialog) override {
-        dialogTitles.push_back(dialog.windowTitle().toStdString());
-        dialog.show();
-        QApplication::processEvents();
-        ASSERT_FALSE(scripts.empty()) << "a dialog nobody expected: " << dialogTitles.back();
-        Script script = std::move(scripts.front());
-        scripts.pop_front();
-        script(dialog);
-        EXPECT_FALSE(dialog.isVisible()) << dialogTitles.back() << " was left open";
-    }
-    void showMessage(QWidget*, const std::string& text) override { messages.push_back(text); }
-    FileOpenAnswer chooseFileToOpen(QWidget*, const FileOpenRequest& request) override {
-        fileRequests.push_back(request);
-        return fileAnswer;
-    }
-    void showHelp(QWidget*, int helpContext) override { helpContexts.push_back(helpContext); }
-    std::vector<std::string> drives() override { return driveList; }
-};
+// The help contexts asked for, in order.
+inline std::vector<int> helpContexts(const testsupport::RecordingDialogService& dialogs) {
+    std::vector<int> out;
+    for (const auto& help : dialogs.helpShown) out.push_back(help.context);
+    return out;
+}
 
 // A check box is clicked on its box, which lies at its left end.
 inline void click(QAbstractButton* button) {

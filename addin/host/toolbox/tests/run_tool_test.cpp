@@ -39,10 +39,10 @@ TEST_F(RunFixture, ProgramsStartFromAnArgumentVector) {
                              {inMacros, "-x", "two words", ";", "rm", "-rf", "x"}, {outside}, {inToolsets, "a"}}));
     // A program that is not there is named with every place looked at.
     const std::string lookedAt[] = {"Nope.sh", "*.sh", "elsewhere/Other.sh"};
-    ASSERT_EQ(sandbox.services->messages.size(), 3u);
+    ASSERT_EQ(sandbox.dialogs->messages.size(), 3u);
     for (std::size_t i = 0; i < 3; ++i) {
         const std::string written = i == 2 ? "elsewhere/Other.sh" : lookedAt[i];
-        EXPECT_EQ(sandbox.services->messages[i].text, "Error running tool: \r\n" + written +
+        EXPECT_EQ(sandbox.dialogs->messages[i].text, "Error running tool: \r\n" + written +
                                                           "\r\n\r\nFile not found. Looked for:\r\n" + sandbox.macros + "/" +
                                                           lookedAt[i] + "\r\n" + sandbox.toolsets + "/" + lookedAt[i]);
     }
@@ -77,10 +77,10 @@ TEST_F(RunFixture, AProgramThatCannotStartGivesTheToolMessageAndUsableButtons) {
     load({{"Broken", CVBHTool::Program, "Tool.sh", ""}});
     sandbox.services->failStart = true;
     click(6);
-    ASSERT_EQ(sandbox.services->messages.size(), 1u);
-    EXPECT_EQ(sandbox.services->messages[0].text, "Error running tool: \r\nTool.sh\r\n\r\nFile not found");
-    EXPECT_EQ(sandbox.services->messages[0].title, "VB Halvornex");
-    EXPECT_EQ(sandbox.services->messages[0].style, kMsgExclamation);
+    ASSERT_EQ(sandbox.dialogs->messages.size(), 1u);
+    EXPECT_EQ(sandbox.dialogs->messages[0].text, "Error running tool: \r\nTool.sh\r\n\r\nFile not found");
+    EXPECT_EQ(sandbox.dialogs->messages[0].title, "VB Halvornex");
+    EXPECT_EQ(sandbox.dialogs->messages[0].style, vbrt::msgbox::kExclamation);
     EXPECT_TRUE(box->form()->imgTool(6)->Enabled());
     EXPECT_FALSE(box->form()->imgTool(5)->Enabled());
 }
@@ -99,7 +99,7 @@ TEST_F(RunFixture, AddInsAreShownConnectedOrListedAndConnected) {
                                         "ConnectAddIn Lib.Waiting", "FindAddIn Lib_2.New.1", "ReloadAddInList",
                                         "FindAddIn Lib_2.New.1", "ConnectAddIn Lib_2.New.1"}));
     EXPECT_EQ(profile::GetPrivateProfileString("Add-Ins32", "Lib_2.New.1", "", "vbaddin.ini"), "0");
-    EXPECT_TRUE(sandbox.services->messages.empty());
+    EXPECT_TRUE(sandbox.dialogs->messages.empty());
 }
 
 TEST(ProgId, OnlyDotSeparatedWordsAreProgIds) {
@@ -112,8 +112,8 @@ TEST_F(RunFixture, AnAddInNameThatIsNoProgIdIsNeverWrittenToTheAddInList) {
     load({{"Bad", CVBHTool::AddIn, "bad.dll", "", 1, 0, true, "Evil=1\r\n[Other]"}});
     click(6);
     EXPECT_TRUE(sandbox.host->calls.empty());
-    ASSERT_EQ(sandbox.services->messages.size(), 1u);
-    EXPECT_EQ(sandbox.services->messages[0].text.rfind("Error running tool: \r\nbad.dll\r\n\r\n", 0), 0u);
+    ASSERT_EQ(sandbox.dialogs->messages.size(), 1u);
+    EXPECT_EQ(sandbox.dialogs->messages[0].text.rfind("Error running tool: \r\nbad.dll\r\n\r\n", 0), 0u);
     EXPECT_FALSE(QFile::exists(QString::fromStdString(sandbox.root + "/windows/vbaddin.ini")));
 }
 
@@ -127,7 +127,7 @@ TEST_F(RunFixture, AMacroRunsInProcessWithTheButtonsOfARunAndTheStatusMessages) 
         statusDuringRun = sandbox.host->statusDocument->Message();
     };
     click(6);
-    EXPECT_EQ(sandbox.host->calls, (std::vector<std::string>{"RunMacroInProcess " + path + "|1|Indent:=4"}));
+    EXPECT_EQ(sandbox.host->calls, (std::vector<std::string>{"InProcess.RunFile " + path + "|1|Indent:=4"}));
     EXPECT_EQ(enabledDuringRun, (std::vector<bool>{false, false, false, false, false, true, false, false}));
     EXPECT_EQ(statusDuringRun, "Running Format");
     EXPECT_EQ(sandbox.host->statusDocument->Message(), "Format complete");
@@ -148,12 +148,12 @@ TEST_F(RunFixture, AnOutOfProcessEditorThatFailsLeavesTheToolBoxWorking) {
     box->imgTool_MouseDown(6, 2);
     box->form()->mnuToolPopUp()->hide();
     box->form()->mnuEditMacro()->trigger();
-    EXPECT_EQ(sandbox.host->calls, (std::vector<std::string>{"ActivateOutOfProcessEditor", "ShowOutOfProcessEditor",
-                                                             "EditOutOfProcess " + path}));
-    ASSERT_EQ(sandbox.services->messages.size(), 1u);
-    EXPECT_EQ(sandbox.services->messages[0].text,
+    EXPECT_EQ(sandbox.host->calls, (std::vector<std::string>{"OutOfProcess.Activate", "OutOfProcess.Show",
+                                                             "OutOfProcess.Edit " + path}));
+    ASSERT_EQ(sandbox.dialogs->messages.size(), 1u);
+    EXPECT_EQ(sandbox.dialogs->messages[0].text,
               "Error attempting to edit macro: \r\nFar.ksm\r\n\r\nThe remote server machine does not exist or is unavailable");
-    EXPECT_EQ(sandbox.services->messages[0].style, kMsgExclamation);
+    EXPECT_EQ(sandbox.dialogs->messages[0].style, vbrt::msgbox::kExclamation);
 }
 
 TEST_F(RunFixture, AMacroRunsOutOfProcessWhenBothTheToolAndTheSettingSaySo) {
@@ -162,10 +162,8 @@ TEST_F(RunFixture, AMacroRunsOutOfProcessWhenBothTheToolAndTheSettingSaySo) {
            CVBHTool::InToolBarBit | CVBHTool::RunOutOfProcessBit}});
     Settings::RunOutOfProcess(true);
     click(6);
-    EXPECT_EQ(sandbox.host->calls, (std::vector<std::string>{"RunMacroOutOfProcess " + path}));
-    ASSERT_TRUE(sandbox.host->lastCommandArgs);
-    EXPECT_EQ(sandbox.host->lastCommandArgs->Item(automation::Variant("Mode")).toString(), "fast");
-    EXPECT_EQ(sandbox.host->lastCommandArgs->Item(automation::Variant("Raw")).toString(), "Mode:=fast,x");
+    // The engine makes the macro's CommandArgs of the tool's command line.
+    EXPECT_EQ(sandbox.host->calls, (std::vector<std::string>{"OutOfProcess.RunFile " + path + "|1|Mode:=fast,x"}));
     dobMainForm* f = box->form();
     EXPECT_TRUE(f->imgTool(4)->Enabled());
     EXPECT_TRUE(f->imgTool(5)->Enabled());
@@ -175,7 +173,7 @@ TEST_F(RunFixture, AMacroRunsOutOfProcessWhenBothTheToolAndTheSettingSaySo) {
     EXPECT_EQ(sandbox.host->statusDocument->Message(), "Running Check");
 
     QTest::mouseClick(f->imgTool(4), Qt::LeftButton);
-    EXPECT_EQ(sandbox.host->calls.back(), "ActivateOutOfProcessEditor");
+    EXPECT_EQ(sandbox.host->calls.back(), "OutOfProcess.Activate");
     box->MacroEndEvent();
     EXPECT_EQ(sandbox.host->statusDocument->Message(), "Check complete");
     EXPECT_TRUE(f->imgTool(6)->Enabled());
@@ -183,14 +181,14 @@ TEST_F(RunFixture, AMacroRunsOutOfProcessWhenBothTheToolAndTheSettingSaySo) {
     // The setting off: the same tool runs in process.
     Settings::RunOutOfProcess(false);
     click(6);
-    EXPECT_EQ(sandbox.host->calls.back(), "RunMacroInProcess " + path + "|1|Mode:=fast,x");
+    EXPECT_EQ(sandbox.host->calls.back(), "InProcess.RunFile " + path + "|1|Mode:=fast,x");
 }
 
 TEST_F(RunFixture, AMissingMacroSaysSoAndLeavesTheButtonsUsable) {
     load({{"Gone", CVBHTool::Macro, "macros\\Gone.ksm", ""}});
     click(6);
-    ASSERT_EQ(sandbox.services->messages.size(), 1u);
-    EXPECT_EQ(sandbox.services->messages[0].text, "Error running tool: \r\nmacros\\Gone.ksm\r\n\r\nFile not found. Looked for:\r\n" +
+    ASSERT_EQ(sandbox.dialogs->messages.size(), 1u);
+    EXPECT_EQ(sandbox.dialogs->messages[0].text, "Error running tool: \r\nmacros\\Gone.ksm\r\n\r\nFile not found. Looked for:\r\n" +
                                                       sandbox.macros + "/macros/Gone.ksm\r\n" + sandbox.toolsets + "/macros/Gone.ksm");
     EXPECT_TRUE(sandbox.host->calls.empty());
     EXPECT_TRUE(box->form()->imgTool(6)->Enabled());
@@ -205,12 +203,14 @@ TEST_F(RunFixture, HelpAndTextFilesGoToTheirServicesWithTheResolvedFile) {
           {"No help", CVBHTool::HelpFile, "none.hlp"},
           {"No text", CVBHTool::TextFile, "none.txt"}});
     for (int i = 6; i < 10; ++i) click(i);
-    EXPECT_EQ(sandbox.services->helpShown, (std::vector<std::string>{help + "|3"}));
+    ASSERT_EQ(sandbox.dialogs->helpShown.size(), 1u);
+    EXPECT_EQ(sandbox.dialogs->helpShown[0].file, help);
+    EXPECT_EQ(sandbox.dialogs->helpShown[0].context, 3);
     EXPECT_EQ(sandbox.services->textsOpened, (std::vector<std::string>{text, ""}));
     EXPECT_TRUE(started().empty());
     // A help file that is not there is named with the places looked at.
-    ASSERT_EQ(sandbox.services->messages.size(), 1u);
-    EXPECT_EQ(sandbox.services->messages[0].text, "Error running tool: \r\nnone.hlp\r\n\r\nFile not found. Looked for:\r\n" +
+    ASSERT_EQ(sandbox.dialogs->messages.size(), 1u);
+    EXPECT_EQ(sandbox.dialogs->messages[0].text, "Error running tool: \r\nnone.hlp\r\n\r\nFile not found. Looked for:\r\n" +
                                                       sandbox.macros + "/none.hlp\r\n" + sandbox.toolsets + "/none.hlp");
 }
 
@@ -221,7 +221,7 @@ TEST_F(RunFixture, ABusyMacroEditorOnlyBeeps) {
         sandbox.host->running = !paused;
         sandbox.host->paused = paused;
         click(6);
-        box->RunTool(box->Tools()->Item(automation::Variant("M")));
+        box->Shelf()->RunTool(box->Shelf()->Tools()->Item(automation::Variant("M")));
     }
     EXPECT_EQ(sandbox.services->beeps, 4);
     EXPECT_TRUE(started().empty());

@@ -7,22 +7,35 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <functional>
 
 #include "automation/tests/raised.h"
 #include "automation/registry.h"
+#include "dialogs/dialog_service.h"
+#include "vbrt/cp1252.h"
 #include "addin/host/toolbox/tests/toolbox_fixture.h"
 
 namespace {
 
-// The real services with their message boxes recorded.
-class Services : public StandardToolBoxServices {
-public:
-    std::vector<std::string> messages;
-    int message(QWidget*, const std::string& text, const std::string&, int) override {
-        messages.push_back(text);
-        return 1;
-    }
-};
+using Services = StandardToolBoxServices;
+
+// The text of the message box the step shows through the Qt dialog
+// service, read and closed as it comes up; "" when none comes.
+std::string messageOf(const std::function<void()>& step) {
+    auto text = std::make_shared<std::string>();
+    QTimer::singleShot(0, [text] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            *text = vbrt::toCp1252(box->text());
+            box->accept();
+        }
+    });
+    step();
+    QApplication::processEvents();
+    return *text;
+}
 
 template <class W>
 W* topLevel(const char* name) {
@@ -95,17 +108,15 @@ TEST(StandardServices, HelpThisMachineCannotShowIsAnsweredByAMessage) {
     h.open(QIODevice::WriteOnly);
     h.write("<h1>Tool</h1><p>Help</p>");
     h.close();
-    Services services;
+    // The tool box's help goes through the Qt dialog service.
+    std::shared_ptr<dialogs::DialogService> qt = dialogs::qtDialogService();
     const std::string gone = dir.filePath("Gone.hlp").toStdString();
-    services.showHelp(nullptr, hlp, 3);
-    services.showHelp(nullptr, "", 3);
-    services.showHelp(nullptr, gone, 3);
-    ASSERT_EQ(services.messages.size(), 3u);
-    EXPECT_EQ(services.messages[0],
+    auto help = [&](const std::string& file) { return messageOf([&] { qt->showHelp(nullptr, file, 3, kAddInTitle); }); };
+    EXPECT_EQ(help(hlp),
               "This system cannot show the help file\r\n" + hlp + "\r\nWindows help files need the Windows help program.");
-    EXPECT_EQ(services.messages[1], "There is no help file to show.");
-    EXPECT_EQ(services.messages[2], "The help file was not found:\r\n" + gone);
-    services.showHelp(nullptr, html, 3);
+    EXPECT_EQ(help(""), "There is no help file to show.");
+    EXPECT_EQ(help(gone), "The help file was not found:\r\n" + gone);
+    qt->showHelp(nullptr, html, 3, kAddInTitle);
     auto* window = topLevel<QTextBrowser>("HelpWindow");
     ASSERT_TRUE(window);
     EXPECT_TRUE(window->toPlainText().contains("Help"));

@@ -32,9 +32,9 @@ TEST_F(ButtonFixture, StateSetsTheLookAndRefusesOtherValues) {
     button.setState(3);
     EXPECT_EQ(button.State(), 0);
     EXPECT_EQ(button.look(), ksToolButton::Raised);
-    ASSERT_EQ(sandbox.services->messages.size(), 1u);
-    EXPECT_EQ(sandbox.services->messages[0].text, "Invalid sate value!");
-    EXPECT_EQ(sandbox.services->messages[0].style, kMsgExclamation);
+    ASSERT_EQ(sandbox.dialogs->messages.size(), 1u);
+    EXPECT_EQ(sandbox.dialogs->messages[0].text, "Invalid sate value!");
+    EXPECT_EQ(sandbox.dialogs->messages[0].style, vbrt::msgbox::kExclamation);
 }
 
 TEST_F(ButtonFixture, LeftPressDrawsPressedAndReleaseRaisedWithoutChangingState) {

@@ -11,18 +11,9 @@
 #include "profile/private_profile.h"
 #include "common/toolset/samples/sample_toolsets.h"
 
-int RecordingServices::message(QWidget*, const std::string& text, const std::string& title, int style) {
-    messages.push_back({text, title, style});
-    return 1;
-}
-
 void RecordingServices::start(const std::vector<std::string>& argv) {
     if (failStart) automation::raise(53, "Launcher", "File not found");
     started.push_back(argv);
-}
-
-void RecordingServices::showHelp(QWidget*, const std::string& helpFile, int command) {
-    helpShown.push_back(helpFile + "|" + std::to_string(command));
 }
 
 FakeHost::FakeHost()
@@ -55,16 +46,27 @@ ToolBoxConnector::ToolWindow FakeHost::CreateToolWindow(const std::string& progI
     return {std::make_shared<FakeIdeWindow>(), std::make_shared<dobAbout>()};
 }
 
-void FakeHost::RunMacroInProcess(const std::string& path, int16_t mode, const std::string& commandLine) {
-    calls.push_back("RunMacroInProcess " + path + "|" + std::to_string(mode) + "|" + commandLine);
-    running = true;
-    if (duringInProcessRun) duringInProcessRun();
-    running = false;
+void FakeEngine::record(const std::string& call) const {
+    host_.calls.push_back(std::string(kind_ == MacroEngine::Kind::InProcess ? "InProcess." : "OutOfProcess.") + call);
 }
 
-void FakeHost::RunMacroOutOfProcess(const std::string& path, const automation::CollectionPtr& commandArgs) {
-    calls.push_back("RunMacroOutOfProcess " + path);
-    lastCommandArgs = commandArgs;
+void FakeEngine::failIfOutOfProcess() const {
+    if (kind_ == MacroEngine::Kind::OutOfProcess) host_.failIfAsked();
+}
+
+bool FakeEngine::Started() const { return kind_ == MacroEngine::Kind::InProcess || host_.hasEngine; }
+bool FakeEngine::Running() const { return kind_ == MacroEngine::Kind::InProcess && host_.running; }
+bool FakeEngine::Paused() const { return kind_ == MacroEngine::Kind::InProcess && host_.paused; }
+bool FakeEngine::Busy() const { return kind_ == MacroEngine::Kind::OutOfProcess && host_.engineBusy; }
+bool FakeEngine::CanActivate() const { return kind_ == MacroEngine::Kind::OutOfProcess && host_.canActivate; }
+
+void FakeEngine::RunFile(const std::string& path, int16_t mode, const std::string& commandLine) {
+    record("RunFile " + path + "|" + std::to_string(mode) + "|" + commandLine);
+    if (kind_ != MacroEngine::Kind::InProcess) return;
+    // An in-process run returns when the macro has ended.
+    host_.running = true;
+    if (host_.duringInProcessRun) host_.duringInProcessRun();
+    host_.running = false;
 }
 
 void FakeHost::ShowOptionsDialog() {

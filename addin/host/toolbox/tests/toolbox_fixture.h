@@ -1,6 +1,6 @@
 // A sandbox for the tool box: a private folder with its own settings store,
 // add-in list, program folder, tool-set and macro folders; recording
-// services; and a fake add-in object that records what the tool box asks of
+// services and dialogs; and a fake add-in object that records what the tool box asks of
 // the IDE and the macro editors.
 #pragma once
 
@@ -17,34 +17,57 @@
 #include "automation/error.h"
 #include "addin/host/toolbox/dobMain.h"
 #include "addin/host/toolbox/toolbox_services.h"
+#include "testsupport/recording_dialog_service.h"
 
 class RecordingServices : public ToolBoxServices {
 public:
-    struct Message {
-        std::string text, title;
-        int style;
-    };
-    std::vector<Message> messages;
     int beeps = 0;
     std::vector<std::vector<std::string>> started;
-    std::vector<std::string> helpShown;  // file and command as "file|3"
     std::vector<std::string> textsOpened;
     std::vector<bool> waitCursor;
     QPoint cursor{-10000, -10000};
     bool failStart = false;
 
-    int message(QWidget*, const std::string& text, const std::string& title, int style) override;
     void beep() override { ++beeps; }
     void start(const std::vector<std::string>& argv) override;
-    void showHelp(QWidget*, const std::string& helpFile, int command) override;
     void openTextFile(QWidget*, const std::string& path) override { textsOpened.push_back(path); }
     QPoint cursorPos() override { return cursor; }
     void setWaitCursor(bool on) override { waitCursor.push_back(on); }
 };
 
+class FakeHost;
+
+// A macro engine of the fake host: its calls go into the host's list as
+// "InProcess.Member args" or "OutOfProcess.Member args"; its state is the
+// host's.
+class FakeEngine : public MacroEngine {
+public:
+    FakeEngine(FakeHost& host, MacroEngine::Kind kind) : host_(host), kind_(kind) {}
+    void Start() override { record("Start"); }
+    void Quit() override { record("Quit"); }
+    bool Started() const override;
+    void RunFile(const std::string& path, int16_t mode, const std::string& commandLine) override;
+    bool Running() const override;
+    bool Paused() const override;
+    void Stop() override { record("Stop"); }
+    void Show() override { record("Show"); failIfOutOfProcess(); }
+    void Activate() override { record("Activate"); failIfOutOfProcess(); }
+    bool Busy() const override;
+    bool CanActivate() const override;
+    void Edit(const std::string& path) override { record("Edit " + path); failIfOutOfProcess(); }
+
+private:
+    void record(const std::string& call) const;
+    void failIfOutOfProcess() const;
+    FakeHost& host_;
+    MacroEngine::Kind kind_;
+};
+
 class FakeHost : public ToolBoxConnector {
 public:
     FakeHost();
+    std::shared_ptr<FakeEngine> inProcess = std::make_shared<FakeEngine>(*this, MacroEngine::Kind::InProcess);
+    std::shared_ptr<FakeEngine> outOfProcess = std::make_shared<FakeEngine>(*this, MacroEngine::Kind::OutOfProcess);
     std::vector<std::string> calls;  // "Member arg|arg"
     automation::ObjectPtr statusWindow;
     dobStatusPtr statusDocument;
@@ -58,7 +81,6 @@ public:
     std::optional<FoundMacro> found;
     int editorPrompt = 1;
     int toolWindowsCreated = 0;
-    automation::CollectionPtr lastCommandArgs;
 
     automation::ObjectPtr StatusWindow() const override { return statusWindow; }
     dobStatusPtr StatusDocument() const override { return statusDocument; }
@@ -71,27 +93,8 @@ public:
     void ActivateCodePane() override { calls.push_back("ActivateCodePane"); }
     ToolWindow CreateToolWindow(const std::string& progId, const std::string& caption,
                                 const std::string& positionKey) override;
-    bool InProcessMacroRunning() const override { return running; }
-    bool InProcessMacroPaused() const override { return paused; }
-    void StopInProcessMacro() override { calls.push_back("StopInProcessMacro"); }
-    void RunMacroInProcess(const std::string& path, int16_t mode, const std::string& commandLine) override;
-    void ShowInProcessEditor() override { calls.push_back("ShowInProcessEditor"); }
-    void EditInProcess(const std::string& path) override { calls.push_back("EditInProcess " + path); }
-    bool HasOutOfProcessEngine() const override { return hasEngine; }
-    void RunMacroOutOfProcess(const std::string& path, const automation::CollectionPtr& commandArgs) override;
-    void ShowOutOfProcessEditor() override {
-        calls.push_back("ShowOutOfProcessEditor");
-        failIfAsked();
-    }
-    void ActivateOutOfProcessEditor() override {
-        calls.push_back("ActivateOutOfProcessEditor");
-        failIfAsked();
-    }
-    bool OutOfProcessEditorBusy() const override { return engineBusy; }
-    bool OutOfProcessEditorCanActivate() const override { return canActivate; }
-    void EditOutOfProcess(const std::string& path) override {
-        calls.push_back("EditOutOfProcess " + path);
-        failIfAsked();
+    MacroEnginePtr Engine(MacroEngine::Kind kind) override {
+        return kind == MacroEngine::Kind::InProcess ? inProcess : outOfProcess;
     }
     // The out-of-process editor cannot be reached (nor started again).
     bool editorFails = false;
@@ -99,7 +102,6 @@ public:
         if (editorFails) automation::raise(462, "Mervale", "The remote server machine does not exist or is unavailable");
     }
     void InitOutOfProcessEngine() override { calls.push_back("InitOutOfProcessEngine"); }
-    void ShutdownOutOfProcessEngine() override { calls.push_back("ShutdownOutOfProcessEngine"); }
     void ShowOptionsDialog() override;
     std::optional<FoundMacro> FindMacro() override { return found; }
     int PromptForEditor() override {
@@ -133,6 +135,8 @@ public:
     std::string toolsets;  // root/toolsets
     std::string macros;    // root/macros
     std::shared_ptr<RecordingServices> services = std::make_shared<RecordingServices>();
+    // Messages and help.
+    testsupport::ScopedDialogService dialogs;
     std::shared_ptr<FakeHost> host = std::make_shared<FakeHost>();
 
     // Creates the tool box as the IDE does, its form shown at a size in pixels.

@@ -101,7 +101,7 @@ TEST(ToolBoxToolSets, ChoosingASetReloadsTheButtonsChecksItAndMakesItTheDefault)
     entries[0]->trigger();
     EXPECT_TRUE(entries[0]->isChecked());
     EXPECT_FALSE(entries[1]->isChecked());
-    EXPECT_EQ(box->CurrentToolSet(), sandbox.toolsets + "/events.kst");
+    EXPECT_EQ(box->Shelf()->CurrentToolSet(), sandbox.toolsets + "/events.kst");
     EXPECT_EQ(Settings::DefaultToolset(), sandbox.toolsets + "/events.kst");
     EXPECT_EQ(box->ButtonCount(), 8);  // Stamp New Files, Check Before Save
     EXPECT_EQ(box->form()->imgTool(6)->ToolTipText(), "Stamp New Files");
@@ -164,13 +164,15 @@ TEST(ToolBoxActions, BuiltInButtonsAndEntries) {
 
     f->mnuShowMacroEditor()->trigger();
     f->mnuHelp()->trigger();  // nothing right-clicked yet: the product help
-    EXPECT_EQ(sandbox.services->helpShown, (std::vector<std::string>{sandbox.root + "/Vbhlv5.hlp|3"}));
-    EXPECT_EQ(sandbox.host->calls, (std::vector<std::string>{"ShowInProcessEditor"}));
+    ASSERT_EQ(sandbox.dialogs->helpShown.size(), 1u);
+    EXPECT_EQ(sandbox.dialogs->helpShown[0].file, sandbox.root + "/Vbhlv5.hlp");
+    EXPECT_EQ(sandbox.dialogs->helpShown[0].context, 3);
+    EXPECT_EQ(sandbox.host->calls, (std::vector<std::string>{"InProcess.Show"}));
 
     sandbox.services->failStart = true;
     f->mnuCustomize()->trigger();
-    ASSERT_EQ(sandbox.services->messages.size(), 1u);
-    EXPECT_EQ(sandbox.services->messages[0].text,
+    ASSERT_EQ(sandbox.dialogs->messages.size(), 1u);
+    EXPECT_EQ(sandbox.dialogs->messages[0].text,
               "Error attempting to run " + sandbox.root + "/VBHLVTSM " + sandbox.toolsets + "/default.kst");
 }
 
@@ -182,11 +184,11 @@ TEST(ToolBoxActions, ShowMacroEditorFollowsTheSettings) {
         std::vector<std::string> calls;
     };
     const Case cases[] = {
-        {false, 2, 1, {"ShowInProcessEditor"}},
-        {true, 1, 1, {"ShowInProcessEditor"}},
-        {true, 2, 1, {"ShowOutOfProcessEditor"}},
-        {true, 0, 1, {"PromptForEditor", "ShowInProcessEditor"}},
-        {true, 0, 0, {"PromptForEditor", "ShowOutOfProcessEditor"}},
+        {false, 2, 1, {"InProcess.Show"}},
+        {true, 1, 1, {"InProcess.Show"}},
+        {true, 2, 1, {"OutOfProcess.Show"}},
+        {true, 0, 1, {"PromptForEditor", "InProcess.Show"}},
+        {true, 0, 0, {"PromptForEditor", "OutOfProcess.Show"}},
         {true, 7, 1, {}},
     };
     for (const Case& c : cases) {
@@ -209,7 +211,7 @@ TEST(ToolBoxActions, HelpForAToolGoesBackToTheCodePaneAndShowsItsHelpText) {
     box->form()->mnuToolPopUp()->hide();
     box->form()->mnuHelp()->trigger();
     EXPECT_EQ(sandbox.host->calls, (std::vector<std::string>{"ActivateCodePane", "ShowToolHelp Helped|Some help"}));
-    EXPECT_TRUE(sandbox.services->helpShown.empty());
+    EXPECT_TRUE(sandbox.dialogs->helpShown.empty());
 }
 
 TEST(ToolBoxActions, EditMacroOpensTheResolvedFileOrSaysItWasNotFound) {
@@ -218,13 +220,13 @@ TEST(ToolBoxActions, EditMacroOpensTheResolvedFileOrSaysItWasNotFound) {
     box->imgTool_MouseDown(8, 2);  // Format Procedure: FormatProc.ksm
     box->form()->mnuToolPopUp()->hide();
     box->form()->mnuEditMacro()->trigger();
-    ASSERT_EQ(sandbox.services->messages.size(), 1u);
-    EXPECT_EQ(sandbox.services->messages[0].text, "Error attempting to edit macro: \r\nFormatProc.ksm\r\n\r\n");
-    EXPECT_EQ(sandbox.services->messages[0].style, kMsgExclamation);
+    ASSERT_EQ(sandbox.dialogs->messages.size(), 1u);
+    EXPECT_EQ(sandbox.dialogs->messages[0].text, "Error attempting to edit macro: \r\nFormatProc.ksm\r\n\r\n");
+    EXPECT_EQ(sandbox.dialogs->messages[0].style, vbrt::msgbox::kExclamation);
 
     const std::string path = sandbox.writeFile("macros/FormatProc.ksm");
     box->form()->mnuEditMacro()->trigger();
-    EXPECT_EQ(sandbox.host->calls, (std::vector<std::string>{"EditInProcess " + path}));
+    EXPECT_EQ(sandbox.host->calls, (std::vector<std::string>{"InProcess.Edit " + path}));
 }
 
 TEST(ToolBoxActions, AboutWindowIsCreatedOnceAndKeptAcrossHides) {
@@ -246,23 +248,18 @@ TEST(ToolBoxActions, AboutWindowIsCreatedOnceAndKeptAcrossHides) {
     EXPECT_TRUE(box->AboutWindow()->get("Visible").toBool());
 }
 
-TEST(ToolBoxActions, OptionsReloadWhenTheFoldersChangeAndSwitchTheOutOfProcessEditor) {
+// The Options dialog reloads the tools (its own tests show it).
+TEST(ToolBoxActions, OptionsSwitchTheOutOfProcessEditor) {
     ToolBoxSandbox sandbox;
     dobMainPtr box = sandbox.makeToolBox(400, 100);
-    const std::string other = sandbox.root + "/other";
-    sandbox.writeToolSet("other/o.kst", "Other", 1, {});
-    sandbox.host->optionsDialog = [&] {
-        Settings::ToolsetPath(other);
-        Settings::RunOutOfProcess(true);
-    };
+    sandbox.host->optionsDialog = [&] { Settings::RunOutOfProcess(true); };
     box->doOptions();
-    EXPECT_EQ(captions(box->form()->mnuToolSetX()), (std::vector<std::string>{"Other"}));
     EXPECT_EQ(sandbox.host->calls, (std::vector<std::string>{"ShowOptionsDialog", "InitOutOfProcessEngine"}));
 
     sandbox.host->calls.clear();
     sandbox.host->optionsDialog = [] { Settings::RunOutOfProcess(false); };
     QTest::mouseClick(box->form()->imgTool(3), Qt::LeftButton);
-    EXPECT_EQ(sandbox.host->calls, (std::vector<std::string>{"ShowOptionsDialog", "ShutdownOutOfProcessEngine"}));
+    EXPECT_EQ(sandbox.host->calls, (std::vector<std::string>{"ShowOptionsDialog", "OutOfProcess.Quit"}));
 }
 
 TEST(ToolBoxActions, FindMacroRunsTheChosenToolLoadingItsSetOnlyWhenAsked) {
@@ -272,13 +269,13 @@ TEST(ToolBoxActions, FindMacroRunsTheChosenToolLoadingItsSetOnlyWhenAsked) {
     const std::string events = sandbox.toolsets + "/events.kst";
     sandbox.host->found = ToolBoxConnector::FoundMacro{"Stamp New Files", events, false};
     box->form()->mnuFindMacro()->trigger();
-    EXPECT_EQ(box->CurrentToolSet(), sandbox.toolsets + "/default.kst");
+    EXPECT_EQ(box->Shelf()->CurrentToolSet(), sandbox.toolsets + "/default.kst");
     ASSERT_EQ(sandbox.host->calls.size(), 1u);
-    EXPECT_EQ(sandbox.host->calls[0], "RunMacroInProcess " + sandbox.macros + "/Stamp.ksm|1|Author:=Sample");
+    EXPECT_EQ(sandbox.host->calls[0], "InProcess.RunFile " + sandbox.macros + "/Stamp.ksm|1|Author:=Sample");
 
     sandbox.host->found->loadToolSet = true;
     box->form()->mnuFindMacro()->trigger();
-    EXPECT_EQ(box->CurrentToolSet(), events);
+    EXPECT_EQ(box->Shelf()->CurrentToolSet(), events);
     EXPECT_EQ(Settings::DefaultToolset(), sandbox.toolsets + "/default.kst");
     EXPECT_EQ(box->form()->imgTool(6)->ToolTipText(), "Stamp New Files");
     EXPECT_EQ(sandbox.host->calls.size(), 2u);
@@ -292,14 +289,14 @@ TEST(ToolBoxActions, BackgroundClickActivatesOrRestartsTheOutOfProcessEditor) {
 
     Settings::RunOutOfProcess(true);
     QTest::mouseClick(box->form(), Qt::LeftButton, {}, QPoint(150, 100));
-    EXPECT_EQ(sandbox.host->calls, (std::vector<std::string>{"ActivateOutOfProcessEditor"}));
+    EXPECT_EQ(sandbox.host->calls, (std::vector<std::string>{"OutOfProcess.Activate"}));
 
     sandbox.host->calls.clear();
     sandbox.host->hasEngine = false;
     QTest::mouseClick(box->form(), Qt::LeftButton, {}, QPoint(150, 100));
     EXPECT_EQ(sandbox.host->calls, (std::vector<std::string>{"InitOutOfProcessEngine"}));
-    ASSERT_EQ(sandbox.services->messages.size(), 1u);
-    EXPECT_EQ(sandbox.services->messages[0].text,
+    ASSERT_EQ(sandbox.dialogs->messages.size(), 1u);
+    EXPECT_EQ(sandbox.dialogs->messages[0].text,
               "The out-of-process macro engine was not found.\r\nVB Halvornex will try to reinitialize it.");
 }
 

@@ -1,15 +1,19 @@
 // toolbox_shots FOLDER: the tool box with the sample tool sets, as the add-in
 // shows it: the default set with a hovered button, the same narrow enough to
-// wrap, during a macro run, and with its pop-up menu open on a macro tool.
+// wrap, during a macro run, with its pop-up menu open on a macro tool, and
+// the message of a tool whose file is missing, as the Qt dialog service
+// shows it.
 #include <QApplication>
 #include <QDir>
 #include <QMenu>
 #include <QTest>
+#include <QTimer>
 
 #include <cstdio>
 
 #include "common/settings/tests/window_shot.h"
 #include "addin/host/toolbox/tests/toolbox_fixture.h"
+#include "dialogs/dialog_service.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -46,5 +50,21 @@ int main(int argc, char** argv) {
     QTest::qWait(200);
     ok &= saveShot(f->mnuToolPopUp()->grab(), folder, "toolbox_popup.png");
     ok &= saveShot(f->mnuTooSetHeader()->grab(), folder, "toolbox_toolsets.png");
+    f->mnuToolPopUp()->hide();
+    f->mnuTooSetHeader()->hide();
+
+    // The sandbox records dialogs; the message is shown by the Qt service.
+    dialogs::setDialogService(dialogs::qtDialogService());
+    QTimer::singleShot(300, [&] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            ok &= saveShot(box->grab(), folder, "toolbox_message.png");
+            box->close();
+        }
+    });
+    auto missing = CVBHTool::create();
+    missing->Description = "Gone";
+    missing->ToolType = CVBHTool::Macro;
+    missing->FileName = "Gone.ksm";
+    box->Shelf()->RunTool(missing);
     return ok ? 0 : 1;
 }
