@@ -17,6 +17,7 @@
 #include "UseTrace/frmAddIn.h"
 #include "ide/model.h"
 #include "ideshell/shell.h"
+#include "testsupport/recording_dialog_service.h"
 
 namespace usetrace_test {
 
@@ -33,6 +34,9 @@ public:
     explicit ShellSandbox(bool listMain = true);
     ~ShellSandbox();
 
+    // Nothing a test sets off opens a real dialog: the tool box's messages
+    // and every other question are recorded here.
+    testsupport::ScopedDialogService dialogs;
     std::string root;
     std::string projectFile;
     ide::VBEPtr vbe;
