@@ -7,9 +7,6 @@
 #include "basic/console_prompter.h"
 #include "basic/engine.h"
 #include "fs/winpath.h"
-#include "addin/macro/speller/frmSpellCheck.h"
-#include "addin/macro/speller/ksSpeller.h"
-#include "spell/check_control.h"
 
 namespace {
 
@@ -19,25 +16,6 @@ void report(const basic::RunError& e) {
 
 void writeError(const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); }
 
-// The spell checker where nobody can answer its dialog: a word that needs
-// the user cancels the check (the text stays as it was, ResultCode says
-// cancelled) instead of waiting for an answer that cannot come.
-class ConsoleSpellDialogServices : public SpellDialogServices {
-public:
-    void runModal(QDialog& dialog) override {
-        auto* check = dynamic_cast<frmSpellCheck*>(&dialog);
-        if (check && check->CheckControl)
-            writeError("VB Halvornex: spelling check cancelled at \"" + check->CheckControl->word() +
-                       "\": nobody can answer its dialog here");
-        dialog.reject();
-    }
-    void showMessage(QWidget*, const std::string& text, const std::string& title) override {
-        writeError((title.empty() ? std::string("VB Halvornex") : title) + ": " + text);
-    }
-    void showHelp(QWidget*, const std::string& helpFile, int) override { writeError("help not shown: " + helpFile); }
-    void showOptions(QWidget*, spell::CheckControl&) override { writeError("spelling options not shown"); }
-};
-
 std::shared_ptr<Connect> connectedAddIn(const ide::VBE& vbe) {
     for (const auto& addIn : vbe.Addins()->items())
         if (addIn->Connect())
@@ -46,10 +24,6 @@ std::shared_ptr<Connect> connectedAddIn(const ide::VBE& vbe) {
 }
 
 }  // namespace
-
-void prepareCommandLineRun() {
-    ksSpeller::setDefaultServices(std::make_shared<ConsoleSpellDialogServices>());
-}
 
 int runCommandLineMacro(const std::shared_ptr<ide::VBE>& vbe, const std::string& file, const std::string& commandArgs) {
     std::shared_ptr<Connect> connect = connectedAddIn(*vbe);

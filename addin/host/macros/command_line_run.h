@@ -11,11 +11,6 @@
 
 #include "ide/model.h"
 
-// Sends the spell checker's messages to standard error (the rest go through
-// the console dialog service of a run without a screen); called before the
-// add-ins connect.
-void prepareCommandLineRun();
-
 // Exit status: 0 after the run, 1 after an uncaught macro error, 2 when the
 // add-in is not connected or the macro cannot be read or compiled.
 int runCommandLineMacro(const std::shared_ptr<ide::VBE>& vbe, const std::string& file, const std::string& commandArgs);

@@ -6,5 +6,5 @@
 
 void installMacroFacility() {
     setMacroFacilityFactory([] { return std::make_unique<InProcessMacroFacility>(); });
-    ideshell::setMacroRunner(runCommandLineMacro, prepareCommandLineRun);
+    ideshell::setMacroRunner(runCommandLineMacro);
 }

@@ -13,6 +13,7 @@
 
 #include "common/settings/App.h"
 #include "common/settings/WindowPosition.h"
+#include "dialogs/dialog_service.h"
 #include "spell/check_control.h"
 #include "spell/error.h"
 #include "vbrt/cp1252.h"
@@ -180,7 +181,7 @@ void frmSpellCheck::replaceWord(int action) {
     const std::string replacement = vbrt::toCp1252(ReplaceWith->text());
     CheckControl->lookUp(replacement);
     if (CheckControl->resultCode() != spell::CheckControl::kNothingToReport) {
-        services_->showMessage(this, "Replacement word not in dictionary", "");
+        showSpellMessage(this, "Replacement word not in dictionary");
         return;
     }
     CheckControl->setReplacement(replacement);
@@ -210,9 +211,11 @@ void frmSpellCheck::Options_Click() {
     FillCustoms(true);
 }
 
-void frmSpellCheck::showHelp() { services_->showHelp(this, App::Path() + "/" + kHelpFile, 3); }
+void frmSpellCheck::showHelp() {
+    dialogs::dialogService().showHelp(this, App::Path() + "/" + kHelpFile, 3, "VB Halvornex");
+}
 
-void frmSpellCheck::showError(const std::exception& error) { services_->showMessage(this, error.what(), ""); }
+void frmSpellCheck::showError(const std::exception& error) { showSpellMessage(this, error.what()); }
 
 void frmSpellCheck::reject() {
     if (CheckControl) CheckControl->setResultCode(spell::CheckControl::kCancelled);

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include "addin/macro/speller/frmSpellCheck.h"
+#include "dialogs/dialog_service.h"
 #include "profile/folders.h"
 #include "spell/error.h"
 
@@ -43,9 +44,9 @@ bool ksSpeller::guarded(Step step) {
         step();
         return true;
     } catch (const automation::Error& e) {
-        services_->showMessage(nullptr, std::to_string(e.number()) + ": " + e.description(), "");
+        showSpellMessage(nullptr, std::to_string(e.number()) + ": " + e.description());
     } catch (const spell::Error& e) {
-        services_->showMessage(nullptr, std::to_string(kDictionaryError) + ": " + e.what(), "");
+        showSpellMessage(nullptr, std::to_string(kDictionaryError) + ": " + e.what());
     }
     return false;
 }
@@ -92,7 +93,17 @@ void ksSpeller::Popup(const std::string& description) {
     dialog->CheckControl = &SpellControl();
     dialog->PromptDescription = description;
     dialog->Form_Load();
-    services_->runModal(*dialog);
+    dialogs::DialogService& service = dialogs::dialogService();
+    // Nobody could answer the dialog (a run without a screen): the check is
+    // cancelled at its word (the text stays as it was, ResultCode says
+    // cancelled) instead of waiting for an answer that cannot come.
+    if (!service.formsAnswered()) {
+        showSpellMessage(nullptr, "spelling check cancelled at \"" + SpellControl().word() +
+                                      "\": nobody can answer its dialog here");
+        dialog->reject();
+        return;
+    }
+    service.runModal(*dialog);
 }
 
 const automation::ClassInfo& ksSpeller::classInfo() const {

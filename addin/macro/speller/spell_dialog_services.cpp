@@ -84,14 +84,8 @@ private:
 
 }  // namespace
 
-void SpellDialogServices::runModal(QDialog& dialog) { dialogs::dialogService().runModal(dialog); }
-
-void SpellDialogServices::showMessage(QWidget* parent, const std::string& text, const std::string& title) {
-    dialogs::dialogService().message(parent, text, title.empty() ? kAppTitle : title, vbrt::msgbox::kInformation);
-}
-
-void SpellDialogServices::showHelp(QWidget* parent, const std::string& helpFile, int command) {
-    dialogs::dialogService().showHelp(parent, helpFile, command, kAppTitle);
+void showSpellMessage(QWidget* parent, const std::string& text) {
+    dialogs::dialogService().message(parent, text, kAppTitle, vbrt::msgbox::kInformation);
 }
 
 void SpellDialogServices::showOptions(QWidget* parent, spell::CheckControl& control) {
