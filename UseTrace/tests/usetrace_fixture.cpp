@@ -15,21 +15,11 @@
 #include "profile/private_profile.h"
 #include "profile/settings_store.h"
 #include "common/toolset/samples/sample_toolsets.h"
-#include "addin/host/toolbox/toolbox_services.h"
+#include "addin/host/toolbox/tests/quiet_toolbox_services.h"
 
 namespace usetrace_test {
 
 namespace {
-
-// Tool box programs never started.
-class QuietToolBoxServices : public ToolBoxServices {
-public:
-    void beep() override {}
-    void start(const std::vector<std::string>&) override {}
-    void openTextFile(QWidget*, const std::string&) override {}
-    QPoint cursorPos() override { return {}; }
-    void setWaitCursor(bool) override {}
-};
 
 std::string crlf(std::initializer_list<const char*> lines) {
     std::string out;

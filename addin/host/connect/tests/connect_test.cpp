@@ -23,7 +23,7 @@
 #include "profile/private_profile.h"
 #include "profile/settings_store.h"
 #include "common/toolset/samples/sample_toolsets.h"
-#include "addin/host/toolbox/toolbox_services.h"
+#include "addin/host/toolbox/tests/quiet_toolbox_services.h"
 #include "testsupport/recording_dialog_service.h"
 #include "addin/host/toolbox/tests/idle_macro_engine.h"
 
@@ -31,15 +31,6 @@ using automation::Args;
 using automation::Variant;
 
 namespace {
-
-class RecordingServices : public ToolBoxServices {
-public:
-    void beep() override {}
-    void start(const std::vector<std::string>&) override {}
-    void openTextFile(QWidget*, const std::string&) override {}
-    QPoint cursorPos() override { return {}; }
-    void setWaitCursor(bool) override {}
-};
 
 // What the macro engine would have been asked.
 struct MacroLog {
@@ -210,7 +201,7 @@ protected:
 
     QTemporaryDir dir;
     std::string root;
-    std::shared_ptr<RecordingServices> services = std::make_shared<RecordingServices>();
+    std::shared_ptr<QuietToolBoxServices> services = std::make_shared<QuietToolBoxServices>();
     testsupport::ScopedDialogService dialogs;  // the tool box's and the add-in's messages
     std::shared_ptr<ide::RecordingPrompter> prompter = std::make_shared<ide::RecordingPrompter>();
     std::shared_ptr<ide::MemoryClipboard> clipboard = std::make_shared<ide::MemoryClipboard>();
