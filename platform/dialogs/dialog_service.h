@@ -45,6 +45,8 @@ public:
     virtual ~DialogService() = default;
     // A message box of Basic's style (vbrt/msgbox.h); returns the answer.
     virtual int message(QWidget* parent, const std::string& text, const std::string& title, int style) = 0;
+    // The file dialogs raise a vbrt::Error when the dialog itself fails
+    // (never for a cancel, which is nullopt).
     // An existing file, or nullopt when cancelled.
     virtual std::optional<std::string> chooseFileToOpen(QWidget* parent, const FileRequest& request) = 0;
     // Asks before overwriting (unless the request says not to) and refuses a

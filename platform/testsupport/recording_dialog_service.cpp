@@ -25,11 +25,13 @@ int RecordingDialogService::message(QWidget*, const std::string& text, const std
 
 std::optional<std::string> RecordingDialogService::chooseFileToOpen(QWidget*, const dialogs::FileRequest& request) {
     fileQuestions.push_back({FileQuestion::Kind::Open, request});
+    failIfAsked();
     return next(openAnswers, std::optional<std::string>());
 }
 
 std::optional<std::string> RecordingDialogService::chooseFileToSave(QWidget*, const dialogs::FileRequest& request) {
     fileQuestions.push_back({FileQuestion::Kind::Save, request});
+    failIfAsked();
     return next(saveAnswers, std::optional<std::string>());
 }
 
@@ -57,6 +59,13 @@ void RecordingDialogService::runModal(QDialog& dialog) {
     if (!dialog.isVisible()) return;
     if (strictModal) ADD_FAILURE() << modalTitles.back() << " was left open";
     dialog.reject();
+}
+
+void RecordingDialogService::failIfAsked() {
+    if (!fileDialogFailure) return;
+    vbrt::Error failure = *fileDialogFailure;
+    fileDialogFailure.reset();
+    throw failure;
 }
 
 std::vector<std::string> RecordingDialogService::messageTexts() const {

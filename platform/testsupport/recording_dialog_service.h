@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "dialogs/dialog_service.h"
+#include "vbrt/basic_error.h"
 
 namespace testsupport {
 
@@ -52,6 +53,9 @@ public:
     std::vector<FileQuestion> fileQuestions;
     std::deque<std::optional<std::string>> openAnswers;  // empty: cancelled
     std::deque<std::optional<std::string>> saveAnswers;  // empty: cancelled
+    // When set, the next file dialog fails with this error instead of
+    // answering.
+    std::optional<vbrt::Error> fileDialogFailure;
     std::vector<QColor> colourQuestions;
     std::deque<std::optional<QColor>> colourAnswers;  // empty: cancelled
     std::vector<Help> helpShown;
@@ -61,6 +65,9 @@ public:
     bool strictModal = false;
     bool answersForms = true;  // false: stands for a run without a screen
     std::vector<std::string> driveList{"/"};
+
+private:
+    void failIfAsked();
 };
 
 // Installs a recording service for one test and puts the Qt one back after it.

@@ -13,6 +13,7 @@
 #include "common/settings/WindowPosition.h"
 #include "addin/host/options/dialog_layout.h"
 #include "addin/host/options/options_messages.h"
+#include "automation/error.h"
 #include "vbrt/cp1252.h"
 
 namespace options {
@@ -124,8 +125,13 @@ void frmOption::cmdPTS_Click() {
     request.initialFolder = Utility::DirectoryPart(request.fileName);
     request.filter = "Tool Sets (kst)|*.kst";
     request.defaultExtension = "kst";
-    if (std::optional<std::string> chosen = dialogs::dialogService().chooseFileToOpen(this, request))
-        txtPTS_->setText(vbrt::fromCp1252(*chosen));
+    // A cancel does nothing; a dialog that fails says why.
+    try {
+        if (std::optional<std::string> chosen = dialogs::dialogService().chooseFileToOpen(this, request))
+            txtPTS_->setText(vbrt::fromCp1252(*chosen));
+    } catch (const automation::Error& e) {
+        showMessage(this, e.description());
+    }
 }
 
 void frmOption::cmdOK_Click() {

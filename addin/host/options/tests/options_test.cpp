@@ -272,6 +272,11 @@ TEST_F(OptionsTest, PermanentToolSetComesFromTheFileDialog) {
         EXPECT_EQ(f.txtPTS()->text(), "/sets/old/perm.kst");
         EXPECT_TRUE(dialogs_->messages.empty());
 
+        dialogs_->fileDialogFailure = vbrt::Error(20477, "", "Invalid file name");
+        click(f.cmdPTS());
+        EXPECT_EQ(dialogs_->messageTexts(), std::vector<std::string>{"Invalid file name"});
+        EXPECT_EQ(f.txtPTS()->text(), "/sets/old/perm.kst");
+
         dialogs_->openAnswers.push_back("/sets/new/always.kst");
         click(f.cmdPTS());
         EXPECT_EQ(f.txtPTS()->text(), "/sets/new/always.kst");
