@@ -9,6 +9,7 @@
 #include "Tarrow/Report/tests/fake_services.h"
 #include "Tarrow/Report/tests/fixtures.h"
 #include "Tarrow/Report/frmTarrow.h"
+#include "vbrt/cp1252.h"
 
 namespace {
 
@@ -212,6 +213,39 @@ TEST_F(VerifyTest, ShowAllFilesReportsEveryEntry) {
     w.menuAction("mnuShowFiles1")->trigger();  // either entry toggles both
     EXPECT_TRUE(w.menuAction("mnuShowFiles0")->isChecked());
     EXPECT_FALSE(w.ShowAllFiles());
+}
+
+// The conflict list and the report text show the run's records in one
+// order: by name without regard to case, equal names as found.
+TEST_F(VerifyTest, TheListAndTheReportTextShowTheRecordsInOneOrder) {
+    RunTables t;
+    for (const char* name : {"zed.dll", "Beta.ocx", "ALPHA.DLL", "beta.OCX", "\xC9t\xE9.dll", "alpha.dll"})
+        t.Conflicts.push_back(ConflictRecord{name, "1.0.0.0", "", 0, kConflictNotFound, {}});
+    EXPECT_EQ(t.ListOrder(), (std::vector<int>{2, 5, 1, 3, 0, 4}));
+
+    QListWidget list;
+    MRoutines::FillConflictList(t, list);
+    ASSERT_EQ(list.count(), 6);
+    std::string text = MRoutines::BuildReportText(t, "T");
+    std::size_t at = 0;
+    for (int row = 0; row < list.count(); ++row) {
+        const int index = list.item(row)->data(Qt::UserRole).toInt();
+        const std::string name = t.Conflicts[static_cast<std::size_t>(index)].ReferenceFile;
+        EXPECT_EQ(vbrt::toCp1252(list.item(row)->text()), name);
+        at = text.find("Reference File Name : \t" + name + "\r\n", at);
+        EXPECT_NE(at, std::string::npos) << name;
+    }
+
+    // A run without conflicts lists its one entry and says so in the text;
+    // before any run the text is the title alone.
+    RunTables none;
+    EXPECT_EQ(MRoutines::BuildReportText(none, "T"), "File Conflict Report for T\r\n\r\n");
+    none.reset();
+    MRoutines::FillConflictList(none, list);
+    ASSERT_EQ(list.count(), 1);
+    EXPECT_EQ(list.item(0)->text(), "No conflicts found");
+    EXPECT_EQ(list.item(0)->data(Qt::UserRole).toInt(), MRoutines::kNoConflictsItem);
+    EXPECT_EQ(MRoutines::BuildReportText(none, "T"), "File Conflict Report for T\r\n\r\nNo conflicts found");
 }
 
 TEST(FlagTexts, DescriptionsAndVersionFlagNames) {
