@@ -33,15 +33,8 @@ protected:
     void SetUp() override {
         print::test::ensureApplication();
         qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(folder.path("config")));
-        folder.mkdir("program");
-        folder.mkdir("lists");
+        list = tarrow::test::writeConflictingList(folder);
         App::setPath(folder.path("program"));
-        folder.program("lists/OLD.DLL", v(1, 0, 0, 0), pe::VS_FF_PRERELEASE, 3000);
-        folder.program("program/OLD.DLL", v(1, 1, 0, 0));
-        folder.program("lists/GOOD.OCX", v(2, 0, 0, 0));
-        list = folder.list("lists/app.old.tqx", {entry("OLD.DLL", v(1, 2, 0, 0), 1 | 4 | 64, 100),
-                                                 entry("GOOD.OCX", v(2, 0, 0, 0), 1 | 2),
-                                                 entry("LOST.OCX", v(1, 0, 0, 0), 0)});
     }
     void TearDown() override { App::setPath(std::nullopt); }
 

@@ -19,9 +19,6 @@
 
 namespace {
 
-using tarrow::test::entry;
-using tarrow::test::v;
-
 void save(QWidget& w, const QString& folder, const char* name) {
     QTest::qWait(200);
     w.grab().save(folder + "/" + name + ".png");
@@ -50,24 +47,15 @@ int main(int argc, char** argv) {
     QDir().mkpath(out);
     tarrow::test::FixtureFolder folder;
     qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(folder.path("config")));
-    folder.mkdir("program");
-    folder.mkdir("lists");
+    const std::string list = tarrow::test::writeConflictingList(folder);
     App::setPath(folder.path("program"));
-    folder.program("lists/OLD.DLL", v(1, 0, 0, 0), pe::VS_FF_PRERELEASE, 3000);
-    folder.program("program/OLD.DLL", v(1, 1, 0, 0));
-    folder.program("lists/NEWER.OCX", v(3, 0, 0, 0));
-    folder.program("lists/GOOD.OCX", v(2, 0, 0, 0));
-    const std::string list = folder.list("lists/app.old.tqx", {entry("OLD.DLL", v(1, 2, 0, 0), 1 | 4 | 64, 100),
-                                                               entry("NEWER.OCX", v(2, 5, 0, 0), 2),
-                                                               entry("GOOD.OCX", v(2, 0, 0, 0), 1 | 2),
-                                                               entry("LOST.OCX", v(1, 0, 0, 0), 0)});
 
     auto services = std::make_shared<tarrow::test::FakeTarrowServices>();
     tarrow::frmTarrow w(services, "");
     w.setSearchFolders({folder.path("program")});
     w.show();
     w.RunReport(list);
-    w.lstConflict()->setCurrentRow(w.lstConflict()->count() - 1);  // OLD.DLL, found twice
+    w.lstConflict()->setCurrentRow(1);  // OLD.DLL, found twice
     save(w, out, "tarrow_main");
 
     services->print.target = print::PrintTarget{print::PrintTarget::Kind::Pdf, {}, (out + "/tarrow_report.pdf").toStdString()};
