@@ -31,43 +31,28 @@ int64_t DisplayColours(const QWidget& form) {
     return int64_t{1} << std::max(bits, 0);
 }
 
-void FillConflictList(const RunTables& tables, bool append, QListWidget& list) {
-    if (!append) list.clear();
+void FillConflictList(const RunTables& tables, QListWidget& list) {
+    list.clear();
     auto add = [&](const std::string& text, int data) {
-        QString entry = vbrt::fromCp1252(text);
-        // A sorted list box orders its entries without regard to case.
-        int row = 0;
-        while (row < list.count() && QString::compare(list.item(row)->text(), entry, Qt::CaseInsensitive) <= 0) ++row;
-        auto* item = new QListWidgetItem(entry);
+        auto* item = new QListWidgetItem(vbrt::fromCp1252(text), &list);
         item->setData(Qt::UserRole, data);
-        list.insertItem(row, item);
     };
-    if (tables.ConflictCount < 1) {
-        add("No conflicts found", 0);
+    if (tables.Conflicts.empty()) {
+        add(kNoConflictsFound, kNoConflictsItem);
         return;
     }
-    for (int i = 1; i <= tables.highestConflict(); ++i) add(tables.Conflicts[static_cast<std::size_t>(i)].ReferenceFile, i);
+    for (int i : tables.ListOrder()) add(tables.Conflicts[static_cast<std::size_t>(i)].ReferenceFile, i);
 }
 
-std::vector<std::pair<std::string, int>> ListEntries(const QListWidget& list) {
-    std::vector<std::pair<std::string, int>> out;
-    for (int row = 0; row < list.count(); ++row)
-        out.emplace_back(vbrt::toCp1252(list.item(row)->text()), list.item(row)->data(Qt::UserRole).toInt());
-    return out;
-}
-
-std::string BuildReportText(const RunTables& tables, const std::string& title,
-                            const std::vector<std::pair<std::string, int>>& listEntries) {
+std::string BuildReportText(const RunTables& tables, const std::string& title) {
     std::string s = "File Conflict Report for " + title + "\r\n\r\n";
     if (tables.listFailed()) return s + vbrt::toCp1252(QString::fromStdString(tables.loadFailureText()));
-    if (tables.highestConflict() < 1) {
-        if (!listEntries.empty()) s += listEntries.front().first;
-        return s;
-    }
+    if (tables.Conflicts.empty()) return tables.Ran ? s + kNoConflictsFound : s;
     s += "The following Incompatible files were found:\r\n\r\n";
-    for (const auto& [text, index] : listEntries) {
-        s += "Reference File Name : \t" + text + "\r\n";
-        s += MVersionTarrow::ConflictDetail(tables, index);
+    for (int i : tables.ListOrder()) {
+        const ConflictRecord& r = tables.Conflicts[static_cast<std::size_t>(i)];
+        s += std::string(MVersionTarrow::kReferenceNameLabel) + "\t" + r.ReferenceFile + "\r\n";
+        s += MVersionTarrow::ConflictDetail(r);
         s += "\r\n\r\n";
     }
     return s;
@@ -148,12 +133,11 @@ void PrintReport(print::PagePrinter& printer, const RunTables& tables, const QSt
     printer.printText(QString());
     printer.setBold(true);
     printer.setCurrentX(margin);
-    const int n = tables.highestConflict();
     if (tables.listFailed()) {
         printer.setBold(false);
         PrintWrapped(printer, QString(), QString::fromStdString(tables.loadFailureText()), margin, 0);
-    } else if (n == 0) {
-        printer.printText(tables.FileScanSeen ? "No conflicts found" : "No component files embedded into this EXE");
+    } else if (tables.Conflicts.empty()) {
+        printer.printText(tables.FileScanSeen ? kNoConflictsFound : "No component files embedded into this EXE");
         printer.setBold(false);
     } else {
         printer.printText("The following Incompatible files were found:");
@@ -161,30 +145,34 @@ void PrintReport(print::PagePrinter& printer, const RunTables& tables, const QSt
         printer.setBold(false);
         const QString separator(50, QLatin1Char('*'));
         auto text = [](const std::string& s) { return vbrt::fromCp1252(s); };
-        for (int i = 1; i <= n; ++i) {
-            const ConflictRecord& r = tables.Conflicts[static_cast<std::size_t>(i)];
-            const FoundFileRecord& f = tables.FoundFiles.at(static_cast<std::size_t>(r.FirstFound));
+        auto line = [&](const char* label, const std::string& value) {
+            PrintWrapped(printer, label, text(value), margin, indent);
+        };
+        bool firstBlock = true;
+        for (const ConflictRecord& r : tables.Conflicts) {
+            const FoundFileRecord& f = r.ActualFile();
             printer.printText(QString());
-            if (i > 1) PrintWrapped(printer, separator, QString(), margin, indent);
-            PrintWrapped(printer, "Reference File Name : ", text(r.ReferenceFile), margin, indent);
-            PrintWrapped(printer, "Reference File Date : ", text(r.ReferenceDate), margin, indent);
-            PrintWrapped(printer, "Reference File Version : ", text(r.ReferenceVersion), margin, indent);
-            PrintWrapped(printer, "Actual File Found : ", text(f.FoundPath), margin, indent);
-            PrintWrapped(printer, "Actual File Date : ", text(f.FoundDate), margin, indent);
-            PrintWrapped(printer, "Actual File Version : ", text(f.FoundVersion), margin, indent);
-            QString d = text(MVersionTarrow::FlagDescription(f.ConflictFlags, "\t", f.FileVersionFlags));
+            if (!firstBlock) PrintWrapped(printer, separator, QString(), margin, indent);
+            firstBlock = false;
+            line(MVersionTarrow::kReferenceNameLabel, r.ReferenceFile);
+            line(MVersionTarrow::kReferenceDateLabel, r.ReferenceDate);
+            line(MVersionTarrow::kReferenceVersionLabel, r.ReferenceVersion);
+            line(MVersionTarrow::kFoundPathLabel, f.FoundPath);
+            line(MVersionTarrow::kFoundDateLabel, f.FoundDate);
+            line(MVersionTarrow::kFoundVersionLabel, f.FoundVersion);
+            QString d = text(MVersionTarrow::FlagDescription(r.ConflictFlags, "\t", f.FileVersionFlags));
             bool first = true;
             for (qsizetype start = 0, tab; (tab = d.indexOf(QLatin1Char('\t'), start)) >= 0; start = tab + 1) {
                 PrintWrapped(printer, first ? "Description of Conflict : " : QString(), d.mid(start, tab - start), margin,
                              indent);
                 first = false;
             }
-            if (f.NextFound > 0) {
+            if (!r.OtherCopies().empty()) {
                 printer.printText(QString());
-                PrintWrapped(printer, "File was also found in the following directories : ", QString(), margin, indent);
-                for (int g = f.NextFound; g > 0; g = tables.FoundFiles.at(static_cast<std::size_t>(g)).NextFound)
-                    PrintWrapped(printer, text(tables.FoundFiles.at(static_cast<std::size_t>(g)).FoundPath), QString(),
-                                 margin + kDirectoryOffset, margin + kDirectoryOffset);
+                PrintWrapped(printer, MVersionTarrow::kOtherDirectoriesLabel, QString(), margin, indent);
+                for (const FoundFileRecord& other : r.OtherCopies())
+                    PrintWrapped(printer, text(other.FoundPath), QString(), margin + kDirectoryOffset,
+                                 margin + kDirectoryOffset);
             }
         }
     }

@@ -7,8 +7,6 @@
 
 #include <cstdint>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "Tarrow/Report/RunTables.h"
 
@@ -28,17 +26,15 @@ std::string SplitPath(const std::string& path, int part);
 // depths saturate instead of overflowing.
 int64_t DisplayColours(const QWidget& form);
 
-// Refills (or, with append, extends) the sorted conflict list: one entry per
-// conflict, its item data the conflict's index; "No conflicts found" (item
-// data 0) when there is none.
-void FillConflictList(const RunTables& tables, bool append, QListWidget& list);
-// The list's entries in order: text and item data.
-std::vector<std::pair<std::string, int>> ListEntries(const QListWidget& list);
+// Refills the conflict list: one entry per conflict in the run's list order,
+// its item data the conflict's index in the run; "No conflicts found" (item
+// data kNoConflictsItem) after a run without conflicts.
+inline constexpr int kNoConflictsItem = -1;
+void FillConflictList(const RunTables& tables, QListWidget& list);
 
 // The saved and copied report: title line, then the conflicts in the list's
 // (alphabetical) order with their details.
-std::string BuildReportText(const RunTables& tables, const std::string& title,
-                            const std::vector<std::pair<std::string, int>>& listEntries);
+std::string BuildReportText(const RunTables& tables, const std::string& title);
 
 inline constexpr int kPrintMargin = 1440;
 inline constexpr int kPrintIndent = 4000;

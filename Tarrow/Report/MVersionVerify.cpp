@@ -5,12 +5,8 @@
 
 namespace tarrow::MVersionVerify {
 
-void AddConflict(RunTables& tables, const std::string& referenceFile, const std::string& foundFile, int32_t flags,
-                 const VersionStamp& control) {
-    ++tables.ConflictCount;
-    tables.Conflicts.emplace_back();
-    ConflictRecord& record = tables.Conflicts.back();
-    MVersionTarrow::FillConflict(tables, record, referenceFile, foundFile, flags, control);
+void AddConflict(RunTables& tables, const std::string& referenceFile, int32_t flags, const VersionStamp& control) {
+    MVersionTarrow::FillConflict(tables.Conflicts.emplace_back(), referenceFile, flags, control);
 }
 
 void MarkFileScan(RunTables& tables, int16_t& stopScan) {
@@ -23,11 +19,10 @@ void FinishVerify(RunTables& tables, VersionStamp& control) {
         tables.ScanToggle = false;
         return;
     }
-    if (tables.ConflictCount >= 1) return;
+    if (!tables.Conflicts.empty()) return;
     tables.ScanToggle = true;
     tables.FileScanSeen = false;
-    if (control.ScanState() == 2) control.setScanState(3);
-    else control.setScanFile(tables.InputPath);
+    control.setScanFile(tables.InputPath);
 }
 
 }  // namespace tarrow::MVersionVerify

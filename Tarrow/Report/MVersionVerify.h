@@ -12,9 +12,9 @@ class VersionStamp;
 
 namespace MVersionVerify {
 
-// The FileConflict handler.
-void AddConflict(RunTables& tables, const std::string& referenceFile, const std::string& foundFile, int32_t flags,
-                 const VersionStamp& control);
+// The FileConflict handler: adds the conflict with the copies the checker
+// found.
+void AddConflict(RunTables& tables, const std::string& referenceFile, int32_t flags, const VersionStamp& control);
 // The FileScan handler: notes the scan and asks the checker to stop.
 void MarkFileScan(RunTables& tables, int16_t& stopScan);
 // After the last check: when nothing conflicted, asks the checker once (every

@@ -84,11 +84,10 @@ std::vector<FoundCopy> VersionStamp::findCopies(const std::string& fileName) con
     return copies;
 }
 
-int32_t VersionStamp::VerifyFile(const std::string& fileName, const std::string&, int32_t& warningFlags, int16_t,
-                                 int32_t majorVersion, int32_t minorVersion, int32_t fileSize, int16_t year, int16_t month,
-                                 int16_t day, int16_t hour, int16_t minute, int16_t second) {
-    return VerifyFile(
-        ExpectedFile{fileName, warningFlags, majorVersion, minorVersion, fileSize, year, month, day, hour, minute, second});
+ExpectedFile expectedFileOf(const CTarrowFile& entry) {
+    return ExpectedFile{entry.FileName,  entry.WarningFlags(), entry.MajorVersion, entry.MinorVersion,
+                        entry.FileSize,  entry.Year,           entry.Month,        entry.Day,
+                        entry.Hour,      entry.Minute,         entry.Second};
 }
 
 int32_t VersionStamp::VerifyFile(const ExpectedFile& e) {
@@ -154,6 +153,7 @@ std::string VersionStamp::FoundPath(int16_t k) const {
 std::string VersionStamp::FoundVersion(int16_t k) const { return copy(k) ? copy(k)->version : std::string(); }
 std::string VersionStamp::FoundDate(int16_t k) const { return copy(k) ? copy(k)->date : std::string(); }
 int32_t VersionStamp::FoundFlags(int16_t k) const { return copy(k) ? copy(k)->versionFlags : 0; }
+int64_t VersionStamp::FoundSize(int16_t k) const { return copy(k) ? copy(k)->size : 0; }
 
 void VersionStamp::setScanFile(const std::string& path) {
     if (!FileScan) return;

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+class CTarrowFile;
+
 namespace tarrow {
 
 // Conflict flags of FileConflict.
@@ -38,6 +40,8 @@ enum ConflictFlag : int32_t {
     kConflictNotRegistered = 2048,
 };
 
+// What a list entry expects of its file, and which differences to report
+// (WarningOption bits).
 struct ExpectedFile {
     std::string fileName;
     int32_t warningFlags = 0;
@@ -45,6 +49,9 @@ struct ExpectedFile {
     int32_t fileSize = 0;
     int16_t year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
 };
+
+// What the entry expects, under its own warning options.
+ExpectedFile expectedFileOf(const CTarrowFile& entry);
 
 struct FoundCopy {
     std::string path;
@@ -69,12 +76,9 @@ public:
     void setListFolder(std::string folder) { listFolder_ = std::move(folder); }
     void setSearchFolders(std::vector<std::string> folders) { searchFolders_ = std::move(folders); }
 
-    // Checks one file (the run's call with its 13 arguments; the second and
-    // fourth select nothing here). Raises FileConflict when the installed
-    // copy conflicts. Returns the conflict flags (0 for none).
-    int32_t VerifyFile(const std::string& fileName, const std::string& unused, int32_t& warningFlags, int16_t zero,
-                       int32_t majorVersion, int32_t minorVersion, int32_t fileSize, int16_t year, int16_t month,
-                       int16_t day, int16_t hour, int16_t minute, int16_t second);
+    // Checks one file against what its list entry expects. Raises
+    // FileConflict when the installed copy conflicts. Returns the conflict
+    // flags (0 for none).
     int32_t VerifyFile(const ExpectedFile& expected);
 
     // Read during FileConflict.
@@ -88,12 +92,10 @@ public:
     std::string FoundVersion(int16_t k) const;
     std::string FoundDate(int16_t k) const;
     int32_t FoundFlags(int16_t k) const;
+    int64_t FoundSize(int16_t k) const;
 
-    // What the end of a run reads and writes: a state (never 2 here, so the
-    // run always asks for a scan) and the file to scan, which raises FileScan
-    // once for each entry of that component list until a handler stops it.
-    int32_t ScanState() const { return scanState_; }
-    void setScanState(int16_t state) { scanState_ = state; }
+    // Scans a component list: raises FileScan once for each of its entries
+    // until a handler stops it.
     void setScanFile(const std::string& path);
 
     // The copies of a file, first the one to check (exposed for tests).
@@ -107,7 +109,6 @@ private:
     std::string referenceVersion_, referenceDate_;
     int32_t referenceInfo_ = 0;
     std::vector<FoundCopy> found_;
-    int32_t scanState_ = 0;
 };
 
 // A file's modification time as a Basic date serial (local time).

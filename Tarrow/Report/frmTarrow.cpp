@@ -24,11 +24,13 @@
 #include "common/settings/Utility.h"
 #include "common/settings/WindowPosition.h"
 #include "Tarrow/Report/frmAbout.h"
+#include "dialogs/dialog_service.h"
 #include "fs/atomic_file.h"
 #include "fs/winpath.h"
 #include "print/page_printer.h"
 #include "print/print_services.h"
 #include "vbrt/cp1252.h"
+#include "vbrt/msgbox.h"
 
 #include <algorithm>
 
@@ -86,8 +88,8 @@ frmTarrow::frmTarrow(std::shared_ptr<TarrowServices> services, const std::string
     connect(lstConflict_, &QListWidget::currentRowChanged, this, &frmTarrow::lstConflict_Click);
     buildMenus();
 
-    verCheck_.FileConflict = [this](std::string& reference, std::string& found, int32_t& flags, int16_t&) {
-        MVersionVerify::AddConflict(tables_, reference, found, flags, verCheck_);
+    verCheck_.FileConflict = [this](std::string& reference, std::string&, int32_t& flags, int16_t&) {
+        MVersionVerify::AddConflict(tables_, reference, flags, verCheck_);
     };
     verCheck_.FileScan = [this](std::string&, int32_t&, int16_t& stopScan) { MVersionVerify::MarkFileScan(tables_, stopScan); };
     std::string windows = Utility::WindowsDirectory();
@@ -227,11 +229,12 @@ void frmTarrow::RunReport(const std::string& path) {
         const std::string why = tables_.loadFailureText();
         setStatus(QString::fromStdString(why));
         txtConflict_->setPlainText(QString::fromStdString(why));
-        services_->showMessage(this, why, kAppTitle, MessageStyle::Exclamation);
+        dialogs::dialogService().message(this, vbrt::toCp1252(QString::fromStdString(why)), kAppTitle,
+                                         vbrt::msgbox::kExclamation);
         return;
     }
     setStatus(tr("Generating file list..."));
-    MRoutines::FillConflictList(tables_, false, *lstConflict_);
+    MRoutines::FillConflictList(tables_, *lstConflict_);
     if (lstConflict_->count() >= 1) {
         lstConflict_->setCurrentRow(-1);
         lstConflict_->setCurrentRow(0);
@@ -252,12 +255,10 @@ void frmTarrow::StartVerify() {
     BusyCursor busy;
     verCheck_.setListFolder(vbfs::directoryOf(tables_.InputPath));
     for (const CTarrowFilePtr& entry : list.Items()) {
-        int32_t flags = entry->WarningFlags();
-        if (ShowAllFiles()) flags |= kWarnAlways;
+        ExpectedFile expected = expectedFileOf(*entry);
+        if (ShowAllFiles()) expected.warningFlags |= kWarnAlways;  // every file is reported
         setStatus("Version checking " + vbrt::fromCp1252(entry->FileName));
-        verCheck_.VerifyFile(entry->FileName, std::string(), flags, 0, entry->MajorVersion, entry->MinorVersion,
-                             entry->FileSize, entry->Year, entry->Month, entry->Day, entry->Hour, entry->Minute,
-                             entry->Second);
+        verCheck_.VerifyFile(expected);
     }
     setStatus(tr("Version checking complete"));
     MVersionVerify::FinishVerify(tables_, verCheck_);
@@ -266,8 +267,11 @@ void frmTarrow::StartVerify() {
 void frmTarrow::lstConflict_Click() {
     QListWidgetItem* item = lstConflict_->currentItem();
     if (!item) return;
-    int index = item->data(Qt::UserRole).toInt();
-    if (index != -1) txtConflict_->setPlainText(vbrt::fromCp1252(MVersionTarrow::ConflictDetail(tables_, index)));
+    const int index = item->data(Qt::UserRole).toInt();
+    const std::string detail = index == MRoutines::kNoConflictsItem
+                                   ? MVersionTarrow::NoConflictDetail()
+                                   : MVersionTarrow::ConflictDetail(tables_.Conflicts.at(static_cast<std::size_t>(index)));
+    txtConflict_->setPlainText(vbrt::fromCp1252(detail));
 }
 
 void frmTarrow::mnuShowFiles_Click(int index) {
@@ -276,8 +280,12 @@ void frmTarrow::mnuShowFiles_Click(int index) {
 }
 
 void frmTarrow::mnuOpen_Click() {
-    FileDialogRequest r{"Open Tarrow File", "Tarrow File (*.tqx)|*.tqx|All files (*.*)|*.*", listPath_, App::Path()};
-    if (std::optional<std::string> chosen = services_->chooseFileToOpen(this, r)) {
+    dialogs::FileRequest r;
+    r.title = "Open Tarrow File";
+    r.filter = "Tarrow File (*.tqx)|*.tqx|All files (*.*)|*.*";
+    r.fileName = listPath_;
+    r.initialFolder = App::Path();
+    if (std::optional<std::string> chosen = dialogs::dialogService().chooseFileToOpen(this, r)) {
         listPath_ = *chosen;
         tmrVerify_->start();
     }
@@ -290,8 +298,7 @@ void frmTarrow::mnuRefresh_Click() {
 std::string frmTarrow::ReportTitle() const { return programFolder() + kExeName; }
 
 std::string frmTarrow::BuildReportText() const {
-    return MRoutines::BuildReportText(tables_, vbrt::toCp1252(QString::fromStdString(ReportTitle())),
-                                      MRoutines::ListEntries(*lstConflict_));
+    return MRoutines::BuildReportText(tables_, vbrt::toCp1252(QString::fromStdString(ReportTitle())));
 }
 
 void frmTarrow::mnuWrite_Click() {
@@ -302,8 +309,12 @@ void frmTarrow::mnuWrite_Click() {
         name = dot == std::string::npos ? name + ".txt" : name.substr(0, dot + 1) + "txt";
         folder = MRoutines::SplitPath(tables_.InputPath, 1);
     }
-    FileDialogRequest r{"Write version conflict to file", "Text Files (*.txt)|*.txt", name, folder};
-    std::optional<std::string> chosen = services_->chooseFileToSave(this, r);
+    dialogs::FileRequest r;
+    r.title = "Write version conflict to file";
+    r.filter = "Text Files (*.txt)|*.txt";
+    r.fileName = name;
+    r.initialFolder = folder;
+    std::optional<std::string> chosen = dialogs::dialogService().chooseFileToSave(this, r);
     if (!chosen || chosen->empty()) return;  // cancelled
     std::string error;
     bool saved;
@@ -311,7 +322,8 @@ void frmTarrow::mnuWrite_Click() {
         BusyCursor busy;
         saved = vbfs::writeFileAtomically(*chosen, BuildReportText() + "\r\n", &error);
     }
-    if (!saved) services_->showMessage(this, "Error occurred writing to file.", kAppTitle, MessageStyle::Exclamation);
+    if (!saved)
+        dialogs::dialogService().message(this, "Error occurred writing to file.", kAppTitle, vbrt::msgbox::kExclamation);
 }
 
 void frmTarrow::mnuCopy_Click() {
@@ -338,17 +350,20 @@ void frmTarrow::mnuPrint_Click() {
     }
     std::string error;
     while (!print::deliver(services_->printing(), *document, *target, &error)) {
-        if (services_->showMessage(this, "A printer error has occurred, try again?", kAppTitle,
-                                   MessageStyle::OkCancelExclamation) == MessageAnswer::Cancel)
+        if (dialogs::dialogService().message(this, "A printer error has occurred, try again?", kAppTitle,
+                                             vbrt::msgbox::kOkCancel | vbrt::msgbox::kExclamation) ==
+            vbrt::msgbox::kCancel)
             break;
     }
 }
 
-void frmTarrow::mnuContents_Click() { services_->showHelp(programFolder() + kHelpFile); }
+void frmTarrow::mnuContents_Click() {
+    dialogs::dialogService().showHelp(this, programFolder() + kHelpFile, 0, kAppTitle);
+}
 
 void frmTarrow::mnuAbout_Click() {
     frmAbout about(this);
-    about.exec();
+    dialogs::dialogService().runModal(about);
 }
 
 }  // namespace tarrow

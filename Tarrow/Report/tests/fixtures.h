@@ -94,4 +94,18 @@ inline CTarrowFile entry(const std::string& name, pe::VersionNumber version, int
 
 inline pe::VersionNumber v(uint16_t a, uint16_t b, uint16_t c, uint16_t d) { return pe::VersionNumber{{a, b, c, d}}; }
 
+// A program folder and a list folder with a list of three entries: OLD.DLL
+// conflicts (older, prerelease, larger) and is found again in the program
+// folder, GOOD.OCX checks out, LOST.OCX is missing. Returns the list's path.
+inline std::string writeConflictingList(const FixtureFolder& folder) {
+    folder.mkdir("program");
+    folder.mkdir("lists");
+    folder.program("lists/OLD.DLL", v(1, 0, 0, 0), pe::VS_FF_PRERELEASE, 3000);
+    folder.program("program/OLD.DLL", v(1, 1, 0, 0));
+    folder.program("lists/GOOD.OCX", v(2, 0, 0, 0));
+    return folder.list("lists/app.old.tqx", {entry("OLD.DLL", v(1, 2, 0, 0), 1 | 4 | 64, 100),
+                                             entry("GOOD.OCX", v(2, 0, 0, 0), 1 | 2),
+                                             entry("LOST.OCX", v(1, 0, 0, 0), 0)});
+}
+
 }  // namespace tarrow::test

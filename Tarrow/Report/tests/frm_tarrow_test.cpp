@@ -20,6 +20,7 @@
 #include "Tarrow/Report/frmTarrow.h"
 #include "fs/winpath.h"
 #include "profile/settings_store.h"
+#include "vbrt/msgbox.h"
 
 namespace {
 
@@ -32,15 +33,8 @@ protected:
     void SetUp() override {
         print::test::ensureApplication();
         qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(folder.path("config")));
-        folder.mkdir("program");
-        folder.mkdir("lists");
+        list = tarrow::test::writeConflictingList(folder);
         App::setPath(folder.path("program"));
-        folder.program("lists/OLD.DLL", v(1, 0, 0, 0), pe::VS_FF_PRERELEASE, 3000);
-        folder.program("program/OLD.DLL", v(1, 1, 0, 0));
-        folder.program("lists/GOOD.OCX", v(2, 0, 0, 0));
-        list = folder.list("lists/app.old.tqx", {entry("OLD.DLL", v(1, 2, 0, 0), 1 | 4 | 64, 100),
-                                                 entry("GOOD.OCX", v(2, 0, 0, 0), 1 | 2),
-                                                 entry("LOST.OCX", v(1, 0, 0, 0), 0)});
     }
     void TearDown() override { App::setPath(std::nullopt); }
 
@@ -51,8 +45,23 @@ protected:
         ASSERT_FALSE(w.tmrVerify()->isActive()) << "the run never started";
     }
 
+    // The requests of the open or the save dialog, in order.
+    std::vector<dialogs::FileRequest> fileRequests(testsupport::RecordingDialogService::FileQuestion::Kind kind) const {
+        std::vector<dialogs::FileRequest> out;
+        for (const auto& q : dialogs->fileQuestions)
+            if (q.kind == kind) out.push_back(q.request);
+        return out;
+    }
+    std::vector<dialogs::FileRequest> openRequests() const {
+        return fileRequests(testsupport::RecordingDialogService::FileQuestion::Kind::Open);
+    }
+    std::vector<dialogs::FileRequest> saveRequests() const {
+        return fileRequests(testsupport::RecordingDialogService::FileQuestion::Kind::Save);
+    }
+
     tarrow::test::FixtureFolder folder;
     std::string list;
+    testsupport::ScopedDialogService dialogs;
     std::shared_ptr<tarrow::test::FakeTarrowServices> services = std::make_shared<tarrow::test::FakeTarrowServices>();
 };
 
@@ -93,20 +102,20 @@ TEST_F(FrmTarrowTest, CommandLinePathsAndTheRunTheyStart) {
 
 TEST_F(FrmTarrowTest, OpenChoosesAListAndStartsARun) {
     frmTarrow w(services, "");
-    services->openAnswer = std::nullopt;  // cancelled: nothing changes
+    dialogs->openAnswers = {std::nullopt};  // cancelled: nothing changes
     w.menuAction("mnuOpen")->trigger();
     EXPECT_FALSE(w.tmrVerify()->isActive());
-    ASSERT_EQ(services->openRequests.size(), 1u);
-    EXPECT_EQ(services->openRequests[0].title, "Open Tarrow File");
-    EXPECT_EQ(services->openRequests[0].filter, "Tarrow File (*.tqx)|*.tqx|All files (*.*)|*.*");
-    EXPECT_EQ(services->openRequests[0].initialFolder, folder.path("program"));
+    ASSERT_EQ(openRequests().size(), 1u);
+    EXPECT_EQ(openRequests()[0].title, "Open Tarrow File");
+    EXPECT_EQ(openRequests()[0].filter, "Tarrow File (*.tqx)|*.tqx|All files (*.*)|*.*");
+    EXPECT_EQ(openRequests()[0].initialFolder, folder.path("program"));
 
-    services->openAnswer = list;
+    dialogs->openAnswers = {list};
     w.menuAction("mnuOpen")->trigger();
     EXPECT_EQ(w.ListPath(), list);
     runTimer(w);
     EXPECT_EQ(w.lstConflict()->count(), 2);
-    EXPECT_EQ(services->openRequests.back().fileName, "");
+    EXPECT_EQ(openRequests().back().fileName, "");
 
     w.menuAction("mnuRefresh")->trigger();
     EXPECT_TRUE(w.tmrVerify()->isActive());
@@ -115,36 +124,37 @@ TEST_F(FrmTarrowTest, OpenChoosesAListAndStartsARun) {
 
 TEST_F(FrmTarrowTest, SaveWritesTheReportWithALineEnd) {
     frmTarrow w(services, "");
-    services->saveAnswer = std::nullopt;
+    dialogs->saveAnswers = {std::nullopt};
     w.menuAction("mnuWrite")->trigger();  // before any run
-    ASSERT_EQ(services->saveRequests.size(), 1u);
-    EXPECT_EQ(services->saveRequests[0].fileName, "*.txt");
-    EXPECT_EQ(services->saveRequests[0].initialFolder, folder.path("program"));
-    EXPECT_EQ(services->saveRequests[0].title, "Write version conflict to file");
-    EXPECT_EQ(services->saveRequests[0].filter, "Text Files (*.txt)|*.txt");
-    EXPECT_TRUE(services->messages.empty());
+    ASSERT_EQ(saveRequests().size(), 1u);
+    EXPECT_EQ(saveRequests()[0].fileName, "*.txt");
+    EXPECT_EQ(saveRequests()[0].initialFolder, folder.path("program"));
+    EXPECT_EQ(saveRequests()[0].title, "Write version conflict to file");
+    EXPECT_EQ(saveRequests()[0].filter, "Text Files (*.txt)|*.txt");
+    EXPECT_TRUE(dialogs->messages.empty());
 
     w.RunReport(list);
     std::string target = folder.path("lists/app.txt");
-    services->saveAnswer = target;
+    dialogs->saveAnswers = {target};
     w.menuAction("mnuWrite")->trigger();
-    EXPECT_EQ(services->saveRequests[1].fileName, "app.txt");
-    EXPECT_EQ(services->saveRequests[1].initialFolder, folder.path("lists") + "/");
+    EXPECT_EQ(saveRequests()[1].fileName, "app.txt");
+    EXPECT_EQ(saveRequests()[1].initialFolder, folder.path("lists") + "/");
     std::optional<std::string> saved = vbfs::readFile(target);
     ASSERT_TRUE(saved);
     EXPECT_EQ(*saved, w.BuildReportText() + "\r\n");
-    EXPECT_TRUE(services->messages.empty());
+    EXPECT_TRUE(dialogs->messages.empty());
 
-    services->saveAnswer = folder.path("no such folder/app.txt");
+    dialogs->saveAnswers = {folder.path("no such folder/app.txt")};
     w.menuAction("mnuWrite")->trigger();
-    ASSERT_EQ(services->messages.size(), 1u);
-    EXPECT_EQ(services->messages[0].text, "Error occurred writing to file.");
-    EXPECT_EQ(services->messages[0].title, "Tarrow Report");
+    ASSERT_EQ(dialogs->messages.size(), 1u);
+    EXPECT_EQ(dialogs->messages[0].text, "Error occurred writing to file.");
+    EXPECT_EQ(dialogs->messages[0].title, "Tarrow Report");
+    EXPECT_EQ(dialogs->messages[0].style, vbrt::msgbox::kOkOnly | vbrt::msgbox::kExclamation);
 
     // Open keeps its own title and filter after a save.
-    services->openAnswer = std::nullopt;
+    dialogs->openAnswers = {std::nullopt};
     w.menuAction("mnuOpen")->trigger();
-    EXPECT_EQ(services->openRequests.back().title, "Open Tarrow File");
+    EXPECT_EQ(openRequests().back().title, "Open Tarrow File");
 }
 
 TEST_F(FrmTarrowTest, CopyPutsTheReportOnTheClipboard) {
@@ -167,12 +177,12 @@ TEST_F(FrmTarrowTest, PrintGoesToThePrinterOrPdfAndRetriesOnError) {
     EXPECT_EQ(services->print.lastSuggestedPdf.toStdString(), folder.path("lists") + "/app.old.pdf");
 
     services->print.printerFailure = "The printer could not start the document.";
-    services->answers = {MessageAnswer::Ok, MessageAnswer::Cancel};
+    dialogs->answers = {vbrt::msgbox::kOk, vbrt::msgbox::kCancel};
     w.menuAction("mnuPrint")->trigger();
-    ASSERT_EQ(services->messages.size(), 2u);  // tried again once, then cancelled
-    EXPECT_EQ(services->messages[0].text, "A printer error has occurred, try again?");
-    EXPECT_EQ(services->messages[0].style, MessageStyle::OkCancelExclamation);
-    EXPECT_EQ(services->messages[0].title, "Tarrow Report");
+    ASSERT_EQ(dialogs->messages.size(), 2u);  // tried again once, then cancelled
+    EXPECT_EQ(dialogs->messages[0].text, "A printer error has occurred, try again?");
+    EXPECT_EQ(dialogs->messages[0].style, vbrt::msgbox::kOkCancel | vbrt::msgbox::kExclamation);
+    EXPECT_EQ(dialogs->messages[0].title, "Tarrow Report");
 
     services->print.printerFailure.reset();
     std::string pdf = folder.path("lists/report.pdf");
@@ -212,20 +222,21 @@ TEST_F(FrmTarrowTest, AListThatFailsToLoadSaysWhyAndChecksNothing) {
     frmTarrow w(services, "");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        services->messages.clear();
+        dialogs->messages.clear();
         w.RunReport(list);  // a good run first: the failed one replaces it
         ASSERT_EQ(w.lstConflict()->count(), 2);
         w.RunReport(c.path);
         EXPECT_EQ(w.lstConflict()->count(), 0);
-        EXPECT_EQ(w.Tables().highestConflict(), 0);
+        EXPECT_TRUE(w.Tables().Conflicts.empty());
         const std::string prefix = "The list " + c.path + " could not be loaded: ";
         const std::string status = w.StatusText().toStdString();
         EXPECT_EQ(w.txtConflict()->toPlainText().toStdString(), status);
         EXPECT_EQ(status.rfind(prefix, 0), 0u) << status;
         EXPECT_NE(status.find(c.reason), std::string::npos) << status;
-        ASSERT_EQ(services->messages.size(), 1u);
-        EXPECT_EQ(services->messages[0].text, status);
-        EXPECT_EQ(services->messages[0].title, "Tarrow Report");
+        ASSERT_EQ(dialogs->messages.size(), 1u);
+        EXPECT_EQ(dialogs->messages[0].text, status);
+        EXPECT_EQ(dialogs->messages[0].title, "Tarrow Report");
+        EXPECT_EQ(dialogs->messages[0].style, vbrt::msgbox::kExclamation);
         EXPECT_EQ(w.BuildReportText(), "File Conflict Report for " + w.ReportTitle() + "\r\n\r\n" + status);
         EXPECT_EQ(w.BuildReportText().find("No conflicts found"), std::string::npos);
         QByteArray shots = qgetenv("KS_SCREENSHOT_DIR");
@@ -325,12 +336,15 @@ TEST_F(FrmTarrowTest, TheWindowOpensWideEnoughForPathsAndItsSavedSizeWins) {
 TEST_F(FrmTarrowTest, HelpAndAbout) {
     frmTarrow w(services, "");
     w.menuAction("mnuContents")->trigger();
-    ASSERT_EQ(services->helpShown.size(), 1u);
-    EXPECT_EQ(services->helpShown[0], folder.path("program") + "/TARROWREPORT.HLP");
+    ASSERT_EQ(dialogs->helpShown.size(), 1u);
+    EXPECT_EQ(dialogs->helpShown[0].file, folder.path("program") + "/TARROWREPORT.HLP");
+    EXPECT_EQ(dialogs->helpShown[0].context, 0);  // the contents
 
     frmAbout about(&w);
     EXPECT_EQ(about.windowTitle(), "About Tarrow Report");
     EXPECT_EQ(about.lblAppName()->text(), "Tarrow Report   1.0  Build 0");
+    w.menuAction("mnuAbout")->trigger();  // shown modally through the dialog service
+    EXPECT_EQ(dialogs->modalTitles, std::vector<std::string>{"About Tarrow Report"});
     QByteArray shots = qgetenv("KS_SCREENSHOT_DIR");
     if (!shots.isEmpty()) {
         about.show();

@@ -29,20 +29,16 @@ protected:
         r.ReferenceFile = name;
         r.ReferenceDate = "5/21/1997 12:00:00 PM";
         r.ReferenceVersion = "5.2.10.0";
-        r.FirstFound = static_cast<int16_t>(t.FoundFiles.size());
-        if (copies.empty()) copies.push_back("");
-        for (std::size_t k = 0; k < copies.size(); ++k) {
+        r.ConflictFlags = flags;
+        for (const std::string& path : copies) {
             FoundFileRecord f;
-            f.FoundPath = copies[k];
-            f.FoundDate = copies[k].empty() ? "" : "1/2/1998 3:04:05 PM";
-            f.FoundVersion = copies[k].empty() ? "" : "5.0.0.0";
-            f.ConflictFlags = flags;
+            f.FoundPath = path;
+            f.FoundDate = "1/2/1998 3:04:05 PM";
+            f.FoundVersion = "5.0.0.0";
             f.FileVersionFlags = 1 | 32;
-            f.NextFound = static_cast<int16_t>(k + 1 == copies.size() ? -1 : t.FoundFiles.size() + 1);
-            t.FoundFiles.push_back(f);
+            r.FoundFiles.push_back(f);
         }
         t.Conflicts.push_back(r);
-        ++t.ConflictCount;
     }
     static std::vector<const TextItem*> allTexts(const print::PageDocument& doc) {
         std::vector<const TextItem*> out;

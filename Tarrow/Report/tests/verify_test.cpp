@@ -9,6 +9,7 @@
 #include "Tarrow/Report/tests/fake_services.h"
 #include "Tarrow/Report/tests/fixtures.h"
 #include "Tarrow/Report/frmTarrow.h"
+#include "vbrt/cp1252.h"
 
 namespace {
 
@@ -31,11 +32,11 @@ protected:
     int32_t check(const CTarrowFile& e) {
         VersionStamp stamp;
         stamp.setListFolder(folder.path());
-        return stamp.VerifyFile(ExpectedFile{e.FileName, e.WarningFlags(), e.MajorVersion, e.MinorVersion, e.FileSize,
-                                             e.Year, e.Month, e.Day, e.Hour, e.Minute, e.Second});
+        return stamp.VerifyFile(expectedFileOf(e));
     }
 
     FixtureFolder folder;
+    testsupport::ScopedDialogService dialogs;
     std::shared_ptr<test::FakeTarrowServices> services = std::make_shared<test::FakeTarrowServices>();
 };
 
@@ -108,29 +109,30 @@ TEST_F(VerifyTest, RunRecordsConflictsWithEveryCopyFound) {
     w.setSearchFolders({folder.path("program")});
     w.RunReport(list);
     const RunTables& t = w.Tables();
-    ASSERT_EQ(t.highestConflict(), 2);
-    EXPECT_EQ(t.ConflictCount, 2);
-    const ConflictRecord& older = t.Conflicts[1];
+    ASSERT_EQ(t.Conflicts.size(), 2u);  // in the order found
+    const ConflictRecord& older = t.Conflicts[0];
     EXPECT_EQ(older.ReferenceFile, "OLDER.DLL");
     EXPECT_EQ(older.ReferenceVersion, "1.5.0.0");
     EXPECT_EQ(older.ReferenceDate, "5/21/1997 12:00:00 PM");
     EXPECT_EQ(older.ReferenceInfo, 100);
-    ASSERT_EQ(older.FirstFound, 1);
-    const FoundFileRecord& first = t.FoundFiles[1];
+    EXPECT_EQ(older.ConflictFlags, kConflictOlderVersion | kConflictSpecialVersion | kConflictLarger);
+    ASSERT_EQ(older.FoundFiles.size(), 2u);  // the copy checked, then the other one
+    const FoundFileRecord& first = older.ActualFile();
+    EXPECT_EQ(&first, &older.FoundFiles[0]);
     EXPECT_EQ(first.FoundPath, folder.path("lists/OLDER.DLL"));
     EXPECT_EQ(first.FoundVersion, "1.0.0.0");
     EXPECT_EQ(first.FoundDate, "5/21/1997 12:00:00 PM");
-    EXPECT_EQ(first.ConflictFlags, kConflictOlderVersion | kConflictSpecialVersion | kConflictLarger);
+    EXPECT_EQ(first.FoundSize, 5000);
     EXPECT_EQ(first.FileVersionFlags, pe::VS_FF_DEBUG | pe::VS_FF_SPECIALBUILD);
-    EXPECT_EQ(first.NextFound, 2);
-    EXPECT_EQ(t.FoundFiles[2].FoundPath, folder.path("program/older.dll"));
-    EXPECT_EQ(t.FoundFiles[2].FoundVersion, "2.0.0.0");
-    EXPECT_EQ(t.FoundFiles[2].NextFound, -1);
-    const ConflictRecord& gone = t.Conflicts[2];
-    EXPECT_EQ(gone.FirstFound, 3);
-    EXPECT_EQ(t.FoundFiles[3].FoundPath, "");  // one empty record for no copy
-    EXPECT_EQ(t.FoundFiles[3].ConflictFlags, kConflictNotFound);
-    EXPECT_EQ(t.FoundFiles[3].NextFound, -1);
+    ASSERT_EQ(older.OtherCopies().size(), 1u);
+    EXPECT_EQ(older.OtherCopies()[0].FoundPath, folder.path("program/older.dll"));
+    EXPECT_EQ(older.OtherCopies()[0].FoundVersion, "2.0.0.0");
+    const ConflictRecord& gone = t.Conflicts[1];
+    EXPECT_EQ(gone.ReferenceFile, "GONE.DLL");
+    EXPECT_TRUE(gone.FoundFiles.empty());
+    EXPECT_EQ(gone.ActualFile().FoundPath, "");  // reported with empty values
+    EXPECT_TRUE(gone.OtherCopies().empty());
+    EXPECT_EQ(gone.ConflictFlags, kConflictNotFound);
 
     EXPECT_EQ(w.lstConflict()->count(), 2);
     EXPECT_EQ(w.lstConflict()->item(0)->text(), "GONE.DLL");  // sorted
@@ -180,13 +182,13 @@ TEST_F(VerifyTest, NoConflictsAndTheScanReport) {
     std::string empty = folder.list("empty.tqx", {});
     frmTarrow w(services, "");
     w.RunReport(withEntries);
-    EXPECT_EQ(w.Tables().highestConflict(), 0);
+    EXPECT_TRUE(w.Tables().Conflicts.empty());
     EXPECT_TRUE(w.Tables().FileScanSeen);  // the list names components
     ASSERT_EQ(w.lstConflict()->count(), 1);
     EXPECT_EQ(w.lstConflict()->item(0)->text(), "No conflicts found");
     EXPECT_EQ(w.StatusText(), "1 files listed");
     EXPECT_EQ(w.BuildReportText(), "File Conflict Report for " + w.ReportTitle() + "\r\n\r\nNo conflicts found");
-    // Element 0 is empty: every label, empty values, and the directories heading.
+    // The "No conflicts found" entry: every label, empty values, and the directories heading.
     EXPECT_EQ(w.txtConflict()->toPlainText().toStdString(),
               "Reference File Date : \t\nReference File Version : \t\n\nActual File Found : \t\nActual File Date : \t\n"
               "Actual File Version : \t\n\n\nFile was also found in the following directories : \n");
@@ -206,11 +208,44 @@ TEST_F(VerifyTest, ShowAllFilesReportsEveryEntry) {
     EXPECT_TRUE(w.ShowAllFiles());
     EXPECT_FALSE(w.menuAction("mnuShowFiles0")->isChecked());
     w.RunReport(list);
-    ASSERT_EQ(w.Tables().highestConflict(), 2);
-    EXPECT_EQ(w.Tables().FoundFiles[w.Tables().Conflicts[1].FirstFound].ConflictFlags, kConflictAlwaysWarn);
+    ASSERT_EQ(w.Tables().Conflicts.size(), 2u);
+    EXPECT_EQ(w.Tables().Conflicts[0].ConflictFlags, kConflictAlwaysWarn);
     w.menuAction("mnuShowFiles1")->trigger();  // either entry toggles both
     EXPECT_TRUE(w.menuAction("mnuShowFiles0")->isChecked());
     EXPECT_FALSE(w.ShowAllFiles());
+}
+
+// The conflict list and the report text show the run's records in one
+// order: by name without regard to case, equal names as found.
+TEST_F(VerifyTest, TheListAndTheReportTextShowTheRecordsInOneOrder) {
+    RunTables t;
+    for (const char* name : {"zed.dll", "Beta.ocx", "ALPHA.DLL", "beta.OCX", "\xC9t\xE9.dll", "alpha.dll"})
+        t.Conflicts.push_back(ConflictRecord{name, "1.0.0.0", "", 0, kConflictNotFound, {}});
+    EXPECT_EQ(t.ListOrder(), (std::vector<int>{2, 5, 1, 3, 0, 4}));
+
+    QListWidget list;
+    MRoutines::FillConflictList(t, list);
+    ASSERT_EQ(list.count(), 6);
+    std::string text = MRoutines::BuildReportText(t, "T");
+    std::size_t at = 0;
+    for (int row = 0; row < list.count(); ++row) {
+        const int index = list.item(row)->data(Qt::UserRole).toInt();
+        const std::string name = t.Conflicts[static_cast<std::size_t>(index)].ReferenceFile;
+        EXPECT_EQ(vbrt::toCp1252(list.item(row)->text()), name);
+        at = text.find("Reference File Name : \t" + name + "\r\n", at);
+        EXPECT_NE(at, std::string::npos) << name;
+    }
+
+    // A run without conflicts lists its one entry and says so in the text;
+    // before any run the text is the title alone.
+    RunTables none;
+    EXPECT_EQ(MRoutines::BuildReportText(none, "T"), "File Conflict Report for T\r\n\r\n");
+    none.reset();
+    MRoutines::FillConflictList(none, list);
+    ASSERT_EQ(list.count(), 1);
+    EXPECT_EQ(list.item(0)->text(), "No conflicts found");
+    EXPECT_EQ(list.item(0)->data(Qt::UserRole).toInt(), MRoutines::kNoConflictsItem);
+    EXPECT_EQ(MRoutines::BuildReportText(none, "T"), "File Conflict Report for T\r\n\r\nNo conflicts found");
 }
 
 TEST(FlagTexts, DescriptionsAndVersionFlagNames) {
