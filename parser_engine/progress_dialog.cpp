@@ -2,10 +2,10 @@
 
 #include <QApplication>
 #include <QLabel>
-#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 
+#include "dialogs/dialog_service.h"
 #include "vbrt/cp1252.h"
 
 namespace ksvb5p {
@@ -18,8 +18,8 @@ constexpr qint64 kPumpIntervalMs = 20;
 }  // namespace
 
 bool MessageBoxPrompter::AskYesNo(QWidget* parent, const QString& text) {
-    return QMessageBox::question(parent, QApplication::applicationName(), text, QMessageBox::Yes | QMessageBox::No) ==
-           QMessageBox::Yes;
+    return dialogs::dialogService().message(parent, vbrt::toCp1252(text), vbrt::toCp1252(QApplication::applicationName()),
+                                            vbrt::msgbox::kYesNo + vbrt::msgbox::kQuestion) == vbrt::msgbox::kYes;
 }
 
 ProgressDialog::ProgressDialog(std::shared_ptr<YesNoPrompter> prompter, QWidget* parent)

@@ -1,10 +1,10 @@
 // The window library of the ksvb5p program (see engine_window.h).
 #include <QApplication>
-#include <QMessageBox>
 #include <cstdlib>
 #include <memory>
 
 #include "parser_engine/engine_window.h"
+#include "dialogs/dialog_service.h"
 #include "parser_engine/progress_dialog.h"
 #include "vbrt/cp1252.h"
 
@@ -27,7 +27,8 @@ public:
     }
     ProgressView& progress() override { return *dialog_; }
     void notice(const std::string& text) override {
-        QMessageBox::information(dialog_.get(), QApplication::applicationName(), vbrt::fromCp1252(text));
+        dialogs::dialogService().message(dialog_.get(), text, vbrt::toCp1252(QApplication::applicationName()),
+                                         vbrt::msgbox::kInformation);
     }
 
 private:

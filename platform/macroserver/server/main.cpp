@@ -14,7 +14,6 @@
 
 #include <QApplication>
 #include <QInputDialog>
-#include <QMessageBox>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <csignal>
@@ -27,6 +26,7 @@
 #include "macroserver/created_in_addin.h"
 #include "macroserver/server/editor_service.h"
 #include "macroserver/server/editor_program.h"
+#include "dialogs/dialog_service.h"
 #include "macroserver/server/editor_window.h"
 
 namespace {
@@ -37,27 +37,7 @@ public:
     explicit DialogPrompter(QWidget* parent) : parent_(parent) {}
 
     int msgBox(const std::string& prompt, int buttons, const std::string& title) override {
-        using B = QMessageBox::StandardButton;
-        QMessageBox::StandardButtons set;
-        switch (buttons & 7) {
-        case 1: set = B::Ok | B::Cancel; break;
-        case 2: set = B::Abort | B::Retry | B::Ignore; break;
-        case 3: set = B::Yes | B::No | B::Cancel; break;
-        case 4: set = B::Yes | B::No; break;
-        case 5: set = B::Retry | B::Cancel; break;
-        default: set = B::Ok; break;
-        }
-        QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(title.empty() ? "Mervale" : title),
-                        QString::fromStdString(prompt), set, parent_);
-        switch (box.exec()) {
-        case B::Cancel: return 2;
-        case B::Abort: return 3;
-        case B::Retry: return 4;
-        case B::Ignore: return 5;
-        case B::Yes: return 6;
-        case B::No: return 7;
-        default: return 1;
-        }
+        return dialogs::dialogService().message(parent_, prompt, title.empty() ? "Mervale" : title, buttons);
     }
     std::optional<std::string> inputBox(const std::string& prompt, const std::string& title,
                                         const std::string& defaultText) override {
