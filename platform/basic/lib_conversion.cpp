@@ -135,13 +135,13 @@ Variant fnTypeName(Interp&, BuiltinArgs& a) {
 Variant fnVarType(Interp&, BuiltinArgs& a) {
     const Variant& v = looked(a);
     if (v.isObject() && !v.isNothing()) {
-        // An object with a default value reports the value's type.
-        try {
-            automation::Args none;
-            Variant d = v.toObject()->invoke("", automation::CallKind::Get, none);
-            if (!d.isObject()) return Variant(static_cast<int16_t>(d.type()));
-        } catch (const automation::Error&) {
-        }
+        // An object with a default value reports the value's type; one
+        // without reports its own.
+        Variant d;
+        automation::Args none;
+        if (automation::ignoringErrors([&] { d = v.toObject()->invoke("", automation::CallKind::Get, none); }) &&
+            !d.isObject())
+            return Variant(static_cast<int16_t>(d.type()));
     }
     return Variant(static_cast<int16_t>(v.type()));
 }
