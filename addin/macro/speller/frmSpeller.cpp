@@ -7,7 +7,9 @@
 frmSpeller::frmSpeller(spell::CheckControl::Defaults defaults) : speller_(std::move(defaults)) {}
 
 void frmSpeller::Load() {
-    for (const auto& [name, value] : profile::GetAllSettings(Settings::kAppName, kSection)) {
+    for (const auto& setting : profile::GetAllSettings(Settings::kAppName, kSection)) {
+        const auto& name = setting.first;
+        const auto& value = setting.second;
         // A dictionary that has gone away is left out; the list written at
         // the end no longer names it.
         automation::ignoringErrors([&] {
