@@ -72,6 +72,7 @@ struct VariantArray {
     std::vector<ArrayBounds> dims;
     VarType elementType = VarType::Variant;  // declared type of the items (VarType reports it)
     bool allocated = true;  // false: a dynamic array not yet dimensioned (no bounds)
+    bool fixedSize = false;  // the array a Dim with bounds made: ReDim of it is error 10
 };
 
 class Variant {

@@ -295,6 +295,7 @@ Variant Interp::initialValueOf(const VarDecl& d) {
         for (const auto& [lo, hi] : d.bounds)
             b.emplace_back(lo ? evalConstant(*lo).toLong() : module->optionBase, evalConstant(*hi).toLong());
         Variant a = makeArray(b, d.type, d.typeName);
+        std::get<std::shared_ptr<VariantArray>>(a.storage())->fixedSize = true;
         if (d.fixedLength > 0)
             for (Variant& item : std::get<std::shared_ptr<VariantArray>>(a.storage())->items)
                 item = Variant(std::string(static_cast<std::size_t>(d.fixedLength), ' '));
@@ -1480,6 +1481,12 @@ void Interp::redim(const Instr& in, Frame& f) {
         }
         auto bounds = boundsOf(d, f);
         Variant& var = lvalue(*d.target, f);
+        // An array parameter stands for the caller's array, which may be
+        // one declared with its bounds: that one cannot change. (An array
+        // another variable shares is a copy of it, and may.)
+        if (d.target->kind == EK::Param)
+            if (auto* holder = std::get_if<std::shared_ptr<VariantArray>>(&var.storage()))
+                if ((*holder)->fixedSize && holder->use_count() == 1) raise(10);
         if (in.mode == 1 && resizeInPlace(var, bounds, d.target->declType)) continue;
         reshape(var, makeArray(bounds, d.target->declType, d.target->name), in.mode == 1);
     }
