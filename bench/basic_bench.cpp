@@ -17,6 +17,7 @@
 // Without gbs3 its column says so and the rest runs as before.
 //
 //   build/bin/basic_bench [NAME...]
+#include <algorithm>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -106,8 +107,16 @@ std::vector<Timing> bestInTurns(const std::vector<Run>& runs, const std::string&
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> names = {"calls", "strings", "arithmetic", "collections", "fileout"};
+    const std::vector<std::string> all = {"calls", "strings", "arithmetic", "collections", "fileout"};
+    std::vector<std::string> names = all;
     if (argc > 1) names.assign(argv + 1, argv + argc);
+    for (const std::string& name : names) {
+        if (std::find(all.begin(), all.end(), name) != all.end()) continue;
+        std::fprintf(stderr, "usage: basic_bench [PROGRAM...]\nPROGRAM is one of:");
+        for (const std::string& known : all) std::fprintf(stderr, " %s", known.c_str());
+        std::fprintf(stderr, " (all by default); \"%s\" is not one of them\n", name.c_str());
+        return 2;
+    }
     char tmpl[] = "/tmp/basic-bench-XXXXXX";
     if (!mkdtemp(tmpl)) return 2;
     std::string dir = tmpl;
