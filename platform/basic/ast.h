@@ -93,6 +93,7 @@ enum class Op : uint8_t {
     Nop,
     Call,        // a: the call (or a member/name used as a statement)
     Let,         // a = b
+    LetVar,      // a = b with a a plain variable that is no object, no String * n
     Set,         // Set a = b
     Append,      // a = a & b with a a plain variable: appended in place
     Jump,

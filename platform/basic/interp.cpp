@@ -537,7 +537,7 @@ void Interp::callProc(Proc& p, const Expr* call, Frame* caller, std::vector<Vari
     }
 }
 
-void Interp::execute(Frame& f) {
+inline void Interp::execute(Frame& f) {
     for (;;) {
         try {
             runLoop(f);
@@ -611,6 +611,25 @@ inline void Interp::runLoop(Frame& f) {
             if (e.kind == EK::CallProc) callProc(*e.proc, &e, &f, nullptr, t);
             else if (e.kind == EK::Member) callMember(e, f, CallKind::Method, nullptr);
             else eval(e, f, t);
+            ++f.pc;
+            break;
+        }
+        case Op::LetVar: {
+            Variant t;
+            const Expr& src = *in.b;
+            const Variant* lv = leaf(src, f);
+            if (!lv) {
+                if (src.kind == EK::CallProc) {
+                    callProc(*src.proc, &src, &f, nullptr, t);
+                    lv = &t;
+                } else {
+                    lv = src.kind == EK::Binary ? &evalBinary(src, f, t) : &eval(src, f, t);
+                }
+            }
+            // Objects (11) and arrays (12) take the general path.
+            const std::size_t kind = lv->storage().index();
+            if (kind != 11 && kind != 12) [[likely]] storeTyped(lvalue(*in.a, f), *lv, t, in.a->declType);
+            else assign(*in.a, f, lv == &t ? std::move(t) : *lv, false);
             ++f.pc;
             break;
         }
@@ -1233,6 +1252,12 @@ const Variant& Interp::evalBinaryRight(const Expr& e, const Variant& a, Frame& f
             }
         }
     }
+    return combineOther(e, a, b, tmp);
+}
+
+// Kept out of line, so that the evaluator's frame stays small for the
+// Long-with-Long case above.
+[[gnu::noinline]] const Variant& Interp::combineOther(const Expr& e, const Variant& a, const Variant& b, Variant& tmp) {
     if (fastBinary(e.op, a, b, tmp, module->compare)) return tmp;
     return combineGeneral(e, a, b, tmp);
 }

@@ -141,7 +141,7 @@ private:
     // frames
     // The function's value goes into `result`.
     void callProc(Proc& proc, const Expr* call, Frame* caller, std::vector<Variant>* direct, Variant& result);
-    void execute(Frame& f);
+    [[gnu::always_inline]] inline void execute(Frame& f);
     [[gnu::always_inline]] inline void runLoop(Frame& f);
     bool handleError(Frame& f, const automation::Error& e);
     void slowCheck(Frame& f, int line);
@@ -162,6 +162,7 @@ private:
     const Variant& evalBinary(const Expr& e, Frame& f, Variant& tmp);
     const Variant& evalBinaryRight(const Expr& e, const Variant& a, Frame& f, Variant& tmp);
     inline const Variant& combine(const Expr& e, const Variant& a, const Variant& b, Variant& tmp);
+    const Variant& combineOther(const Expr& e, const Variant& a, const Variant& b, Variant& tmp);
     const Variant& combineGeneral(const Expr& e, const Variant& a, const Variant& b, Variant& tmp);
     const Variant& evalOther(const Expr& e, Frame& f, Variant& tmp);
     [[gnu::always_inline]] Variant& lvalue(const Expr& e, Frame& f) {

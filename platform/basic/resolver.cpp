@@ -203,6 +203,7 @@ private:
             in.b = std::move(in.b->right);
         }
         if (in.op == Op::MidAssign && !isVar(*in.a)) fail(in.line, "Expected: variable");
+        if (in.op == Op::Let && isVar(*in.a) && !in.a->fixedLength && in.a->declType != DeclType::Object) in.op = Op::LetVar;
     }
 
     // "Name = v" where Name is a module property and no variable: its Let
