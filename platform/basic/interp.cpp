@@ -136,6 +136,15 @@ Variant fitted(const Variant& v, int n) {
 
 Variant fixedText(const Variant& v, int length) { return fitted(v, length); }
 
+namespace {
+
+// A value nobody writes: the temporary of a store whose value lives in a
+// variable (so the store copies it), and the result of a Sub's call, which
+// gives none.
+Variant noTemporary;
+
+}  // namespace
+
 [[gnu::always_inline]] inline void Interp::storeTyped(Variant& dst, const Variant& v, Variant& tmp, DeclType type) {
     if (!storeScalar(dst, v)) storeConverted(dst, v, tmp, type);
 }
@@ -444,7 +453,7 @@ void Interp::callProc(Proc& p, const Expr* call, Frame* caller, std::vector<Vari
                 storeTyped(own, *lv, own, type);
             } else {
                 // Evaluated straight into the parameter's own slot.
-                const Variant& v = eval(ax, *caller, own);
+                const Variant& v = ax.kind == EK::Binary ? evalBinary(ax, *caller, own) : eval(ax, *caller, own);
                 if (&v != &own) own = v;
                 if (!matchesType(own, type) && type != DeclType::Variant) own = coerce(own, type);
             }
@@ -606,30 +615,45 @@ inline void Interp::runLoop(Frame& f) {
             ++f.pc;
             break;
         case Op::Call: {
-            Variant t;
             const Expr& e = *in.a;
-            if (e.kind == EK::CallProc) callProc(*e.proc, &e, &f, nullptr, t);
-            else if (e.kind == EK::Member) callMember(e, f, CallKind::Method, nullptr);
-            else eval(e, f, t);
+            if (e.kind == EK::CallProc && e.proc->kind == Proc::Sub) {
+                callProc(*e.proc, &e, &f, nullptr, noTemporary);
+            } else if (e.kind == EK::Member) {
+                callMember(e, f, CallKind::Method, nullptr);
+            } else {
+                Variant t;
+                if (e.kind == EK::CallProc) callProc(*e.proc, &e, &f, nullptr, t);
+                else eval(e, f, t);
+            }
             ++f.pc;
             break;
         }
         case Op::LetVar: {
-            Variant t;
             const Expr& src = *in.b;
-            const Variant* lv = leaf(src, f);
-            if (!lv) {
-                if (src.kind == EK::CallProc) {
-                    callProc(*src.proc, &src, &f, nullptr, t);
-                    lv = &t;
-                } else {
-                    lv = src.kind == EK::Binary ? &evalBinary(src, f, t) : &eval(src, f, t);
-                }
+            const DeclType type = in.a->declType;
+            if (const Variant* lv = leaf(src, f)) {
+                if (const std::size_t kind = lv->storage().index(); kind != 11 && kind != 12) [[likely]]
+                    storeTyped(lvalue(*in.a, f), *lv, noTemporary, type);
+                else
+                    assign(*in.a, f, *lv, false);
+                ++f.pc;
+                break;
             }
+            if (src.kind == EK::CallProc && src.proc->kind == Proc::Function && src.proc->returnType == type &&
+                type != DeclType::Variant && type != DeclType::Object && type != DeclType::Record) {
+                // The function's value has the variable's own type: it goes
+                // straight in once the call has returned.
+                callProc(*src.proc, &src, &f, nullptr, lvalue(*in.a, f));
+                ++f.pc;
+                break;
+            }
+            Variant t;
+            const Variant& v = src.kind == EK::Binary ? evalBinary(src, f, t) : eval(src, f, t);
             // Objects (11) and arrays (12) take the general path.
-            const std::size_t kind = lv->storage().index();
-            if (kind != 11 && kind != 12) [[likely]] storeTyped(lvalue(*in.a, f), *lv, t, in.a->declType);
-            else assign(*in.a, f, lv == &t ? std::move(t) : *lv, false);
+            if (const std::size_t kind = v.storage().index(); kind != 11 && kind != 12) [[likely]]
+                storeTyped(lvalue(*in.a, f), v, t, type);
+            else
+                assign(*in.a, f, &v == &t ? std::move(t) : v, false);
             ++f.pc;
             break;
         }
