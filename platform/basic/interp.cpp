@@ -1121,12 +1121,19 @@ Variant Interp::callBuiltin(const Expr& e, Frame& f) {
 
 namespace {
 
+// Out of line: releasing text, an object or an array takes room the
+// arithmetic around a store should not pay for.
+template <class T>
+[[gnu::noinline]] void replaceHeld(Variant::Storage& d, T value) {
+    d.template emplace<T>(value);
+}
+
 template <class T>
 inline void setScalar(Variant& dst, T value) {
     auto& d = dst.storage();
     if (auto p = std::get_if<T>(&d)) *p = value;
     else if (ownsNothing(d.index())) overwrite(d, value);
-    else d.template emplace<T>(value);
+    else replaceHeld(d, value);
 }
 
 // A comparison of two numbers of one type; false when `op` is none.
@@ -1391,20 +1398,27 @@ void Interp::forInit(const Instr& in, Frame& f) {
     f.pc = inside ? f.pc + 1 : in.target;
 }
 
-bool Interp::forNext(const Instr& in, Frame& f) {
+inline bool Interp::forNext(const Instr& in, Frame& f) {
+    // A Long counter, the common loop, in line.
+    if (isVariable(*in.a)) {
+        auto p = std::get_if<int32_t>(&lvalue(*in.a, f).storage());
+        auto s = std::get_if<int32_t>(&f.slots[in.slot + 1].storage());
+        auto last = std::get_if<int32_t>(&f.slots[in.slot].storage());
+        if (p && s && last) {
+            int64_t next = static_cast<int64_t>(*p) + *s;
+            if (next > INT32_MAX || next < INT32_MIN) raise(6);
+            *p = static_cast<int32_t>(next);
+            return *s >= 0 ? *p <= *last : *p >= *last;
+        }
+    }
+    return forNextOther(in, f);
+}
+
+bool Interp::forNextOther(const Instr& in, Frame& f) {
     const Variant& end = f.slots[in.slot];
     const Variant& step = f.slots[in.slot + 1];
     if (isVariable(*in.a)) {
         Variant& var = lvalue(*in.a, f);
-        if (auto p = std::get_if<int32_t>(&var.storage())) {
-            if (auto s = std::get_if<int32_t>(&step.storage())) {
-                int64_t next = static_cast<int64_t>(*p) + *s;
-                if (next > INT32_MAX || next < INT32_MIN) raise(6);
-                *p = static_cast<int32_t>(next);
-                int32_t last = std::get<int32_t>(end.storage());
-                return *s >= 0 ? *p <= last : *p >= last;
-            }
-        }
         if (auto p = std::get_if<int16_t>(&var.storage())) {
             if (auto s = std::get_if<int16_t>(&step.storage())) {
                 int32_t next = *p + *s;

@@ -193,7 +193,8 @@ private:
 
     // statements
     void forInit(const Instr& in, Frame& f);
-    bool forNext(const Instr& in, Frame& f);
+    [[gnu::always_inline]] inline bool forNext(const Instr& in, Frame& f);
+    bool forNextOther(const Instr& in, Frame& f);
     bool eachNext(const Instr& in, Frame& f);
     bool caseMatches(const Instr& in, Frame& f);
     void redim(const Instr& in, Frame& f);
