@@ -207,6 +207,33 @@ TEST_F(MacroRunner, AMacroRunnerWithoutItsLibraryOfClassesSaysWhichIsMissing) {
     }
 }
 
+// Under a locale whose decimal separator is a comma, the numbers of the
+// source read as Basic reads them, and the locale that formats numbers is
+// the user's for the whole run, before and after a class of the suite
+// comes in. The locale is built into the test folder.
+TEST_F(MacroRunner, UnderADecimalCommaLocaleLiteralsReadWithAPointAndFormatsStayTheSameAllRun) {
+    QDir().mkpath(dir_.filePath("locales"));
+    QProcess localedef;
+    localedef.start("localedef", {"-i", "de_DE", "-f", "UTF-8", dir_.filePath("locales/de_DE.UTF-8")});
+    ASSERT_TRUE(localedef.waitForFinished(60000));
+    ASSERT_EQ(localedef.exitCode(), 0) << localedef.readAllStandardError().toStdString();
+    qputenv("LOCPATH", dir_.filePath("locales").toLocal8Bit());
+    const QByteArray lang = qgetenv("LANG"), all = qgetenv("LC_ALL");
+    qputenv("LANG", "de_DE.UTF-8");
+    qunsetenv("LC_ALL");
+    Outcome o = runMacro({
+        "  Debug.Print 2.5; 1.5E+3; 0.125#; 7 / 2",
+        "  Debug.Print Format$(1.5, \"0.00\")",
+        "  Debug.Print TypeName(CreateObject(\"ksVBParse.ksParser\"))",
+        "  Debug.Print Format$(1.5, \"0.00\")",
+    });
+    qunsetenv("LOCPATH");
+    qputenv("LANG", lang);
+    if (!all.isNull()) qputenv("LC_ALL", all);
+    EXPECT_EQ(o.status, 0) << o.err.toStdString();
+    EXPECT_EQ(o.out, " 2.5  1500  0.125  3.5 \n1,50\nksParser\n1,50\n");
+}
+
 // A run from the command line drawing off screen has nobody to answer the
 // formatter's dialog: each runner ends the run with an error that says so,
 // instead of waiting on the dialog for ever.
