@@ -1,7 +1,5 @@
 #include "suite/suite.h"
 
-#include <QtGlobal>
-
 #include "addin/host/connect/Connect.h"
 #include "automation/error.h"
 #include "dialogs/dialog_service.h"
@@ -39,15 +37,6 @@ void setUpMacroHost(bool hasScreen) {
             automation::raise(5, "ksCodeLines", "The formatter's dialog needs a display, and there is none");
         });
     }
-}
-
-bool environmentHasScreen() {
-    // Drawing off screen, or on no screen at all, shows nobody a dialog.
-    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
-        const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-        return !platform.startsWith("offscreen") && !platform.startsWith("minimal");
-    }
-    return qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
 }
 
 }  // namespace suite

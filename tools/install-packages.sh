@@ -13,6 +13,7 @@ packages=(
   xvfb xauth poppler-utils
   clang libclang-rt-14-dev
   python3
+  locales
 )
 
 missing=()

@@ -1,7 +1,5 @@
 #include "automation/registry.h"
 
-#include <algorithm>
-
 #include "vbrt/textcase.h"
 #include "automation/error.h"
 
@@ -39,16 +37,46 @@ const Registry::FamilyFactory* Registry::familyOf(const std::string& progId) con
     return nullptr;
 }
 
+const Registry::Entry* Registry::entryOf(const std::string& progId) const {
+    for (const Entry& e : entries_)
+        if (vbrt::equalsNoCase(e.progId, progId)) return &e;
+    return nullptr;
+}
+
+void Registry::setLoader(std::function<void()> loader) {
+    loader_ = std::move(loader);
+    loadFailure_ = nullptr;
+}
+
+void Registry::load() const {
+    if (loadFailure_) std::rethrow_exception(loadFailure_);
+    if (!loader_) return;
+    // Taken out first: the loader registers classes, and a look-up it makes
+    // meanwhile must not start it again.
+    std::function<void()> loader = std::move(loader_);
+    loader_ = nullptr;
+    try {
+        loader();
+    } catch (...) {
+        loadFailure_ = std::current_exception();
+        throw;
+    }
+}
+
 bool Registry::isRegistered(const std::string& progId) const {
-    return std::any_of(entries_.begin(), entries_.end(),
-                       [&](const Entry& e) { return vbrt::equalsNoCase(e.progId, progId); }) ||
-           familyOf(progId);
+    if (entryOf(progId) || familyOf(progId)) return true;
+    load();
+    return entryOf(progId) || familyOf(progId);
 }
 
 ObjectPtr Registry::create(const std::string& progId) const {
-    for (const Entry& e : entries_) {
-        if (!vbrt::equalsNoCase(e.progId, progId)) continue;
-        ObjectPtr object = e.factory ? e.factory() : nullptr;
+    const Entry* e = entryOf(progId);
+    if (!e && !familyOf(progId)) {
+        load();
+        e = entryOf(progId);
+    }
+    if (e) {
+        ObjectPtr object = e->factory ? e->factory() : nullptr;
         if (!object) raise(kCannotCreateObject);
         return object;
     }
@@ -58,6 +86,7 @@ ObjectPtr Registry::create(const std::string& progId) const {
 }
 
 std::vector<std::string> Registry::progIds() const {
+    load();
     std::vector<std::string> ids;
     for (const Entry& e : entries_) ids.push_back(e.progId);
     return ids;

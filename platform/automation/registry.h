@@ -4,6 +4,7 @@
 // the program that links them).
 #pragma once
 
+#include <exception>
 #include <functional>
 #include <string>
 #include <vector>
@@ -33,6 +34,14 @@ public:
     ObjectPtr create(const std::string& progId) const;
     std::vector<std::string> progIds() const;
 
+    // A program that brings in its classes only when they are first needed
+    // names what brings them in. The first look-up that cannot be answered
+    // from the classes at hand (isRegistered or create of an unknown ProgID,
+    // progIds) runs it, once, and looks again. When it raises, that look-up
+    // raises its error, and so does every later one that it could have
+    // answered.
+    void setLoader(std::function<void()> loader);
+
 private:
     struct Entry {
         std::string progId;
@@ -40,7 +49,12 @@ private:
     };
     std::vector<Entry> entries_;
     std::vector<std::pair<std::string, FamilyFactory>> families_;
+    mutable std::function<void()> loader_;
+    mutable std::exception_ptr loadFailure_;
     const FamilyFactory* familyOf(const std::string& progId) const;
+    const Entry* entryOf(const std::string& progId) const;
+    // Runs a loader not yet run; raises what it raised.
+    void load() const;
 };
 
 // Registers a class at static-initialisation time:

@@ -1,5 +1,7 @@
 #include "basic/lexer.h"
 
+#include <locale.h>
+
 #include <cctype>
 #include <cstdlib>
 
@@ -13,6 +15,13 @@ bool isIdentStart(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' 
 bool isIdentChar(unsigned char c) { return isIdentStart(c) || (c >= '0' && c <= '9') || c == '_'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isTypeChar(char c) { return c == '%' || c == '&' || c == '!' || c == '#' || c == '@' || c == '$'; }
+
+// A number in the source has a decimal point whatever the user's locale (a
+// Qt program switches the C library to it), as Basic reads it.
+double sourceNumber(const std::string& text) {
+    static const locale_t cLocale = ::newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+    return ::strtod_l(text.c_str(), nullptr, cLocale);
+}
 
 class Scanner {
 public:
@@ -162,7 +171,7 @@ private:
         std::string text(s_.substr(start, pos_ - start));
         for (char& ch : text)
             if (ch == 'D' || ch == 'd') ch = 'E';
-        double value = std::strtod(text.c_str(), nullptr);
+        double value = sourceNumber(text);
         char type = 0;
         if (isTypeChar(peek()) && !isIdentChar(static_cast<unsigned char>(peek(1)))) type = s_[pos_++];
         push(isFloat || type == '!' || type == '#' || type == '@' ? Tok::Float : Tok::Integer, text);

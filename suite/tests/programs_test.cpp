@@ -95,6 +95,145 @@ TEST_F(ShellMacro, EveryClassOfTheSuiteIsCreatableInEachMacroRunner) {
     }
 }
 
+// halvornex-macro on a Sub Main of the lines given.
+class MacroRunner : public ShellMacro {
+protected:
+    Outcome runMacro(const QStringList& body, const QStringList& args = {}, const QString& program = kMacroRunner) {
+        write("m.ksm", ("Sub Main()\r\n" + body.join("\r\n") + "\r\nEnd Sub\r\n").toUtf8());
+        return run(QStringList{"m.ksm"} + args, program);
+    }
+};
+
+// The runner brings the suite's classes in from the library beside it when
+// a macro first asks for one: the classes land in the program's own
+// registry (a short class name after New finds them there), their errors
+// reach the macro's Err, and their questions and the macro's message boxes
+// go to standard error alike, in the order they come.
+TEST_F(MacroRunner, TheMacroRunnersClassesShareItsRegistryErrorsAndStandardError) {
+    Outcome o = runMacro({
+        "  MsgBox \"before\"",
+        "  Dim s As Object",
+        "  Set s = CreateObject(\"VBHalvornex5.ksSpeller\")",
+        "  s.CheckText \"the qiuck fox\", \"Words\"",
+        "  Debug.Print s.ResultCode",
+        "  Debug.Print TypeName(New ksParser)",
+        "  On Error Resume Next",
+        "  CreateObject(\"VBHalvornex5.ksCodeLines\").ShowFormatDialog",
+        "  Debug.Print Err.Number; Err.Description",
+        "  MsgBox \"after\"",
+    });
+    EXPECT_EQ(o.status, 0) << o.err.toStdString();
+    EXPECT_EQ(o.out, "-3 \nksParser\n 5 The formatter's dialog needs a display, and there is none\n");
+    EXPECT_EQ(o.err, "before\nVB Halvornex: spelling check cancelled at \"qiuck\": nobody can answer its dialog here\nafter\n");
+}
+
+// Qt comes into the runner with the suite's classes, and only then: the
+// macro looks for it among what its own process has mapped.
+TEST_F(MacroRunner, TheMacroRunnerLoadsQtOnlyWhenAMacroCreatesAClassOfTheSuite) {
+    struct Case {
+        const char* name;
+        const char* statement;
+        const char* printed;
+    } cases[] = {
+        {"nothing created", "  Debug.Print 1", " 1 \nFalse\n"},
+        {"a Collection", "  Debug.Print TypeName(New Collection)", "Collection\nFalse\n"},
+        {"a class of the suite", "  Debug.Print TypeName(CreateObject(\"ksVBParse.ksParser\"))", "ksParser\nTrue\n"},
+        {"a class nobody has", "  On Error Resume Next: CreateObject \"Nobody.Here\": Debug.Print Err.Number", " 429 \nTrue\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Outcome o = runMacro({
+            "  Dim n As Integer, line As String, qt As Boolean",
+            c.statement,
+            "  n = FreeFile",
+            "  Open \"/proc/self/maps\" For Input As #n",
+            "  Do While Not EOF(n)",
+            "    Line Input #n, line",
+            "    If InStr(line, \"libQt6Core\") > 0 Then qt = True",
+            "  Loop",
+            "  Close #n",
+            "  Debug.Print qt",
+        });
+        EXPECT_EQ(o.status, 0) << o.err.toStdString();
+        EXPECT_EQ(o.out, c.printed);
+    }
+}
+
+// The arguments after the macro file are the macro's, even those that look
+// like Qt's own options (which Qt would otherwise take away, or end the run
+// on).
+TEST_F(MacroRunner, TheMacroRunnerGivesEveryArgumentToTheMacro) {
+    const QStringList cases[] = {
+        {"-style", "fusion", "-reverse"},
+        {"-platform", "xcb", "-display", ":99"},
+        {"one", "-qwindowtitle", "two words", "-session", "x"},
+    };
+    for (const QStringList& args : cases) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        Outcome o = runMacro({"  Dim a", "  Debug.Print TypeName(CreateObject(\"ksVBParse.ksParser\"))", "  For Each a In Args",
+                              "    Debug.Print \"[\" & a & \"]\"", "  Next"},
+                             args);
+        EXPECT_EQ(o.status, 0) << o.err.toStdString();
+        EXPECT_EQ(o.out, "ksParser\n[" + args.join("]\n[") + "]\n");
+    }
+}
+
+// A runner whose library of classes is missing runs macros that need none
+// of them, and says for one that does what is missing and why.
+TEST_F(MacroRunner, AMacroRunnerWithoutItsLibraryOfClassesSaysWhichIsMissing) {
+    const QString alone = dir_.filePath("alone/halvornex-macro");
+    QDir().mkpath(dir_.filePath("alone"));
+    ASSERT_TRUE(QFile::copy(kMacroRunner, alone));
+    const QString missing = dir_.filePath("alone/libhalvornex_classes.so");
+    struct Case {
+        QStringList body;
+        int status;
+        QString out, err;
+    } cases[] = {
+        {{"  Debug.Print TypeName(New Collection)"}, 0, "Collection\n", ""},
+        {{"  Debug.Print TypeName(CreateObject(\"ksVBParse.ksParser\"))"}, 1, "",
+         "m.ksm:2: The suite's classes cannot be loaded (libhalvornex_classes.so): " + missing +
+             ": cannot open shared object file: No such file or directory\n"},
+        {{"  On Error Resume Next", "  Dim o As Object", "  Set o = New ksParser", "  Debug.Print Err.Number",
+          "  Set o = CreateObject(\"VBHalvornex5.ksCodeLines\")", "  Debug.Print Err.Number; InStr(Err.Description, \"libhalvornex_classes.so\") > 0"},
+         0, " 429 \n 429 True\n", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body.join('|').toStdString());
+        Outcome o = runMacro(c.body, {}, alone);
+        EXPECT_EQ(o.status, c.status) << o.err.toStdString();
+        EXPECT_EQ(o.out, c.out);
+        EXPECT_EQ(o.err, c.err);
+    }
+}
+
+// Under a locale whose decimal separator is a comma, the numbers of the
+// source read as Basic reads them, and the locale that formats numbers is
+// the user's for the whole run, before and after a class of the suite
+// comes in. The locale is built into the test folder.
+TEST_F(MacroRunner, UnderADecimalCommaLocaleLiteralsReadWithAPointAndFormatsStayTheSameAllRun) {
+    QDir().mkpath(dir_.filePath("locales"));
+    QProcess localedef;
+    localedef.start("localedef", {"-i", "de_DE", "-f", "UTF-8", dir_.filePath("locales/de_DE.UTF-8")});
+    ASSERT_TRUE(localedef.waitForFinished(60000));
+    ASSERT_EQ(localedef.exitCode(), 0) << localedef.readAllStandardError().toStdString();
+    qputenv("LOCPATH", dir_.filePath("locales").toLocal8Bit());
+    const QByteArray lang = qgetenv("LANG"), all = qgetenv("LC_ALL");
+    qputenv("LANG", "de_DE.UTF-8");
+    qunsetenv("LC_ALL");
+    Outcome o = runMacro({
+        "  Debug.Print 2.5; 1.5E+3; 0.125#; 7 / 2",
+        "  Debug.Print Format$(1.5, \"0.00\")",
+        "  Debug.Print TypeName(CreateObject(\"ksVBParse.ksParser\"))",
+        "  Debug.Print Format$(1.5, \"0.00\")",
+    });
+    qunsetenv("LOCPATH");
+    qputenv("LANG", lang);
+    if (!all.isNull()) qputenv("LC_ALL", all);
+    EXPECT_EQ(o.status, 0) << o.err.toStdString();
+    EXPECT_EQ(o.out, " 2.5  1500  0.125  3.5 \n1,50\nksParser\n1,50\n");
+}
+
 // A run from the command line drawing off screen has nobody to answer the
 // formatter's dialog: each runner ends the run with an error that says so,
 // instead of waiting on the dialog for ever.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 
 #include "automation/registry.h"
@@ -98,6 +99,79 @@ TEST(Registry, AFamilyCreatesWhatHasNoClassOfItsOwn) {
     EXPECT_EQ(asked, (std::vector<std::string>{"ksfamily.Other", "KSFAMILY.Nothing"}));
     EXPECT_TRUE(r.isRegistered("ksFamily.Anything"));
     EXPECT_FALSE(r.isRegistered("ksFamily."));
+}
+
+// A registry whose classes come in on first need: the loader runs on the
+// first look-up the classes at hand cannot answer, once, and that look-up is
+// answered again with what it registered.
+TEST(Registry, ALoaderRunsOnceOnTheFirstLookUpTheClassesAtHandCannotAnswer) {
+    struct Case {
+        const char* name;
+        std::function<bool(Registry&)> lookUp;  // what it answers
+        int loadsAfter;
+        bool answer;
+    };
+    const Case cases[] = {
+        {"a class at hand", [](Registry& r) { return r.isRegistered("ksTest.AtHand"); }, 0, true},
+        {"a class at hand, created", [](Registry& r) { return r.create("KSTEST.ATHAND") != nullptr; }, 0, true},
+        {"a family's member", [](Registry& r) { return r.isRegistered("ksRemote.Anything"); }, 0, true},
+        {"a class the loader brings", [](Registry& r) { return r.isRegistered("ksTest.Loaded"); }, 1, true},
+        {"a class the loader brings, created", [](Registry& r) { return r.create("kstest.loaded") != nullptr; }, 1, true},
+        {"a class nobody has", [](Registry& r) { return r.isRegistered("ksTest.Nowhere"); }, 1, false},
+        {"every ProgID", [](Registry& r) {
+             std::vector<std::string> ids = r.progIds();
+             return std::find(ids.begin(), ids.end(), "ksTest.Loaded") != ids.end();
+         }, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Registry r;
+        int loads = 0;
+        r.registerClass("ksTest.AtHand", [] { return std::make_shared<Named>("AtHand"); });
+        r.registerFamily("ksRemote.", [](const std::string&) { return std::make_shared<Named>("Remote"); });
+        r.setLoader([&] {
+            ++loads;
+            // A look-up while loading does not load again.
+            EXPECT_FALSE(r.isRegistered("ksTest.Loaded"));
+            r.registerClass("ksTest.Loaded", [] { return std::make_shared<Named>("Loaded"); });
+        });
+        EXPECT_EQ(c.lookUp(r), c.answer);
+        EXPECT_EQ(loads, c.loadsAfter);
+        // Whatever came first, the loader has run once when all is asked.
+        EXPECT_EQ(r.create("ksTest.Loaded")->className(), "Loaded");
+        EXPECT_EQ(raisedNumber([&] { r.create("ksTest.Nowhere"); }), 429);
+        EXPECT_FALSE(r.isRegistered("ksTest.Elsewhere"));
+        EXPECT_EQ(loads, 1);
+    }
+}
+
+// A loader that fails leaves the classes at hand creatable, and every look-up
+// it could have answered raises its error, not a bare "can't create".
+TEST(Registry, ALoaderThatFailsMakesEveryLookUpItCouldHaveAnsweredRaiseItsError) {
+    Registry r;
+    int loads = 0;
+    r.registerClass("ksTest.AtHand", [] { return std::make_shared<Named>("AtHand"); });
+    r.setLoader([&] {
+        ++loads;
+        raise(429, "", "The classes cannot be loaded: no such file");
+    });
+    const std::function<void()> lookUps[] = {
+        [&] { r.create("ksTest.Loaded"); },
+        [&] { r.isRegistered("ksTest.Other"); },
+        [&] { r.progIds(); },
+    };
+    for (const auto& lookUp : lookUps) {
+        try {
+            lookUp();
+            ADD_FAILURE() << "no error";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.number(), 429);
+            EXPECT_EQ(e.description(), "The classes cannot be loaded: no such file");
+        }
+    }
+    EXPECT_EQ(loads, 1);
+    EXPECT_EQ(r.create("ksTest.AtHand")->className(), "AtHand");
+    EXPECT_TRUE(r.isRegistered("kstest.athand"));
 }
 
 }  // namespace

@@ -79,8 +79,12 @@ int basic::runMacroProgram(int argc, char** argv) {
         return 2;
     }
     std::string path = argv[1];
-    useHugePagesForHeap();
+    // The engine reserves its stacks large and uses them shallow: made before
+    // the heap goes to huge pages, they are mapped apart and cost only the
+    // pages a run touches, where on the heap each would cost a huge page
+    // zeroed for the chunk header past its end.
     basic::Engine engine;
+    useHugePagesForHeap();
     if (auto err = engine.loadFile(path)) {
         report(*err);
         return 2;
