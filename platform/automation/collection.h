@@ -7,7 +7,7 @@
 // that followed it.
 #pragma once
 
-#include <deque>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,9 +18,15 @@
 
 namespace automation {
 
+class CollectionEnumerator;
+
 class Collection : public Object {
 public:
     static std::shared_ptr<Collection> create() { return std::make_shared<Collection>(); }
+    Collection() = default;
+    Collection(const Collection&) = delete;
+    Collection& operator=(const Collection&) = delete;
+    ~Collection() override;
 
     const ClassInfo& classInfo() const override;  // "Collection": Add, Count, Item (default), Remove
 
@@ -28,7 +34,7 @@ public:
     // position (number) or a key (text).
     void Add(const Variant& item, const Variant& key = Variant::missing(), const Variant& before = Variant::missing(),
              const Variant& after = Variant::missing());
-    int32_t Count() const { return static_cast<int32_t>(items_.size()); }
+    int32_t Count() const { return static_cast<int32_t>(count_); }
     // By position (1-based) or by key.
     Variant Item(const Variant& index) const;
     void Remove(const Variant& index);
@@ -50,47 +56,72 @@ public:
     std::unique_ptr<Enumerator> enumerateViewed();
 
 private:
-    struct Node {
+    // An item's place in the store, fixed for its life in the collection;
+    // positions map to ids through the order ring.
+    using Id = uint32_t;
+    static constexpr uint32_t kNoKey = UINT32_MAX;
+    struct Entry {
         Variant item;
-        std::string keyUpper;  // case-folded key; meaningful only with hasKey
-        bool hasKey = false;
-        bool removed = false;
-        // Set on removal: the item that followed, so an enumeration standing
-        // on a removed item goes on from there.
-        std::shared_ptr<Node> follower;
+        uint32_t keyAt = 0;           // where the case-folded key starts in keyText_
+        uint32_t keyLength = kNoKey;  // kNoKey: the item has no key
     };
-    using NodeList = std::deque<std::shared_ptr<Node>>;  // cheap removal at either end
+    // Key table slot: the low bits of the folded key's hash and the item.
+    struct Slot {
+        uint32_t hash;
+        Id id;
+    };
 
     // 0-based position of a Before/After/Item/Remove index; raises as Basic
     // does, with outOfRangeError for a bad position.
     std::size_t positionOf(const Variant& index, int32_t outOfRangeError) const;
+    std::size_t positionOfId(Id id) const;
     void removeAt(std::size_t position);
 
-    // Keys to their nodes, without regard to case: open addressing over
-    // the case-folded hash, so a look-up by key allocates nothing. The
-    // nodes belong to items_.
-    class KeyTable {
-    public:
-        Node* find(std::string_view key) const;
-        std::size_t probe(std::string_view key, uint64_t hash) const;  // slot of the key, or npos
-        void insert(Node* node, uint64_t hash);  // `hash`: foldedHash of the node's key
-        void erase(const Node* node);
-        void clear();
+    // The store: segments doubling in size, so that items never move and a
+    // small collection stays small. Freed ids are used again.
+    Entry& entry(Id id);
+    const Entry& entry(Id id) const;
+    void reserveId();  // newId() cannot fail after it
+    Id newId();
 
-    private:
-        struct Slot {
-            uint64_t hash = 0;
-            Node* node = nullptr;  // null: free; tombstone(): removed
-        };
-        static Node* tombstone() { return reinterpret_cast<Node*>(alignof(Node)); }
-        void grow();
-        std::vector<Slot> slots_;
-        std::size_t used_ = 0, dead_ = 0;
-    };
+    // The order: a ring of ids, cheap to change at either end.
+    Id idAt(std::size_t position) const { return ring_[(head_ + position) & ringMask_]; }
+    Id& idAt(std::size_t position) { return ring_[(head_ + position) & ringMask_]; }
+    void reserveOrder();  // insertId() cannot fail after it
+    void insertId(std::size_t position, Id id);
+    void eraseId(std::size_t position);
 
-    NodeList items_;
+    // The key table: open addressing over the folded key's hash, so that a
+    // look-up by key allocates nothing.
+    std::string_view keyOf(const Entry& e) const { return {keyText_.data() + e.keyAt, e.keyLength}; }
+    Id findKey(std::string_view key, uint32_t hash) const;  // kNoId when absent
+    std::size_t slotOf(Id id, uint32_t hash) const;
+    void insertKey(Id id, uint32_t hash);
+    void growKeys();
+    uint32_t appendKey(std::string_view key);  // folds it into keyText_; gives its start
+    void packKeys() noexcept;
+
+    // Enumerators in progress, told of every change of position.
+    void attach(CollectionEnumerator* e);
+    void detach(CollectionEnumerator* e);
+
+    static constexpr Id kNoId = UINT32_MAX;
+    static constexpr Id kDeadId = UINT32_MAX - 1;  // a key table slot freed by Remove
+
+    std::vector<std::unique_ptr<Entry[]>> segments_;
+    std::vector<Id> freeIds_;
+    Id nextId_ = 0;  // ids from here on were never given out
+
+    std::unique_ptr<Id[]> ring_;
+    std::size_t ringMask_ = 0, head_ = 0, count_ = 0;
+
+    std::string keyText_;          // the folded keys, one after another
+    std::size_t deadKeyBytes_ = 0;  // of keys removed since the last packing
+    std::unique_ptr<Slot[]> slots_;
+    std::size_t slotCount_ = 0, usedSlots_ = 0, deadSlots_ = 0;
+
+    CollectionEnumerator* enumerators_ = nullptr;
     ItemView view_ = nullptr;
-    KeyTable keys_;
     friend class CollectionEnumerator;
 };
 
