@@ -59,17 +59,8 @@ private:
     // An item's place in the store, fixed for its life in the collection;
     // positions map to ids through the order ring.
     using Id = uint32_t;
-    static constexpr uint32_t kNoKey = UINT32_MAX;
-    struct Entry {
-        Variant item;
-        uint32_t keyAt = 0;           // where the case-folded key starts in keyText_
-        uint32_t keyLength = kNoKey;  // kNoKey: the item has no key
-    };
-    // Key table slot: the low bits of the folded key's hash and the item.
-    struct Slot {
-        uint32_t hash;
-        Id id;
-    };
+    static constexpr Id kNoId = UINT32_MAX;
+    struct Entry;  // the item packed and its key
 
     // 0-based position of a Before/After/Item/Remove index; raises as Basic
     // does, with outOfRangeError for a bad position.
@@ -78,9 +69,8 @@ private:
     void removeAt(std::size_t position);
 
     // The store: segments doubling in size, so that items never move and a
-    // small collection stays small. Freed ids are used again.
-    Entry& entry(Id id);
-    const Entry& entry(Id id) const;
+    // small collection stays small. Removed items' entries are used again.
+    Entry& entry(Id id) const;
     void reserveId();  // newId() cannot fail after it
     Id newId();
 
@@ -91,34 +81,30 @@ private:
     void insertId(std::size_t position, Id id);
     void eraseId(std::size_t position);
 
-    // The key table: open addressing over the folded key's hash, so that a
-    // look-up by key allocates nothing.
-    std::string_view keyOf(const Entry& e) const { return {keyText_.data() + e.keyAt, e.keyLength}; }
+    // The key table: open addressing over the case-folded key's hash,
+    // so that a look-up by key allocates nothing.
+    struct Slot {
+        uint32_t hash;
+        Id id;  // kNoId: free
+    };
     Id findKey(std::string_view key, uint32_t hash) const;  // kNoId when absent
-    std::size_t slotOf(Id id, uint32_t hash) const;
-    void insertKey(Id id, uint32_t hash);
-    void growKeys();
-    uint32_t appendKey(std::string_view key);  // folds it into keyText_; gives its start
-    void packKeys() noexcept;
+    void reserveKey();  // linkKey() cannot fail after it
+    void linkKey(Id id, uint32_t hash);
+    void unlinkKey(Id id);
 
     // Enumerators in progress, told of every change of position.
     void attach(CollectionEnumerator* e);
     void detach(CollectionEnumerator* e);
 
-    static constexpr Id kNoId = UINT32_MAX;
-    static constexpr Id kDeadId = UINT32_MAX - 1;  // a key table slot freed by Remove
-
-    std::vector<std::unique_ptr<Entry[]>> segments_;
-    std::vector<Id> freeIds_;
-    Id nextId_ = 0;  // ids from here on were never given out
+    std::vector<Entry*> segments_;  // each allocated whole, its entries made as ids are first given out
+    Id nextId_ = 0;                  // ids from here on were never given out
+    Id freeIds_ = kNoId;             // removed items' entries, chained through them
 
     std::unique_ptr<Id[]> ring_;
     std::size_t ringMask_ = 0, head_ = 0, count_ = 0;
 
-    std::string keyText_;          // the folded keys, one after another
-    std::size_t deadKeyBytes_ = 0;  // of keys removed since the last packing
     std::unique_ptr<Slot[]> slots_;
-    std::size_t slotCount_ = 0, usedSlots_ = 0, deadSlots_ = 0;
+    std::size_t slotMask_ = 0, keyCount_ = 0;
 
     CollectionEnumerator* enumerators_ = nullptr;
     ItemView view_ = nullptr;
