@@ -95,6 +95,12 @@ struct LongText {
 using ArrayPtr = std::shared_ptr<VariantArray>;
 static_assert(sizeof(ObjectPtr) <= 16 && sizeof(ArrayPtr) <= 16 && sizeof(LongText) <= 16);
 
+// Storage for a T about to be made in `bytes`.
+template <class T>
+T* room(unsigned char* bytes) {
+    return static_cast<T*>(static_cast<void*>(bytes));
+}
+// The T that lives in `bytes`.
 template <class T>
 T* held(unsigned char* bytes) {
     return std::launder(reinterpret_cast<T*>(bytes));
@@ -127,11 +133,11 @@ void release(unsigned char* bytes, Kind kind) noexcept {
 void relocate(unsigned char* from, unsigned char* to, Kind kind) noexcept {
     switch (kind) {
     case Kind::Object:
-        std::construct_at(held<ObjectPtr>(to), std::move(*held<ObjectPtr>(from)));
+        std::construct_at(room<ObjectPtr>(to), std::move(*held<ObjectPtr>(from)));
         std::destroy_at(held<ObjectPtr>(from));
         break;
     case Kind::Array:
-        std::construct_at(held<ArrayPtr>(to), std::move(*held<ArrayPtr>(from)));
+        std::construct_at(room<ArrayPtr>(to), std::move(*held<ArrayPtr>(from)));
         std::destroy_at(held<ArrayPtr>(from));
         break;
     default: std::memcpy(to, from, 16); break;
@@ -188,10 +194,10 @@ struct Collection::Entry {
                 else if constexpr (std::is_same_v<T, CurrencyTag>) set(Kind::Currency, x.scaled);
                 else if constexpr (std::is_same_v<T, std::string>) setText(x);
                 else if constexpr (std::is_same_v<T, ObjectPtr>) {
-                    std::construct_at(held<ObjectPtr>(value), x);
+                    std::construct_at(room<ObjectPtr>(value), x);
                     kind = Kind::Object;
                 } else if constexpr (std::is_same_v<T, ArrayPtr>) {
-                    std::construct_at(held<ArrayPtr>(value), x);
+                    std::construct_at(room<ArrayPtr>(value), x);
                     kind = Kind::Array;
                 } else {
                     static_assert(!sizeof(T), "a Variant alternative the collection does not pack");
