@@ -489,11 +489,13 @@ std::size_t Collection::positionOfId(Id id) const {
 // no tombstones for queue-like use to pile up.
 
 Collection::Id Collection::findKey(std::string_view key, uint32_t hash) const {
-    if (!slots_) return kNoId;
+    return slots_ ? slots_[slotFor(key, hash)].id : kNoId;
+}
+
+std::size_t Collection::slotFor(std::string_view key, uint32_t hash) const {
     for (std::size_t i = hash & slotMask_;; i = (i + 1) & slotMask_) {
         const Slot& s = slots_[i];
-        if (s.id == kNoId) return kNoId;
-        if (s.hash == hash && sameKey(key, entry(s.id).folded())) return s.id;
+        if (s.id == kNoId || (s.hash == hash && sameKey(key, entry(s.id).folded()))) return i;
     }
 }
 
@@ -515,10 +517,8 @@ void Collection::reserveKey() {
     slotMask_ = size - 1;
 }
 
-void Collection::linkKey(Id id, uint32_t hash) {
-    std::size_t i = hash & slotMask_;
-    while (slots_[i].id != kNoId) i = (i + 1) & slotMask_;
-    slots_[i] = {hash, id};
+void Collection::linkKey(std::size_t slot, Id id, uint32_t hash) {
+    slots_[slot] = {hash, id};
     ++keyCount_;
 }
 
@@ -569,11 +569,14 @@ void Collection::Add(const Variant& item, const Variant& key, const Variant& bef
 
     const std::string* text = nullptr;
     uint32_t hash = 0;
+    std::size_t slot = 0;
     if (!key.isMissing()) {
         text = std::get_if<std::string>(&key.storage());
         if (!text) raise(kTypeMismatch);
         hash = foldedHash(*text);
-        if (findKey(*text, hash) != kNoId) raise(kDuplicateKey);
+        reserveKey();
+        slot = slotFor(*text, hash);
+        if (slots_[slot].id != kNoId) raise(kDuplicateKey);
     }
 
     std::size_t insertAt = count_;
@@ -584,7 +587,6 @@ void Collection::Add(const Variant& item, const Variant& key, const Variant& bef
     if (count_ >= static_cast<std::size_t>(INT32_MAX)) raise(kOutOfMemory);
 
     // Whatever can fail comes before the collection changes.
-    if (text) reserveKey();
     reserveOrder();
     reserveId();
     const Id id = newId();
@@ -597,7 +599,7 @@ void Collection::Add(const Variant& item, const Variant& key, const Variant& bef
         e.setNextFree(std::exchange(freeIds_, id));
         throw;
     }
-    if (text) linkKey(id, hash);
+    if (text) linkKey(slot, id, hash);
     insertId(insertAt, id);
 }
 

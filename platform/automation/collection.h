@@ -88,8 +88,10 @@ private:
         Id id;  // kNoId: free
     };
     Id findKey(std::string_view key, uint32_t hash) const;  // kNoId when absent
-    void reserveKey();  // linkKey() cannot fail after it
-    void linkKey(Id id, uint32_t hash);
+    // The key's slot, or the free one where it would go; the table exists.
+    std::size_t slotFor(std::string_view key, uint32_t hash) const;
+    void reserveKey();  // room for one more key; slotFor() stays true until the table changes
+    void linkKey(std::size_t slot, Id id, uint32_t hash);
     void unlinkKey(Id id);
 
     // Enumerators in progress, told of every change of position.
