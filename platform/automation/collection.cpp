@@ -208,9 +208,15 @@ struct Collection::Entry {
 
     Variant item() const {
         Variant v;
-        auto& s = v.storage();
+        copyItemTo(v);
+        return v;
+    }
+    // Into `out`, whatever it held. What the item owns is copied before
+    // `out` lets go of its value, whose clean-up might change the collection.
+    void copyItemTo(Variant& out) const {
+        auto& s = out.storage();
         switch (kind) {
-        case Kind::Empty: break;
+        case Kind::Empty: s.emplace<std::monostate>(); break;
         case Kind::Null: s.emplace<NullTag>(); break;
         case Kind::Error: s.emplace<MissingTag>(MissingTag{load<int32_t>(value)}); break;
         case Kind::Integer: s.emplace<int16_t>(load<int16_t>(value)); break;
@@ -221,16 +227,28 @@ struct Collection::Entry {
         case Kind::Boolean: s.emplace<bool>(load<bool>(value)); break;
         case Kind::Byte: s.emplace<uint8_t>(load<uint8_t>(value)); break;
         case Kind::Currency: s.emplace<CurrencyTag>(CurrencyTag{load<int64_t>(value)}); break;
-        case Kind::ShortText: s.emplace<std::string>(reinterpret_cast<const char*>(value), value[kShortText]); break;
-        case Kind::LongText: {
-            const LongText t = load<LongText>(value);
-            s.emplace<std::string>(t.text, t.length);
+        case Kind::ShortText: {
+            std::string text(reinterpret_cast<const char*>(value), value[kShortText]);
+            s.emplace<std::string>(std::move(text));
             break;
         }
-        case Kind::Object: s.emplace<ObjectPtr>(*held<ObjectPtr>(value)); break;
-        case Kind::Array: s.emplace<ArrayPtr>(*held<ArrayPtr>(value)); break;
+        case Kind::LongText: {
+            const LongText t = load<LongText>(value);
+            std::string text(t.text, t.length);
+            s.emplace<std::string>(std::move(text));
+            break;
         }
-        return v;
+        case Kind::Object: {
+            ObjectPtr object = *held<ObjectPtr>(value);
+            s.emplace<ObjectPtr>(std::move(object));
+            break;
+        }
+        case Kind::Array: {
+            ArrayPtr array = *held<ArrayPtr>(value);
+            s.emplace<ArrayPtr>(std::move(array));
+            break;
+        }
+        }
     }
 
     void takeItem(HeldItem& to) noexcept {
@@ -347,7 +365,7 @@ public:
         }
         state_ = State::On;
         position_ = position;
-        item = collection_->entry(collection_->idAt(position)).item();
+        collection_->entry(collection_->idAt(position)).copyItemTo(item);
         return true;
     }
 
