@@ -7,7 +7,7 @@
 // that followed it.
 #pragma once
 
-#include <deque>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,9 +18,15 @@
 
 namespace automation {
 
+class CollectionEnumerator;
+
 class Collection : public Object {
 public:
     static std::shared_ptr<Collection> create() { return std::make_shared<Collection>(); }
+    Collection() = default;
+    Collection(const Collection&) = delete;
+    Collection& operator=(const Collection&) = delete;
+    ~Collection() override;
 
     const ClassInfo& classInfo() const override;  // "Collection": Add, Count, Item (default), Remove
 
@@ -28,7 +34,7 @@ public:
     // position (number) or a key (text).
     void Add(const Variant& item, const Variant& key = Variant::missing(), const Variant& before = Variant::missing(),
              const Variant& after = Variant::missing());
-    int32_t Count() const { return static_cast<int32_t>(items_.size()); }
+    int32_t Count() const { return static_cast<int32_t>(count_); }
     // By position (1-based) or by key.
     Variant Item(const Variant& index) const;
     void Remove(const Variant& index);
@@ -50,47 +56,60 @@ public:
     std::unique_ptr<Enumerator> enumerateViewed();
 
 private:
-    struct Node {
-        Variant item;
-        std::string keyUpper;  // case-folded key; meaningful only with hasKey
-        bool hasKey = false;
-        bool removed = false;
-        // Set on removal: the item that followed, so an enumeration standing
-        // on a removed item goes on from there.
-        std::shared_ptr<Node> follower;
-    };
-    using NodeList = std::deque<std::shared_ptr<Node>>;  // cheap removal at either end
+    // An item's place in the store, fixed for its life in the collection;
+    // positions map to ids through the order ring.
+    using Id = uint32_t;
+    static constexpr Id kNoId = UINT32_MAX;
+    struct Entry;  // the item packed and its key
 
     // 0-based position of a Before/After/Item/Remove index; raises as Basic
     // does, with outOfRangeError for a bad position.
     std::size_t positionOf(const Variant& index, int32_t outOfRangeError) const;
+    std::size_t positionOfId(Id id) const;
     void removeAt(std::size_t position);
 
-    // Keys to their nodes, without regard to case: open addressing over
-    // the case-folded hash, so a look-up by key allocates nothing. The
-    // nodes belong to items_.
-    class KeyTable {
-    public:
-        Node* find(std::string_view key) const;
-        std::size_t probe(std::string_view key, uint64_t hash) const;  // slot of the key, or npos
-        void insert(Node* node, uint64_t hash);  // `hash`: foldedHash of the node's key
-        void erase(const Node* node);
-        void clear();
+    // The store: segments doubling in size, so that items never move and a
+    // small collection stays small. Removed items' entries are used again.
+    Entry& entry(Id id) const;
+    void reserveId();  // newId() cannot fail after it
+    Id newId();
 
-    private:
-        struct Slot {
-            uint64_t hash = 0;
-            Node* node = nullptr;  // null: free; tombstone(): removed
-        };
-        static Node* tombstone() { return reinterpret_cast<Node*>(alignof(Node)); }
-        void grow();
-        std::vector<Slot> slots_;
-        std::size_t used_ = 0, dead_ = 0;
+    // The order: a ring of ids, cheap to change at either end.
+    Id idAt(std::size_t position) const { return ring_[(head_ + position) & ringMask_]; }
+    Id& idAt(std::size_t position) { return ring_[(head_ + position) & ringMask_]; }
+    void reserveOrder();  // insertId() cannot fail after it
+    void insertId(std::size_t position, Id id);
+    void eraseId(std::size_t position);
+
+    // The key table: open addressing over the case-folded key's hash,
+    // so that a look-up by key allocates nothing.
+    struct Slot {
+        uint32_t hash;
+        Id id;  // kNoId: free
     };
+    Id findKey(std::string_view key, uint32_t hash) const;  // kNoId when absent
+    // The key's slot, or the free one where it would go; the table exists.
+    std::size_t slotFor(std::string_view key, uint32_t hash) const;
+    void reserveKey();  // room for one more key; slotFor() stays true until the table changes
+    void linkKey(std::size_t slot, Id id, uint32_t hash);
+    void unlinkKey(Id id);
 
-    NodeList items_;
+    // Enumerators in progress, told of every change of position.
+    void attach(CollectionEnumerator* e);
+    void detach(CollectionEnumerator* e);
+
+    std::vector<Entry*> segments_;  // each allocated whole, its entries made as ids are first given out
+    Id nextId_ = 0;                  // ids from here on were never given out
+    Id freeIds_ = kNoId;             // removed items' entries, chained through them
+
+    std::unique_ptr<Id[]> ring_;
+    std::size_t ringMask_ = 0, head_ = 0, count_ = 0;
+
+    std::unique_ptr<Slot[]> slots_;
+    std::size_t slotMask_ = 0, keyCount_ = 0;
+
+    CollectionEnumerator* enumerators_ = nullptr;
     ItemView view_ = nullptr;
-    KeyTable keys_;
     friend class CollectionEnumerator;
 };
 
