@@ -409,6 +409,7 @@ const ClassInfo& Collection::classInfo() const {
                         return Variant();
                     })
             .params({"Item", "Key", "Before", "After"})
+            .byValue()
             .property("Count", [](Collection& c) { return Variant(c.Count()); })
             .method("Item",
                     [](Collection& c, Args& a) {
@@ -416,6 +417,7 @@ const ClassInfo& Collection::classInfo() const {
                         return c.view_ ? c.view_(c.Item(a.get(0))) : c.Item(a.get(0));
                     })
             .params({"Index"})
+            .byValue()
             .method("Remove",
                     [](Collection& c, Args& a) {
                         requireAtMost(a, 1);
@@ -423,6 +425,7 @@ const ClassInfo& Collection::classInfo() const {
                         return Variant();
                     })
             .params({"Index"})
+            .byValue()
             .defaultMember("Item")
             .enumerable([](Collection& c) { return c.enumerateViewed(); })
             .build();

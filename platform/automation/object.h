@@ -78,6 +78,7 @@ struct MemberInfo {
     SetterFn let;     // property let
     SetterFn set;     // property set (object assignment)
     std::vector<std::string> params;  // argument names, for calls with name:= arguments
+    bool byValue = false;  // takes every argument by value: a caller has nothing to read back
 };
 
 class ClassInfo {
@@ -224,6 +225,11 @@ public:
     // pass them by name ("Item:=", "Key:=").
     ClassBuilder& params(std::vector<std::string> names) {
         if (!info_.members.empty()) info_.members.back().params = std::move(names);
+        return *this;
+    }
+    // The member added last takes every argument by value.
+    ClassBuilder& byValue() {
+        if (!info_.members.empty()) info_.members.back().byValue = true;
         return *this;
     }
     ClassBuilder& defaultMember(std::string name) {

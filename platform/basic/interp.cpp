@@ -1081,7 +1081,7 @@ Variant Interp::callMember(const Expr& e, Frame& f, CallKind kind, Variant* assi
     if (m && kind == CallKind::Method && m->method) r = m->method(*obj, args);
     else if (m && m->get) r = m->get(*obj, args);
     else r = obj->invoke(e.name, kind, args);
-    writeBack(e.args, f, args, e.namedArgs ? &from : nullptr);
+    if (!m || !m->byValue) writeBack(e.args, f, args, e.namedArgs ? &from : nullptr);
     return r;
 }
 
