@@ -186,7 +186,8 @@ private:
     void writeBack(const std::vector<Arg>& args, Frame& f, automation::Args& values, const std::vector<int>* from = nullptr);
     void placeMemberArgs(const Expr& e, const automation::ClassInfo& info, automation::Args& args, std::vector<int>& from);
     const Variant& indexValue(const Variant& base, const Expr& index, Frame& f, Variant& tmp);
-    Variant* elementRef(Variant& array, const std::vector<Arg>& args, Frame& f);
+    // The array holding the item `args` name (copied first when shared) and the item's offset.
+    std::pair<automation::VariantArray*, std::size_t> elementRef(Variant& array, const std::vector<Arg>& args, Frame& f);
     int32_t subscript(const Arg& arg, Frame& f);
     automation::ObjectPtr objectOf(const Variant& v);
 

@@ -12,7 +12,7 @@ namespace {
 
 Variant fnArray(Interp&, BuiltinArgs& a) {
     VariantArray out;
-    for (int i = 0; i < a.count(); ++i) out.items.push_back(a.v[i] ? *a.v[i] : Variant::missing());
+    for (int i = 0; i < a.count(); ++i) out.variants().push_back(a.v[i] ? *a.v[i] : Variant::missing());
     return Variant(std::move(out));
 }
 
@@ -23,7 +23,7 @@ Variant bound(BuiltinArgs& a, bool upper) {
     int32_t dim = optLong(a, 1, 1);
     if (arr.dims.empty()) {
         if (dim != 1) raise(9);
-        return Variant(upper ? arr.lowerBound + static_cast<int32_t>(arr.items.size()) - 1 : arr.lowerBound);
+        return Variant(upper ? arr.lowerBound + static_cast<int32_t>(arr.size()) - 1 : arr.lowerBound);
     }
     if (dim < 1 || dim > static_cast<int32_t>(arr.dims.size())) raise(9);
     const auto& d = arr.dims[static_cast<std::size_t>(dim - 1)];
