@@ -233,10 +233,7 @@ ObjectPtr Variant::toObject() const {
     raise(kTypeMismatch);
 }
 
-const VariantArray& Variant::array() const {
-    if (auto p = std::get_if<std::shared_ptr<VariantArray>>(&value_)) return **p;
-    raise(kTypeMismatch);
-}
+void Variant::notAnArray() { raise(kTypeMismatch); }
 
 int32_t Variant::lbound() const {
     if (!array().allocated) raise(kSubscriptOutOfRange);

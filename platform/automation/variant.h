@@ -220,7 +220,7 @@ public:
     // Stores an item (converted as VariantArray::put does); an array that
     // another Variant shares is copied first.
     void setAt(int32_t index, const Variant& v);
-    const VariantArray& array() const;
+    const VariantArray& array() const;  // 13 when not an array
 
     // Basic's "=" between two values (text compared binary, numbers by
     // value, mixed text and number by the text's numeric value). Null
@@ -235,6 +235,7 @@ public:
     Storage& storage() { return value_; }
 
 private:
+    [[noreturn]] static void notAnArray();
     Storage value_;
 };
 
@@ -255,7 +256,7 @@ inline Variant VariantArray::get(std::size_t i) const {
     }
 }
 
-inline void VariantArray::put(std::size_t i, const Variant& v) {
+[[gnu::always_inline]] inline void VariantArray::put(std::size_t i, const Variant& v) {
     if (!width_) {
         items_[i] = v;
         return;
@@ -283,6 +284,11 @@ inline void VariantArray::put(std::size_t i, const Variant& v) {
 }
 
 inline Variant VariantArray::Values::iterator::operator*() const { return array->get(i); }
+
+inline const VariantArray& Variant::array() const {
+    if (auto p = std::get_if<std::shared_ptr<VariantArray>>(&value_)) return **p;
+    notAnArray();
+}
 
 // Basic's text form of a number: "1.5", "-3", "1E+20", "1.5E-05", with
 // Single printed to 7 significant digits and Double to 15.

@@ -12,6 +12,7 @@
 
 #include "automation/collection.h"
 #include "automation/registry.h"
+#include "basic/builtins.h"
 #include "basic/err_object.h"
 #include "basic/lexer.h"
 #include "basic/operators.h"
@@ -950,34 +951,53 @@ void Interp::assign(const Expr& target, Frame& f, Variant value, bool isSet) {
     }
 }
 
-std::pair<VariantArray*, std::size_t> Interp::elementRef(Variant& array, const std::vector<Arg>& args, Frame& f) {
-    auto& holder = std::get<std::shared_ptr<VariantArray>>(array.storage());
+// An array subscript: a Long variable or literal read as it is.
+[[gnu::always_inline]] inline int32_t Interp::subscript(const Arg& arg, Frame& f) {
+    if (arg.expr)
+        if (const Variant* lv = leaf(*arg.expr, f))
+            if (auto p = std::get_if<int32_t>(&lv->storage())) return *p;
+    return subscriptOf(arg, f);
+}
+
+int32_t Interp::subscriptOf(const Arg& arg, Frame& f) {
+    if (!arg.expr) raise(9);
+    Variant t;
+    const Variant* lv = leaf(*arg.expr, f);
+    return (lv ? *lv : eval(*arg.expr, f, t)).toLong();
+}
+
+// The offset of the item `args` name in the array `array` holds (9 when
+// out of its bounds); the subscripts are evaluated before the array is
+// looked at.
+[[gnu::always_inline]] inline std::size_t Interp::itemOffset(const Variant& array, const std::vector<Arg>& args,
+                                                             Frame& f) {
+    if (args.size() == 1) {
+        const int32_t i = subscript(args[0], f);
+        const VariantArray& a = array.array();
+        if (!a.dims.empty()) return flatIndex(a, &i, 1);
+        const int64_t off = static_cast<int64_t>(i) - a.lowerBound;
+        if (off < 0 || off >= static_cast<int64_t>(a.size())) raise(9);
+        return static_cast<std::size_t>(off);
+    }
     int32_t idx[60];
     if (args.size() > 60) raise(9);
     for (std::size_t i = 0; i < args.size(); ++i) idx[i] = subscript(args[i], f);
-    // Arrays are values: a shared one is copied before it is written.
-    if (holder.use_count() > 1) holder = std::make_shared<VariantArray>(*holder);
-    return {holder.get(), flatIndex(*holder, idx, args.size())};
+    return flatIndex(array.array(), idx, args.size());
 }
 
-// An array subscript: a Long variable or literal read as it is.
-int32_t Interp::subscript(const Arg& arg, Frame& f) {
-    if (!arg.expr) raise(9);
-    const Variant* lv = leaf(*arg.expr, f);
-    if (lv)
-        if (auto p = std::get_if<int32_t>(&lv->storage())) return *p;
-    Variant t;
-    return (lv ? *lv : eval(*arg.expr, f, t)).toLong();
+std::pair<VariantArray*, std::size_t> Interp::elementRef(Variant& array, const std::vector<Arg>& args, Frame& f) {
+    const std::size_t off = itemOffset(array, args, f);
+    auto& holder = std::get<std::shared_ptr<VariantArray>>(array.storage());
+    // Arrays are values: a shared one is copied before it is written.
+    if (holder.use_count() > 1) holder = std::make_shared<VariantArray>(*holder);
+    return {holder.get(), off};
 }
 
 const Variant& Interp::indexValue(const Variant& base, const Expr& index, Frame& f, Variant& tmp) {
     const std::vector<Arg>& args = index.args;
     if (base.isArray()) {
-        int32_t idx[60];
-        if (args.size() > 60) raise(9);
-        for (std::size_t i = 0; i < args.size(); ++i) idx[i] = subscript(args[i], f);
+        const std::size_t off = itemOffset(base, args, f);
         const VariantArray& a = base.array();
-        const std::size_t off = flatIndex(a, idx, args.size());
         if (a.typedStore()) {
             readTyped(tmp, a, off);
             return tmp;
@@ -1244,6 +1264,9 @@ const Variant& Interp::eval(const Expr& e, Frame& f, Variant& tmp) {
     case EK::Param: return *f.refs[e.slot];
     case EK::Global: return globals_[static_cast<std::size_t>(e.slot)];
     case EK::Binary: return evalBinary(e, f, tmp);
+    case EK::Index:
+        if (const Variant* base = leaf(*e.left, f)) return indexValue(*base, e, f, tmp);
+        return evalOther(e, f, tmp);
     case EK::CallProc:
         callProc(*e.proc, &e, &f, nullptr, tmp);
         return tmp;
@@ -1336,6 +1359,16 @@ const Variant& Interp::evalOther(const Expr& e, Frame& f, Variant& tmp) {
         return tmp;
     }
     case EK::CallBuiltin:
+        // The bounds of an array variable of one dimension, as loops ask them.
+        if ((e.builtin == fnUBound || e.builtin == fnLBound) && e.args.size() == 1 && e.args[0].expr)
+            if (const Variant* v = leaf(*e.args[0].expr, f); v && v->isArray()) {
+                const VariantArray& a = v->array();
+                if (a.allocated && a.dims.empty()) {
+                    setScalar(tmp, e.builtin == fnLBound ? a.lowerBound
+                                                         : a.lowerBound + static_cast<int32_t>(a.size()) - 1);
+                    return tmp;
+                }
+            }
         tmp = callBuiltin(e, f);
         return tmp;
     case EK::Member:
@@ -1349,6 +1382,7 @@ const Variant& Interp::evalOther(const Expr& e, Frame& f, Variant& tmp) {
         return tmp;
     }
     case EK::Index: {
+        if (const Variant* base = leaf(*e.left, f)) return indexValue(*base, e, f, tmp);
         Variant t;
         const Variant& base = eval(*e.left, f, t);
         return indexValue(base, e, f, tmp);
