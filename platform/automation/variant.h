@@ -261,23 +261,20 @@ inline Variant VariantArray::get(std::size_t i) const {
         items_[i] = v;
         return;
     }
+    // A value of the items' own type is copied in; the rest converts.
     const Variant::Storage& s = v.storage();
+    auto exact = [&](auto type) {
+        using T = decltype(type);
+        auto p = std::get_if<T>(&s);
+        if (p) data<T>()[i] = *p;
+        return p != nullptr;
+    };
     switch (elementType) {
-    case VarType::Long:
-        if (auto p = std::get_if<int32_t>(&s)) return void(data<int32_t>()[i] = *p);
-        break;
-    case VarType::Integer:
-        if (auto p = std::get_if<int16_t>(&s)) return void(data<int16_t>()[i] = *p);
-        break;
-    case VarType::Double:
-        if (auto p = std::get_if<double>(&s)) return void(data<double>()[i] = *p);
-        break;
-    case VarType::Byte:
-        if (auto p = std::get_if<uint8_t>(&s)) return void(data<uint8_t>()[i] = *p);
-        break;
-    case VarType::Boolean:
-        if (auto p = std::get_if<bool>(&s)) return void(data<bool>()[i] = *p);
-        break;
+    case VarType::Long: if (exact(int32_t())) return; break;
+    case VarType::Integer: if (exact(int16_t())) return; break;
+    case VarType::Double: if (exact(double())) return; break;
+    case VarType::Byte: if (exact(uint8_t())) return; break;
+    case VarType::Boolean: if (exact(bool())) return; break;
     default: break;
     }
     putConverted(i, v);
