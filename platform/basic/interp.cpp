@@ -1264,9 +1264,6 @@ const Variant& Interp::eval(const Expr& e, Frame& f, Variant& tmp) {
     case EK::Param: return *f.refs[e.slot];
     case EK::Global: return globals_[static_cast<std::size_t>(e.slot)];
     case EK::Binary: return evalBinary(e, f, tmp);
-    case EK::Index:
-        if (const Variant* base = leaf(*e.left, f)) return indexValue(*base, e, f, tmp);
-        return evalOther(e, f, tmp);
     case EK::CallProc:
         callProc(*e.proc, &e, &f, nullptr, tmp);
         return tmp;
