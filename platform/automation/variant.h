@@ -86,7 +86,7 @@ public:
     // `count` zero items (0, False, 0:00:00) of a type hasTypedStore accepts.
     static VariantArray typed(VarType type, std::size_t count);
 
-    std::size_t size() const { return width_ ? count_ : items_.size(); }
+    std::size_t size() const;
     bool typedStore() const { return width_ != 0; }
 
     // The item at a 0-based position below size(), by value.
@@ -96,12 +96,9 @@ public:
     void put(std::size_t i, const Variant& v);
     // The items as Variants that may be changed in place; a typed store
     // becomes a Variant store first.
-    std::vector<Variant>& variants() {
-        if (width_) toVariants();
-        return items_;
-    }
+    std::vector<Variant>& variants();
     // The Variant store's items; null for a typed store.
-    const Variant* variantData() const { return width_ ? nullptr : items_.data(); }
+    const Variant* variantData() const;
 
     // The items by value, for range-for.
     class Values {
@@ -241,6 +238,16 @@ private:
 
 inline VariantArray::VariantArray(std::vector<Variant> values, int32_t lower)
     : lowerBound(lower), items_(std::move(values)) {}
+
+// Defined here, where Variant is complete.
+inline std::size_t VariantArray::size() const { return width_ ? count_ : items_.size(); }
+
+inline std::vector<Variant>& VariantArray::variants() {
+    if (width_) toVariants();
+    return items_;
+}
+
+inline const Variant* VariantArray::variantData() const { return width_ ? nullptr : items_.data(); }
 
 inline Variant VariantArray::get(std::size_t i) const {
     if (!width_) return items_[i];
