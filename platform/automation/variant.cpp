@@ -288,7 +288,7 @@ std::size_t VariantArray::widthOf(VarType type) {
 
 VariantArray VariantArray::typed(VarType type, std::size_t count) {
     VariantArray a;
-    a.elementType = type;
+    a.elementType = a.storeType_ = type;
     a.width_ = static_cast<uint8_t>(widthOf(type));
     if (!a.width_) raise(kTypeMismatch);
     // calloc: a large block comes straight from fresh zero pages.
@@ -307,7 +307,8 @@ VariantArray::VariantArray(const VariantArray& o)
       items_(o.items_),
       count_(o.count_),
       capacity_(o.count_),
-      width_(o.width_) {
+      width_(o.width_),
+      storeType_(o.storeType_) {
     if (width_) {
         bytes_ = static_cast<char*>(std::malloc(count_ ? count_ * width_ : 1));
         if (!bytes_) raise(kOutOfMemory);
@@ -325,7 +326,8 @@ VariantArray::VariantArray(VariantArray&& o) noexcept
       bytes_(std::exchange(o.bytes_, nullptr)),
       count_(std::exchange(o.count_, 0)),
       capacity_(std::exchange(o.capacity_, 0)),
-      width_(std::exchange(o.width_, 0)) {}
+      width_(std::exchange(o.width_, 0)),
+      storeType_(o.storeType_) {}
 
 VariantArray& VariantArray::operator=(const VariantArray& o) {
     if (this != &o) *this = VariantArray(o);
@@ -345,6 +347,7 @@ VariantArray& VariantArray::operator=(VariantArray&& o) noexcept {
     count_ = std::exchange(o.count_, 0);
     capacity_ = std::exchange(o.capacity_, 0);
     width_ = std::exchange(o.width_, 0);
+    storeType_ = o.storeType_;
     return *this;
 }
 
@@ -355,10 +358,11 @@ void VariantArray::release() {
     bytes_ = nullptr;
     count_ = capacity_ = 0;
     width_ = 0;
+    storeType_ = VarType::Variant;
 }
 
 void VariantArray::putConverted(std::size_t i, const Variant& v) {
-    switch (elementType) {
+    switch (storeType_) {
     case VarType::Integer: data<int16_t>()[i] = v.toInteger(); break;
     case VarType::Long: data<int32_t>()[i] = v.toLong(); break;
     case VarType::Single: data<float>()[i] = v.toSingle(); break;
@@ -418,7 +422,7 @@ void VariantArray::reset(const Variant& fill) {
 
 void VariantArray::takeItems(VariantArray& from) {
     const std::size_t n = std::min(size(), from.size());
-    if (width_ && from.width_ == width_ && from.elementType == elementType) {
+    if (width_ && from.width_ && from.storeType_ == storeType_) {
         std::memcpy(bytes_, from.bytes_, n * width_);
     } else if (!width_ && !from.width_) {
         for (std::size_t i = 0; i < n; ++i) items_[i] = std::move(from.items_[i]);

@@ -88,6 +88,8 @@ public:
 
     std::size_t size() const;
     bool typedStore() const { return width_ != 0; }
+    // The type a typed store holds, whatever `elementType` is later set to.
+    VarType storeType() const { return storeType_; }
 
     // The item at a 0-based position below size(), by value.
     Variant get(std::size_t i) const;
@@ -154,6 +156,7 @@ private:
     std::size_t count_ = 0;
     std::size_t capacity_ = 0;
     uint8_t width_ = 0;  // 0: the Variant store is in use
+    VarType storeType_ = VarType::Variant;
 };
 
 class Variant {
@@ -251,7 +254,7 @@ inline const Variant* VariantArray::variantData() const { return width_ ? nullpt
 
 inline Variant VariantArray::get(std::size_t i) const {
     if (!width_) return items_[i];
-    switch (elementType) {
+    switch (storeType_) {
     case VarType::Integer: return Variant(data<int16_t>()[i]);
     case VarType::Long: return Variant(data<int32_t>()[i]);
     case VarType::Single: return Variant(data<float>()[i]);
@@ -276,7 +279,7 @@ inline Variant VariantArray::get(std::size_t i) const {
         if (p) data<T>()[i] = *p;
         return p != nullptr;
     };
-    switch (elementType) {
+    switch (storeType_) {
     case VarType::Long: if (exact(int32_t())) return; break;
     case VarType::Integer: if (exact(int16_t())) return; break;
     case VarType::Double: if (exact(double())) return; break;

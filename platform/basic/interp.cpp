@@ -160,8 +160,8 @@ DeclType declTypeOf(automation::VarType t) {
 // Stores into an item of a typed array, converted to the items' type as a
 // variable of that type would be (rounding as Basic does, 6 on overflow).
 [[gnu::always_inline]] inline void putTyped(VariantArray& a, std::size_t off, const Variant& v) {
-    if (v.storage().index() == storageIndexOf(a.elementType)) a.put(off, v);
-    else a.put(off, coerce(v, declTypeOf(a.elementType)));
+    if (v.storage().index() == storageIndexOf(a.storeType())) a.put(off, v);
+    else a.put(off, coerce(v, declTypeOf(a.storeType())));
 }
 
 // An item of a typed array into a temporary: numbers are written over
@@ -169,7 +169,7 @@ DeclType declTypeOf(automation::VarType t) {
 [[gnu::always_inline]] inline void readTyped(Variant& tmp, const VariantArray& a, std::size_t off) {
     auto& d = tmp.storage();
     if (ownsNothing(d.index())) {
-        switch (a.elementType) {
+        switch (a.storeType()) {
         case automation::VarType::Long: overwrite(d, a.data<int32_t>()[off]); return;
         case automation::VarType::Integer: overwrite(d, a.data<int16_t>()[off]); return;
         case automation::VarType::Double: overwrite(d, a.data<double>()[off]); return;
