@@ -215,8 +215,9 @@ Variant CControl::GetData() const {
     if (!hasData_) return Variant();
     automation::VariantArray a;
     a.lowerBound = lower_;
-    a.items.reserve(bytes_.size());
-    for (char c : bytes_) a.items.emplace_back(static_cast<uint8_t>(c));
+    std::vector<Variant>& items = a.variants();
+    items.reserve(bytes_.size());
+    for (char c : bytes_) items.emplace_back(static_cast<uint8_t>(c));
     return Variant(std::move(a));
 }
 
@@ -225,8 +226,8 @@ void CControl::SetData(const Variant& data) {
     const auto& a = data.array();
     if (!a.dims.empty()) automation::raise(5, "CControl", "The data must be an array of one dimension");
     std::string bytes;
-    bytes.reserve(a.items.size());
-    for (const auto& item : a.items) bytes.push_back(static_cast<char>(item.toByte()));
+    bytes.reserve(a.size());
+    for (const Variant& item : a.values()) bytes.push_back(static_cast<char>(item.toByte()));
     bytes_ = std::move(bytes);
     lower_ = a.lowerBound;
     hasData_ = true;

@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
     std::string payload = "KSVC";
     for (int i = 0; i < 4; ++i) payload.push_back(static_cast<char>((text.size() >> (8 * i)) & 0xFF));
     payload += text;
-    for (char c : payload) data.items.emplace_back(static_cast<uint8_t>(c));
+    for (char c : payload) data.variants().emplace_back(static_cast<uint8_t>(c));
     frame.controls()->SetData(automation::Variant(data));
     save(out + "/frame.ctt", frame.fileBytes());
 

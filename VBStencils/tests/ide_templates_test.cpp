@@ -99,7 +99,7 @@ TEST_F(IdeTemplates, SavingWithoutCopiedDataRaisesAndPastingNothingTouchesNothin
     t.controls()->Paste(obj(form2));  // no data
     automation::VariantArray junk;
     junk.lowerBound = 1;
-    for (char c : std::string("not controls")) junk.items.emplace_back(static_cast<uint8_t>(c));
+    for (char c : std::string("not controls")) junk.variants().emplace_back(static_cast<uint8_t>(c));
     t.controls()->SetData(Variant(junk));
     t.controls()->Paste(obj(form2));  // not copied controls
     EXPECT_EQ(clip->data("Other").value_or(""), "kept");
@@ -112,7 +112,7 @@ TEST_F(IdeTemplates, PasteTakesTheDataWhateverItsLowerBound) {
     const std::string payload = *fx.vbe->clipboard().data("VBControls500");
     automation::VariantArray data;
     data.lowerBound = 5;
-    for (char c : payload) data.items.emplace_back(static_cast<uint8_t>(c));
+    for (char c : payload) data.variants().emplace_back(static_cast<uint8_t>(c));
     CControl c;
     c.SetData(Variant(data));
     fx.vbe->clipboard().setData("Other", "x");

@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
         "End\r\n";
     automation::VariantArray data;
     data.lowerBound = 1;
-    for (char c : payload(text)) data.items.emplace_back(static_cast<uint8_t>(c));
+    for (char c : payload(text)) data.variants().emplace_back(static_cast<uint8_t>(c));
     field.controls()->SetData(automation::Variant(data));
 
     CPropertyTemplate button;

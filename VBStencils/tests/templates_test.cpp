@@ -174,7 +174,7 @@ TEST(ControlTemplates, FileBytesFollowTheLayoutBothWays) {
     t->procedures()->items().Add(p, Variant(p->Name));
     automation::VariantArray data;
     data.lowerBound = 1;
-    for (char c : std::string("KSVC\x02\0\0\0ab", 10)) data.items.emplace_back(static_cast<uint8_t>(c));
+    for (char c : std::string("KSVC\x02\0\0\0ab", 10)) data.variants().emplace_back(static_cast<uint8_t>(c));
     t->controls()->SetData(Variant(data));
     const std::string expected = i16(1) + procedureRecord("Text1_Change", p->Code, 12) + i16(0) + i16(1) + i32(10) +
                                  i32(1) + std::string("KSVC\x02\0\0\0ab", 10);
@@ -207,7 +207,7 @@ TEST(ControlTemplates, LargeDataAndLongStringsUpTo65535) {
     CControlTemplate t;
     automation::VariantArray data;
     data.lowerBound = 1;
-    for (int i = 0; i < 40000; ++i) data.items.emplace_back(static_cast<uint8_t>(i * 7));
+    for (int i = 0; i < 40000; ++i) data.variants().emplace_back(static_cast<uint8_t>(i * 7));
     t.controls()->SetData(Variant(data));
     auto p = std::make_shared<CProcedure>();
     p->Name = "Big_Click";

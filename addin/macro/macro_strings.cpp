@@ -138,15 +138,15 @@ void StringToArray(const std::string& searchIn, automation::Variant& toArray) {
     if (array.lowerBound > 0 || upper < 0) automation::raise(kSubscriptOutOfRange, kSource);
     const std::vector<std::string> lines = stringToArrayLines(searchIn);
     const std::size_t count = std::min(lines.size(), static_cast<std::size_t>(upper) + 1);
-    for (std::size_t i = 0; i < count; ++i) toArray.at(static_cast<int32_t>(i)) = automation::Variant(lines[i]);
+    for (std::size_t i = 0; i < count; ++i) toArray.setAt(static_cast<int32_t>(i), automation::Variant(lines[i]));
 }
 
 std::string ArrayToString(const automation::Variant& fromArray) {
     const automation::VariantArray& array = arrayOf(fromArray);
     std::string joined;
-    for (std::size_t i = 0; i < array.items.size(); ++i) {
+    for (std::size_t i = 0; i < array.size(); ++i) {
         if (i > 0) joined += kCrLf;
-        joined += array.items[i].toString();
+        joined += array.get(i).toString();
     }
     return joined;
 }

@@ -1,8 +1,12 @@
 #include "automation/variant.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <utility>
 
 #include "automation/error.h"
 #include "automation/number_text.h"
@@ -19,6 +23,7 @@ namespace {
 constexpr int32_t kTypeMismatch = 13;
 constexpr int32_t kOverflow = 6;
 constexpr int32_t kSubscriptOutOfRange = 9;
+constexpr int32_t kOutOfMemory = 7;
 constexpr int32_t kObjectNotSet = 91;
 constexpr int32_t kInvalidUseOfNull = 94;
 constexpr int32_t kNamedArgumentNotFound = 448;
@@ -228,10 +233,7 @@ ObjectPtr Variant::toObject() const {
     raise(kTypeMismatch);
 }
 
-const VariantArray& Variant::array() const {
-    if (auto p = std::get_if<std::shared_ptr<VariantArray>>(&value_)) return **p;
-    raise(kTypeMismatch);
-}
+void Variant::notAnArray() { raise(kTypeMismatch); }
 
 int32_t Variant::lbound() const {
     if (!array().allocated) raise(kSubscriptOutOfRange);
@@ -241,22 +243,192 @@ int32_t Variant::lbound() const {
 int32_t Variant::ubound() const {
     const VariantArray& a = array();
     if (!a.allocated) raise(kSubscriptOutOfRange);
-    return a.lowerBound + static_cast<int32_t>(a.items.size()) - 1;
+    return a.lowerBound + static_cast<int32_t>(a.size()) - 1;
 }
 
-const Variant& Variant::at(int32_t index) const {
-    const VariantArray& a = array();
+namespace {
+
+std::size_t offsetIn(const VariantArray& a, int32_t index) {
     int64_t offset = static_cast<int64_t>(index) - a.lowerBound;
-    if (offset < 0 || offset >= static_cast<int64_t>(a.items.size())) raise(kSubscriptOutOfRange);
-    return a.items[static_cast<std::size_t>(offset)];
+    if (offset < 0 || offset >= static_cast<int64_t>(a.size())) raise(kSubscriptOutOfRange);
+    return static_cast<std::size_t>(offset);
 }
 
-Variant& Variant::at(int32_t index) {
+}  // namespace
+
+Variant Variant::at(int32_t index) const {
+    const VariantArray& a = array();
+    return a.get(offsetIn(a, index));
+}
+
+void Variant::setAt(int32_t index, const Variant& v) {
     auto p = std::get_if<std::shared_ptr<VariantArray>>(&value_);
     if (!p) raise(kTypeMismatch);
+    std::size_t offset = offsetIn(**p, index);
     // Arrays in Variants are values: copies share storage until one writes.
     if (p->use_count() > 1) *p = std::make_shared<VariantArray>(**p);
-    return const_cast<Variant&>(static_cast<const Variant&>(*this).at(index));
+    (*p)->put(offset, v);
+}
+
+// --- arrays ------------------------------------------------------------------
+
+std::size_t VariantArray::widthOf(VarType type) {
+    switch (type) {
+    case VarType::Integer: return sizeof(int16_t);
+    case VarType::Long: return sizeof(int32_t);
+    case VarType::Single: return sizeof(float);
+    case VarType::Double:
+    case VarType::Date: return sizeof(double);
+    case VarType::Currency: return sizeof(int64_t);
+    case VarType::Boolean: return sizeof(bool);
+    case VarType::Byte: return sizeof(uint8_t);
+    default: return 0;
+    }
+}
+
+VariantArray VariantArray::typed(VarType type, std::size_t count) {
+    VariantArray a;
+    a.elementType = a.storeType_ = type;
+    a.width_ = static_cast<uint8_t>(widthOf(type));
+    if (!a.width_) raise(kTypeMismatch);
+    // calloc: a large block comes straight from fresh zero pages.
+    a.bytes_ = static_cast<char*>(std::calloc(count ? count : 1, a.width_));
+    if (!a.bytes_) raise(kOutOfMemory);
+    a.count_ = a.capacity_ = count;
+    return a;
+}
+
+VariantArray::VariantArray(const VariantArray& o)
+    : lowerBound(o.lowerBound),
+      dims(o.dims),
+      elementType(o.elementType),
+      allocated(o.allocated),
+      fixedSize(o.fixedSize),
+      items_(o.items_),
+      count_(o.count_),
+      capacity_(o.count_),
+      width_(o.width_),
+      storeType_(o.storeType_) {
+    if (width_) {
+        bytes_ = static_cast<char*>(std::malloc(count_ ? count_ * width_ : 1));
+        if (!bytes_) raise(kOutOfMemory);
+        if (count_) std::memcpy(bytes_, o.bytes_, count_ * width_);
+    }
+}
+
+VariantArray::VariantArray(VariantArray&& o) noexcept
+    : lowerBound(o.lowerBound),
+      dims(std::move(o.dims)),
+      elementType(o.elementType),
+      allocated(o.allocated),
+      fixedSize(o.fixedSize),
+      items_(std::move(o.items_)),
+      bytes_(std::exchange(o.bytes_, nullptr)),
+      count_(std::exchange(o.count_, 0)),
+      capacity_(std::exchange(o.capacity_, 0)),
+      width_(std::exchange(o.width_, 0)),
+      storeType_(o.storeType_) {}
+
+VariantArray& VariantArray::operator=(const VariantArray& o) {
+    if (this != &o) *this = VariantArray(o);
+    return *this;
+}
+
+VariantArray& VariantArray::operator=(VariantArray&& o) noexcept {
+    if (this == &o) return *this;
+    release();
+    lowerBound = o.lowerBound;
+    dims = std::move(o.dims);
+    elementType = o.elementType;
+    allocated = o.allocated;
+    fixedSize = o.fixedSize;
+    items_ = std::move(o.items_);
+    bytes_ = std::exchange(o.bytes_, nullptr);
+    count_ = std::exchange(o.count_, 0);
+    capacity_ = std::exchange(o.capacity_, 0);
+    width_ = std::exchange(o.width_, 0);
+    storeType_ = o.storeType_;
+    return *this;
+}
+
+VariantArray::~VariantArray() { release(); }
+
+void VariantArray::release() {
+    std::free(bytes_);
+    bytes_ = nullptr;
+    count_ = capacity_ = 0;
+    width_ = 0;
+    storeType_ = VarType::Variant;
+}
+
+void VariantArray::putConverted(std::size_t i, const Variant& v) {
+    switch (storeType_) {
+    case VarType::Integer: data<int16_t>()[i] = v.toInteger(); break;
+    case VarType::Long: data<int32_t>()[i] = v.toLong(); break;
+    case VarType::Single: data<float>()[i] = v.toSingle(); break;
+    case VarType::Double: data<double>()[i] = v.toDouble(); break;
+    case VarType::Date: {
+        auto d = std::get_if<DateTag>(&v.storage());
+        data<double>()[i] = d ? d->serial : v.toDouble();
+        break;
+    }
+    case VarType::Currency: {
+        if (auto c = std::get_if<CurrencyTag>(&v.storage())) {
+            data<int64_t>()[i] = c->scaled;
+            break;
+        }
+        double scaled = std::nearbyint(v.toDouble() * 10000.0);
+        if (!(std::fabs(scaled) < 9.2233720368547758e18)) raise(kOverflow);
+        data<int64_t>()[i] = static_cast<int64_t>(scaled);
+        break;
+    }
+    case VarType::Boolean: data<bool>()[i] = v.toBool(); break;
+    default: data<uint8_t>()[i] = v.toByte(); break;
+    }
+}
+
+void VariantArray::toVariants() {
+    std::vector<Variant> out;
+    out.reserve(count_);
+    for (std::size_t i = 0; i < count_; ++i) out.push_back(get(i));
+    release();
+    items_ = std::move(out);
+}
+
+void VariantArray::resize(std::size_t n, const Variant& fill) {
+    if (!width_) {
+        items_.resize(n, fill);
+        return;
+    }
+    if (n > capacity_) {
+        // Grown by half again at least, so that growing one item at a time
+        // costs no copy of the whole each time; realloc moves a large block
+        // by remapping its pages.
+        std::size_t cap = std::max(n, capacity_ + capacity_ / 2);
+        auto* grown = static_cast<char*>(std::realloc(bytes_, cap * width_));
+        if (!grown) raise(kOutOfMemory);
+        bytes_ = grown;
+        capacity_ = cap;
+    }
+    if (n > count_) std::memset(bytes_ + count_ * width_, 0, (n - count_) * width_);
+    count_ = n;
+}
+
+void VariantArray::reset(const Variant& fill) {
+    if (width_) std::memset(bytes_, 0, count_ * width_);
+    else
+        for (Variant& item : items_) item = fill;
+}
+
+void VariantArray::takeItems(VariantArray& from) {
+    const std::size_t n = std::min(size(), from.size());
+    if (width_ && from.width_ && from.storeType_ == storeType_) {
+        std::memcpy(bytes_, from.bytes_, n * width_);
+    } else if (!width_ && !from.width_) {
+        for (std::size_t i = 0; i < n; ++i) items_[i] = std::move(from.items_[i]);
+    } else {
+        for (std::size_t i = 0; i < n; ++i) put(i, from.get(i));
+    }
 }
 
 bool Variant::equals(const Variant& other) const {

@@ -54,25 +54,109 @@ struct CurrencyTag {
     int64_t scaled = 0;
 };
 
-// An array of Variants with its lower bound. An array of several dimensions
-// keeps each dimension's bounds in `dims` (first dimension first) and its
-// items with the first index varying fastest, as Basic lays them out; a
+// An array with its lower bound. An array of several dimensions keeps each
+// dimension's bounds in `dims` (first dimension first) and its items with
+// the first index varying fastest, as Basic lays them out; a
 // one-dimensional array leaves `dims` empty.
 struct ArrayBounds {
     int32_t lower = 0;
     int32_t upper = -1;
 };
-struct VariantArray {
+
+// The items live in one of two stores. An array of a numeric type (Integer,
+// Long, Single, Double, Currency, Date, Boolean, Byte) made by `typed`
+// keeps them in their own width, 4 bytes a Long; every other array keeps
+// Variants. Readers take items by value (get, values); writers go through
+// put, which converts to the items' type. Code that needs Variant
+// references asks for variants(), which turns a typed store into Variants
+// for good.
+class VariantArray {
+public:
     VariantArray() = default;
     // Defined after Variant, which must be complete for the vector's clean-up.
     VariantArray(std::vector<Variant> values, int32_t lower = 0);
+    VariantArray(const VariantArray& other);
+    VariantArray(VariantArray&& other) noexcept;
+    VariantArray& operator=(const VariantArray& other);
+    VariantArray& operator=(VariantArray&& other) noexcept;
+    ~VariantArray();
 
-    std::vector<Variant> items;
+    // Whether items of `type` have a store of their own width.
+    static bool hasTypedStore(VarType type) { return widthOf(type) != 0; }
+    // `count` zero items (0, False, 0:00:00) of a type hasTypedStore accepts.
+    static VariantArray typed(VarType type, std::size_t count);
+
+    std::size_t size() const;
+    bool typedStore() const { return width_ != 0; }
+    // The type a typed store holds, whatever `elementType` is later set to.
+    VarType storeType() const { return storeType_; }
+
+    // The item at a 0-based position below size(), by value.
+    Variant get(std::size_t i) const;
+    // Stores `v` at a 0-based position below size(). A typed store converts
+    // it to the items' type (13 or 6 as Basic's conversions raise).
+    void put(std::size_t i, const Variant& v);
+    // The items as Variants that may be changed in place; a typed store
+    // becomes a Variant store first.
+    std::vector<Variant>& variants();
+    // The Variant store's items; null for a typed store.
+    const Variant* variantData() const;
+
+    // The items by value, for range-for.
+    class Values {
+    public:
+        struct iterator {
+            const VariantArray* array;
+            std::size_t i;
+            Variant operator*() const;
+            iterator& operator++() {
+                ++i;
+                return *this;
+            }
+            bool operator!=(const iterator& o) const { return i != o.i; }
+        };
+        explicit Values(const VariantArray& a) : a_(&a) {}
+        iterator begin() const { return {a_, 0}; }
+        iterator end() const { return {a_, a_->size()}; }
+    private:
+        const VariantArray* a_;
+    };
+    Values values() const { return Values(*this); }
+
+    // Grows or shrinks to `n` items: new ones are `fill` in a Variant store
+    // and zero in a typed one.
+    void resize(std::size_t n, const Variant& fill);
+    // Every item back to `fill` (zero in a typed store).
+    void reset(const Variant& fill);
+    // The first items of `from` (as many as both hold) moved into this
+    // array, converted to this array's items' type where it has a typed store.
+    void takeItems(VariantArray& from);
+
+    // A typed store's items; T must be the type's own (int32_t for Long,
+    // DateTag's double for Date, int64_t for Currency, bool for Boolean).
+    template <class T>
+    T* data() { return reinterpret_cast<T*>(bytes_); }
+    template <class T>
+    const T* data() const { return reinterpret_cast<const T*>(bytes_); }
+
     int32_t lowerBound = 0;
     std::vector<ArrayBounds> dims;
     VarType elementType = VarType::Variant;  // declared type of the items (VarType reports it)
     bool allocated = true;  // false: a dynamic array not yet dimensioned (no bounds)
     bool fixedSize = false;  // the array a Dim with bounds made: ReDim of it is error 10
+
+private:
+    static std::size_t widthOf(VarType type);
+    void putConverted(std::size_t i, const Variant& v);
+    void toVariants();
+    void release();
+
+    std::vector<Variant> items_;  // the Variant store
+    char* bytes_ = nullptr;  // the typed store: count_ items of width_ bytes
+    std::size_t count_ = 0;
+    std::size_t capacity_ = 0;
+    uint8_t width_ = 0;  // 0: the Variant store is in use
+    VarType storeType_ = VarType::Variant;
 };
 
 class Variant {
@@ -88,6 +172,13 @@ public:
     Variant(const char* v) : value_(std::string(v)) {}
     Variant(ObjectPtr v) : value_(std::move(v)) {}  // a null pointer is Nothing
     Variant(VariantArray v) : value_(std::make_shared<VariantArray>(std::move(v))) {}
+    Variant(const Variant&) = default;
+    Variant(Variant&&) noexcept = default;
+    // Only a named Variant may be assigned to: a value handed out (an
+    // array item, by value) cannot silently take a store that goes nowhere.
+    Variant& operator=(const Variant&) & = default;
+    Variant& operator=(Variant&&) & noexcept = default;
+    ~Variant() = default;
 
     static Variant null();
     static Variant missing();
@@ -125,9 +216,11 @@ public:
     // Arrays. Raise 13 when not an array, 9 when out of range.
     int32_t lbound() const;
     int32_t ubound() const;
-    const Variant& at(int32_t index) const;
-    Variant& at(int32_t index);
-    const VariantArray& array() const;
+    Variant at(int32_t index) const;  // the item, by value
+    // Stores an item (converted as VariantArray::put does); an array that
+    // another Variant shares is copied first.
+    void setAt(int32_t index, const Variant& v);
+    const VariantArray& array() const;  // 13 when not an array
 
     // Basic's "=" between two values (text compared binary, numbers by
     // value, mixed text and number by the text's numeric value). Null
@@ -142,11 +235,67 @@ public:
     Storage& storage() { return value_; }
 
 private:
+    [[noreturn]] static void notAnArray();
     Storage value_;
 };
 
 inline VariantArray::VariantArray(std::vector<Variant> values, int32_t lower)
-    : items(std::move(values)), lowerBound(lower) {}
+    : lowerBound(lower), items_(std::move(values)) {}
+
+// Defined here, where Variant is complete.
+inline std::size_t VariantArray::size() const { return width_ ? count_ : items_.size(); }
+
+inline std::vector<Variant>& VariantArray::variants() {
+    if (width_) toVariants();
+    return items_;
+}
+
+inline const Variant* VariantArray::variantData() const { return width_ ? nullptr : items_.data(); }
+
+inline Variant VariantArray::get(std::size_t i) const {
+    if (!width_) return items_[i];
+    switch (storeType_) {
+    case VarType::Integer: return Variant(data<int16_t>()[i]);
+    case VarType::Long: return Variant(data<int32_t>()[i]);
+    case VarType::Single: return Variant(data<float>()[i]);
+    case VarType::Double: return Variant(data<double>()[i]);
+    case VarType::Currency: return Variant::currency(data<int64_t>()[i]);
+    case VarType::Date: return Variant::date(data<double>()[i]);
+    case VarType::Boolean: return Variant(data<bool>()[i]);
+    default: return Variant(data<uint8_t>()[i]);  // Byte
+    }
+}
+
+[[gnu::always_inline]] inline void VariantArray::put(std::size_t i, const Variant& v) {
+    if (!width_) {
+        items_[i] = v;
+        return;
+    }
+    // A value of the items' own type is copied in; the rest converts.
+    const Variant::Storage& s = v.storage();
+    auto exact = [&](auto type) {
+        using T = decltype(type);
+        auto p = std::get_if<T>(&s);
+        if (p) data<T>()[i] = *p;
+        return p != nullptr;
+    };
+    switch (storeType_) {
+    case VarType::Long: if (exact(int32_t())) return; break;
+    case VarType::Integer: if (exact(int16_t())) return; break;
+    case VarType::Double: if (exact(double())) return; break;
+    case VarType::Byte: if (exact(uint8_t())) return; break;
+    case VarType::Boolean: if (exact(bool())) return; break;
+    default: break;
+    }
+    putConverted(i, v);
+}
+
+inline Variant VariantArray::Values::iterator::operator*() const { return array->get(i); }
+
+inline const VariantArray& Variant::array() const {
+    if (auto p = std::get_if<std::shared_ptr<VariantArray>>(&value_)) return **p;
+    notAnArray();
+}
 
 // Basic's text form of a number: "1.5", "-3", "1E+20", "1.5E-05", with
 // Single printed to 7 significant digits and Double to 15.

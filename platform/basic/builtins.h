@@ -40,4 +40,9 @@ BuiltinTable arrayBuiltins();
 BuiltinTable fileBuiltins();
 BuiltinTable interactionBuiltins();
 
+// LBound and UBound, which the interpreter answers itself for an array
+// variable of one dimension.
+Variant fnLBound(Interp& in, BuiltinArgs& a);
+Variant fnUBound(Interp& in, BuiltinArgs& a);
+
 }  // namespace basic

@@ -43,7 +43,7 @@ void putRecord(std::string& out, const RecordObject& rec) {
 
 void putValue(std::string& out, const Variant& v, Slot slot) {
     if (v.isArray()) {
-        for (const Variant& item : v.array().items) putValue(out, item, slot);
+        for (const Variant& item : v.array().values()) putValue(out, item, slot);
         return;
     }
     if (v.isObject()) {
@@ -113,7 +113,7 @@ public:
     Variant value(const Variant& like, Slot slot) {
         if (like.isArray()) {
             automation::VariantArray a = like.array();
-            for (Variant& item : a.items) item = value(item, slot);
+            for (std::size_t i = 0; i < a.size(); ++i) a.put(i, value(a.get(i), slot));
             return Variant(std::move(a));
         }
         if (like.isObject()) {

@@ -12,6 +12,7 @@
 
 #include "automation/collection.h"
 #include "automation/registry.h"
+#include "basic/builtins.h"
 #include "basic/err_object.h"
 #include "basic/lexer.h"
 #include "basic/operators.h"
@@ -70,7 +71,7 @@ std::size_t flatIndex(const VariantArray& a, const int32_t* idx, std::size_t n) 
     if (a.dims.empty()) {
         if (n != 1) raise(9);
         int64_t off = static_cast<int64_t>(idx[0]) - a.lowerBound;
-        if (off < 0 || off >= static_cast<int64_t>(a.items.size())) raise(9);
+        if (off < 0 || off >= static_cast<int64_t>(a.size())) raise(9);
         return static_cast<std::size_t>(off);
     }
     if (n != a.dims.size()) raise(9);
@@ -123,6 +124,62 @@ inline bool takeScalar(Variant& tmp, const Variant& v) {
     case 8: overwrite(d, *std::get_if<bool>(&s)); return true;
     default: return false;
     }
+}
+
+// The storage alternative that holds a value of an array's item type.
+constexpr std::size_t storageIndexOf(automation::VarType t) {
+    using automation::VarType;
+    switch (t) {
+    case VarType::Integer: return 3;
+    case VarType::Long: return 4;
+    case VarType::Single: return 5;
+    case VarType::Double: return 6;
+    case VarType::Date: return 7;
+    case VarType::Boolean: return 8;
+    case VarType::Byte: return 9;
+    case VarType::Currency: return 13;
+    default: return 0;
+    }
+}
+
+DeclType declTypeOf(automation::VarType t) {
+    using automation::VarType;
+    switch (t) {
+    case VarType::Integer: return DeclType::Integer;
+    case VarType::Long: return DeclType::Long;
+    case VarType::Single: return DeclType::Single;
+    case VarType::Double: return DeclType::Double;
+    case VarType::Currency: return DeclType::Currency;
+    case VarType::Boolean: return DeclType::Boolean;
+    case VarType::Byte: return DeclType::Byte;
+    case VarType::Date: return DeclType::Date;
+    default: return DeclType::Variant;
+    }
+}
+
+// Stores into an item of a typed array, converted to the items' type as a
+// variable of that type would be (rounding as Basic does, 6 on overflow).
+[[gnu::always_inline]] inline void putTyped(VariantArray& a, std::size_t off, const Variant& v) {
+    if (v.storage().index() == storageIndexOf(a.storeType())) a.put(off, v);
+    else a.put(off, coerce(v, declTypeOf(a.storeType())));
+}
+
+// An item of a typed array into a temporary: numbers are written over
+// what owns nothing, without the variant's generic assignment.
+[[gnu::always_inline]] inline void readTyped(Variant& tmp, const VariantArray& a, std::size_t off) {
+    auto& d = tmp.storage();
+    if (ownsNothing(d.index())) {
+        switch (a.storeType()) {
+        case automation::VarType::Long: overwrite(d, a.data<int32_t>()[off]); return;
+        case automation::VarType::Integer: overwrite(d, a.data<int16_t>()[off]); return;
+        case automation::VarType::Double: overwrite(d, a.data<double>()[off]); return;
+        case automation::VarType::Single: overwrite(d, a.data<float>()[off]); return;
+        case automation::VarType::Boolean: overwrite(d, a.data<bool>()[off]); return;
+        case automation::VarType::Byte: overwrite(d, a.data<uint8_t>()[off]); return;
+        default: break;
+        }
+    }
+    tmp = a.get(off);
 }
 
 // A String * n keeps n characters: longer text is cut, shorter padded.
@@ -306,7 +363,7 @@ Variant Interp::initialValueOf(const VarDecl& d) {
         Variant a = makeArray(b, d.type, d.typeName);
         std::get<std::shared_ptr<VariantArray>>(a.storage())->fixedSize = true;
         if (d.fixedLength > 0)
-            for (Variant& item : std::get<std::shared_ptr<VariantArray>>(a.storage())->items)
+            for (Variant& item : std::get<std::shared_ptr<VariantArray>>(a.storage())->variants())
                 item = Variant(std::string(static_cast<std::size_t>(d.fixedLength), ' '));
         return a;
     }
@@ -318,31 +375,36 @@ Variant Interp::initialValueOf(const VarDecl& d) {
 
 Variant Interp::makeArray(const std::vector<std::pair<int32_t, int32_t>>& bounds, DeclType type,
                           const std::string& typeName) {
-    VariantArray a;
     std::size_t count = 1;
     for (const auto& [lo, hi] : bounds) {
         if (hi < lo - 1) raise(9);
         count *= static_cast<std::size_t>(hi - lo + 1);
         if (count > kMaxArrayItems) raise(7);
     }
+    // Numbers, Booleans and dates keep their own width; the rest Variants.
+    const automation::VarType itemType = elementVarType(type);
+    const bool typed = VariantArray::hasTypedStore(itemType);
+    VariantArray a = typed ? VariantArray::typed(itemType, count) : VariantArray();
     a.lowerBound = bounds[0].first;
-    a.elementType = elementVarType(type);
+    a.elementType = itemType;
     if (bounds.size() > 1)
         for (const auto& [lo, hi] : bounds) a.dims.push_back({lo, hi});
-    a.items.reserve(count);
+    if (typed) return Variant(std::move(a));
+    std::vector<Variant>& items = a.variants();
+    items.reserve(count);
     // Large arrays ask for huge pages: filling one otherwise costs a page
     // fault every 4 KB, most of the time a big ReDim takes.
     std::size_t bytes = count * sizeof(Variant);
     if (bytes >= (4u << 20)) {
         constexpr uintptr_t kHuge = 2u << 20;
-        uintptr_t start = (reinterpret_cast<uintptr_t>(a.items.data()) + kHuge - 1) & ~(kHuge - 1);
-        uintptr_t end = (reinterpret_cast<uintptr_t>(a.items.data()) + bytes) & ~(kHuge - 1);
+        uintptr_t start = (reinterpret_cast<uintptr_t>(items.data()) + kHuge - 1) & ~(kHuge - 1);
+        uintptr_t end = (reinterpret_cast<uintptr_t>(items.data()) + bytes) & ~(kHuge - 1);
         if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
     }
     if (type == DeclType::Record) {
-        for (std::size_t i = 0; i < count; ++i) a.items.push_back(newRecord(typeName));
+        for (std::size_t i = 0; i < count; ++i) items.push_back(newRecord(typeName));
     } else {
-        a.items.assign(count, defaultValue(type));
+        items.assign(count, defaultValue(type));
     }
     return Variant(std::move(a));
 }
@@ -499,7 +561,7 @@ void Interp::callProc(Proc& p, const Expr* call, Frame* caller, std::vector<Vari
                 VariantArray values;
                 for (const Arg* a : rest) {
                     Variant t;
-                    values.items.push_back(a->expr ? eval(*a->expr, *caller, t) : Variant::missing());
+                    values.variants().push_back(a->expr ? eval(*a->expr, *caller, t) : Variant::missing());
                 }
                 own = Variant(std::move(values));
             }
@@ -511,7 +573,7 @@ void Interp::callProc(Proc& p, const Expr* call, Frame* caller, std::vector<Vari
             f.refs[i] = &f.slots[i];
             if (prm.paramArray) {
                 VariantArray values;
-                for (std::size_t k = i; k < direct->size(); ++k) values.items.push_back((*direct)[k]);
+                for (std::size_t k = i; k < direct->size(); ++k) values.variants().push_back((*direct)[k]);
                 f.slots[i] = Variant(std::move(values));
             } else if (i < direct->size()) {
                 f.slots[i] = coerce((*direct)[i], prm.type);
@@ -675,8 +737,9 @@ inline void Interp::runLoop(Frame& f) {
                 // An array element: stored in place.
                 Variant& arr = lvalue(*in.a->left, f);
                 if (arr.isArray()) {
-                    Variant* slot = elementRef(arr, in.a->args, f);
-                    storeTyped(*slot, v, t, in.a->declType);
+                    auto [a, off] = elementRef(arr, in.a->args, f);
+                    if (a->typedStore()) putTyped(*a, off, v);
+                    else storeTyped(a->variants()[off], v, t, in.a->declType);
                     ++f.pc;
                     break;
                 }
@@ -893,9 +956,10 @@ void Interp::assign(const Expr& target, Frame& f, Variant value, bool isSet) {
         if (isVariable(base)) {
             Variant& arr = lvalue(base, f);
             if (arr.isArray()) {
-                Variant* slot = elementRef(arr, target.args, f);
-                if (target.fixedLength) *slot = fitted(value, target.fixedLength);
-                else storeTyped(*slot, value, value, target.declType);
+                auto [a, off] = elementRef(arr, target.args, f);
+                if (a->typedStore()) putTyped(*a, off, value);
+                else if (target.fixedLength) a->variants()[off] = fitted(value, target.fixedLength);
+                else storeTyped(a->variants()[off], value, value, target.declType);
                 return;
             }
             if (!arr.isObject()) raise(arr.isEmpty() ? 9 : 13);
@@ -930,34 +994,58 @@ void Interp::assign(const Expr& target, Frame& f, Variant value, bool isSet) {
     }
 }
 
-Variant* Interp::elementRef(Variant& array, const std::vector<Arg>& args, Frame& f) {
-    auto& holder = std::get<std::shared_ptr<VariantArray>>(array.storage());
+// An array subscript: a Long variable or literal read as it is.
+[[gnu::always_inline]] inline int32_t Interp::subscript(const Arg& arg, Frame& f) {
+    if (arg.expr)
+        if (const Variant* lv = leaf(*arg.expr, f))
+            if (auto p = std::get_if<int32_t>(&lv->storage())) return *p;
+    return subscriptOf(arg, f);
+}
+
+int32_t Interp::subscriptOf(const Arg& arg, Frame& f) {
+    if (!arg.expr) raise(9);
+    Variant t;
+    const Variant* lv = leaf(*arg.expr, f);
+    return (lv ? *lv : eval(*arg.expr, f, t)).toLong();
+}
+
+// The offset of the item `args` name in the array `array` holds (9 when
+// out of its bounds); the subscripts are evaluated before the array is
+// looked at.
+[[gnu::always_inline]] inline std::size_t Interp::itemOffset(const Variant& array, const std::vector<Arg>& args,
+                                                             Frame& f) {
+    if (args.size() == 1) {
+        const int32_t i = subscript(args[0], f);
+        const VariantArray& a = array.array();
+        if (!a.dims.empty()) return flatIndex(a, &i, 1);
+        const int64_t off = static_cast<int64_t>(i) - a.lowerBound;
+        if (off < 0 || off >= static_cast<int64_t>(a.size())) raise(9);
+        return static_cast<std::size_t>(off);
+    }
     int32_t idx[60];
     if (args.size() > 60) raise(9);
     for (std::size_t i = 0; i < args.size(); ++i) idx[i] = subscript(args[i], f);
-    // Arrays are values: a shared one is copied before it is written.
-    if (holder.use_count() > 1) holder = std::make_shared<VariantArray>(*holder);
-    return &holder->items[flatIndex(*holder, idx, args.size())];
+    return flatIndex(array.array(), idx, args.size());
 }
 
-// An array subscript: a Long variable or literal read as it is.
-int32_t Interp::subscript(const Arg& arg, Frame& f) {
-    if (!arg.expr) raise(9);
-    const Variant* lv = leaf(*arg.expr, f);
-    if (lv)
-        if (auto p = std::get_if<int32_t>(&lv->storage())) return *p;
-    Variant t;
-    return (lv ? *lv : eval(*arg.expr, f, t)).toLong();
+std::pair<VariantArray*, std::size_t> Interp::elementRef(Variant& array, const std::vector<Arg>& args, Frame& f) {
+    const std::size_t off = itemOffset(array, args, f);
+    auto& holder = std::get<std::shared_ptr<VariantArray>>(array.storage());
+    // Arrays are values: a shared one is copied before it is written.
+    if (holder.use_count() > 1) holder = std::make_shared<VariantArray>(*holder);
+    return {holder.get(), off};
 }
 
 const Variant& Interp::indexValue(const Variant& base, const Expr& index, Frame& f, Variant& tmp) {
     const std::vector<Arg>& args = index.args;
     if (base.isArray()) {
-        int32_t idx[60];
-        if (args.size() > 60) raise(9);
-        for (std::size_t i = 0; i < args.size(); ++i) idx[i] = subscript(args[i], f);
+        const std::size_t off = itemOffset(base, args, f);
         const VariantArray& a = base.array();
-        const Variant& element = a.items[flatIndex(a, idx, args.size())];
+        if (a.typedStore()) {
+            readTyped(tmp, a, off);
+            return tmp;
+        }
+        const Variant& element = a.variantData()[off];
         // A number is copied as it is; the rest through the variant.
         if (!takeScalar(tmp, element)) {
             Variant copy = element;
@@ -1324,6 +1412,16 @@ const Variant& Interp::evalOther(const Expr& e, Frame& f, Variant& tmp) {
         return tmp;
     }
     case EK::CallBuiltin:
+        // The bounds of an array variable of one dimension, as loops ask them.
+        if ((e.builtin == fnUBound || e.builtin == fnLBound) && e.args.size() == 1 && e.args[0].expr)
+            if (const Variant* v = leaf(*e.args[0].expr, f); v && v->isArray()) {
+                const VariantArray& a = v->array();
+                if (a.allocated && a.dims.empty()) {
+                    setScalar(tmp, e.builtin == fnLBound ? a.lowerBound
+                                                         : a.lowerBound + static_cast<int32_t>(a.size()) - 1);
+                    return tmp;
+                }
+            }
         tmp = callBuiltin(e, f);
         return tmp;
     case EK::Member:
@@ -1337,6 +1435,7 @@ const Variant& Interp::evalOther(const Expr& e, Frame& f, Variant& tmp) {
         return tmp;
     }
     case EK::Index: {
+        if (const Variant* base = leaf(*e.left, f)) return indexValue(*base, e, f, tmp);
         Variant t;
         const Variant& base = eval(*e.left, f, t);
         return indexValue(base, e, f, tmp);
@@ -1447,11 +1546,11 @@ bool Interp::eachNext(const Instr& in, Frame& f) {
             return false;
         }
     } else {
-        if (!st.group.isArray() || st.next >= st.group.array().items.size()) {
+        if (!st.group.isArray() || st.next >= st.group.array().size()) {
             st = EachState();
             return false;
         }
-        item = st.group.array().items[st.next++];
+        item = st.group.array().get(st.next++);
     }
     assign(*in.a, f, std::move(item), item.isObject());
     return true;
@@ -1503,15 +1602,13 @@ void Interp::reshape(Variant& var, Variant fresh, bool preserve) {
         VariantArray& old = *holder;
         VariantArray& now = std::get<std::shared_ptr<VariantArray>>(fresh.storage()).operator*();
         if (old.dims.empty() && now.dims.empty()) {
-            for (std::size_t i = 0; i < old.items.size() && i < now.items.size(); ++i)
-                now.items[i] = std::move(old.items[i]);
+            now.takeItems(old);
         } else if (old.dims.size() == now.dims.size()) {
             // Only the last dimension may change: the leading ones keep
             // their layout, so items keep their places.
             for (std::size_t i = 0; i + 1 < old.dims.size(); ++i)
                 if (old.dims[i].lower != now.dims[i].lower || old.dims[i].upper != now.dims[i].upper) raise(9);
-            for (std::size_t i = 0; i < old.items.size() && i < now.items.size(); ++i)
-                now.items[i] = std::move(old.items[i]);
+            now.takeItems(old);
         } else {
             raise(9);
         }
@@ -1532,7 +1629,7 @@ bool Interp::resizeInPlace(Variant& var, const std::vector<std::pair<int32_t, in
     if (hi < lo - 1) raise(9);
     const std::size_t count = static_cast<std::size_t>(static_cast<int64_t>(hi) - lo + 1);
     if (count > kMaxArrayItems) raise(7);
-    a.items.resize(count, defaultValue(type));
+    a.resize(count, defaultValue(type));
     return true;
 }
 
@@ -1583,7 +1680,7 @@ void Interp::erase(const Instr& in, Frame& f) {
             if (!var.isArray()) continue;
             auto& holder = std::get<std::shared_ptr<VariantArray>>(var.storage());
             holder = std::make_shared<VariantArray>(*holder);
-            for (Variant& item : holder->items) item = defaultValue(e->elementType);
+            holder->reset(defaultValue(e->elementType));
         } else if (var.isArray()) {
             var = unallocatedArray(e->elementType);
         } else {

@@ -187,8 +187,11 @@ private:
     void writeBack(const std::vector<Arg>& args, Frame& f, automation::Args& values, const std::vector<int>* from = nullptr);
     void placeMemberArgs(const Expr& e, const automation::ClassInfo& info, automation::Args& args, std::vector<int>& from);
     const Variant& indexValue(const Variant& base, const Expr& index, Frame& f, Variant& tmp);
-    Variant* elementRef(Variant& array, const std::vector<Arg>& args, Frame& f);
-    int32_t subscript(const Arg& arg, Frame& f);
+    // The array holding the item `args` name (copied first when shared) and the item's offset.
+    std::pair<automation::VariantArray*, std::size_t> elementRef(Variant& array, const std::vector<Arg>& args, Frame& f);
+    inline int32_t subscript(const Arg& arg, Frame& f);
+    int32_t subscriptOf(const Arg& arg, Frame& f);  // the general case
+    inline std::size_t itemOffset(const Variant& array, const std::vector<Arg>& args, Frame& f);
     automation::ObjectPtr objectOf(const Variant& v);
 
     // statements

@@ -12,7 +12,7 @@ namespace {
 
 Variant fnArray(Interp&, BuiltinArgs& a) {
     VariantArray out;
-    for (int i = 0; i < a.count(); ++i) out.items.push_back(a.v[i] ? *a.v[i] : Variant::missing());
+    for (int i = 0; i < a.count(); ++i) out.variants().push_back(a.v[i] ? *a.v[i] : Variant::missing());
     return Variant(std::move(out));
 }
 
@@ -20,17 +20,17 @@ Variant bound(BuiltinArgs& a, bool upper) {
     const Variant& v = a.get(0);
     const VariantArray& arr = v.array();  // 13 for what is not an array
     if (!arr.allocated) raise(9);
+    if (arr.dims.empty() && !a.has(1))  // the common case, first
+        return Variant(upper ? arr.lowerBound + static_cast<int32_t>(arr.size()) - 1 : arr.lowerBound);
     int32_t dim = optLong(a, 1, 1);
     if (arr.dims.empty()) {
         if (dim != 1) raise(9);
-        return Variant(upper ? arr.lowerBound + static_cast<int32_t>(arr.items.size()) - 1 : arr.lowerBound);
+        return Variant(upper ? arr.lowerBound + static_cast<int32_t>(arr.size()) - 1 : arr.lowerBound);
     }
     if (dim < 1 || dim > static_cast<int32_t>(arr.dims.size())) raise(9);
     const auto& d = arr.dims[static_cast<std::size_t>(dim - 1)];
     return Variant(upper ? d.upper : d.lower);
 }
-Variant fnLBound(Interp&, BuiltinArgs& a) { return bound(a, false); }
-Variant fnUBound(Interp&, BuiltinArgs& a) { return bound(a, true); }
 
 Variant fnIIf(Interp&, BuiltinArgs& a) { return a.get(0).toBool() ? a.get(1) : a.get(2); }
 
@@ -47,6 +47,13 @@ Variant fnSwitch(Interp&, BuiltinArgs& a) {
         if (a.get(i).toBool()) return a.get(i + 1);
     return Variant::null();
 }
+
+}  // namespace
+
+Variant fnLBound(Interp&, BuiltinArgs& a) { return bound(a, false); }
+Variant fnUBound(Interp&, BuiltinArgs& a) { return bound(a, true); }
+
+namespace {
 
 const BuiltinInfo kTable[] = {
     {"ARRAY", fnArray, 0, -1},   {"LBOUND", fnLBound, 1, 2}, {"UBOUND", fnUBound, 1, 2},

@@ -116,15 +116,15 @@ Variant fnTypeName(Interp&, BuiltinArgs& a) {
     const Variant& v = looked(a);
     if (v.isObject()) return Variant(v.isNothing() ? std::string("Nothing") : v.toObject()->className());
     if (v.isArray()) {
-        const auto& items = v.array().items;
+        const automation::VariantArray& items = v.array();
         std::string element = "Variant";
         if (v.array().elementType != VarType::Variant) {
             element = v.array().elementType == VarType::Object ? "Object" : typeNameOf(v.array().elementType);
             if (static_cast<int>(v.array().elementType) == 36) element = "Variant";
-        } else if (!items.empty()) {
-            VarType first = items[0].type();
+        } else if (items.size() > 0) {
+            VarType first = items.get(0).type();
             bool same = true;
-            for (const Variant& i : items) same = same && i.type() == first;
+            for (const Variant& i : items.values()) same = same && i.type() == first;
             if (same && first != VarType::Empty) element = typeNameOf(first);
         }
         return Variant(element + "()");

@@ -155,10 +155,11 @@ Variant fnGetAllSettings(Interp&, BuiltinArgs& a) {
     const auto n = static_cast<int32_t>(pairs.size());
     automation::VariantArray table;
     table.dims = {{0, n - 1}, {0, 1}};
-    table.items.resize(pairs.size() * 2);
+    std::vector<Variant>& items = table.variants();
+    items.resize(pairs.size() * 2);
     for (int32_t i = 0; i < n; ++i) {
-        table.items[i] = Variant(std::move(pairs[i].first));
-        table.items[n + i] = Variant(std::move(pairs[i].second));
+        items[i] = Variant(std::move(pairs[i].first));
+        items[n + i] = Variant(std::move(pairs[i].second));
     }
     return Variant(std::move(table));
 }

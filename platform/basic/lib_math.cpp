@@ -150,7 +150,7 @@ double interestPart(double r, double per, double n, double pv, double fv, double
 
 std::vector<double> valueArray(BuiltinArgs& a, int i) {
     std::vector<double> values;
-    for (const Variant& v : a.get(i).array().items) values.push_back(v.toDouble());
+    for (const Variant& v : a.get(i).array().values()) values.push_back(v.toDouble());
     if (values.empty()) raise(5);
     return values;
 }

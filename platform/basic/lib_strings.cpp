@@ -179,18 +179,18 @@ Variant fnSplit(Interp& in, BuiltinArgs& a) {
         return empty;
     }
     if (delim.empty()) {
-        out.items.push_back(Variant(s));
+        out.variants().push_back(Variant(s));
         return Variant(std::move(out));
     }
     std::size_t pos = 0;
     for (;;) {
-        if (limit >= 0 && static_cast<int32_t>(out.items.size()) == limit - 1) break;
+        if (limit >= 0 && static_cast<int32_t>(out.size()) == limit - 1) break;
         std::size_t at = findText(s, delim, pos, mode);
         if (at == std::string::npos) break;
-        out.items.push_back(Variant(s.substr(pos, at - pos)));
+        out.variants().push_back(Variant(s.substr(pos, at - pos)));
         pos = at + delim.size();
     }
-    out.items.push_back(Variant(s.substr(pos)));
+    out.variants().push_back(Variant(s.substr(pos)));
     return Variant(std::move(out));
 }
 
@@ -198,9 +198,9 @@ Variant fnJoin(Interp&, BuiltinArgs& a) {
     const VariantArray& arr = a.get(0).array();
     std::string delim = optText(a, 1, " ");
     std::string out;
-    for (std::size_t i = 0; i < arr.items.size(); ++i) {
+    for (std::size_t i = 0; i < arr.size(); ++i) {
         if (i) out += delim;
-        out += arr.items[i].toString();
+        out += arr.get(i).toString();
     }
     return Variant(std::move(out));
 }
@@ -216,9 +216,9 @@ Variant fnFilter(Interp& in, BuiltinArgs& a) {
     CompareMode mode = modeArg(in, a, 3);
     VariantArray out;
     out.elementType = automation::VarType::String;
-    for (const Variant& item : source.array().items) {
+    for (const Variant& item : source.array().values()) {
         std::string text = item.toString();
-        if ((findText(text, match, 0, mode) != std::string::npos) == include) out.items.push_back(Variant(std::move(text)));
+        if ((findText(text, match, 0, mode) != std::string::npos) == include) out.variants().push_back(Variant(std::move(text)));
     }
     return Variant(std::move(out));
 }
@@ -240,7 +240,7 @@ std::string bytesOrText(BuiltinArgs& a, int i) {
     const Variant& v = a.get(i);
     if (!v.isArray()) return v.toString();
     std::string s;
-    for (const Variant& item : v.array().items) s += static_cast<char>(item.toByte());
+    for (const Variant& item : v.array().values()) s += static_cast<char>(item.toByte());
     return s;
 }
 
@@ -252,7 +252,7 @@ Variant fnStrConv(Interp&, BuiltinArgs& a) {
     if (conv == 64) return Variant(s);
     if (conv == 128) {
         automation::VariantArray bytes;
-        for (char c : s) bytes.items.push_back(Variant(static_cast<uint8_t>(c)));
+        for (char c : s) bytes.variants().push_back(Variant(static_cast<uint8_t>(c)));
         return Variant(std::move(bytes));
     }
     if (conv == 1) return Variant(vbrt::UCase(s));

@@ -648,6 +648,8 @@ private:
             if (head->kind == EK::Name && head->hasArgs &&
                 (vbrt::equalsNoCase(head->name, "Mid") || vbrt::equalsNoCase(head->name, "MidB")) &&
                 (head->args.size() == 2 || head->args.size() == 3)) {
+                if (!head->args[0].expr) fail("Expected: variable");
+                if (!head->args[1].expr) fail("Argument not optional");
                 Instr& in = emit(Op::MidAssign, line);
                 in.mode = vbrt::equalsNoCase(head->name, "MidB") ? 1 : 0;  // MidB counts bytes
                 in.a = std::move(head->args[0].expr);

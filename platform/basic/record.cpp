@@ -34,10 +34,9 @@ std::unique_ptr<automation::ClassInfo> buildInfo(const RecordType& type) {
             Variant& field = static_cast<RecordObject&>(o).fields[i];
             if (a.size() > 0) {
                 if (!field.isArray()) automation::raise(9);
-                Variant& item = field.at(a.get(0).toLong());
-                item = fixedLength ? fixedText(v, fixedLength)
-                       : isRecord ? copyValue(v)
-                                  : coerce(v, t == DeclType::Object ? DeclType::Variant : t);
+                field.setAt(a.get(0).toLong(), fixedLength ? fixedText(v, fixedLength)
+                                               : isRecord ? copyValue(v)
+                                                          : coerce(v, t == DeclType::Object ? DeclType::Variant : t));
                 return;
             }
             field = fixedLength ? fixedText(v, fixedLength) : isRecord ? copyValue(v) : coerce(v, t);
@@ -53,15 +52,16 @@ std::unique_ptr<automation::ClassInfo> buildInfo(const RecordType& type) {
 
 Variant copyRecords(Variant array) {
     const automation::VariantArray& a = array.array();
+    if (a.typedStore()) return array;  // numbers only
     bool records = false;
-    for (const Variant& item : a.items) {
+    for (const Variant& item : a.values()) {
         if (item.isObject() && std::dynamic_pointer_cast<RecordObject>(item.toObject())) records = true;
         if (item.isArray()) records = true;
         break;
     }
     if (!records) return array;
     automation::VariantArray copy = a;
-    for (Variant& item : copy.items) item = copyValue(item);
+    for (Variant& item : copy.variants()) item = copyValue(item);
     return Variant(std::move(copy));
 }
 

@@ -85,7 +85,9 @@ private:
             busy_[&d] = true;
             int saved = line_;
             line_ = d.line;
+            ++inConstant_;
             resolve(d.init);
+            --inConstant_;
             Variant v = constantValue(*d.init, d.line);
             if (d.type != DeclType::Variant && d.type != DeclType::Object) v = coerceConst(v, d.type, d.line);
             auto lit = std::make_unique<Expr>(EK::Literal, d.line);
@@ -527,6 +529,9 @@ private:
         }
         if (e->hasArgs || !proc_) fail(e->line, "Sub or Function not defined: " + e->name);
         if (m_.optionExplicit) fail(e->line, "Variable not defined: " + e->name);
+        // A constant holds no variable; declaring one here would also move
+        // the locals the constant itself is among.
+        if (inConstant_) fail(e->line, "Constant expression required");
         // An undeclared name is a Variant local of its procedure.
         VarDecl d;
         d.name = e->name;
@@ -615,6 +620,7 @@ private:
     std::unordered_map<std::string, LocalRef> locals_;
     std::unordered_map<std::string, VarDecl*> globals_;
     std::unordered_map<const VarDecl*, bool> busy_;
+    int inConstant_ = 0;  // constants being worked out, one inside another
     std::unordered_map<int, DeclType> selectorTypes_;  // Select's hidden slot: its expression's type
     std::unordered_set<const VarDecl*> done_;
     int line_ = 0;

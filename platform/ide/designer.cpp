@@ -483,7 +483,7 @@ const ClassInfo& VBControl::classInfo() const {
             .property("ContainedVBControls", [](VBControl& c) {
                 automation::VariantArray a;
                 if (auto f = c.form())
-                    for (const auto& child : c.node()->children) a.items.push_back(obj(f->controlOf(child)));
+                    for (const auto& child : c.node()->children) a.variants().push_back(obj(f->controlOf(child)));
                 return Variant(a);
             })
             .property("VBE", [](VBControl& c) { auto f = c.form(); return obj(f ? f->vbe() : nullptr); })
@@ -800,7 +800,7 @@ const ClassInfo& VBForm::classInfo() const {
             .property("SelectedVBControls", [](VBForm& f) { return obj(f.SelectedVBControls()); })
             .property("ContainedVBControls", [](VBForm& f) {
                 automation::VariantArray a;
-                for (const auto& child : f.formControl()->node()->children) a.items.push_back(obj(f.controlOf(child)));
+                for (const auto& child : f.formControl()->node()->children) a.variants().push_back(obj(f.controlOf(child)));
                 return Variant(a);
             })
             .property("Properties", [](VBForm& f) { return obj(f.formControl()->Properties()); })

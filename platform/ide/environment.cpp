@@ -732,15 +732,16 @@ Variant clipboardBytes(const Clipboard& clipboard, const std::string& format) {
     auto bytes = clipboard.data(format);
     if (!bytes) return Variant();
     automation::VariantArray a;
-    a.items.reserve(bytes->size());
-    for (char c : *bytes) a.items.emplace_back(static_cast<uint8_t>(c));
+    std::vector<Variant>& items = a.variants();
+    items.reserve(bytes->size());
+    for (char c : *bytes) items.emplace_back(static_cast<uint8_t>(c));
     return Variant(std::move(a));
 }
 
 void setClipboardBytes(Clipboard& clipboard, const std::string& format, const Variant& value) {
     if (!value.isArray()) automation::raise(13, "VBE");
     std::string bytes;
-    for (const auto& item : value.array().items) bytes.push_back(static_cast<char>(item.toByte()));
+    for (const Variant& item : value.array().values()) bytes.push_back(static_cast<char>(item.toByte()));
     clipboard.setData(format, bytes);
 }
 

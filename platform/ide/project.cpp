@@ -115,7 +115,7 @@ std::string vbNameOf(const std::string& attrs) {
 
 Variant fileNamesArray(const std::vector<std::string>& names) {
     automation::VariantArray a;
-    for (const auto& n : names) a.items.emplace_back(n);
+    for (const auto& n : names) a.variants().emplace_back(n);
     return Variant(a);
 }
 

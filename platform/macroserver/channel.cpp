@@ -110,7 +110,8 @@ const automation::ClassInfo* proxyClassInfo(const ClassDescription& d) {
             Args none;
             Variant items = static_cast<RemoteObject&>(o).forward("", kEnumerateCall, none);
             std::vector<Variant> list;
-            if (items.isArray()) list = items.array().items;
+            if (items.isArray())
+                for (const Variant& item : items.array().values()) list.push_back(item);
             return std::make_unique<ArrayEnumerator>(std::move(list));
         };
     const automation::ClassInfo* result = info.get();

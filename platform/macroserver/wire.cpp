@@ -136,7 +136,8 @@ public:
                         i32(b.lower);
                         i32(b.upper);
                     }
-                    values(a.items, depth + 1);
+                    u32(static_cast<std::uint32_t>(a.size()));
+                    for (const Variant& item : a.values()) value(item, depth + 1);
                 }
             },
             v.storage());
@@ -293,8 +294,8 @@ public:
                 if (cells > kMaxFrame) throw Malformed{"array larger than a frame"};
                 a.dims.push_back(b);
             }
-            a.items = values(depth + 1, "array items");
-            if (dims && cells != a.items.size()) throw Malformed{"array items do not fill its bounds"};
+            a.variants() = values(depth + 1, "array items");
+            if (dims && cells != a.size()) throw Malformed{"array items do not fill its bounds"};
             return Variant(std::move(a));
         }
         default: throw Malformed{"unknown value tag " + std::to_string(tag)};

@@ -102,14 +102,14 @@ TEST(MacroStrings, ResultsBeyondAnIntegerOverflowButInnerCountersDoNot) {
 
 Variant arrayOf(std::vector<std::string> items, int32_t lowerBound = 0) {
     VariantArray a;
-    for (auto& s : items) a.items.push_back(Variant(s));
+    for (auto& s : items) a.variants().push_back(Variant(s));
     a.lowerBound = lowerBound;
     return Variant(std::move(a));
 }
 
 std::vector<std::string> textsOf(const Variant& v) {
     std::vector<std::string> texts;
-    for (const Variant& item : v.array().items) texts.push_back(item.toString());
+    for (const Variant& item : v.array().values()) texts.push_back(item.toString());
     return texts;
 }
 

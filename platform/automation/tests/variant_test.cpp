@@ -191,13 +191,92 @@ TEST(VariantArrayAccess, BoundsAndCopiesAreValues) {
     EXPECT_EQ(raisedNumber([] { Variant(1).lbound(); }), 13);
 
     Variant copy = v;
-    copy.at(2) = "changed";
+    copy.setAt(2, "changed");
     EXPECT_EQ(copy.at(2).toString(), "changed");
     EXPECT_EQ(v.at(2).toString(), "b");
 
     Variant empty(VariantArray{});
     EXPECT_EQ(empty.lbound(), 0);
     EXPECT_EQ(empty.ubound(), -1);
+}
+
+// Arrays of a numeric type keep their items in their own width: what goes
+// in is converted to the items' type, what comes out is of that type.
+TEST(VariantArrayAccess, TypedStoresConvertAndKeepTheirType) {
+    struct Case {
+        VarType type;
+        Variant in;
+        Variant out;  // compared by type and text
+        int error;    // raised by the store instead
+    };
+    const Case cases[] = {
+        {VarType::Long, 2.5, int32_t(2), 0},
+        {VarType::Long, 3.5, int32_t(4), 0},
+        {VarType::Long, "12", int32_t(12), 0},
+        {VarType::Long, 3e9, {}, 6},
+        {VarType::Long, "x", {}, 13},
+        {VarType::Integer, int32_t(-32768), int16_t(-32768), 0},
+        {VarType::Integer, int32_t(32768), {}, 6},
+        {VarType::Byte, int16_t(255), uint8_t(255), 0},
+        {VarType::Byte, int16_t(-1), {}, 6},
+        {VarType::Boolean, int16_t(5), true, 0},
+        {VarType::Single, 1.25, 1.25f, 0},
+        {VarType::Double, int16_t(7), 7.0, 0},
+        {VarType::Date, Variant::date(2.5), Variant::date(2.5), 0},
+        {VarType::Currency, 1.23456, Variant::currency(12346), 0},
+        {VarType::Currency, Variant::currency(-5), Variant::currency(-5), 0},
+    };
+    for (const Case& c : cases) {
+        Variant v(VariantArray::typed(c.type, 3));
+        EXPECT_EQ(v.type(), static_cast<VarType>(0x2000 | static_cast<int>(c.type)));
+        EXPECT_EQ(v.at(1).type(), c.type) << "a fresh item is a zero of the type";
+        if (c.error) {
+            EXPECT_EQ(raisedNumber([&] { v.setAt(1, c.in); }), c.error) << c.in.toString();
+            continue;
+        }
+        v.setAt(1, c.in);
+        EXPECT_EQ(v.at(1).type(), c.out.type()) << c.in.toString();
+        EXPECT_EQ(v.at(1).toString(), c.out.toString()) << c.in.toString();
+        EXPECT_EQ(raisedNumber([&] { v.setAt(3, c.in); }), 9);
+    }
+}
+
+TEST(VariantArrayAccess, TypedStoresGrowCopyAndTurnIntoVariants) {
+    VariantArray a = VariantArray::typed(VarType::Long, 2);
+    a.put(0, int32_t(7));
+    a.put(1, int32_t(-9));
+    a.resize(1000, Variant());
+    EXPECT_EQ(a.size(), 1000u);
+    EXPECT_EQ(a.get(0).toLong(), 7);
+    EXPECT_EQ(a.get(1).toLong(), -9);
+    EXPECT_EQ(a.get(999).toLong(), 0);
+    a.put(999, int32_t(5));
+    a.resize(3, Variant());
+    a.resize(1000, Variant());
+    EXPECT_EQ(a.get(999).toLong(), 0) << "items dropped by a shrink come back as zero";
+
+    Variant shared(a);
+    Variant copy = shared;
+    copy.setAt(0, int32_t(1));
+    EXPECT_EQ(shared.at(0).toLong(), 7) << "a copy is a value";
+
+    VariantArray moved = std::move(a);
+    std::vector<Variant>& items = moved.variants();
+    EXPECT_FALSE(moved.typedStore());
+    ASSERT_EQ(items.size(), 1000u);
+    EXPECT_EQ(items[1].type(), VarType::Long);
+    EXPECT_EQ(items[1].toLong(), -9);
+    items[5] = "text";  // a Variant store takes any value
+    EXPECT_EQ(moved.get(5).toString(), "text");
+
+    VariantArray into = VariantArray::typed(VarType::Double, 3);
+    into.takeItems(moved);
+    EXPECT_EQ(into.get(1).type(), VarType::Double);
+    EXPECT_EQ(into.get(1).toDouble(), -9.0);
+    VariantArray bytes = VariantArray::typed(VarType::Byte, 2);
+    bytes.put(0, int16_t(200));
+    bytes.reset(Variant());
+    EXPECT_EQ(bytes.get(0).toLong(), 0);
 }
 
 TEST(VariantEquals, ComparesAsBasicsEqualSign) {

@@ -30,8 +30,8 @@ void expectSame(const Variant& a, const Variant& b) {
             EXPECT_EQ(x.dims[i].lower, y.dims[i].lower);
             EXPECT_EQ(x.dims[i].upper, y.dims[i].upper);
         }
-        ASSERT_EQ(x.items.size(), y.items.size());
-        for (std::size_t i = 0; i < x.items.size(); ++i) expectSame(x.items[i], y.items[i]);
+        ASSERT_EQ(x.size(), y.size());
+        for (std::size_t i = 0; i < x.size(); ++i) expectSame(x.get(i), y.get(i));
     } else if (a.isObject()) {
         EXPECT_EQ(a.isNothing(), b.isNothing());
     } else if (a.isNull() || a.isEmpty() || a.isMissing()) {
