@@ -128,7 +128,9 @@ public:
     std::vector<std::unique_ptr<automation::ClassInfo>> recordClasses;
     Variant newRecord(const std::string& typeName);
     Variant newObject(const std::string& className, int line);
-    Variant makeArray(const std::vector<std::pair<int32_t, int32_t>>& bounds, DeclType type, const std::string& typeName);
+    // A String * n array (fixedLength n) starts with n blanks in every item.
+    Variant makeArray(const std::vector<std::pair<int32_t, int32_t>>& bounds, DeclType type, const std::string& typeName,
+                      int fixedLength = 0);
 
     // The value a declared variable starts with (arrays, records, As New).
     Variant initialValueOf(const VarDecl& d);
