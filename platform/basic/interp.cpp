@@ -741,6 +741,13 @@ inline void Interp::runLoop(Frame& f) {
             ++f.pc;
             break;
         }
+        case Op::LetArray: {
+            Variant t;
+            const Variant* lv = leaf(*in.b, f);
+            assignArray(*in.a, f, lv ? *lv : eval(*in.b, f, t));
+            ++f.pc;
+            break;
+        }
         case Op::Let:
         case Op::Set: {
             Variant t;
@@ -1014,6 +1021,22 @@ void Interp::assign(const Expr& target, Frame& f, Variant value, bool isSet) {
     default:
         raise(424);
     }
+}
+
+// An array variable assigned as a whole: an array is copied in, text put
+// into a Byte array becomes its bytes (from 0), anything else is a type
+// mismatch.
+void Interp::assignArray(const Expr& target, Frame& f, const Variant& value) {
+    if (value.isArray()) {
+        Variant copy = copyRecords(value);
+        lvalue(target, f) = std::move(copy);
+        return;
+    }
+    if (value.isString() && target.elementType == DeclType::Byte) {
+        lvalue(target, f) = bytesOfText(std::get<std::string>(value.storage()));
+        return;
+    }
+    raise(13);
 }
 
 // An array subscript: a Long variable or literal read as it is.

@@ -178,6 +178,7 @@ private:
     }
     [[noreturn]] static void notAVariable();
     void assign(const Expr& target, Frame& f, Variant value, bool isSet);
+    void assignArray(const Expr& target, Frame& f, const Variant& value);
     // A number onto a number of its own type is stored in place, inline;
     // the rest converts out of line.
     inline void storeTyped(Variant& dst, const Variant& v, Variant& tmp, DeclType type);

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "basic/ast.h"
 
@@ -35,6 +37,10 @@ inline std::optional<int64_t> currencyOf(const Variant& v) {
 // out of Currency's range).
 int64_t toCurrency(const Variant& v);
 int64_t currencyFromDouble(double d);
+// Text as a Byte array from 0, a byte a character; and a one-dimensional
+// Byte array's bytes as text (nullopt for any other value).
+Variant bytesOfText(std::string_view text);
+std::optional<std::string> textOfBytes(const Variant& v);
 // The value a variable of `type` starts with.
 Variant defaultValue(DeclType type);
 
