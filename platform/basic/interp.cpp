@@ -782,8 +782,8 @@ inline void Interp::runLoop(Frame& f) {
             Variant t;
             const Variant& v = eval(*in.b, f, t);
             if (auto s = std::get_if<std::string>(&dst.storage()); s && !v.isNull()) {
-                if (auto add = std::get_if<std::string>(&v.storage())) s->append(*add);
-                else s->append(v.toString());
+                if (auto add = std::get_if<std::string>(&v.storage())) appendText(*s, *add);
+                else appendText(*s, v.toString());
             } else {
                 Variant r = binaryOp(BinOp::Concat, dst, v, compareMode());
                 Variant t2;

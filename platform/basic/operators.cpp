@@ -316,8 +316,8 @@ Variant binaryOp(BinOp op, const Variant& a, const Variant& b, CompareMode mode,
         if (a.isNull() && b.isNull()) return Variant::null();
         std::string r = a.isNull() ? std::string() : a.toString();
         if (!b.isNull()) {
-            if (auto s = std::get_if<std::string>(&sb)) r += *s;
-            else r += b.toString();
+            if (auto s = std::get_if<std::string>(&sb)) appendText(r, *s);
+            else appendText(r, b.toString());
         }
         return Variant(std::move(r));
     }

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "automation/error.h"
 #include "basic/ast.h"
 
 namespace basic {
@@ -37,6 +38,13 @@ inline std::optional<int64_t> currencyOf(const Variant& v) {
 // out of Currency's range).
 int64_t toCurrency(const Variant& v);
 int64_t currencyFromDouble(double d);
+// The longest text a String holds (a Long counts its characters).
+constexpr std::size_t kMaxTextLength = 0x7FFFFFFF;
+// `to` & `more`; 14 "Out of string space" past kMaxTextLength.
+inline void appendText(std::string& to, std::string_view more) {
+    if (to.size() + more.size() > kMaxTextLength) automation::raise(14);
+    to.append(more);
+}
 // Text as a Byte array from 0, a byte a character; and a one-dimensional
 // Byte array's bytes as text (nullopt for any other value).
 Variant bytesOfText(std::string_view text);
