@@ -193,7 +193,7 @@ ShellSandbox::ShellSandbox(bool listMain) {
     vbe->setClipboard(std::make_shared<ide::MemoryClipboard>());
     window = std::make_unique<ideshell::MainWindow>(vbe);
     window->show();
-    QTest::qWaitForWindowExposed(window.get());
+    (void)QTest::qWaitForWindowExposed(window.get());
     window->openProject(QString::fromStdString(projectFile));
     vbe->Addins()->startup();
     QApplication::processEvents();
