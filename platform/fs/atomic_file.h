@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "fs/native_path.h"
+
 namespace vbfs {
 
 class AtomicFile {
@@ -38,7 +40,8 @@ public:
 
 private:
     std::string target_;
-    std::string tempPath_;
+    NativePath nativeTarget_;
+    std::string tempPath_;  // the system's own name
     Durability durability_;
     std::FILE* file_ = nullptr;
     bool failed_ = false;
