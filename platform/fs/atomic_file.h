@@ -11,8 +11,6 @@
 #include <string>
 #include <string_view>
 
-#include "fs/native_path.h"
-
 namespace vbfs {
 
 class AtomicFile {
@@ -40,8 +38,7 @@ public:
 
 private:
     std::string target_;
-    NativePath nativeTarget_;
-    std::string tempPath_;  // the system's own name
+    std::string tempPath_;
     Durability durability_;
     std::FILE* file_ = nullptr;
     bool failed_ = false;
