@@ -17,9 +17,7 @@
 
 namespace basic {
 
-// A path as a macro writes it (backslashes, any letter case) resolved against
-// the current folder; still suite text, named in UTF-8 at each call to the
-// system (fs/native_path.h).
+// A path as a macro writes it for this system (suite text, named in UTF-8 by fs/native_path.h).
 std::string hostPath(const std::string& written);
 
 class FileTable {

@@ -14,14 +14,15 @@
 namespace vbfs {
 
 AtomicFile::AtomicFile(std::string targetPath, Durability durability)
-    : target_(std::move(targetPath)), nativeTarget_(nativePath(target_)), durability_(durability) {}
+    : target_(std::move(targetPath)), durability_(durability) {}
 
 AtomicFile::~AtomicFile() {
     if (!committed_) discard();
 }
 
 bool AtomicFile::open() {
-    const std::string& target = nativeTarget_.native();
+    // The temporary file's name is the system's own, like the target's.
+    const std::string target = nativePath(target_).native();
     std::string dir = directoryOf(target);
     std::string pattern = (dir.empty() ? std::string(".") : dir) + "/." + fileNameOf(target) + ".XXXXXX";
     std::string buf = pattern;
@@ -34,7 +35,7 @@ bool AtomicFile::open() {
     }
     // A replaced file keeps its permissions (a private file stays private).
     struct stat old;
-    ::fchmod(fd, ::stat(nativeTarget_.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644);
+    ::fchmod(fd, ::stat(nativePath(target_).c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644);
     file_ = ::fdopen(fd, "wb");
     if (!file_) {
         ::close(fd);
@@ -74,8 +75,9 @@ bool AtomicFile::commit() {
     // (so that the rename cannot reach the disk before the data); that costs
     // more than the rest of a small save. A file that need not survive a
     // power cut replaces a file that is no longer there instead.
-    if (durability_ == Durability::Unsynced) ::unlink(nativeTarget_.c_str());
-    if (::rename(tempPath_.c_str(), nativeTarget_.c_str()) != 0) {
+    const NativePath target = nativePath(target_);
+    if (durability_ == Durability::Unsynced) ::unlink(target.c_str());
+    if (::rename(tempPath_.c_str(), target.c_str()) != 0) {
         error_ = "cannot replace " + target_ + ": " + std::strerror(errno);
         discard();
         return false;
