@@ -167,6 +167,7 @@ TEST(QtDialogService, InputBoxShowsAndAnswersSuiteText) {
         {"Name?", "T", "x", QString::fromUtf8("ß"), false, "Name?", "T", "x", std::nullopt},
         {"Name?", "T", "", QString::fromUtf8("日"), true, "Name?", "T", "", "?"},
     };
+    int shots = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.prompt);
         QString prompt, title, shown;
@@ -177,6 +178,8 @@ TEST(QtDialogService, InputBoxShowsAndAnswersSuiteText) {
             prompt = box->labelText();
             title = box->windowTitle();
             shown = box->textValue();
+            if (const QByteArray dir = qgetenv("KS_SCREENSHOT_DIR"); !dir.isEmpty() && c.accept)
+                box->grab().save(QString::fromLocal8Bit(dir) + "/input-box-" + QString::number(shots++) + ".png");
             auto* edit = box->findChild<QLineEdit*>();
             ASSERT_NE(edit, nullptr);
             edit->end(false);
