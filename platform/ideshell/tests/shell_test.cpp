@@ -625,7 +625,10 @@ TEST_F(Shell, TheDesignerDrawsAccentedNamesAsItDrawsTexts) {
         c->Properties()->Item(Variant(property))->setValue(value);
     };
     const std::string names[] = {"lstCaf\xE9", "lst\x80\x9C\xFF", "\xC9t\xE9"};
-    int top = 120;
+    // Below and beside what the form holds already.
+    set(designer->formControl(), "ClientHeight", Variant(int32_t(7000)));
+    set(designer->formControl(), "ClientWidth", Variant(int32_t(6000)));
+    int top = 4000;
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
         auto list = designer->VBControls()->Add("VB.ListBox");
@@ -637,10 +640,12 @@ TEST_F(Shell, TheDesignerDrawsAccentedNamesAsItDrawsTexts) {
             set(c, "Width", Variant(int32_t(1500)));
             set(c, "Height", Variant(int32_t(315)));
         }
-        set(text, "Left", Variant(int32_t(1800)));
+        set(text, "Left", Variant(int32_t(2400)));
         top += 450;
+        designer->selectOnly(nullptr);  // no grab handles on either
         view->resize(view->sizeHint());
         const QImage shot = view->grab().toImage();
+        if (const char* path = std::getenv("IDESHELL_SCREENSHOT")) shot.save(QString(path) + "-accented-names.png");
         ASSERT_EQ(view->rectOf(list).size(), view->rectOf(text).size());
         EXPECT_EQ(shot.copy(view->rectOf(list)), shot.copy(view->rectOf(text)));
     }
