@@ -23,6 +23,7 @@
 #include "Parser/Browser/ksvbparse.h"
 #include "parser_engine/parsedata/output_name.h"
 #include "parser_engine/startup.h"
+#include "vbrt/cp1252.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ int main(int argc, char** argv) {
     }
 
     QTemporaryDir mirror;
-    const std::string root = mirror.path().toStdString() + "/corpus";
+    const std::string root = vbrt::toCp1252(mirror.path()) + "/corpus";
     if (!ksvb5p::testing::MirrorTree(corpus, root)) {
         std::fprintf(stderr, "could not mirror %s\n", corpus.c_str());
         return 1;

@@ -25,6 +25,8 @@
 #include "UseTrace/frmAddIn.h"
 #include "ide/model.h"
 #include "addin/macro/help/ksMacroHelp.h"
+#include "vbrt/cp1252.h"
+#include "fs/native_path.h"
 
 namespace {
 
@@ -54,9 +56,9 @@ int main(int argc, char** argv) {
     const int reps = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
 
     QTemporaryDir work;
-    qputenv("XDG_CONFIG_HOME", (work.path() + "/config").toUtf8());
-    qputenv("HALVORNEX_WINDOWS_DIR", (work.path() + "/windows").toUtf8());
-    const std::string root = work.path().toStdString() + "/corpus";
+    qputenv("XDG_CONFIG_HOME", vbfs::nativePath(vbrt::toCp1252(work.path() + "/config")).c_str());
+    qputenv("HALVORNEX_WINDOWS_DIR", vbfs::nativePath(vbrt::toCp1252(work.path() + "/windows")).c_str());
+    const std::string root = vbrt::toCp1252(work.path()) + "/corpus";
     if (!ksvb5p::testing::MirrorTree(corpus + "/projects/cairo-vb6", root + "/projects/cairo-vb6")) {
         std::fprintf(stderr, "could not mirror %s\n", corpus.c_str());
         return 1;

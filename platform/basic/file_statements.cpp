@@ -9,6 +9,7 @@
 #include "basic/operators.h"
 #include "basic/print.h"
 #include "basic/record.h"
+#include "fs/native_path.h"
 #include "fs/winpath.h"
 #include "vbrt/convert.h"
 
@@ -326,7 +327,7 @@ void Interp::fileStatement(const Instr& in, Frame& f) {
         std::string to = hostPath(eval(*in.b, f, t2).toString());
         if (!vbfs::fileExists(from) && !vbfs::dirExists(from)) raise(53);
         if (vbfs::fileExists(to) || vbfs::dirExists(to)) raise(58);
-        if (std::rename(from.c_str(), to.c_str()) != 0) raise(75);
+        if (std::rename(vbfs::nativePath(from).c_str(), vbfs::nativePath(to).c_str()) != 0) raise(75);
         return;
     }
     default:

@@ -31,6 +31,10 @@ public:
     int message(QWidget* parent, const std::string& text, const std::string& title, int style) override {
         return qt_->message(parent, text, title, style);
     }
+    std::optional<std::string> input(QWidget* parent, const std::string& prompt, const std::string& title,
+                                     const std::string& defaultText) override {
+        return qt_->input(parent, prompt, title, defaultText);
+    }
     std::optional<std::string> chooseFileToOpen(QWidget* parent, const dialogs::FileRequest& r) override {
         return qt_->chooseFileToOpen(parent, r);
     }
