@@ -53,6 +53,15 @@ char* stackLimit() {
 
 bool isVariable(const Expr& e) { return e.kind == EK::Local || e.kind == EK::Param || e.kind == EK::Global; }
 
+// Where Resume Next goes after an error at `pc`: the next statement, but
+// past the whole loop when the loop could not start (its counter cannot
+// hold the start or the limit, or For Each has nothing to walk), so that no
+// loop runs without its counter.
+int statementAfter(const Proc& p, int pc) {
+    const Instr& in = p.code[static_cast<std::size_t>(pc)];
+    return in.op == Op::ForInit || in.op == Op::EachInit ? in.target : pc + 1;
+}
+
 [[gnu::always_inline]] inline bool matchesType(const Variant& v, DeclType t) {
     switch (t) {
     case DeclType::Variant: return !v.isObject() || true;
@@ -633,7 +642,7 @@ bool Interp::handleError(Frame& f, const automation::Error& e) {
     if (f.inHandler || f.onErrorMode == 0) return false;
     pendingErrorLine_ = -1;
     if (f.onErrorMode == 1) {
-        ++f.pc;
+        f.pc = statementAfter(*f.proc, f.pc);
         return true;
     }
     f.inHandler = true;
@@ -824,7 +833,7 @@ inline void Interp::runLoop(Frame& f) {
             if (!f.inHandler) raise(20);
             f.inHandler = false;
             err_->clear();
-            f.pc = in.mode == 0 ? f.errorPc : in.mode == 1 ? f.errorPc + 1 : in.target;
+            f.pc = in.mode == 0 ? f.errorPc : in.mode == 1 ? statementAfter(*f.proc, f.errorPc) : in.target;
             break;
         case Op::GoSub:
             f.more().gosubs.push_back(f.pc + 1);
@@ -1482,7 +1491,7 @@ void Interp::forInit(const Instr& in, Frame& f) {
     if (t == DeclType::Integer || t == DeclType::Long || t == DeclType::Single || t == DeclType::Double ||
         t == DeclType::Byte || t == DeclType::Currency) {
         start = coerce(start, t);
-        end = coerce(end, t == DeclType::Byte ? DeclType::Integer : t);
+        end = coerce(end, t);
         step = coerce(step, t == DeclType::Byte ? DeclType::Integer : t);
     }
     assign(*in.a, f, start, false);
