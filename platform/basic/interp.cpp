@@ -621,6 +621,9 @@ inline void Interp::execute(Frame& f) {
     for (;;) {
         try {
             runLoop(f);
+            // Leaving from an error handler (Exit Sub, End Sub, ...) ends
+            // the error it handled: the caller sees none.
+            if (f.inHandler) [[unlikely]] err_->clear();
             return;
         } catch (const automation::Error& e) {
             if (!handleError(f, e)) throw;
