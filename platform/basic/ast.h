@@ -53,6 +53,13 @@ enum class EK : uint8_t {
     Me,
 };
 
+// How a comparison takes text against a number.
+enum class TextVsNumber : uint8_t {
+    AsNumber,  // text that reads as a number compares as one, other text sorts above
+    Above,     // two Variants: any number sorts below any text
+    Mismatch,  // a side of a numeric type: text that reads as no number is error 13
+};
+
 struct Expr;
 using ExprPtr = std::unique_ptr<Expr>;
 
@@ -70,7 +77,7 @@ struct Expr {
     bool fixedArray = false;  // a variable declared with its bounds (Erase keeps its size)
     bool namedArgs = false;   // a call with name:= arguments
     bool strict = false;      // Binary: both operands typed, so overflow is an error
-    bool variants = false;    // comparison of two Variants: a number sorts below text
+    TextVsNumber textVsNumber = TextVsNumber::AsNumber;  // Binary: a comparison's rule for text
     DeclType declType = DeclType::Variant;  // of a resolved variable
     DeclType elementType = DeclType::Variant;  // of an array variable's items
     int fixedLength = 0;    // a String * n variable or element: every value is cut or padded to n
@@ -141,8 +148,8 @@ struct CaseClause {
     enum Kind : uint8_t { Value, Range, Is } kind = Value;
     BinOp op = BinOp::Eq;  // for Is
     ExprPtr a, b;
-    // The selector and a (b) both Variants: a number sorts below text.
-    bool variants = false, variantsB = false;
+    // How the selector compares with a (b), by their types.
+    TextVsNumber rule = TextVsNumber::AsNumber, ruleB = TextVsNumber::AsNumber;
 };
 
 struct DimSpec {

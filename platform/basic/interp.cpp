@@ -1408,7 +1408,7 @@ const Variant& Interp::combineGeneral(const Expr& e, const Variant& a, const Var
             return tmp;
         }
     }
-    Variant r = binaryOp(e.op, a, b, compareMode(), e.strict, e.variants);
+    Variant r = binaryOp(e.op, a, b, compareMode(), e.strict, e.textVsNumber);
     tmp = std::move(r);
     return tmp;
 }
@@ -1576,16 +1576,16 @@ bool Interp::caseMatches(const Instr& in, Frame& f) {
         const Variant& a = eval(*c.a, f, ta);
         switch (c.kind) {
         case CaseClause::Value:
-            if (compareValues(sel, a, mode, c.variants) == 0) return true;
+            if (compareValues(sel, a, mode, c.rule) == 0) return true;
             break;
         case CaseClause::Range: {
             const Variant& b = eval(*c.b, f, tb);
-            auto lo = compareValues(sel, a, mode, c.variants), hi = compareValues(sel, b, mode, c.variantsB);
+            auto lo = compareValues(sel, a, mode, c.rule), hi = compareValues(sel, b, mode, c.ruleB);
             if (lo && hi && *lo >= 0 && *hi <= 0) return true;
             break;
         }
         case CaseClause::Is: {
-            Variant r = binaryOp(c.op, sel, a, mode, false, c.variants);
+            Variant r = binaryOp(c.op, sel, a, mode, false, c.rule);
             if (!r.isNull() && r.toBool()) return true;
             break;
         }

@@ -179,9 +179,9 @@ private:
             if (c.a) resolve(c.a);
             if (c.b) resolve(c.b);
             auto it = selectorTypes_.find(in.slot);
-            bool variant = it == selectorTypes_.end() || it->second == DeclType::Variant;
-            c.variants = variant && c.a && staticType(*c.a) == DeclType::Variant;
-            c.variantsB = variant && c.b && staticType(*c.b) == DeclType::Variant;
+            DeclType selector = it == selectorTypes_.end() ? DeclType::Variant : it->second;
+            if (c.a) c.rule = textVsNumber(selector, staticType(*c.a));
+            if (c.b) c.ruleB = textVsNumber(selector, staticType(*c.b));
         }
         for (DimSpec& d : in.dims) {
             for (auto& [lo, hi] : d.bounds) {
@@ -350,6 +350,13 @@ private:
         return DeclType::Variant;
     }
 
+    // How a comparison of sides of these types takes text against a number.
+    static TextVsNumber textVsNumber(DeclType l, DeclType r) {
+        if (l == DeclType::Variant && r == DeclType::Variant) return TextVsNumber::Above;
+        auto number = [](DeclType t) { return numericRank(t) > 0 || t == DeclType::Date; };
+        return number(l) || number(r) ? TextVsNumber::Mismatch : TextVsNumber::AsNumber;
+    }
+
     // Byte < Integer < Long < Single < Double < Currency; 0 for what is not
     // a typed number.
     static int numericRank(DeclType t) {
@@ -392,7 +399,7 @@ private:
         int rl = numericRank(l), rr = numericRank(r);
         if (comparison) {
             if (rl && rr) e.declType = DeclType::Boolean;
-            e.variants = l == DeclType::Variant && r == DeclType::Variant;
+            e.textVsNumber = textVsNumber(l, r);
             return;
         }
         if (!rl || !rr) return;
