@@ -179,6 +179,12 @@ private:
 
 }  // namespace
 
+std::size_t RecordObject::fileLength() const {
+    std::string out;
+    putRecord(out, *this);
+    return out.size();
+}
+
 std::string bytesOf(const Variant& v, int fixedLength) {
     std::string out;
     putValue(out, v, {false, DeclType::Variant, fixedLength});

@@ -4,6 +4,7 @@
 #include "basic/builtin_args.h"
 #include "basic/builtins.h"
 #include "basic/operators.h"
+#include "basic/record.h"
 #include "vbrt/textcase.h"
 
 namespace basic {
@@ -35,8 +36,16 @@ std::size_t findTextBack(const std::string& hay, const std::string& needle, std:
     return vbrt::LCase(hay).rfind(vbrt::LCase(needle), from);
 }
 
+// The record a value holds, or null: Len and LenB give its size in a
+// file and in memory.
+const RecordObject* recordOf(const Variant& v) {
+    if (!v.isObject()) return nullptr;
+    return dynamic_cast<const RecordObject*>(v.toObject().get());
+}
+
 Variant fnLen(Interp&, BuiltinArgs& a) {
     if (anyNull(a, 0)) return Variant::null();
+    if (const RecordObject* rec = recordOf(a.get(0))) return Variant(static_cast<int32_t>(rec->fileLength()));
     return Variant(static_cast<int32_t>(a.get(0).isString() ? std::get<std::string>(a.get(0).storage()).size()
                                                             : a.get(0).toString().size()));
 }
@@ -319,6 +328,7 @@ Variant fnAscW(Interp&, BuiltinArgs& a) {
 // strings hold them.
 Variant fnLenB(Interp&, BuiltinArgs& a) {
     if (anyNull(a, 0)) return Variant::null();
+    if (const RecordObject* rec = recordOf(a.get(0))) return Variant(static_cast<int32_t>(rec->memoryLength()));
     return Variant(static_cast<int32_t>(2 * a.get(0).toString().size()));
 }
 Variant fnLeftB(Interp&, BuiltinArgs& a) {
