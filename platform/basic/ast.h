@@ -51,6 +51,7 @@ enum class EK : uint8_t {
     CallBuiltin,
     Extension,   // a named extension object (slot in the engine's table)
     Me,
+    AutoNew,     // left: a variable declared As New, given a new object when read as Nothing
 };
 
 // How a comparison takes text against a number.
@@ -77,13 +78,14 @@ struct Expr {
     bool fixedArray = false;  // a variable declared with its bounds (Erase keeps its size)
     bool namedArgs = false;   // a call with name:= arguments
     bool strict = false;      // Binary: both operands typed, so overflow is an error
+    bool autoNew = false;     // a variable declared As New (its class in `value`)
     TextVsNumber textVsNumber = TextVsNumber::AsNumber;  // Binary: a comparison's rule for text
     DeclType declType = DeclType::Variant;  // of a resolved variable
     DeclType elementType = DeclType::Variant;  // of an array variable's items
     int fixedLength = 0;    // a String * n variable or element: every value is cut or padded to n
     int slot = -1;
     std::string name;
-    Variant value;          // Literal
+    Variant value;          // Literal; the class of an As New variable
     ExprPtr left, right;
     std::vector<Arg> args;
     Proc* proc = nullptr;

@@ -1455,6 +1455,11 @@ const Variant& Interp::evalOther(const Expr& e, Frame& f, Variant& tmp) {
     case EK::New:
         tmp = newObject(e.name, e.line);
         return tmp;
+    case EK::AutoNew: {
+        Variant& var = lvalue(*e.left, f);
+        if (auto p = std::get_if<ObjectPtr>(&var.storage()); p && !*p) var = newObject(e.left->value.toString(), e.line);
+        return var;
+    }
     case EK::TypeOfIs: {
         Variant t;
         const Variant& v = eval(*e.left, f, t);

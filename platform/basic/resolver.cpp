@@ -175,6 +175,8 @@ private:
         // Select Case compares as the comparison operators do, which look at
         // whether both sides are Variants.
         if (in.op == Op::Store) selectorTypes_[in.slot] = staticType(*in.a);
+        if (in.op == Op::Store) autoInstance(in.a);
+        if (in.op == Op::EachInit) autoInstance(in.b);
         for (CaseClause& c : in.cases) {
             if (c.a) resolve(c.a);
             if (c.b) resolve(c.b);
@@ -277,12 +279,16 @@ private:
         case EK::Name: return resolveName(e);
         case EK::Member:
             if (e->left) resolve(e->left);
+            if (e->left) autoInstance(e->left);
             resolveArgs(e->args);
             for (const Arg& a : e->args) e->namedArgs = e->namedArgs || !a.name.empty();
             return;
         case EK::Bang:
-        case EK::Paren:
         case EK::TypeOfIs:
+            resolve(e->left);
+            autoInstance(e->left);
+            return;
+        case EK::Paren:
         case EK::Unary:
             resolve(e->left);
             return;
@@ -292,6 +298,10 @@ private:
             // Parentheses only matter to a by-reference argument.
             while (e->left->kind == EK::Paren) e->left = std::move(e->left->left);
             while (e->right->kind == EK::Paren) e->right = std::move(e->right->left);
+            if (e->op == BinOp::Is) {
+                autoInstance(e->left);
+                autoInstance(e->right);
+            }
             typeBinary(*e);
             return;
         case EK::Index:
@@ -300,6 +310,16 @@ private:
             return;
         default: return;
         }
+    }
+
+    // A variable declared As New, where its object is used (a member, its
+    // default member, Is, With, For Each): a new object when it holds Nothing.
+    static void autoInstance(ExprPtr& e) {
+        if (!e->autoNew) return;
+        auto wrap = std::make_unique<Expr>(EK::AutoNew, e->line);
+        wrap->declType = e->declType;
+        wrap->left = std::move(e);
+        e = std::move(wrap);
     }
 
     // The type an expression has whatever its values, where that is known.
@@ -449,7 +469,12 @@ private:
         v->fixedArray = d && !d->bounds.empty();
         if (isArray) v->elementType = type;
         int fixedLength = d ? d->fixedLength : 0;
+        if (d && d->isNew && !isArray) {
+            v->autoNew = true;
+            v->value = Variant(d->typeName);
+        }
         if (e->hasArgs) {
+            autoInstance(v);
             // Array element, or the default member of an object.
             e = wrapIndex(std::move(v), std::move(e->args), e->line);
             e->declType = isArray && type != DeclType::Object ? type : DeclType::Variant;
