@@ -157,6 +157,11 @@ struct CaseClause {
 struct DimSpec {
     ExprPtr target;  // the variable (a Name until resolved)
     std::vector<std::pair<ExprPtr, ExprPtr>> bounds;  // lower (may be null), upper
+    // "As type" when written: the type of an array ReDim declares.
+    bool typed = false;
+    DeclType type = DeclType::Variant;
+    std::string typeName;
+    int fixedLength = 0;
 };
 
 struct Instr {

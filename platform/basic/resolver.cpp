@@ -246,6 +246,13 @@ private:
             nd.isArray = true;
             nd.line = line;
             nd.type = m_.implicitType(t.name, declTypeOfChar(t.typeChar), t.typeChar);
+            if (d.typed) {
+                // ReDim x(n) As Type declares an array of that type.
+                nd.type = d.type;
+                nd.typeName = d.typeName;
+                nd.fixedLength = d.fixedLength;
+                fixType(nd.type, nd.typeName);
+            }
             proc_->locals.push_back(std::move(nd));
             locals_[key] = {false, static_cast<int>(proc_->locals.size() - 1)};
             decl = &proc_->locals.back();
