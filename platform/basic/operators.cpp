@@ -356,9 +356,17 @@ Variant binaryOp(BinOp op, const Variant& a, const Variant& b, CompareMode mode,
     // Byte with anything wider than Byte is at least an Integer; Single
     // with Long is a Double.
     if (r == RSingle && (arithmeticRank(ra) == RLong || arithmeticRank(rb) == RLong)) r = RDouble;
-    if (r == RCurrency && (op == BinOp::Add || op == BinOp::Sub || op == BinOp::Mul || op == BinOp::Div) &&
-        ra != RDate && rb != RDate)
-        return currencyOp(op, toCurrency(a), toCurrency(b));
+    // Currency keeps Currency through + and -, and through * unless a
+    // Double (or text, read as one) makes the product a Double; a quotient
+    // is always a Double.
+    if (r == RCurrency && ra != RDate && rb != RDate) {
+        if (op == BinOp::Add || op == BinOp::Sub) return currencyOp(op, toCurrency(a), toCurrency(b));
+        if (op == BinOp::Mul) {
+            if (arithmeticRank(ra) != RDouble && arithmeticRank(rb) != RDouble)
+                return currencyOp(op, toCurrency(a), toCurrency(b));
+            r = RDouble;
+        }
+    }
     switch (op) {
     case BinOp::Add:
     case BinOp::Sub:

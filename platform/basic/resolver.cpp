@@ -440,11 +440,11 @@ private:
         case BinOp::Mul:
             if (l == DeclType::Boolean && r == DeclType::Boolean) top = 2;
             if (top == 4 && std::min(rl, rr) == 3) top = 5;  // Single with Long
+            if (e.op == BinOp::Mul && top == 6 && (rl == 5 || rr == 5)) top = 5;  // Currency times Double
             e.declType = byRank[top];
             return;
         case BinOp::Div:
-            e.declType = top == 6 ? DeclType::Currency
-                         : top == 4 && std::min(rl, rr) != 3 ? DeclType::Single : DeclType::Double;
+            e.declType = top == 4 && std::min(rl, rr) != 3 ? DeclType::Single : DeclType::Double;
             return;
         case BinOp::Pow: e.declType = DeclType::Double; return;
         default:
