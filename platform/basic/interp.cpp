@@ -1435,6 +1435,8 @@ const Variant& Interp::evalOther(const Expr& e, Frame& f, Variant& tmp) {
                 }
             }
         tmp = callBuiltin(e, f);
+        // Left$, Str$, ...: the result is a String, which Null is not.
+        if (e.typeChar == '$' && tmp.isNull()) raise(94);
         return tmp;
     case EK::Member:
         tmp = callMember(e, f, CallKind::Get, nullptr);
