@@ -53,6 +53,33 @@ char* stackLimit() {
 
 bool isVariable(const Expr& e) { return e.kind == EK::Local || e.kind == EK::Param || e.kind == EK::Global; }
 
+// A variable, or an item of an array variable: what a by-reference
+// argument can change.
+bool isVariableOrItem(const Expr& e) { return isVariable(e) || (e.kind == EK::Index && isVariable(*e.left)); }
+
+// One value where Basic would see no change: the same number, text,
+// object or array.
+bool sameValue(const Variant& a, const Variant& b) {
+    const auto& x = a.storage();
+    const auto& y = b.storage();
+    if (x.index() != y.index()) return false;
+    switch (x.index()) {
+    case 2: return std::get<automation::MissingTag>(x) == std::get<automation::MissingTag>(y);
+    case 3: return std::get<int16_t>(x) == std::get<int16_t>(y);
+    case 4: return std::get<int32_t>(x) == std::get<int32_t>(y);
+    case 5: return std::get<float>(x) == std::get<float>(y);
+    case 6: return std::get<double>(x) == std::get<double>(y);
+    case 7: return std::get<automation::DateTag>(x).serial == std::get<automation::DateTag>(y).serial;
+    case 8: return std::get<bool>(x) == std::get<bool>(y);
+    case 9: return std::get<uint8_t>(x) == std::get<uint8_t>(y);
+    case 10: return std::get<std::string>(x) == std::get<std::string>(y);
+    case 11: return std::get<ObjectPtr>(x) == std::get<ObjectPtr>(y);
+    case 12: return std::get<std::shared_ptr<VariantArray>>(x) == std::get<std::shared_ptr<VariantArray>>(y);
+    case 13: return std::get<automation::CurrencyTag>(x).scaled == std::get<automation::CurrencyTag>(y).scaled;
+    default: return true;  // Empty, Null
+    }
+}
+
 // Where Resume Next goes after an error at `pc`: the next statement, but
 // past the whole loop when the loop could not start (its counter cannot
 // hold the start or the limit, or For Each has nothing to walk), so that no
@@ -568,9 +595,17 @@ void Interp::callProc(Proc& p, const Expr* call, Frame* caller, std::vector<Vari
                 Variant& own = f.slots[i];
                 f.refs[i] = &own;
                 VariantArray values;
+                bool byReference = false;
                 for (const Arg* a : rest) {
                     Variant t;
                     values.variants().push_back(a->expr ? eval(*a->expr, *caller, t) : Variant::missing());
+                    byReference = byReference || (a->expr && isVariableOrItem(*a->expr));
+                }
+                if (byReference) {
+                    FrameExtras& x = f.more();
+                    x.paramArray = i;
+                    x.passed = rest;
+                    x.passedValues = values.variants();
                 }
                 own = Variant(std::move(values));
             }
@@ -609,6 +644,8 @@ void Interp::callProc(Proc& p, const Expr* call, Frame* caller, std::vector<Vari
     execute(f);
 
     for (std::size_t k = 0; k < copyOuts; ++k) assign(*copyOut[k].target, *caller, f.slots[copyOut[k].param], false);
+    if (f.extras && !f.extras->passed.empty()) [[unlikely]]
+        writeBackParamArray(f, *caller);
     if (p.resultSlot >= 0) {
         Variant& value = f.slots[p.resultSlot];
         if (!takeScalar(result, value)) result = std::move(value);
@@ -652,6 +689,23 @@ bool Interp::handleError(Frame& f, const automation::Error& e) {
     f.errorPc = f.pc;
     f.pc = f.onErrorTarget;
     return true;
+}
+
+// ParamArray items are passed by reference: an item the procedure changed
+// is stored into the variable (or array item) it was passed from.
+void Interp::writeBackParamArray(Frame& f, Frame& caller) {
+    FrameExtras& x = *f.extras;
+    const Variant& items = f.slots[x.paramArray];
+    if (!items.isArray()) return;
+    const VariantArray& a = items.array();
+    for (std::size_t k = 0; k < x.passed.size() && k < a.size(); ++k) {
+        const Expr* target = x.passed[k]->expr.get();
+        if (!target || !isVariableOrItem(*target)) continue;
+        Variant now = a.get(k);
+        if (sameValue(now, x.passedValues[k])) continue;
+        bool isObject = now.isObject();
+        assign(*target, caller, std::move(now), isObject);
+    }
 }
 
 void Interp::slowCheck(Frame& f, int line) {
