@@ -232,6 +232,11 @@ std::optional<int> compareValues(const Variant& a, const Variant& b, CompareMode
         return x < y ? -1 : x > y ? 1 : 0;
     }
     double x = numberOf(a), y = numberOf(b);
+    if ((ra == RSingle && rb == RDouble) || (ra == RDouble && rb == RSingle)) {
+        // A Single against a Double: the Double at Single's precision.
+        float p = static_cast<float>(x), q = static_cast<float>(y);
+        return p < q ? -1 : p > q ? 1 : 0;
+    }
     return x < y ? -1 : x > y ? 1 : 0;
 }
 
