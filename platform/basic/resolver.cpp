@@ -261,7 +261,12 @@ private:
         ExprPtr e = std::move(d.target);
         resolve(e);
         if (!isVar(*e)) fail(line, "Expected: array");
-        if (decl) {
+        if (decl && d.typed && !decl->isArray && decl->type == DeclType::Variant) {
+            // A Variant takes an array of any type.
+            e->declType = d.type;
+            e->name = d.typeName;
+            fixType(e->declType, e->name);
+        } else if (decl) {
             e->declType = decl->type;
             e->name = decl->typeName;
         }
