@@ -219,7 +219,10 @@ std::optional<int> compareValues(const Variant& a, const Variant& b, CompareMode
         if (rule == TextVsNumber::Above) return ra == RString ? 1 : -1;
         auto value = vbrt::textToDouble(text);
         if (!value && rule == TextVsNumber::Mismatch) {
+            // Against a Date, date text; against a Boolean, "True" and "False".
             if (ra == RDate || rb == RDate) value = parseDate(text);
+            else if (sa.index() == 8 || sb.index() == 8)
+                if (auto truth = vbrt::textToBoolean(text)) value = *truth ? -1.0 : 0.0;
             if (!value) raise(13);
         }
         if (!value) return ra == RString ? 1 : -1;
