@@ -55,6 +55,12 @@ double numberOf(const Variant& v) {
     return v.toDouble();
 }
 
+// A Date of the serial; error 6 for one outside the years 100 to 9999.
+Variant dateOf(double serial) {
+    if (!automation::isDateSerial(serial)) raise(6);
+    return Variant::date(serial);
+}
+
 // Text in arithmetic counts as a Double.
 Rank arithmeticRank(Rank r) { return r == RString ? RDouble : r == REmpty ? RInteger : r; }
 
@@ -79,7 +85,7 @@ Variant fromDouble(double v, Rank rank, bool strict = false) {
         }
         return Variant(static_cast<float>(v));
     }
-    if (rank == RDate) return Variant::date(v);
+    if (rank == RDate) return dateOf(v);
     return Variant(v);
 }
 
@@ -431,7 +437,7 @@ Variant negate(const Variant& a) {
     case 4: return fromWide(-static_cast<int64_t>(std::get<int32_t>(s)), RLong);
     case 5: return Variant(-std::get<float>(s));
     case 6: return Variant(-std::get<double>(s));
-    case 7: return Variant::date(-std::get<DateTag>(s).serial);
+    case 7: return dateOf(-std::get<DateTag>(s).serial);
     case 8: return Variant(static_cast<int16_t>(std::get<bool>(s) ? 1 : 0));
     case 9: return Variant(static_cast<int16_t>(-static_cast<int>(std::get<uint8_t>(s))));
     case 10: return Variant(-numberOf(a));
@@ -494,7 +500,7 @@ Variant coerce(const Variant& v, DeclType type) {
     case DeclType::Byte: return Variant(v.toByte());
     case DeclType::Date:
         if (std::holds_alternative<DateTag>(v.storage())) return v;
-        return Variant::date(numberOf(v));
+        return dateOf(numberOf(v));
     case DeclType::Object:
         if (!v.isObject()) raise(13);
         return v;
