@@ -389,11 +389,16 @@ private:
             st.typeStart = true;
             insideType_ = true;
         } else if (w == "else" || w == "elseif") {
-            // IndentElse from the If's column, whether or not a statement
-            // stands between them (the change the If left is still pending
-            // when none does).
-            st.before = pending_ - ia_ + s_.IndentElse;
-            st.after = ia_ - s_.IndentElse;
+            // IndentElse from the If's column; an Else straight after its
+            // block If, nothing between, stands at the If's column. After an
+            // ElseIf the change it left brings the next one to its column.
+            if (blockIfPending_) {
+                st.before = pending_ - ia_;
+                st.after = ia_;
+            } else {
+                st.before = pending_ - ia_ + s_.IndentElse;
+                st.after = ia_ - s_.IndentElse;
+            }
         } else if (w == "wend" || w == "loop") {
             st.before = pending_ - ia_;
             st.structureEnd = true;
@@ -719,7 +724,10 @@ private:
             } else if (st.lineType == "#end if") {
                 if (!branchStarts_.empty()) branchStarts_.pop_back();
             }
-        } else if (!((st.empty || st.comment) && firstCasePending_)) pending_ = st.after;
+        } else if (!((st.empty || st.comment) && firstCasePending_)) {
+            pending_ = st.after;
+            blockIfPending_ = st.lineType == "if" && st.structureStart;
+        }
     }
 
     void flushAtEnd() {
@@ -772,6 +780,8 @@ private:
 
     int codeLevel_ = 0;
     int pending_ = 0;
+    // The pending change is the one a block If left: nothing stood between.
+    bool blockIfPending_ = false;
     int directiveLevel_ = 0;
     int directivePending_ = 0;
     int moduleDirectiveLevel_ = 0;
