@@ -154,6 +154,16 @@ const Case kCases[] = {
      "Public Enum E|Foo a, b", "Public Enum E|    Foo a, b"},
     {"an underscore at the start of a line is a name and stays there", "", "_|  Foo 1|Sub A()|    Foo 1|End Sub",
      "_|  Foo 1|Sub A()|    Foo 1|End Sub"},
+    // Comments continued over several lines, beside a number column.
+    {"a continued comment at the end of the text", "SACEnable = True\nBlankEnable = True\n",
+     "Private Sub cmdTEST_Click()|'      Optional ByVal a As String = Empty, _|'      Optional ByVal b As String = Empty, _",
+     nullptr},
+    {"a continued comment moves with its first line", "SACEnable = True\n", "Sub A()|x = 1|' first _|  second _|third|End Sub",
+     "Sub A()|    x = 1|' first _|  second _|third|End Sub"},
+    {"a numbered continued comment", "SACEnable = True\n", "Sub A()|10 ' c _|   more|20 x = 1|End Sub",
+     "Sub A()|10   ' c _|     more|20     x = 1|End Sub"},
+    {"a continued comment behind a number column", "SACEnable = True\nSACAlignWithNext = False\nSACAlignWithPrior = True\n",
+     "Sub A()|10 If a Then|      ' d\xE9j\xE0 _|         vu|20 End If|End Sub", nullptr},
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
