@@ -18,6 +18,7 @@
 #include "automation/registry.h"
 #include "basic/engine.h"
 #include "basic/tests/test_objects.h"
+#include "testsupport/temp_dir.h"
 
 namespace {
 
@@ -74,14 +75,14 @@ TEST_P(Language, PrintsWhatBasicPrints) {
         // Option lines stay at module level.
         text = "Sub Main()\n" + c.code + "End Sub\n";
     }
-    char tmpl[] = "/tmp/basic-case-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const testsupport::TempDir dir;
+    const char* folder = dir.path().c_str();
     stdfs::path old = stdfs::current_path();
-    stdfs::current_path(tmpl);
+    stdfs::current_path(folder);
     // The settings store lives in the case's folder too.
     const char* oldConfig = std::getenv("XDG_CONFIG_HOME");
     std::optional<std::string> savedConfig = oldConfig ? std::optional<std::string>(oldConfig) : std::nullopt;
-    ::setenv("XDG_CONFIG_HOME", tmpl, 1);
+    ::setenv("XDG_CONFIG_HOME", folder, 1);
 
     basic::Engine engine;
     basictest::addTestExtensions(engine);
@@ -90,7 +91,6 @@ TEST_P(Language, PrintsWhatBasicPrints) {
     auto err = engine.load(text, "case.ksm");
     if (!err) err = engine.run("Main");
     stdfs::current_path(old);
-    stdfs::remove_all(tmpl);
     if (savedConfig) ::setenv("XDG_CONFIG_HOME", savedConfig->c_str(), 1);
     else ::unsetenv("XDG_CONFIG_HOME");
 
@@ -107,10 +107,8 @@ TEST_P(Language, PrintsWhatBasicPrints) {
 
 // Lock # against a lock another holder has on bytes 3 to 6 of the file.
 TEST(LanguageFiles, LockMeetsTheLocksOthersHold) {
-    char tmpl[] = "/tmp/basic-lock-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    const std::string path = std::string(tmpl) + "/shared.dat";
-    std::ofstream(path) << "abcdefghijkl";
+    const testsupport::TempDir dir;
+    const std::string path = dir.write("shared.dat", "abcdefghijkl");
     int fd = ::open(path.c_str(), O_RDWR);
     ASSERT_GE(fd, 0);
     struct flock held {};
@@ -162,7 +160,7 @@ TEST(LanguageFiles, LockMeetsTheLocksOthersHold) {
 End Sub
 )";
     stdfs::path old = stdfs::current_path();
-    stdfs::current_path(tmpl);
+    stdfs::current_path(dir.path());
     basic::Engine engine;
     std::string out;
     engine.setDebugSink([&](std::string_view s) { out += s; });
@@ -170,7 +168,6 @@ End Sub
     if (!err) err = engine.run("Main");
     stdfs::current_path(old);
     ::close(fd);
-    stdfs::remove_all(tmpl);
     EXPECT_FALSE(err.has_value()) << (err ? std::to_string(err->line) + " " + err->text : "");
     EXPECT_EQ(out,
               "1 To 2: 0 |2 To 4: 70 |7: 0 |To 3: 70 |6 To 12: 70 |: 70 |0: 63 |\n"
@@ -180,9 +177,8 @@ End Sub
 // A file left open is written when the run ends; when that write fails, the
 // run fails with Basic's error instead of ending as if all were saved.
 TEST(LanguageFiles, AFileThatCannotBeWrittenAtTheEndFailsTheRun) {
-    char tmpl[] = "/tmp/basic-end-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    const std::string folder = std::string(tmpl) + "/out";
+    const testsupport::TempDir dir;
+    const std::string folder = dir.file("out");
     stdfs::create_directory(folder);
     const std::string macro = "Sub Main()\n    Open \"" + folder + "/kept.txt\" For Output As #1\n"
                               "    Print #1, \"kept\"\n    Debug.Print \"gone\"\nEnd Sub\n";
@@ -193,7 +189,6 @@ TEST(LanguageFiles, AFileThatCannotBeWrittenAtTheEndFailsTheRun) {
     });
     auto err = engine.load(macro, "end.ksm");
     if (!err) err = engine.run("Main");
-    stdfs::remove_all(tmpl);
     ASSERT_TRUE(err.has_value());
     EXPECT_EQ(err->number, 75);
     EXPECT_EQ(err->line, 5);
