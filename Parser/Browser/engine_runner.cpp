@@ -1,12 +1,18 @@
 #include "Parser/Browser/engine_runner.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QProcess>
 
 #include "fs/winpath.h"
+#include "process/launcher.h"
 
 namespace ksVBParse {
 
@@ -36,29 +42,34 @@ std::string defaultEnginePath() {
 
 EngineRun runEngine(const std::string& enginePath, const std::string& inputPath, const std::string& constantsPath) {
     EngineRun run;
-    QProcess process;
-    process.setProgram(QString::fromStdString(enginePath));
-    process.setArguments({QString::fromLocal8Bit(inputPath + "|" + constantsPath)});
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
-    process.start();
-    if (!process.waitForStarted(-1)) {
-        run.error = "The parser engine " + enginePath + " could not be started: " + process.errorString().toStdString();
+    // The engine talks through its files only: its standard input, output
+    // and error are the null device.
+    const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+    if (null < 0) {
+        run.error = "The parser engine " + enginePath + " could not be started: " + std::strerror(errno);
         return run;
     }
-    process.waitForFinished(-1);
-    if (process.exitStatus() == QProcess::CrashExit) {
-        run.error = "The parser engine " + enginePath + " ended abnormally (" + process.errorString().toStdString() +
+    const vbprocess::Started started = vbprocess::start({enginePath, inputPath + "|" + constantsPath},
+                                                        vbprocess::Mode::Waited, {{null, 0}, {null, 1}, {null, 2}});
+    ::close(null);
+    if (!started) {
+        run.error = "The parser engine " + enginePath + " could not be started: " + std::strerror(started.error);
+        return run;
+    }
+    int status = 0;
+    vbprocess::waitFor(started.pid, -1, &status);
+    if (WIFSIGNALED(status)) {
+        run.error = "The parser engine " + enginePath + " ended abnormally (" + strsignal(WTERMSIG(status)) +
                     "); no parse data was produced.";
         return run;
     }
     // The engine ends with status 0 on every path of its own, a cancel and
     // each failure it reports included; anything else is an abnormal end
     // (a fatal error of a library it uses), which must not read as a cancel.
-    if (process.exitCode() != 0) {
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         run.error = "The parser engine " + enginePath + " ended abnormally (exit status " +
-                    std::to_string(process.exitCode()) + "); no parse data was produced.";
+                    std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : status) +
+                    "); no parse data was produced.";
         return run;
     }
     run.ok = true;
