@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QPlainTextEdit>
-#include <QProcess>
 
 #include <cstdlib>
 
@@ -14,6 +13,7 @@
 #include "fs/winpath.h"
 #include "process/launcher.h"
 #include "addin/host/toolbox/toolbox_services.h"
+#include "vbrt/command_line.h"
 #include "vbrt/cp1252.h"
 
 namespace {
@@ -33,6 +33,12 @@ std::shared_ptr<ToolBoxServices>& installed() {
     return services;
 }
 
+// Starts a program whose argument vector is in the system's encoding.
+void startProgram(const std::vector<std::string>& argv) {
+    if (argv.empty()) automation::raise(53, "Launcher");
+    if (!vbprocess::start(argv, vbprocess::Mode::Detached)) automation::raise(53, "Launcher", "File not found: " + argv[0]);
+}
+
 }  // namespace
 
 void StandardToolBoxServices::beep() { QApplication::beep(); }
@@ -43,18 +49,17 @@ void StandardToolBoxServices::start(const std::vector<std::string>& argv) {
     // reach it in the system's encoding.
     std::vector<std::string> system{argv[0]};
     for (std::size_t i = 1; i < argv.size(); ++i) system.push_back(vbrt::fromCp1252(argv[i]).toLocal8Bit().toStdString());
-    if (!vbprocess::start(system, vbprocess::Mode::Detached))
-        automation::raise(53, "Launcher", "File not found: " + argv[0]);
+    startProgram(system);
 }
 
 void StandardToolBoxServices::openTextFile(QWidget*, const std::string& path) {
+    // The editor's command line, split by the rules of every other command
+    // line of the suite, and the file's name are the system's text already.
     if (const char* editor = std::getenv(kEditorVariable); editor && *editor) {
-        const QStringList words = QProcess::splitCommand(QString::fromLocal8Bit(editor));
-        if (!words.isEmpty()) {
-            std::vector<std::string> argv{QFile::encodeName(words.front()).toStdString()};
-            for (qsizetype i = 1; i < words.size(); ++i) argv.push_back(vbrt::toCp1252(words[i]));
-            if (!path.empty()) argv.push_back(vbrt::toCp1252(QFile::decodeName(path.c_str())));
-            start(argv);
+        std::vector<std::string> argv = vbrt::splitCommandLine(editor);
+        if (!argv.empty()) {
+            if (!path.empty()) argv.push_back(path);
+            startProgram(argv);
             return;
         }
     }
