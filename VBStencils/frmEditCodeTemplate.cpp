@@ -11,8 +11,6 @@
 #include "vbrt/cp1252.h"
 #include "vbrt/twips.h"
 
-using stencils::px;
-
 frmEditCodeTemplate::frmEditCodeTemplate(QWidget* parent) : QDialog(parent) {
     setWindowTitle("Edit Code Template");
     setObjectName("frmEditCodeTemplate");

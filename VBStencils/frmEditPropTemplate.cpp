@@ -15,8 +15,6 @@
 #include "vbrt/cp1252.h"
 #include "vbrt/twips.h"
 
-using stencils::px;
-
 // The property each row stands for, so that OK reaches it even when it was
 // filed without a key.
 struct frmEditPropTemplate::Rows {
