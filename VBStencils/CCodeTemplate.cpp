@@ -28,7 +28,7 @@ bool CCodeTemplate::LoadTemplate(const std::string& fileName) {
     auto bytes = vbfs::readFile(stencils::localPath(fileName));
     if (!bytes) return false;
     code_ = std::move(*bytes);
-    setDescription(stencils::StripExtension(Utility::FileNamePart(fileName)));
+    stencils::DescribeFromFileName(description_, fileName);
     return true;
 }
 

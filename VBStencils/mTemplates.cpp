@@ -44,6 +44,11 @@ bool FileExists(const std::string& fileName) {
     return vbfs::fileExists(fileName) && ::access(vbfs::nativePath(fileName).c_str(), R_OK) == 0;
 }
 
+void DescribeFromFileName(std::string& description, const std::string& fileName) {
+    const std::string derived = StripExtension(Utility::FileNamePart(fileName));
+    if (derived.empty() || CanCreateTempFile(derived)) description = derived;
+}
+
 std::string StripExtension(std::string_view text) {
     auto dot = text.rfind('.');
     return dot == std::string_view::npos ? std::string() : std::string(text.substr(0, dot));

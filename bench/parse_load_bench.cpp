@@ -17,6 +17,7 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
+#include "bench/bench_corpus.h"
 #include "parser_engine/tests/corpus_mirror.h"
 #include "fs/winpath.h"
 #include "Parser/Browser/ksvbparse.h"
@@ -80,7 +81,7 @@ double loadSeconds(const std::string& file, bool references, Tree* tree) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const std::string corpus = argc > 1 ? argv[1] : KS_CORPUS_DIR;
+    const std::string corpus = benchCorpus(argc, argv, 1);
     const int repetitions = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
 
     std::string largest;

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_corpus.h"
 #include "UseTrace/AddInMain.h"
 #include "automation/registry.h"
 #include "parser_engine/tests/corpus_mirror.h"
@@ -51,7 +52,7 @@ Stats stats(std::vector<double> v) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const std::string corpus = argc > 1 ? argv[1] : std::string(KS_CORPUS_DIR);
+    const std::string corpus = benchCorpus(argc, argv, 1);
     const int reps = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
 
     QTemporaryDir work;

@@ -9,4 +9,5 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/build.sh"
 cd "$root/build"
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)"
+"$root/tools/report-skips.sh" "$root/build"
 "$root/tools/sanitize.sh"

@@ -185,7 +185,9 @@ TEST_F(Navigate, GoToDeclarationSelectsTheNameWhereItIsDeclared) {
         shell.click("cmdDeclaration");
         EXPECT_EQ(shell.takeMessages(), std::vector<std::string>{});
         EXPECT_EQ(selectionOf(c.component), c.want);
-        if (std::string(c.traced) != "X") EXPECT_EQ(topLineOf(c.component), c.want.sl);
+        if (std::string(c.traced) != "X") {
+            EXPECT_EQ(topLineOf(c.component), c.want.sl);
+        }
         auto pane = shell.component(c.component)->CodeModule()->CodePane();
         EXPECT_EQ(shell.vbe->ActiveCodePane(), pane);
     }

@@ -210,7 +210,7 @@ ShellSandbox::ShellSandbox(bool listMain, bool withAccentedModule) {
     vbe->setClipboard(std::make_shared<ide::MemoryClipboard>());
     window = std::make_unique<ideshell::MainWindow>(vbe);
     window->show();
-    QTest::qWaitForWindowExposed(window.get());
+    (void)QTest::qWaitForWindowExposed(window.get());
     window->openProject(QString::fromStdString(projectFile));
     vbe->Addins()->startup();
     QApplication::processEvents();

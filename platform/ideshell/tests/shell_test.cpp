@@ -33,6 +33,7 @@
 #include "ideshell/shell.h"
 #include "profile/private_profile.h"
 #include "profile/settings_store.h"
+#include "testsupport/corpus.h"
 #include "testsupport/recording_dialog_service.h"
 
 using namespace ide;
@@ -664,9 +665,9 @@ TEST_F(Shell, TheDesignerDrawsAccentedNamesAsItDrawsTexts) {
 // others, and controls the designer cannot draw as outlines that hide
 // nothing behind them.
 TEST_F(Shell, TheDesignerDrawsAccessKeysLinesShapesMenusAndOutlines) {
-    const char* corpus = std::getenv("KS_CORPUS_DIR");  // a corpus elsewhere than the build was told
-    const std::string vbp = std::string(corpus ? corpus : KS_CORPUS_DIR) + "/projects/cairo-vb6/CSBackup/Codigo/CSBackup.vbp";
-    if (!QFile::exists(QString::fromStdString(vbp))) GTEST_SKIP() << "no corpus at " << vbp;
+    KS_REQUIRE_CORPUS();
+    const std::string vbp = testsupport::corpusDir() + "/projects/cairo-vb6/CSBackup/Codigo/CSBackup.vbp";
+    ASSERT_TRUE(QFile::exists(QString::fromStdString(vbp))) << vbp;
     ASSERT_TRUE(window->openProject(QString::fromStdString(vbp)));
     auto project = vbe->VBProjects()->Item(Variant(2));
     auto backup = project->VBComponents()->Item(Variant("fBackup"));
