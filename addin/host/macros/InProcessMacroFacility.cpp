@@ -48,6 +48,8 @@ private:
     std::weak_ptr<ide::VBE> vbe_;
 };
 
+}  // namespace
+
 std::shared_ptr<basic::Prompter> qtMacroPrompter() {
     return std::make_shared<basic::DialogPrompter>([] { return QApplication::activeWindow(); }, macros::kTitle);
 }
