@@ -1,6 +1,8 @@
 // The template library as a macro user reaches it: macro files run by
 // "halvornex-ide --macro" on a small project, with the templates kept in a
 // private folder that the macro names as Path.
+#include <unistd.h>
+
 #include "addin/host/macros/tests/shell_run.h"
 #include "VBStencils/tests/layout.h"
 
@@ -249,6 +251,71 @@ TEST_F(StencilsMacro, AFailingSaveRaisesAndDeletesNothing) {
     EXPECT_EQ(o.status, 0) << o.err.toStdString();
     EXPECT_EQ(o.out, " 1001 The template Blocked could not be saved to " + dir_.filePath("templates") + "/Blocked.ptt\n");
     EXPECT_EQ(templ("Stale.ptt"), str("Label") + i16(0));
+}
+
+TEST_F(StencilsMacro, ATemplateThatCouldNotBeReadIsNeverWrittenOverItsFile) {
+    // Root reads any file: the run goes without the right to pass over
+    // file permissions, as a user's would.
+    write("templates/Locked.cdt", "' locked template\r\n");
+    write("templates/Damaged.ctt", QByteArray::fromStdString(i16(3) + "damaged record"));
+    write("templates/Good.cdt", "' good");
+    QFile::setPermissions(dir_.filePath("templates/Locked.cdt"), QFileDevice::Permissions());
+    const QStringList body{
+        "  Dim TDir As String, c As Object, t As Object, kind As Variant",
+        "  TDir = \"" + dir_.filePath("templates") + "/\"",
+        "  For Each kind In Array(\"Code\", \"Control\")",
+        "    Set c = CreateObject(\"VBStencils.C\" & kind & \"Templates\")",
+        "    c.Path = TDir",
+        "    Set t = CreateObject(\"VBStencils.C\" & kind & \"Template\")",
+        "    t.Description = \"Fresh\"",
+        "    c.Add t, \"Fresh\"",
+        "    On Error Resume Next",
+        "    c.SaveTemplates",
+        "    Debug.Print kind; c.Count; Err.Number - vbObjectError; Err.Description",
+        "    On Error GoTo 0",
+        "  Next",
+    };
+    write("m.ksm", ("Sub Main()\r\n" + body.join("\r\n") + "\r\nEnd Sub\r\n").toUtf8());
+    const QStringList args{"--macro", "m.ksm", vbp_};
+    Outcome o = ::geteuid() == 0
+                    ? run(QStringList{"--bounding-set", "-dac_override,-dac_read_search", HALVORNEX_IDE} + args, "/usr/bin/setpriv")
+                    : run(args);
+    QFile::setPermissions(dir_.filePath("templates/Locked.cdt"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_EQ(o.status, 0) << o.err.toStdString();
+    const std::string folder = dir_.filePath("templates").toStdString() + "/";
+    EXPECT_EQ(o.out.toStdString(),
+              "Code 3  1001 Not saved, because they could not be read when loaded: Locked.cdt in " + folder +
+                  " (kept as they are)\n"
+                  "Control 2  1001 Not saved, because they could not be read when loaded: Damaged.ctt in " + folder +
+                  " (kept as they are)\n");
+    EXPECT_EQ(templ("Locked.cdt"), "' locked template\r\n");
+    EXPECT_EQ(templ("Damaged.ctt"), i16(3) + "damaged record");
+    EXPECT_EQ(templ("Good.cdt"), "' good");
+    EXPECT_EQ(templ("Fresh.cdt"), "");
+    EXPECT_EQ(templ("Fresh.ctt"), i16(0) + i16(0) + i16(0));
+}
+
+TEST_F(StencilsMacro, ASaveDeletesNoFileTheCollectionDidNotLoad) {
+    // Two files of one key without case: one is filed, the other stays out
+    // of the collection and on the disk.
+    write("templates/Header.cdt", "' upper");
+    write("templates/header.cdt", "' lower");
+    write("templates/Gone.cdt", "' gone");
+    Outcome o = runWith({
+        "  Dim c As Object",
+        "  Set c = CreateObject(\"VBStencils.CCodeTemplates\")",
+        "  c.Path = TDir",
+        "  Debug.Print c.Count; c(\"HEADER\").Code",
+        "  c(\"Header\").Code = \"' edited\"",
+        "  c.Remove \"Gone\"",
+        "  c.SaveTemplates",
+        "  c.SaveTemplates",
+    });
+    EXPECT_EQ(o.status, 0) << o.err.toStdString();
+    EXPECT_EQ(o.out, " 2 ' upper\n");
+    EXPECT_EQ(QDir(dir_.filePath("templates")).entryList(QDir::Files, QDir::Name), (QStringList{"Header.cdt", "header.cdt"}));
+    EXPECT_EQ(templ("Header.cdt"), "' edited");
+    EXPECT_EQ(templ("header.cdt"), "' lower");
 }
 
 TEST_F(StencilsMacro, FilesHoldTheBytesOfTheirLayouts) {
