@@ -112,7 +112,11 @@ const char* const kFormB =
     "Attribute VB_Creatable = False\r\n"
     "Attribute VB_PredeclaredId = True\r\n"
     "Attribute VB_Exposed = False\r\n"
-    "Option Explicit\r\n";
+    "Option Explicit\r\n"
+    "\r\n"
+    "Private Sub cmdOne_Click()\r\n"
+    "    Beep\r\n"
+    "End Sub\r\n";
 
 const char* const kModule =
     "Attribute VB_Name = \"mCode\"\r\n"
