@@ -377,6 +377,52 @@ TEST_F(StencilsMacro, AControlTemplateRecordedFromAFrameIsAppliedToAnotherForm) 
     EXPECT_TRUE(frm.contains("   Begin VB.CommandButton cmdOne \r\n"));
 }
 
+TEST_F(StencilsMacro, ARenamedPastedControlTakesItsProceduresAlong) {
+    Outcome o = runWith({
+        "  Dim b As Object, t As Object, x As Object",
+        "  Set b = ActiveVBProject.VBComponents(\"frmB\").Designer",
+        "  b.VBControls(0).InSelection = True",
+        "  Set t = CreateObject(\"VBStencils.CControlTemplate\")",
+        "  t.SaveFromControls b.SelectedVBControls",
+        "  t.Apply b",
+        "  t.Apply b",
+        "  ActiveVBProject.VBComponents(\"frmB\").CodeModule.AddFromString \"Private Sub cmdOne3_Click()\" & vbCrLf & \"End Sub\"",
+        "  On Error Resume Next",
+        "  t.Apply b",
+        "  Debug.Print Err.Number - vbObjectError; Err.Description",
+        "  On Error GoTo 0",
+        "  For Each x In b.VBControls",
+        "    Debug.Print x.Properties(\"Name\").Value; \" \";",
+        "  Next",
+        "  Debug.Print",
+        "  ActiveVBProject.VBComponents(\"frmB\").SaveAs ActiveVBProject.VBComponents(\"frmB\").FileNames(1)",
+    });
+    EXPECT_EQ(o.status, 0) << o.err.toStdString();
+    EXPECT_EQ(o.out, " 1003 Not added, because the form's module already has a procedure of that name: cmdOne3_Click\n"
+                     "cmdOne txtNote cmdTwo cmdOne1 cmdOne2 cmdOne3 \n");
+    const QByteArray frm = read("Two/frmB.frm");
+    for (const char* name : {"cmdOne", "cmdOne1", "cmdOne2", "cmdOne3"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(frm.count("Private Sub " + QByteArray(name) + "_Click()\r\n"), 1) << frm.toStdString();
+        EXPECT_EQ(frm.count("   Begin VB.CommandButton " + QByteArray(name) + " \r\n"), 1) << frm.toStdString();
+    }
+    EXPECT_TRUE(frm.contains("Private Sub cmdOne2_Click()\r\n    Beep\r\nEnd Sub")) << frm.toStdString();
+}
+
+TEST_F(StencilsMacro, AFormAddedAndRenamedIsSavedUnderItsNewName) {
+    Outcome o = runWith({
+        "  Dim c As Object",
+        "  Set c = ActiveVBProject.VBComponents.Add(vbext_ct_VBForm)",
+        "  c.Name = \"frmAdded\"",
+        "  c.SaveAs TDir & \"frmAdded.frm\"",
+    });
+    EXPECT_EQ(o.status, 0) << o.err.toStdString();
+    const std::string frm = templ("frmAdded.frm");
+    EXPECT_NE(frm.find("Begin VB.Form frmAdded \r\n"), std::string::npos) << frm;
+    EXPECT_NE(frm.find("Attribute VB_Name = \"frmAdded\"\r\n"), std::string::npos) << frm;
+    EXPECT_EQ(frm.find("Begin VB.Form Form1"), std::string::npos) << frm;
+}
+
 TEST_F(StencilsMacro, APropertyTemplateFromAButtonChangesOnlyButtons) {
     Outcome o = runWith({
         "  Dim a As Object, b As Object, t As Object, names As New Collection, f As Object, x As Object",
