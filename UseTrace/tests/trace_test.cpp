@@ -263,7 +263,7 @@ TEST(Connection, MacrosReachOnlyThePublicInterface) {
 }
 
 TEST(Connection, LoadedAtStartUpTheWindowShowsWithoutAMessageAndTracesLater) {
-    ShellSandbox shell(true, true);
+    ShellSandbox shell(true, false, true);
     auto browser = shell.browser();
     ASSERT_TRUE(browser);
     EXPECT_TRUE(shell.vbe->Addins()->Item(automation::Variant("UseTrace.Connect"))->Connect());

@@ -486,6 +486,35 @@ TEST_F(Collections, SaveTemplatesWritesThenRemovesStaleFiles) {
     EXPECT_TRUE(f.exists("Keep.txt"));
 }
 
+// Descriptions are suite text, file names the system's UTF-8: a file `ls`
+// shows as Café.cdt is the template "Caf\xE9", and a template described
+// "Cr\xE8me" is saved as Crème.cdt, for every letter of the upper half.
+TEST_F(Collections, AccentedDescriptionsAreUtf8FileNames) {
+    const struct {
+        std::string description, file;
+    } cases[] = {
+        {"Caf\xE9", "Caf\xC3\xA9.cdt"},
+        {"\x80uro \x9Cuvre", "\xE2\x82\xAC" "uro \xC5\x93uvre.cdt"},
+        {"\xC0\xFF", "\xC3\x80\xC3\xBF.cdt"},
+    };
+    for (const auto& c : cases) f.write(c.file, "' " + c.description);
+    auto loaded = open("VBStencils.CCodeTemplates");
+    for (const auto& c : cases)
+        EXPECT_EQ(getOn(loaded, "Item", {Variant(c.description)}).toObject()->get("Code").toString(), "' " + c.description)
+            << c.file;
+    auto t = create("VBStencils.CCodeTemplate");
+    t->let("Description", Variant("Cr\xE8me"));
+    t->let("Code", Variant("' cr\xE8me"));
+    callOn(loaded, "Add", {Variant(t), Variant("Cr\xE8me")});
+    callOn(loaded, "SaveTemplates");
+    EXPECT_EQ(f.read("Cr\xC3\xA8me.cdt"), "' cr\xE8me");
+    EXPECT_FALSE(f.exists("Cr\xE8me.cdt"));
+    for (const auto& c : cases) EXPECT_EQ(f.read(c.file), "' " + c.description) << c.file;
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(f.path)) ++files;
+    EXPECT_EQ(files, 4u);
+}
+
 TEST_F(Collections, AFailingSaveRaisesNamingTheTemplateAndDeletesNothing) {
     f.write("Stale.cdt", "old");
     auto c = open("VBStencils.CCodeTemplates");

@@ -174,9 +174,13 @@ TEST_P(FormatStability, FormatsOnceAndForAll) {
     const Case& c = GetParam();
     const std::string input = crlf(c.input);
     const std::string once = formatWith(c.settings, input);
-    if (c.expected) EXPECT_EQ(once, crlf(c.expected));
+    if (c.expected) {
+        EXPECT_EQ(once, crlf(c.expected));
+    }
     EXPECT_EQ(formatWith(c.settings, once), once);
-    if (!c.rewritesDeclarations) EXPECT_EQ(tokenize(once).code, tokenize(input).code);
+    if (!c.rewritesDeclarations) {
+        EXPECT_EQ(tokenize(once).code, tokenize(input).code);
+    }
     EXPECT_EQ(checkProperties(describeSettings(c.settings), input).broken, "");
 }
 
