@@ -103,6 +103,21 @@ std::string newComponentText(ComponentType t, const std::string& name) {
     }
 }
 
+// A form's block with the name of its "Begin <class> <name>" line replaced;
+// a block without such a line (a class's BEGIN ... END) is left as it is.
+std::string renamedBeginLine(const std::string& block, const std::string& name) {
+    std::size_t at = block.find_first_not_of(" \t");
+    if (at == std::string::npos || block.compare(at, 6, "Begin ") != 0) return block;
+    const std::size_t lineEnd = std::min(block.find_first_of("\r\n", at), block.size());
+    std::size_t classStart = block.find_first_not_of(' ', at + 6);
+    if (classStart >= lineEnd) return block;
+    std::size_t classEnd = std::min(block.find(' ', classStart), lineEnd);
+    std::size_t nameStart = block.find_first_not_of(' ', classEnd);
+    if (nameStart >= lineEnd) return block;
+    std::size_t nameEnd = std::min(block.find_first_of(" \t\r\n", nameStart), lineEnd);
+    return block.substr(0, nameStart) + name + block.substr(nameEnd);
+}
+
 // The name in `Attribute VB_Name = "X"`, "" when absent.
 std::string vbNameOf(const std::string& attrs) {
     std::size_t p = attrs.find("VB_Name");
@@ -211,6 +226,8 @@ void VBComponent::setName(const std::string& name) {
         designer_->formControl()->node()->name = name;
         designer_->formControl()->node()->beginRaw.clear();
         block = writeFormBlock(*designer_->formControl()->node());
+    } else {
+        block = renamedBeginLine(block, name);
     }
     if (p != std::string::npos) {
         std::size_t q1 = attrs.find('"', p), q2 = attrs.find('"', q1 + 1);
