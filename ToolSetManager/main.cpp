@@ -5,6 +5,7 @@
 
 #include "ToolSetManager/MDI.h"
 #include "ToolSetManager/SingleInstance.h"
+#include "vbrt/cp1252.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -15,7 +16,7 @@ int main(int argc, char** argv) {
 
     QStringList args = QApplication::arguments();
     args.removeFirst();
-    MDI window(args.join(' ').toStdString());
+    MDI window(vbrt::toCp1252(args.join(' ')));
     window.show();
     // A program whose window reads otherwise keeps its name; this one then
     // runs without answering later starts.

@@ -227,9 +227,9 @@ void frmTarrow::RunReport(const std::string& path) {
     if (tables_.listFailed()) {
         lstConflict_->clear();
         const std::string why = tables_.loadFailureText();
-        setStatus(QString::fromStdString(why));
-        txtConflict_->setPlainText(QString::fromStdString(why));
-        dialogs::dialogService().message(this, vbrt::toCp1252(QString::fromStdString(why)), kAppTitle,
+        setStatus(vbrt::fromCp1252(why));
+        txtConflict_->setPlainText(vbrt::fromCp1252(why));
+        dialogs::dialogService().message(this, why, kAppTitle,
                                          vbrt::msgbox::kExclamation);
         return;
     }
@@ -298,7 +298,7 @@ void frmTarrow::mnuRefresh_Click() {
 std::string frmTarrow::ReportTitle() const { return programFolder() + kExeName; }
 
 std::string frmTarrow::BuildReportText() const {
-    return MRoutines::BuildReportText(tables_, vbrt::toCp1252(QString::fromStdString(ReportTitle())));
+    return MRoutines::BuildReportText(tables_, ReportTitle());
 }
 
 void frmTarrow::mnuWrite_Click() {
@@ -336,7 +336,7 @@ void frmTarrow::mnuPrint_Click() {
     std::string folder = tables_.InputPath.empty() ? App::Path() : vbfs::directoryOf(tables_.InputPath);
     // Joined with this system's separator: a list named without a folder
     // lies in the current one.
-    QString suggested = QDir(QString::fromStdString(folder.empty() ? "." : folder)).filePath(QString::fromStdString(base + ".pdf"));
+    QString suggested = QDir(vbrt::fromCp1252(folder.empty() ? "." : folder)).filePath(vbrt::fromCp1252(base + ".pdf"));
     std::optional<print::PrintTarget> target = services_->printing().choosePrintTarget(this, suggested);
     if (!target) return;
     std::shared_ptr<print::PageDocument> document;
@@ -344,7 +344,7 @@ void frmTarrow::mnuPrint_Click() {
         BusyCursor busy;
         print::PagePrinter printer;
         printer.setMargins(0, 0, 0, 0);  // the report keeps its own margins, as on the Basic printer
-        MRoutines::PrintReport(printer, tables_, QString::fromStdString(ReportTitle()));
+        MRoutines::PrintReport(printer, tables_, vbrt::fromCp1252(ReportTitle()));
         document = printer.takeDocument();
         document->title = QString("File Conflict Report");
     }

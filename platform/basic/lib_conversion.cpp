@@ -28,6 +28,8 @@ Variant fnCStr(Interp&, BuiltinArgs& a) {
 Variant fnCInt(Interp&, BuiltinArgs& a) { return coerce(a.get(0), DeclType::Integer); }
 Variant fnCLng(Interp&, BuiltinArgs& a) { return coerce(a.get(0), DeclType::Long); }
 Variant fnCDbl(Interp&, BuiltinArgs& a) { return coerce(a.get(0), DeclType::Double); }
+// There is no Decimal type to convert to.
+Variant fnCDec(Interp&, BuiltinArgs&) { unsupported("CDec"); }
 Variant fnCSng(Interp&, BuiltinArgs& a) { return coerce(a.get(0), DeclType::Single); }
 Variant fnCBool(Interp&, BuiltinArgs& a) { return coerce(a.get(0), DeclType::Boolean); }
 Variant fnCByte(Interp&, BuiltinArgs& a) { return coerce(a.get(0), DeclType::Byte); }
@@ -197,7 +199,7 @@ Variant fnFormat(Interp&, BuiltinArgs& a) {
 
 const BuiltinInfo kTable[] = {
     {"CSTR", fnCStr, 1, 1},       {"CINT", fnCInt, 1, 1},         {"CLNG", fnCLng, 1, 1},
-    {"CDBL", fnCDbl, 1, 1},       {"CSNG", fnCSng, 1, 1},         {"CBOOL", fnCBool, 1, 1},
+    {"CDBL", fnCDbl, 1, 1},       {"CDEC", fnCDec, 1, 1},       {"CSNG", fnCSng, 1, 1},         {"CBOOL", fnCBool, 1, 1},
     {"CBYTE", fnCByte, 1, 1},     {"CDATE", fnCDate, 1, 1},       {"CVDATE", fnCDate, 1, 1},
     {"CVAR", fnCVar, 1, 1},       {"CCUR", fnCCur, 1, 1},         {"VAL", fnVal, 1, 1},
     {"STR", fnStr, 1, 1},         {"HEX", fnHex, 1, 1},           {"OCT", fnOct, 1, 1},

@@ -102,7 +102,9 @@ double unitDays(const std::string& interval) {
 }
 
 Variant fnDateAdd(Interp& in, BuiltinArgs& a) {
-    if (anyNull(a, 1) || anyNull(a, 2)) return Variant::null();
+    // A Null date gives Null; a Null count is no number to add.
+    if (anyNull(a, 1)) raise(94);
+    if (anyNull(a, 2)) return Variant::null();
     Variant r = dateAdd(in, a);
     checkedDate(std::get<automation::DateTag>(r.storage()).serial);
     return r;

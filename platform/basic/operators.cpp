@@ -182,8 +182,8 @@ Variant logical(BinOp op, const Variant& a, const Variant& b) {
     return Variant(static_cast<int32_t>(r));
 }
 
-Variant comparison(BinOp op, const Variant& a, const Variant& b, CompareMode mode, bool variants) {
-    auto c = compareValues(a, b, mode, variants);
+Variant comparison(BinOp op, const Variant& a, const Variant& b, CompareMode mode, TextVsNumber rule) {
+    auto c = compareValues(a, b, mode, rule);
     if (!c) return Variant::null();
     switch (op) {
     case BinOp::Eq: return Variant(*c == 0);
@@ -197,7 +197,7 @@ Variant comparison(BinOp op, const Variant& a, const Variant& b, CompareMode mod
 
 }  // namespace
 
-std::optional<int> compareValues(const Variant& a, const Variant& b, CompareMode mode, bool variants) {
+std::optional<int> compareValues(const Variant& a, const Variant& b, CompareMode mode, TextVsNumber rule) {
     const auto& sa = a.storage();
     const auto& sb = b.storage();
     if (sa.index() == 4 && sb.index() == 4) {
@@ -209,7 +209,7 @@ std::optional<int> compareValues(const Variant& a, const Variant& b, CompareMode
         // An object compares through its default value.
         Variant x = a.isObject() ? Variant(a.toString()) : a;
         Variant y = b.isObject() ? Variant(b.toString()) : b;
-        return compareValues(x, y, mode, variants);
+        return compareValues(x, y, mode, rule);
     }
     if (a.isArray() || b.isArray()) raise(13);
     Rank ra = rankOf(sa), rb = rankOf(sb);
@@ -219,10 +219,18 @@ std::optional<int> compareValues(const Variant& a, const Variant& b, CompareMode
     if (rb == RString && ra == REmpty) return compareText("", std::get<std::string>(sb), mode);
     if (ra == RString || rb == RString) {
         // Text against a number: as a number when it reads as one, else the
-        // number sorts first, as Basic orders Variants.
+        // number sorts first, as Basic orders Variants; against a side of
+        // a numeric type, text that is no number (nor a date) is a mismatch.
         const std::string& text = std::get<std::string>(ra == RString ? sa : sb);
-        if (variants) return ra == RString ? 1 : -1;
+        if (rule == TextVsNumber::Above) return ra == RString ? 1 : -1;
         auto value = vbrt::textToDouble(text);
+        if (!value && rule == TextVsNumber::Mismatch) {
+            // Against a Date, date text; against a Boolean, "True" and "False".
+            if (ra == RDate || rb == RDate) value = parseDate(text);
+            else if (sa.index() == 8 || sb.index() == 8)
+                if (auto truth = vbrt::textToBoolean(text)) value = *truth ? -1.0 : 0.0;
+            if (!value) raise(13);
+        }
         if (!value) return ra == RString ? 1 : -1;
         double x = ra == RString ? *value : numberOf(a);
         double y = rb == RString ? *value : numberOf(b);
@@ -233,6 +241,11 @@ std::optional<int> compareValues(const Variant& a, const Variant& b, CompareMode
         return x < y ? -1 : x > y ? 1 : 0;
     }
     double x = numberOf(a), y = numberOf(b);
+    if ((ra == RSingle && rb == RDouble) || (ra == RDouble && rb == RSingle)) {
+        // A Single against a Double: the Double at Single's precision.
+        float p = static_cast<float>(x), q = static_cast<float>(y);
+        return p < q ? -1 : p > q ? 1 : 0;
+    }
     return x < y ? -1 : x > y ? 1 : 0;
 }
 
@@ -298,7 +311,7 @@ int64_t toCurrency(const Variant& v) {
     return currencyFromDouble(numberOf(v));
 }
 
-Variant binaryOp(BinOp op, const Variant& a, const Variant& b, CompareMode mode, bool strict, bool variants) {
+Variant binaryOp(BinOp op, const Variant& a, const Variant& b, CompareMode mode, bool strict, TextVsNumber rule) {
     const auto& sa = a.storage();
     const auto& sb = b.storage();
     // The common case: two Longs.
@@ -328,7 +341,7 @@ Variant binaryOp(BinOp op, const Variant& a, const Variant& b, CompareMode mode,
         return Variant(std::move(r));
     }
     case BinOp::Eq: case BinOp::Ne: case BinOp::Lt: case BinOp::Le: case BinOp::Gt: case BinOp::Ge:
-        return comparison(op, a, b, mode, variants);
+        return comparison(op, a, b, mode, rule);
     case BinOp::Like:
         if (a.isNull() || b.isNull()) return Variant::null();
         return Variant(vbrt::Like(a.toString(), b.toString(),
@@ -357,9 +370,17 @@ Variant binaryOp(BinOp op, const Variant& a, const Variant& b, CompareMode mode,
     // Byte with anything wider than Byte is at least an Integer; Single
     // with Long is a Double.
     if (r == RSingle && (arithmeticRank(ra) == RLong || arithmeticRank(rb) == RLong)) r = RDouble;
-    if (r == RCurrency && (op == BinOp::Add || op == BinOp::Sub || op == BinOp::Mul || op == BinOp::Div) &&
-        ra != RDate && rb != RDate)
-        return currencyOp(op, toCurrency(a), toCurrency(b));
+    // Currency keeps Currency through + and -, and through * unless a
+    // Double (or text, read as one) makes the product a Double; a quotient
+    // is always a Double.
+    if (r == RCurrency && ra != RDate && rb != RDate) {
+        if (op == BinOp::Add || op == BinOp::Sub) return currencyOp(op, toCurrency(a), toCurrency(b));
+        if (op == BinOp::Mul) {
+            if (arithmeticRank(ra) != RDouble && arithmeticRank(rb) != RDouble)
+                return currencyOp(op, toCurrency(a), toCurrency(b));
+            r = RDouble;
+        }
+    }
     switch (op) {
     case BinOp::Add:
     case BinOp::Sub:

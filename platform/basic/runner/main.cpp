@@ -21,6 +21,7 @@
 #include "basic/console_prompter.h"
 #include "basic/engine.h"
 #include "basic/runner/runner.h"
+#include "fs/native_path.h"
 
 namespace {
 
@@ -78,7 +79,8 @@ int basic::runMacroProgram(int argc, char** argv) {
                      "2 when the file cannot be read or compiled.\n");
         return 2;
     }
-    std::string path = argv[1];
+    // The arguments are the system's; the macro and its file names are suite text.
+    std::string path = vbfs::suiteTextFromNative(argv[1]);
     // The engine reserves its stacks large and uses them shallow: made before
     // the heap goes to huge pages, they are mapped apart and cost only the
     // pages a run touches, where on the heap each would cost a huge page
@@ -92,9 +94,10 @@ int basic::runMacroProgram(int argc, char** argv) {
     auto args = automation::Collection::create();
     std::string command;
     for (int i = 2; i < argc; ++i) {
-        args->Add(automation::Variant(std::string(argv[i])));
+        const std::string arg = vbfs::suiteTextFromNative(argv[i]);
+        args->Add(automation::Variant(arg));
         if (i > 2) command += ' ';
-        command += argv[i];
+        command += arg;
     }
     engine.addExtension("Args", args);
     engine.setCommandLine(command);
