@@ -6,6 +6,7 @@
 #include <strings.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <vector>
 
 namespace vbfs {
@@ -131,6 +132,17 @@ std::string baseNameOf(std::string_view path) {
     auto dot = name.find_last_of('.');
     if (dot == std::string::npos || dot == 0) return name;
     return name.substr(0, dot);
+}
+
+std::string absolutePath(std::string_view path) {
+    if (path.empty()) return {};
+    std::error_code error;
+    std::filesystem::path full = std::filesystem::absolute(std::filesystem::path(path), error);
+    if (error) return std::string(path);
+    std::string out = full.lexically_normal().string();
+    // A folder's trailing separator is no part of a file's path.
+    if (out.size() > 1 && out.back() == '/') out.pop_back();
+    return out;
 }
 
 }  // namespace vbfs
