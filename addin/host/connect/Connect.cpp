@@ -2,6 +2,8 @@
 
 #include <QBuffer>
 #include <QDateTime>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
@@ -9,8 +11,10 @@
 #include <QPainter>
 #include <QScreen>
 #include <QThread>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <QWindow>
 
 #include <chrono>
 
@@ -132,8 +136,14 @@ void Connect::InitializeAddIn() {
     if (qApp && onScreen) {
         splash = std::make_unique<Splash>();
         splash->show();
-        QCoreApplication::processEvents();
+        // Drawn before anything waits: once the window system shows the
+        // splash (within a second), it is painted at once.
+        QElapsedTimer exposing;
+        exposing.start();
+        while (splash->windowHandle() && !splash->windowHandle()->isExposed() && exposing.elapsed() < 1000)
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
         splash->repaint();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
     const auto shownAt = std::chrono::steady_clock::now();
     bool hourglass = false;
@@ -150,13 +160,22 @@ void Connect::InitializeAddIn() {
     });
     automation::ignoringErrors([&] { removeMenuEntries(); });
     automation::ignoringErrors([&] { addMenuEntry(); });
-    // The splash stays its full time even when everything else was instant;
-    // the thread sleeps out the rest rather than polling the clock.
+    // The splash stays its full time even when everything else was instant.
+    // The rest is waited out in an event loop, so that the splash and the
+    // IDE's windows keep being painted; what the user types or clicks
+    // meanwhile waits for the IDE to be ready.
     const auto wanted = std::chrono::milliseconds(splashMilliseconds());
     const auto elapsed = std::chrono::steady_clock::now() - shownAt;
-    if (onScreen && elapsed < wanted)
-        QThread::msleep(static_cast<unsigned long>(
-            std::chrono::ceil<std::chrono::milliseconds>(wanted - elapsed).count()));
+    if (onScreen && elapsed < wanted) {
+        const auto rest = std::chrono::ceil<std::chrono::milliseconds>(wanted - elapsed);
+        if (qApp) {
+            QEventLoop waiting;
+            QTimer::singleShot(rest, &waiting, &QEventLoop::quit);
+            waiting.exec(QEventLoop::ExcludeUserInputEvents);
+        } else {
+            QThread::msleep(static_cast<unsigned long>(rest.count()));
+        }
+    }
     splashShownFor_ = splash ? std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - shownAt)
                              : std::chrono::milliseconds(0);
     if (splash) splash->hide();
