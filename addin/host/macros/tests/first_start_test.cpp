@@ -89,10 +89,10 @@ TEST_F(FirstStart, TheParserEngineEndsWithOneWhenItCannotReadTheProject) {
     struct Case {
         QString project;
         int status;
-        const char* statusFile;  // the start of PSTATUS.DAT; nullptr: none
+        const char* statusFile;  // what PSTATUS.DAT says; nullptr: none
     };
     const Case cases[] = {
-        {dir_.filePath("Caf\u00e9/missing.vbp"), 1, "File "},
+        {dir_.filePath("Caf\u00e9/missing.vbp"), 1, "missing.vbp - File Not Found."},
         {sample, 0, nullptr},
     };
     for (const Case& c : cases) {
@@ -101,7 +101,7 @@ TEST_F(FirstStart, TheParserEngineEndsWithOneWhenItCannotReadTheProject) {
         Outcome o = startProgram(KS_BIN_DIR "/ksvb5p", {c.project + "|" + dir_.filePath("ppcond.dat")}, dir_.path());
         EXPECT_EQ(o.status, c.status) << o.err.toStdString();
         EXPECT_EQ(QFile::exists(dir_.filePath("PSTATUS.DAT")), c.statusFile != nullptr);
-        if (c.statusFile) EXPECT_TRUE(read("PSTATUS.DAT").startsWith(c.statusFile)) << read("PSTATUS.DAT").toStdString();
+        if (c.statusFile) EXPECT_TRUE(read("PSTATUS.DAT").contains(c.statusFile)) << read("PSTATUS.DAT").toStdString();
     }
 }
 
