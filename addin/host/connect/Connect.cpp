@@ -77,8 +77,11 @@ std::string menuBitmap() {
 // The splash: the add-in's name over a plain face, up while the add-in starts.
 class Splash : public QWidget {
 public:
-    Splash() : QWidget(nullptr, Qt::SplashScreen | Qt::WindowStaysOnTopHint) {
+    // A frameless window rather than a splash-screen window: X servers
+    // without a compositor left the latter black, its paint never shown.
+    Splash() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
         setObjectName("frmSplash");
+        setAttribute(Qt::WA_ShowWithoutActivating);
         auto* layout = new QVBoxLayout(this);
         auto* title = new QLabel(QStringLiteral("VB Halvornex"), this);
         QFont f = title->font();
@@ -89,7 +92,21 @@ public:
         layout->addWidget(new QLabel(QStringLiteral("Loading the add-in for VB5..."), this), 0, Qt::AlignCenter);
         setStyleSheet("background: #008080; color: white;");
         resize(360, 160);
+        // In the middle of the screen, where a splash stands.
+        if (QScreen* screen = QGuiApplication::primaryScreen())
+            move(screen->availableGeometry().center() - rect().center());
     }
+    // Whether it has been painted since the window system showed it.
+    bool paintedExposed() const { return paintedExposed_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QWidget::paintEvent(event);
+        if (windowHandle() && windowHandle()->isExposed()) paintedExposed_ = true;
+    }
+
+private:
+    bool paintedExposed_ = false;
 };
 
 }  // namespace
@@ -136,14 +153,21 @@ void Connect::InitializeAddIn() {
     if (qApp && onScreen) {
         splash = std::make_unique<Splash>();
         splash->show();
-        // Drawn before anything waits: once the window system shows the
-        // splash (within a second), it is painted at once.
+        // Drawn before the add-in's work blocks the events: the events run
+        // until the window system has shown the splash and it was painted
+        // there (a second at most).
         QElapsedTimer exposing;
         exposing.start();
-        while (splash->windowHandle() && !splash->windowHandle()->isExposed() && exposing.elapsed() < 1000)
+        while (!splash->paintedExposed() && exposing.elapsed() < 1000)
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
-        splash->repaint();
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        // A window manager frames, places and stacks a new window after it
+        // first shows it, and each step asks for the picture again: the
+        // program waits on its events a moment (part of the splash's time)
+        // so that the picture is sent and stays before the work begins.
+        QEventLoop settling;
+        QTimer::singleShot(300, &settling, &QEventLoop::quit);
+        settling.exec(QEventLoop::ExcludeUserInputEvents);
+        QGuiApplication::sync();
     }
     const auto shownAt = std::chrono::steady_clock::now();
     bool hourglass = false;

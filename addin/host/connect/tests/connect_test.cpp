@@ -279,7 +279,11 @@ TEST_F(ConnectTest, TheSplashIsPaintedAndItsWaitBlocksNoPainting) {
     QTimer::singleShot(100, window.get(), [&] {
         timerRan = watch.now();
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == "frmSplash" && w->isVisible()) splashUp = true;
+            if (w->objectName() == "frmSplash" && w->isVisible()) {
+                splashUp = true;
+                if (QByteArray shots = qgetenv("KS_SCREENSHOT_DIR"); !shots.isEmpty())
+                    w->grab().save(QString::fromLocal8Bit(shots) + "/splash.png");
+            }
         window->update();
     });
     auto connect = start();
