@@ -217,7 +217,7 @@ void frmToolSet::buildMenus() {
     fileActs_.exit->setShortcut(QKeySequence("Ctrl+Q"));
     connect(fileActs_.exit, &QAction::triggered, &mdi_, [this] { mdi_.Exit(); });
     recentMenu_ = std::make_unique<RecentFileMenu>(mnuFile_, fileActs_.exit, [this](const QString& path) {
-        mdi_.OpenFileName = path.toStdString();
+        mdi_.OpenFileName = vbrt::toCp1252(path);
         mdi_.setAction("open");
     });
 
@@ -652,7 +652,7 @@ bool frmToolSet::LoadToolSet() {
     sortKey_ = ColPosition;
     applySort();
     lblToolSet_->setText(vbrt::fromCp1252(loaded->Description()));
-    setCaption(QString::fromStdString(loaded->FileName));
+    setCaption(vbrt::fromCp1252(loaded->FileName));
     EnableByTag("P", model_->count() > 0);
     QApplication::restoreOverrideCursor();
     return true;
@@ -694,7 +694,7 @@ bool frmToolSet::SaveToolSetAs() {
     }
     model_->setFileName(*chosen);
     const bool saved = SaveToolSet();
-    if (saved) setCaption(QString::fromStdString(model_->tools()->FileName));
+    if (saved) setCaption(vbrt::fromCp1252(model_->tools()->FileName));
     mTSM::AllowDrag(true);
     return saved;
 }

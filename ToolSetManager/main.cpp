@@ -6,6 +6,7 @@
 #include "ToolSetManager/MDI.h"
 #include "ToolSetManager/SingleInstance.h"
 #include "dialogs/guarded_application.h"
+#include "vbrt/cp1252.h"
 #include "vbrt/command_line.h"
 
 namespace {
@@ -30,7 +31,7 @@ int main(int argc, char** argv) {
 
     QStringList args = QApplication::arguments();
     args.removeFirst();
-    MDI window(args.join(' ').toStdString());
+    MDI window(vbrt::toCp1252(args.join(' ')));
     window.show();
     // A program whose window reads otherwise keeps its name; this one then
     // runs without answering later starts.

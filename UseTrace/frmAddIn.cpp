@@ -223,7 +223,7 @@ void frmAddIn::SetReferenceInfo(const automation::ObjectPtr&, const automation::
         item->setText(colLineNumber, QString::number(byName(r, "LineNumber").toLong()));
         item->setText(colComponent, text(byName(byName(r, "Module"), "Name").toString()));
         item->setText(colProcedure, text(byName(byName(r, "Procedure"), "Name").toString()));
-        item->setText(colUse, QString::fromStdString(useText(lineCount, byName(r, "Modified").toBool(),
+        item->setText(colUse, vbrt::fromCp1252(useText(lineCount, byName(r, "Modified").toBool(),
                                                              byName(r, "HowReferenced").toLong())));
     }
 }

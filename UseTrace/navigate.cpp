@@ -8,6 +8,7 @@
 #include "UseTrace/frmAddIn.h"
 #include "automation/error.h"
 #include "ide/find.h"
+#include "vbrt/cp1252.h"
 
 namespace usetrace {
 
@@ -49,9 +50,9 @@ void frmAddIn::GoToSelectedReference() {
     }
     QTreeWidgetItem* row = selected.front();
     const int32_t line = row->text(colLineNumber).toInt();
-    const std::string component = row->text(colComponent).toStdString();
-    const std::string procedure = row->text(colProcedure).toStdString();
-    const std::string usedAs = row->text(colUsedAs).toStdString();
+    const std::string component = vbrt::toCp1252(row->text(colComponent));
+    const std::string procedure = vbrt::toCp1252(row->text(colProcedure));
+    const std::string usedAs = vbrt::toCp1252(row->text(colUsedAs));
     auto references = byName(dataElement_, "ReferencesTo").toObject()->newEnum();
     Variant r;
     while (references->next(r)) {

@@ -262,9 +262,11 @@ bool CControl::read(vbrt::RecordReader& r) {
         return true;
     }
     if (dimensions != 1) throw vbrt::RecordError("damaged file: control data of " + std::to_string(dimensions) + " dimensions", r.position());
+    const std::size_t at = r.position();
     int32_t count = r.readInt32();
     int32_t lower = r.readInt32();
     r.requireItems(count, 1);
+    vbrt::RecordReader::requireArrayBounds(count, lower, at);
     bytes_ = r.readBytes(static_cast<std::size_t>(count));
     lower_ = lower;
     hasData_ = true;
@@ -367,7 +369,7 @@ bool CControlTemplate::loadBytes(std::string bytes) {
 bool CControlTemplate::LoadTemplate(const std::string& fileName) {
     auto bytes = vbfs::readFile(stencils::localPath(fileName));
     if (!bytes || !loadBytes(std::move(*bytes))) return false;
-    setDescription(stencils::StripExtension(Utility::FileNamePart(fileName)));
+    stencils::DescribeFromFileName(description_, fileName);
     return true;
 }
 

@@ -5,6 +5,8 @@
 
 #include "automation/error.h"
 #include "VBStencils/mTemplates.h"
+#include "fs/native_path.h"
+#include "fs/winpath.h"
 #include "vbrt/textcase.h"
 
 namespace stencils {
@@ -26,8 +28,7 @@ void TemplateFolder::setExtension(const std::string& extension) {
 }
 
 void TemplateFolder::setPath(const std::string& path) {
-    std::error_code ec;
-    if (!fs::is_directory(localPath(path), ec)) return;
+    if (!vbfs::dirExists(localPath(path))) return;
     path_ = path;
     reload();
 }
@@ -36,8 +37,8 @@ std::vector<std::string> TemplateFolder::templateFiles() const {
     std::vector<std::string> out;
     std::error_code ec;
     const std::string suffix = "." + vbrt::UCase(extension_);
-    for (fs::directory_iterator it(localPath(path_), ec), end; !ec && it != end; it.increment(ec)) {
-        std::string name = it->path().filename().string();
+    for (fs::directory_iterator it(vbfs::nativePath(localPath(path_)).fsPath(), ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name = vbfs::suiteText(it->path().filename());
         std::error_code fileError;
         if (name.empty() || name[0] == '.' || !it->is_regular_file(fileError)) continue;
         if (name.size() <= suffix.size() || vbrt::UCase(name.substr(name.size() - suffix.size())) != suffix) continue;
@@ -83,7 +84,7 @@ void TemplateFolder::SaveTemplates() {
     for (const std::string& name : templateFiles())
         if (std::find(written.begin(), written.end(), name) == written.end()) {
             std::error_code ec;
-            fs::remove(folder + name, ec);
+            fs::remove(vbfs::nativePath(folder + name).fsPath(), ec);
         }
 }
 

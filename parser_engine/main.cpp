@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "fs/native_path.h"
 #include "parser_engine/engine.h"
 #include "parser_engine/engine_window.h"
 #include "parser_engine/grammar_parser.h"
@@ -65,7 +66,7 @@ int main(int argc, char** argv) {
     std::string commandLine;
     for (int i = 1; i < argc; ++i) {
         if (i > 1) commandLine += ' ';
-        commandLine += argv[i];
+        commandLine += vbfs::suiteTextFromNative(argv[i]);
     }
 
     ksvb5p::EngineServices services;

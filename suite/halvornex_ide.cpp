@@ -20,10 +20,12 @@
 #include "addin/host/macros/install_facility.h"
 #include "addin/host/connect/shell_faces.h"
 #include "suite/suite.h"
+#include "fs/native_path.h"
+#include "vbrt/cp1252.h"
 
 int main(int argc, char** argv) {
     QStringList args;
-    for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+    for (int i = 1; i < argc; ++i) args << vbrt::fromCp1252(vbfs::suiteTextFromNative(argv[i]));
     const ideshell::CommandLine command = ideshell::parseCommandLine(args);
     if (command.help || !command.error.empty()) return ideshell::reportUsage(command);
     const bool commandLineRun = command.macroFile.has_value();
@@ -47,7 +49,7 @@ int main(int argc, char** argv) {
     ideshell::MainWindow window(vbe);
     QApplication::setWindowIcon(window.windowIcon());
     prompter->setParent(&window);
-    if (!command.project.empty()) window.openProject(QString::fromStdString(command.project));
+    if (!command.project.empty()) window.openProject(vbrt::fromCp1252(command.project));
     window.show();
     QTimer::singleShot(0, &window, [vbe] { vbe->Addins()->startup(); });
     return QApplication::exec();

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# Second command of the README (and what CI runs): packages, build, every
-# test, then the sanitizer build's tests and a short run of each fuzz target.
+# Second command of the README (and what CI runs): packages, the text
+# boundary check, build, every test, then the sanitizer build's tests and a
+# short run of each fuzz target.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/install-packages.sh"
+"$root/tools/check_text_boundary.sh"
 "$root/tools/build.sh"
 cd "$root/build"
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)"
+"$root/tools/report-skips.sh" "$root/build"
 "$root/tools/sanitize.sh"

@@ -7,6 +7,8 @@
 #include <QProcess>
 
 #include "fs/winpath.h"
+#include "fs/native_path.h"
+#include "vbrt/cp1252.h"
 
 namespace ksVBParse {
 
@@ -30,28 +32,28 @@ std::optional<std::string> engineStatus(const std::string& folder) {
 std::string defaultEnginePath() {
     Dl_info info{};
     if (dladdr(reinterpret_cast<void*>(&defaultEnginePath), &info) != 0 && info.dli_fname) {
-        const QFileInfo lib(QString::fromLocal8Bit(info.dli_fname));
-        return (lib.absolutePath() + '/' + kEngineName).toStdString();
+        const QFileInfo lib(vbrt::fromCp1252(vbfs::suiteTextFromNative(info.dli_fname)));
+        return vbrt::toCp1252(lib.absolutePath() + '/' + kEngineName);
     }
-    return (QCoreApplication::applicationDirPath() + '/' + kEngineName).toStdString();
+    return vbrt::toCp1252(QCoreApplication::applicationDirPath() + '/' + kEngineName);
 }
 
 EngineRun runEngine(const std::string& enginePath, const std::string& inputPath, const std::string& constantsPath) {
     EngineRun run;
     QProcess process;
-    process.setProgram(QString::fromStdString(enginePath));
-    process.setArguments({QString::fromLocal8Bit(inputPath + "|" + constantsPath)});
+    process.setProgram(vbrt::fromCp1252(enginePath));
+    process.setArguments({vbrt::fromCp1252(inputPath + "|" + constantsPath)});
     process.setStandardInputFile(QProcess::nullDevice());
     process.setStandardOutputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());
     process.start();
     if (!process.waitForStarted(-1)) {
-        run.error = "The parser engine " + enginePath + " could not be started: " + process.errorString().toStdString();
+        run.error = "The parser engine " + enginePath + " could not be started: " + vbrt::toCp1252(process.errorString());
         return run;
     }
     process.waitForFinished(-1);
     if (process.exitStatus() == QProcess::CrashExit) {
-        run.error = "The parser engine " + enginePath + " ended abnormally (" + process.errorString().toStdString() +
+        run.error = "The parser engine " + enginePath + " ended abnormally (" + vbrt::toCp1252(process.errorString()) +
                     "); no parse data was produced.";
         return run;
     }

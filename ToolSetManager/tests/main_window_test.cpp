@@ -282,7 +282,9 @@ TEST_F(MainWindowTest, TheWindowMenuTilesEachWayAndArrangesTheIcons) {
         EXPECT_EQ(bands[i].left(), space.left());
         EXPECT_EQ(bands[i].width(), space.width());
         EXPECT_NEAR(bands[i].height(), space.height() / 3, 1);
-        if (i) EXPECT_EQ(bands[i].top(), bands[i - 1].bottom() + 1);
+        if (i) {
+            EXPECT_EQ(bands[i].top(), bands[i - 1].bottom() + 1);
+        }
     }
     EXPECT_EQ(bands.back().bottom(), space.bottom());
 
@@ -294,7 +296,9 @@ TEST_F(MainWindowTest, TheWindowMenuTilesEachWayAndArrangesTheIcons) {
         EXPECT_EQ(columns[i].top(), space.top());
         EXPECT_EQ(columns[i].height(), space.height());
         EXPECT_NEAR(columns[i].width(), space.width() / 3, 1);
-        if (i) EXPECT_EQ(columns[i].left(), columns[i - 1].right() + 1);
+        if (i) {
+            EXPECT_EQ(columns[i].left(), columns[i - 1].right() + 1);
+        }
     }
 
     const QRect kept = mdi_->subWindowOf(c)->geometry();

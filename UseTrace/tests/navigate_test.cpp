@@ -7,6 +7,7 @@
 #include <QTreeWidget>
 
 #include "UseTrace/tests/usetrace_fixture.h"
+#include "vbrt/cp1252.h"
 
 using usetrace_test::ShellSandbox;
 
@@ -38,7 +39,7 @@ protected:
         QTreeWidget* list = shell.form()->references();
         for (int i = 0; i < list->topLevelItemCount(); ++i) {
             QTreeWidgetItem* item = list->topLevelItem(i);
-            if (item->text(3).toStdString() == component && item->text(4).toStdString() == line) {
+            if (vbrt::toCp1252(item->text(3)) == component && vbrt::toCp1252(item->text(4)) == line) {
                 list->setCurrentItem(item);
                 return true;
             }
@@ -110,6 +111,33 @@ TEST_F(Navigate, GoToReferenceSelectsTheUseOnItsLine) {
     }
 }
 
+// A module named with an accented letter: its rows show the name, and
+// "Go To Reference" finds the module by the name read back from the row.
+TEST(NavigateAccented, GoToReferenceFindsAModuleNamedWithAnAccent) {
+    ShellSandbox shell(true, true);
+    ASSERT_TRUE(shell.connectBrowser());
+    shell.takeMessages();
+    const std::string module = "mCaf\xE9";
+    shell.selectText(module, 2, "gMark");
+    shell.click("cmdNew");
+    ASSERT_EQ(shell.takeMessages(), std::vector<std::string>{});
+    QTreeWidget* list = shell.form()->references();
+    QTreeWidgetItem* use = nullptr;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        if (list->topLevelItem(i)->text(3) == QString::fromUtf8("mCafé") && list->topLevelItem(i)->text(4) == "5")
+            use = list->topLevelItem(i);
+    ASSERT_NE(use, nullptr);
+    list->setCurrentItem(use);
+    auto pane = shell.component(module)->CodeModule()->CodePane();
+    pane->SetSelection(1, 1, 1, 1);
+    shell.click("cmdReference");
+    EXPECT_EQ(shell.takeMessages(), std::vector<std::string>{});
+    Selection s{};
+    pane->GetSelection(s.sl, s.sc, s.el, s.ec);
+    EXPECT_EQ(s, (Selection{4, 5, 4, 10}));
+    EXPECT_EQ(shell.vbe->ActiveCodePane(), pane);
+}
+
 TEST_F(Navigate, ADoubleClickOnARowGoesThereToo) {
     trace("mMain", 30, "gCount");
     ASSERT_TRUE(selectRow("frmMain", "47"));
@@ -157,7 +185,9 @@ TEST_F(Navigate, GoToDeclarationSelectsTheNameWhereItIsDeclared) {
         shell.click("cmdDeclaration");
         EXPECT_EQ(shell.takeMessages(), std::vector<std::string>{});
         EXPECT_EQ(selectionOf(c.component), c.want);
-        if (std::string(c.traced) != "X") EXPECT_EQ(topLineOf(c.component), c.want.sl);
+        if (std::string(c.traced) != "X") {
+            EXPECT_EQ(topLineOf(c.component), c.want.sl);
+        }
         auto pane = shell.component(c.component)->CodeModule()->CodePane();
         EXPECT_EQ(shell.vbe->ActiveCodePane(), pane);
     }

@@ -16,6 +16,7 @@
 #include "profile/settings_store.h"
 #include "common/toolset/samples/sample_toolsets.h"
 #include "addin/host/toolbox/tests/quiet_toolbox_services.h"
+#include "vbrt/cp1252.h"
 
 namespace usetrace_test {
 
@@ -150,27 +151,43 @@ const std::string kForm = crlf({
     "End Sub",                                          // 7
 });
 
+// A module named in the upper half of the code page, its file named in
+// UTF-8 on disk.
+const std::string kAccentedModule = crlf({
+    "Attribute VB_Name = \"mCaf\xE9\"",
+    "Option Explicit",          // 1
+    "Public gMark As Long",     // 2
+    "Sub Touch()",              // 3
+    "    gMark = gMark + 1",    // 4
+    "End Sub",                  // 5
+});
+
 }  // namespace
 
 void writeFile(const std::string& path, const std::string& bytes) {
-    QFile f(QString::fromStdString(path));
+    QFile f(vbrt::fromCp1252(path));
     if (!f.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot write " + path);
     f.write(bytes.data(), static_cast<qint64>(bytes.size()));
 }
 
-std::string writeProject(const std::string& folder) {
-    QDir().mkpath(QString::fromStdString(folder));
+std::string writeProject(const std::string& folder, bool withAccentedModule) {
+    QDir().mkpath(vbrt::fromCp1252(folder));
     writeFile(folder + "/mMain.bas", kModule);
     writeFile(folder + "/mLimits.bas", kConstants);
     writeFile(folder + "/CValue.cls", kClass);
     writeFile(folder + "/frmMain.frm", kForm);
     const std::string project = folder + "/Browse.vbp";
-    writeFile(project, crlf({"Type=Exe", "Form=frmMain.frm", "Module=mMain; mMain.bas", "Module=mLimits; mLimits.bas",
-                             "Class=CValue; CValue.cls", "Startup=\"frmMain\"", "Name=\"Browse\""}));
+    std::string lines = crlf({"Type=Exe", "Form=frmMain.frm", "Module=mMain; mMain.bas", "Module=mLimits; mLimits.bas",
+                              "Class=CValue; CValue.cls", "Startup=\"frmMain\"", "Name=\"Browse\""});
+    if (withAccentedModule) {
+        writeFile(folder + "/mCaf\xE9.bas", kAccentedModule);
+        lines += "Module=mCaf\xE9; mCaf\xE9.bas\r\n";
+    }
+    writeFile(project, lines);
     return project;
 }
 
-ShellSandbox::ShellSandbox(bool listMain) {
+ShellSandbox::ShellSandbox(bool listMain, bool withAccentedModule) {
     root = dir_.path().toStdString();
     for (const char* sub : {"windows", "macros", "toolsets", "config", "project"})
         QDir().mkpath(QString::fromStdString(root + "/" + sub));
@@ -186,14 +203,14 @@ ShellSandbox::ShellSandbox(bool listMain) {
     Settings::MacroPath(root + "/macros");
     setToolBoxServices(std::make_shared<QuietToolBoxServices>());
 
-    projectFile = writeProject(root + "/project");
+    projectFile = writeProject(root + "/project", withAccentedModule);
 
     vbe = ide::VBE::create();
     vbe->setPrompter(prompter);
     vbe->setClipboard(std::make_shared<ide::MemoryClipboard>());
     window = std::make_unique<ideshell::MainWindow>(vbe);
     window->show();
-    QTest::qWaitForWindowExposed(window.get());
+    (void)QTest::qWaitForWindowExposed(window.get());
     window->openProject(QString::fromStdString(projectFile));
     vbe->Addins()->startup();
     QApplication::processEvents();

@@ -23,4 +23,5 @@ ks_add_test(stencils_dialog_tests
 
 # Pictures of both edit dialogs for looking at them.
 add_executable(stencils_shots tests/stencils_shots.cpp)
+ks_dev_program(stencils_shots)
 target_link_libraries(stencils_shots PRIVATE VBStencils recording_dialog_service Qt6::Widgets)

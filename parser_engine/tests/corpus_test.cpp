@@ -16,6 +16,7 @@
 #include "parser_engine/engine.h"
 #include "parser_engine/startup.h"
 #include "parser_engine/tests/test_support.h"
+#include "testsupport/corpus.h"
 #include "vbrt/text.h"
 
 namespace ksvb5p {
@@ -57,9 +58,10 @@ void collectSyntaxErrors(const std::string& stderrText, std::set<std::string>& f
 }
 
 TEST(Corpus, EveryProjectGivesItsOutputOrNamesItsMissingFile) {
+    KS_REQUIRE_CORPUS();
     TempDir dir;
     std::string mirror = dir.file("corpus");
-    ASSERT_TRUE(testing::MirrorTree(KS_CORPUS_DIR, mirror));
+    ASSERT_TRUE(testing::MirrorTree(testsupport::corpusDir(), mirror));
     std::vector<std::string> inputs = testing::FindFiles(mirror + "/projects", ".vbp");
     std::vector<std::string> snippets = testing::FindFiles(mirror + "/snippets", ".bas");
     for (const char* ext : {".cls", ".frm", ".ctl"})

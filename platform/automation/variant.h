@@ -49,6 +49,9 @@ struct MissingTag {
 struct DateTag {
     double serial = 0;
 };
+// A Date holds 1 January 100 to 31 December 9999: whether `serial` is one
+// of those days (its time of day included).
+bool isDateSerial(double serial);
 // Currency: a whole number of ten-thousandths (four decimals, exact).
 struct CurrencyTag {
     int64_t scaled = 0;

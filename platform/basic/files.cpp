@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "automation/error.h"
+#include "fs/native_path.h"
 #include "fs/winpath.h"
 
 namespace basic {
@@ -12,7 +13,7 @@ using automation::raise;
 
 std::string hostPath(const std::string& written) {
     char buf[4096];
-    std::string cwd = getcwd(buf, sizeof buf) ? buf : ".";
+    std::string cwd = getcwd(buf, sizeof buf) ? vbfs::suiteTextFromNative(buf) : ".";
     return vbfs::resolveOrJoin(written, cwd);
 }
 
@@ -49,7 +50,7 @@ void FileTable::open(int number, const std::string& written, Mode mode, int reco
     f.recordLength = recordLength;
     switch (mode) {
     case Mode::Input:
-        f.file = std::fopen(path.c_str(), "rb");
+        f.file = std::fopen(vbfs::nativePath(path).c_str(), "rb");
         if (!f.file) raise(vbfs::dirExists(path) ? 75 : 53);
         break;
     case Mode::Output:
@@ -57,13 +58,13 @@ void FileTable::open(int number, const std::string& written, Mode mode, int reco
         if (vbfs::dirExists(path) || !f.output->open()) raise(75);
         break;
     case Mode::Append:
-        f.file = std::fopen(path.c_str(), "ab");
+        f.file = std::fopen(vbfs::nativePath(path).c_str(), "ab");
         if (!f.file) raise(75);
         break;
     case Mode::Binary:
     case Mode::Random:
-        f.file = std::fopen(path.c_str(), "r+b");
-        if (!f.file) f.file = std::fopen(path.c_str(), "w+b");
+        f.file = std::fopen(vbfs::nativePath(path).c_str(), "r+b");
+        if (!f.file) f.file = std::fopen(vbfs::nativePath(path).c_str(), "w+b");
         if (!f.file) raise(75);
         break;
     }

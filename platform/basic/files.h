@@ -17,7 +17,7 @@
 
 namespace basic {
 
-// A path as a macro writes it (backslashes, any letter case) for this system.
+// A path as a macro writes it for this system (suite text, named in UTF-8 by fs/native_path.h).
 std::string hostPath(const std::string& written);
 
 class FileTable {

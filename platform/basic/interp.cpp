@@ -53,6 +53,42 @@ char* stackLimit() {
 
 bool isVariable(const Expr& e) { return e.kind == EK::Local || e.kind == EK::Param || e.kind == EK::Global; }
 
+// A variable, or an item of an array variable: what a by-reference
+// argument can change.
+bool isVariableOrItem(const Expr& e) { return isVariable(e) || (e.kind == EK::Index && isVariable(*e.left)); }
+
+// One value where Basic would see no change: the same number, text,
+// object or array.
+bool sameValue(const Variant& a, const Variant& b) {
+    const auto& x = a.storage();
+    const auto& y = b.storage();
+    if (x.index() != y.index()) return false;
+    switch (x.index()) {
+    case 2: return std::get<automation::MissingTag>(x) == std::get<automation::MissingTag>(y);
+    case 3: return std::get<int16_t>(x) == std::get<int16_t>(y);
+    case 4: return std::get<int32_t>(x) == std::get<int32_t>(y);
+    case 5: return std::get<float>(x) == std::get<float>(y);
+    case 6: return std::get<double>(x) == std::get<double>(y);
+    case 7: return std::get<automation::DateTag>(x).serial == std::get<automation::DateTag>(y).serial;
+    case 8: return std::get<bool>(x) == std::get<bool>(y);
+    case 9: return std::get<uint8_t>(x) == std::get<uint8_t>(y);
+    case 10: return std::get<std::string>(x) == std::get<std::string>(y);
+    case 11: return std::get<ObjectPtr>(x) == std::get<ObjectPtr>(y);
+    case 12: return std::get<std::shared_ptr<VariantArray>>(x) == std::get<std::shared_ptr<VariantArray>>(y);
+    case 13: return std::get<automation::CurrencyTag>(x).scaled == std::get<automation::CurrencyTag>(y).scaled;
+    default: return true;  // Empty, Null
+    }
+}
+
+// Where Resume Next goes after an error at `pc`: the next statement, but
+// past the whole loop when the loop could not start (its counter cannot
+// hold the start or the limit, or For Each has nothing to walk), so that no
+// loop runs without its counter.
+int statementAfter(const Proc& p, int pc) {
+    const Instr& in = p.code[static_cast<std::size_t>(pc)];
+    return in.op == Op::ForInit || in.op == Op::EachInit ? in.target : pc + 1;
+}
+
 [[gnu::always_inline]] inline bool matchesType(const Variant& v, DeclType t) {
     switch (t) {
     case DeclType::Variant: return !v.isObject() || true;
@@ -559,9 +595,17 @@ void Interp::callProc(Proc& p, const Expr* call, Frame* caller, std::vector<Vari
                 Variant& own = f.slots[i];
                 f.refs[i] = &own;
                 VariantArray values;
+                bool byReference = false;
                 for (const Arg* a : rest) {
                     Variant t;
                     values.variants().push_back(a->expr ? eval(*a->expr, *caller, t) : Variant::missing());
+                    byReference = byReference || (a->expr && isVariableOrItem(*a->expr));
+                }
+                if (byReference) {
+                    FrameExtras& x = f.more();
+                    x.paramArray = i;
+                    x.passed = rest;
+                    x.passedValues = values.variants();
                 }
                 own = Variant(std::move(values));
             }
@@ -600,6 +644,8 @@ void Interp::callProc(Proc& p, const Expr* call, Frame* caller, std::vector<Vari
     execute(f);
 
     for (std::size_t k = 0; k < copyOuts; ++k) assign(*copyOut[k].target, *caller, f.slots[copyOut[k].param], false);
+    if (f.extras && !f.extras->passed.empty()) [[unlikely]]
+        writeBackParamArray(f, *caller);
     if (p.resultSlot >= 0) {
         Variant& value = f.slots[p.resultSlot];
         if (!takeScalar(result, value)) result = std::move(value);
@@ -612,6 +658,9 @@ inline void Interp::execute(Frame& f) {
     for (;;) {
         try {
             runLoop(f);
+            // Leaving from an error handler (Exit Sub, End Sub, ...) ends
+            // the error it handled: the caller sees none.
+            if (f.inHandler) [[unlikely]] err_->clear();
             return;
         } catch (const automation::Error& e) {
             if (!handleError(f, e)) throw;
@@ -633,13 +682,30 @@ bool Interp::handleError(Frame& f, const automation::Error& e) {
     if (f.inHandler || f.onErrorMode == 0) return false;
     pendingErrorLine_ = -1;
     if (f.onErrorMode == 1) {
-        ++f.pc;
+        f.pc = statementAfter(*f.proc, f.pc);
         return true;
     }
     f.inHandler = true;
     f.errorPc = f.pc;
     f.pc = f.onErrorTarget;
     return true;
+}
+
+// ParamArray items are passed by reference: an item the procedure changed
+// is stored into the variable (or array item) it was passed from.
+void Interp::writeBackParamArray(Frame& f, Frame& caller) {
+    FrameExtras& x = *f.extras;
+    const Variant& items = f.slots[x.paramArray];
+    if (!items.isArray()) return;
+    const VariantArray& a = items.array();
+    for (std::size_t k = 0; k < x.passed.size() && k < a.size(); ++k) {
+        const Expr* target = x.passed[k]->expr.get();
+        if (!target || !isVariableOrItem(*target)) continue;
+        Variant now = a.get(k);
+        if (sameValue(now, x.passedValues[k])) continue;
+        bool isObject = now.isObject();
+        assign(*target, caller, std::move(now), isObject);
+    }
 }
 
 void Interp::slowCheck(Frame& f, int line) {
@@ -824,7 +890,7 @@ inline void Interp::runLoop(Frame& f) {
             if (!f.inHandler) raise(20);
             f.inHandler = false;
             err_->clear();
-            f.pc = in.mode == 0 ? f.errorPc : in.mode == 1 ? f.errorPc + 1 : in.target;
+            f.pc = in.mode == 0 ? f.errorPc : in.mode == 1 ? statementAfter(*f.proc, f.errorPc) : in.target;
             break;
         case Op::GoSub:
             f.more().gosubs.push_back(f.pc + 1);
@@ -1396,7 +1462,7 @@ const Variant& Interp::combineGeneral(const Expr& e, const Variant& a, const Var
             return tmp;
         }
     }
-    Variant r = binaryOp(e.op, a, b, compareMode(), e.strict, e.variants);
+    Variant r = binaryOp(e.op, a, b, compareMode(), e.strict, e.textVsNumber);
     tmp = std::move(r);
     return tmp;
 }
@@ -1423,6 +1489,8 @@ const Variant& Interp::evalOther(const Expr& e, Frame& f, Variant& tmp) {
                 }
             }
         tmp = callBuiltin(e, f);
+        // Left$, Str$, ...: the result is a String, which Null is not.
+        if (e.typeChar == '$' && tmp.isNull()) raise(94);
         return tmp;
     case EK::Member:
         tmp = callMember(e, f, CallKind::Get, nullptr);
@@ -1443,6 +1511,11 @@ const Variant& Interp::evalOther(const Expr& e, Frame& f, Variant& tmp) {
     case EK::New:
         tmp = newObject(e.name, e.line);
         return tmp;
+    case EK::AutoNew: {
+        Variant& var = lvalue(*e.left, f);
+        if (auto p = std::get_if<ObjectPtr>(&var.storage()); p && !*p) var = newObject(e.left->value.toString(), e.line);
+        return var;
+    }
     case EK::TypeOfIs: {
         Variant t;
         const Variant& v = eval(*e.left, f, t);
@@ -1482,7 +1555,7 @@ void Interp::forInit(const Instr& in, Frame& f) {
     if (t == DeclType::Integer || t == DeclType::Long || t == DeclType::Single || t == DeclType::Double ||
         t == DeclType::Byte || t == DeclType::Currency) {
         start = coerce(start, t);
-        end = coerce(end, t == DeclType::Byte ? DeclType::Integer : t);
+        end = coerce(end, t);
         step = coerce(step, t == DeclType::Byte ? DeclType::Integer : t);
     }
     assign(*in.a, f, start, false);
@@ -1564,16 +1637,16 @@ bool Interp::caseMatches(const Instr& in, Frame& f) {
         const Variant& a = eval(*c.a, f, ta);
         switch (c.kind) {
         case CaseClause::Value:
-            if (compareValues(sel, a, mode, c.variants) == 0) return true;
+            if (compareValues(sel, a, mode, c.rule) == 0) return true;
             break;
         case CaseClause::Range: {
             const Variant& b = eval(*c.b, f, tb);
-            auto lo = compareValues(sel, a, mode, c.variants), hi = compareValues(sel, b, mode, c.variantsB);
+            auto lo = compareValues(sel, a, mode, c.rule), hi = compareValues(sel, b, mode, c.ruleB);
             if (lo && hi && *lo >= 0 && *hi <= 0) return true;
             break;
         }
         case CaseClause::Is: {
-            Variant r = binaryOp(c.op, sel, a, mode, false, c.variants);
+            Variant r = binaryOp(c.op, sel, a, mode, false, c.rule);
             if (!r.isNull() && r.toBool()) return true;
             break;
         }

@@ -60,6 +60,11 @@ struct EachState {
 struct FrameExtras {
     std::unique_ptr<EachState[]> each;
     std::vector<int> gosubs;
+    // The ParamArray's arguments and the values they were passed with: the
+    // items the procedure changed go back to the variables they came from.
+    std::size_t paramArray = 0;
+    std::vector<const Arg*> passed;
+    std::vector<Variant> passedValues;
 };
 
 struct Frame {
@@ -144,6 +149,7 @@ private:
     [[gnu::always_inline]] inline void execute(Frame& f);
     [[gnu::always_inline]] inline void runLoop(Frame& f);
     bool handleError(Frame& f, const automation::Error& e);
+    void writeBackParamArray(Frame& f, Frame& caller);
     void slowCheck(Frame& f, int line);
 
     // expressions

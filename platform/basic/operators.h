@@ -14,15 +14,16 @@ namespace basic {
 // `strict`: both operands have declared types (typed variables, literals),
 // so a result that does not fit its type is error 6 instead of widening as
 // Variant arithmetic does.
-// `variants`: a comparison of two Variants, where a number is less than
-// any text; with a typed side, text is read as a number.
+// `textVsNumber`: how a comparison takes text against a number, which
+// depends on whether the sides are Variants or of declared types.
 Variant binaryOp(BinOp op, const Variant& a, const Variant& b, CompareMode mode, bool strict = false,
-                 bool variants = false);
+                 TextVsNumber textVsNumber = TextVsNumber::AsNumber);
 Variant negate(const Variant& a);
 Variant logicalNot(const Variant& a);
 
 // -1, 0, 1; nullopt when either side is Null.
-std::optional<int> compareValues(const Variant& a, const Variant& b, CompareMode mode, bool variants = false);
+std::optional<int> compareValues(const Variant& a, const Variant& b, CompareMode mode,
+                                 TextVsNumber textVsNumber = TextVsNumber::AsNumber);
 
 // The value converted for a variable declared with `type` (errors 13, 6).
 Variant coerce(const Variant& v, DeclType type);

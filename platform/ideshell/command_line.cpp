@@ -10,6 +10,7 @@
 #include "ideshell/qt_services.h"
 #include "ideshell/shell.h"
 #include "vbrt/command_line.h"
+#include "vbrt/cp1252.h"
 
 namespace ideshell {
 
@@ -40,19 +41,19 @@ CommandLine parseCommandLine(const QStringList& arguments) {
             c.help = true;
         } else if (a == QLatin1String("--macro") || a == QLatin1String("--args")) {
             if (i + 1 >= arguments.size()) {
-                c.error = a.toStdString() + " needs a value";
+                c.error = vbrt::toCp1252(a) + " needs a value";
                 return c;
             }
-            const std::string value = arguments[++i].toStdString();
+            const std::string value = vbrt::toCp1252(arguments[++i]);
             if (a == QLatin1String("--macro")) c.macroFile = value;
             else c.macroArgs = value;
         } else if (a.startsWith(QLatin1String("--"))) {
-            c.error = "unknown option " + a.toStdString();
+            c.error = "unknown option " + vbrt::toCp1252(a);
             return c;
         } else if (c.project.empty()) {
-            c.project = a.toStdString();
+            c.project = vbrt::toCp1252(a);
         } else {
-            c.error = "more than one project: " + a.toStdString();
+            c.error = "more than one project: " + vbrt::toCp1252(a);
             return c;
         }
     }
@@ -85,7 +86,7 @@ void drawOffscreenWithoutDisplay() {
 
 void keepStandardErrorForErrors() {
     qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-        if (type == QtCriticalMsg || type == QtFatalMsg) writeError(text.toStdString());
+        if (type == QtCriticalMsg || type == QtFatalMsg) writeError(vbrt::toCp1252(text));
     });
 }
 

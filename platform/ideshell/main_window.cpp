@@ -3,7 +3,6 @@
 #include <QCloseEvent>
 #include <QDockWidget>
 #include <QHeaderView>
-#include <QInputDialog>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QLabel>
@@ -26,6 +25,7 @@
 #include "ideshell/shell.h"
 #include "profile/settings_store.h"
 #include "vbrt/cp1252.h"
+#include "vbrt/text.h"
 #include "vbrt/twips.h"
 
 namespace ideshell {
@@ -178,10 +178,9 @@ MainWindow::MainWindow(std::shared_ptr<ide::VBE> vbe, QWidget* parent) : QMainWi
     });
 
     askName_ = [this](const std::string& prompt, const std::string& current) -> std::optional<std::string> {
-        bool ok = false;
-        QString name = QInputDialog::getText(this, "Rename", vbrt::fromCp1252(prompt), QLineEdit::Normal, vbrt::fromCp1252(current), &ok);
-        if (!ok) return std::nullopt;
-        return vbrt::toCp1252(name.trimmed());
+        std::optional<std::string> name = dialogs::dialogService().input(this, prompt, "Rename", current);
+        if (!name) return std::nullopt;
+        return std::string(vbrt::trimWhiteSpace(*name));
     };
     listenToken_ = vbe_->listen([this](const ide::Change& c) { onChange(c); });
     connectBuiltInControls();
@@ -203,7 +202,7 @@ void MainWindow::connectBuiltInControls() {
     };
     on("File", "&Open Project...", [this] {
         std::string path = vbe_->prompter().openFileName("Open Project", "Project files|*.vbp;*.VBP");
-        if (!path.empty()) openProject(QString::fromStdString(path));
+        if (!path.empty()) openProject(vbrt::fromCp1252(path));
     });
     on("File", "&Save Project", [this] {
         if (auto p = currentProject()) attempt([p] { p->SaveAs(p->FileName()); });
@@ -262,7 +261,7 @@ void MainWindow::connectBuiltInControls() {
 
 bool MainWindow::openProject(const QString& path) {
     try {
-        auto p = vbe_->VBProjects()->AddFromFile(path.toStdString());
+        auto p = vbe_->VBProjects()->AddFromFile(vbrt::toCp1252(path));
         if (!p->loadProblems().empty()) {
             std::string text = "Some files of " + p->Name() + " could not be loaded:";
             for (const auto& m : p->loadProblems()) text += "\r\n" + m;
@@ -270,7 +269,7 @@ bool MainWindow::openProject(const QString& path) {
         }
         return true;
     } catch (const automation::Error& e) {
-        vbe_->prompter().message("Could not open " + path.toStdString() + ":\r\n" + e.description(), "Halvornex IDE", 16);
+        vbe_->prompter().message("Could not open " + vbrt::toCp1252(path) + ":\r\n" + e.description(), "Halvornex IDE", 16);
         return false;
     }
 }
@@ -577,13 +576,13 @@ void MainWindow::syncWindows() {
             auto& dock = docks_[w.get()];
             if (!dock) {
                 dock = new QDockWidget(vbrt::fromCp1252(w->Caption()), this);
-                dock->setObjectName(QString::fromStdString(w->positionKey));
+                dock->setObjectName(vbrt::fromCp1252(w->positionKey));
                 QWidget* content = nullptr;
                 if (auto* doc = dynamic_cast<ToolWindowDocument*>(w->docObject.get())) content = doc->createWidget(dock);
                 else if (w->docObject)
                     for (const DocumentFace& face : documentFaces())
                         if ((content = face(*w->docObject, dock))) break;
-                if (!content) content = new QLabel(QString::fromStdString(w->progId), dock);
+                if (!content) content = new QLabel(vbrt::fromCp1252(w->progId), dock);
                 dock->setWidget(content);
                 addDockWidget(Qt::RightDockWidgetArea, dock);
                 restoreToolWindowPlace(dock, w->positionKey, w->progId);
@@ -644,7 +643,7 @@ void MainWindow::restoreToolWindowPlace(QDockWidget* dock, const std::string& ke
     if (value.empty() && !owner.empty())
         for (const auto& [other, stored] : profile::GetAllSettings(kSettingsApplication, kToolWindowSection))
             if (placeOwner(stored) == owner) value = stored;
-    QStringList parts = QString::fromStdString(value).split(',');
+    QStringList parts = vbrt::fromCp1252(value).split(',');
     if (parts.size() < 6) {
         // A first showing beside other tool windows shares their width: the
         // code windows are not squeezed for it (an About window asks for

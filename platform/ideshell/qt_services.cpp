@@ -5,12 +5,13 @@
 #include <QMimeData>
 
 #include "dialogs/dialog_service.h"
+#include "vbrt/cp1252.h"
 
 namespace ideshell {
 
 namespace {
 
-QString mimeOf(const std::string& format) { return "application/x-halvornex-" + QString::fromStdString(format); }
+QString mimeOf(const std::string& format) { return "application/x-halvornex-" + vbrt::fromCp1252(format); }
 
 }  // namespace
 

@@ -34,6 +34,7 @@
 #include "addin/host/toolbox/toolbox_services.h"
 #include "vbrt/convert.h"
 #include "vbrt/textcase.h"
+#include "vbrt/cp1252.h"
 
 using automation::Args;
 using automation::Variant;
@@ -71,7 +72,7 @@ std::string menuBitmap() {
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
-    return bytes.toStdString();
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
 // The splash: the add-in's name over a plain face, up while the add-in starts.
@@ -206,7 +207,7 @@ void Connect::InitializeAddIn() {
 
     automation::ignoringErrors([&] {
         const std::string key = ConnectText::kMessageKeyPrefix +
-                                QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat).toStdString();
+                                vbrt::toCp1252(QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat));
         ToolWindow w = CreateToolWindow(ConnectText::kMessageProgId, ConnectText::kMessageCaption, key);
         messageWindow_ = std::dynamic_pointer_cast<ide::Window>(w.window);
         message_ = std::dynamic_pointer_cast<dobMessage>(w.document);

@@ -11,6 +11,7 @@
 #include "common/settings/App.h"
 #include "common/settings/Utility.h"
 #include "dialogs/dialog_service.h"
+#include "fs/native_path.h"
 #include "fs/winpath.h"
 #include "process/launcher.h"
 #include "addin/host/toolbox/toolbox_services.h"
@@ -39,21 +40,21 @@ void StandardToolBoxServices::beep() { QApplication::beep(); }
 
 void StandardToolBoxServices::start(const std::vector<std::string>& argv) {
     if (argv.empty()) automation::raise(53, "Launcher");
-    // The program is a file name as it is; the arguments, the suite's text,
-    // reach it in the system's encoding.
-    std::vector<std::string> system{argv[0]};
-    for (std::size_t i = 1; i < argv.size(); ++i) system.push_back(vbrt::fromCp1252(argv[i]).toLocal8Bit().toStdString());
+    // The program's name and its arguments, the suite's text, reach the
+    // system in its own encoding.
+    std::vector<std::string> system;
+    for (const std::string& word : argv) system.push_back(vbfs::nativePath(word).native());
     if (!vbprocess::start(system, vbprocess::Mode::Detached))
         automation::raise(53, "Launcher", "File not found: " + argv[0]);
 }
 
 void StandardToolBoxServices::openTextFile(QWidget*, const std::string& path) {
     if (const char* editor = std::getenv(kEditorVariable); editor && *editor) {
-        const QStringList words = QProcess::splitCommand(QString::fromLocal8Bit(editor));
+        const QStringList words = QProcess::splitCommand(vbrt::fromCp1252(vbfs::suiteTextFromNative(editor)));
         if (!words.isEmpty()) {
-            std::vector<std::string> argv{QFile::encodeName(words.front()).toStdString()};
-            for (qsizetype i = 1; i < words.size(); ++i) argv.push_back(vbrt::toCp1252(words[i]));
-            if (!path.empty()) argv.push_back(vbrt::toCp1252(QFile::decodeName(path.c_str())));
+            std::vector<std::string> argv;
+            for (const QString& word : words) argv.push_back(vbrt::toCp1252(word));
+            if (!path.empty()) argv.push_back(path);
             start(argv);
             return;
         }
@@ -64,7 +65,7 @@ void StandardToolBoxServices::openTextFile(QWidget*, const std::string& path) {
         if (!text) automation::raise(53, "TextWindow", "File not found: " + path);
     }
     auto* window = ownWindow<QPlainTextEdit>(path.empty() ? QStringLiteral("Untitled")
-                                                           : QFile::decodeName(vbfs::fileNameOf(path).c_str()));
+                                                           : vbrt::fromCp1252(vbfs::fileNameOf(path)));
     window->setObjectName("TextWindow");
     window->setReadOnly(true);
     window->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));

@@ -37,6 +37,7 @@
 #include "ideshell/shell.h"
 #include "profile/private_profile.h"
 #include "profile/settings_store.h"
+#include "testsupport/corpus.h"
 #include "testsupport/recording_dialog_service.h"
 #include "vbrt/cp1252.h"
 
@@ -632,14 +633,61 @@ TEST_F(Shell, ClosingWithChangedFilesAsksToSaveThem) {
     EXPECT_FALSE(window->isVisible());
 }
 
+// Names are suite text like captions and texts: a list box shows its
+// accented name exactly as a text box of the same size shows the same
+// letters as its text, and a form without a caption shows its name.
+TEST_F(Shell, TheDesignerDrawsAccentedNamesAsItDrawsTexts) {
+    auto form = component("Form1");
+    form->Activate();
+    auto* view = window->designerOf(form);
+    ASSERT_TRUE(view);
+    auto designer = form->Designer();
+    auto set = [](const std::shared_ptr<ide::VBControl>& c, const char* property, const Variant& value) {
+        c->Properties()->Item(Variant(property))->setValue(value);
+    };
+    const std::string names[] = {"lstCaf\xE9", "lst\x80\x9C\xFF", "\xC9t\xE9"};
+    // Below and beside what the form holds already.
+    set(designer->formControl(), "ClientHeight", Variant(int32_t(7000)));
+    set(designer->formControl(), "ClientWidth", Variant(int32_t(6000)));
+    int top = 4000;
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        auto list = designer->VBControls()->Add("VB.ListBox");
+        auto text = designer->VBControls()->Add("VB.TextBox");
+        set(list, "Name", Variant(name));
+        set(text, "Text", Variant(name));
+        for (const auto& c : {list, text}) {
+            set(c, "Top", Variant(int32_t(top)));
+            set(c, "Width", Variant(int32_t(1500)));
+            set(c, "Height", Variant(int32_t(315)));
+        }
+        set(text, "Left", Variant(int32_t(2400)));
+        top += 450;
+        designer->selectOnly(nullptr);  // no grab handles on either
+        view->resize(view->sizeHint());
+        const QImage shot = view->grab().toImage();
+        if (const char* path = std::getenv("IDESHELL_SCREENSHOT")) shot.save(QString(path) + "-accented-names.png");
+        ASSERT_EQ(view->rectOf(list).size(), view->rectOf(text).size());
+        EXPECT_EQ(shot.copy(view->rectOf(list)), shot.copy(view->rectOf(text)));
+    }
+    set(designer->formControl(), "Caption", Variant(""));
+    const QImage byName = [&] {
+        set(designer->formControl(), "Name", Variant("frm\xC9t\xE9"));
+        return view->grab().toImage();
+    }();
+    set(designer->formControl(), "Name", Variant("Form1"));
+    set(designer->formControl(), "Caption", Variant("frm\xC9t\xE9"));
+    EXPECT_EQ(view->grab().toImage(), byName);
+}
+
 // A real form drawn as it holds: captions with their access keys
 // underlined, lines and shapes, a menu bar, graphical controls beneath the
 // others, and controls the designer cannot draw as outlines that hide
 // nothing behind them.
 TEST_F(Shell, TheDesignerDrawsAccessKeysLinesShapesMenusAndOutlines) {
-    const char* corpus = std::getenv("KS_CORPUS_DIR");  // a corpus elsewhere than the build was told
-    const std::string vbp = std::string(corpus ? corpus : KS_CORPUS_DIR) + "/projects/cairo-vb6/CSBackup/Codigo/CSBackup.vbp";
-    if (!QFile::exists(QString::fromStdString(vbp))) GTEST_SKIP() << "no corpus at " << vbp;
+    KS_REQUIRE_CORPUS();
+    const std::string vbp = testsupport::corpusDir() + "/projects/cairo-vb6/CSBackup/Codigo/CSBackup.vbp";
+    ASSERT_TRUE(QFile::exists(QString::fromStdString(vbp))) << vbp;
     ASSERT_TRUE(window->openProject(QString::fromStdString(vbp)));
     auto project = vbe->VBProjects()->Item(Variant(2));
     auto backup = project->VBComponents()->Item(Variant("fBackup"));

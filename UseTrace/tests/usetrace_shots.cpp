@@ -2,7 +2,7 @@
 // display server, e.g. xvfb-run): a traced variable with its uses, and the
 // list sorted by a column.
 //
-//   usetrace_shot OUTPUT_FOLDER
+//   usetrace_shots OUTPUT_FOLDER
 #include <QApplication>
 #include <QHeaderView>
 #include <QPixmap>
