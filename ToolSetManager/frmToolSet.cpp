@@ -626,7 +626,7 @@ bool frmToolSet::LoadToolSet() {
     loaded->setAllowDupes(true);
     if (!loaded->Load(model_->fileName())) {
         // The message names the file: several may be on their way in.
-        const QString file = QString::fromStdString(model_->fileName());
+        const QString file = vbrt::fromCp1252(model_->fileName());
         // The window keeps the file it had, so that a save never writes over
         // the file that did not load.
         model_->setFileName(model_->tools()->FileName);

@@ -26,6 +26,7 @@
 #include "common/toolset/CVBHTools.h"
 #include "rtf/rtf.h"
 #include "common/toolset/toolset_file.h"
+#include "fs/native_path.h"
 #include "vbrt/cp1252.h"
 #include "vbrt/records.h"
 #include "ToolSetManager/RTFEditor.h"
@@ -191,12 +192,12 @@ TEST_F(MainWindowTest, AFileThatIsNotAToolSetIsRefusedAndNeverOverwritten) {
             f.write(bytes.data(), static_cast<qint64>(bytes.size()));
             f.close();
 
-            mdi_->OpenFileName = file;
+            mdi_->OpenFileName = vbfs::suiteTextFromNative(file);  // names in the program are suite text
             act("open");
             ASSERT_EQ(services_->messages.size(), 1u);
             // The file's name as the message box shows it (the message's text is Windows-1252).
             EXPECT_EQ(services_->messages[0].text,
-                      "Error loading tool set " + vbrt::toCp1252(QString::fromStdString(file)) + ": Not a VB Halvornex Tool Set");
+                      "Error loading tool set " + vbfs::suiteTextFromNative(file) + ": Not a VB Halvornex Tool Set");
             EXPECT_EQ(vbrt::msgbox::iconOf(services_->messages[0].style), vbrt::msgbox::kCritical);
             EXPECT_EQ(mdi_->RecentFiles().Count(), 0);
             EXPECT_EQ(mdi_->toolSetWindows(), another ? std::vector<frmToolSet*>{earlier} : std::vector<frmToolSet*>{});

@@ -138,9 +138,14 @@ std::string baseNameOf(std::string_view path) {
 
 std::string absolutePath(std::string_view path) {
     if (path.empty()) return {};
-    std::error_code error;
-    std::filesystem::path full = std::filesystem::absolute(std::filesystem::path(path), error);
-    if (error) return std::string(path);
+    // Suite text throughout: the current folder is the system's name.
+    std::filesystem::path full{std::string(path)};
+    if (full.is_relative()) {
+        std::error_code error;
+        const std::filesystem::path here = std::filesystem::current_path(error);
+        if (error) return std::string(path);
+        full = std::filesystem::path(suiteText(here)) / full;
+    }
     std::string out = full.lexically_normal().string();
     // A folder's trailing separator is no part of a file's path.
     if (out.size() > 1 && out.back() == '/') out.pop_back();

@@ -418,7 +418,7 @@ void MainWindow::rebuildTree() {
     for (const auto& p : vbe_->VBProjects()->items()) {
         const std::string projectFile = vbfs::fileNameOf(p->FileName());
         auto* top = new QTreeWidgetItem(
-            tree_, {vbrt::fromCp1252(p->Name()) + (projectFile.empty() ? QString() : " (" + QString::fromStdString(projectFile) + ")")});
+            tree_, {vbrt::fromCp1252(p->Name()) + (projectFile.empty() ? QString() : " (" + vbrt::fromCp1252(projectFile) + ")")});
         QTreeWidgetItem* modules = nullptr;
         QTreeWidgetItem* classes = nullptr;
         QTreeWidgetItem* forms = nullptr;
@@ -433,7 +433,7 @@ void MainWindow::rebuildTree() {
             // A component never saved has no file to name.
             const std::string file = vbfs::fileNameOf(c->FileNames(1));
             auto* item = new QTreeWidgetItem(
-                folder, {vbrt::fromCp1252(c->Name()) + (file.empty() ? QString() : " (" + QString::fromStdString(file) + ")")});
+                folder, {vbrt::fromCp1252(c->Name()) + (file.empty() ? QString() : " (" + vbrt::fromCp1252(file) + ")")});
             item->setData(0, kComponentRole, QVariant::fromValue(reinterpret_cast<quintptr>(c.get())));
             if (c == vbe_->SelectedVBComponent()) tree_->setCurrentItem(item);
         }

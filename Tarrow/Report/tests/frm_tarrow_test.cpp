@@ -20,6 +20,7 @@
 #include "Tarrow/Report/tests/fixtures.h"
 #include "Tarrow/Report/frmAbout.h"
 #include "Tarrow/Report/frmTarrow.h"
+#include "fs/native_path.h"
 #include "fs/winpath.h"
 #include "profile/settings_store.h"
 #include "vbrt/cp1252.h"
@@ -367,16 +368,17 @@ TEST_F(FrmTarrowTest, TheSavedReportNamesTheList) {
     const std::string accented = folder.list("lists/\xC3\xA9t\xC3\xA9/caf\xC3\xA9.tqx", {entry("LOST.OCX", v(1, 0, 0, 0), 0)});
     frmTarrow w(services, "");
     EXPECT_EQ(w.ReportTitle(), folder.path("program") + "/TarrowReport32");
-    for (const std::string& path : {list, accented}) {
-        SCOPED_TRACE(path);
+    for (const std::string& native : {list, accented}) {
+        SCOPED_TRACE(native);
+        const std::string path = vbfs::suiteTextFromNative(native);  // names in the program are suite text
         w.RunReport(path);
         const std::string target = folder.path("report.txt");
         dialogs->saveAnswers = {target};
         w.menuAction("mnuWrite")->trigger();
         const std::optional<std::string> saved = vbfs::readFile(target);
         ASSERT_TRUE(saved);
-        // The report's text is Windows-1252; the list's name is the file system's.
-        const std::string heading = "File Conflict Report for " + vbrt::toCp1252(QString::fromStdString(path)) + "\r\n\r\n";
+        // The report's text and the list's name are suite text (Windows-1252).
+        const std::string heading = "File Conflict Report for " + path + "\r\n\r\n";
         EXPECT_EQ(saved->substr(0, heading.size()), heading);
     }
 }
@@ -392,7 +394,7 @@ TEST_F(FrmTarrowTest, AFailedListsMessageWrapsInTheDetailsBox) {
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     const QSize before = w.size();
-    w.RunReport(damaged);
+    w.RunReport(vbfs::suiteTextFromNative(damaged));
     QApplication::processEvents();
     EXPECT_EQ(w.txtConflict()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
     EXPECT_FALSE(w.txtConflict()->horizontalScrollBar()->isVisible());

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "ide/tests/fixture.h"
+#include "fs/native_path.h"
 #include "fs/tests/fifo.h"
 
 using namespace ide;
@@ -317,16 +318,17 @@ private:
 // anywhere the next time.
 TEST(ModelLoading, AProjectOpenedByARelativePathRecordsItsNewFilesFromItsOwnFolder) {
     idetest::TempDir dir;
-    const std::string folder = "work/Caf\xC3\xA9";  // file names are UTF-8
+    const std::string folder = "work/Caf\xC3\xA9";  // the system's name (UTF-8)
+    const std::string home = vbfs::suiteTextFromNative(dir.path());  // paths in the model are suite text
     dir.write(folder + "/Old.bas", "Attribute VB_Name = \"Old\"\r\n");
     dir.write(folder + "/P.vbp", idetest::crlf({"Type=Exe", "Module=Old; Old.bas", "Name=\"P\""}));
     struct Case {
-        const char* opened;  // from dir
+        const char* opened;  // from dir (suite text: Windows-1252)
         const char* savedAs; // the new module's path as the Save As dialog or a macro gives it
     } cases[] = {
-        {"work/Caf\xC3\xA9/P.vbp", "work/Caf\xC3\xA9/New.bas"},
-        {"./work/../work/Caf\xC3\xA9/P.vbp", ""},  // "": the project's folder from the root
-        {"work/Caf\xC3\xA9/./P.vbp", "./work/Caf\xC3\xA9/../Caf\xC3\xA9/New.bas"},
+        {"work/Caf\xE9/P.vbp", "work/Caf\xE9/New.bas"},
+        {"./work/../work/Caf\xE9/P.vbp", ""},  // "": the project's folder from the root
+        {"work/Caf\xE9/./P.vbp", "./work/Caf\xE9/../Caf\xE9/New.bas"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.opened);
@@ -335,19 +337,19 @@ TEST(ModelLoading, AProjectOpenedByARelativePathRecordsItsNewFilesFromItsOwnFold
             InFolder in(dir.path());
             auto vbe = VBE::create();
             auto p = vbe->VBProjects()->AddFromFile(c.opened);
-            EXPECT_EQ(p->FileName(), dir.path() + "/" + folder + "/P.vbp");
+            EXPECT_EQ(p->FileName(), home + "/work/Caf\xE9/P.vbp");
             auto added = p->VBComponents()->Add(vbext_ct_StdModule);
             added->setName("New");
             added->CodeModule()->InsertLines(1, "' caf\xE9");
-            added->SaveAs(*c.savedAs ? std::string(c.savedAs) : dir.path() + "/" + folder + "/New.bas");
+            added->SaveAs(*c.savedAs ? std::string(c.savedAs) : home + "/work/Caf\xE9/New.bas");
             auto cls = p->VBComponents()->Add(vbext_ct_ClassModule);
-            cls->SaveAs(dir.path() + "/" + folder + "/Class1.cls");
+            cls->SaveAs(home + "/work/Caf\xE9/Class1.cls");
             p->SaveAs(p->FileName());
         }
         EXPECT_EQ(dir.read(folder + "/P.vbp"), idetest::crlf({"Type=Exe", "Module=Old; Old.bas", "Module=New; New.bas",
                                                               "Class=Class1; Class1.cls", "Name=\"P\""}));
         auto vbe = VBE::create();
-        auto again = vbe->VBProjects()->AddFromFile(dir.path() + "/" + folder + "/P.vbp");
+        auto again = vbe->VBProjects()->AddFromFile(home + "/work/Caf\xE9/P.vbp");
         EXPECT_TRUE(again->loadProblems().empty());
         EXPECT_EQ(again->VBComponents()->Item(Variant("New"))->CodeModule()->Lines(1, 1), "' caf\xE9");
     }
@@ -374,7 +376,7 @@ TEST(ModelLoading, SavingAResourceFileComponentElsewhereCopiesItsBytes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.target);
         auto component = p->VBComponents()->Item(Variant(int32_t(c.index)));
-        component->SaveAs(dir / c.target);
+        component->SaveAs(vbfs::suiteTextFromNative(dir / c.target));
         EXPECT_EQ(dir.read(c.target), c.expected);
     }
     std::filesystem::remove(dir / "Copie \xC3\xA9t\xC3\xA9.res");

@@ -27,6 +27,7 @@
 
 #include "ide/tests/fixture.h"
 #include "automation/registry.h"
+#include "fs/native_path.h"
 #include "fs/winpath.h"
 #include "ide/model_util.h"
 #include "ideshell/addin_list.h"
@@ -940,7 +941,7 @@ TEST_F(Shell, SaveAsOfANewComponentOpensInTheProjectsFolderWithItsKindFirst) {
         // By its name alone: it has no file yet.
         ASSERT_TRUE(treeItem(c.name));
         EXPECT_EQ(treeItem(c.name)->text(0), c.name);
-        dialogs->saveAnswers = {folder + "/" + c.file};
+        dialogs->saveAnswers = {folder + "/" + vbfs::suiteTextFromNative(c.file)};
         command("File", "Save F&ile")->trigger();
         ASSERT_FALSE(dialogs->fileQuestions.empty());
         const dialogs::FileRequest& asked = dialogs->fileQuestions.back().request;
