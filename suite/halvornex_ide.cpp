@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QTimer>
 
+#include "dialogs/guarded_application.h"
 #include "ide/model.h"
 #include "ideshell/addin_list.h"
 #include "ideshell/command_line.h"
@@ -33,7 +34,7 @@ int main(int argc, char** argv) {
         ideshell::drawOffscreenWithoutDisplay();
     }
     ideshell::writeAddInListIfMissing();
-    QApplication app(argc, argv);
+    dialogs::GuardedApplication app(argc, argv);
     QApplication::setApplicationName("halvornex-ide");
     // A run from the command line has no window and nobody to answer a dialog.
     suite::setUpMacroHost(!commandLineRun && suite::environmentHasScreen());
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
     vbe->setClipboard(std::make_shared<ideshell::QtClipboard>());
     vbe->setPrompter(prompter);
     ideshell::MainWindow window(vbe);
+    QApplication::setWindowIcon(window.windowIcon());
     prompter->setParent(&window);
     if (!command.project.empty()) window.openProject(vbrt::fromCp1252(command.project));
     window.show();

@@ -15,6 +15,8 @@ namespace ksVBParse {
 namespace {
 
 const char* const kEngineName = "ksvb5p";
+// The engine's exit status after a failure it wrote in its status file.
+constexpr int kEngineReportedFailure = 1;
 
 }  // namespace
 
@@ -55,10 +57,11 @@ EngineRun runEngine(const std::string& enginePath, const std::string& inputPath,
                     "); no parse data was produced.";
         return run;
     }
-    // The engine ends with status 0 on every path of its own, a cancel and
-    // each failure it reports included; anything else is an abnormal end
-    // (a fatal error of a library it uses), which must not read as a cancel.
-    if (process.exitCode() != 0) {
+    // The engine ends with status 0 after a run that wrote its data or was
+    // cancelled and with 1 after a failure it wrote in its status file;
+    // anything else is an abnormal end (a fatal error of a library it uses),
+    // which must not read as a cancel.
+    if (process.exitCode() != 0 && process.exitCode() != kEngineReportedFailure) {
         run.error = "The parser engine " + enginePath + " ended abnormally (exit status " +
                     std::to_string(process.exitCode()) + "); no parse data was produced.";
         return run;

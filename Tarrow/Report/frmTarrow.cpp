@@ -222,12 +222,16 @@ void frmTarrow::tmrVerify_Timer() {
 
 void frmTarrow::RunReport(const std::string& path) {
     txtConflict_->clear();
+    // A conflict's details stand in tab columns, unwrapped; a list's failure
+    // is a sentence, wrapped to the box.
+    txtConflict_->setLineWrapMode(QPlainTextEdit::NoWrap);
     tables_.InputPath = path;
     StartVerify();
     if (tables_.listFailed()) {
         lstConflict_->clear();
         const std::string why = tables_.loadFailureText();
         setStatus(vbrt::fromCp1252(why));
+        txtConflict_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
         txtConflict_->setPlainText(vbrt::fromCp1252(why));
         dialogs::dialogService().message(this, why, kAppTitle,
                                          vbrt::msgbox::kExclamation);
@@ -295,7 +299,11 @@ void frmTarrow::mnuRefresh_Click() {
     if (!listPath_.empty()) tmrVerify_->start();
 }
 
-std::string frmTarrow::ReportTitle() const { return programFolder() + kExeName; }
+std::string frmTarrow::ReportTitle() const {
+    // The report is of the list; before any list, of the program.
+    if (!tables_.InputPath.empty()) return tables_.InputPath;
+    return programFolder() + kExeName;
+}
 
 std::string frmTarrow::BuildReportText() const {
     return MRoutines::BuildReportText(tables_, ReportTitle());

@@ -7,6 +7,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <vector>
 
 namespace vbfs {
@@ -133,6 +134,22 @@ std::string baseNameOf(std::string_view path) {
     auto dot = name.find_last_of('.');
     if (dot == std::string::npos || dot == 0) return name;
     return name.substr(0, dot);
+}
+
+std::string absolutePath(std::string_view path) {
+    if (path.empty()) return {};
+    // Suite text throughout: the current folder is the system's name.
+    std::filesystem::path full{std::string(path)};
+    if (full.is_relative()) {
+        std::error_code error;
+        const std::filesystem::path here = std::filesystem::current_path(error);
+        if (error) return std::string(path);
+        full = std::filesystem::path(suiteText(here)) / full;
+    }
+    std::string out = full.lexically_normal().string();
+    // A folder's trailing separator is no part of a file's path.
+    if (out.size() > 1 && out.back() == '/') out.pop_back();
+    return out;
 }
 
 }  // namespace vbfs

@@ -40,4 +40,9 @@ std::string fileNameOf(std::string_view path);
 // File name without its last extension.
 std::string baseNameOf(std::string_view path);
 
+// The path from the root (suite text): a relative one taken from the
+// current folder, "." and ".." folded away by name (links are not
+// followed). "" stays "".
+std::string absolutePath(std::string_view path);
+
 }  // namespace vbfs
