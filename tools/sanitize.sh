@@ -54,4 +54,9 @@ left_out+=":Corpus.EveryProjectLoadsAndSavesBackByteForByte:*deep_recursion_can_
 (cd build-asan && GTEST_FILTER="-$left_out" QT_QPA_PLATFORM=offscreen \
   ctest --output-on-failure -j "$(nproc)")
 "$root/tools/report-skips.sh" "$root/build-asan"
-"$root/tools/fuzz.sh" "${KS_FUZZ_SECONDS:-12}"
+# A short look at each target, not a fuzzing: in 12 s format_fuzz,
+# project_fuzz and source_text_fuzz only replay their seeds (whole corpus
+# files; executions = seeds + 1 or 2) and mutate nothing. Fuzz them, and the
+# rest, for minutes by hand: tools/fuzz.sh 900 <target> (which gives those
+# three their replay time on top).
+KS_FUZZ_REPLAY_SECONDS=${KS_FUZZ_REPLAY_SECONDS:-0} "$root/tools/fuzz.sh" "${KS_FUZZ_SECONDS:-12}"

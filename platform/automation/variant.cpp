@@ -245,7 +245,7 @@ int32_t Variant::lbound() const {
 int32_t Variant::ubound() const {
     const VariantArray& a = array();
     if (!a.allocated) raise(kSubscriptOutOfRange);
-    return a.lowerBound + static_cast<int32_t>(a.size()) - 1;
+    return a.upperBound();
 }
 
 namespace {

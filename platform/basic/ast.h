@@ -76,6 +76,7 @@ struct Expr {
     bool hasArgs = false;   // written with parentheses or an argument list
     char typeChar = 0;
     bool fixedArray = false;  // a variable declared with its bounds (Erase keeps its size)
+    bool wholeArray = false;  // an array variable named without subscripts
     bool namedArgs = false;   // a call with name:= arguments
     bool strict = false;      // Binary: both operands typed, so overflow is an error
     bool autoNew = false;     // a variable declared As New (its class in `value`)
@@ -138,6 +139,7 @@ enum class Op : uint8_t {
     OnJump,      // On a GoTo/GoSub labels (mode 1: GoSub)
     Align,       // LSet (mode 0) / RSet (mode 1) a = b
     Seek,        // Seek #a, b; mode 1: Width #a, b; 2/3: Lock/Unlock #a[, b To c]
+    LetArray,    // a = b with a an array variable named as a whole
 };
 
 struct PrintItem {

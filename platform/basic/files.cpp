@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <filesystem>
+
 #include "automation/error.h"
 #include "fs/native_path.h"
 #include "fs/winpath.h"
@@ -11,10 +13,32 @@ namespace basic {
 
 using automation::raise;
 
+namespace {
+
+// The folder every path must lie in; empty for none.
+std::string& confinement() {
+    static std::string folder;
+    return folder;
+}
+
+}  // namespace
+
+void confineFiles(const std::string& folder) {
+    std::error_code ec;
+    confinement() = folder.empty() ? "" : std::filesystem::weakly_canonical(folder, ec).string();
+    if (ec) confinement() = folder;
+}
+
 std::string hostPath(const std::string& written) {
     char buf[4096];
     std::string cwd = getcwd(buf, sizeof buf) ? vbfs::suiteTextFromNative(buf) : ".";
-    return vbfs::resolveOrJoin(written, cwd);
+    std::string path = vbfs::resolveOrJoin(written, cwd);
+    if (const std::string& root = confinement(); !root.empty()) {
+        std::error_code ec;
+        const std::string real = std::filesystem::weakly_canonical(vbfs::nativePath(path).fsPath(), ec).string();
+        if (ec || (real != root && real.rfind(root + "/", 0) != 0)) raise(75);
+    }
+    return path;
 }
 
 // Whoever needed to hear of a failed write has been told by the run's end.

@@ -35,7 +35,10 @@ namespace {
 constexpr std::size_t kValueStack = 1 << 18;  // slots of all frames of a run
 constexpr int kStatementBudget = 1024;          // statements between slow checks
 constexpr std::size_t kStackReserve = 256 * 1024;  // C++ stack kept free for the host
+// The largest array a macro may make: more items, or more bytes than a
+// 32-bit Basic could address, is "Out of memory" before anything is made.
 constexpr std::size_t kMaxArrayItems = 64 * 1024 * 1024;
+constexpr std::size_t kMaxArrayBytes = std::size_t{1} << 31;
 
 // How far the C++ stack of this thread reaches down, so that deep recursion
 // becomes "Out of stack space" long before the stack runs out.
@@ -111,12 +114,15 @@ std::size_t flatIndex(const VariantArray& a, const int32_t* idx, std::size_t n) 
         return static_cast<std::size_t>(off);
     }
     if (n != a.dims.size()) raise(9);
+    // In 64 bits, and held to the store as well as to the bounds.
     std::size_t off = 0, mul = 1;
     for (std::size_t d = 0; d < n; ++d) {
-        if (idx[d] < a.dims[d].lower || idx[d] > a.dims[d].upper) raise(9);
-        off += static_cast<std::size_t>(idx[d] - a.dims[d].lower) * mul;
-        mul *= static_cast<std::size_t>(a.dims[d].upper - a.dims[d].lower + 1);
+        const int64_t lower = a.dims[d].lower;
+        if (idx[d] < lower || idx[d] > a.dims[d].upper) raise(9);
+        off += static_cast<std::size_t>(idx[d] - lower) * mul;
+        mul *= static_cast<std::size_t>(a.dims[d].upper - lower + 1);
     }
+    if (off >= a.size()) raise(9);
     return off;
 }
 
@@ -383,6 +389,28 @@ automation::VarType elementVarType(DeclType t) {
     }
 }
 
+namespace {
+
+// The items an array of `bounds` holds, counted in 64 bits (a dimension
+// may span the whole Long range): 9 for bounds the wrong way round, 7 for
+// more items or bytes than a macro may have.
+std::size_t itemCount(const std::vector<std::pair<int32_t, int32_t>>& bounds, automation::VarType itemType,
+                      int fixedLength) {
+    std::size_t count = 1;
+    for (const auto& [lo, hi] : bounds) {
+        const int64_t n = static_cast<int64_t>(hi) - lo + 1;
+        if (n < 0) raise(9);
+        count *= static_cast<std::size_t>(n);
+        if (count > kMaxArrayItems) raise(7);
+    }
+    const std::size_t width = VariantArray::widthOf(itemType);
+    const std::size_t itemBytes = width ? width : sizeof(Variant) + static_cast<std::size_t>(std::max(fixedLength, 0));
+    if (count * itemBytes > kMaxArrayBytes) raise(7);
+    return count;
+}
+
+}  // namespace
+
 Variant unallocatedArray(DeclType t) {
     VariantArray a;
     a.allocated = false;
@@ -396,11 +424,8 @@ Variant Interp::initialValueOf(const VarDecl& d) {
         std::vector<std::pair<int32_t, int32_t>> b;
         for (const auto& [lo, hi] : d.bounds)
             b.emplace_back(lo ? evalConstant(*lo).toLong() : module->optionBase, evalConstant(*hi).toLong());
-        Variant a = makeArray(b, d.type, d.typeName);
+        Variant a = makeArray(b, d.type, d.typeName, d.fixedLength);
         std::get<std::shared_ptr<VariantArray>>(a.storage())->fixedSize = true;
-        if (d.fixedLength > 0)
-            for (Variant& item : std::get<std::shared_ptr<VariantArray>>(a.storage())->variants())
-                item = Variant(std::string(static_cast<std::size_t>(d.fixedLength), ' '));
         return a;
     }
     if (d.type == DeclType::Record) return newRecord(d.typeName);
@@ -410,16 +435,11 @@ Variant Interp::initialValueOf(const VarDecl& d) {
 }
 
 Variant Interp::makeArray(const std::vector<std::pair<int32_t, int32_t>>& bounds, DeclType type,
-                          const std::string& typeName) {
-    std::size_t count = 1;
-    for (const auto& [lo, hi] : bounds) {
-        if (hi < lo - 1) raise(9);
-        count *= static_cast<std::size_t>(hi - lo + 1);
-        if (count > kMaxArrayItems) raise(7);
-    }
+                          const std::string& typeName, int fixedLength) {
     // Numbers, Booleans and dates keep their own width; the rest Variants.
     const automation::VarType itemType = elementVarType(type);
     const bool typed = VariantArray::hasTypedStore(itemType);
+    const std::size_t count = itemCount(bounds, itemType, fixedLength);
     VariantArray a = typed ? VariantArray::typed(itemType, count) : VariantArray();
     a.lowerBound = bounds[0].first;
     a.elementType = itemType;
@@ -439,6 +459,8 @@ Variant Interp::makeArray(const std::vector<std::pair<int32_t, int32_t>>& bounds
     }
     if (type == DeclType::Record) {
         for (std::size_t i = 0; i < count; ++i) items.push_back(newRecord(typeName));
+    } else if (fixedLength > 0) {
+        items.assign(count, Variant(std::string(static_cast<std::size_t>(fixedLength), ' ')));
     } else {
         items.assign(count, defaultValue(type));
     }
@@ -785,6 +807,13 @@ inline void Interp::runLoop(Frame& f) {
             ++f.pc;
             break;
         }
+        case Op::LetArray: {
+            Variant t;
+            const Variant* lv = leaf(*in.b, f);
+            assignArray(*in.a, f, lv ? *lv : eval(*in.b, f, t));
+            ++f.pc;
+            break;
+        }
         case Op::Let:
         case Op::Set: {
             Variant t;
@@ -819,8 +848,8 @@ inline void Interp::runLoop(Frame& f) {
             Variant t;
             const Variant& v = eval(*in.b, f, t);
             if (auto s = std::get_if<std::string>(&dst.storage()); s && !v.isNull()) {
-                if (auto add = std::get_if<std::string>(&v.storage())) s->append(*add);
-                else s->append(v.toString());
+                if (auto add = std::get_if<std::string>(&v.storage())) appendText(*s, *add);
+                else appendText(*s, v.toString());
             } else {
                 Variant r = binaryOp(BinOp::Concat, dst, v, compareMode());
                 Variant t2;
@@ -1058,6 +1087,22 @@ void Interp::assign(const Expr& target, Frame& f, Variant value, bool isSet) {
     default:
         raise(424);
     }
+}
+
+// An array variable assigned as a whole: an array is copied in, text put
+// into a Byte array becomes its bytes (from 0), anything else is a type
+// mismatch.
+void Interp::assignArray(const Expr& target, Frame& f, const Variant& value) {
+    if (value.isArray()) {
+        Variant copy = copyRecords(value);
+        lvalue(target, f) = std::move(copy);
+        return;
+    }
+    if (value.isString() && target.elementType == DeclType::Byte) {
+        lvalue(target, f) = bytesOfText(std::get<std::string>(value.storage()));
+        return;
+    }
+    raise(13);
 }
 
 // An array subscript: a Long variable or literal read as it is.
@@ -1483,8 +1528,7 @@ const Variant& Interp::evalOther(const Expr& e, Frame& f, Variant& tmp) {
             if (const Variant* v = leaf(*e.args[0].expr, f); v && v->isArray()) {
                 const VariantArray& a = v->array();
                 if (a.allocated && a.dims.empty()) {
-                    setScalar(tmp, e.builtin == fnLBound ? a.lowerBound
-                                                         : a.lowerBound + static_cast<int32_t>(a.size()) - 1);
+                    setScalar(tmp, e.builtin == fnLBound ? a.lowerBound : a.upperBound());
                     return tmp;
                 }
             }
@@ -1699,10 +1743,7 @@ bool Interp::resizeInPlace(Variant& var, const std::vector<std::pair<int32_t, in
     VariantArray& a = **holder;
     const auto [lo, hi] = bounds[0];
     if (!a.allocated || !a.dims.empty() || a.lowerBound != lo || a.elementType != elementVarType(type)) return false;
-    if (hi < lo - 1) raise(9);
-    const std::size_t count = static_cast<std::size_t>(static_cast<int64_t>(hi) - lo + 1);
-    if (count > kMaxArrayItems) raise(7);
-    a.resize(count, defaultValue(type));
+    a.resize(itemCount(bounds, a.typedStore() ? a.storeType() : automation::VarType::Variant, 0), defaultValue(type));
     return true;
 }
 

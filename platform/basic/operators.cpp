@@ -335,8 +335,8 @@ Variant binaryOp(BinOp op, const Variant& a, const Variant& b, CompareMode mode,
         if (a.isNull() && b.isNull()) return Variant::null();
         std::string r = a.isNull() ? std::string() : a.toString();
         if (!b.isNull()) {
-            if (auto s = std::get_if<std::string>(&sb)) r += *s;
-            else r += b.toString();
+            if (auto s = std::get_if<std::string>(&sb)) appendText(r, *s);
+            else appendText(r, b.toString());
         }
         return Variant(std::move(r));
     }
@@ -460,6 +460,22 @@ Variant logicalNot(const Variant& a) {
     return Variant(static_cast<int32_t>(v));
 }
 
+Variant bytesOfText(std::string_view text) {
+    automation::VariantArray bytes = automation::VariantArray::typed(automation::VarType::Byte, text.size());
+    if (!text.empty()) std::memcpy(bytes.data<uint8_t>(), text.data(), text.size());
+    return Variant(std::move(bytes));
+}
+
+std::optional<std::string> textOfBytes(const Variant& v) {
+    if (!v.isArray()) return std::nullopt;
+    const automation::VariantArray& a = v.array();
+    if (!a.allocated || !a.dims.empty() || a.elementType != automation::VarType::Byte) return std::nullopt;
+    if (a.typedStore() && a.storeType() == automation::VarType::Byte) return std::string(a.data<char>(), a.size());
+    std::string text;
+    for (const Variant& item : a.values()) text += static_cast<char>(item.toByte());
+    return text;
+}
+
 Variant coerce(const Variant& v, DeclType type) {
     switch (type) {
     case DeclType::Variant:
@@ -495,6 +511,8 @@ Variant coerce(const Variant& v, DeclType type) {
         return Variant(numberOf(v));
     case DeclType::String:
         if (v.isString()) return v;
+        if (v.isArray())
+            if (auto text = textOfBytes(v)) return Variant(std::move(*text));
         return Variant(v.toString());
     case DeclType::Boolean: return Variant(v.toBool());
     case DeclType::Byte: return Variant(v.toByte());

@@ -6,7 +6,10 @@
 #pragma once
 
 #include <optional>
+#include <string>
+#include <string_view>
 
+#include "automation/error.h"
 #include "basic/ast.h"
 
 namespace basic {
@@ -36,6 +39,17 @@ inline std::optional<int64_t> currencyOf(const Variant& v) {
 // out of Currency's range).
 int64_t toCurrency(const Variant& v);
 int64_t currencyFromDouble(double d);
+// The longest text a String holds (a Long counts its characters).
+constexpr std::size_t kMaxTextLength = 0x7FFFFFFF;
+// `to` & `more`; 14 "Out of string space" past kMaxTextLength.
+inline void appendText(std::string& to, std::string_view more) {
+    if (to.size() + more.size() > kMaxTextLength) automation::raise(14);
+    to.append(more);
+}
+// Text as a Byte array from 0, a byte a character; and a one-dimensional
+// Byte array's bytes as text (nullopt for any other value).
+Variant bytesOfText(std::string_view text);
+std::optional<std::string> textOfBytes(const Variant& v);
 // The value a variable of `type` starts with.
 Variant defaultValue(DeclType type);
 

@@ -207,6 +207,16 @@ private:
             in.b = std::move(in.b->right);
         }
         if (in.op == Op::MidAssign && !isVar(*in.a)) fail(in.line, "Expected: variable");
+        // An array variable as a whole takes an array, and a Byte array
+        // text too; one declared with its bounds takes nothing. (A
+        // function's result may be an array whatever type it names.)
+        if (in.op == Op::Let && in.a->wholeArray) {
+            const DeclType from = staticType(*in.b);
+            const bool text = from == DeclType::String && in.a->elementType == DeclType::Byte;
+            if (in.a->fixedArray || (from != DeclType::Variant && !text && in.b->kind != EK::CallProc))
+                fail(in.line, "Can't assign to array");
+            in.op = Op::LetArray;
+        }
         if (in.op == Op::Let && isVar(*in.a) && !in.a->fixedLength && in.a->declType != DeclType::Object) in.op = Op::LetVar;
     }
 
@@ -493,6 +503,7 @@ private:
             if (isArray) e->fixedLength = fixedLength;
         } else {
             if (!isArray) v->fixedLength = fixedLength;
+            v->wholeArray = isArray;
             e = std::move(v);
         }
     }
