@@ -6,6 +6,7 @@
 
 #include "common/settings/Settings.h"
 #include "common/settings/WindowPosition.h"
+#include "vbrt/cp1252.h"
 #include "vbrt/twips.h"
 
 namespace MWindowPosition {
@@ -15,7 +16,7 @@ QRect RestoredRect(const profile::SettingPairs& stored, QSize window, QSize scre
     int width = window.width(), height = window.height();
     for (const auto& [key, value] : stored) {
         bool ok = false;
-        const int number = static_cast<int>(std::lround(QString::fromStdString(value).toDouble(&ok)));
+        const int number = static_cast<int>(std::lround(vbrt::fromCp1252(value).toDouble(&ok)));
         if (!ok) continue;
         if (key == "Left") left = number;
         else if (key == "Top") top = number;

@@ -103,7 +103,7 @@ bool frmRTF::PrintDocument(const std::string& text, const print::PrintTarget& ta
     std::string error;
     if (print::deliver(*tsm::printing(), *document, target, &error)) return true;
     // The system's message (a file name in it) in the suite's text.
-    dialogs::dialogService().message(parentWidget(), vbrt::toCp1252(QString::fromStdString(error)), tsm::kTitle,
+    dialogs::dialogService().message(parentWidget(), error, tsm::kTitle,
                             vbrt::msgbox::kCritical | vbrt::msgbox::kOkOnly);
     return false;
 }

@@ -48,12 +48,12 @@ void PrintToolEvents(print::PagePrinter& p, int32_t mask) {
             roomForLine(p);
             p.setCurrentX(kLabelX);
             if (labelPending) {
-                p.writeText(QString::fromLatin1(g.reportLabel.data(), g.reportLabel.size()));
+                p.writeText(vbrt::fromCp1252(g.reportLabel));
                 labelPending = false;
             }
             p.setCurrentX(kValueX);
             const std::string_view name = VBEventBit::byBit(bit)->bitName;
-            p.writeText(QString::fromLatin1(name.data(), name.size()) + kCrLf);
+            p.writeText(vbrt::fromCp1252(name) + kCrLf);
         }
     }
 }
@@ -65,7 +65,7 @@ void BuildReport(print::PagePrinter& p, CVBHTools& toolSet, const std::string& t
     p.startDoc();
     p.setCurrentY(kStart);
     p.setCurrentX(kStart);
-    p.setHeader("File name: " + QString::fromStdString(toolSetFile) + "||Tool Set Report");
+    p.setHeader("File name: " + vbrt::fromCp1252(toolSetFile) + "||Tool Set Report");
     p.setFooter("VB Halvornex||Page %d");
     QFont band("Arial", 10);
     band.setBold(true);
@@ -163,7 +163,7 @@ bool frmPrint::PrintToolset() {
     std::string error;
     if (print::deliver(*printing, *document, *target, &error)) return true;
     // The system's message (a file name in it) in the suite's text.
-    dialogs::dialogService().message(parent_, vbrt::toCp1252(QString::fromStdString(error)), tsm::kTitle, vbrt::msgbox::kCritical |
+    dialogs::dialogService().message(parent_, error, tsm::kTitle, vbrt::msgbox::kCritical |
                             vbrt::msgbox::kOkOnly);
     return false;
 }

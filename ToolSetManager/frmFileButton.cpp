@@ -164,8 +164,8 @@ frmFileButton::frmFileButton(QWidget* parent) : QDialog(parent) {
 
     fillDrives();
     connect(DriveList, &QComboBox::activated, this, &frmFileButton::driveChosen);
-    QString stored = QString::fromStdString(profile::GetSetting(tsm::kSettingsApp, kSection, "Path", QDir::currentPath().toStdString()));
-    setFolderPath(QDir(stored).exists() ? stored : QString::fromStdString(App::Path()));
+    QString stored = vbrt::fromCp1252(profile::GetSetting(tsm::kSettingsApp, kSection, "Path", vbrt::toCp1252(QDir::currentPath())));
+    setFolderPath(QDir(stored).exists() ? stored : vbrt::fromCp1252(App::Path()));
     cboFilter->setCurrentIndex(0);
     refreshFiles();
 }
@@ -173,7 +173,7 @@ frmFileButton::frmFileButton(QWidget* parent) : QDialog(parent) {
 void frmFileButton::fillDrives() {
     DriveList->clear();
     for (const std::string& drive : dialogs::dialogService().drives()) {
-        const QString root = QString::fromStdString(drive);
+        const QString root = vbrt::fromCp1252(drive);
         DriveList->addItem(root, root);
     }
 }
@@ -253,7 +253,7 @@ void frmFileButton::GetFilePicture() {
     if (name.endsWith(".dib", Qt::CaseInsensitive)) return;
     const QString file = QDir(folder_).absoluteFilePath(name);
     if (name.endsWith(".dll", Qt::CaseInsensitive) || name.endsWith(".exe", Qt::CaseInsensitive)) {
-        icons_ = std::make_unique<ProgramIcons>(file.toStdString());
+        icons_ = std::make_unique<ProgramIcons>(vbrt::toCp1252(file));
         mIconCount_ = icons_->count();
         if (!icons_->error().empty())
             dialogs::dialogService().message(this, "No icons could be read from " + vbrt::toCp1252(name) + ": " + icons_->error(),
@@ -320,6 +320,6 @@ void frmFileButton::okClicked() {
 }
 
 void frmFileButton::done(int result) {
-    profile::SaveSetting(tsm::kSettingsApp, kSection, "Path", folder_.toStdString());
+    profile::SaveSetting(tsm::kSettingsApp, kSection, "Path", vbrt::toCp1252(folder_));
     QDialog::done(result);
 }

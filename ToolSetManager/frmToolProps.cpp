@@ -140,7 +140,7 @@ frmToolProps::frmToolProps(QWidget* parent) : QDialog(parent) {
         auto* pageGrid = new QGridLayout(page);
         const VBEventBit::Group& tab = VBEventBit::groups()[static_cast<std::size_t>(t)];
         for (int i = tab.first; i <= tab.last; ++i) {
-            chkEvent[i] = new QCheckBox(QString::fromStdString(VBEventBit::byBit(i)->caption()));
+            chkEvent[i] = new QCheckBox(vbrt::fromCp1252(VBEventBit::byBit(i)->caption()));
             int k = i - tab.first;
             pageGrid->addWidget(chkEvent[i], k % 5, k / 5);
             connect(chkEvent[i], &QCheckBox::clicked, this, &frmToolProps::setDirty);
@@ -153,7 +153,7 @@ frmToolProps::frmToolProps(QWidget* parent) : QDialog(parent) {
         pageGrid->setColumnStretch(1, 1);
         connect(cmdSelectAll[t], &QPushButton::clicked, this, [this, tab] { setEventRange(tab.first, tab.last, true); });
         connect(cmdSelectNone[t], &QPushButton::clicked, this, [this, tab] { setEventRange(tab.first, tab.last, false); });
-        sstEvents->addTab(page, QString::fromLatin1(tab.caption.data(), tab.caption.size()));
+        sstEvents->addTab(page, vbrt::fromCp1252(tab.caption));
     }
     sstAll->addTab(events, "Events");
 

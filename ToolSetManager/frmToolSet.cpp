@@ -84,7 +84,26 @@ QWidget* ToolListView::editor() const {
 bool ToolListView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
     // Only the description is edited in place.
     if (index.column() != frmToolSet::ColDescription) return false;
-    return QTreeWidget::edit(index, trigger, event);
+    if (!QTreeWidget::edit(index, trigger, event)) return false;
+    if (QWidget* box = editor()) box->installEventFilter(this);
+    return true;
+}
+
+void ToolListView::endEditUnchanged() {
+    if (QWidget* box = editor()) closeEditor(box, QAbstractItemDelegate::RevertModelCache);
+}
+
+bool ToolListView::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride && watched == editor()) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        for (QKeySequence::StandardKey command : {QKeySequence::Cut, QKeySequence::Copy, QKeySequence::Paste})
+            if (key->matches(command)) {
+                // Not the edit box's: the shortcut of the window's command runs.
+                event->ignore();
+                return true;
+            }
+    }
+    return QTreeWidget::eventFilter(watched, event);
 }
 
 void ToolListView::mousePressEvent(QMouseEvent* event) {
@@ -198,7 +217,7 @@ void frmToolSet::buildMenus() {
     fileActs_.exit->setShortcut(QKeySequence("Ctrl+Q"));
     connect(fileActs_.exit, &QAction::triggered, &mdi_, [this] { mdi_.Exit(); });
     recentMenu_ = std::make_unique<RecentFileMenu>(mnuFile_, fileActs_.exit, [this](const QString& path) {
-        mdi_.OpenFileName = path.toStdString();
+        mdi_.OpenFileName = vbrt::toCp1252(path);
         mdi_.setAction("open");
     });
 
@@ -458,6 +477,7 @@ void frmToolSet::NewTool() {
 }
 
 void frmToolSet::DeleteSelectedTools(bool ask) {
+    lvTools_->endEditUnchanged();
     const std::vector<CVBHToolPtr> tools = selectedTools();
     if (tools.empty()) return;
     if (ask) {
@@ -604,11 +624,13 @@ bool frmToolSet::LoadToolSet() {
     auto loaded = CVBHTools::create();
     loaded->setAllowDupes(true);
     if (!loaded->Load(model_->fileName())) {
+        // The message names the file: several may be on their way in.
+        const QString file = vbrt::fromCp1252(model_->fileName());
         // The window keeps the file it had, so that a save never writes over
         // the file that did not load.
         model_->setFileName(model_->tools()->FileName);
         QApplication::restoreOverrideCursor();
-        ask(this, "Error loading tool set: " + vbrt::fromCp1252(loaded->ErrorDescription),
+        ask(this, "Error loading tool set " + file + ": " + vbrt::fromCp1252(loaded->ErrorDescription),
             vbrt::msgbox::kCritical | vbrt::msgbox::kOkOnly);
         return false;
     }
@@ -629,7 +651,7 @@ bool frmToolSet::LoadToolSet() {
     sortKey_ = ColPosition;
     applySort();
     lblToolSet_->setText(vbrt::fromCp1252(loaded->Description()));
-    setCaption(QString::fromStdString(loaded->FileName));
+    setCaption(vbrt::fromCp1252(loaded->FileName));
     EnableByTag("P", model_->count() > 0);
     QApplication::restoreOverrideCursor();
     return true;
@@ -671,7 +693,7 @@ bool frmToolSet::SaveToolSetAs() {
     }
     model_->setFileName(*chosen);
     const bool saved = SaveToolSet();
-    if (saved) setCaption(QString::fromStdString(model_->tools()->FileName));
+    if (saved) setCaption(vbrt::fromCp1252(model_->tools()->FileName));
     mTSM::AllowDrag(true);
     return saved;
 }
@@ -761,11 +783,9 @@ void frmToolSet::CutTools() { startMenuTransfer(true); }
 void frmToolSet::CopyTools() { startMenuTransfer(false); }
 
 void frmToolSet::startMenuTransfer(bool isCut) {
-    // While a name is being edited, the command is the edit box's own.
-    if (lvTools_->isEditing()) {
-        if (auto* e = qobject_cast<QLineEdit*>(lvTools_->editor())) isCut ? e->cut() : e->copy();
-        return;
-    }
+    // The Edit menu's commands act on tools: a name being edited stays as
+    // it was (cutting its text would leave the tool named "Tool(1)").
+    lvTools_->endEditUnchanged();
     endPendingTransfer();
     CollectSelected(isCut);
     mTSM::transfer().TransferOperation = isCut ? mTSM::Cut : mTSM::Copy;
@@ -774,10 +794,7 @@ void frmToolSet::startMenuTransfer(bool isCut) {
 }
 
 void frmToolSet::PasteTools(int effect) {
-    if (lvTools_->isEditing()) {
-        if (auto* e = qobject_cast<QLineEdit*>(lvTools_->editor())) e->paste();
-        return;
-    }
+    lvTools_->endEditUnchanged();
     auto& t = mTSM::transfer();
     if (!t.DragTools || t.DragTools->Count() == 0) return;
     sortKey_ = ColPosition;

@@ -11,6 +11,8 @@
 #include <QScreen>
 #include <QTreeWidget>
 
+#include <vector>
+
 #include "UseTrace/AddInMain.h"
 #include "automation/error.h"
 #include "vbrt/cp1252.h"
@@ -97,9 +99,8 @@ frmAddIn::frmAddIn(QWidget* parent) : QWidget(parent) {
     lvwReferences_->setSelectionMode(QAbstractItemView::SingleSelection);
     lvwReferences_->setSelectionBehavior(QAbstractItemView::SelectRows);
     lvwReferences_->setHeaderLabels({"Used As", "Use", "Procedure", "Component", "Line Number", "Line Reference Count"});
-    const int widths[] = {1440, 1440, 1440, 1440, 720, 720};
-    for (int c = 0; c < 6; ++c) lvwReferences_->setColumnWidth(c, vbrt::pixelsOf(widths[c]));
     lvwReferences_->header()->setSectionsClickable(true);
+    lvwReferences_->header()->setSectionResizeMode(QHeaderView::Interactive);
     lvwReferences_->header()->setSortIndicatorShown(false);
     lvwReferences_->header()->setStretchLastSection(false);
 
@@ -120,13 +121,29 @@ frmAddIn::frmAddIn(QWidget* parent) : QWidget(parent) {
 }
 
 int frmAddIn::message(const std::string& text, const std::string& title, int style) {
-    return VBInstance ? VBInstance->prompter().message(text, title, style) : 0;
+    return VBInstance && !quiet_ ? VBInstance->prompter().message(text, title, style) : 0;
+}
+
+ide::VBEPtr frmAddIn::vbe() const {
+    if (!VBInstance) automation::raise(91, kLibraryTitle);
+    return VBInstance;
+}
+
+automation::ObjectPtr frmAddIn::macroHelp() const {
+    if (!AddInMain::MacroHelp && VBInstance)
+        automation::ignoringErrors([&] { AddInMain::ReachMacroHelp(VBInstance); });
+    if (!AddInMain::MacroHelp) automation::raise(91, kLibraryTitle);
+    return AddInMain::MacroHelp;
 }
 
 // ------------------------------------------------------------ load, unload
 
-void frmAddIn::showLoaded() {
-    if (!loaded_) Form_Load();
+void frmAddIn::showLoaded(bool quietLoad) {
+    if (!loaded_) {
+        quiet_ = quietLoad;
+        automation::ignoringErrors([&] { Form_Load(); });
+        quiet_ = false;
+    }
     show();
     raise();
 }
@@ -188,6 +205,30 @@ void frmAddIn::ArrangeControls() {
     const int listHeight =
         innerHeight - (vbrt::twipsOf(txtDataElementInfo_->height()) + vbrt::twipsOf(lblDataElement_->height()) + 720);
     lvwReferences_->resize(vbrt::pixelsOf(listWidth), vbrt::pixelsOf(std::max(0, listHeight)));
+    fitColumns();
+}
+
+void frmAddIn::fitColumns() {
+    // Every column as wide as its header and its texts; the room left over
+    // goes to the columns in proportion, so that they widen with the window.
+    QHeaderView* header = lvwReferences_->header();
+    const int columns = header->count();
+    std::vector<int> widths(static_cast<std::size_t>(columns));
+    int total = 0;
+    for (int c = 0; c < columns; ++c) {
+        const QAbstractItemView* view = lvwReferences_;
+        const int wanted = std::max(header->sectionSizeHint(c), view->sizeHintForColumn(c)) + vbrt::pixelsOf(60);
+        widths[static_cast<std::size_t>(c)] = wanted;
+        total += wanted;
+    }
+    const int room = lvwReferences_->viewport()->width();
+    int extra = std::max(0, room - total), given = 0;
+    for (int c = 0; c < columns; ++c) {
+        int share = total > 0 ? static_cast<int>(static_cast<long long>(extra) * widths[static_cast<std::size_t>(c)] / total) : 0;
+        if (c == columns - 1) share = extra - given;
+        given += share;
+        lvwReferences_->setColumnWidth(c, widths[static_cast<std::size_t>(c)] + share);
+    }
 }
 
 // --------------------------------------------------------- filling the list
@@ -203,8 +244,10 @@ void frmAddIn::setDataElement(const automation::ObjectPtr& element) {
     if (!references) return;
     auto e = references->newEnum();
     automation::Variant r;
-    while (e->next(r)) SetReferenceInfo(element, r.toObject());
+    while (e->next(r))
+        if (r.isObject() && r.toObject()) SetReferenceInfo(element, r.toObject());
     if (sorted_) sortList();
+    fitColumns();
 }
 
 void frmAddIn::SetReferenceInfo(const automation::ObjectPtr&, const automation::ObjectPtr& reference) {
@@ -220,7 +263,7 @@ void frmAddIn::SetReferenceInfo(const automation::ObjectPtr&, const automation::
         item->setText(colLineNumber, QString::number(byName(r, "LineNumber").toLong()));
         item->setText(colComponent, text(byName(byName(r, "Module"), "Name").toString()));
         item->setText(colProcedure, text(byName(byName(r, "Procedure"), "Name").toString()));
-        item->setText(colUse, QString::fromStdString(useText(lineCount, byName(r, "Modified").toBool(),
+        item->setText(colUse, vbrt::fromCp1252(useText(lineCount, byName(r, "Modified").toBool(),
                                                              byName(r, "HowReferenced").toLong())));
     }
 }

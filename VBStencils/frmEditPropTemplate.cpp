@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyledItemDelegate>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
@@ -17,6 +18,17 @@
 
 // The property each row stands for, so that OK reaches it even when it was
 // filed without a key.
+namespace {
+
+// A column whose cells open no editor.
+class ReadOnlyColumn : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget*, const QStyleOptionViewItem&, const QModelIndex&) const override { return nullptr; }
+};
+
+}  // namespace
+
 struct frmEditPropTemplate::Rows {
     std::vector<std::shared_ptr<CProperty>> properties;
 };
@@ -44,6 +56,9 @@ frmEditPropTemplate::frmEditPropTemplate(QWidget* parent) : QDialog(parent), row
     lvwProperties->setColumnWidth(1, vbrt::pixelsOf(2540));
     lvwProperties->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                    QAbstractItemView::SelectedClicked);
+    // Only the value is edited in place: the property's name is the row's
+    // key.
+    lvwProperties->setItemDelegateForColumn(1, new ReadOnlyColumn(lvwProperties));
     lvwProperties->header()->setSectionsClickable(true);
     lvwProperties->header()->setSortIndicatorShown(false);
     tmrPopulate->setInterval(100);

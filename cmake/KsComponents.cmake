@@ -32,10 +32,10 @@ ks_component(platform/rtf NEEDS platform/vbrt)
 ks_component(platform/testsupport NEEDS platform/vbrt platform/dialogs)
 ks_component(platform/basic NEEDS platform/vbrt platform/fs platform/process platform/automation platform/profile
                                   platform/dialogs)
-ks_component(platform/macroserver NEEDS platform/vbrt platform/process platform/automation platform/dialogs
+ks_component(platform/macroserver NEEDS platform/vbrt platform/fs platform/process platform/automation platform/dialogs
                                         platform/basic)
 ks_component(platform/spell NEEDS platform/vbrt platform/fs)
-ks_component(platform/pe)
+ks_component(platform/pe NEEDS platform/vbrt)
 ks_component(platform/print NEEDS platform/vbrt platform/fs platform/dialogs platform/rtf)
 ks_component(platform/ide NEEDS platform/vbrt platform/fs platform/automation platform/profile)
 ks_component(platform/ideshell NEEDS platform/vbrt platform/fs platform/automation platform/profile platform/dialogs
@@ -65,16 +65,17 @@ ks_component(addin/host/macros NEEDS platform/vbrt platform/fs platform/automati
                                      platform/macroserver platform/ide common/settings common/toolset addin/macro
                                      addin/macro/help addin/host/toolbox addin/host/connect)
 ks_component(UseTrace NEEDS platform/vbrt platform/automation platform/profile platform/ide)
-ks_component(suite NEEDS platform/automation platform/dialogs platform/basic platform/macroserver platform/ide
-                         platform/ideshell Parser/Browser VBStencils addin/formatter addin/macro addin/macro/help
-                         addin/host/connect addin/host/macros UseTrace)
+ks_component(suite NEEDS platform/vbrt platform/fs platform/automation platform/dialogs platform/basic
+                         platform/macroserver platform/ide platform/ideshell Parser/Browser VBStencils addin/formatter
+                         addin/macro addin/macro/help addin/host/connect addin/host/macros UseTrace)
 ks_component(Tarrow/Report NEEDS platform/vbrt platform/fs platform/automation platform/dialogs platform/pe
                                  platform/print common/settings)
 ks_component(ToolSetManager NEEDS platform/vbrt platform/fs platform/automation platform/profile platform/dialogs
                                   platform/rtf platform/pe platform/print common/settings common/toolset
                                   common/toolhelp)
-ks_component(bench NEEDS platform/vbrt platform/fs platform/automation platform/basic platform/macroserver platform/ide
-                         parser_engine Parser/Browser addin/formatter addin/macro/help UseTrace)
+ks_component(bench NEEDS platform/vbrt platform/fs platform/automation platform/testsupport platform/basic
+                         platform/macroserver platform/ide parser_engine Parser/Browser addin/formatter addin/macro/help
+                         UseTrace)
 ks_component(tools/demo NEEDS platform/vbrt platform/fs platform/automation platform/rtf common/toolset
                               Parser/Browser addin/formatter)
 

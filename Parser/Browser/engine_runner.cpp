@@ -12,13 +12,17 @@
 #include <QFileInfo>
 
 #include "fs/winpath.h"
+#include "fs/native_path.h"
 #include "process/launcher.h"
+#include "vbrt/cp1252.h"
 
 namespace ksVBParse {
 
 namespace {
 
 const char* const kEngineName = "ksvb5p";
+// The engine's exit status after a failure it wrote in its status file.
+constexpr int kEngineReportedFailure = 1;
 
 }  // namespace
 
@@ -34,23 +38,25 @@ std::optional<std::string> engineStatus(const std::string& folder) {
 std::string defaultEnginePath() {
     Dl_info info{};
     if (dladdr(reinterpret_cast<void*>(&defaultEnginePath), &info) != 0 && info.dli_fname) {
-        const QFileInfo lib(QString::fromLocal8Bit(info.dli_fname));
-        return (lib.absolutePath() + '/' + kEngineName).toStdString();
+        const QFileInfo lib(vbrt::fromCp1252(vbfs::suiteTextFromNative(info.dli_fname)));
+        return vbrt::toCp1252(lib.absolutePath() + '/' + kEngineName);
     }
-    return (QCoreApplication::applicationDirPath() + '/' + kEngineName).toStdString();
+    return vbrt::toCp1252(QCoreApplication::applicationDirPath() + '/' + kEngineName);
 }
 
 EngineRun runEngine(const std::string& enginePath, const std::string& inputPath, const std::string& constantsPath) {
     EngineRun run;
     // The engine talks through its files only: its standard input, output
-    // and error are the null device.
+    // and error are the null device. Its name and its argument are file
+    // names, which reach it as this system writes them.
     const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
     if (null < 0) {
         run.error = "The parser engine " + enginePath + " could not be started: " + std::strerror(errno);
         return run;
     }
-    const vbprocess::Started started = vbprocess::start({enginePath, inputPath + "|" + constantsPath},
-                                                        vbprocess::Mode::Waited, {{null, 0}, {null, 1}, {null, 2}});
+    const vbprocess::Started started =
+        vbprocess::start({vbfs::nativePath(enginePath).native(), vbfs::nativePath(inputPath + "|" + constantsPath).native()},
+                         vbprocess::Mode::Waited, {{null, 0}, {null, 1}, {null, 2}});
     ::close(null);
     if (!started) {
         run.error = "The parser engine " + enginePath + " could not be started: " + std::strerror(started.error);
@@ -63,10 +69,11 @@ EngineRun runEngine(const std::string& enginePath, const std::string& inputPath,
                     "); no parse data was produced.";
         return run;
     }
-    // The engine ends with status 0 on every path of its own, a cancel and
-    // each failure it reports included; anything else is an abnormal end
-    // (a fatal error of a library it uses), which must not read as a cancel.
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    // The engine ends with status 0 after a run that wrote its data or was
+    // cancelled and with 1 after a failure it wrote in its status file;
+    // anything else is an abnormal end (a fatal error of a library it uses),
+    // which must not read as a cancel.
+    if (!WIFEXITED(status) || (WEXITSTATUS(status) != 0 && WEXITSTATUS(status) != kEngineReportedFailure)) {
         run.error = "The parser engine " + enginePath + " ended abnormally (exit status " +
                     std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : status) +
                     "); no parse data was produced.";

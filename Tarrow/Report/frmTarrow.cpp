@@ -221,14 +221,18 @@ void frmTarrow::tmrVerify_Timer() {
 
 void frmTarrow::RunReport(const std::string& path) {
     txtConflict_->clear();
+    // A conflict's details stand in tab columns, unwrapped; a list's failure
+    // is a sentence, wrapped to the box.
+    txtConflict_->setLineWrapMode(QPlainTextEdit::NoWrap);
     tables_.InputPath = path;
     StartVerify();
     if (tables_.listFailed()) {
         lstConflict_->clear();
         const std::string why = tables_.loadFailureText();
-        setStatus(QString::fromStdString(why));
-        txtConflict_->setPlainText(QString::fromStdString(why));
-        dialogs::dialogService().message(this, vbrt::toCp1252(QString::fromStdString(why)), kAppTitle,
+        setStatus(vbrt::fromCp1252(why));
+        txtConflict_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        txtConflict_->setPlainText(vbrt::fromCp1252(why));
+        dialogs::dialogService().message(this, why, kAppTitle,
                                          vbrt::msgbox::kExclamation);
         return;
     }
@@ -294,10 +298,14 @@ void frmTarrow::mnuRefresh_Click() {
     if (!listPath_.empty()) tmrVerify_->start();
 }
 
-std::string frmTarrow::ReportTitle() const { return programFolder() + kExeName; }
+std::string frmTarrow::ReportTitle() const {
+    // The report is of the list; before any list, of the program.
+    if (!tables_.InputPath.empty()) return tables_.InputPath;
+    return programFolder() + kExeName;
+}
 
 std::string frmTarrow::BuildReportText() const {
-    return MRoutines::BuildReportText(tables_, vbrt::toCp1252(QString::fromStdString(ReportTitle())));
+    return MRoutines::BuildReportText(tables_, ReportTitle());
 }
 
 void frmTarrow::mnuWrite_Click() {
@@ -335,7 +343,7 @@ void frmTarrow::mnuPrint_Click() {
     std::string folder = tables_.InputPath.empty() ? App::Path() : vbfs::directoryOf(tables_.InputPath);
     // Joined with this system's separator: a list named without a folder
     // lies in the current one.
-    QString suggested = QDir(QString::fromStdString(folder.empty() ? "." : folder)).filePath(QString::fromStdString(base + ".pdf"));
+    QString suggested = QDir(vbrt::fromCp1252(folder.empty() ? "." : folder)).filePath(vbrt::fromCp1252(base + ".pdf"));
     std::optional<print::PrintTarget> target = services_->printing().choosePrintTarget(this, suggested);
     if (!target) return;
     std::shared_ptr<print::PageDocument> document;
@@ -343,7 +351,7 @@ void frmTarrow::mnuPrint_Click() {
         BusyCursor busy;
         print::PagePrinter printer;
         printer.setMargins(0, 0, 0, 0);  // the report keeps its own margins, as on the Basic printer
-        MRoutines::PrintReport(printer, tables_, QString::fromStdString(ReportTitle()));
+        MRoutines::PrintReport(printer, tables_, vbrt::fromCp1252(ReportTitle()));
         document = printer.takeDocument();
         document->title = QString("File Conflict Report");
     }

@@ -35,7 +35,8 @@ public:
     bool ShowAllFiles() const;
     std::string BuildReportText() const;
 
-    // The title of reports: the program's folder and executable name.
+    // The title of reports: the list's path, or before any list the
+    // program's folder and executable name.
     std::string ReportTitle() const;
     // Folders searched for components after the list's own.
     void setSearchFolders(std::vector<std::string> folders) { verCheck_.setSearchFolders(std::move(folders)); }

@@ -145,11 +145,15 @@ protected:
         return out;
     }
     // Opens the value of a row for editing with a double click and types.
+    static QPoint cellCentre(frmEditPropTemplate& d, int row, int column) {
+        QRect r = d.lvwProperties->visualItemRect(d.lvwProperties->topLevelItem(row));
+        return QPoint(d.lvwProperties->columnViewportPosition(column) + d.lvwProperties->columnWidth(column) / 2,
+                      r.center().y());
+    }
     static void editValue(frmEditPropTemplate& d, int row, const QString& text) {
-        QTreeWidgetItem* item = d.lvwProperties->topLevelItem(row);
-        QRect r = d.lvwProperties->visualItemRect(item);
-        QTest::mouseClick(d.lvwProperties->viewport(), Qt::LeftButton, {}, r.center());
-        QTest::mouseDClick(d.lvwProperties->viewport(), Qt::LeftButton, {}, r.center());
+        const QPoint at = cellCentre(d, row, 0);
+        QTest::mouseClick(d.lvwProperties->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(d.lvwProperties->viewport(), Qt::LeftButton, {}, at);
         auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
         ASSERT_TRUE(editor) << "no editor open";
         editor->selectAll();
@@ -190,6 +194,23 @@ TEST_F(PropertyTemplateDialog, TheTimerFillsTheListAndOKWritesEverythingBack) {
     EXPECT_EQ(t->ClassName, "Label");
     EXPECT_EQ(t->Description(), "Button");
     EXPECT_EQ(t->properties()->items().Count(), 3);
+}
+
+TEST_F(PropertyTemplateDialog, OnlyTheValueColumnOpensAnEditor) {
+    editWith<frmEditPropTemplate>([&] { t->Edit(); }, [&](frmEditPropTemplate& d) {
+        QTest::qWait(250);
+        for (int row : {0, 1}) {
+            const QPoint at = cellCentre(d, row, 1);
+            QTest::mouseClick(d.lvwProperties->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(d.lvwProperties->viewport(), Qt::LeftButton, {}, at);
+            EXPECT_FALSE(qobject_cast<QLineEdit*>(QApplication::focusWidget())) << "an editor opened on row " << row;
+            QTest::qWait(QApplication::doubleClickInterval() + 50);
+        }
+        editValue(d, 1, "False");
+        QTest::mouseClick(d.cmdOK, Qt::LeftButton);
+    });
+    EXPECT_EQ(bold->Value.toString(), "False");
+    EXPECT_EQ(t->properties()->items().Item(Variant("Font.Bold")).toObject(), bold);
 }
 
 TEST_F(PropertyTemplateDialog, CancelAndTheCloseBoxChangeNothing) {

@@ -248,6 +248,9 @@ TEST(ControlTemplates, DamagedFilesAreFalseAndKeepWhatWasRead) {
         {"two dimensions", i16(1) + one + i16(0) + i16(2) + i32(1) + i32(1) + "x", 1},
         {"element count past the end", i16(1) + one + i16(0) + i16(1) + i32(100) + i32(1) + "xy", 1},
         {"negative element count", i16(1) + one + i16(0) + i16(1) + i32(-5) + i32(1), 1},
+        // The upper bound lower + count - 1 must fit in a Long.
+        {"upper bound past the largest Long", i16(1) + one + i16(0) + i16(1) + i32(5) + i32(2147483647) + "abcde", 1},
+        {"upper bound one past the largest Long", i16(1) + one + i16(0) + i16(1) + i32(2) + i32(2147483647) + "ab", 1},
     };
     for (const auto& c : cases) {
         f.write("Bad.ctt", c.bytes);
@@ -256,6 +259,54 @@ TEST(ControlTemplates, DamagedFilesAreFalseAndKeepWhatWasRead) {
         EXPECT_EQ(t.procedures()->items().Count(), c.procedures) << c.what;
         EXPECT_EQ(t.Description(), "") << c.what;
     }
+}
+
+TEST(ControlTemplates, TheLargestUpperBoundALongHoldsLoads) {
+    Folder f;
+    f.write("Edge.ctt", i16(0) + i16(0) + i16(1) + i32(1) + i32(2147483647) + "z");
+    CControlTemplate t;
+    ASSERT_TRUE(t.LoadTemplate(f.file("Edge.ctt")));
+    const Variant data = t.controls()->GetData();
+    ASSERT_TRUE(data.isArray());
+    EXPECT_EQ(data.array().lowerBound, 2147483647);
+    EXPECT_EQ(data.array().size(), 1u);
+}
+
+TEST(Descriptions, ALoadedFileNameWithoutAPeriodOrFolderGivesNone) {
+    Folder f;
+    struct Case {
+        const char* file;  // written into the folder
+        std::string loadedAs;  // "" for the path in the folder
+        const char* description;
+    };
+    const Case cases[] = {
+        {"NoPeriod", "", ""},
+        {"Named.cdt", "", "Named"},
+        {"Bare.cdt", "Bare.cdt", ""},  // no folder and no colon
+    };
+    const auto wasCurrent = std::filesystem::current_path();
+    std::filesystem::current_path(f.path);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        f.write(c.file, "");
+        const std::string path = c.loadedAs.empty() ? f.file(c.file) : c.loadedAs;
+        CCodeTemplate code;
+        code.setDescription("Old");
+        EXPECT_TRUE(code.LoadTemplate(path));
+        EXPECT_EQ(code.Description(), c.description);
+        // The others read their files the same way; an empty file is none of theirs.
+        f.write(c.file, i16(0) + i16(0) + i16(0));
+        CControlTemplate control;
+        control.setDescription("Old");
+        EXPECT_TRUE(control.LoadTemplate(path));
+        EXPECT_EQ(control.Description(), c.description);
+        f.write(c.file, str("Label") + i16(0));
+        CPropertyTemplate property;
+        property.setDescription("Old");
+        EXPECT_TRUE(property.LoadTemplate(path));
+        EXPECT_EQ(property.Description(), c.description);
+    }
+    std::filesystem::current_path(wasCurrent);
 }
 
 TEST(FileNumbers, OnlyTheLibrarysOwnOpenFiles) {
@@ -434,6 +485,35 @@ TEST_F(Collections, SaveTemplatesWritesThenRemovesStaleFiles) {
     EXPECT_FALSE(std::filesystem::exists(f.file("Stale.cdt")));
     EXPECT_EQ(f.read("Fresh.cdt"), "' fresh");
     EXPECT_TRUE(std::filesystem::exists(f.file("Keep.txt")));
+}
+
+// Descriptions are suite text, file names the system's UTF-8: a file `ls`
+// shows as Café.cdt is the template "Caf\xE9", and a template described
+// "Cr\xE8me" is saved as Crème.cdt, for every letter of the upper half.
+TEST_F(Collections, AccentedDescriptionsAreUtf8FileNames) {
+    const struct {
+        std::string description, file;
+    } cases[] = {
+        {"Caf\xE9", "Caf\xC3\xA9.cdt"},
+        {"\x80uro \x9Cuvre", "\xE2\x82\xAC" "uro \xC5\x93uvre.cdt"},
+        {"\xC0\xFF", "\xC3\x80\xC3\xBF.cdt"},
+    };
+    for (const auto& c : cases) f.write(c.file, "' " + c.description);
+    auto loaded = open("VBStencils.CCodeTemplates");
+    for (const auto& c : cases)
+        EXPECT_EQ(getOn(loaded, "Item", {Variant(c.description)}).toObject()->get("Code").toString(), "' " + c.description)
+            << c.file;
+    auto t = create("VBStencils.CCodeTemplate");
+    t->let("Description", Variant("Cr\xE8me"));
+    t->let("Code", Variant("' cr\xE8me"));
+    callOn(loaded, "Add", {Variant(t), Variant("Cr\xE8me")});
+    callOn(loaded, "SaveTemplates");
+    EXPECT_EQ(f.read("Cr\xC3\xA8me.cdt"), "' cr\xE8me");
+    EXPECT_FALSE(f.exists("Cr\xE8me.cdt"));
+    for (const auto& c : cases) EXPECT_EQ(f.read(c.file), "' " + c.description) << c.file;
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(f.path)) ++files;
+    EXPECT_EQ(files, 4u);
 }
 
 TEST_F(Collections, AFailingSaveRaisesNamingTheTemplateAndDeletesNothing) {

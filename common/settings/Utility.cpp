@@ -6,6 +6,7 @@
 #include "fs/winpath.h"
 #include "profile/folders.h"
 #include "vbrt/text.h"
+#include "fs/native_path.h"
 
 namespace Utility {
 std::string AddTrailingBackslash(std::string_view path) { return vbfs::withTrailingSeparator(vbrt::trimSpaces(path)); }
@@ -22,9 +23,9 @@ bool FileExists(std::string_view path) {
         folder = *resolved;
     }
     std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    for (const auto& entry : std::filesystem::directory_iterator(vbfs::nativePath(folder).fsPath(), ec)) {
         if (!entry.is_regular_file(ec)) continue;
-        if (vbfs::matchesFilePattern(entry.path().filename().string(), filePattern)) return true;
+        if (vbfs::matchesFilePattern(vbfs::suiteText(entry.path().filename()), filePattern)) return true;
     }
     return false;
 }

@@ -61,6 +61,10 @@ public:
     void setDebugSink(std::function<void(std::string_view)> sink);
     // Command$ of the run.
     void setCommandLine(std::string commandLine);
+    // Every path a macro names (Open, Kill, Dir, ChDir, ...) must lie in
+    // `folder`, else error 75 "Path/File access error": for a host that
+    // runs macros it does not trust. For the whole process; "" for none.
+    static void confineFiles(const std::string& folder);
 
     // Runs a procedure of the loaded module to its end. A Sub Main that is
     // not there, a name that does not resolve, or an uncaught run-time error

@@ -1,6 +1,6 @@
-// Windows-style paths on a case-sensitive file system. Project and tool-set
-// files name their files the way Windows wrote them: backslashes, drive
-// letters, any letter case. These helpers find the real file on Linux.
+// Windows-style paths on a case-sensitive file system. Project and tool-set files name their files the way
+// Windows wrote them: backslashes, drive letters, any letter case. These helpers find the real file on Linux.
+// Their paths are suite text (Windows-1252), named in UTF-8 only at the call to the system (fs/native_path.h).
 #pragma once
 
 #include <optional>
@@ -52,5 +52,10 @@ std::string directoryOf(std::string_view path);
 std::string fileNameOf(std::string_view path);
 // File name without its last extension.
 std::string baseNameOf(std::string_view path);
+
+// The path from the root (suite text): a relative one taken from the
+// current folder, "." and ".." folded away by name (links are not
+// followed). "" stays "".
+std::string absolutePath(std::string_view path);
 
 }  // namespace vbfs

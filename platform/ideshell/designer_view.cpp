@@ -173,7 +173,7 @@ std::shared_ptr<ide::VBControl> DesignerView::controlAt(const QPoint& p) const {
 
 void DesignerView::drawControl(QPainter& p, const std::shared_ptr<ide::VBControl>& c) const {
     const QRect r = rectOf(c);
-    const QString cls = QString::fromStdString(c->ClassName());
+    const QString cls = vbrt::fromCp1252(c->ClassName());
     const QString caption = textOf(c, "Caption");
     const QColor back = colourOf(c, "BackColor", kClient);
     const QColor fore = colourOf(c, "ForeColor", Qt::black);
@@ -182,7 +182,7 @@ void DesignerView::drawControl(QPainter& p, const std::shared_ptr<ide::VBControl
         cls == "DriveListBox") {
         sunkenBox(p, r, colourOf(c, "BackColor", Qt::white));
         p.setPen(fore);
-        QString text = cls == "TextBox" ? textOf(c, "Text") : QString::fromStdString(c->name());
+        QString text = cls == "TextBox" ? textOf(c, "Text") : vbrt::fromCp1252(c->name());
         p.drawText(r.adjusted(3, 0, -3, 0), (cls == "TextBox" && numberOr(c, "MultiLine", 0) ? Qt::AlignTop : Qt::AlignVCenter) |
                                                 Qt::AlignLeft, text);
     } else if (cls == "Frame") {
@@ -276,7 +276,7 @@ void DesignerView::paintEvent(QPaintEvent*) {
     p.setPen(Qt::white);
     QString caption = textOf(f, "Caption");
     p.drawText(QRect(frame.topLeft() + QPoint(8, 3), QSize(frame.width() - 16, 19)), Qt::AlignVCenter,
-               caption.isEmpty() ? QString::fromStdString(f->name()) : caption);
+               caption.isEmpty() ? vbrt::fromCp1252(f->name()) : caption);
     p.setPen(Qt::black);
     for (const auto& m : menus) p.drawText(rectOf(m), Qt::AlignCenter | kCaptionFlags, textOf(m, "Caption"));
     QRect clientRect(origin(), client);

@@ -464,7 +464,7 @@ void Reader::bulletWord(const Token& t) {
         bullet_[QStringLiteral("level")] = QString::number(t.param);
     } else if (w == "pndec" || w == "pnucltr" || w == "pnlcltr" || w == "pnucrm" || w == "pnlcrm" || w == "pnord" ||
                w == "pncard" || w == "pnordt") {
-        bullet_[QStringLiteral("style")] = QString::fromLatin1(w.data(), static_cast<qsizetype>(w.size()));
+        bullet_[QStringLiteral("style")] = vbrt::fromCp1252(w);
     } else if (w == "pnf") {
         bulletFont_ = t.param;
         if (const FontEntry* f = font(t.param)) bullet_[QStringLiteral("font")] = f->name;
@@ -600,7 +600,8 @@ void Reader::finishParagraph(const ParaState& para) {
 void Reader::insertPicture() {
     Picture picture = std::move(*picture_);
     picture_.reset();
-    QByteArray hex = pictureHex_.toLatin1();
+    const std::string digits = vbrt::toCp1252(pictureHex_);
+    QByteArray hex(digits.data(), static_cast<qsizetype>(digits.size()));
     if (hex.size() % 2) hex.chop(1);
     picture.bytes.append(QByteArray::fromHex(hex));
     pictureHex_.clear();

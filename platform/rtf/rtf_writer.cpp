@@ -10,6 +10,7 @@
 #include "rtf/rtf.h"
 #include "rtf/rtf_picture.h"
 #include "vbrt/twips.h"
+#include "vbrt/cp1252.h"
 
 namespace rtf {
 
@@ -273,7 +274,7 @@ void Writer::writeBulletDefinition(const QVariantMap& bullet) {
     else if (level == QLatin1String("cont")) word("pnlvlcont");
     else if (!level.isEmpty()) word("pnlvl", level.toInt());
     QString style = bullet.value(QStringLiteral("style")).toString();
-    if (!style.isEmpty()) word(style.toLatin1().constData());
+    if (!style.isEmpty()) word(vbrt::toCp1252(style).c_str());
     bool symbol = false;
     if (bullet.contains(QStringLiteral("font"))) {
         QString family = bullet.value(QStringLiteral("font")).toString();

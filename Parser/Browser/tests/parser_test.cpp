@@ -121,8 +121,9 @@ TEST(Parser, EngineFailuresSetIsErrorAndNeverIsCanceled) {
 // accented name) and holds none of this process's open files.
 TEST(Parser, TheEngineGetsItsArgumentAndNoneOfTheCallersFiles) {
     TempFolder dir;
-    const std::string project = dir.write("fds Caf\xC3\xA9.vbp", "Module=M; M.bas\r\n");
-    const int inherited = ::open(project.c_str(), O_RDONLY);  // no O_CLOEXEC
+    const std::string written = dir.write("fds Caf\xC3\xA9.vbp", "Module=M; M.bas\r\n");
+    const int inherited = ::open(written.c_str(), O_RDONLY);  // no O_CLOEXEC
+    const std::string project = dir.path() + "/fds Caf\xE9.vbp";  // suite text
     ASSERT_GE(inherited, 0);
     auto p = newParser();
     p->ParseProject(project);

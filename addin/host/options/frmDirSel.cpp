@@ -18,6 +18,8 @@
 
 #include "fs/winpath.h"
 #include "vbrt/textcase.h"
+#include "vbrt/cp1252.h"
+#include "fs/native_path.h"
 
 namespace options {
 namespace fs = std::filesystem;
@@ -26,13 +28,13 @@ namespace {
 
 constexpr int kHelpContext = 27;
 
-QString decode(const std::string& path) { return QFile::decodeName(path.c_str()); }
-std::string encode(const QString& text) { return QFile::encodeName(text).toStdString(); }
+QString decode(const std::string& path) { return vbrt::fromCp1252(path); }
+std::string encode(const QString& text) { return vbrt::toCp1252(text); }
 
 std::string currentFolder() {
     std::error_code ec;
     fs::path here = fs::current_path(ec);
-    return ec ? std::string("/") : here.string();
+    return ec ? std::string("/") : vbfs::suiteText(here);
 }
 
 // The folder as this machine has it (absolute, names in their real case,
@@ -42,9 +44,9 @@ std::optional<std::string> existingFolder(const std::string& path) {
     if (path.empty()) return std::nullopt;
     std::optional<std::string> resolved = vbfs::resolveCaseInsensitive(path, currentFolder());
     std::error_code ec;
-    if (!resolved || !fs::is_directory(*resolved, ec)) return std::nullopt;
-    fs::path full = fs::absolute(*resolved, ec).lexically_normal();
-    return vbfs::withoutTrailingSeparators(full.string());
+    if (!resolved || !vbfs::dirExists(*resolved)) return std::nullopt;
+    fs::path full = fs::absolute(vbfs::nativePath(*resolved).fsPath(), ec).lexically_normal();
+    return vbfs::withoutTrailingSeparators(vbfs::suiteText(full));
 }
 
 bool isInside(const std::string& folder, const std::string& root) {
@@ -106,7 +108,7 @@ void frmDirSel::load() {
 
 void frmDirSel::Caption(const std::string& caption) {
     load();
-    setWindowTitle(QString::fromStdString(caption));
+    setWindowTitle(vbrt::fromCp1252(caption));
 }
 
 void frmDirSel::fillDrives() {
@@ -142,9 +144,9 @@ void frmDirSel::selectDriveOf(const std::string& folder) {
 std::string frmDirSel::openList(const std::string& folder) {
     std::error_code ec;
     std::vector<std::string> children;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    for (fs::directory_iterator it(vbfs::nativePath(folder).fsPath(), ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code typeError;
-        std::string name = it->path().filename().string();
+        std::string name = vbfs::suiteText(it->path().filename());
         if (name.empty() || name.front() == '.' || !it->is_directory(typeError)) continue;
         children.push_back(name);
     }
@@ -196,7 +198,7 @@ void frmDirSel::txtDestination_Change(const QString& text) { Path(encode(text));
 void frmDirSel::cmdCreateDir_Click() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     std::error_code ec;
-    const bool created = !path_.empty() && fs::create_directory(path_, ec);
+    const bool created = !path_.empty() && fs::create_directory(vbfs::nativePath(path_).fsPath(), ec);
     if (!created && !ec) ec = std::make_error_code(path_.empty() ? std::errc::invalid_argument : std::errc::file_exists);
     QApplication::restoreOverrideCursor();
     if (ec) {

@@ -116,7 +116,7 @@ dobMainForm::dobMainForm(dobMain& document) : document_(document) {
     mnuToolPopUp_ = new QMenu(QStringLiteral("VB Halvornex"), this);
     mnuToolPopUp_->setObjectName("mnuToolPopUp");
     auto entry = [this](const char* name, const char* caption, auto handler) {
-        QAction* action = mnuToolPopUp_->addAction(QString::fromLatin1(caption));
+        QAction* action = mnuToolPopUp_->addAction(vbrt::fromCp1252(caption));
         action->setObjectName(name);
         connect(action, &QAction::triggered, this, [this, handler] { (document_.*handler)(); });
         return action;
@@ -195,14 +195,14 @@ void dobMainForm::fillEntries(QMenu* menu, std::vector<QAction*>& entries, const
     for (std::size_t i = 0; i < lines.size(); ++i) {
         QAction* entry = menuEntry(menu, entries, i);
         entry->setText(vbrt::fromCp1252(lines[i].caption));
-        entry->setData(QString::fromStdString(lines[i].tag));
+        entry->setData(vbrt::fromCp1252(lines[i].tag));
         entry->setChecked(false);
         entry->setVisible(true);
         entry->setEnabled(true);
     }
     if (lines.empty()) {
         QAction* entry = entries.front();
-        entry->setText(QString::fromLatin1(ToolBox::kEmptyCaption));
+        entry->setText(vbrt::fromCp1252(ToolBox::kEmptyCaption));
         entry->setData(QVariant());
         entry->setChecked(false);
         entry->setEnabled(false);
@@ -237,7 +237,7 @@ dobMain::dobMain() : shelf_(std::make_shared<ToolShelf>(this)) {
     shelf_->ReloadTools();
     const std::string& current = shelf_->CurrentToolSet();
     for (QAction* entry : form()->mnuToolSetX())
-        if (entry->data().toString().toStdString() == current && !current.empty()) entry->setChecked(true);
+        if (vbrt::toCp1252(entry->data().toString()) == current && !current.empty()) entry->setChecked(true);
 }
 
 // The shelf may be held on by a run under way: it shows nothing from now on.
@@ -509,7 +509,7 @@ void dobMain::mnuToolSetX_Click(std::size_t index) {
     if (!f || index >= f->mnuToolSetX().size()) return;
     ToolBoxServices& services = toolBoxServices();
     services.setWaitCursor(true);
-    shelf_->setCurrentToolSet(f->mnuToolSetX()[index]->data().toString().toStdString());
+    shelf_->setCurrentToolSet(vbrt::toCp1252(f->mnuToolSetX()[index]->data().toString()));
     shelf_->ReloadTools();
     for (std::size_t i = 0; i < f->mnuToolSetX().size(); ++i) f->mnuToolSetX()[i]->setChecked(i == index);
     Settings::DefaultToolset(shelf_->CurrentToolSet());
@@ -520,7 +520,7 @@ void dobMain::mnuRunX_Click(std::size_t index) {
     dobMainForm* f = form();
     if (!f || index >= f->mnuRunX().size()) return;
     const QVariant description = f->mnuRunX()[index]->data();
-    if (description.isValid()) shelf_->RunTool(shelf_->ToolByDescription(description.toString().toStdString()));
+    if (description.isValid()) shelf_->RunTool(shelf_->ToolByDescription(vbrt::toCp1252(description.toString())));
 }
 
 void dobMain::mnuFindMacro_Click() {

@@ -10,6 +10,7 @@
 #include "common/settings/App.h"
 #include "common/settings/Utility.h"
 #include "dialogs/dialog_service.h"
+#include "fs/native_path.h"
 #include "fs/winpath.h"
 #include "process/launcher.h"
 #include "addin/host/toolbox/toolbox_services.h"
@@ -33,33 +34,28 @@ std::shared_ptr<ToolBoxServices>& installed() {
     return services;
 }
 
-// Starts a program whose argument vector is in the system's encoding.
-void startProgram(const std::vector<std::string>& argv) {
-    if (argv.empty()) automation::raise(53, "Launcher");
-    if (!vbprocess::start(argv, vbprocess::Mode::Detached)) automation::raise(53, "Launcher", "File not found: " + argv[0]);
-}
-
 }  // namespace
 
 void StandardToolBoxServices::beep() { QApplication::beep(); }
 
 void StandardToolBoxServices::start(const std::vector<std::string>& argv) {
     if (argv.empty()) automation::raise(53, "Launcher");
-    // The program is a file name as it is; the arguments, the suite's text,
-    // reach it in the system's encoding.
-    std::vector<std::string> system{argv[0]};
-    for (std::size_t i = 1; i < argv.size(); ++i) system.push_back(vbrt::fromCp1252(argv[i]).toLocal8Bit().toStdString());
-    startProgram(system);
+    // The program's name and its arguments, the suite's text, reach the
+    // system in its own encoding.
+    std::vector<std::string> system;
+    for (const std::string& word : argv) system.push_back(vbfs::nativePath(word).native());
+    if (!vbprocess::start(system, vbprocess::Mode::Detached))
+        automation::raise(53, "Launcher", "File not found: " + argv[0]);
 }
 
 void StandardToolBoxServices::openTextFile(QWidget*, const std::string& path) {
-    // The editor's command line, split by the rules of every other command
-    // line of the suite, and the file's name are the system's text already.
+    // The editor's command line is split by the rules of every other command
+    // line of the suite.
     if (const char* editor = std::getenv(kEditorVariable); editor && *editor) {
-        std::vector<std::string> argv = vbrt::splitCommandLine(editor);
+        std::vector<std::string> argv = vbrt::splitCommandLine(vbfs::suiteTextFromNative(editor));
         if (!argv.empty()) {
             if (!path.empty()) argv.push_back(path);
-            startProgram(argv);
+            start(argv);
             return;
         }
     }
@@ -69,7 +65,7 @@ void StandardToolBoxServices::openTextFile(QWidget*, const std::string& path) {
         if (!text) automation::raise(53, "TextWindow", "File not found: " + path);
     }
     auto* window = ownWindow<QPlainTextEdit>(path.empty() ? QStringLiteral("Untitled")
-                                                           : QFile::decodeName(vbfs::fileNameOf(path).c_str()));
+                                                           : vbrt::fromCp1252(vbfs::fileNameOf(path)));
     window->setObjectName("TextWindow");
     window->setReadOnly(true);
     window->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));

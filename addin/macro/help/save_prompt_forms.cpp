@@ -38,7 +38,7 @@ PromptForm::PromptForm(const std::vector<std::pair<const char*, int>>& buttons, 
     int x = (kClientWidth - (count * kButtonWidth + (count - 1) * kGap)) / 2;
     const int y = kClientHeight - kButtonHeight - kMargin;
     for (const auto& [caption, index] : buttons) {
-        auto* button = new QPushButton(QString::fromLatin1(caption), this);
+        auto* button = new QPushButton(vbrt::fromCp1252(caption), this);
         button->setObjectName(QString("cmdChoice_%1").arg(index));
         button->setGeometry(x, y, kButtonWidth, kButtonHeight);
         button->setAutoDefault(false);

@@ -62,6 +62,13 @@ TEST(StandardServices, ProgramsStartFromTheirArgumentVectorWithoutAShell) {
     services.start({"/bin/sh", "-c", "printf '%s|' \"$@\" > \"$0\"", out.toStdString(), "a b", "; rm -rf x", "$HOME"});
     EXPECT_TRUE(QTest::qWaitFor([&] { return readAll(out) == "a b|; rm -rf x|$HOME|"; }, 5000)) << readAll(out);
     EXPECT_EQ(raisedNumber([&] { services.start({dir.filePath("missing").toStdString()}); }), 53);
+    // The words are suite text; the program gets them, and the file it makes
+    // is named, in the system's UTF-8.
+    const std::string accented = vbrt::toCp1252(dir.path()) + "/sortie \xE9t\xE9.txt";
+    services.start({"/bin/sh", "-c", "printf '%s|' \"$@\" > \"$0\"", accented, "caf\xE9", "\x80\xFF"});
+    const QString written = dir.filePath(QString::fromUtf8("sortie été.txt"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return readAll(written) == "caf\xC3\xA9|\xE2\x82\xAC\xC3\xBF|"; }, 5000))
+        << readAll(written);
 }
 
 TEST(StandardServices, TheEditorCommandGetsTheFileAsItsLastArgument) {
@@ -98,7 +105,7 @@ TEST(StandardServices, TheEditorCommandIsSplitAsEveryCommandLine) {
         QTemporaryDir dir;
         const std::string folder = QFile::encodeName(dir.path()).toStdString();
         std::ofstream(folder + "/" + c.source, std::ios::binary) << "copied";
-        const std::string file = folder + "/R\xC3\xA9sum\xC3\xA9.txt";
+        const std::string file = folder + "/R\xE9sum\xE9.txt";  // suite text
         ::setenv(kEditorVariable, ("/bin/cp \"" + folder + "\"/" + c.quoted).c_str(), 1);
         Services services;
         services.openTextFile(nullptr, file);
