@@ -161,9 +161,9 @@ frmToolSet::frmToolSet(MDI& mdi) : QWidget(nullptr), mdi_(mdi) {
     lblToolSet_->installEventFilter(this);
     lvTools_ = new ToolListView(*this);
     lvTools_->setHeaderLabels({"Tool Description", "Position", "Tool Location"});
-    lvTools_->header()->resizeSection(ColDescription, 5080 / vbrt::kTwipsPerPixel);
-    lvTools_->header()->resizeSection(ColPosition, 1552 / vbrt::kTwipsPerPixel);
-    lvTools_->header()->resizeSection(ColLocation, 1440 / vbrt::kTwipsPerPixel);
+    lvTools_->header()->resizeSection(ColDescription, vbrt::pixelsOf(5080));
+    lvTools_->header()->resizeSection(ColPosition, vbrt::pixelsOf(1552));
+    lvTools_->header()->resizeSection(ColLocation, vbrt::pixelsOf(1440));
     lvTools_->headerItem()->setTextAlignment(ColPosition, Qt::AlignCenter);
     lvTools_->header()->setSectionsClickable(true);
     lvTools_->installEventFilter(this);
@@ -572,15 +572,14 @@ void frmToolSet::EditToolSetProperties() {
 void frmToolSet::ShowToolHelp() {
     CVBHToolPtr tool = toolOf(selectedItem());
     if (!tool) return;
-    const int tpp = Settings::TwipsPerPixel(*this);
     QPoint origin = lvTools_->mapToGlobal(QPoint(0, 0));
-    long x = origin.x() * tpp + 300;
-    long y = origin.y() * tpp + 300;
+    long x = vbrt::twipsOf(origin.x()) + 300;
+    long y = vbrt::twipsOf(origin.y()) + 300;
     auto* popup = new frmToolHelp(this);
     QSize screen;
     if (QScreen* s = this->screen()) screen = s->geometry().size();
-    const long screenW = screen.width() * tpp, screenH = screen.height() * tpp;
-    const long w = popup->frameGeometry().width() * tpp, h = popup->frameGeometry().height() * tpp;
+    const long screenW = vbrt::twipsOf(screen.width()), screenH = vbrt::twipsOf(screen.height());
+    const long w = vbrt::twipsOf(popup->frameGeometry().width()), h = vbrt::twipsOf(popup->frameGeometry().height());
     if (screenW > 0 && x + w > screenW) x = screenW - w;
     if (screenH > 0 && y + h > screenH) y = screenH - h;
     popup->ShowHelp(tool->HelpString, x, y, tool->Description);
@@ -1030,6 +1029,6 @@ void frmToolSet::resizeEvent(QResizeEvent* event) {
 void frmToolSet::LayoutControls() {
     tmrResize_.stop();
     lblToolSet_->setGeometry(0, 0, width(), lblToolSet_->sizeHint().height());
-    const int top = lblToolSet_->height() + 60 / vbrt::kTwipsPerPixel;
+    const int top = lblToolSet_->height() + vbrt::pixelsOf(60);
     lvTools_->setGeometry(0, top, width(), std::max(0, height() - top));
 }

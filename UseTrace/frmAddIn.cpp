@@ -22,9 +22,6 @@ namespace usetrace {
 
 namespace {
 
-constexpr int px(int twips) { return vbrt::pixelsOf(twips); }
-constexpr int twips(int pixels) { return vbrt::twipsOf(pixels); }
-
 // Design sizes in twips.
 constexpr int kClientWidth = 8595, kClientHeight = 4725;
 constexpr int kMinWidth = 8400, kMinHeight = 5040;
@@ -59,8 +56,8 @@ frmAddIn::frmAddIn(QWidget* parent) : QWidget(parent) {
     setObjectName("frmAddIn");
     setWindowTitle(kTitle);
     setAttribute(Qt::WA_DeleteOnClose, false);
-    resize(px(kClientWidth), px(kClientHeight));
-    setMinimumSize(px(kMinWidth), px(kMinHeight));
+    resize(vbrt::pixelsOf(kClientWidth), vbrt::pixelsOf(kClientHeight));
+    setMinimumSize(vbrt::pixelsOf(kMinWidth), vbrt::pixelsOf(kMinHeight));
     // The IDE's dialog face: the button captions fit their design widths.
     QFont dialogFont("Arial");
     dialogFont.setPointSize(8);
@@ -68,14 +65,14 @@ frmAddIn::frmAddIn(QWidget* parent) : QWidget(parent) {
 
     lblDataElement_ = new QLabel(this);
     lblDataElement_->setObjectName("lblDataElement");
-    lblDataElement_->setGeometry(px(240), px(240), px(6375), px(375));
+    lblDataElement_->setGeometry(vbrt::pixelsOf(240), vbrt::pixelsOf(240), vbrt::pixelsOf(6375), vbrt::pixelsOf(375));
     QFont bold = lblDataElement_->font();
     bold.setBold(true);
     lblDataElement_->setFont(bold);
 
     txtDataElementInfo_ = new QPlainTextEdit(this);
     txtDataElementInfo_->setObjectName("txtDataElementInfo");
-    txtDataElementInfo_->setGeometry(px(240), px(735), px(6375), px(855));
+    txtDataElementInfo_->setGeometry(vbrt::pixelsOf(240), vbrt::pixelsOf(735), vbrt::pixelsOf(6375), vbrt::pixelsOf(855));
     txtDataElementInfo_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtDataElementInfo_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     QPalette face = txtDataElementInfo_->palette();
@@ -85,7 +82,7 @@ frmAddIn::frmAddIn(QWidget* parent) : QWidget(parent) {
     auto button = [this](const char* name, const char* caption, int top) {
         auto* b = new QPushButton(caption, this);
         b->setObjectName(name);
-        b->setGeometry(px(6855), px(top), px(1500), px(375));
+        b->setGeometry(vbrt::pixelsOf(6855), vbrt::pixelsOf(top), vbrt::pixelsOf(1500), vbrt::pixelsOf(375));
         return b;
     };
     cmdDeclaration_ = button("cmdDeclaration", "Go To Declaration", 240);
@@ -95,7 +92,7 @@ frmAddIn::frmAddIn(QWidget* parent) : QWidget(parent) {
 
     lvwReferences_ = new QTreeWidget(this);
     lvwReferences_->setObjectName("lvwReferences");
-    lvwReferences_->setGeometry(px(240), px(1710), px(6375), px(2775));
+    lvwReferences_->setGeometry(vbrt::pixelsOf(240), vbrt::pixelsOf(1710), vbrt::pixelsOf(6375), vbrt::pixelsOf(2775));
     lvwReferences_->setRootIsDecorated(false);
     lvwReferences_->setUniformRowHeights(true);
     lvwReferences_->setAllColumnsShowFocus(true);
@@ -192,22 +189,22 @@ void frmAddIn::resizeEvent(QResizeEvent* e) {
 
 void frmAddIn::ArrangeControls() {
     if (isMinimized()) return;
-    if (twips(height()) < kMinHeight || twips(width()) <= kMinWidth) {
-        const QSize snapped(std::max(width(), px(kMinWidth)), std::max(height(), px(kMinHeight)));
+    if (vbrt::twipsOf(height()) < kMinHeight || vbrt::twipsOf(width()) <= kMinWidth) {
+        const QSize snapped(std::max(width(), vbrt::pixelsOf(kMinWidth)), std::max(height(), vbrt::pixelsOf(kMinHeight)));
         if (snapped != size()) {
             resize(snapped);
             return;
         }
     }
-    const int innerWidth = twips(width()), innerHeight = twips(height());
-    const int left = innerWidth - (twips(cmdClose_->width()) + kMargin);
-    for (QPushButton* b : {cmdClose_, cmdDeclaration_, cmdReference_, cmdNew_}) b->move(px(left), b->y());
+    const int innerWidth = vbrt::twipsOf(width()), innerHeight = vbrt::twipsOf(height());
+    const int left = innerWidth - (vbrt::twipsOf(cmdClose_->width()) + kMargin);
+    for (QPushButton* b : {cmdClose_, cmdDeclaration_, cmdReference_, cmdNew_}) b->move(vbrt::pixelsOf(left), b->y());
     const int listWidth = left - 360;
-    lblDataElement_->resize(px(listWidth), lblDataElement_->height());
-    txtDataElementInfo_->resize(px(listWidth), txtDataElementInfo_->height());
+    lblDataElement_->resize(vbrt::pixelsOf(listWidth), lblDataElement_->height());
+    txtDataElementInfo_->resize(vbrt::pixelsOf(listWidth), txtDataElementInfo_->height());
     const int listHeight =
-        innerHeight - (twips(txtDataElementInfo_->height()) + twips(lblDataElement_->height()) + 720);
-    lvwReferences_->resize(px(listWidth), px(std::max(0, listHeight)));
+        innerHeight - (vbrt::twipsOf(txtDataElementInfo_->height()) + vbrt::twipsOf(lblDataElement_->height()) + 720);
+    lvwReferences_->resize(vbrt::pixelsOf(listWidth), vbrt::pixelsOf(std::max(0, listHeight)));
     fitColumns();
 }
 
@@ -220,7 +217,7 @@ void frmAddIn::fitColumns() {
     int total = 0;
     for (int c = 0; c < columns; ++c) {
         const QAbstractItemView* view = lvwReferences_;
-        const int wanted = std::max(header->sectionSizeHint(c), view->sizeHintForColumn(c)) + px(60);
+        const int wanted = std::max(header->sectionSizeHint(c), view->sizeHintForColumn(c)) + vbrt::pixelsOf(60);
         widths[static_cast<std::size_t>(c)] = wanted;
         total += wanted;
     }

@@ -17,6 +17,7 @@
 #include "ideshell/command_line.h"
 #include "ideshell/qt_services.h"
 #include "ideshell/shell.h"
+#include "addin/host/macros/command_line_run.h"
 #include "addin/host/macros/install_facility.h"
 #include "addin/host/connect/shell_faces.h"
 #include "suite/suite.h"
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
     suite::setUpMacroHost(!commandLineRun && suite::environmentHasScreen());
     showHostDocumentsInShell();
     installMacroFacility();
+    ideshell::setMacroRunner(runCommandLineMacro);
     if (commandLineRun) return ideshell::runMacroCommand(command);
 
     auto vbe = ide::VBE::create();

@@ -69,7 +69,6 @@ private:
     void setStatus(const QString& text);
     void lstConflict_Click();
     void tmrVerify_Timer();
-    int twips(int value) const;
     // The width the window opens with when no size is stored.
     int openingWidth() const;
 

@@ -1,7 +1,7 @@
 # Tests of the template library.
 ks_add_test(stencils_tests
   SOURCES tests/templates_test.cpp
-  LIBS VBStencils)
+  LIBS VBStencils test_temp_dir)
 
 if(TARGET ide_testfixture)
   ks_add_test(stencils_ide_tests

@@ -117,6 +117,23 @@ std::optional<std::string> readFile(const std::string& path) {
     return std::string(buffer.data(), buffer.size());
 }
 
+std::string withoutTrailingSeparators(std::string_view path) {
+    std::string_view trimmed = path;
+    while (!trimmed.empty() && isPathSeparator(trimmed.back())) trimmed.remove_suffix(1);
+    if (trimmed.size() == path.size()) return std::string(path);
+    if (trimmed.empty()) return std::string(1, path.front());
+    if (trimmed.size() == 2 && hasDrive(trimmed)) return std::string(path.substr(0, 3));
+    return std::string(trimmed);
+}
+
+std::string withTrailingSeparator(std::string_view path) {
+    std::string out(path);
+    if (!out.empty() && isPathSeparator(out.back())) return out;
+    const bool slashes = out.find('/') != std::string::npos && out.find('\\') == std::string::npos;
+    out.push_back(slashes ? '/' : '\\');
+    return out;
+}
+
 std::string directoryOf(std::string_view path) {
     auto pos = path.find_last_of("/\\");
     if (pos == std::string_view::npos) return "";

@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include "automation/error.h"
-#include "basic/console_prompter.h"
 #include "dialogs/dialog_service.h"
 #include "ide/services.h"
 #include "ideshell/qt_services.h"

@@ -628,8 +628,8 @@ void MainWindow::saveToolWindowPlace(QDockWidget* dock, const std::string& key, 
     if (key.empty()) return;
     QRect g = dock->geometry();
     std::string value = std::to_string(static_cast<int>(dockWidgetArea(dock))) + "," + (dock->isFloating() ? "1" : "0") + "," +
-                        std::to_string(g.x() * vbrt::kTwipsPerPixel) + "," + std::to_string(g.y() * vbrt::kTwipsPerPixel) + "," +
-                        std::to_string(g.width() * vbrt::kTwipsPerPixel) + "," + std::to_string(g.height() * vbrt::kTwipsPerPixel);
+                        std::to_string(vbrt::twipsOf(g.x())) + "," + std::to_string(vbrt::twipsOf(g.y())) + "," +
+                        std::to_string(vbrt::twipsOf(g.width())) + "," + std::to_string(vbrt::twipsOf(g.height()));
     if (!owner.empty()) {
         value += "," + owner;
         for (const auto& [other, stored] : profile::GetAllSettings(kSettingsApplication, kToolWindowSection))
@@ -664,8 +664,8 @@ void MainWindow::restoreToolWindowPlace(QDockWidget* dock, const std::string& ke
         addDockWidget(area, dock);
     if (parts[1] == "1") {
         dock->setFloating(true);
-        dock->setGeometry(parts[2].toInt() / vbrt::kTwipsPerPixel, parts[3].toInt() / vbrt::kTwipsPerPixel,
-                          parts[4].toInt() / vbrt::kTwipsPerPixel, parts[5].toInt() / vbrt::kTwipsPerPixel);
+        dock->setGeometry(vbrt::pixelsOf(parts[2].toInt()), vbrt::pixelsOf(parts[3].toInt()),
+                          vbrt::pixelsOf(parts[4].toInt()), vbrt::pixelsOf(parts[5].toInt()));
     }
 }
 

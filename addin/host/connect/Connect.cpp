@@ -35,6 +35,7 @@
 #include "vbrt/convert.h"
 #include "vbrt/textcase.h"
 #include "vbrt/cp1252.h"
+#include "vbrt/twips.h"
 
 using automation::Args;
 using automation::Variant;
@@ -528,11 +529,10 @@ void Connect::ShowToolHelp(const std::string& toolName, const std::string& helpT
     auto* popup = new frmToolHelp();
     popup->setAttribute(Qt::WA_DeleteOnClose);
     // Centred on the screen, in twips as the form takes them.
-    const long tpp = Settings::TwipsPerPixel(*popup);
     QScreen* screen = popup->screen() ? popup->screen() : QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->geometry() : QRect();
-    popup->ShowHelp(helpText, (area.width() - popup->width()) * tpp / 2 + area.left() * tpp,
-                    (area.height() - popup->height()) * tpp / 2 + area.top() * tpp, toolName);
+    popup->ShowHelp(helpText, vbrt::twipsOf(area.width() - popup->width()) / 2 + vbrt::twipsOf(area.left()),
+                    vbrt::twipsOf(area.height() - popup->height()) / 2 + vbrt::twipsOf(area.top()), toolName);
 }
 
 // ------------------------------------------------------------- automation
