@@ -53,7 +53,7 @@ left_out="CorpusFormatting.*:Scanner.DirectScanningGivesTheAutomatonsTokensOnThe
 left_out+=":Corpus.EveryProjectLoadsAndSavesBackByteForByte:*deep_recursion_can_be_trapped*"
 (cd build-asan && GTEST_FILTER="-$left_out" QT_QPA_PLATFORM=offscreen \
   ctest --output-on-failure -j "$(nproc)")
-"$root/tools/report-skips.sh" "$root/build-asan"
+"$root/tools/report_skips.sh" "$root/build-asan"
 # A short look at each target, not a fuzzing: in 12 s format_fuzz,
 # project_fuzz and source_text_fuzz only replay their seeds (whole corpus
 # files; executions = seeds + 1 or 2) and mutate nothing. Fuzz them, and the
