@@ -301,8 +301,8 @@ void MDI::OpenToolSet(int view, const std::string& fileName) {
     w->setView(view);
     w->model().setFileName(path);
     w->setAction("open");
-    // A file that did not load leaves the new window an untitled set.
-    if (w->caption().isEmpty()) w->setCaption("Untitled " + QString::number(++untitledCount_));
+    // A file that did not load leaves no window behind: the message said so.
+    if (w->caption().isEmpty()) w->closeWithoutAsking();
     mTSM::AllowDrag(true);
 }
 

@@ -13,6 +13,7 @@
 #include "print/preview_window.h"
 #include "print/print_services.h"
 #include "vbrt/cp1252.h"
+#include "vbrt/twips.h"
 
 namespace {
 
@@ -145,7 +146,7 @@ void frmPrint::PreviewToolset() {
     document->title = "Tool Set Report";
     print::PreviewWindow window(document, tsm::printing(), "Tool Set Report", parent_);
     window.setObjectName("frmPrint");
-    window.resize(7860 / 15, 5355 / 15);
+    window.resize(vbrt::pixelsOf(7860), vbrt::pixelsOf(5355));
     MWindowPosition::RestoreWindowPosition("Printer", window);
     dialogs::dialogService().runModal(window);
     Settings::SaveWindowPosition("Printer", window);

@@ -20,7 +20,7 @@
 #include "common/settings/Settings.h"
 #include "ToolSetManager/TsmProgram.h"
 #include "dialogs/dialog_service.h"
-#include "common/settings/Utility.h"
+#include "fs/winpath.h"
 #include "common/toolset/VBEventTable.h"
 #include "ToolSetManager/frmFileButton.h"
 #include "ToolSetManager/mFileUtil.h"
@@ -64,17 +64,15 @@ QIcon arrowIcon(bool right) {
     return QIcon(pm);
 }
 
-bool isSeparator(unsigned char c) { return c == '\\' || c == '/'; }
-
 // The file-name part, lower case with a capital first letter.
 std::string descriptionForm(std::string text) {
     do {
-        auto sep = std::find_if(text.begin(), text.end(), [](char c) { return isSeparator(static_cast<unsigned char>(c)); });
+        auto sep = std::find_if(text.begin(), text.end(), vbfs::isPathSeparator);
         if (sep != text.end()) text.erase(text.begin(), sep + 1);
         QString t = vbrt::fromCp1252(text).toLower();
         if (!t.isEmpty()) t[0] = t[0].toUpper();
         text = vbrt::toCp1252(t);
-    } while (std::any_of(text.begin(), text.end(), [](char c) { return isSeparator(static_cast<unsigned char>(c)); }));
+    } while (std::any_of(text.begin(), text.end(), vbfs::isPathSeparator));
     return text;
 }
 
@@ -288,8 +286,8 @@ bool frmToolProps::SetToolFile(const std::string& path) {
     std::string oldName = upper(mFileUtil::FileNamePart(vbrt::toCp1252(txtLocation->text())));
     std::string oldDesc = upper(vbrt::toCp1252(txtDescription->text()));
 
-    std::string folder = upper(Utility::StripTrailingBackslash(mFileUtil::PathPart(path)));
-    std::string macros = upper(Utility::StripTrailingBackslash(Settings::MacroPath()));
+    std::string folder = upper(vbfs::withoutTrailingSeparators(mFileUtil::PathPart(path)));
+    std::string macros = upper(vbfs::withoutTrailingSeparators(Settings::MacroPath()));
     txtLocation->setText(vbrt::fromCp1252(folder == macros ? mFileUtil::FileNamePart(path) : path));
 
     std::string description = vbrt::toCp1252(txtDescription->text());
@@ -380,7 +378,7 @@ void frmToolProps::browseTool() {
     default: r.filterIndex = 5; break;
     }
     r.initialFolder = vbrt::toCp1252(vbrt::fromCp1252(mFileUtil::PathPart(vbrt::toCp1252(txtLocation->text()))).trimmed());
-    if (r.initialFolder.empty()) r.initialFolder = Utility::StripTrailingBackslash(Settings::MacroPath());
+    if (r.initialFolder.empty()) r.initialFolder = vbfs::withoutTrailingSeparators(Settings::MacroPath());
     std::optional<std::string> chosen = dialogs::dialogService().chooseFileToOpen(this, r);
     if (chosen) SetToolFile(*chosen);
 }

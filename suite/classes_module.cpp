@@ -8,6 +8,7 @@
 #include <string>
 #include <type_traits>
 
+#include "dialogs/guarded_application.h"
 #include "suite/classes_module.h"
 #include "suite/suite.h"
 #include "vbrt/cp1252.h"
@@ -27,7 +28,7 @@ extern "C" __attribute__((visibility("default"))) void halvornex_set_up_classes(
         static std::string name = program;
         static int argc = 1;
         static char* argv[] = {name.data(), nullptr};
-        new QApplication(argc, argv);
+        new dialogs::GuardedApplication(argc, argv);
     }
     suite::setUpMacroHost(hasScreen);
 }

@@ -31,8 +31,9 @@ class ShellSandbox {
 public:
     // Writes the project and the settings, opens the shell on the project
     // and connects the add-ins marked in the list. With `listMain` false the
-    // add-in list names only the browser.
-    explicit ShellSandbox(bool listMain = true, bool withAccentedModule = false);
+    // add-in list names only the browser; with `browserAtStartup` the
+    // browser is loaded at start-up too.
+    explicit ShellSandbox(bool listMain = true, bool withAccentedModule = false, bool browserAtStartup = false);
     ~ShellSandbox();
 
     // Nothing a test sets off opens a real dialog: the tool box's messages

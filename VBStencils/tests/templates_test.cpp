@@ -12,6 +12,7 @@
 #include "automation/collection.h"
 #include "automation/registry.h"
 #include "VBStencils/tests/layout.h"
+#include "testsupport/temp_dir.h"
 #include "VBStencils/mTemplates.h"
 
 using automation::Args;
@@ -134,7 +135,7 @@ TEST(KeyedCollections, UniqueKeyFormsAndRemoveByKeyOnly) {
 
 // The .cdt file is the code's bytes.
 TEST(CodeTemplates, FileIsTheCodeItself) {
-    Folder f;
+    testsupport::TempDir f;
     CCodeTemplate t;
     t.setCode("Private Sub X()\r\nEnd Sub");
     f.write("Snip.cdt", std::string(200, 'z'));
@@ -161,7 +162,7 @@ std::string procedureRecord(const std::string& name, const std::string& code, in
 }
 
 TEST(ControlTemplates, FileBytesFollowTheLayoutBothWays) {
-    Folder f;
+    testsupport::TempDir f;
     auto t = std::make_shared<CControlTemplate>();
     auto p = std::make_shared<CProcedure>();
     p->Name = "Text1_Change";
@@ -203,7 +204,7 @@ TEST(ControlTemplates, FileBytesFollowTheLayoutBothWays) {
 }
 
 TEST(ControlTemplates, LargeDataAndLongStringsUpTo65535) {
-    Folder f;
+    testsupport::TempDir f;
     CControlTemplate t;
     automation::VariantArray data;
     data.lowerBound = 1;
@@ -229,7 +230,7 @@ TEST(ControlTemplates, LargeDataAndLongStringsUpTo65535) {
 }
 
 TEST(ControlTemplates, DamagedFilesAreFalseAndKeepWhatWasRead) {
-    Folder f;
+    testsupport::TempDir f;
     const std::string one = procedureRecord("A_Click", "Sub A_Click()", 1);
     const std::string two = procedureRecord("B_Click", "Sub B_Click()", 2);
     struct Case {
@@ -327,7 +328,7 @@ std::string propertyRecord(const std::string& name, const std::string& value, bo
 }
 
 TEST(PropertyTemplates, FileBytesFollowTheLayoutAndValuesComeBackAsTrimmedText) {
-    Folder f;
+    testsupport::TempDir f;
     CPropertyTemplate t;
     t.ClassName = "CommandButton";
     auto add = [&](const char* name, Variant v, bool sub = false, const char* subName = "") {
@@ -362,7 +363,7 @@ TEST(PropertyTemplates, FileBytesFollowTheLayoutAndValuesComeBackAsTrimmedText) 
 }
 
 TEST(PropertyTemplates, AValueThatCannotBecomeTextFailsTheSaveAndKeepsTheOldFile) {
-    Folder f;
+    testsupport::TempDir f;
     f.write("Btn.ptt", "old bytes");
     CPropertyTemplate t;
     t.ClassName = "CommandButton";
@@ -375,7 +376,7 @@ TEST(PropertyTemplates, AValueThatCannotBecomeTextFailsTheSaveAndKeepsTheOldFile
 }
 
 TEST(PropertyTemplates, DamagedFilesAreFalse) {
-    Folder f;
+    testsupport::TempDir f;
     const std::string rec = propertyRecord("Caption", "Go", false, "");
     struct Case {
         const char* what;
@@ -417,10 +418,10 @@ TEST(PropertyTemplates, DeepCopySharesItsValues) {
 // The collections, by name as a macro reaches them.
 class Collections : public ::testing::Test {
 protected:
-    Folder f;
+    testsupport::TempDir f;
     automation::ObjectPtr open(const char* progId) {
         auto c = create(progId);
-        c->let("Path", Variant(f.path));
+        c->let("Path", Variant(f.path()));
         return c;
     }
     std::vector<std::string> keys(const automation::ObjectPtr& c) {
@@ -443,15 +444,15 @@ TEST_F(Collections, LoadTemplateFilesOnlyAndGoOnPastOnesThatCannotBeFiled) {
     EXPECT_EQ(keys(c), (std::vector<std::string>{"Footer", "Header"}));
     EXPECT_EQ(getOn(c, "Item", {Variant("HEADER")}).toObject()->get("Code").toString(), "' header");
     EXPECT_EQ(c->get("Extension").toString(), "cdt");
-    EXPECT_EQ(c->get("Path").toString(), f.path);
+    EXPECT_EQ(c->get("Path").toString(), f.path());
 }
 
 TEST_F(Collections, PathAndExtensionRules) {
     f.write("A.ptt", str("TextBox") + i16(0));
     auto c = open("VBStencils.CPropertyTemplates");
     EXPECT_EQ(c->get("Count").toLong(), 1);
-    c->let("Path", Variant(f.path + "/not there"));
-    EXPECT_EQ(c->get("Path").toString(), f.path);
+    c->let("Path", Variant(f.path() + "/not there"));
+    EXPECT_EQ(c->get("Path").toString(), f.path());
     EXPECT_EQ(c->get("Count").toLong(), 1);
     f.write("B.txt", str("Label") + i16(0));
     for (const char* bad : {"", "t*t", ".txt", "t t"}) {
@@ -461,7 +462,7 @@ TEST_F(Collections, PathAndExtensionRules) {
     c->let("Extension", Variant("txt"));
     EXPECT_EQ(c->get("Count").toLong(), 1);  // setting it alone loads nothing
     EXPECT_EQ(keys(c), (std::vector<std::string>{"A"}));
-    c->let("Path", Variant(f.path));
+    c->let("Path", Variant(f.path()));
     EXPECT_EQ(keys(c), (std::vector<std::string>{"B"}));
 }
 
@@ -481,9 +482,9 @@ TEST_F(Collections, SaveTemplatesWritesThenRemovesStaleFiles) {
     t->let("Code", Variant("' fresh"));
     callOn(c, "Add", {Variant(t), Variant("Fresh")});
     callOn(c, "SaveTemplates");
-    EXPECT_FALSE(f.exists("Stale.cdt"));
+    EXPECT_FALSE(std::filesystem::exists(f.file("Stale.cdt")));
     EXPECT_EQ(f.read("Fresh.cdt"), "' fresh");
-    EXPECT_TRUE(f.exists("Keep.txt"));
+    EXPECT_TRUE(std::filesystem::exists(f.file("Keep.txt")));
 }
 
 // Descriptions are suite text, file names the system's UTF-8: a file `ls`

@@ -9,24 +9,7 @@
 #include "fs/native_path.h"
 
 namespace Utility {
-namespace {
-
-bool isSeparator(char c) { return c == '\\' || c == '/'; }
-
-}  // namespace
-
-std::string StripTrailingBackslash(std::string_view path) {
-    if (!path.empty() && isSeparator(path.back())) path.remove_suffix(1);
-    return std::string(path);
-}
-
-std::string AddTrailingBackslash(std::string_view path) {
-    std::string out(vbrt::trimSpaces(path));
-    if (!out.empty() && isSeparator(out.back())) return out;
-    bool posix = out.find('/') != std::string::npos && out.find('\\') == std::string::npos;
-    out.push_back(posix ? '/' : '\\');
-    return out;
-}
+std::string AddTrailingBackslash(std::string_view path) { return vbfs::withTrailingSeparator(vbrt::trimSpaces(path)); }
 
 bool FileExists(std::string_view path) {
     if (path.empty()) return false;

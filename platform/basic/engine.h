@@ -11,7 +11,7 @@
 //
 // Extension names: "Name" makes the object a variable of that name;
 // "Name." makes its members reachable as Name.Member; "+Name." does the same
-// and also makes its enumerations (an EnumerationSource) bare constants;
+// and also makes its enumerations (an automation::EnumerationSource) bare constants;
 // "=" makes its members callable by their bare names. A bare name is looked
 // up in this order: local, module, built-in, "=" members, named extensions.
 #pragma once
@@ -33,9 +33,6 @@
 namespace basic {
 
 class Interp;
-
-// An extension object that also offers named constants (its enumerations).
-using EnumerationSource = automation::EnumerationSource;
 
 class Engine {
 public:

@@ -578,7 +578,7 @@ private:
         }
         for (const Extension& x : in_.extensions) {
             if (!x.enumerations) continue;
-            if (auto* source = dynamic_cast<EnumerationSource*>(x.object.get()))
+            if (auto* source = dynamic_cast<automation::EnumerationSource*>(x.object.get()))
                 for (const auto& [name, value] : source->enumerations())
                     if (vbrt::equalsNoCase(name, e->name)) return literal(e, Variant(value));
         }

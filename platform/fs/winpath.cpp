@@ -7,6 +7,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <vector>
 
 namespace vbfs {
@@ -116,6 +117,23 @@ std::optional<std::string> readFile(const std::string& path) {
     return std::string(buffer.data(), buffer.size());
 }
 
+std::string withoutTrailingSeparators(std::string_view path) {
+    std::string_view trimmed = path;
+    while (!trimmed.empty() && isPathSeparator(trimmed.back())) trimmed.remove_suffix(1);
+    if (trimmed.size() == path.size()) return std::string(path);
+    if (trimmed.empty()) return std::string(1, path.front());
+    if (trimmed.size() == 2 && hasDrive(trimmed)) return std::string(path.substr(0, 3));
+    return std::string(trimmed);
+}
+
+std::string withTrailingSeparator(std::string_view path) {
+    std::string out(path);
+    if (!out.empty() && isPathSeparator(out.back())) return out;
+    const bool slashes = out.find('/') != std::string::npos && out.find('\\') == std::string::npos;
+    out.push_back(slashes ? '/' : '\\');
+    return out;
+}
+
 std::string directoryOf(std::string_view path) {
     auto pos = path.find_last_of("/\\");
     if (pos == std::string_view::npos) return "";
@@ -133,6 +151,22 @@ std::string baseNameOf(std::string_view path) {
     auto dot = name.find_last_of('.');
     if (dot == std::string::npos || dot == 0) return name;
     return name.substr(0, dot);
+}
+
+std::string absolutePath(std::string_view path) {
+    if (path.empty()) return {};
+    // Suite text throughout: the current folder is the system's name.
+    std::filesystem::path full{std::string(path)};
+    if (full.is_relative()) {
+        std::error_code error;
+        const std::filesystem::path here = std::filesystem::current_path(error);
+        if (error) return std::string(path);
+        full = std::filesystem::path(suiteText(here)) / full;
+    }
+    std::string out = full.lexically_normal().string();
+    // A folder's trailing separator is no part of a file's path.
+    if (out.size() > 1 && out.back() == '/') out.pop_back();
+    return out;
 }
 
 }  // namespace vbfs

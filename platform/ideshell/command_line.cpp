@@ -4,11 +4,11 @@
 #include <cstdlib>
 
 #include "automation/error.h"
-#include "basic/console_prompter.h"
 #include "dialogs/dialog_service.h"
 #include "ide/services.h"
 #include "ideshell/qt_services.h"
 #include "ideshell/shell.h"
+#include "vbrt/command_line.h"
 #include "vbrt/cp1252.h"
 
 namespace ideshell {
@@ -61,15 +61,14 @@ CommandLine parseCommandLine(const QStringList& arguments) {
 }
 
 int reportUsage(const CommandLine& command) {
-    if (!command.error.empty()) writeError("halvornex-ide: " + command.error);
-    writeError("usage: halvornex-ide [PROJECT.vbp]\n"
-               "       halvornex-ide --macro FILE [--args TEXT] [PROJECT.vbp]\n"
-               "  --macro FILE  run the macro file in the connected add-in without a window, then exit:\n"
-               "                0 after the run, 1 after an uncaught macro error, 2 when the project\n"
-               "                or the macro cannot be loaded\n"
-               "  --args TEXT   the macro's command arguments\n"
-               "  --help        this text");
-    return 2;
+    return vbrt::reportUsage("usage: halvornex-ide [PROJECT.vbp]\n"
+                             "       halvornex-ide --macro FILE [--args TEXT] [PROJECT.vbp]\n"
+                             "  --macro FILE  run the macro file in the connected add-in without a window, then exit:\n"
+                             "                0 after the run, 1 after an uncaught macro error, 2 when the project\n"
+                             "                or the macro cannot be loaded\n"
+                             "  --args TEXT   the macro's command arguments\n"
+                             "  --help        this text",
+                             command.error.empty() ? std::string() : "halvornex-ide: " + command.error);
 }
 
 void drawOffscreenWithoutDisplay() {

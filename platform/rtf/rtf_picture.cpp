@@ -135,7 +135,7 @@ QSizeF displaySize(const Picture& p, const QImage& decoded) {
     auto axis = [&](const char* goal, const char* natural, const char* scale, int decodedPixels) {
         double px;
         if (p.param(goal, 0) > 0) {
-            px = p.param(goal, 0) / double(vbrt::kTwipsPerPixel);
+            px = vbrt::exactPixelsOf(p.param(goal, 0));
         } else if (!decoded.isNull()) {
             px = decodedPixels;
         } else {

@@ -426,7 +426,7 @@ bool Reader::paragraphWord(const Token& t) {
     } else if (w == "tqdec") {
         p.pendingTabType = QTextOption::DelimiterTab;
     } else if (w == "tx" || w == "tb") {
-        QTextOption::Tab tab(boundedMeasure(t.param) / double(vbrt::kTwipsPerPixel), p.pendingTabType,
+        QTextOption::Tab tab(vbrt::exactPixelsOf(boundedMeasure(t.param)), p.pendingTabType,
                              p.pendingTabType == QTextOption::DelimiterTab ? QChar('.') : QChar());
         p.tabs.append(tab);
         p.pendingTabType = QTextOption::LeftTab;
@@ -654,11 +654,11 @@ QTextCharFormat Reader::charFormat(const CharState& s, bool bulletRun) const {
 QTextBlockFormat Reader::blockFormat(const ParaState& p) const {
     QTextBlockFormat b;
     b.setAlignment(p.align);
-    b.setLeftMargin(p.left / double(vbrt::kTwipsPerPixel));
-    b.setRightMargin(p.right / double(vbrt::kTwipsPerPixel));
-    b.setTextIndent(p.first / double(vbrt::kTwipsPerPixel));
-    b.setTopMargin(p.before / double(vbrt::kTwipsPerPixel));
-    b.setBottomMargin(p.after / double(vbrt::kTwipsPerPixel));
+    b.setLeftMargin(vbrt::exactPixelsOf(p.left));
+    b.setRightMargin(vbrt::exactPixelsOf(p.right));
+    b.setTextIndent(vbrt::exactPixelsOf(p.first));
+    b.setTopMargin(vbrt::exactPixelsOf(p.before));
+    b.setBottomMargin(vbrt::exactPixelsOf(p.after));
     if (!p.tabs.isEmpty()) b.setTabPositions(p.tabs);
     if (!p.bullet.isEmpty()) b.setProperty(BulletDefinition, p.bullet);
     return b;

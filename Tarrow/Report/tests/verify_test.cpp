@@ -180,7 +180,7 @@ TEST_F(VerifyTest, ReportTextIsBuiltInListOrder) {
     w.setSearchFolders({});
     w.RunReport(list);
     const std::string title = w.ReportTitle();
-    EXPECT_EQ(title, folder.path("program") + "/TarrowReport32");
+    EXPECT_EQ(title, list);  // the report is of the list
     const std::string b = folder.path("lists/B.DLL");
     const std::string expected =
         "File Conflict Report for " + title + "\r\n\r\n"

@@ -39,6 +39,10 @@ public:
         auto vbe = vbe_.lock();
         return vbe ? vbe->prompter().saveFileName(title, suggested) : std::string();
     }
+    std::string saveFileName(const ide::SaveQuestion& question) override {
+        auto vbe = vbe_.lock();
+        return vbe ? vbe->prompter().saveFileName(question) : std::string();
+    }
     std::string openFileName(const std::string& title, const std::string& filter) override {
         auto vbe = vbe_.lock();
         return vbe ? vbe->prompter().openFileName(title, filter) : std::string();
@@ -47,6 +51,8 @@ public:
 private:
     std::weak_ptr<ide::VBE> vbe_;
 };
+
+}  // namespace
 
 std::shared_ptr<basic::Prompter> qtMacroPrompter() {
     return std::make_shared<basic::DialogPrompter>([] { return QApplication::activeWindow(); }, macros::kTitle);

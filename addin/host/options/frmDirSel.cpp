@@ -28,8 +28,6 @@ namespace {
 
 constexpr int kHelpContext = 27;
 
-bool isSeparator(char c) { return c == '\\' || c == '/'; }
-
 QString decode(const std::string& path) { return vbrt::fromCp1252(path); }
 std::string encode(const QString& text) { return vbrt::toCp1252(text); }
 
@@ -48,7 +46,7 @@ std::optional<std::string> existingFolder(const std::string& path) {
     std::error_code ec;
     if (!resolved || !vbfs::dirExists(*resolved)) return std::nullopt;
     fs::path full = fs::absolute(vbfs::nativePath(*resolved).fsPath(), ec).lexically_normal();
-    return TrimTrailingSeparators(vbfs::suiteText(full));
+    return vbfs::withoutTrailingSeparators(vbfs::suiteText(full));
 }
 
 bool isInside(const std::string& folder, const std::string& root) {
@@ -63,15 +61,6 @@ bool lessWithoutCase(const std::string& a, const std::string& b) {
 }
 
 }  // namespace
-
-std::string TrimTrailingSeparators(std::string_view path) {
-    std::string_view trimmed = path;
-    while (!trimmed.empty() && isSeparator(trimmed.back())) trimmed.remove_suffix(1);
-    if (trimmed.size() == path.size()) return std::string(path);
-    if (trimmed.empty()) return std::string(1, path.front());
-    if (trimmed.size() == 2 && trimmed[1] == ':') return std::string(trimmed) + path[2];
-    return std::string(trimmed);
-}
 
 frmDirSel::frmDirSel(QWidget* parent) : QDialog(parent) {
     setObjectName("frmDirSel");
@@ -139,7 +128,7 @@ void frmDirSel::InitialPath(const std::string& path) {
 std::string frmDirSel::driveOf(const std::string& folder) const {
     std::string best;
     for (int i = 0; i < drvDestination_->count(); ++i) {
-        std::string drive = TrimTrailingSeparators(encode(drvDestination_->itemData(i).toString()));
+        std::string drive = vbfs::withoutTrailingSeparators(encode(drvDestination_->itemData(i).toString()));
         if (isInside(folder, drive) && drive.size() > best.size()) best = drive;
     }
     return best;
@@ -148,7 +137,7 @@ std::string frmDirSel::driveOf(const std::string& folder) const {
 void frmDirSel::selectDriveOf(const std::string& folder) {
     const std::string drive = driveOf(folder);
     for (int i = 0; i < drvDestination_->count(); ++i)
-        if (TrimTrailingSeparators(encode(drvDestination_->itemData(i).toString())) == drive)
+        if (vbfs::withoutTrailingSeparators(encode(drvDestination_->itemData(i).toString())) == drive)
             drvDestination_->setCurrentIndex(i);
 }
 
@@ -173,7 +162,7 @@ std::string frmDirSel::openList(const std::string& folder) {
         if (part.empty()) continue;
         walked /= part;
         auto* item = new QListWidgetItem(open, QString(depth * 2, ' ') + decode(part.string()), dirDestination_);
-        item->setData(Qt::UserRole, decode(TrimTrailingSeparators(walked.string())));
+        item->setData(Qt::UserRole, decode(vbfs::withoutTrailingSeparators(walked.string())));
         ++depth;
     }
     for (const std::string& name : children) {
@@ -197,7 +186,7 @@ void frmDirSel::drvDestination_Change(int index) {
     // A drive's current folder: where the process stands when that is on
     // the drive, else the drive's root.
     const std::string here = currentFolder();
-    const std::string target = driveOf(here) == TrimTrailingSeparators(drive) ? here : drive;
+    const std::string target = driveOf(here) == vbfs::withoutTrailingSeparators(drive) ? here : drive;
     std::string error = openList(target);
     if (error.empty()) return;
     showMessage(this, error);

@@ -17,6 +17,7 @@
 #include "fs/winpath.h"
 #include "addin/host/toolbox/toolbox_services.h"
 #include "vbrt/cp1252.h"
+#include "vbrt/twips.h"
 
 using automation::Variant;
 
@@ -96,15 +97,14 @@ dobMainForm::dobMainForm(dobMain& document) : document_(document) {
     imgStop = face(5, kBuiltIns[5].colour);
     imgStopDis = face(5, kBuiltIns[5].colour, false);
 
-    const int tpp = 15;
     for (int i = 0; i < ToolBox::kBuiltInButtons; ++i) {
         ksToolButton* b = loadButton(i);
         b->setToolTipText(kBuiltIns[i].toolTip);
         b->setPicture(i == 4 ? imgActivateDis : i == 5 ? imgStopDis : face(kBuiltIns[i].glyph, kBuiltIns[i].colour));
         b->setState(2);
         b->setEnabled(i < ToolBox::kActivateButton);
-        b->resize(ToolBox::kButtonTwips / tpp, ToolBox::kButtonTwips / tpp);
-        b->move(ToolBox::kMarginTwips / tpp, ToolBox::kMarginTwips / tpp);
+        b->resize(vbrt::pixelsOf(ToolBox::kButtonTwips), vbrt::pixelsOf(ToolBox::kButtonTwips));
+        b->move(vbrt::pixelsOf(ToolBox::kMarginTwips), vbrt::pixelsOf(ToolBox::kMarginTwips));
     }
 
     tmrFlatten_ = new QTimer(this);
@@ -317,13 +317,11 @@ void dobMain::doCustomize() {
 void dobMain::doReSize() {
     dobMainForm* f = form();
     if (!f || f->imgToolCount() == 0) return;
-    const int tpp = Settings::TwipsPerPixel(*f);
-    auto px = [tpp](long twips) { return static_cast<int>(twips / tpp); };
     ksToolButton* first = f->imgTool(0);
-    const long w = long(first->width()) * tpp;
-    const long h = long(first->height()) * tpp;
-    const long scaleWidth = long(f->width()) * tpp;
-    first->move(px(ToolBox::kMarginTwips), px(ToolBox::kMarginTwips));
+    const long w = vbrt::twipsOf(first->width());
+    const long h = vbrt::twipsOf(first->height());
+    const long scaleWidth = vbrt::twipsOf(f->width());
+    first->move(vbrt::pixelsOf(ToolBox::kMarginTwips), vbrt::pixelsOf(ToolBox::kMarginTwips));
     long left = ToolBox::kMarginTwips;
     long top = ToolBox::kMarginTwips;
     for (int i = 1; i < std::min(buttonCount_, f->imgToolCount()); ++i) {
@@ -332,7 +330,7 @@ void dobMain::doReSize() {
             left = ToolBox::kMarginTwips;
             top += h;
         }
-        f->imgTool(i)->setGeometry(px(left), px(top), px(w), px(h));
+        f->imgTool(i)->setGeometry(vbrt::pixelsOf(left), vbrt::pixelsOf(top), vbrt::pixelsOf(w), vbrt::pixelsOf(h));
     }
 }
 

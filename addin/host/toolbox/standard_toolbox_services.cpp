@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QPlainTextEdit>
-#include <QProcess>
 
 #include <cstdlib>
 
@@ -15,6 +14,7 @@
 #include "fs/winpath.h"
 #include "process/launcher.h"
 #include "addin/host/toolbox/toolbox_services.h"
+#include "vbrt/command_line.h"
 #include "vbrt/cp1252.h"
 
 namespace {
@@ -49,11 +49,11 @@ void StandardToolBoxServices::start(const std::vector<std::string>& argv) {
 }
 
 void StandardToolBoxServices::openTextFile(QWidget*, const std::string& path) {
+    // The editor's command line is split by the rules of every other command
+    // line of the suite.
     if (const char* editor = std::getenv(kEditorVariable); editor && *editor) {
-        const QStringList words = QProcess::splitCommand(vbrt::fromCp1252(vbfs::suiteTextFromNative(editor)));
-        if (!words.isEmpty()) {
-            std::vector<std::string> argv;
-            for (const QString& word : words) argv.push_back(vbrt::toCp1252(word));
+        std::vector<std::string> argv = vbrt::splitCommandLine(vbfs::suiteTextFromNative(editor));
+        if (!argv.empty()) {
             if (!path.empty()) argv.push_back(path);
             start(argv);
             return;

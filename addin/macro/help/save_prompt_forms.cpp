@@ -15,10 +15,10 @@ namespace macrohelp {
 
 namespace {
 // The forms' layout in twips, shown at 15 twips per pixel.
-constexpr int kClientWidth = 5475 / vbrt::kTwipsPerPixel;
-constexpr int kClientHeight = 1665 / vbrt::kTwipsPerPixel;
-constexpr int kButtonWidth = 1000 / vbrt::kTwipsPerPixel;
-constexpr int kButtonHeight = 315 / vbrt::kTwipsPerPixel;
+constexpr int kClientWidth = vbrt::pixelsOf(5475);
+constexpr int kClientHeight = vbrt::pixelsOf(1665);
+constexpr int kButtonWidth = vbrt::pixelsOf(1000);
+constexpr int kButtonHeight = vbrt::pixelsOf(315);
 constexpr int kMargin = 8;
 constexpr int kGap = 5;
 }  // namespace

@@ -19,6 +19,7 @@
 #include "basic/engine.h"
 #include "basic/tests/cases.h"
 #include "basic/tests/test_objects.h"
+#include "testsupport/temp_dir.h"
 
 namespace {
 
@@ -34,14 +35,14 @@ TEST_P(Language, PrintsWhatBasicPrints) {
     const Case& c = GetParam();
     const bool wrapped = basictest::wrapped(c);
     const std::string text = basictest::macroText(c);
-    char tmpl[] = "/tmp/basic-case-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const testsupport::TempDir dir;
+    const char* folder = dir.path().c_str();
     stdfs::path old = stdfs::current_path();
-    stdfs::current_path(tmpl);
+    stdfs::current_path(folder);
     // The settings store lives in the case's folder too.
     const char* oldConfig = std::getenv("XDG_CONFIG_HOME");
     std::optional<std::string> savedConfig = oldConfig ? std::optional<std::string>(oldConfig) : std::nullopt;
-    ::setenv("XDG_CONFIG_HOME", tmpl, 1);
+    ::setenv("XDG_CONFIG_HOME", folder, 1);
 
     basic::Engine engine;
     basictest::addTestExtensions(engine);
@@ -50,7 +51,6 @@ TEST_P(Language, PrintsWhatBasicPrints) {
     auto err = engine.load(text, "case.ksm");
     if (!err) err = engine.run("Main");
     stdfs::current_path(old);
-    stdfs::remove_all(tmpl);
     if (savedConfig) ::setenv("XDG_CONFIG_HOME", savedConfig->c_str(), 1);
     else ::unsetenv("XDG_CONFIG_HOME");
 
@@ -67,10 +67,8 @@ TEST_P(Language, PrintsWhatBasicPrints) {
 
 // Lock # against a lock another holder has on bytes 3 to 6 of the file.
 TEST(LanguageFiles, LockMeetsTheLocksOthersHold) {
-    char tmpl[] = "/tmp/basic-lock-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    const std::string path = std::string(tmpl) + "/shared.dat";
-    std::ofstream(path) << "abcdefghijkl";
+    const testsupport::TempDir dir;
+    const std::string path = dir.write("shared.dat", "abcdefghijkl");
     int fd = ::open(path.c_str(), O_RDWR);
     ASSERT_GE(fd, 0);
     struct flock held {};
@@ -122,7 +120,7 @@ TEST(LanguageFiles, LockMeetsTheLocksOthersHold) {
 End Sub
 )";
     stdfs::path old = stdfs::current_path();
-    stdfs::current_path(tmpl);
+    stdfs::current_path(dir.path());
     basic::Engine engine;
     std::string out;
     engine.setDebugSink([&](std::string_view s) { out += s; });
@@ -130,7 +128,6 @@ End Sub
     if (!err) err = engine.run("Main");
     stdfs::current_path(old);
     ::close(fd);
-    stdfs::remove_all(tmpl);
     EXPECT_FALSE(err.has_value()) << (err ? std::to_string(err->line) + " " + err->text : "");
     EXPECT_EQ(out,
               "1 To 2: 0 |2 To 4: 70 |7: 0 |To 3: 70 |6 To 12: 70 |: 70 |0: 63 |\n"
@@ -140,9 +137,8 @@ End Sub
 // A file left open is written when the run ends; when that write fails, the
 // run fails with Basic's error instead of ending as if all were saved.
 TEST(LanguageFiles, AFileThatCannotBeWrittenAtTheEndFailsTheRun) {
-    char tmpl[] = "/tmp/basic-end-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    const std::string folder = std::string(tmpl) + "/out";
+    const testsupport::TempDir dir;
+    const std::string folder = dir.file("out");
     stdfs::create_directory(folder);
     const std::string macro = "Sub Main()\n    Open \"" + folder + "/kept.txt\" For Output As #1\n"
                               "    Print #1, \"kept\"\n    Debug.Print \"gone\"\nEnd Sub\n";
@@ -153,7 +149,6 @@ TEST(LanguageFiles, AFileThatCannotBeWrittenAtTheEndFailsTheRun) {
     });
     auto err = engine.load(macro, "end.ksm");
     if (!err) err = engine.run("Main");
-    stdfs::remove_all(tmpl);
     ASSERT_TRUE(err.has_value());
     EXPECT_EQ(err->number, 75);
     EXPECT_EQ(err->line, 5);
@@ -164,9 +159,8 @@ TEST(LanguageFiles, AFileThatCannotBeWrittenAtTheEndFailsTheRun) {
 // always; outside it (above it, absolute, reached by ChDir) each statement
 // fails with 75 and nothing there changes.
 TEST(LanguageFiles, AConfinedRunReachesOnlyItsFolder) {
-    char tmpl[] = "/tmp/basic-confined-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    const std::string outer = tmpl;
+    const testsupport::TempDir dir;
+    const std::string outer = dir.path();
     const std::string inner = outer + "/inner";
     stdfs::create_directory(inner);
     std::ofstream(outer + "/keep.txt") << "kept";
@@ -216,7 +210,6 @@ End Sub
     std::ifstream kept(outer + "/keep.txt");
     std::string keptText;
     std::getline(kept, keptText);
-    stdfs::remove_all(outer);
     EXPECT_FALSE(err.has_value()) << (err ? err->text : "");
     EXPECT_EQ(out, "in b.txt\n 75  75  75  75  75  75  75  75  75 \n 0 []\n");
     EXPECT_EQ(cwd, inner);

@@ -27,6 +27,8 @@
 #include "macroserver/server/editor_service.h"
 #include "macroserver/server/editor_program.h"
 #include "dialogs/dialog_service.h"
+#include "dialogs/guarded_application.h"
+#include "vbrt/command_line.h"
 #include "fs/native_path.h"
 #include "vbrt/cp1252.h"
 #include "macroserver/server/editor_window.h"
@@ -51,7 +53,19 @@ bool option(const std::string& arg, const char* name, std::string& value) {
 
 }  // namespace
 
+namespace {
+
+const char* const kUsage =
+    "usage: mervale [FILE.ksm...]\n"
+    "The macro editor: opens each macro file named, in a tab of its own.\n"
+    "  --help   this text\n";
+
+}  // namespace
+
 int macroserver::runEditorProgram(int argc, char** argv, const std::function<void()>& setUp) {
+    if (vbrt::asksForHelp(argc, argv)) return vbrt::reportUsage(kUsage);
+    if (std::string wrong = vbrt::unknownOption(argc, argv, {"--pipe-fd", "--handshake-delay", "--grab"}); !wrong.empty())
+        return vbrt::reportUsage(kUsage, "mervale: unknown option " + wrong);
     int pipeFd = -1;
     int delayMs = 0;
     QString grabPath;
@@ -76,7 +90,7 @@ int macroserver::runEditorProgram(int argc, char** argv, const std::function<voi
         ::close_range(static_cast<unsigned>(pipeFd) + 1, ~0u, 0);
     }
 
-    QApplication app(argc, argv);
+    dialogs::GuardedApplication app(argc, argv);
     if (setUp) setUp();
     macroserver::EditorWindow window;
     basic::MacroEditor& editor = window.editor();

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QTreeWidget>
 
+#include <fstream>
 #include <memory>
 
 #include "addin/host/toolbox/ToolShelf.h"

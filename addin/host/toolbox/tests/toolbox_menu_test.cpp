@@ -152,7 +152,7 @@ TEST(ToolBoxTools, AccentedToolsRunAndAccentedSetsLoadFromTheirMenus) {
         sandbox.writeFile(t.file);
         specs.push_back({t.description, CVBHTool::Program, t.program});
     }
-    const std::string set = sandbox.writeToolSet("toolsets/Cr\xE8me.kst", "Cr\xE8me br\xFBl\xE9e", 1, specs);
+    const std::string set = sandbox.writeToolSet("toolsets/Cr\xE8me.kst", "Cr\xE8me br\xFBl\xE9" "e", 1, specs);
     ASSERT_TRUE(QFile::exists(QString::fromUtf8(sandbox.toolsets + "/Crème.kst")));
     sandbox.writeToolSet("toolsets/other.kst", "Other", 1, {});
     Settings::DefaultToolset(sandbox.toolsets + "/other.kst");

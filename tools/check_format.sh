@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fails when a C++ file of the repository differs from what clang-format
 # makes of it (.clang-format). With file names, checks only those.
-#   tools/check-format.sh [file...]
+#   tools/check_format.sh [file...]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"

@@ -3,7 +3,7 @@
 # last test log. A test that needs the shared corpus of real code skips
 # when a clone has none; where the corpus is there, such a skip is a fault
 # (a test looking in the wrong place) and fails the run.
-#   tools/report-skips.sh BUILD_DIR
+#   tools/report_skips.sh BUILD_DIR
 set -euo pipefail
 build=$1
 log="$build/Testing/Temporary/LastTest.log"
