@@ -9,20 +9,22 @@
 #include "vbrt/basic_error.h"
 #include "vbrt/cp1252.h"
 #include "vbrt/msgbox.h"
+#include "fs/native_path.h"
 
 namespace dialogs {
 
 namespace {
 
 // The error's own text: a Basic error gives its description (Windows-1252
-// bytes), any other its what() (UTF-8, as the standard library writes it).
+// bytes), any other its what() (the system's text, as the standard library
+// writes it; a file-system error names its file in UTF-8).
 std::string textOf(const std::exception* error) {
     if (!error) return "An unexpected error occurred.";
     if (auto* basic = dynamic_cast<const vbrt::Error*>(error)) {
         const std::string number = basic->number() ? " (" + std::to_string(basic->number()) + ")" : std::string();
         return "Error" + number + ": " + basic->description();
     }
-    return "Error: " + vbrt::toCp1252(QString::fromUtf8(error->what()));
+    return "Error: " + vbfs::suiteTextFromNative(error->what());
 }
 
 }  // namespace
@@ -33,7 +35,7 @@ void reportEscapedError(const std::exception* error) {
     static bool telling = false;
     const std::string text = textOf(error);
     if (telling) {
-        std::fprintf(stderr, "%s\n", vbrt::fromCp1252(text).toLocal8Bit().constData());
+        std::fprintf(stderr, "%s\n", vbfs::nativePath(text).c_str());
         return;
     }
     telling = true;
@@ -41,7 +43,7 @@ void reportEscapedError(const std::exception* error) {
         const std::string title = vbrt::toCp1252(QCoreApplication::applicationName());
         dialogService().message(QApplication::activeWindow(), text, title, vbrt::msgbox::kCritical);
     } catch (...) {
-        std::fprintf(stderr, "%s\n", vbrt::fromCp1252(text).toLocal8Bit().constData());
+        std::fprintf(stderr, "%s\n", vbfs::nativePath(text).c_str());
     }
     telling = false;
 }

@@ -41,7 +41,7 @@ EditorWindow::EditorWindow() {
 
 QString saveQuestionFor(const basic::MacroDocument& doc) {
     const QString name = doc.filePath().isEmpty() ? doc.title() : doc.filePath();
-    return name + QStringLiteral(" has unsaved changes.  ") + QString::fromLatin1(kSaveQuestion);
+    return name + QStringLiteral(" has unsaved changes.  ") + vbrt::fromCp1252(kSaveQuestion);
 }
 
 bool EditorWindow::mayClose() {
