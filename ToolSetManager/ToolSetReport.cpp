@@ -145,6 +145,7 @@ void frmPrint::PreviewToolset() {
     document->title = "Tool Set Report";
     print::PreviewWindow window(document, tsm::printing(), "Tool Set Report", parent_);
     window.setObjectName("frmPrint");
+    tsm::giveHelpTopic(&window, 11);
     window.resize(7860 / 15, 5355 / 15);
     MWindowPosition::RestoreWindowPosition("Printer", window);
     dialogs::dialogService().runModal(window);

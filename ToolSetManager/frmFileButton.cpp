@@ -92,6 +92,7 @@ void ButtonPreview::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 frmFileButton::frmFileButton(QWidget* parent) : QDialog(parent) {
+    tsm::giveHelpTopic(this, 4);
     setWindowTitle("VB Halvornex - Get Button Image From File");
     setObjectName("frmFileButton");
     // Room above the top row for its captions, which stand above the

@@ -8,11 +8,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "ToolSetManager/TsmProgram.h"
 #include "ToolSetManager/RTFEditor.h"
 #include "common/settings/mTwiddle.h"
 #include "vbrt/cp1252.h"
 
 frmTSProps::frmTSProps(QWidget* parent) : QDialog(parent) {
+    tsm::giveHelpTopic(this, 21);
     setObjectName("frmTSProps");
     setWindowTitle("Tool Set Properties");
     auto* grid = new QGridLayout(this);

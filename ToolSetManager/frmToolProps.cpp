@@ -8,6 +8,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPushButton>
 #include <QTabWidget>
@@ -38,13 +40,23 @@ const char* const kToolTypes[] = {"(none)", "Standard Executable", "VB Halvornex
                                   "Help File", "Text File", "Separator"};
 
 const char* const kUnknownFileMessage =
-    "Unable to recognize this type of file.\r\n\r\nFile types are recognized by their extensions.\r\n"
-    "The recognized extensions consist of:\r\n\r\n"
-    "exe, com, bat\t-  executables files\r\n"
-    "exe, dll\t\t-  OLE servers\r\n"
+    "Unable to recognize this type of file.\r\n\r\nFile types are recognized by their extensions,\r\n"
+    "programs by their permission to run.\r\n"
+    "The recognized files consist of:\r\n\r\n"
+    "(may run)\t-  programs\r\n"
+    "exe, com, bat\t-  Windows programs\r\n"
+    "exe, dll\t-  OLE servers\r\n"
     "bas, ksm\t-  macro files\r\n"
-    "hlp\t\t-  help files\r\n"
-    "txt, ini\t\t-  text files\r\n";
+    "html, htm, hlp\t-  help files\r\n"
+    "txt, ini, log\t-  text files\r\n"
+    "kst\t-  never: a tool set is no tool\r\n";
+
+// Whether the file is one this system may run: a regular file with the
+// execute permission.
+bool mayRun(const std::string& path) {
+    const QFileInfo info(QFile::decodeName(path.c_str()));
+    return info.isFile() && info.isExecutable();
+}
 
 // The blank face a separator gets.
 QImage blankImage() {
@@ -81,6 +93,7 @@ std::string descriptionForm(std::string text) {
 }  // namespace
 
 frmToolProps::frmToolProps(QWidget* parent) : QDialog(parent) {
+    tsm::giveHelpTopic(this, 20);
     setWindowTitle("VB Halvornex Tool Properties");
     setObjectName("frmToolProps");
     auto* outer = new QVBoxLayout(this);
@@ -270,16 +283,23 @@ void frmToolProps::onTypeClicked() {
     }
 }
 
-bool frmToolProps::SetToolFile(const std::string& path) {
-    std::string ext = upper(path.size() >= 4 ? path.substr(path.size() - 4) : path);
+bool frmToolProps::SetToolFile(const std::string& file) {
+    // The file's name on this system, and as the suite's text keeps it.
+    const std::string path = vbrt::toCp1252(QFile::decodeName(file.c_str()));
+    const std::string name = mFileUtil::FileNamePart(path);
+    const auto dot = name.rfind('.');
+    const std::string ext = dot == std::string::npos ? std::string() : upper(name.substr(dot));
     int type;
-    if (ext == ".EXE") type = selectedType() == CVBHTool::AddIn ? CVBHTool::AddIn : CVBHTool::Program;
+    if (ext == ".KST") type = -1;  // a tool set is no tool, whatever its permissions
+    else if (ext == ".EXE") type = selectedType() == CVBHTool::AddIn ? CVBHTool::AddIn : CVBHTool::Program;
     else if (ext == ".BAT" || ext == ".COM") type = CVBHTool::Program;
     else if (ext == ".DLL") type = CVBHTool::AddIn;
     else if (ext == ".BAS" || ext == ".KSM") type = CVBHTool::Macro;
-    else if (ext == ".HLP") type = CVBHTool::HelpFile;
-    else if (ext == ".TXT" || ext == ".INI") type = CVBHTool::TextFile;
-    else {
+    else if (ext == ".HLP" || ext == ".HTML" || ext == ".HTM") type = CVBHTool::HelpFile;
+    else if (ext == ".TXT" || ext == ".INI" || ext == ".LOG") type = CVBHTool::TextFile;
+    else if (mayRun(file)) type = CVBHTool::Program;
+    else type = -1;
+    if (type < 0) {
         dialogs::dialogService().message(this, kUnknownFileMessage, tsm::kTitle, vbrt::msgbox::kExclamation | vbrt::msgbox::kOkOnly);
         return false;
     }
@@ -299,7 +319,7 @@ bool frmToolProps::SetToolFile(const std::string& path) {
     if (type == CVBHTool::Program || type == CVBHTool::AddIn) {
         // A program's first icon, drawn at a button's size, becomes its
         // image; a file without icons keeps the image it had.
-        QImage icon = ProgramIcons(path).icon(0);
+        QImage icon = ProgramIcons(file).icon(0);
         if (!icon.isNull()) {
             QImage face = blankImage();
             QPainter p(&face);
@@ -369,9 +389,9 @@ void frmToolProps::browseTool() {
     dialogs::FileRequest r;
     r.fileName = vbrt::toCp1252(txtLocation->text());
     r.title = "Select Tool";
-    r.filter = "Executable(*.exe; *.com; *.bat)|*.exe;*.com;*.bat|Macro Files(*.ksm; *.bas)|*.ksm;*.bas|"
-               "Text files(*.txt; *.ini)|*.txt;*.ini|Help files(*.hlp)|*.hlp|All Files|*.*";
-    r.defaultExtension = "kst";
+    r.filter = "Programs|*|Macro Files(*.ksm; *.bas)|*.ksm;*.bas|"
+               "Text files(*.txt; *.ini; *.log)|*.txt;*.ini;*.log|Help files(*.html; *.htm)|*.html;*.htm;*.hlp|"
+               "All Files|*";
     switch (selectedType()) {
     case 0: case 1: r.filterIndex = 1; break;
     case 2: r.filterIndex = 2; break;

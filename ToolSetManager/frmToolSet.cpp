@@ -131,6 +131,7 @@ void ToolListView::keyReleaseEvent(QKeyEvent* event) {
 }
 
 frmToolSet::frmToolSet(MDI& mdi) : QWidget(nullptr), mdi_(mdi) {
+    tsm::giveHelpTopic(this, 10);
     setObjectName("frmToolSet");
     setAttribute(Qt::WA_DeleteOnClose);
     lblToolSet_ = new QLabel("New Tool Set", this);
@@ -557,6 +558,7 @@ void frmToolSet::ShowToolHelp() {
     long x = origin.x() * tpp + 300;
     long y = origin.y() * tpp + 300;
     auto* popup = new frmToolHelp(this);
+    tsm::giveHelpTopic(popup, 23);
     QSize screen;
     if (QScreen* s = this->screen()) screen = s->geometry().size();
     const long screenW = screen.width() * tpp, screenH = screen.height() * tpp;

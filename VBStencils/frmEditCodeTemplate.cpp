@@ -7,12 +7,14 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "dialogs/help_window.h"
 #include "VBStencils/dialogs.h"
 #include "vbrt/cp1252.h"
 
 using stencils::px;
 
 frmEditCodeTemplate::frmEditCodeTemplate(QWidget* parent) : QDialog(parent) {
+    dialogs::setHelpTopic(this, "Vbstncl.hlp", 80, "VBStencils");
     setWindowTitle("Edit Code Template");
     setObjectName("frmEditCodeTemplate");
     lblDescription = new QLabel("&Description", this);

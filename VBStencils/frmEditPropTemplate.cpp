@@ -9,6 +9,7 @@
 #include <QTreeWidget>
 #include <vector>
 
+#include "dialogs/help_window.h"
 #include "VBStencils/CPropertyTemplate.h"
 #include "VBStencils/dialogs.h"
 #include "automation/error.h"
@@ -23,6 +24,7 @@ struct frmEditPropTemplate::Rows {
 };
 
 frmEditPropTemplate::frmEditPropTemplate(QWidget* parent) : QDialog(parent), rows_(std::make_unique<Rows>()) {
+    dialogs::setHelpTopic(this, "Vbstncl.hlp", 81, "VBStencils");
     setWindowTitle("Edit Property Template");
     setObjectName("frmEditPropTemplate");
     lblDescription = new QLabel("&Description", this);

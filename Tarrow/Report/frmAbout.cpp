@@ -9,12 +9,15 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "common/settings/App.h"
+#include "dialogs/help_window.h"
 #include "Tarrow/Report/AppInfo.h"
 #include "common/settings/WindowPosition.h"
 
 namespace tarrow {
 
 frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
+    dialogs::setHelpTopic(this, App::Path() + "/" + kHelpFile, 2, kAppTitle);
     setWindowTitle(QString("About ") + kAppTitle);
     auto* image1 = new QLabel(this);
     image1->setPixmap(style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(32, 32));

@@ -73,6 +73,7 @@ std::string TrimTrailingSeparators(std::string_view path) {
 
 frmDirSel::frmDirSel(QWidget* parent) : QDialog(parent) {
     setObjectName("frmDirSel");
+    giveAddInHelpTopic(this, kHelpContext);
     setWindowTitle("Select Directory");
     drvDestination_ = new QComboBox(this);
     drvDestination_->setObjectName("drvDestination");
