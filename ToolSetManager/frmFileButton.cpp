@@ -106,14 +106,18 @@ frmFileButton::frmFileButton(QWidget* parent) : QDialog(parent) {
         l->move(px(left), px(top) + kTop - 16);
     };
     FileList = new QListWidget(this);
+    FileList->setAccessibleName("Files");
     FileList->setGeometry(px(120), px(120) + kTop, px(2235), px(1845) - 20);
     DirList = new QListWidget(this);
+    DirList->setAccessibleName("Folders");
     DirList->setGeometry(px(2475), px(120) + kTop, px(2235), px(1890) - 20);
     cboFilter = new QComboBox(this);
+    cboFilter->setAccessibleName("File types");
     cboFilter->setGeometry(px(120), px(2085) + kTop, px(2235), 22);
     cboFilter->addItems({"*.*", "*.bmp", "*.dll", "*.exe ", "*.ico", "*.wmf"});
     DirList->setItemDelegate(new FolderRowDelegate(DirList));
     DriveList = new QComboBox(this);
+    DriveList->setAccessibleName("Drives");
     DriveList->setGeometry(px(2475), px(2130) + kTop, px(2235), 22);
     caption("Files:", 120, 120);
     caption("Folders:", 2475, 120);

@@ -19,6 +19,7 @@ frmTSProps::frmTSProps(QWidget* parent) : QDialog(parent) {
     setWindowTitle("Tool Set Properties");
     auto* grid = new QGridLayout(this);
     txtDescription = new QLineEdit;
+    txtDescription->setAccessibleName("Short description");
     rtf = new RTFEditor;
     chkHide = new QCheckBox("Do not show in VB Halvornex menu");
     cmdOK = new QPushButton("OK");

@@ -106,6 +106,9 @@ frmToolProps::frmToolProps(QWidget* parent) : QDialog(parent) {
     txtDescription = new QLineEdit;
     txtLocation = new QLineEdit;
     txtCommandLine = new QLineEdit;
+    txtDescription->setAccessibleName("Description");
+    txtLocation->setAccessibleName("Tool location");
+    txtCommandLine->setAccessibleName("Command line");
     cboToolType = new QComboBox;
     for (int i = 0; i < 7; ++i) cboToolType->addItem(kToolTypes[i], i - 1);
     picToolImage = new QLabel;
@@ -185,8 +188,10 @@ frmToolProps::frmToolProps(QWidget* parent) : QDialog(parent) {
 
     auto* buttons = new QHBoxLayout;
     cmdPrior = new QPushButton(arrowIcon(false), "");
+    cmdPrior->setAccessibleName("Previous tool");
     cmdPrior->setToolTip("Previous Tool");
     cmdNext = new QPushButton(arrowIcon(true), "");
+    cmdNext->setAccessibleName("Next tool");
     cmdNext->setToolTip("Next Tool");
     cmdOK = new QPushButton("OK");
     cmdApply = new QPushButton("&Apply");

@@ -142,6 +142,7 @@ frmToolSet::frmToolSet(MDI& mdi) : QWidget(nullptr), mdi_(mdi) {
     lblToolSet_->setMargin(4);
     lblToolSet_->installEventFilter(this);
     lvTools_ = new ToolListView(*this);
+    lvTools_->setAccessibleName("Tools");
     lvTools_->setHeaderLabels({"Tool Description", "Position", "Tool Location"});
     lvTools_->header()->resizeSection(ColDescription, 5080 / vbrt::kTwipsPerPixel);
     lvTools_->header()->resizeSection(ColPosition, 1552 / vbrt::kTwipsPerPixel);

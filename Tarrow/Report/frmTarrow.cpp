@@ -74,6 +74,7 @@ frmTarrow::frmTarrow(std::shared_ptr<TarrowServices> services, const std::string
     lblConflictList_ = new QLabel(tr(" &Incompatible Files"), client);
     lstConflict_ = new QListWidget(client);
     lblConflictList_->setBuddy(lstConflict_);
+    lstConflict_->setAccessibleName(tr("Incompatible Files"));
     lblConflictText_ = new QLabel(tr(" &Description of incompatibilities"), client);
     txtConflict_ = new QPlainTextEdit(client);
     lblConflictText_->setBuddy(txtConflict_);

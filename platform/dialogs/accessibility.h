@@ -27,6 +27,7 @@ struct AccessibleControl {
     QString name;
     QStringList actions;
     bool invisible;
+    bool disabled;
 };
 std::vector<AccessibleControl> accessibleControls(QWidget* window);
 // Whether a client can act on a control of this role (a button, a box to

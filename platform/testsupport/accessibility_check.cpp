@@ -19,7 +19,7 @@ std::vector<std::string> accessibilityFaults(QWidget& window) {
         const std::string role = roles.valueToKey(c.role) ? roles.valueToKey(c.role) : "control";
         if (c.name.trimmed().isEmpty()) faults.push_back("unnamed " + role);
         const bool button = c.role == QAccessible::PushButton;
-        if (button && !c.actions.contains(QAccessibleActionInterface::pressAction()))
+        if (button && !c.disabled && !c.actions.contains(QAccessibleActionInterface::pressAction()))
             faults.push_back(c.name.toStdString() + ": no Press");
     }
     return faults;

@@ -41,6 +41,16 @@
 
 namespace {
 
+using ksformatter::frmCodeFormatProps;
+using macrohelp::frmYesNoCancel;
+using macrohelp::frmYesNoCancelAll;
+using options::frmDirSel;
+using options::frmFilter;
+using options::frmFindMacro;
+using options::frmOption;
+using options::frmShowColumns;
+using usetrace::frmAddIn;
+
 void pressF1(QWidget* on) { QTest::keyClick(on, Qt::Key_F1); }
 
 // F1 on the first control of a kind in the window, else on the window.
@@ -153,6 +163,15 @@ TEST(AddInHelp, EveryHelpEntryOfTheAddInsWindowsOpensItsPageAndAnchor) {
 }  // namespace
 
 namespace {
+
+using ksformatter::frmCodeFormatProps;
+using macrohelp::frmYesNoCancelAll;
+using options::frmDirSel;
+using options::frmFilter;
+using options::frmFindMacro;
+using options::frmOption;
+using options::frmShowColumns;
+using usetrace::frmAddIn;
 
 // Each window of the add-in as a screen reader or a test client sees it:
 // every control it can act on has a name (its caption, or its Part name),

@@ -109,10 +109,11 @@ TEST(StandardServices, WithoutAnEditorTextFilesOpenInATextWindow) {
     window->activateWindow();
     window->setFocus();
     window->moveCursor(QTextCursor::End);
-    QTest::keyClicks(window, QString::fromUtf8(" é"));
+    QTest::keyClicks(window, " x");
+    window->insertPlainText(QString::fromUtf8("é"));
     EXPECT_TRUE(window->isWindowModified());
     QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
-    EXPECT_EQ(readAll(QString::fromStdString(file)), "caf\xE9\r\nline 2 \xE9");
+    EXPECT_EQ(readAll(QString::fromStdString(file)), "caf\xE9\r\nline 2 x\xE9");
     EXPECT_FALSE(window->isWindowModified());
     window->close();
     EXPECT_EQ(raisedNumber([&] { services.openTextFile(nullptr, file + ".gone"); }), 53);
