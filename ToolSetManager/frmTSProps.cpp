@@ -21,6 +21,7 @@ frmTSProps::frmTSProps(QWidget* parent) : QDialog(parent) {
     txtDescription = new QLineEdit;
     txtDescription->setAccessibleName("Short description");
     rtf = new RTFEditor;
+    rtf->textBox()->setAccessibleName("Long description");
     chkHide = new QCheckBox("Do not show in VB Halvornex menu");
     cmdOK = new QPushButton("OK");
     cmdCancel = new QPushButton("Cancel");

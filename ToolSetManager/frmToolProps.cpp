@@ -179,6 +179,7 @@ frmToolProps::frmToolProps(QWidget* parent) : QDialog(parent) {
     auto* help = new QWidget;
     auto* helpLayout = new QVBoxLayout(help);
     rtHelp = new RTFEditor;
+    rtHelp->textBox()->setAccessibleName("Tool help");
     cmdToolID = new QPushButton;
     cmdToolID->setToolTip("Insert the tool's image and name");
     cmdToolID->setFixedSize(28, 28);

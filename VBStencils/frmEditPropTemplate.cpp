@@ -33,6 +33,7 @@ frmEditPropTemplate::frmEditPropTemplate(QWidget* parent) : QDialog(parent), row
     txtClassName = new QLineEdit(this);
     lblProperties = new QLabel("&Properties", this);
     lvwProperties = new QTreeWidget(this);
+    lvwProperties->setAccessibleName("Properties");
     cmdOK = new QPushButton("OK", this);
     cmdCancel = new QPushButton("Cancel", this);
     cmdDelete = new QPushButton("Delete", this);

@@ -1,6 +1,7 @@
 #include "dialogs/accessibility.h"
 
 #include <QAccessibleWidget>
+#include <QComboBox>
 #include <QWidget>
 #include <functional>
 
@@ -50,7 +51,13 @@ bool isInteractiveRole(QAccessible::Role role) {
 void nameControlsByPart(QWidget* window) {
     if (!window) return;
     for (QWidget* control : window->findChildren<QWidget*>()) {
-        const QString part = control->objectName();
+        QString part = control->objectName();
+        // The box to type in of a combo box is named as the combo box.
+        if (part.isEmpty() && qobject_cast<QComboBox*>(control->parentWidget())) {
+            if (QAccessibleInterface* box = QAccessible::queryAccessibleInterface(control->parentWidget()))
+                part = box->text(QAccessible::Name);
+            if (part.isEmpty()) part = control->parentWidget()->objectName();
+        }
         if (part.isEmpty() || part.startsWith(QLatin1String("qt_")) || !control->accessibleName().isEmpty()) continue;
         QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(control);
         if (!iface || !isInteractiveRole(iface->role()) || !iface->text(QAccessible::Name).isEmpty()) continue;

@@ -13,6 +13,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextEdit>
 #include <functional>
 #include <memory>
 
@@ -129,13 +130,23 @@ TEST(AddInHelp, EveryHelpEntryOfTheAddInsWindowsOpensItsPageAndAnchor) {
          },
          "addin/macros.html#macro-editor"},
         {"save question: F1", [&] { frmYesNoCancel w; pressF1On<QPushButton>(w); }, "addin/macros.html#save-questions"},
-        {"formatter: Help on General", [&] { onTab(0, [&] { QTest::mouseClick(buttonCaptioned(formatter, "&Help"), Qt::LeftButton); }); },
-         "addin/formatter.html#general"},
+        {"formatter: Help before a tab was chosen", [&] { QTest::mouseClick(buttonCaptioned(formatter, "&Help"), Qt::LeftButton); },
+         "addin/formatter.html#formatter"},
         {"formatter: Help on Indent", [&] { onTab(1, [&] { QTest::mouseClick(buttonCaptioned(formatter, "&Help"), Qt::LeftButton); }); },
          "addin/formatter.html#indent"},
+        {"formatter: Help on General", [&] { onTab(0, [&] { QTest::mouseClick(buttonCaptioned(formatter, "&Help"), Qt::LeftButton); }); },
+         "addin/formatter.html#general"},
         {"formatter: Help on Long", [&] { onTab(3, [&] { QTest::mouseClick(buttonCaptioned(formatter, "&Help"), Qt::LeftButton); }); },
          "addin/formatter.html#long"},
-        {"formatter: F1 on the Dim tab", [&] { onTab(6, [&] { pressF1(tabs->tabBar()); }); }, "addin/formatter.html#dim"},
+        {"formatter: F1 on the Dim tab",
+         [&] {
+             onTab(6, [&] {
+                 QApplication::setActiveWindow(&formatter);
+                 tabs->tabBar()->setFocus();
+                 pressF1(tabs->tabBar());
+             });
+         },
+         "addin/formatter.html#dim"},
         {"formatter: F1 on a check box", [&] { onTab(0, [&] { pressF1On<QCheckBox>(formatter); }); },
          "addin/formatter.html#formatter"},
         {"spell check: F1",

@@ -106,7 +106,7 @@ TEST(StandardServices, WithoutAnEditorTextFilesOpenInATextWindow) {
     // The window edits the file: Ctrl+S writes it back in its own encoding
     // and line ends.
     EXPECT_FALSE(window->isReadOnly());
-    window->activateWindow();
+    QApplication::setActiveWindow(window);
     window->setFocus();
     window->moveCursor(QTextCursor::End);
     QTest::keyClicks(window, " x");
