@@ -147,7 +147,14 @@ TEST(AddInHelp, EveryHelpEntryOfTheAddInsWindowsOpensItsPageAndAnchor) {
              });
          },
          "addin/formatter.html#dim"},
-        {"formatter: F1 on a check box", [&] { onTab(0, [&] { pressF1On<QCheckBox>(formatter); }); },
+        {"formatter: F1 on a check box",
+         [&] {
+             onTab(0, [&] {
+                 auto* box = formatter.findChild<QCheckBox*>();
+                 box->setFocus();
+                 pressF1(box);
+             });
+         },
          "addin/formatter.html#formatter"},
         {"spell check: F1",
          [&] {
