@@ -25,6 +25,7 @@
 #include "ToolSetManager/frmAbout.h"
 #include "ToolSetManager/frmToolSet.h"
 #include "ToolSetManager/mTSM.h"
+#include "vbrt/cp1252.h"
 
 namespace {
 
@@ -122,7 +123,7 @@ void MDI::buildMenus() {
     connect(open, &QAction::triggered, this, [this] { setAction("open"); });
     connect(mnuExit_, &QAction::triggered, this, [this] { close(); });
     recentMenu_ = std::make_unique<RecentFileMenu>(mnuFile_, mnuExit_, [this](const QString& path) {
-        OpenFileName = path.toStdString();
+        OpenFileName = vbrt::toCp1252(path);
         setAction("open");
     });
 
@@ -285,7 +286,7 @@ void MDI::OpenToolSet(int view, const std::string& fileName) {
         mTSM::AllowDrag(true);
         return;
     }
-    if (frmToolSet* open = findByCaption(QString::fromStdString(path))) {
+    if (frmToolSet* open = findByCaption(vbrt::fromCp1252(path))) {
         QMdiSubWindow* sub = subWindowOf(open);
         if (sub->isMaximized()) {
             area_->setActiveSubWindow(sub);
@@ -301,8 +302,8 @@ void MDI::OpenToolSet(int view, const std::string& fileName) {
     w->setView(view);
     w->model().setFileName(path);
     w->setAction("open");
-    // A file that did not load leaves the new window an untitled set.
-    if (w->caption().isEmpty()) w->setCaption("Untitled " + QString::number(++untitledCount_));
+    // A file that did not load leaves no window behind: the message said so.
+    if (w->caption().isEmpty()) w->closeWithoutAsking();
     mTSM::AllowDrag(true);
 }
 

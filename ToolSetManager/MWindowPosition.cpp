@@ -6,6 +6,8 @@
 
 #include "common/settings/Settings.h"
 #include "common/settings/WindowPosition.h"
+#include "vbrt/cp1252.h"
+#include "vbrt/twips.h"
 
 namespace MWindowPosition {
 
@@ -14,7 +16,7 @@ QRect RestoredRect(const profile::SettingPairs& stored, QSize window, QSize scre
     int width = window.width(), height = window.height();
     for (const auto& [key, value] : stored) {
         bool ok = false;
-        const int number = static_cast<int>(std::lround(QString::fromStdString(value).toDouble(&ok)));
+        const int number = static_cast<int>(std::lround(vbrt::fromCp1252(value).toDouble(&ok)));
         if (!ok) continue;
         if (key == "Left") left = number;
         else if (key == "Top") top = number;
@@ -38,15 +40,15 @@ QRect KeepFormOnScreen(QRect form, QSize screen) {
 }
 
 void RestoreWindowPosition(std::string_view section, QWidget& form) {
-    const int tpp = Settings::TwipsPerPixel(form);
     QScreen* s = form.screen();
     if (!s) return;
-    const QSize screen = s->geometry().size() * tpp;
+    const QSize screen(vbrt::twipsOf(s->geometry().width()), vbrt::twipsOf(s->geometry().height()));
     const QRect frame = form.frameGeometry();
-    QRect r = RestoredRect(profile::GetAllSettings(Settings::kAppName, section), frame.size() * tpp, screen);
+    const QSize frameTwips(vbrt::twipsOf(frame.width()), vbrt::twipsOf(frame.height()));
+    QRect r = RestoredRect(profile::GetAllSettings(Settings::kAppName, section), frameTwips, screen);
     const QSize border = frame.size() - form.size();
-    form.move(r.x() / tpp, r.y() / tpp);
-    form.resize(QSize(r.width() / tpp, r.height() / tpp) - border);
+    form.move(vbrt::pixelsOf(r.x()), vbrt::pixelsOf(r.y()));
+    form.resize(QSize(vbrt::pixelsOf(r.width()), vbrt::pixelsOf(r.height())) - border);
 }
 
 }  // namespace MWindowPosition

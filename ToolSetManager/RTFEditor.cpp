@@ -139,7 +139,7 @@ RTFEditor::RTFEditor(QWidget* parent) : QWidget(parent) {
 
     setFocusProxy(nullptr);
     setFocusPolicy(Qt::StrongFocus);
-    resize(5835 / vbrt::kTwipsPerPixel, 2745 / vbrt::kTwipsPerPixel);
+    resize(vbrt::pixelsOf(5835), vbrt::pixelsOf(2745));
     ArrangeControls();
 }
 
@@ -170,29 +170,29 @@ double RTFEditor::RightMargin() const { return mAutoMargin_ ? 0 : rightMarginTwi
 
 void RTFEditor::setRightMargin(double twips) {
     mAutoMargin_ = twips == 0;
-    rightMarginTwips_ = mAutoMargin_ ? (rtControl_->width() * vbrt::kTwipsPerPixel - 60) : twips;
+    rightMarginTwips_ = mAutoMargin_ ? (vbrt::twipsOf(rtControl_->width()) - 60) : twips;
     applyMargin();
 }
 
 void RTFEditor::applyMargin() {
     if (mAutoMargin_) {
-        rightMarginTwips_ = rtControl_->width() * vbrt::kTwipsPerPixel - 60;
+        rightMarginTwips_ = vbrt::twipsOf(rtControl_->width()) - 60;
         rtControl_->setLineWrapMode(QTextEdit::WidgetWidth);
     } else {
         rtControl_->setLineWrapMode(QTextEdit::FixedPixelWidth);
-        rtControl_->setLineWrapColumnOrWidth(static_cast<int>(std::lround(rightMarginTwips_ / vbrt::kTwipsPerPixel)));
+        rtControl_->setLineWrapColumnOrWidth(vbrt::pixelsOf(rightMarginTwips_));
     }
 }
 
 void RTFEditor::paste() { rtControl_->paste(); }
 
 void RTFEditor::ArrangeControls() {
-    const int toolbarHeight = 420 / vbrt::kTwipsPerPixel;
+    const int toolbarHeight = vbrt::pixelsOf(420);
     const int comboTop = toolbarHeight;
     tbControl_->setGeometry(0, 0, width(), toolbarHeight);
-    cboFonts_->setGeometry(0, comboTop, 2535 / vbrt::kTwipsPerPixel, 22);
-    cboFontSize_->setGeometry(2580 / vbrt::kTwipsPerPixel, comboTop, 735 / vbrt::kTwipsPerPixel, 22);
-    const int top = 780 / vbrt::kTwipsPerPixel;
+    cboFonts_->setGeometry(0, comboTop, vbrt::pixelsOf(2535), 22);
+    cboFontSize_->setGeometry(vbrt::pixelsOf(2580), comboTop, vbrt::pixelsOf(735), 22);
+    const int top = vbrt::pixelsOf(780);
     rtControl_->setGeometry(0, top, width(), std::max(0, height() - top));
     if (mAutoMargin_) applyMargin();
 }

@@ -14,6 +14,7 @@
 #include "print/twips.h"
 #include "rtf/rtf.h"
 #include "vbrt/cp1252.h"
+#include "vbrt/twips.h"
 
 namespace {
 
@@ -60,11 +61,11 @@ std::shared_ptr<print::PageDocument> RTFPrinter::PrintRTF(const QPageLayout& lay
 frmRTF::frmRTF(QWidget* parent) : QDialog(parent) {
     setObjectName("frmRTF");
     setWindowTitle("Printing Document");
-    setFixedSize(3135 / 15, 1155 / 15);
+    setFixedSize(vbrt::pixelsOf(3135), vbrt::pixelsOf(1155));
     lblMsg = new QLabel(this);
-    lblMsg->setGeometry(90 / 15, 225 / 15, 2985 / 15, 240 / 15 + 2);
+    lblMsg->setGeometry(vbrt::pixelsOf(90), vbrt::pixelsOf(225), vbrt::pixelsOf(2985), vbrt::pixelsOf(240) + 2);
     cmdCancel = new QPushButton("Cancel", this);
-    cmdCancel->setGeometry(975 / 15, 720 / 15, 1185 / 15, 330 / 15);
+    cmdCancel->setGeometry(vbrt::pixelsOf(975), vbrt::pixelsOf(720), vbrt::pixelsOf(1185), vbrt::pixelsOf(330));
     rtfDocument.setDefaultFont(QFont("MS Sans Serif", 8));
     QFont band("Arial", 10);
     band.setBold(true);
@@ -102,7 +103,7 @@ bool frmRTF::PrintDocument(const std::string& text, const print::PrintTarget& ta
     std::string error;
     if (print::deliver(*tsm::printing(), *document, target, &error)) return true;
     // The system's message (a file name in it) in the suite's text.
-    dialogs::dialogService().message(parentWidget(), vbrt::toCp1252(QString::fromStdString(error)), tsm::kTitle,
+    dialogs::dialogService().message(parentWidget(), error, tsm::kTitle,
                             vbrt::msgbox::kCritical | vbrt::msgbox::kOkOnly);
     return false;
 }

@@ -13,6 +13,7 @@
 #include "print/preview_window.h"
 #include "print/print_services.h"
 #include "vbrt/cp1252.h"
+#include "vbrt/twips.h"
 
 namespace {
 
@@ -47,12 +48,12 @@ void PrintToolEvents(print::PagePrinter& p, int32_t mask) {
             roomForLine(p);
             p.setCurrentX(kLabelX);
             if (labelPending) {
-                p.writeText(QString::fromLatin1(g.reportLabel.data(), g.reportLabel.size()));
+                p.writeText(vbrt::fromCp1252(g.reportLabel));
                 labelPending = false;
             }
             p.setCurrentX(kValueX);
             const std::string_view name = VBEventBit::byBit(bit)->bitName;
-            p.writeText(QString::fromLatin1(name.data(), name.size()) + kCrLf);
+            p.writeText(vbrt::fromCp1252(name) + kCrLf);
         }
     }
 }
@@ -64,7 +65,7 @@ void BuildReport(print::PagePrinter& p, CVBHTools& toolSet, const std::string& t
     p.startDoc();
     p.setCurrentY(kStart);
     p.setCurrentX(kStart);
-    p.setHeader("File name: " + QString::fromStdString(toolSetFile) + "||Tool Set Report");
+    p.setHeader("File name: " + vbrt::fromCp1252(toolSetFile) + "||Tool Set Report");
     p.setFooter("VB Halvornex||Page %d");
     QFont band("Arial", 10);
     band.setBold(true);
@@ -146,7 +147,7 @@ void frmPrint::PreviewToolset() {
     print::PreviewWindow window(document, tsm::printing(), "Tool Set Report", parent_);
     window.setObjectName("frmPrint");
     tsm::giveHelpTopic(&window, 11);
-    window.resize(7860 / 15, 5355 / 15);
+    window.resize(vbrt::pixelsOf(7860), vbrt::pixelsOf(5355));
     MWindowPosition::RestoreWindowPosition("Printer", window);
     dialogs::dialogService().runModal(window);
     Settings::SaveWindowPosition("Printer", window);
@@ -163,7 +164,7 @@ bool frmPrint::PrintToolset() {
     std::string error;
     if (print::deliver(*printing, *document, *target, &error)) return true;
     // The system's message (a file name in it) in the suite's text.
-    dialogs::dialogService().message(parent_, vbrt::toCp1252(QString::fromStdString(error)), tsm::kTitle, vbrt::msgbox::kCritical |
+    dialogs::dialogService().message(parent_, error, tsm::kTitle, vbrt::msgbox::kCritical |
                             vbrt::msgbox::kOkOnly);
     return false;
 }

@@ -98,52 +98,51 @@ frmFileButton::frmFileButton(QWidget* parent) : QDialog(parent) {
     // Room above the top row for its captions, which stand above the
     // controls.
     constexpr int kTop = 18;
-    auto px = [](int twips) { return twips / vbrt::kTwipsPerPixel; };
-    setFixedSize(px(6165), px(4335) + kTop + 8);
+    setFixedSize(vbrt::pixelsOf(6165), vbrt::pixelsOf(4335) + kTop + 8);
 
-    auto caption = [this, px, kTop](const char* text, int left, int top) {
+    auto caption = [this, kTop](const char* text, int left, int top) {
         auto* l = new QLabel(text, this);
-        l->move(px(left), px(top) + kTop - 16);
+        l->move(vbrt::pixelsOf(left), vbrt::pixelsOf(top) + kTop - 16);
     };
     FileList = new QListWidget(this);
     FileList->setAccessibleName("Files");
-    FileList->setGeometry(px(120), px(120) + kTop, px(2235), px(1845) - 20);
+    FileList->setGeometry(vbrt::pixelsOf(120), vbrt::pixelsOf(120) + kTop, vbrt::pixelsOf(2235), vbrt::pixelsOf(1845) - 20);
     DirList = new QListWidget(this);
     DirList->setAccessibleName("Folders");
-    DirList->setGeometry(px(2475), px(120) + kTop, px(2235), px(1890) - 20);
+    DirList->setGeometry(vbrt::pixelsOf(2475), vbrt::pixelsOf(120) + kTop, vbrt::pixelsOf(2235), vbrt::pixelsOf(1890) - 20);
     cboFilter = new QComboBox(this);
     cboFilter->setAccessibleName("File types");
-    cboFilter->setGeometry(px(120), px(2085) + kTop, px(2235), 22);
+    cboFilter->setGeometry(vbrt::pixelsOf(120), vbrt::pixelsOf(2085) + kTop, vbrt::pixelsOf(2235), 22);
     cboFilter->addItems({"*.*", "*.bmp", "*.dll", "*.exe ", "*.ico", "*.wmf"});
     DirList->setItemDelegate(new FolderRowDelegate(DirList));
     DriveList = new QComboBox(this);
     DriveList->setAccessibleName("Drives");
-    DriveList->setGeometry(px(2475), px(2130) + kTop, px(2235), 22);
+    DriveList->setGeometry(vbrt::pixelsOf(2475), vbrt::pixelsOf(2130) + kTop, vbrt::pixelsOf(2235), 22);
     caption("Files:", 120, 120);
     caption("Folders:", 2475, 120);
     caption("List Files of Type:", 120, 2085);
     caption("Drives:", 2475, 2130);
     picImage = new ButtonPreview(this);
-    picImage->setGeometry(px(120), px(2520) + kTop + 4, px(1470), px(1290));
+    picImage->setGeometry(vbrt::pixelsOf(120), vbrt::pixelsOf(2520) + kTop + 4, vbrt::pixelsOf(1470), vbrt::pixelsOf(1290));
     picButton = new QLabel(this);
-    picButton->setGeometry(px(1920), px(2850) + kTop, 16, 16);
+    picButton->setGeometry(vbrt::pixelsOf(1920), vbrt::pixelsOf(2850) + kTop, 16, 16);
     picButton->setAutoFillBackground(true);
     QPalette pal = picButton->palette();
     pal.setColor(QPalette::Window, kButtonFace);
     picButton->setPalette(pal);
 
     picIcoCtrl = new QWidget(this);
-    picIcoCtrl->setGeometry(px(120), px(3930) + kTop + 4, px(1455), px(285) + 2);
+    picIcoCtrl->setGeometry(vbrt::pixelsOf(120), vbrt::pixelsOf(3930) + kTop + 4, vbrt::pixelsOf(1455), vbrt::pixelsOf(285) + 2);
     picIcoCtrl->setAutoFillBackground(true);
     picIcoCtrl->setPalette(pal);
     cmdIcon[0] = new QPushButton("<", picIcoCtrl);
-    cmdIcon[0]->setGeometry(0, 0, px(252) + 2, px(288) + 2);
+    cmdIcon[0]->setGeometry(0, 0, vbrt::pixelsOf(252) + 2, vbrt::pixelsOf(288) + 2);
     txtIcon = new QLineEdit(picIcoCtrl);
     txtIcon->setReadOnly(true);
     txtIcon->setAlignment(Qt::AlignCenter);
-    txtIcon->setGeometry(px(360) - 4, 1, px(690) + 8, px(225) + 4);
+    txtIcon->setGeometry(vbrt::pixelsOf(360) - 4, 1, vbrt::pixelsOf(690) + 8, vbrt::pixelsOf(225) + 4);
     cmdIcon[1] = new QPushButton(">", picIcoCtrl);
-    cmdIcon[1]->setGeometry(px(1200) - 2, 0, px(252) + 2, px(288) + 2);
+    cmdIcon[1]->setGeometry(vbrt::pixelsOf(1200) - 2, 0, vbrt::pixelsOf(252) + 2, vbrt::pixelsOf(288) + 2);
     picIcoCtrl->hide();
     connect(cmdIcon[0], &QPushButton::clicked, this, [this] { stepIcon(false); });
     connect(cmdIcon[1], &QPushButton::clicked, this, [this] { stepIcon(true); });
@@ -151,9 +150,9 @@ frmFileButton::frmFileButton(QWidget* parent) : QDialog(parent) {
     cmdOK = new QPushButton("OK", this);
     cmdCancel = new QPushButton("Cancel", this);
     cmdHelp = new QPushButton("&Help", this);
-    cmdOK->setGeometry(px(4830), px(120) + kTop, px(1215), 26);
-    cmdCancel->setGeometry(px(4830), px(600) + kTop, px(1215), 26);
-    cmdHelp->setGeometry(px(4830), px(1080) + kTop, px(1215), 26);
+    cmdOK->setGeometry(vbrt::pixelsOf(4830), vbrt::pixelsOf(120) + kTop, vbrt::pixelsOf(1215), 26);
+    cmdCancel->setGeometry(vbrt::pixelsOf(4830), vbrt::pixelsOf(600) + kTop, vbrt::pixelsOf(1215), 26);
+    cmdHelp->setGeometry(vbrt::pixelsOf(4830), vbrt::pixelsOf(1080) + kTop, vbrt::pixelsOf(1215), 26);
     cmdOK->setDefault(true);
 
     connect(cmdOK, &QPushButton::clicked, this, &frmFileButton::okClicked);
@@ -170,8 +169,8 @@ frmFileButton::frmFileButton(QWidget* parent) : QDialog(parent) {
 
     fillDrives();
     connect(DriveList, &QComboBox::activated, this, &frmFileButton::driveChosen);
-    QString stored = QString::fromStdString(profile::GetSetting(tsm::kSettingsApp, kSection, "Path", QDir::currentPath().toStdString()));
-    setFolderPath(QDir(stored).exists() ? stored : QString::fromStdString(App::Path()));
+    QString stored = vbrt::fromCp1252(profile::GetSetting(tsm::kSettingsApp, kSection, "Path", vbrt::toCp1252(QDir::currentPath())));
+    setFolderPath(QDir(stored).exists() ? stored : vbrt::fromCp1252(App::Path()));
     cboFilter->setCurrentIndex(0);
     refreshFiles();
 }
@@ -179,7 +178,7 @@ frmFileButton::frmFileButton(QWidget* parent) : QDialog(parent) {
 void frmFileButton::fillDrives() {
     DriveList->clear();
     for (const std::string& drive : dialogs::dialogService().drives()) {
-        const QString root = QString::fromStdString(drive);
+        const QString root = vbrt::fromCp1252(drive);
         DriveList->addItem(root, root);
     }
 }
@@ -259,7 +258,7 @@ void frmFileButton::GetFilePicture() {
     if (name.endsWith(".dib", Qt::CaseInsensitive)) return;
     const QString file = QDir(folder_).absoluteFilePath(name);
     if (name.endsWith(".dll", Qt::CaseInsensitive) || name.endsWith(".exe", Qt::CaseInsensitive)) {
-        icons_ = std::make_unique<ProgramIcons>(file.toStdString());
+        icons_ = std::make_unique<ProgramIcons>(vbrt::toCp1252(file));
         mIconCount_ = icons_->count();
         if (!icons_->error().empty())
             dialogs::dialogService().message(this, "No icons could be read from " + vbrt::toCp1252(name) + ": " + icons_->error(),
@@ -326,6 +325,6 @@ void frmFileButton::okClicked() {
 }
 
 void frmFileButton::done(int result) {
-    profile::SaveSetting(tsm::kSettingsApp, kSection, "Path", folder_.toStdString());
+    profile::SaveSetting(tsm::kSettingsApp, kSection, "Path", vbrt::toCp1252(folder_));
     QDialog::done(result);
 }

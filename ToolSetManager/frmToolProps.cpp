@@ -22,10 +22,11 @@
 #include "common/settings/Settings.h"
 #include "ToolSetManager/TsmProgram.h"
 #include "dialogs/dialog_service.h"
-#include "common/settings/Utility.h"
+#include "fs/winpath.h"
 #include "common/toolset/VBEventTable.h"
 #include "ToolSetManager/frmFileButton.h"
 #include "ToolSetManager/mFileUtil.h"
+#include "fs/native_path.h"
 #include "vbrt/cp1252.h"
 #include "vbrt/like.h"
 
@@ -51,10 +52,10 @@ const char* const kUnknownFileMessage =
     "txt, ini, log\t-  text files\r\n"
     "kst\t-  never: a tool set is no tool\r\n";
 
-// Whether the file is one this system may run: a regular file with the
-// execute permission.
+// Whether the file (its name as suite text) is one this system may run: a
+// regular file with the execute permission.
 bool mayRun(const std::string& path) {
-    const QFileInfo info(QFile::decodeName(path.c_str()));
+    const QFileInfo info(QFile::decodeName(vbfs::nativePath(path).c_str()));
     return info.isFile() && info.isExecutable();
 }
 
@@ -76,17 +77,15 @@ QIcon arrowIcon(bool right) {
     return QIcon(pm);
 }
 
-bool isSeparator(unsigned char c) { return c == '\\' || c == '/'; }
-
 // The file-name part, lower case with a capital first letter.
 std::string descriptionForm(std::string text) {
     do {
-        auto sep = std::find_if(text.begin(), text.end(), [](char c) { return isSeparator(static_cast<unsigned char>(c)); });
+        auto sep = std::find_if(text.begin(), text.end(), vbfs::isPathSeparator);
         if (sep != text.end()) text.erase(text.begin(), sep + 1);
         QString t = vbrt::fromCp1252(text).toLower();
         if (!t.isEmpty()) t[0] = t[0].toUpper();
         text = vbrt::toCp1252(t);
-    } while (std::any_of(text.begin(), text.end(), [](char c) { return isSeparator(static_cast<unsigned char>(c)); }));
+    } while (std::any_of(text.begin(), text.end(), vbfs::isPathSeparator));
     return text;
 }
 
@@ -158,7 +157,7 @@ frmToolProps::frmToolProps(QWidget* parent) : QDialog(parent) {
         auto* pageGrid = new QGridLayout(page);
         const VBEventBit::Group& tab = VBEventBit::groups()[static_cast<std::size_t>(t)];
         for (int i = tab.first; i <= tab.last; ++i) {
-            chkEvent[i] = new QCheckBox(QString::fromStdString(VBEventBit::byBit(i)->caption()));
+            chkEvent[i] = new QCheckBox(vbrt::fromCp1252(VBEventBit::byBit(i)->caption()));
             int k = i - tab.first;
             pageGrid->addWidget(chkEvent[i], k % 5, k / 5);
             connect(chkEvent[i], &QCheckBox::clicked, this, &frmToolProps::setDirty);
@@ -171,7 +170,7 @@ frmToolProps::frmToolProps(QWidget* parent) : QDialog(parent) {
         pageGrid->setColumnStretch(1, 1);
         connect(cmdSelectAll[t], &QPushButton::clicked, this, [this, tab] { setEventRange(tab.first, tab.last, true); });
         connect(cmdSelectNone[t], &QPushButton::clicked, this, [this, tab] { setEventRange(tab.first, tab.last, false); });
-        sstEvents->addTab(page, QString::fromLatin1(tab.caption.data(), tab.caption.size()));
+        sstEvents->addTab(page, vbrt::fromCp1252(tab.caption));
     }
     sstAll->addTab(events, "Events");
 
@@ -289,9 +288,7 @@ void frmToolProps::onTypeClicked() {
     }
 }
 
-bool frmToolProps::SetToolFile(const std::string& file) {
-    // The file's name on this system, and as the suite's text keeps it.
-    const std::string path = vbrt::toCp1252(QFile::decodeName(file.c_str()));
+bool frmToolProps::SetToolFile(const std::string& path) {
     const std::string name = mFileUtil::FileNamePart(path);
     const auto dot = name.rfind('.');
     const std::string ext = dot == std::string::npos ? std::string() : upper(name.substr(dot));
@@ -303,7 +300,7 @@ bool frmToolProps::SetToolFile(const std::string& file) {
     else if (ext == ".BAS" || ext == ".KSM") type = CVBHTool::Macro;
     else if (ext == ".HLP" || ext == ".HTML" || ext == ".HTM") type = CVBHTool::HelpFile;
     else if (ext == ".TXT" || ext == ".INI" || ext == ".LOG") type = CVBHTool::TextFile;
-    else if (mayRun(file)) type = CVBHTool::Program;
+    else if (mayRun(path)) type = CVBHTool::Program;
     else type = -1;
     if (type < 0) {
         dialogs::dialogService().message(this, kUnknownFileMessage, tsm::kTitle, vbrt::msgbox::kExclamation | vbrt::msgbox::kOkOnly);
@@ -314,8 +311,8 @@ bool frmToolProps::SetToolFile(const std::string& file) {
     std::string oldName = upper(mFileUtil::FileNamePart(vbrt::toCp1252(txtLocation->text())));
     std::string oldDesc = upper(vbrt::toCp1252(txtDescription->text()));
 
-    std::string folder = upper(Utility::StripTrailingBackslash(mFileUtil::PathPart(path)));
-    std::string macros = upper(Utility::StripTrailingBackslash(Settings::MacroPath()));
+    std::string folder = upper(vbfs::withoutTrailingSeparators(mFileUtil::PathPart(path)));
+    std::string macros = upper(vbfs::withoutTrailingSeparators(Settings::MacroPath()));
     txtLocation->setText(vbrt::fromCp1252(folder == macros ? mFileUtil::FileNamePart(path) : path));
 
     std::string description = vbrt::toCp1252(txtDescription->text());
@@ -325,7 +322,7 @@ bool frmToolProps::SetToolFile(const std::string& file) {
     if (type == CVBHTool::Program || type == CVBHTool::AddIn) {
         // A program's first icon, drawn at a button's size, becomes its
         // image; a file without icons keeps the image it had.
-        QImage icon = ProgramIcons(file).icon(0);
+        QImage icon = ProgramIcons(path).icon(0);
         if (!icon.isNull()) {
             QImage face = blankImage();
             QPainter p(&face);
@@ -406,7 +403,7 @@ void frmToolProps::browseTool() {
     default: r.filterIndex = 5; break;
     }
     r.initialFolder = vbrt::toCp1252(vbrt::fromCp1252(mFileUtil::PathPart(vbrt::toCp1252(txtLocation->text()))).trimmed());
-    if (r.initialFolder.empty()) r.initialFolder = Utility::StripTrailingBackslash(Settings::MacroPath());
+    if (r.initialFolder.empty()) r.initialFolder = vbfs::withoutTrailingSeparators(Settings::MacroPath());
     std::optional<std::string> chosen = dialogs::dialogService().chooseFileToOpen(this, r);
     if (chosen) SetToolFile(*chosen);
 }

@@ -84,7 +84,26 @@ QWidget* ToolListView::editor() const {
 bool ToolListView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
     // Only the description is edited in place.
     if (index.column() != frmToolSet::ColDescription) return false;
-    return QTreeWidget::edit(index, trigger, event);
+    if (!QTreeWidget::edit(index, trigger, event)) return false;
+    if (QWidget* box = editor()) box->installEventFilter(this);
+    return true;
+}
+
+void ToolListView::endEditUnchanged() {
+    if (QWidget* box = editor()) closeEditor(box, QAbstractItemDelegate::RevertModelCache);
+}
+
+bool ToolListView::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride && watched == editor()) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        for (QKeySequence::StandardKey command : {QKeySequence::Cut, QKeySequence::Copy, QKeySequence::Paste})
+            if (key->matches(command)) {
+                // Not the edit box's: the shortcut of the window's command runs.
+                event->ignore();
+                return true;
+            }
+    }
+    return QTreeWidget::eventFilter(watched, event);
 }
 
 void ToolListView::mousePressEvent(QMouseEvent* event) {
@@ -144,9 +163,9 @@ frmToolSet::frmToolSet(MDI& mdi) : QWidget(nullptr), mdi_(mdi) {
     lvTools_ = new ToolListView(*this);
     lvTools_->setAccessibleName("Tools");
     lvTools_->setHeaderLabels({"Tool Description", "Position", "Tool Location"});
-    lvTools_->header()->resizeSection(ColDescription, 5080 / vbrt::kTwipsPerPixel);
-    lvTools_->header()->resizeSection(ColPosition, 1552 / vbrt::kTwipsPerPixel);
-    lvTools_->header()->resizeSection(ColLocation, 1440 / vbrt::kTwipsPerPixel);
+    lvTools_->header()->resizeSection(ColDescription, vbrt::pixelsOf(5080));
+    lvTools_->header()->resizeSection(ColPosition, vbrt::pixelsOf(1552));
+    lvTools_->header()->resizeSection(ColLocation, vbrt::pixelsOf(1440));
     lvTools_->headerItem()->setTextAlignment(ColPosition, Qt::AlignCenter);
     lvTools_->header()->setSectionsClickable(true);
     lvTools_->installEventFilter(this);
@@ -200,7 +219,7 @@ void frmToolSet::buildMenus() {
     fileActs_.exit->setShortcut(QKeySequence("Ctrl+Q"));
     connect(fileActs_.exit, &QAction::triggered, &mdi_, [this] { mdi_.Exit(); });
     recentMenu_ = std::make_unique<RecentFileMenu>(mnuFile_, fileActs_.exit, [this](const QString& path) {
-        mdi_.OpenFileName = path.toStdString();
+        mdi_.OpenFileName = vbrt::toCp1252(path);
         mdi_.setAction("open");
     });
 
@@ -460,6 +479,7 @@ void frmToolSet::NewTool() {
 }
 
 void frmToolSet::DeleteSelectedTools(bool ask) {
+    lvTools_->endEditUnchanged();
     const std::vector<CVBHToolPtr> tools = selectedTools();
     if (tools.empty()) return;
     if (ask) {
@@ -554,16 +574,15 @@ void frmToolSet::EditToolSetProperties() {
 void frmToolSet::ShowToolHelp() {
     CVBHToolPtr tool = toolOf(selectedItem());
     if (!tool) return;
-    const int tpp = Settings::TwipsPerPixel(*this);
     QPoint origin = lvTools_->mapToGlobal(QPoint(0, 0));
-    long x = origin.x() * tpp + 300;
-    long y = origin.y() * tpp + 300;
+    long x = vbrt::twipsOf(origin.x()) + 300;
+    long y = vbrt::twipsOf(origin.y()) + 300;
     auto* popup = new frmToolHelp(this);
     tsm::giveHelpTopic(popup, 23);
     QSize screen;
     if (QScreen* s = this->screen()) screen = s->geometry().size();
-    const long screenW = screen.width() * tpp, screenH = screen.height() * tpp;
-    const long w = popup->frameGeometry().width() * tpp, h = popup->frameGeometry().height() * tpp;
+    const long screenW = vbrt::twipsOf(screen.width()), screenH = vbrt::twipsOf(screen.height());
+    const long w = vbrt::twipsOf(popup->frameGeometry().width()), h = vbrt::twipsOf(popup->frameGeometry().height());
     if (screenW > 0 && x + w > screenW) x = screenW - w;
     if (screenH > 0 && y + h > screenH) y = screenH - h;
     popup->ShowHelp(tool->HelpString, x, y, tool->Description);
@@ -608,11 +627,13 @@ bool frmToolSet::LoadToolSet() {
     auto loaded = CVBHTools::create();
     loaded->setAllowDupes(true);
     if (!loaded->Load(model_->fileName())) {
+        // The message names the file: several may be on their way in.
+        const QString file = vbrt::fromCp1252(model_->fileName());
         // The window keeps the file it had, so that a save never writes over
         // the file that did not load.
         model_->setFileName(model_->tools()->FileName);
         QApplication::restoreOverrideCursor();
-        ask(this, "Error loading tool set: " + vbrt::fromCp1252(loaded->ErrorDescription),
+        ask(this, "Error loading tool set " + file + ": " + vbrt::fromCp1252(loaded->ErrorDescription),
             vbrt::msgbox::kCritical | vbrt::msgbox::kOkOnly);
         return false;
     }
@@ -633,7 +654,7 @@ bool frmToolSet::LoadToolSet() {
     sortKey_ = ColPosition;
     applySort();
     lblToolSet_->setText(vbrt::fromCp1252(loaded->Description()));
-    setCaption(QString::fromStdString(loaded->FileName));
+    setCaption(vbrt::fromCp1252(loaded->FileName));
     EnableByTag("P", model_->count() > 0);
     QApplication::restoreOverrideCursor();
     return true;
@@ -675,7 +696,7 @@ bool frmToolSet::SaveToolSetAs() {
     }
     model_->setFileName(*chosen);
     const bool saved = SaveToolSet();
-    if (saved) setCaption(QString::fromStdString(model_->tools()->FileName));
+    if (saved) setCaption(vbrt::fromCp1252(model_->tools()->FileName));
     mTSM::AllowDrag(true);
     return saved;
 }
@@ -765,11 +786,9 @@ void frmToolSet::CutTools() { startMenuTransfer(true); }
 void frmToolSet::CopyTools() { startMenuTransfer(false); }
 
 void frmToolSet::startMenuTransfer(bool isCut) {
-    // While a name is being edited, the command is the edit box's own.
-    if (lvTools_->isEditing()) {
-        if (auto* e = qobject_cast<QLineEdit*>(lvTools_->editor())) isCut ? e->cut() : e->copy();
-        return;
-    }
+    // The Edit menu's commands act on tools: a name being edited stays as
+    // it was (cutting its text would leave the tool named "Tool(1)").
+    lvTools_->endEditUnchanged();
     endPendingTransfer();
     CollectSelected(isCut);
     mTSM::transfer().TransferOperation = isCut ? mTSM::Cut : mTSM::Copy;
@@ -778,10 +797,7 @@ void frmToolSet::startMenuTransfer(bool isCut) {
 }
 
 void frmToolSet::PasteTools(int effect) {
-    if (lvTools_->isEditing()) {
-        if (auto* e = qobject_cast<QLineEdit*>(lvTools_->editor())) e->paste();
-        return;
-    }
+    lvTools_->endEditUnchanged();
     auto& t = mTSM::transfer();
     if (!t.DragTools || t.DragTools->Count() == 0) return;
     sortKey_ = ColPosition;
@@ -1016,6 +1032,6 @@ void frmToolSet::resizeEvent(QResizeEvent* event) {
 void frmToolSet::LayoutControls() {
     tmrResize_.stop();
     lblToolSet_->setGeometry(0, 0, width(), lblToolSet_->sizeHint().height());
-    const int top = lblToolSet_->height() + 60 / vbrt::kTwipsPerPixel;
+    const int top = lblToolSet_->height() + vbrt::pixelsOf(60);
     lvTools_->setGeometry(0, top, width(), std::max(0, height() - top));
 }

@@ -34,6 +34,8 @@ public:
     explicit ToolListView(frmToolSet& owner);
     bool isEditing() const { return state() == QAbstractItemView::EditingState; }
     QWidget* editor() const;
+    // Ends an in-place rename and leaves the name as it was.
+    void endEditUnchanged();
 
 protected:
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -45,6 +47,9 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    // The keys of the Edit menu's tool commands reach the window's commands
+    // while a name is being edited, instead of the edit box.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     frmToolSet& owner_;

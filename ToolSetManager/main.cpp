@@ -5,9 +5,25 @@
 
 #include "ToolSetManager/MDI.h"
 #include "ToolSetManager/SingleInstance.h"
+#include "dialogs/guarded_application.h"
+#include "vbrt/cp1252.h"
+#include "vbrt/command_line.h"
+
+namespace {
+
+const char* const kUsage =
+    "usage: VBHLVTSM [TOOLSET.kst]\n"
+    "Opens the tool set manager with the tool set named, if any (the rest of the\n"
+    "line is its path, blanks and all).\n"
+    "  --help   this text\n";
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    if (vbrt::asksForHelp(argc, argv)) return vbrt::reportUsage(kUsage);
+    if (std::string wrong = vbrt::unknownOption(argc, argv); !wrong.empty())
+        return vbrt::reportUsage(kUsage, "VBHLVTSM: unknown option " + wrong);
+    dialogs::GuardedApplication app(argc, argv);
     QApplication::setApplicationName("VBHLVTSM");
     SingleInstance instance(SingleInstance::defaultServerName());
     SingleInstance::HandOver earlier = instance.handOver();
@@ -15,7 +31,7 @@ int main(int argc, char** argv) {
 
     QStringList args = QApplication::arguments();
     args.removeFirst();
-    MDI window(args.join(' ').toStdString());
+    MDI window(vbrt::toCp1252(args.join(' ')));
     window.show();
     // A program whose window reads otherwise keeps its name; this one then
     // runs without answering later starts.

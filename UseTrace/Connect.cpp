@@ -19,12 +19,14 @@ frmAddIn& Connect::form() {
     return *window_;
 }
 
-void Connect::Show() {
+void Connect::Show() { show(false); }
+
+void Connect::show(bool quietLoad) {
     automation::ignoringErrors([&] {
         frmAddIn& w = form();
         w.VBInstance = vbInstance_;
         w.ConnectObject = std::static_pointer_cast<Connect>(shared_from_this());
-        w.showLoaded();
+        w.showLoaded(quietLoad);
     });
 }
 
@@ -32,16 +34,23 @@ void Connect::Hide() {
     automation::ignoringErrors([&] { form().hide(); });
 }
 
-void Connect::OnConnection(const Variant& application, int, const automation::ObjectPtr& addInInst) {
+void Connect::OnConnection(const ide::VBEPtr& application, int connectMode, const automation::ObjectPtr& addInInst) {
     automation::ignoringErrors([&] {
         if (auto addIn = std::dynamic_pointer_cast<ide::AddIn>(addInInst)) addIn->setObject(shared_from_this());
     });
     AddInMain::AddToAddinIni(0);
+    vbInstance_ = application;
+    if (connectMode == ide::vbext_cm_Startup) {
+        // The main add-in makes its macro helper when the IDE's start-up is
+        // complete: until then a trace has nothing to ask, and a message
+        // would stand in front of the IDE as it starts.
+        automation::ignoringErrors([&] { AddInMain::ReachMacroHelp(vbInstance_); });
+        show(true);
+        return;
+    }
     try {
-        vbInstance_ = std::dynamic_pointer_cast<ide::VBE>(application.toObject());
-        if (!vbInstance_) automation::raise(13, kLibraryTitle);
-        const Variant mainAddIn(vbInstance_->Addins()->Item(Variant(kMainAddInProgId))->Object());
-        AddInMain::MacroHelp = byName(mainAddIn, "MacroHelp").toObject();
+        if (!vbInstance_) automation::raise(91, kLibraryTitle);
+        AddInMain::ReachMacroHelp(vbInstance_);
         Show();
     } catch (const automation::Error& e) {
         if (vbInstance_) vbInstance_->prompter().message(e.description(), kLibraryTitle, 0);
@@ -73,19 +82,6 @@ const automation::ClassInfo& Connect::classInfo() const {
                             })
             .method("Hide", [](T& c, Args&) { c.Hide(); return Variant(); })
             .method("Show", [](T& c, Args&) { c.Show(); return Variant(); })
-            .method("OnConnection",
-                    [](T& c, Args& a) {
-                        c.OnConnection(a.get(0), a.opt(1, Variant(int32_t(0))).toLong(),
-                                       a.has(2) ? a.get(2).toObject() : nullptr);
-                        return Variant();
-                    })
-            .method("OnDisconnection",
-                    [](T& c, Args& a) {
-                        c.OnDisconnection(a.opt(0, Variant(int32_t(0))).toLong());
-                        return Variant();
-                    })
-            .method("OnStartupComplete", [](T& c, Args&) { c.OnStartupComplete(); return Variant(); })
-            .method("OnAddInsUpdate", [](T& c, Args&) { c.OnAddInsUpdate(); return Variant(); })
             .build();
     return info;
 }

@@ -11,6 +11,8 @@
 #include <QScreen>
 #include <QTreeWidget>
 
+#include <vector>
+
 #include "dialogs/accessibility.h"
 #include "dialogs/help_window.h"
 #include "UseTrace/AddInMain.h"
@@ -21,9 +23,6 @@
 namespace usetrace {
 
 namespace {
-
-constexpr int px(int twips) { return vbrt::pixelsOf(twips); }
-constexpr int twips(int pixels) { return vbrt::twipsOf(pixels); }
 
 // Design sizes in twips.
 constexpr int kClientWidth = 8595, kClientHeight = 4725;
@@ -61,8 +60,8 @@ frmAddIn::frmAddIn(QWidget* parent) : QWidget(parent) {
     setObjectName("frmAddIn");
     setWindowTitle(kTitle);
     setAttribute(Qt::WA_DeleteOnClose, false);
-    resize(px(kClientWidth), px(kClientHeight));
-    setMinimumSize(px(kMinWidth), px(kMinHeight));
+    resize(vbrt::pixelsOf(kClientWidth), vbrt::pixelsOf(kClientHeight));
+    setMinimumSize(vbrt::pixelsOf(kMinWidth), vbrt::pixelsOf(kMinHeight));
     // The IDE's dialog face: the button captions fit their design widths.
     QFont dialogFont("Arial");
     dialogFont.setPointSize(8);
@@ -70,14 +69,14 @@ frmAddIn::frmAddIn(QWidget* parent) : QWidget(parent) {
 
     lblDataElement_ = new QLabel(this);
     lblDataElement_->setObjectName("lblDataElement");
-    lblDataElement_->setGeometry(px(240), px(240), px(6375), px(375));
+    lblDataElement_->setGeometry(vbrt::pixelsOf(240), vbrt::pixelsOf(240), vbrt::pixelsOf(6375), vbrt::pixelsOf(375));
     QFont bold = lblDataElement_->font();
     bold.setBold(true);
     lblDataElement_->setFont(bold);
 
     txtDataElementInfo_ = new QPlainTextEdit(this);
     txtDataElementInfo_->setObjectName("txtDataElementInfo");
-    txtDataElementInfo_->setGeometry(px(240), px(735), px(6375), px(855));
+    txtDataElementInfo_->setGeometry(vbrt::pixelsOf(240), vbrt::pixelsOf(735), vbrt::pixelsOf(6375), vbrt::pixelsOf(855));
     txtDataElementInfo_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtDataElementInfo_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     QPalette face = txtDataElementInfo_->palette();
@@ -87,7 +86,7 @@ frmAddIn::frmAddIn(QWidget* parent) : QWidget(parent) {
     auto button = [this](const char* name, const char* caption, int top) {
         auto* b = new QPushButton(caption, this);
         b->setObjectName(name);
-        b->setGeometry(px(6855), px(top), px(1500), px(375));
+        b->setGeometry(vbrt::pixelsOf(6855), vbrt::pixelsOf(top), vbrt::pixelsOf(1500), vbrt::pixelsOf(375));
         return b;
     };
     cmdDeclaration_ = button("cmdDeclaration", "Go To Declaration", 240);
@@ -97,16 +96,15 @@ frmAddIn::frmAddIn(QWidget* parent) : QWidget(parent) {
 
     lvwReferences_ = new QTreeWidget(this);
     lvwReferences_->setObjectName("lvwReferences");
-    lvwReferences_->setGeometry(px(240), px(1710), px(6375), px(2775));
+    lvwReferences_->setGeometry(vbrt::pixelsOf(240), vbrt::pixelsOf(1710), vbrt::pixelsOf(6375), vbrt::pixelsOf(2775));
     lvwReferences_->setRootIsDecorated(false);
     lvwReferences_->setUniformRowHeights(true);
     lvwReferences_->setAllColumnsShowFocus(true);
     lvwReferences_->setSelectionMode(QAbstractItemView::SingleSelection);
     lvwReferences_->setSelectionBehavior(QAbstractItemView::SelectRows);
     lvwReferences_->setHeaderLabels({"Used As", "Use", "Procedure", "Component", "Line Number", "Line Reference Count"});
-    const int widths[] = {1440, 1440, 1440, 1440, 720, 720};
-    for (int c = 0; c < 6; ++c) lvwReferences_->setColumnWidth(c, px(widths[c]));
     lvwReferences_->header()->setSectionsClickable(true);
+    lvwReferences_->header()->setSectionResizeMode(QHeaderView::Interactive);
     lvwReferences_->header()->setSortIndicatorShown(false);
     lvwReferences_->header()->setStretchLastSection(false);
 
@@ -127,13 +125,29 @@ frmAddIn::frmAddIn(QWidget* parent) : QWidget(parent) {
 }
 
 int frmAddIn::message(const std::string& text, const std::string& title, int style) {
-    return VBInstance ? VBInstance->prompter().message(text, title, style) : 0;
+    return VBInstance && !quiet_ ? VBInstance->prompter().message(text, title, style) : 0;
+}
+
+ide::VBEPtr frmAddIn::vbe() const {
+    if (!VBInstance) automation::raise(91, kLibraryTitle);
+    return VBInstance;
+}
+
+automation::ObjectPtr frmAddIn::macroHelp() const {
+    if (!AddInMain::MacroHelp && VBInstance)
+        automation::ignoringErrors([&] { AddInMain::ReachMacroHelp(VBInstance); });
+    if (!AddInMain::MacroHelp) automation::raise(91, kLibraryTitle);
+    return AddInMain::MacroHelp;
 }
 
 // ------------------------------------------------------------ load, unload
 
-void frmAddIn::showLoaded() {
-    if (!loaded_) Form_Load();
+void frmAddIn::showLoaded(bool quietLoad) {
+    if (!loaded_) {
+        quiet_ = quietLoad;
+        automation::ignoringErrors([&] { Form_Load(); });
+        quiet_ = false;
+    }
     show();
     raise();
 }
@@ -179,22 +193,46 @@ void frmAddIn::resizeEvent(QResizeEvent* e) {
 
 void frmAddIn::ArrangeControls() {
     if (isMinimized()) return;
-    if (twips(height()) < kMinHeight || twips(width()) <= kMinWidth) {
-        const QSize snapped(std::max(width(), px(kMinWidth)), std::max(height(), px(kMinHeight)));
+    if (vbrt::twipsOf(height()) < kMinHeight || vbrt::twipsOf(width()) <= kMinWidth) {
+        const QSize snapped(std::max(width(), vbrt::pixelsOf(kMinWidth)), std::max(height(), vbrt::pixelsOf(kMinHeight)));
         if (snapped != size()) {
             resize(snapped);
             return;
         }
     }
-    const int innerWidth = twips(width()), innerHeight = twips(height());
-    const int left = innerWidth - (twips(cmdClose_->width()) + kMargin);
-    for (QPushButton* b : {cmdClose_, cmdDeclaration_, cmdReference_, cmdNew_}) b->move(px(left), b->y());
+    const int innerWidth = vbrt::twipsOf(width()), innerHeight = vbrt::twipsOf(height());
+    const int left = innerWidth - (vbrt::twipsOf(cmdClose_->width()) + kMargin);
+    for (QPushButton* b : {cmdClose_, cmdDeclaration_, cmdReference_, cmdNew_}) b->move(vbrt::pixelsOf(left), b->y());
     const int listWidth = left - 360;
-    lblDataElement_->resize(px(listWidth), lblDataElement_->height());
-    txtDataElementInfo_->resize(px(listWidth), txtDataElementInfo_->height());
+    lblDataElement_->resize(vbrt::pixelsOf(listWidth), lblDataElement_->height());
+    txtDataElementInfo_->resize(vbrt::pixelsOf(listWidth), txtDataElementInfo_->height());
     const int listHeight =
-        innerHeight - (twips(txtDataElementInfo_->height()) + twips(lblDataElement_->height()) + 720);
-    lvwReferences_->resize(px(listWidth), px(std::max(0, listHeight)));
+        innerHeight - (vbrt::twipsOf(txtDataElementInfo_->height()) + vbrt::twipsOf(lblDataElement_->height()) + 720);
+    lvwReferences_->resize(vbrt::pixelsOf(listWidth), vbrt::pixelsOf(std::max(0, listHeight)));
+    fitColumns();
+}
+
+void frmAddIn::fitColumns() {
+    // Every column as wide as its header and its texts; the room left over
+    // goes to the columns in proportion, so that they widen with the window.
+    QHeaderView* header = lvwReferences_->header();
+    const int columns = header->count();
+    std::vector<int> widths(static_cast<std::size_t>(columns));
+    int total = 0;
+    for (int c = 0; c < columns; ++c) {
+        const QAbstractItemView* view = lvwReferences_;
+        const int wanted = std::max(header->sectionSizeHint(c), view->sizeHintForColumn(c)) + vbrt::pixelsOf(60);
+        widths[static_cast<std::size_t>(c)] = wanted;
+        total += wanted;
+    }
+    const int room = lvwReferences_->viewport()->width();
+    int extra = std::max(0, room - total), given = 0;
+    for (int c = 0; c < columns; ++c) {
+        int share = total > 0 ? static_cast<int>(static_cast<long long>(extra) * widths[static_cast<std::size_t>(c)] / total) : 0;
+        if (c == columns - 1) share = extra - given;
+        given += share;
+        lvwReferences_->setColumnWidth(c, widths[static_cast<std::size_t>(c)] + share);
+    }
 }
 
 // --------------------------------------------------------- filling the list
@@ -210,8 +248,10 @@ void frmAddIn::setDataElement(const automation::ObjectPtr& element) {
     if (!references) return;
     auto e = references->newEnum();
     automation::Variant r;
-    while (e->next(r)) SetReferenceInfo(element, r.toObject());
+    while (e->next(r))
+        if (r.isObject() && r.toObject()) SetReferenceInfo(element, r.toObject());
     if (sorted_) sortList();
+    fitColumns();
 }
 
 void frmAddIn::SetReferenceInfo(const automation::ObjectPtr&, const automation::ObjectPtr& reference) {
@@ -227,7 +267,7 @@ void frmAddIn::SetReferenceInfo(const automation::ObjectPtr&, const automation::
         item->setText(colLineNumber, QString::number(byName(r, "LineNumber").toLong()));
         item->setText(colComponent, text(byName(byName(r, "Module"), "Name").toString()));
         item->setText(colProcedure, text(byName(byName(r, "Procedure"), "Name").toString()));
-        item->setText(colUse, QString::fromStdString(useText(lineCount, byName(r, "Modified").toBool(),
+        item->setText(colUse, vbrt::fromCp1252(useText(lineCount, byName(r, "Modified").toBool(),
                                                              byName(r, "HowReferenced").toLong())));
     }
 }

@@ -47,8 +47,8 @@ public:
     void SetReferenceInfo(const automation::ObjectPtr& element, const automation::ObjectPtr& reference);
 
     // Shows the window, loading it first (centred, with a fresh trace)
-    // when it is not loaded.
-    void showLoaded();
+    // when it is not loaded; a quiet load's trace shows no message.
+    void showLoaded(bool quietLoad = false);
     bool isLoaded() const { return loaded_; }
     // Unloads: the controls lose their contents and the next showing loads
     // again. Modes other than the close box and code also drop the window's
@@ -59,6 +59,9 @@ public:
     void DoUseTrace();
     std::string GetSelectedName();
     static std::string StripSubscript(std::string_view text);
+    // The name under the caret at the column (1-based) of a code line, with
+    // the qualifiers written before it; "" when the caret is in no name.
+    static std::string NameAt(std::string_view line, int32_t column);
     bool FindSelection(const std::string& name, const std::string& procedureKey, const std::string& componentName,
                        automation::ObjectPtr& result);
 
@@ -82,12 +85,18 @@ protected:
 private:
     void Form_Load();
     void ArrangeControls();
+    void fitColumns();
     int message(const std::string& text, const std::string& title, int style);
     ide::ProjectPtr activeProject() const;
+    // The IDE and the main add-in's macro helper; 91 when there is none. The
+    // helper is asked for again while it is missing.
+    ide::VBEPtr vbe() const;
+    automation::ObjectPtr macroHelp() const;
     void sortList();
 
     automation::ObjectPtr dataElement_;
     bool loaded_ = false;
+    bool quiet_ = false;
     bool sorted_ = false;
     bool descending_ = false;
     int sortKey_ = 0;

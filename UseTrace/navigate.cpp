@@ -8,6 +8,7 @@
 #include "UseTrace/frmAddIn.h"
 #include "automation/error.h"
 #include "ide/find.h"
+#include "vbrt/cp1252.h"
 
 namespace usetrace {
 
@@ -49,10 +50,11 @@ void frmAddIn::GoToSelectedReference() {
     }
     QTreeWidgetItem* row = selected.front();
     const int32_t line = row->text(colLineNumber).toInt();
-    const std::string component = row->text(colComponent).toStdString();
-    const std::string procedure = row->text(colProcedure).toStdString();
-    const std::string usedAs = row->text(colUsedAs).toStdString();
-    auto references = byName(dataElement_, "ReferencesTo").toObject()->newEnum();
+    // The row shows the library's names as Qt text.
+    const std::string component = vbrt::toCp1252(row->text(colComponent));
+    const std::string procedure = vbrt::toCp1252(row->text(colProcedure));
+    const std::string usedAs = vbrt::toCp1252(row->text(colUsedAs));
+    auto references = enumerate(byName(dataElement_, "ReferencesTo"));
     Variant r;
     while (references->next(r)) {
         if (byName(byName(r, "Module"), "Name").toString() != component ||
@@ -71,7 +73,7 @@ void frmAddIn::GoToSelectedReference() {
 }
 
 void frmAddIn::ShowReference(const std::string& usedAs, const ObjectPtr& reference) {
-    const ObjectPtr& help = AddInMain::MacroHelp;
+    const ObjectPtr help = macroHelp();
     const std::string componentName = byName(byName(reference, "Module"), "Name").toString();
     auto project = activeProject();
 
@@ -97,8 +99,7 @@ void frmAddIn::ShowReference(const std::string& usedAs, const ObjectPtr& referen
         }
     }
 
-    automation::Args convert{Variant(reference)};
-    const int32_t line = help->invoke("ConvertParserLineNumber", automation::CallKind::Method, convert).toLong();
+    const int32_t line = convertParserLineNumber(help, Variant(reference));
     auto module = project->VBComponents()->Item(Variant(componentName))->CodeModule();
     const ide::FindRange range{line, 1, line + 1, 1};
     const ide::FindOptions options{!patternSearch, !patternSearch, patternSearch};
@@ -113,6 +114,7 @@ void frmAddIn::cmdDeclaration_Click() {
     const std::string elementClass = classOf(element);
     std::string name, key, component;
     bool isControl = false;
+    int32_t memberLine = 0;
     if (elementClass == "ksProcedure") {
         automation::ignoringErrors([&] { name = key = byName(element, "Name").toString(); });
         automation::ignoringErrors([&] { component = byName(byName(byName(element, "Parent"), "Parent"), "Name").toString(); });
@@ -135,6 +137,9 @@ void frmAddIn::cmdDeclaration_Click() {
             automation::ignoringErrors([&] { name = byName(element, "Name").toString(); });
             key = "(declarations)";
             automation::ignoringErrors([&] { component = componentOf(); });
+            // Two enumerations may both have a member of this name: the
+            // member's own line tells which.
+            automation::ignoringErrors([&] { memberLine = convertParserLineNumber(macroHelp(), Variant(element)); });
         }
     }
     // A module, a type or enumeration itself, a line label or nothing has no
@@ -157,38 +162,51 @@ void frmAddIn::cmdDeclaration_Click() {
         // The Tab presses go to the form designer only: when it cannot be
         // brought forward, nothing is pressed.
         automation::ignoringErrors([&] {
-            auto vbComponent = VBInstance->ActiveVBProject()->VBComponents()->Item(Variant(component));
+            const ide::VBEPtr ide = vbe();
+            auto vbComponent = ide->ActiveVBProject()->VBComponents()->Item(Variant(component));
             vbComponent->Activate();
             auto window = vbComponent->DesignerWindow();
             auto form = vbComponent->Designer();
             window->SetFocus();
-            if (!form || VBInstance->ActiveWindow() != window) return;
+            if (!form || !window || ide->ActiveWindow() != window) return;
             const std::string wanted = byName(element, "Name").toString();
-            VBInstance->SendKeys("{TAB}");
+            ide->SendKeys("{TAB}");
             waitForKeys();
             const int presses = form->VBControls()->Count();
             for (int i = 0; i < presses; ++i) {
-                if (VBInstance->ActiveWindow() != window) return;
+                if (ide->ActiveWindow() != window) return;
                 auto selected = form->SelectedVBControls();
                 if (selected->Count() > 0 &&
                     selected->Item(0)->Properties()->Item(Variant("name"))->Value().toString() == wanted)
                     return;
-                VBInstance->SendKeys("{TAB}");
+                ide->SendKeys("{TAB}");
                 waitForKeys();
             }
         });
         return;
     }
 
-    const ObjectPtr& help = AddInMain::MacroHelp;
     auto setActiveMember = [&](const std::shared_ptr<ide::Member>& member) {
         automation::Args a{Variant(kind), Variant(ObjectPtr(member))};
-        help->invoke("ActiveMember", automation::CallKind::Set, a);
+        automation::invoke(Variant(macroHelp()), "ActiveMember", automation::CallKind::Set, a);
     };
     if (key == "(declarations)") {
         ide::CodeModulePtr module;
         std::shared_ptr<ide::Member> member;
         automation::ignoringErrors([&] { module = activeProject()->VBComponents()->Item(Variant(component))->CodeModule(); });
+        if (!module) return;
+        if (memberLine > 0) {
+            bool shown = false;
+            automation::ignoringErrors([&] {
+                module->CodePane()->Show();
+                shown = findAndShow(module, name, ide::FindRange{memberLine, 1, memberLine + 1, 1},
+                                    ide::FindOptions{true, true, false});
+            });
+            if (shown) {
+                automation::ignoringErrors([&] { FocusCodePane(module->CodePane()); });
+                return;
+            }
+        }
         automation::ignoringErrors([&] { member = module->Members()->Item(Variant(name)); });
         if (!member) {
             automation::ignoringErrors([&] {
@@ -208,7 +226,7 @@ void frmAddIn::cmdDeclaration_Click() {
     }
     std::shared_ptr<ide::Member> member;
     automation::ignoringErrors([&] {
-        member = VBInstance->ActiveVBProject()->VBComponents()->Item(Variant(component))->CodeModule()->Members()->Item(
+        member = vbe()->ActiveVBProject()->VBComponents()->Item(Variant(component))->CodeModule()->Members()->Item(
             Variant(key));
     });
     automation::ignoringErrors([&] { setActiveMember(member); });
@@ -232,7 +250,8 @@ void frmAddIn::ShowDeclaration(const std::string& name, const std::shared_ptr<id
 }
 
 void frmAddIn::FocusCodePane(const ide::CodePanePtr& pane) {
-    byName(byName(AddInMain::MacroHelp, "Windows", {Variant("Immediate")}), "SetFocus");
+    byName(byName(macroHelp(), "Windows", {Variant("Immediate")}), "SetFocus");
+    if (!pane || !pane->Window()) automation::raise(91, kLibraryTitle);
     pane->Window()->SetFocus();
 }
 

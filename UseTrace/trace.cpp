@@ -4,9 +4,13 @@
 // of the main add-in is reached through its macro helper by member name.
 #include <QTreeWidget>
 
+#include <algorithm>
+#include <cctype>
+
 #include "UseTrace/AddInMain.h"
 #include "UseTrace/frmAddIn.h"
 #include "automation/error.h"
+#include "vbrt/textcase.h"
 
 namespace usetrace {
 
@@ -40,11 +44,45 @@ int32_t selectionStartLine(const ObjectPtr& macroHelp) {
     return line;
 }
 
+// A character of a name: an ASCII letter or digit, the underscore, or a
+// letter of the upper half of Windows-1252.
+bool isNameCharacter(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x80) return std::isalnum(u) || c == '_';
+    return vbrt::upperCp1252(c) != vbrt::lowerCp1252(c) || u == 0xDF || u == 0xAA || u == 0xBA || u == 0xB5;
+}
+
 }  // namespace
 
+std::string frmAddIn::NameAt(std::string_view line, int32_t column) {
+    // The caret stands before the character at the column (1-based); a
+    // name just before it counts too.
+    auto at = static_cast<std::size_t>(std::max<int32_t>(column, 1) - 1);
+    if (at > line.size()) return "";
+    if (!(at < line.size() && isNameCharacter(line[at])) && !(at > 0 && isNameCharacter(line[at - 1]))) return "";
+    std::size_t end = at;
+    while (end < line.size() && isNameCharacter(line[end])) ++end;
+    // A type-declaration character closes the name; a "!" before a name is
+    // a collection access.
+    if (end < line.size() && std::string_view("%&!#@$").find(line[end]) != std::string_view::npos &&
+        !(end + 1 < line.size() && isNameCharacter(line[end + 1])))
+        ++end;
+    std::size_t start = std::min(at, end);
+    while (start > 0 && isNameCharacter(line[start - 1])) --start;
+    // The qualifiers written before it: a.b!c with the caret in c is a.b!c.
+    while (start >= 2 && (line[start - 1] == '.' || line[start - 1] == '!') && isNameCharacter(line[start - 2])) {
+        start -= 1;
+        while (start > 0 && isNameCharacter(line[start - 1])) --start;
+    }
+    // A number is no name.
+    if (std::isdigit(static_cast<unsigned char>(line[start]))) return "";
+    return std::string(line.substr(start, end - start));
+}
+
 void frmAddIn::DoUseTrace() {
-    const ObjectPtr& help = AddInMain::MacroHelp;
     bool failed = false;
+    ObjectPtr help;
+    attempt(failed, [&] { help = macroHelp(); });
     attempt(failed, [&] { ActiveProject = byName(help, "ActiveVBProject").toObject(); });
 
     ObjectPtr pane;
@@ -74,6 +112,10 @@ void frmAddIn::DoUseTrace() {
         procedureKey = "(declarations)";
     } else {
         name = GetSelectedName();
+        if (name.empty()) {
+            message(kNoCodeElement, kTitle, kInformation);
+            return;
+        }
         attempt(failed, [&] { procedureKey = byName(help, "ActiveProcedureName").toString(); });
         if (procedureKey.empty()) procedureKey = "(declarations)";
         attempt(failed, [&] {
@@ -86,10 +128,10 @@ void frmAddIn::DoUseTrace() {
         });
     }
 
-    attempt(failed, [&] { componentName = VBInstance->SelectedVBComponent()->Name(); });
+    attempt(failed, [&] { componentName = vbe()->SelectedVBComponent()->Name(); });
     attempt(failed, [&] {
         AddInMain::Parser = byName(help, "GetLatestParser",
-                                   {Variant(VBInstance->ActiveVBProject()->FileName()), Variant(true), Variant(true)})
+                                   {Variant(vbe()->ActiveVBProject()->FileName()), Variant(true), Variant(true)})
                                 .toObject();
     });
 
@@ -119,17 +161,14 @@ void frmAddIn::DoUseTrace() {
             automation::ignoringErrors([&] {
                 Variant module = byName(byName(byName(AddInMain::Parser, "Project"), "Modules"), "Item",
                                         {Variant(componentName)});
-                auto types = byName(module, kind).toObject()->newEnum();
+                auto types = enumerate(byName(module, kind));
                 Variant type;
                 while (types->next(type)) {
-                    auto members = byName(byName(type, "Members"), "Items").toObject()->newEnum();
+                    auto members = enumerate(byName(byName(type, "Members"), "Items"));
                     Variant member;
                     while (members->next(member)) {
                         if (byName(member, "Name").toString() != name) continue;
-                        automation::Args a{member};
-                        if (help->invoke("ConvertParserLineNumber", automation::CallKind::Method, a).toLong() !=
-                            startLine)
-                            continue;
+                        if (convertParserLineNumber(help, member) != startLine) continue;
                         lvwReferences_->clear();
                         setDataElement(member.toObject());
                         shown = true;
@@ -145,10 +184,23 @@ void frmAddIn::DoUseTrace() {
 }
 
 std::string frmAddIn::GetSelectedName() {
-    const ObjectPtr& help = AddInMain::MacroHelp;
+    ObjectPtr help;
+    automation::ignoringErrors([&] { help = macroHelp(); });
     std::string s;
     automation::ignoringErrors([&] { s = byName(help, "SelectedCode").toString(); });
-    if (s.empty()) return "";
+    if (s.empty()) {
+        // No text selected: the name under the caret.
+        automation::ignoringErrors([&] {
+            const Variant pane = byName(help, "ActiveCodePane");
+            automation::Args a{Variant(), Variant(), Variant(), Variant()};
+            automation::invoke(pane, "GetSelection", automation::CallKind::Method, a);
+            const int32_t line = a.values()[0].toLong();
+            if (line != a.values()[2].toLong() || a.values()[1].toLong() != a.values()[3].toLong()) return;
+            const std::string text = byName(byName(pane, "CodeModule"), "Lines", {Variant(line), Variant(int32_t(1))}).toString();
+            s = NameAt(text, a.values()[1].toLong());
+        });
+        if (s.empty()) return "";
+    }
     automation::ignoringErrors([&] {
         s = byName(help, "StringReplace", {Variant(s), Variant("!"), Variant("."), Variant(int32_t(0))}).toString();
     });
@@ -178,14 +230,22 @@ bool frmAddIn::FindSelection(const std::string& name, const std::string& procedu
         automation::Args a{Variant(name), procedure, module};
         const Variant components =
             automation::invoke(project, "CollectNameComponents", automation::CallKind::Method, a);
-        auto e = components.toObject()->newEnum();
+        auto e = enumerate(components);
         Variant component;
-        while (e->next(component))
+        // Me names the class itself: Me.Value traces Value.
+        const std::size_t dot = name.find('.');
+        bool skipMe = dot != std::string::npos && vbrt::equalsNoCase(std::string_view(name).substr(0, dot), "Me");
+        while (e->next(component)) {
+            if (skipMe) {
+                skipMe = false;
+                continue;
+            }
             if (classOf(component) != "ksUnknownReference") {
                 result = component.toObject();
                 found = true;
                 return;
             }
+        }
     });
     return found;
 }

@@ -8,7 +8,9 @@
 
 #include "VBStencils/dialogs.h"
 #include "automation/error.h"
+#include "fs/native_path.h"
 #include "fs/winpath.h"
+#include "vbrt/cp1252.h"
 #include "VBStencils/frmEditCodeTemplate.h"
 #include "VBStencils/mTemplates.h"
 
@@ -26,14 +28,14 @@ bool CCodeTemplate::LoadTemplate(const std::string& fileName) {
     auto bytes = vbfs::readFile(stencils::localPath(fileName));
     if (!bytes) return false;
     code_ = std::move(*bytes);
-    setDescription(stencils::StripExtension(Utility::FileNamePart(fileName)));
+    stencils::DescribeFromFileName(description_, fileName);
     return true;
 }
 
 bool CCodeTemplate::SaveTemplate(const std::string& fileName) { return stencils::saveFile(stencils::localPath(fileName), code_); }
 
 void CCodeTemplate::InsertCode(const Variant& component) {
-    std::string pattern = QDir::tempPath().toStdString() + "/stencils-XXXXXX.tmp";
+    std::string pattern = vbfs::nativePath(vbrt::toCp1252(QDir::tempPath()) + "/stencils-XXXXXX.tmp").native();
     int fd = ::mkstemps(pattern.data(), 4);
     if (fd < 0) return;
     const std::string text = code_ + "\r\n";
@@ -41,7 +43,7 @@ void CCodeTemplate::InsertCode(const Variant& component) {
     ::close(fd);
     if (written) {
         automation::ignoringErrors([&] {
-            Args a{Variant(pattern)};
+            Args a{Variant(vbfs::suiteTextFromNative(pattern))};
             automation::invoke(component, "InsertFile", CallKind::Method, a);
         });
     }

@@ -1,6 +1,9 @@
 #include "VBStencils/CControlTemplate.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
+#include <regex>
 
 #include "automation/error.h"
 #include "fs/winpath.h"
@@ -262,9 +265,11 @@ bool CControl::read(vbrt::RecordReader& r) {
         return true;
     }
     if (dimensions != 1) throw vbrt::RecordError("damaged file: control data of " + std::to_string(dimensions) + " dimensions", r.position());
+    const std::size_t at = r.position();
     int32_t count = r.readInt32();
     int32_t lower = r.readInt32();
     r.requireItems(count, 1);
+    vbrt::RecordReader::requireArrayBounds(count, lower, at);
     bytes_ = r.readBytes(static_cast<std::size_t>(count));
     lower_ = lower;
     hasData_ = true;
@@ -351,11 +356,136 @@ void CControlTemplate::SaveFromControls(const Variant& selected) {
     controls_->Save(selected);
 }
 
+namespace {
+
+// The form's controls with their names, in the designer's order.
+std::vector<std::pair<automation::ObjectPtr, std::string>> controlsOf(const Variant& form) {
+    std::vector<std::pair<automation::ObjectPtr, std::string>> out;
+    automation::ignoringErrors([&] {
+        auto e = getOf(form, "VBControls").toObject()->newEnum();
+        Variant c;
+        while (e->next(c)) {
+            std::string name;
+            automation::ignoringErrors([&] { name = getOf(getOf(c, "Properties", Args{Variant("Name")}), "Value").toString(); });
+            out.emplace_back(c.toObject(), name);
+        }
+    });
+    return out;
+}
+
+std::string withoutTrailingDigits(std::string name) {
+    while (!name.empty() && std::isdigit(static_cast<unsigned char>(name.back()))) name.pop_back();
+    return name;
+}
+
+bool isNameCharacter(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return std::isalnum(u) || c == '_' || u >= 0x80;
+}
+
+// The code with the procedure's name on its declaration line (Sub,
+// Function or Property, after any scope words) given as `to`.
+std::string renameProcedure(const std::string& code, const std::string& from, const std::string& to) {
+    static const std::regex declaration(
+        R"(^[ \t]*((public|private|friend|static)[ \t]+)*(sub|function|property[ \t]+(get|let|set))[ \t]+$)",
+        std::regex::icase);
+    const std::string upperCode = vbrt::UCase(code), upperFrom = vbrt::UCase(from);
+    std::size_t lineStart = 0;
+    while (lineStart <= code.size()) {
+        std::size_t lineEnd = code.find('\n', lineStart);
+        if (lineEnd == std::string::npos) lineEnd = code.size();
+        const std::size_t at = upperCode.find(upperFrom, lineStart);
+        if (at != std::string::npos && at < lineEnd) {
+            const std::size_t end = at + from.size();
+            const bool whole = (end >= code.size() || !isNameCharacter(code[end]));
+            if (whole && std::regex_match(code.substr(lineStart, at - lineStart), declaration))
+                return code.substr(0, at) + to + code.substr(end);
+        }
+        lineStart = lineEnd + 1;
+    }
+    return code;
+}
+
+}  // namespace
+
 void CControlTemplate::Apply(const Variant& form) {
+    const auto before = controlsOf(form);
     controls_->Paste(form);
+    // The form renames a pasted control whose name it already has (cmdOK
+    // becomes cmdOK1): the control's procedures follow it.
+    std::vector<std::string> pastedNames;
+    for (const auto& [control, name] : controlsOf(form))
+        if (std::none_of(before.begin(), before.end(), [&](const auto& b) { return b.first == control; }))
+            pastedNames.push_back(name);
+    const auto hadName = [&](const std::string& name) {
+        return std::any_of(before.begin(), before.end(), [&](const auto& b) { return vbrt::equalsNoCase(b.second, name); });
+    };
+    const auto pastedAs = [&](const std::string& name) {
+        return std::find_if(pastedNames.begin(), pastedNames.end(),
+                            [&](const std::string& p) { return vbrt::equalsNoCase(p, name); });
+    };
+    // Names that the paste kept are taken; each clashing name takes the
+    // first other pasted name of its stem and a number.
+    std::vector<std::pair<std::string, std::string>> renamed;
+    std::vector<std::string> claimed;
+    for (const auto& p : procedures_->all()) {
+        const auto bar = p->Name.find('_');
+        if (bar == std::string::npos || bar == 0) continue;
+        const std::string control = p->Name.substr(0, bar);
+        if (!hadName(control) && pastedAs(control) != pastedNames.end()) claimed.push_back(vbrt::UCase(control));
+    }
+    const auto newNameOf = [&](const std::string& control) -> std::string {
+        for (const auto& [from, to] : renamed)
+            if (vbrt::equalsNoCase(from, control)) return to;
+        const std::string stem = vbrt::UCase(withoutTrailingDigits(control));
+        for (const std::string& name : pastedNames) {
+            const std::string upper = vbrt::UCase(name);
+            if (upper.size() <= stem.size() || upper.compare(0, stem.size(), stem) != 0 || upper == vbrt::UCase(control) ||
+                std::find(claimed.begin(), claimed.end(), upper) != claimed.end())
+                continue;
+            if (!std::all_of(upper.begin() + static_cast<std::ptrdiff_t>(stem.size()), upper.end(),
+                             [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
+                continue;
+            claimed.push_back(upper);
+            renamed.emplace_back(control, name);
+            return name;
+        }
+        return control;
+    };
+
     Variant module = getOf(getOf(form, "Parent"), "CodeModule");
-    for (const auto& p : procedures_->all())
-        if (!p->Code.empty()) callOf(module, "AddFromString", Args{Variant(p->Code)});
+    std::vector<std::string> notAdded;
+    for (const auto& p : procedures_->all()) {
+        if (p->Code.empty()) continue;
+        std::string code = p->Code, name = p->Name;
+        const auto bar = name.find('_');
+        if (bar != std::string::npos && bar > 0 && hadName(name.substr(0, bar))) {
+            const std::string control = newNameOf(name.substr(0, bar));
+            const std::string newName = control + name.substr(bar);
+            code = renameProcedure(code, name, newName);
+            name = newName;
+        }
+        // A procedure the module already has would make its name ambiguous.
+        bool present = false;
+        automation::ignoringErrors([&] {
+            for (int kind = 0; kind <= 3 && !present; ++kind)
+                automation::ignoringErrors([&] {
+                    getOf(module, "ProcStartLine", Args{Variant(name), Variant(int32_t(kind))});
+                    present = true;
+                });
+        });
+        if (present) {
+            notAdded.push_back(name);
+            continue;
+        }
+        callOf(module, "AddFromString", Args{Variant(code)});
+    }
+    if (!notAdded.empty()) {
+        std::string names;
+        for (const std::string& n : notAdded) names += (names.empty() ? "" : ", ") + n;
+        automation::raise(kErrProcedureNotAdded, "CControlTemplate",
+                          "Not added, because the form's module already has a procedure of that name: " + names);
+    }
 }
 
 bool CControlTemplate::loadBytes(std::string bytes) {
@@ -367,7 +497,7 @@ bool CControlTemplate::loadBytes(std::string bytes) {
 bool CControlTemplate::LoadTemplate(const std::string& fileName) {
     auto bytes = vbfs::readFile(stencils::localPath(fileName));
     if (!bytes || !loadBytes(std::move(*bytes))) return false;
-    setDescription(stencils::StripExtension(Utility::FileNamePart(fileName)));
+    stencils::DescribeFromFileName(description_, fileName);
     return true;
 }
 

@@ -23,6 +23,9 @@
 
 // Raised by CControl.Save when the IDE copied no control data.
 inline constexpr int32_t kErrNoControlData = automation::kObjectErrorBase + 1002;
+// Raised by Apply, after the rest is applied, for event procedures that the
+// form's module already had.
+inline constexpr int32_t kErrProcedureNotAdded = automation::kObjectErrorBase + 1003;
 
 class CProcedure : public automation::Object, public stencils::KeyedItem {
 public:

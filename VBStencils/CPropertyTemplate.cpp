@@ -183,7 +183,7 @@ bool CPropertyTemplate::loadBytes(std::string bytes) {
 bool CPropertyTemplate::LoadTemplate(const std::string& fileName) {
     auto bytes = vbfs::readFile(stencils::localPath(fileName));
     if (!bytes || !loadBytes(std::move(*bytes))) return false;
-    setDescription(stencils::StripExtension(Utility::FileNamePart(fileName)));
+    stencils::DescribeFromFileName(description_, fileName);
     return true;
 }
 

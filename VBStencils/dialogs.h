@@ -4,8 +4,6 @@
 // nothing, says so on standard error, and the template stays as it was.
 #pragma once
 
-#include "vbrt/twips.h"
-
 class QDialog;
 class QWidget;
 
@@ -13,8 +11,6 @@ namespace stencils {
 
 void runDialog(QDialog& dialog);
 
-// Twips of the dialogs' designs as pixels.
-inline int px(int twips) { return vbrt::pixelsOf(twips); }
 // Puts a window in the middle of the screen.
 void centreOnScreen(QWidget& window);
 

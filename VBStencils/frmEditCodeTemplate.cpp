@@ -10,8 +10,7 @@
 #include "dialogs/help_window.h"
 #include "VBStencils/dialogs.h"
 #include "vbrt/cp1252.h"
-
-using stencils::px;
+#include "vbrt/twips.h"
 
 frmEditCodeTemplate::frmEditCodeTemplate(QWidget* parent) : QDialog(parent) {
     dialogs::setHelpTopic(this, "Vbstncl.hlp", 80, "VBStencils");
@@ -35,13 +34,13 @@ frmEditCodeTemplate::frmEditCodeTemplate(QWidget* parent) : QDialog(parent) {
     cmdOK->setDefault(true);
     cmdOK->setAutoDefault(true);
     cmdCancel->setAutoDefault(false);
-    for (QPushButton* b : {cmdOK, cmdCancel}) b->resize(px(1215), px(375));
+    for (QPushButton* b : {cmdOK, cmdCancel}) b->resize(vbrt::pixelsOf(1215), vbrt::pixelsOf(375));
     connect(cmdOK, &QPushButton::clicked, this, &frmEditCodeTemplate::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmEditCodeTemplate::cmdCancel_Click);
-    setMinimumSize(px(6120), px(4185));
+    setMinimumSize(vbrt::pixelsOf(6120), vbrt::pixelsOf(4185));
     // The design's client area of 6000 x 3780 twips is below the smallest
     // size the window keeps.
-    resize(px(6120), px(4185));
+    resize(vbrt::pixelsOf(6120), vbrt::pixelsOf(4185));
 }
 
 void frmEditCodeTemplate::showEvent(QShowEvent* event) {
@@ -88,9 +87,9 @@ void frmEditCodeTemplate::resizeEvent(QResizeEvent* event) {
 
 void frmEditCodeTemplate::ArrangeControls() {
     const int w = width(), h = height();
-    const int margin = px(180), gap = px(30);
+    const int margin = vbrt::pixelsOf(180), gap = vbrt::pixelsOf(30);
     cmdOK->move(w - cmdOK->width() - margin, margin);
-    cmdCancel->move(cmdOK->x(), cmdOK->y() + cmdCancel->height() + px(60));
+    cmdCancel->move(cmdOK->x(), cmdOK->y() + cmdCancel->height() + vbrt::pixelsOf(60));
     lblDescription->adjustSize();
     lblDescription->move(margin, margin);
     const int boxWidth = w - (cmdOK->width() + 2 * margin) - margin;

@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyledItemDelegate>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
@@ -14,11 +15,21 @@
 #include "VBStencils/dialogs.h"
 #include "automation/error.h"
 #include "vbrt/cp1252.h"
-
-using stencils::px;
+#include "vbrt/twips.h"
 
 // The property each row stands for, so that OK reaches it even when it was
 // filed without a key.
+namespace {
+
+// A column whose cells open no editor.
+class ReadOnlyColumn : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget*, const QStyleOptionViewItem&, const QModelIndex&) const override { return nullptr; }
+};
+
+}  // namespace
+
 struct frmEditPropTemplate::Rows {
     std::vector<std::shared_ptr<CProperty>> properties;
 };
@@ -44,10 +55,13 @@ frmEditPropTemplate::frmEditPropTemplate(QWidget* parent) : QDialog(parent), row
     lvwProperties->setColumnCount(2);
     lvwProperties->setHeaderLabels({"Value", "Property"});
     lvwProperties->setRootIsDecorated(false);
-    lvwProperties->setColumnWidth(0, px(2540));
-    lvwProperties->setColumnWidth(1, px(2540));
+    lvwProperties->setColumnWidth(0, vbrt::pixelsOf(2540));
+    lvwProperties->setColumnWidth(1, vbrt::pixelsOf(2540));
     lvwProperties->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                    QAbstractItemView::SelectedClicked);
+    // Only the value is edited in place: the property's name is the row's
+    // key.
+    lvwProperties->setItemDelegateForColumn(1, new ReadOnlyColumn(lvwProperties));
     lvwProperties->header()->setSectionsClickable(true);
     lvwProperties->header()->setSortIndicatorShown(false);
     tmrPopulate->setInterval(100);
@@ -55,13 +69,13 @@ frmEditPropTemplate::frmEditPropTemplate(QWidget* parent) : QDialog(parent), row
     cmdOK->setDefault(true);
     cmdCancel->setAutoDefault(false);
     cmdDelete->setAutoDefault(false);
-    for (QPushButton* b : {cmdOK, cmdCancel, cmdDelete}) b->resize(px(1215), px(375));
+    for (QPushButton* b : {cmdOK, cmdCancel, cmdDelete}) b->resize(vbrt::pixelsOf(1215), vbrt::pixelsOf(375));
     connect(cmdOK, &QPushButton::clicked, this, &frmEditPropTemplate::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmEditPropTemplate::cmdCancel_Click);
     connect(tmrPopulate, &QTimer::timeout, this, &frmEditPropTemplate::tmrPopulate_Timer);
     connect(lvwProperties->header(), &QHeaderView::sectionClicked, this, &frmEditPropTemplate::lvwProperties_ColumnClick);
-    setMinimumSize(px(6120), px(4185));
-    resize(px(6540), px(4920));
+    setMinimumSize(vbrt::pixelsOf(6120), vbrt::pixelsOf(4185));
+    resize(vbrt::pixelsOf(6540), vbrt::pixelsOf(4920));
 }
 
 frmEditPropTemplate::~frmEditPropTemplate() = default;
@@ -133,7 +147,7 @@ void frmEditPropTemplate::resizeEvent(QResizeEvent* event) {
 
 void frmEditPropTemplate::ArrangeControls() {
     const int w = width(), h = height();
-    const int margin = px(120), gap = px(30);
+    const int margin = vbrt::pixelsOf(120), gap = vbrt::pixelsOf(30);
     cmdOK->move(w - cmdOK->width() - margin, margin);
     cmdCancel->move(cmdOK->x(), cmdOK->y() + cmdCancel->height() + margin);
     cmdDelete->move(cmdOK->x(), cmdCancel->geometry().bottom() + 1 + margin);

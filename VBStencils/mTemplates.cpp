@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "fs/atomic_file.h"
+#include "fs/native_path.h"
 #include "fs/winpath.h"
 #include "vbrt/text.h"
 #include "vbrt/textcase.h"
@@ -20,7 +21,7 @@ std::string libraryFolder() {
     if (dladdr(reinterpret_cast<const void*>(&libraryFolder), &info) == 0 || !info.dli_fname) return ".";
     std::error_code ec;
     auto path = std::filesystem::weakly_canonical(std::filesystem::path(info.dli_fname), ec);
-    std::string folder = (ec ? std::filesystem::path(info.dli_fname) : path).parent_path().string();
+    std::string folder = vbfs::suiteText((ec ? std::filesystem::path(info.dli_fname) : path).parent_path());
     return folder.empty() ? "." : folder;
 }
 
@@ -40,9 +41,12 @@ bool CanCreateTempFile(std::string_view d) {
 }
 
 bool FileExists(const std::string& fileName) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(fileName, ec)) return false;
-    return ::access(fileName.c_str(), R_OK) == 0;
+    return vbfs::fileExists(fileName) && ::access(vbfs::nativePath(fileName).c_str(), R_OK) == 0;
+}
+
+void DescribeFromFileName(std::string& description, const std::string& fileName) {
+    const std::string derived = StripExtension(Utility::FileNamePart(fileName));
+    if (derived.empty() || CanCreateTempFile(derived)) description = derived;
 }
 
 std::string StripExtension(std::string_view text) {

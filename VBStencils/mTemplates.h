@@ -29,6 +29,10 @@ bool CanCreateTempFile(std::string_view description);
 bool FileExists(const std::string& fileName);
 // The text before its last period; "" without a period.
 std::string StripExtension(std::string_view text);
+// The description a template takes from the file it was loaded from: the
+// file name without folder and extension when it passes the description
+// test, and "" when the name gives none (no period, no folder).
+void DescribeFromFileName(std::string& description, const std::string& fileName);
 // Replaces at most `count` occurrences of `find`, from the left.
 std::string Replace(std::string_view source, std::string_view find, std::string_view with, int32_t count);
 

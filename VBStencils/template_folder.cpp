@@ -5,6 +5,8 @@
 
 #include "automation/error.h"
 #include "VBStencils/mTemplates.h"
+#include "fs/native_path.h"
+#include "fs/winpath.h"
 #include "vbrt/textcase.h"
 
 namespace stencils {
@@ -26,8 +28,7 @@ void TemplateFolder::setExtension(const std::string& extension) {
 }
 
 void TemplateFolder::setPath(const std::string& path) {
-    std::error_code ec;
-    if (!fs::is_directory(localPath(path), ec)) return;
+    if (!vbfs::dirExists(localPath(path))) return;
     path_ = path;
     reload();
 }
@@ -36,8 +37,8 @@ std::vector<std::string> TemplateFolder::templateFiles() const {
     std::vector<std::string> out;
     std::error_code ec;
     const std::string suffix = "." + vbrt::UCase(extension_);
-    for (fs::directory_iterator it(localPath(path_), ec), end; !ec && it != end; it.increment(ec)) {
-        std::string name = it->path().filename().string();
+    for (fs::directory_iterator it(vbfs::nativePath(localPath(path_)).fsPath(), ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name = vbfs::suiteText(it->path().filename());
         std::error_code fileError;
         if (name.empty() || name[0] == '.' || !it->is_regular_file(fileError)) continue;
         if (name.size() <= suffix.size() || vbrt::UCase(name.substr(name.size() - suffix.size())) != suffix) continue;
@@ -49,42 +50,71 @@ std::vector<std::string> TemplateFolder::templateFiles() const {
 
 void TemplateFolder::reload() {
     items_.RemoveAllItems();
+    ownFiles_.clear();
     const std::string folder = withSeparator(localPath(path_));
     for (const std::string& name : templateFiles()) {
         auto item = kind_.create();
         if (kind_.descriptionFromFileName) item->setDescription(name.substr(0, name.size() - extension_.size() - 1));
-        item->LoadTemplate(folder + name);
+        // A template that could not be read is kept, marked, so that a save
+        // leaves its file alone.
+        if (!item->LoadTemplate(folder + name)) item->unreadFile = name;
         // One key without case: Header.cdt beside header.cdt is filed once,
         // and the rest of the folder still loads.
         const std::string key = item->Description();
         if (!key.empty() && items_.containsKey(key)) continue;
         items_.Add(item, Variant(key));
+        ownFiles_.push_back(name);
     }
 }
 
 void TemplateFolder::SaveTemplates() {
     const std::string folder = withSeparator(localPath(path_));
-    std::vector<std::string> written;
+    std::vector<std::string> written, unread;
+    std::vector<std::shared_ptr<TemplateItem>> toWrite;
     for (int32_t i = 1; i <= items_.Count(); ++i) {
         auto item = std::dynamic_pointer_cast<TemplateItem>(items_.Item(Variant(i)).toObject());
         if (!item)
             automation::raise(kErrTemplateNotSaved, kind_.className, "Item " + std::to_string(i) + " is not a template");
-        const std::string description = item->Description();
-        const std::string file = description + "." + extension_;
-        if (!CanCreateTempFile(description))
+        if (!item->unreadFile.empty()) {
+            unread.push_back(item->unreadFile);
+            continue;
+        }
+        if (!CanCreateTempFile(item->Description()))
             automation::raise(kErrTemplateNotSaved, kind_.className,
                               "Template " + std::to_string(i) + " has no description to name its file by");
+        toWrite.push_back(item);
+    }
+    for (const auto& item : toWrite) {
+        const std::string description = item->Description();
+        const std::string file = description + "." + extension_;
+        // A file that could not be read is never replaced.
+        if (std::find(unread.begin(), unread.end(), file) != unread.end())
+            automation::raise(kErrTemplateNotSaved, kind_.className,
+                              "The template " + description + " was not saved: " + folder + file +
+                                  " could not be read and is kept as it is");
         if (!item->SaveTemplate(folder + file))
             automation::raise(kErrTemplateNotSaved, kind_.className,
                               "The template " + description + " could not be saved to " + folder + file);
         written.push_back(file);
+        if (std::find(ownFiles_.begin(), ownFiles_.end(), file) == ownFiles_.end()) ownFiles_.push_back(file);
     }
-    // Only what the collection holds survives under the extension.
-    for (const std::string& name : templateFiles())
-        if (std::find(written.begin(), written.end(), name) == written.end()) {
-            std::error_code ec;
-            fs::remove(folder + name, ec);
-        }
+    // Only what the collection holds survives under the extension, of the
+    // files it loaded or wrote.
+    for (const std::string& name : templateFiles()) {
+        const auto own = std::find(ownFiles_.begin(), ownFiles_.end(), name);
+        if (own == ownFiles_.end() || std::find(written.begin(), written.end(), name) != written.end() ||
+            std::find(unread.begin(), unread.end(), name) != unread.end())
+            continue;
+        std::error_code ec;
+        if (fs::remove(vbfs::nativePath(folder + name).fsPath(), ec)) ownFiles_.erase(own);
+    }
+    if (!unread.empty()) {
+        std::string names;
+        for (const std::string& name : unread) names += (names.empty() ? "" : ", ") + name;
+        automation::raise(kErrTemplateNotSaved, kind_.className,
+                          "Not saved, because they could not be read when loaded: " + names + " in " + folder +
+                              " (kept as they are)");
+    }
 }
 
 const automation::ClassInfo& TemplateFolder::classInfo() const {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "automation/error.h"
 #include "VBStencils/keyed_items.h"
@@ -22,6 +23,9 @@ public:
     virtual void setDescription(const std::string& description) = 0;
     virtual bool LoadTemplate(const std::string& fileName) = 0;
     virtual bool SaveTemplate(const std::string& fileName) = 0;
+    // The file a collection could not load this template from: such a
+    // template is never written back over it. Empty when it loaded.
+    std::string unreadFile;
 };
 
 // Raised by SaveTemplates for a template that could not be saved.
@@ -50,8 +54,11 @@ public:
     // given and the folder is loaded again.
     void setPath(const std::string& path);
     // Writes every template, then removes the files of the extension that
-    // no template wrote; raises kErrTemplateNotSaved, deleting nothing, for
-    // a template that could not be written.
+    // the collection loaded and no template wrote; raises
+    // kErrTemplateNotSaved, deleting nothing, for a template that could not
+    // be written. A template whose file could not be read is not written:
+    // its file stays as it is, and after the rest is saved the error names
+    // it. A file the collection did not load is never deleted.
     void SaveTemplates();
 
     // The template files of the folder: regular files, not dot files,
@@ -64,6 +71,9 @@ private:
     KeyedItems items_{KeyRules{}};
     std::string path_;
     std::string extension_;
+    // The files of the folder that the collection holds a template of, by
+    // name: loaded by the last reload or written by a save.
+    std::vector<std::string> ownFiles_;
 };
 
 }  // namespace stencils

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_corpus.h"
 #include "parser_engine/tests/corpus_mirror.h"
 #include "parser_engine/tests/engine_process.h"
 #include "fs/winpath.h"
@@ -90,7 +91,7 @@ double mb(std::size_t bytes) { return static_cast<double>(bytes) / 1e6; }
 
 int main(int argc, char** argv) {
     std::string program = argc > 1 ? argv[1] : std::string(KS_BIN_DIR) + "/ksvb5p";
-    std::string corpus = argc > 2 ? argv[2] : std::string(KS_CORPUS_DIR);
+    std::string corpus = benchCorpus(argc, argv, 2);
     pinToOneCore();
 
     TempDir dir;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_corpus.h"
 #include "addin/formatter/ks_code_lines.h"
 
 namespace fs = std::filesystem;
@@ -18,9 +19,9 @@ using automation::Variant;
 
 namespace {
 
-std::vector<std::string> corpusSources() {
+std::vector<std::string> corpusSources(const std::string& corpus) {
     std::vector<std::string> texts;
-    for (const auto& entry : fs::recursive_directory_iterator(KS_CORPUS_DIR)) {
+    for (const auto& entry : fs::recursive_directory_iterator(corpus)) {
         std::string ext = entry.path().extension().string();
         std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
         if (!entry.is_regular_file() || (ext != ".bas" && ext != ".cls" && ext != ".frm" && ext != ".ctl")) continue;
@@ -43,8 +44,8 @@ void everyOptionOn(ksformatter::ksCodeLines& lines) {
 
 }  // namespace
 
-int main() {
-    const auto texts = corpusSources();
+int main(int argc, char** argv) {
+    const auto texts = corpusSources(benchCorpus(argc, argv, 1));
     long inputLines = 0;
     std::size_t bytes = 0;
     for (const auto& t : texts) {

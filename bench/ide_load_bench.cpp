@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_corpus.h"
 #include "ide/model.h"
 
 namespace {
@@ -49,7 +50,7 @@ Walk walk(const std::shared_ptr<ide::VBProject>& p) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string corpus = argc > 1 ? argv[1] : std::string(KS_CORPUS_DIR);
+    std::string corpus = benchCorpus(argc, argv, 1);
     int reps = argc > 2 ? std::atoi(argv[2]) : 20;
     std::vector<std::string> projects;
     for (const auto& e : std::filesystem::recursive_directory_iterator(corpus + "/projects")) {

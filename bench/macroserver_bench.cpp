@@ -19,6 +19,7 @@
 #include "automation/registry.h"
 #include "basic/engine.h"
 #include "macroserver/mervale.h"
+#include "vbrt/cp1252.h"
 
 namespace {
 
@@ -54,7 +55,8 @@ int main(int argc, char** argv) {
     {
         QFile f(path);
         if (!f.open(QIODevice::WriteOnly)) return 2;
-        f.write(QByteArray::fromStdString(loopMacro(calls)));
+        const std::string text = loopMacro(calls);
+        f.write(text.data(), static_cast<qint64>(text.size()));
     }
     macroserver::MacroServerOptions options;
     options.program = KS_BIN_DIR "/mervale";
@@ -84,7 +86,7 @@ int main(int argc, char** argv) {
             ended = true;
         });
         t.restart();
-        Args run{Variant(path.toStdString())};
+        Args run{Variant(vbrt::toCp1252(path))};
         editor->call("RunFile", run);
         while (!ended) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         if (counter->n != calls) {

@@ -17,11 +17,13 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
+#include "bench/bench_corpus.h"
 #include "parser_engine/tests/corpus_mirror.h"
 #include "fs/winpath.h"
 #include "Parser/Browser/ksvbparse.h"
 #include "parser_engine/parsedata/output_name.h"
 #include "parser_engine/startup.h"
+#include "vbrt/cp1252.h"
 
 namespace {
 
@@ -79,7 +81,7 @@ double loadSeconds(const std::string& file, bool references, Tree* tree) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const std::string corpus = argc > 1 ? argv[1] : KS_CORPUS_DIR;
+    const std::string corpus = benchCorpus(argc, argv, 1);
     const int repetitions = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
 
     std::string largest;
@@ -94,7 +96,7 @@ int main(int argc, char** argv) {
     }
 
     QTemporaryDir mirror;
-    const std::string root = mirror.path().toStdString() + "/corpus";
+    const std::string root = vbrt::toCp1252(mirror.path()) + "/corpus";
     if (!ksvb5p::testing::MirrorTree(corpus, root)) {
         std::fprintf(stderr, "could not mirror %s\n", corpus.c_str());
         return 1;

@@ -18,12 +18,15 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_corpus.h"
 #include "UseTrace/AddInMain.h"
 #include "automation/registry.h"
 #include "parser_engine/tests/corpus_mirror.h"
 #include "UseTrace/frmAddIn.h"
 #include "ide/model.h"
 #include "addin/macro/help/ksMacroHelp.h"
+#include "vbrt/cp1252.h"
+#include "fs/native_path.h"
 
 namespace {
 
@@ -49,13 +52,13 @@ Stats stats(std::vector<double> v) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const std::string corpus = argc > 1 ? argv[1] : std::string(KS_CORPUS_DIR);
+    const std::string corpus = benchCorpus(argc, argv, 1);
     const int reps = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
 
     QTemporaryDir work;
-    qputenv("XDG_CONFIG_HOME", (work.path() + "/config").toUtf8());
-    qputenv("HALVORNEX_WINDOWS_DIR", (work.path() + "/windows").toUtf8());
-    const std::string root = work.path().toStdString() + "/corpus";
+    qputenv("XDG_CONFIG_HOME", vbfs::nativePath(vbrt::toCp1252(work.path() + "/config")).c_str());
+    qputenv("HALVORNEX_WINDOWS_DIR", vbfs::nativePath(vbrt::toCp1252(work.path() + "/windows")).c_str());
+    const std::string root = vbrt::toCp1252(work.path()) + "/corpus";
     if (!ksvb5p::testing::MirrorTree(corpus + "/projects/cairo-vb6", root + "/projects/cairo-vb6")) {
         std::fprintf(stderr, "could not mirror %s\n", corpus.c_str());
         return 1;

@@ -15,6 +15,8 @@ function(ks_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  # testsupport/corpus.h, for a test that needs the shared corpus.
+  target_include_directories(${name} PRIVATE ${KS_SOURCE_ROOT}/platform)
   target_compile_definitions(${name} PRIVATE
     KS_SAMPLES_DIR="${KS_SAMPLES_DIR}"
     KS_CORPUS_DIR="${KS_CORPUS_DIR}"

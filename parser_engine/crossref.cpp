@@ -191,7 +191,12 @@ std::string SplitFirstComponent(std::string& name) {
 int HowUsed(const udtReference& reference) {
     bool read = false;
     bool assigned = false;
-    for (const udtRefInstance& inst : reference.Instances) (inst.Modified ? assigned : read) = true;
+    // A line that assigns the name and names it again reads it too
+    // (Me.Name = Me.Name + 1): one instance stands for the whole line.
+    for (const udtRefInstance& inst : reference.Instances) {
+        if (inst.Modified) assigned = true;
+        if (!inst.Modified || inst.LineReferenceCount > 1) read = true;
+    }
     if (assigned && read) return 3;
     return assigned ? 2 : 1;
 }
@@ -335,9 +340,14 @@ void CrossReferencer::ResolveReference(const udtReference& reference, std::vecto
         ResolveChain(reference.Name, *procedure, false, targets);
         if (targets.empty()) {
             ResolveChain(reference.Name, *procedure, true, targets);
-        } else if (targets.front()->Kind == kKindProcedure &&
-                   !static_cast<const udtProcedure*>(targets.front())->PropertyType.empty()) {
-            ResolveChain(reference.Name, *procedure, true, targets);
+        } else if (targets.back()->Kind == kKindProcedure &&
+                   !static_cast<const udtProcedure*>(targets.back())->PropertyType.empty()) {
+            // A property read and written (Value, Me.Value): its Get and its
+            // Let or Set; what leads to it is listed once.
+            std::vector<const udtItem*> writing;
+            ResolveChain(reference.Name, *procedure, true, writing);
+            for (const udtItem* item : writing)
+                if (std::find(targets.begin(), targets.end(), item) == targets.end()) targets.push_back(item);
         }
     }
     }

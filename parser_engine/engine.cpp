@@ -27,6 +27,10 @@ std::string extensionOf(const std::string& path) {
 
 }  // namespace
 
+int ExitStatusOf(const RunOutcome& outcome) {
+    return outcome.outputPath.empty() && !outcome.canceled ? kExitFailureReported : 0;
+}
+
 RunOutcome RunEngine(std::string_view commandLine, const EngineServices& services) {
     RunOutcome outcome;
     ProgressView headless;

@@ -34,4 +34,10 @@ struct RunOutcome {
 
 RunOutcome RunEngine(std::string_view commandLine, const EngineServices& services);
 
+// The program's exit status: 0 after a run that wrote its parse data (or was
+// cancelled), kExitFailureReported after one that could not (the project
+// could not be read, ...), whose reason is in the error-status file.
+inline constexpr int kExitFailureReported = 1;
+int ExitStatusOf(const RunOutcome& outcome);
+
 }  // namespace ksvb5p

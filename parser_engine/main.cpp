@@ -1,8 +1,9 @@
 // ksvb5p: parses a Visual Basic 5 project (or one source file) into a
 // parse-data file beside it. One argument: the input path and the constants
-// file's path joined by "|". The exit code is always 0; failures are in the
-// error-status file. Without an argument it writes its usage to standard
-// error, touches no file and exits 2.
+// file's path joined by "|". Failures are written in the error-status file,
+// and the exit status says whether there was one (ExitStatusOf). Without an
+// argument it writes its usage to standard error, touches no file and exits
+// 2; "--help" writes it to standard output and exits 0.
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -11,9 +12,11 @@
 #include <memory>
 #include <string>
 
+#include "fs/native_path.h"
 #include "parser_engine/engine.h"
 #include "parser_engine/engine_window.h"
 #include "parser_engine/grammar_parser.h"
+#include "vbrt/command_line.h"
 
 namespace {
 
@@ -49,19 +52,21 @@ std::unique_ptr<ksvb5p::EngineWindow> openWindow(int argc, char** argv) {
 
 }  // namespace
 
+const char* const kUsage =
+    "usage: ksvb5p \"PROJECT.vbp|CONSTANTS\"\n"
+    "Parses the project (or one source file) into a parse-data file beside it;\n"
+    "CONSTANTS names the file of conditional-compilation constants. Failures\n"
+    "are written to the error-status file, and the exit status is then 1.\n"
+    "  --help   this text\n";
+
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fputs("usage: ksvb5p \"PROJECT.vbp|CONSTANTS\"\n"
-                   "Parses the project (or one source file) into a parse-data file beside it;\n"
-                   "CONSTANTS names the file of conditional-compilation constants. Failures\n"
-                   "are written to the error-status file.\n",
-                   stderr);
-        return 2;
-    }
+    if (argc < 2) return vbrt::reportUsage(kUsage, "ksvb5p: no project named");
+    if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h"))
+        return vbrt::reportUsage(kUsage);
     std::string commandLine;
     for (int i = 1; i < argc; ++i) {
         if (i > 1) commandLine += ' ';
-        commandLine += argv[i];
+        commandLine += vbfs::suiteTextFromNative(argv[i]);
     }
 
     ksvb5p::EngineServices services;
@@ -74,7 +79,7 @@ int main(int argc, char** argv) {
         services.progress = &window->progress();
         services.notice = [&window](const std::string& text) { window->notice(text); };
     }
-    ksvb5p::RunEngine(commandLine, services);
+    const ksvb5p::RunOutcome outcome = ksvb5p::RunEngine(commandLine, services);
     window.reset();
-    return 0;
+    return ksvb5p::ExitStatusOf(outcome);
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "fs/atomic_file.h"
+#include "fs/native_path.h"
 
 namespace ksvb5p {
 
@@ -50,6 +51,6 @@ void StatusFile::WriteStatus(int id, std::optional<std::string_view> detail) {
         std::fprintf(stderr, "%.*s\n", static_cast<int>(kStatusFileFailure.size()), kStatusFileFailure.data());
 }
 
-void StatusFile::Delete() { std::remove(path_.c_str()); }
+void StatusFile::Delete() { std::remove(vbfs::nativePath(path_).c_str()); }
 
 }  // namespace ksvb5p

@@ -5,6 +5,7 @@
 
 #include "parser_engine/engine_window.h"
 #include "dialogs/dialog_service.h"
+#include "dialogs/guarded_application.h"
 #include "parser_engine/progress_dialog.h"
 #include "vbrt/cp1252.h"
 
@@ -33,7 +34,7 @@ public:
 
 private:
     int argc_;
-    QApplication app_;
+    dialogs::GuardedApplication app_;
     std::unique_ptr<ProgressDialog> dialog_;
 };
 

@@ -8,15 +8,17 @@
 #include <string>
 #include <type_traits>
 
+#include "dialogs/guarded_application.h"
 #include "suite/classes_module.h"
 #include "suite/suite.h"
+#include "vbrt/cp1252.h"
 
 extern "C" __attribute__((visibility("default"))) void halvornex_set_up_classes(const char* program, bool hasScreen) {
     if (!QCoreApplication::instance()) {
         // Standard error carries the run's errors and nothing of Qt's but
         // its critical messages.
         qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-            if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+            if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "%s\n", vbrt::toCp1252(text).c_str());
         });
         if (!hasScreen) qputenv("QT_QPA_PLATFORM", "offscreen");
         // The program's name only: the macro's arguments are the macro's,
@@ -26,7 +28,7 @@ extern "C" __attribute__((visibility("default"))) void halvornex_set_up_classes(
         static std::string name = program;
         static int argc = 1;
         static char* argv[] = {name.data(), nullptr};
-        new QApplication(argc, argv);
+        new dialogs::GuardedApplication(argc, argv);
     }
     suite::setUpMacroHost(hasScreen);
 }

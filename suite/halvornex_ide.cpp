@@ -11,18 +11,22 @@
 #include <QApplication>
 #include <QTimer>
 
+#include "dialogs/guarded_application.h"
 #include "ide/model.h"
 #include "ideshell/addin_list.h"
 #include "ideshell/command_line.h"
 #include "ideshell/qt_services.h"
 #include "ideshell/shell.h"
+#include "addin/host/macros/command_line_run.h"
 #include "addin/host/macros/install_facility.h"
 #include "addin/host/connect/shell_faces.h"
 #include "suite/suite.h"
+#include "fs/native_path.h"
+#include "vbrt/cp1252.h"
 
 int main(int argc, char** argv) {
     QStringList args;
-    for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+    for (int i = 1; i < argc; ++i) args << vbrt::fromCp1252(vbfs::suiteTextFromNative(argv[i]));
     const ideshell::CommandLine command = ideshell::parseCommandLine(args);
     if (command.help || !command.error.empty()) return ideshell::reportUsage(command);
     const bool commandLineRun = command.macroFile.has_value();
@@ -31,12 +35,13 @@ int main(int argc, char** argv) {
         ideshell::drawOffscreenWithoutDisplay();
     }
     ideshell::writeAddInListIfMissing();
-    QApplication app(argc, argv);
+    dialogs::GuardedApplication app(argc, argv);
     QApplication::setApplicationName("halvornex-ide");
     // A run from the command line has no window and nobody to answer a dialog.
     suite::setUpMacroHost(!commandLineRun && suite::environmentHasScreen());
     showHostDocumentsInShell();
     installMacroFacility();
+    ideshell::setMacroRunner(runCommandLineMacro);
     if (commandLineRun) return ideshell::runMacroCommand(command);
 
     auto vbe = ide::VBE::create();
@@ -44,8 +49,9 @@ int main(int argc, char** argv) {
     vbe->setClipboard(std::make_shared<ideshell::QtClipboard>());
     vbe->setPrompter(prompter);
     ideshell::MainWindow window(vbe);
+    QApplication::setWindowIcon(window.windowIcon());
     prompter->setParent(&window);
-    if (!command.project.empty()) window.openProject(QString::fromStdString(command.project));
+    if (!command.project.empty()) window.openProject(vbrt::fromCp1252(command.project));
     window.show();
     QTimer::singleShot(0, &window, [vbe] { vbe->Addins()->startup(); });
     return QApplication::exec();

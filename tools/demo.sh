@@ -5,7 +5,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
-QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} "$root/build/bin/halvornex_demo" "$root/samples" "$root/build/demo"
+QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} "$root/build/dev/halvornex_demo" "$root/samples" "$root/build/demo"
 
 # A macro run through the IDE shell's command line in a private settings
 # folder: the shell writes its add-in list there on its first start, and the

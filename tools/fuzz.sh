@@ -5,10 +5,18 @@
 # as build-asan/fuzz/crash-<target>-*, and the run fails; once mended, copy
 # it into the component's fuzz/regressions/<target>/ so a test replays it.
 #   tools/fuzz.sh [seconds] [target...]
+# The seeds of format_fuzz, project_fuzz and source_text_fuzz (whole corpus
+# files) take longer to replay under the sanitizers than a short run lasts,
+# and a libFuzzer run's time counts from before the replay: they get
+# KS_FUZZ_REPLAY_SECONDS (default 120) on top of the seconds asked, so that
+# they fuzz for those seconds too. KS_FUZZ_REPLAY_SECONDS=0 leaves them the
+# bare seconds (CI's short run, in which they only replay their seeds).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-20}
 shift || true
+long_seeded=" format_fuzz project_fuzz source_text_fuzz "
+replay_seconds=${KS_FUZZ_REPLAY_SECONDS:-120}
 list="$root/build-asan/fuzz/targets.txt"
 [ -f "$list" ] || { echo "no fuzz targets: run tools/sanitize.sh first" >&2; exit 1; }
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:strict_string_checks=1}
@@ -35,10 +43,12 @@ while IFS='|' read -r name program regressions dict seeds; do
       inputs+=("$seed")
     fi
   done
-  options=(-max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 -print_final_stats=0
+  total=$seconds
+  [[ "$long_seeded" == *" $name "* ]] && total=$((seconds + replay_seconds))
+  options=(-max_total_time="$total" -timeout=30 -rss_limit_mb=2048 -print_final_stats=0
            -artifact_prefix="$root/build-asan/fuzz/crash-$name-")
   [ -n "$dict" ] && options+=(-dict="$dict")
-  echo "== $name: $seconds s"
+  echo "== $name: $total s"
   if ! "$program" "${options[@]}" "${inputs[@]}" > "$root/build-asan/fuzz/$name.log" 2>&1; then
     tail -n 40 "$root/build-asan/fuzz/$name.log"
     failed+=("$name")

@@ -28,7 +28,7 @@ skipped+=";ideshell_tests;vbhtoolhelp_tests;vbhwindows_tests;vbhoptions_tests;vb
 skipped+=";vbhmacros_tests;vbhmacros_shell_tests;suite_tests;suite_programs_tests;usetrace_tests;usetrace_shell_tests;stencils_dialog_tests"
 [ -f build-asan/build.ninja ] || cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Release \
   "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -gline-tables-only" \
-  -DCMAKE_CXX_COMPILER=clang++ -DKS_SANITIZE=ON -DKS_FUZZ=ON "-DKS_COMPONENTS=$components" \
+  -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DKS_SANITIZE=ON -DKS_FUZZ=ON "-DKS_COMPONENTS=$components" \
   "-DKS_SKIP_TESTS=$skipped"
 ninja -C build-asan
 # Leaks are checked in every test process; the engine program turns the
@@ -55,4 +55,10 @@ left_out="CorpusFormatting.*:Scanner.DirectScanningGivesTheAutomatonsTokensOnThe
 left_out+=":Corpus.EveryProjectLoadsAndSavesBackByteForByte:*deep_recursion_can_be_trapped*"
 (cd build-asan && GTEST_FILTER="-$left_out" QT_QPA_PLATFORM=offscreen \
   ctest --output-on-failure -j "$(nproc)")
-"$root/tools/fuzz.sh" "${KS_FUZZ_SECONDS:-12}"
+"$root/tools/report_skips.sh" "$root/build-asan"
+# A short look at each target, not a fuzzing: in 12 s format_fuzz,
+# project_fuzz and source_text_fuzz only replay their seeds (whole corpus
+# files; executions = seeds + 1 or 2) and mutate nothing. Fuzz them, and the
+# rest, for minutes by hand: tools/fuzz.sh 900 <target> (which gives those
+# three their replay time on top).
+KS_FUZZ_REPLAY_SECONDS=${KS_FUZZ_REPLAY_SECONDS:-0} "$root/tools/fuzz.sh" "${KS_FUZZ_SECONDS:-12}"

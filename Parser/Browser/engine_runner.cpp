@@ -1,18 +1,28 @@
 #include "Parser/Browser/engine_runner.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QProcess>
 
 #include "fs/winpath.h"
+#include "fs/native_path.h"
+#include "process/launcher.h"
+#include "vbrt/cp1252.h"
 
 namespace ksVBParse {
 
 namespace {
 
 const char* const kEngineName = "ksvb5p";
+// The engine's exit status after a failure it wrote in its status file.
+constexpr int kEngineReportedFailure = 1;
 
 }  // namespace
 
@@ -28,37 +38,45 @@ std::optional<std::string> engineStatus(const std::string& folder) {
 std::string defaultEnginePath() {
     Dl_info info{};
     if (dladdr(reinterpret_cast<void*>(&defaultEnginePath), &info) != 0 && info.dli_fname) {
-        const QFileInfo lib(QString::fromLocal8Bit(info.dli_fname));
-        return (lib.absolutePath() + '/' + kEngineName).toStdString();
+        const QFileInfo lib(vbrt::fromCp1252(vbfs::suiteTextFromNative(info.dli_fname)));
+        return vbrt::toCp1252(lib.absolutePath() + '/' + kEngineName);
     }
-    return (QCoreApplication::applicationDirPath() + '/' + kEngineName).toStdString();
+    return vbrt::toCp1252(QCoreApplication::applicationDirPath() + '/' + kEngineName);
 }
 
 EngineRun runEngine(const std::string& enginePath, const std::string& inputPath, const std::string& constantsPath) {
     EngineRun run;
-    QProcess process;
-    process.setProgram(QString::fromStdString(enginePath));
-    process.setArguments({QString::fromLocal8Bit(inputPath + "|" + constantsPath)});
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
-    process.start();
-    if (!process.waitForStarted(-1)) {
-        run.error = "The parser engine " + enginePath + " could not be started: " + process.errorString().toStdString();
+    // The engine talks through its files only: its standard input, output
+    // and error are the null device. Its name and its argument are file
+    // names, which reach it as this system writes them.
+    const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+    if (null < 0) {
+        run.error = "The parser engine " + enginePath + " could not be started: " + std::strerror(errno);
         return run;
     }
-    process.waitForFinished(-1);
-    if (process.exitStatus() == QProcess::CrashExit) {
-        run.error = "The parser engine " + enginePath + " ended abnormally (" + process.errorString().toStdString() +
+    const vbprocess::Started started =
+        vbprocess::start({vbfs::nativePath(enginePath).native(), vbfs::nativePath(inputPath + "|" + constantsPath).native()},
+                         vbprocess::Mode::Waited, {{null, 0}, {null, 1}, {null, 2}});
+    ::close(null);
+    if (!started) {
+        run.error = "The parser engine " + enginePath + " could not be started: " + std::strerror(started.error);
+        return run;
+    }
+    int status = 0;
+    vbprocess::waitFor(started.pid, -1, &status);
+    if (WIFSIGNALED(status)) {
+        run.error = "The parser engine " + enginePath + " ended abnormally (" + strsignal(WTERMSIG(status)) +
                     "); no parse data was produced.";
         return run;
     }
-    // The engine ends with status 0 on every path of its own, a cancel and
-    // each failure it reports included; anything else is an abnormal end
-    // (a fatal error of a library it uses), which must not read as a cancel.
-    if (process.exitCode() != 0) {
+    // The engine ends with status 0 after a run that wrote its data or was
+    // cancelled and with 1 after a failure it wrote in its status file;
+    // anything else is an abnormal end (a fatal error of a library it uses),
+    // which must not read as a cancel.
+    if (!WIFEXITED(status) || (WEXITSTATUS(status) != 0 && WEXITSTATUS(status) != kEngineReportedFailure)) {
         run.error = "The parser engine " + enginePath + " ended abnormally (exit status " +
-                    std::to_string(process.exitCode()) + "); no parse data was produced.";
+                    std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : status) +
+                    "); no parse data was produced.";
         return run;
     }
     run.ok = true;

@@ -15,6 +15,7 @@
 #include "fs/winpath.h"
 #include "parser_engine/parsedata/output_name.h"
 #include "vbrt/records.h"
+#include "vbrt/cp1252.h"
 #include "vbrt/val.h"
 
 namespace ksVBParse {
@@ -66,9 +67,9 @@ bool holdsLineEnd(const std::string& s) {
 }
 
 bool removeIfPresent(const std::string& path, std::string& error) {
-    QFile f(QString::fromStdString(path));
+    QFile f(vbrt::fromCp1252(path));
     if (!f.exists() || f.remove()) return true;
-    error = f.errorString().toStdString();
+    error = vbrt::toCp1252(f.errorString());
     return false;
 }
 
@@ -95,7 +96,7 @@ ksParser::~ksParser() {
 }
 
 std::string ksParser::workFolder() const {
-    return workDir_->isValid() ? workDir_->path().toStdString() : std::string();
+    return workDir_->isValid() ? vbrt::toCp1252(workDir_->path()) : std::string();
 }
 
 void ksParser::fail(std::string text) {
@@ -146,7 +147,7 @@ void ksParser::ParseProject(const std::string& projectFileName) {
     if (projectFileName.size() < 3) automation::raise(5, "ksParser");
     const std::string folder = workFolder();
     if (folder.empty()) {
-        fail("Could not create a temporary folder for the parser: " + workDir_->errorString().toStdString());
+        fail("Could not create a temporary folder for the parser: " + vbrt::toCp1252(workDir_->errorString()));
         return;
     }
     const std::string constants = folder + "/" + kConstantsFile;
@@ -211,7 +212,7 @@ void ksParser::LoadProject(const std::string& fileName) {
 void ksParser::ParseText(const std::string& code) {
     const std::string folder = workFolder();
     if (folder.empty()) {
-        fail("Could not create a temporary folder for the parser: " + workDir_->errorString().toStdString());
+        fail("Could not create a temporary folder for the parser: " + vbrt::toCp1252(workDir_->errorString()));
         return;
     }
     const std::string project = folder + "/" + kTempProject;

@@ -48,8 +48,11 @@ std::shared_ptr<ksModule> ksReference::Module() const {
 
 int16_t ksReference::HowReferenced() const {
     int16_t how = 0;
+    // A line that assigns the name and names it again reads it too: one
+    // instance stands for the whole line.
     for (const RefInstance& i : fields.Instances) {
-        how |= i.Modified ? 2 : 1;
+        if (i.Modified) how |= 2;
+        if (!i.Modified || i.LineReferenceCount > 1) how |= 1;
         if (how == 3) break;
     }
     return how;

@@ -9,7 +9,7 @@ namespace tarrow {
 inline constexpr const char* kAppTitle = "Tarrow Report";
 inline constexpr const char* kExeName = "TarrowReport32";
 inline constexpr const char* kProductName = "VB Halvornex Tarrow";
-inline constexpr const char* kLegalCopyright = "Copyright \xC2\xA9 VB Halvornex";
+inline constexpr const char* kLegalCopyright = "Copyright \xA9 VB Halvornex";  // suite text
 inline constexpr int16_t kAppMajor = 1;
 inline constexpr int16_t kAppMinor = 0;
 inline constexpr int16_t kAppRevision = 0;

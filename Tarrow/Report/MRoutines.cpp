@@ -46,7 +46,7 @@ void FillConflictList(const RunTables& tables, QListWidget& list) {
 
 std::string BuildReportText(const RunTables& tables, const std::string& title) {
     std::string s = "File Conflict Report for " + title + "\r\n\r\n";
-    if (tables.listFailed()) return s + vbrt::toCp1252(QString::fromStdString(tables.loadFailureText()));
+    if (tables.listFailed()) return s + tables.loadFailureText();
     if (tables.Conflicts.empty()) return tables.Ran ? s + kNoConflictsFound : s;
     s += "The following Incompatible files were found:\r\n\r\n";
     for (int i : tables.ListOrder()) {
@@ -135,7 +135,7 @@ void PrintReport(print::PagePrinter& printer, const RunTables& tables, const QSt
     printer.setCurrentX(margin);
     if (tables.listFailed()) {
         printer.setBold(false);
-        PrintWrapped(printer, QString(), QString::fromStdString(tables.loadFailureText()), margin, 0);
+        PrintWrapped(printer, QString(), vbrt::fromCp1252(tables.loadFailureText()), margin, 0);
     } else if (tables.Conflicts.empty()) {
         printer.printText(tables.FileScanSeen ? kNoConflictsFound : "No component files embedded into this EXE");
         printer.setBold(false);

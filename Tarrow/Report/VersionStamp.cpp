@@ -11,6 +11,7 @@
 #include "Tarrow/Report/CTarrowFiles.h"
 #include "automation/variant.h"
 #include "fs/winpath.h"
+#include "fs/native_path.h"
 #include "pe/pe_image.h"
 #include "vbrt/cp1252.h"
 
@@ -28,7 +29,7 @@ FoundCopy describe(const std::string& path) {
     FoundCopy c;
     c.path = path;
     std::error_code ec;
-    c.size = static_cast<int64_t>(std::filesystem::file_size(path, ec));
+    c.size = static_cast<int64_t>(std::filesystem::file_size(vbfs::nativePath(path).fsPath(), ec));
     if (ec) c.size = 0;
     if (std::optional<double> serial = fileDateSerial(path)) {
         c.dateSerial = *serial;
@@ -53,7 +54,7 @@ FoundCopy describe(const std::string& path) {
 }  // namespace
 
 std::optional<double> fileDateSerial(const std::string& path) {
-    QFileInfo info(QString::fromStdString(path));
+    QFileInfo info(vbrt::fromCp1252(path));
     if (!info.exists()) return std::nullopt;
     QDateTime t = info.lastModified();
     double days = static_cast<double>(t.date().toJulianDay() - QDate(1899, 12, 30).toJulianDay());
@@ -65,16 +66,15 @@ std::string dateText(double serial) { return automation::Variant::date(serial).t
 std::vector<FoundCopy> VersionStamp::findCopies(const std::string& fileName) const {
     std::vector<std::string> paths;
     auto consider = [&](std::optional<std::string> path) {
-        if (!path || !std::filesystem::is_regular_file(*path)) return;
+        if (!path || !vbfs::fileExists(*path)) return;
         std::error_code ec;
-        std::string canonical = std::filesystem::weakly_canonical(*path, ec).string();
+        std::string canonical = vbfs::suiteText(std::filesystem::weakly_canonical(vbfs::nativePath(*path).fsPath(), ec));
         if (ec) canonical = *path;
         if (std::find(paths.begin(), paths.end(), canonical) == paths.end()) paths.push_back(canonical);
     };
     std::string base = listFolder_.empty() ? std::string(".") : listFolder_;
-    const std::string written = vbrt::fromCp1252(fileName).toStdString();  // the file system's names are UTF-8
-    consider(vbfs::resolveCaseInsensitive(written, base));
-    std::string name = vbfs::fileNameOf(vbfs::toPosixSeparators(written));
+    consider(vbfs::resolveCaseInsensitive(fileName, base));
+    std::string name = vbfs::fileNameOf(vbfs::toPosixSeparators(fileName));
     if (!name.empty()) {
         consider(vbfs::resolveCaseInsensitive(name, base));
         for (const std::string& folder : searchFolders_) consider(vbfs::resolveCaseInsensitive(name, folder));
@@ -148,7 +148,7 @@ const FoundCopy* VersionStamp::copy(int16_t k) const {
 }
 // Texts of the run tables are Windows-1252, as the list's names are.
 std::string VersionStamp::FoundPath(int16_t k) const {
-    return copy(k) ? vbrt::toCp1252(QString::fromStdString(copy(k)->path)) : std::string();
+    return copy(k) ? copy(k)->path : std::string();
 }
 std::string VersionStamp::FoundVersion(int16_t k) const { return copy(k) ? copy(k)->version : std::string(); }
 std::string VersionStamp::FoundDate(int16_t k) const { return copy(k) ? copy(k)->date : std::string(); }

@@ -13,6 +13,7 @@
 #include "dialogs/help_window.h"
 #include "Tarrow/Report/AppInfo.h"
 #include "common/settings/WindowPosition.h"
+#include "vbrt/cp1252.h"
 
 namespace tarrow {
 
@@ -26,7 +27,7 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
     bigger.setPointSizeF(bigger.pointSizeF() + 2);
     bigger.setBold(true);
     lblAppName_->setFont(bigger);
-    lblCopyright_ = new QLabel(QString::fromUtf8(kLegalCopyright), this);
+    lblCopyright_ = new QLabel(vbrt::fromCp1252(kLegalCopyright), this);
     auto* lblDisclaimer = new QLabel(tr("Checks the versions of the component files named in a list "
                                         "and reports the conflicts it finds."),
                                      this);

@@ -32,6 +32,7 @@
 #include "print/print_services.h"
 #include "vbrt/cp1252.h"
 #include "vbrt/msgbox.h"
+#include "vbrt/twips.h"
 
 #include <algorithm>
 
@@ -99,7 +100,7 @@ frmTarrow::frmTarrow(std::shared_ptr<TarrowServices> services, const std::string
     verCheck_.setSearchFolders({App::Path(), windows, windows + "system", windows + "system32"});
 
     setDetailTabStops();
-    resize(openingWidth(), twips(kDesignHeight) + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
+    resize(openingWidth(), vbrt::pixelsOf(kDesignHeight) + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
     Settings::RestoreWindowPosition("TarrowMain", *this, true);
     if (MRoutines::DisplayColours(*this) == 2) {
         QPalette p = palette();
@@ -124,8 +125,6 @@ void frmTarrow::setDetailTabStops() {
     txtConflict_->setTabStopDistance(std::max(kDetailTabStop * unit, widestLabel + 4 * unit));
 }
 
-int frmTarrow::twips(int value) const { return value / Settings::TwipsPerPixel(*this); }
-
 int frmTarrow::openingWidth() const {
     // The detail box takes a label, its tab and a date or a path of some 64
     // characters in one line; the list and the margins keep their design
@@ -133,10 +132,10 @@ int frmTarrow::openingWidth() const {
     const QFontMetrics m(txtConflict_->font());
     const int detail = int(txtConflict_->tabStopDistance()) + 64 * m.averageCharWidth() + 2 * txtConflict_->frameWidth() +
                        style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8;
-    int wanted = std::max(twips(kDesignWidth), twips(2685) + twips(300) + detail);
+    int wanted = std::max(vbrt::pixelsOf(kDesignWidth), vbrt::pixelsOf(2685) + vbrt::pixelsOf(300) + detail);
     if (const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen())
         wanted = std::min(wanted, s->availableGeometry().width() * 9 / 10);
-    return std::max(wanted, twips(kDesignWidth));
+    return std::max(wanted, vbrt::pixelsOf(kDesignWidth));
 }
 
 void frmTarrow::buildMenus() {
@@ -181,19 +180,19 @@ void frmTarrow::placeControls() {
     // Left edges and tops keep their design places; the list keeps its width.
     int clientHeight = centralWidget()->height() + statusBar()->height();
     int clientWidth = centralWidget()->width();
-    lblConflictList_->setGeometry(twips(120), twips(150), twips(2685), twips(275));
-    lblConflictText_->move(twips(2865), twips(150));
-    lstConflict_->move(twips(120), twips(485));
-    txtConflict_->move(twips(2865), twips(485));
-    int listHeight = clientHeight - (lblConflictList_->height() + twips(300) + statusBar()->height());
-    int textWidth = clientWidth - (lblConflictList_->width() + twips(300));
+    lblConflictList_->setGeometry(vbrt::pixelsOf(120), vbrt::pixelsOf(150), vbrt::pixelsOf(2685), vbrt::pixelsOf(275));
+    lblConflictText_->move(vbrt::pixelsOf(2865), vbrt::pixelsOf(150));
+    lstConflict_->move(vbrt::pixelsOf(120), vbrt::pixelsOf(485));
+    txtConflict_->move(vbrt::pixelsOf(2865), vbrt::pixelsOf(485));
+    int listHeight = clientHeight - (lblConflictList_->height() + vbrt::pixelsOf(300) + statusBar()->height());
+    int textWidth = clientWidth - (lblConflictList_->width() + vbrt::pixelsOf(300));
     // A very small window leaves the controls as they are.
     if (listHeight > 0) {
-        lstConflict_->resize(twips(2685), listHeight);
+        lstConflict_->resize(vbrt::pixelsOf(2685), listHeight);
         txtConflict_->resize(txtConflict_->width(), listHeight);
     }
     if (textWidth > 0) {
-        lblConflictText_->resize(textWidth, twips(275));
+        lblConflictText_->resize(textWidth, vbrt::pixelsOf(275));
         txtConflict_->resize(textWidth, txtConflict_->height());
     }
 }
@@ -225,14 +224,18 @@ void frmTarrow::tmrVerify_Timer() {
 
 void frmTarrow::RunReport(const std::string& path) {
     txtConflict_->clear();
+    // A conflict's details stand in tab columns, unwrapped; a list's failure
+    // is a sentence, wrapped to the box.
+    txtConflict_->setLineWrapMode(QPlainTextEdit::NoWrap);
     tables_.InputPath = path;
     StartVerify();
     if (tables_.listFailed()) {
         lstConflict_->clear();
         const std::string why = tables_.loadFailureText();
-        setStatus(QString::fromStdString(why));
-        txtConflict_->setPlainText(QString::fromStdString(why));
-        dialogs::dialogService().message(this, vbrt::toCp1252(QString::fromStdString(why)), kAppTitle,
+        setStatus(vbrt::fromCp1252(why));
+        txtConflict_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        txtConflict_->setPlainText(vbrt::fromCp1252(why));
+        dialogs::dialogService().message(this, why, kAppTitle,
                                          vbrt::msgbox::kExclamation);
         return;
     }
@@ -298,10 +301,14 @@ void frmTarrow::mnuRefresh_Click() {
     if (!listPath_.empty()) tmrVerify_->start();
 }
 
-std::string frmTarrow::ReportTitle() const { return programFolder() + kExeName; }
+std::string frmTarrow::ReportTitle() const {
+    // The report is of the list; before any list, of the program.
+    if (!tables_.InputPath.empty()) return tables_.InputPath;
+    return programFolder() + kExeName;
+}
 
 std::string frmTarrow::BuildReportText() const {
-    return MRoutines::BuildReportText(tables_, vbrt::toCp1252(QString::fromStdString(ReportTitle())));
+    return MRoutines::BuildReportText(tables_, ReportTitle());
 }
 
 void frmTarrow::mnuWrite_Click() {
@@ -339,7 +346,7 @@ void frmTarrow::mnuPrint_Click() {
     std::string folder = tables_.InputPath.empty() ? App::Path() : vbfs::directoryOf(tables_.InputPath);
     // Joined with this system's separator: a list named without a folder
     // lies in the current one.
-    QString suggested = QDir(QString::fromStdString(folder.empty() ? "." : folder)).filePath(QString::fromStdString(base + ".pdf"));
+    QString suggested = QDir(vbrt::fromCp1252(folder.empty() ? "." : folder)).filePath(vbrt::fromCp1252(base + ".pdf"));
     std::optional<print::PrintTarget> target = services_->printing().choosePrintTarget(this, suggested);
     if (!target) return;
     std::shared_ptr<print::PageDocument> document;
@@ -347,7 +354,7 @@ void frmTarrow::mnuPrint_Click() {
         BusyCursor busy;
         print::PagePrinter printer;
         printer.setMargins(0, 0, 0, 0);  // the report keeps its own margins, as on the Basic printer
-        MRoutines::PrintReport(printer, tables_, QString::fromStdString(ReportTitle()));
+        MRoutines::PrintReport(printer, tables_, vbrt::fromCp1252(ReportTitle()));
         document = printer.takeDocument();
         document->title = QString("File Conflict Report");
     }

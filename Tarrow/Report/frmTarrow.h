@@ -35,7 +35,8 @@ public:
     bool ShowAllFiles() const;
     std::string BuildReportText() const;
 
-    // The title of reports: the program's folder and executable name.
+    // The title of reports: the list's path, or before any list the
+    // program's folder and executable name.
     std::string ReportTitle() const;
     // Folders searched for components after the list's own.
     void setSearchFolders(std::vector<std::string> folders) { verCheck_.setSearchFolders(std::move(folders)); }
@@ -68,7 +69,6 @@ private:
     void setStatus(const QString& text);
     void lstConflict_Click();
     void tmrVerify_Timer();
-    int twips(int value) const;
     // The width the window opens with when no size is stored.
     int openingWidth() const;
 

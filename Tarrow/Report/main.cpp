@@ -3,9 +3,24 @@
 #include <QApplication>
 
 #include "Tarrow/Report/frmTarrow.h"
+#include "dialogs/guarded_application.h"
+#include "vbrt/command_line.h"
+
+namespace {
+
+const char* const kUsage =
+    "usage: TarrowReport32 [LIST.tqx]\n"
+    "Checks the version, date and size of each component file the list names and\n"
+    "reports the conflicts; without a list it opens empty (File > Open).\n"
+    "  --help   this text\n";
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    if (vbrt::asksForHelp(argc, argv)) return vbrt::reportUsage(kUsage);
+    if (std::string wrong = vbrt::unknownOption(argc, argv); !wrong.empty())
+        return vbrt::reportUsage(kUsage, "TarrowReport32: unknown option " + wrong);
+    dialogs::GuardedApplication app(argc, argv);
     QApplication::setApplicationName("TarrowReport32");
     // A path with blanks may arrive unquoted, in several arguments.
     std::string commandLine;

@@ -26,6 +26,8 @@
 #include "common/toolset/CVBHTools.h"
 #include "rtf/rtf.h"
 #include "common/toolset/toolset_file.h"
+#include "fs/native_path.h"
+#include "vbrt/cp1252.h"
 #include "vbrt/records.h"
 #include "ToolSetManager/RTFEditor.h"
 #include "ToolSetManager/RecentFileMenu.h"
@@ -97,9 +99,9 @@ TEST_F(MainWindowTest, CommandLineOpensItsFileUntrimmedAndBlanksOpenNothing) {
 
     start(" " + file);  // the path as given, blank and all: no such file
     runActions();
-    EXPECT_TRUE(mdi_->activeToolSet()->model().tools()->Count() == 0);
+    EXPECT_TRUE(mdi_->toolSetWindows().empty());
     ASSERT_EQ(services_->messages.size(), 1u);
-    EXPECT_EQ(services_->messages[0].text.rfind("Error loading tool set: ", 0), 0u);
+    EXPECT_EQ(services_->messages[0].text.rfind("Error loading tool set  " + file + ": ", 0), 0u);
 }
 
 TEST_F(MainWindowTest, OpenShowsPositionsAndDoesNotLoadAnOpenFileTwice) {
@@ -163,50 +165,45 @@ TEST_F(MainWindowTest, AFailedLoadLeavesTheWindowAndItsSetAsTheyWere) {
     EXPECT_EQ(w->model().tools(), before);
     EXPECT_EQ(w->list()->topLevelItemCount(), items);
     ASSERT_EQ(services_->messages.size(), 1u);
-    EXPECT_EQ(services_->messages[0].text.rfind("Error loading tool set: Damaged tool-set file", 0), 0u);
+    EXPECT_EQ(services_->messages[0].text.rfind("Error loading tool set " + damaged + ": Damaged tool-set file", 0), 0u);
     EXPECT_EQ(vbrt::msgbox::iconOf(services_->messages[0].style), vbrt::msgbox::kCritical);
     EXPECT_EQ(services_->messages[0].title, tsm::kTitle);
     EXPECT_EQ(mdi_->RecentFiles().Count(), 1);  // the damaged file is not added
 }
 
-// A file of another kind is refused: it is not listed among the recent
-// files, and a save of the window it was opened into asks for a name
-// instead of writing over it.
+// A file of another kind is refused with its name: it is not listed among
+// the recent files, no window is left for it (the one open before stays in
+// front), and the file is never written.
 TEST_F(MainWindowTest, AFileThatIsNotAToolSetIsRefusedAndNeverOverwritten) {
     const std::pair<const char*, std::string> others[] = {
-        {"notes.txt", "Build notes\r\nline two\r\n"},
+        {"notes \u00e9t\u00e9.txt", "Build notes\r\nline two\r\n"},
         {"tool.exe", std::string("MZ\x90\0\3\0\0\0\4\0\0\0\xff\xff\0\0", 16)},
         {"empty.kst", ""},
     };
     start();
-    for (const auto& [name, bytes] : others) {
-        SCOPED_TRACE(name);
-        services_->messages.clear();
-        const std::string file = path(name);
-        QFile f(QString::fromStdString(file));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes.data(), static_cast<qint64>(bytes.size()));
-        f.close();
+    for (bool another : {false, true}) {
+        frmToolSet* earlier = another ? newSet() : nullptr;
+        for (const auto& [name, bytes] : others) {
+            SCOPED_TRACE(std::string(name) + (another ? " beside another window" : ""));
+            services_->messages.clear();
+            const std::string file = path(name);
+            QFile f(QString::fromStdString(file));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(bytes.data(), static_cast<qint64>(bytes.size()));
+            f.close();
 
-        frmToolSet* w = openFile(file);
-        ASSERT_TRUE(w);
-        ASSERT_EQ(services_->messages.size(), 1u);
-        EXPECT_EQ(services_->messages[0].text, "Error loading tool set: Not a VB Halvornex Tool Set");
-        EXPECT_EQ(vbrt::msgbox::iconOf(services_->messages[0].style), vbrt::msgbox::kCritical);
-        EXPECT_EQ(mdi_->RecentFiles().Count(), 0);
-        EXPECT_NE(w->caption().toStdString(), file);
-        EXPECT_FALSE(w->caption().isEmpty());
-
-        act("newtool");
-        const std::size_t requests = services_->fileQuestions.size();
-        act("save");  // Save As is cancelled
-        ASSERT_EQ(services_->fileQuestions.size(), requests + 1);
-        EXPECT_EQ(services_->fileQuestions.back().request.title, "Save Tool Set");
-        EXPECT_EQ(readAll(file), bytes);
-        EXPECT_EQ(mdi_->RecentFiles().Count(), 0);
-        w->model().setModified(false);
-        mdi_->subWindowOf(w)->close();
-        runActions();
+            mdi_->OpenFileName = vbfs::suiteTextFromNative(file);  // names in the program are suite text
+            act("open");
+            ASSERT_EQ(services_->messages.size(), 1u);
+            // The file's name as the message box shows it (the message's text is Windows-1252).
+            EXPECT_EQ(services_->messages[0].text,
+                      "Error loading tool set " + vbfs::suiteTextFromNative(file) + ": Not a VB Halvornex Tool Set");
+            EXPECT_EQ(vbrt::msgbox::iconOf(services_->messages[0].style), vbrt::msgbox::kCritical);
+            EXPECT_EQ(mdi_->RecentFiles().Count(), 0);
+            EXPECT_EQ(mdi_->toolSetWindows(), another ? std::vector<frmToolSet*>{earlier} : std::vector<frmToolSet*>{});
+            EXPECT_EQ(mdi_->activeToolSet(), earlier);
+            EXPECT_EQ(readAll(file), bytes);
+        }
     }
 }
 
@@ -286,7 +283,9 @@ TEST_F(MainWindowTest, TheWindowMenuTilesEachWayAndArrangesTheIcons) {
         EXPECT_EQ(bands[i].left(), space.left());
         EXPECT_EQ(bands[i].width(), space.width());
         EXPECT_NEAR(bands[i].height(), space.height() / 3, 1);
-        if (i) EXPECT_EQ(bands[i].top(), bands[i - 1].bottom() + 1);
+        if (i) {
+            EXPECT_EQ(bands[i].top(), bands[i - 1].bottom() + 1);
+        }
     }
     EXPECT_EQ(bands.back().bottom(), space.bottom());
 
@@ -298,7 +297,9 @@ TEST_F(MainWindowTest, TheWindowMenuTilesEachWayAndArrangesTheIcons) {
         EXPECT_EQ(columns[i].top(), space.top());
         EXPECT_EQ(columns[i].height(), space.height());
         EXPECT_NEAR(columns[i].width(), space.width() / 3, 1);
-        if (i) EXPECT_EQ(columns[i].left(), columns[i - 1].right() + 1);
+        if (i) {
+            EXPECT_EQ(columns[i].left(), columns[i - 1].right() + 1);
+        }
     }
 
     const QRect kept = mdi_->subWindowOf(c)->geometry();

@@ -52,7 +52,7 @@ TEST_F(RTFEditorTest, LoadedTextRaisesNoChangeAndTypingRaisesOneAfterAPause) {
     editor_->textBox()->setFocus();
     QTest::keyClicks(editor_->textBox(), "abc");
     EXPECT_EQ(changes.count(), 0);
-    QTest::qWaitFor([&] { return changes.count() > 0; }, 5000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return changes.count() > 0; }, 5000));
     QTest::qWait(50);
     EXPECT_EQ(changes.count(), 1);
     EXPECT_NE(editor_->TextRTF(), kMixed);

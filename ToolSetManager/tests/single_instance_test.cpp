@@ -57,7 +57,9 @@ TEST_F(SingleInstanceTest, TheChannelIsPerUserAndPerDisplay) {
     for (const auto& c : cases) EXPECT_EQ(SingleInstance::serverNameFor("/run/user/1000", c.display), c.name) << c.display;
 
     const QString runtime = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR"));
-    if (!runtime.isEmpty()) EXPECT_TRUE(SingleInstance::defaultServerName().startsWith(runtime + "/halvornex-tsm-"));
+    if (!runtime.isEmpty()) {
+        EXPECT_TRUE(SingleInstance::defaultServerName().startsWith(runtime + "/halvornex-tsm-"));
+    }
 
     QWidget window;
     window.setWindowTitle(tsm::kTitle);

@@ -21,6 +21,7 @@
 #include <QTextList>
 
 #include "rtf/rtf.h"
+#include "vbrt/cp1252.h"
 
 #include "ToolSetManager/RTFEditor.h"
 #include "common/settings/Settings.h"
@@ -138,7 +139,7 @@ TEST_F(ToolDialogTest, FilesOfThisSystemGiveTheirToolTypes) {
         f.write("#!/bin/sh\n");
         f.close();
         if (runnable) f.setPermissions(f.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeUser);
-        return QFile::encodeName(file).toStdString();
+        return vbrt::toCp1252(file);
     };
     const struct {
         std::string file;
@@ -169,7 +170,7 @@ TEST_F(ToolDialogTest, FilesOfThisSystemGiveTheirToolTypes) {
         }
         EXPECT_TRUE(services_->messages.empty());
         EXPECT_EQ(dialog_->cboToolType->currentData().toInt(), c.type);
-        EXPECT_EQ(QFile::encodeName(dialog_->txtLocation->text()).toStdString(), c.file);
+        EXPECT_EQ(vbrt::toCp1252(dialog_->txtLocation->text()), c.file);
     }
 }
 

@@ -15,10 +15,13 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <functional>
+
 #include "common/toolset/CVBHTools.h"
 #include "ToolSetManager/frmToolSet.h"
 #include "ToolSetManager/mTSM.h"
 #include "ToolSetManager/tests/tsm_fixture.h"
+#include "vbrt/cp1252.h"
 
 namespace {
 
@@ -241,19 +244,48 @@ TEST_F(TransferTest, ADragStartsOnlyOnceAllowed) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return w->DragAllowedHere(); }, 6000));
 }
 
-TEST_F(TransferTest, CopyWhileRenamingCopiesTheEditedText) {
+// A click on the selected row starts an in-place rename; the Edit menu's
+// tool commands, from the menu or by their keys in the edit box, still act
+// on the tools, and the name being edited stays as it was (never cut out of
+// the box, which renamed the tool "Tool(1)").
+TEST_F(TransferTest, TheEditMenusToolCommandsWhileRenamingActOnTheToolsAndKeepTheName) {
+    struct Case {
+        const char* name;
+        std::function<void(frmToolSet&, QLineEdit&)> command;
+        bool cut;
+    };
+    const Case cases[] = {
+        {"Edit > Cut", [](frmToolSet& w, QLineEdit&) { w.editActions().cut->trigger(); }, true},
+        {"Ctrl+X", [](frmToolSet&, QLineEdit& box) { QTest::keyClick(&box, Qt::Key_X, Qt::ControlModifier); }, true},
+        {"Edit > Copy", [](frmToolSet& w, QLineEdit&) { w.editActions().copy->trigger(); }, false},
+        {"Ctrl+C", [](frmToolSet&, QLineEdit& box) { QTest::keyClick(&box, Qt::Key_C, Qt::ControlModifier); }, false},
+    };
     start();
-    frmToolSet* w = openSet("set.kst", {"Alpha", "B"});
-    select(*w, {"Alpha"});
-    w->list()->editItem(w->itemByKey("Alpha"), 0);
-    QApplication::processEvents();
-    ASSERT_TRUE(w->list()->isEditing());
-    auto* editor = qobject_cast<QLineEdit*>(w->list()->editor());
-    ASSERT_TRUE(editor);
-    editor->selectAll();
-    act("copy");
-    EXPECT_FALSE(mTSM::transfer().DragTools);
-    EXPECT_EQ(QApplication::clipboard()->text(), "Alpha");
+    mdi_->show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        frmToolSet* w = openSet("set.kst", {"Caf\xE9", "B"});  // descriptions in Windows-1252
+        ASSERT_TRUE(QTest::qWaitForWindowActive(mdi_.get()));
+        const QPoint row = centre(*w, "Caf\xC3\xA9");  // the list's text, as UTF-8
+        QTest::mouseClick(w->list()->viewport(), Qt::LeftButton, {}, row);
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        QTest::mouseClick(w->list()->viewport(), Qt::LeftButton, {}, row);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w->list()->isEditing(); }, 3000));
+        auto* box = qobject_cast<QLineEdit*>(w->list()->editor());
+        ASSERT_TRUE(box);
+        box->selectAll();
+        c.command(*w, *box);
+        QApplication::processEvents();
+        EXPECT_FALSE(w->list()->isEditing());
+        EXPECT_EQ(numbered(*w), (Keys{"Caf\xC3\xA9=001", "B=002"}));
+        ASSERT_TRUE(mTSM::transfer().DragTools);
+        ASSERT_EQ(mTSM::transfer().DragTools->Count(), 1);
+        EXPECT_EQ(mTSM::transfer().DragTools->Item(automation::Variant(1))->Description, "Caf\xE9");
+        EXPECT_EQ(w->isGhosted(w->itemByKey(vbrt::fromCp1252("Caf\xE9"))), c.cut);
+        w->model().setModified(false);
+        w->closeWithoutAsking();
+        runActions();
+    }
 }
 
 // The transfer holds the window the tools came from, not its caption: a

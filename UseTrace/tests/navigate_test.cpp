@@ -7,6 +7,7 @@
 #include <QTreeWidget>
 
 #include "UseTrace/tests/usetrace_fixture.h"
+#include "vbrt/cp1252.h"
 
 using usetrace_test::ShellSandbox;
 
@@ -33,12 +34,13 @@ protected:
         shell.click("cmdNew");
         ASSERT_EQ(shell.takeMessages(), std::vector<std::string>{});
     }
-    // Selects the row of a component and parser line.
+    // Selects the row of a component (as the library names it) and parser
+    // line.
     bool selectRow(const std::string& component, const std::string& line) {
         QTreeWidget* list = shell.form()->references();
         for (int i = 0; i < list->topLevelItemCount(); ++i) {
             QTreeWidgetItem* item = list->topLevelItem(i);
-            if (item->text(3).toStdString() == component && item->text(4).toStdString() == line) {
+            if (vbrt::toCp1252(item->text(3)) == component && vbrt::toCp1252(item->text(4)) == line) {
                 list->setCurrentItem(item);
                 return true;
             }
@@ -92,6 +94,8 @@ TEST_F(Navigate, GoToReferenceSelectsTheUseOnItsLine) {
         {"a", "mMain", 18, "mMain", "19", {18, 14, 18, 15}, 18},
         // Written in other letters on the module's last line: the whole line.
         {"MAXV", "mLimits", 2, "mLimits", "6", {5, 1, 5, 33}, 0},
+        // A component and a procedure named with accented letters.
+        {"C\xE1lculo", "mA\xF1o", 2, "mA\xF1o", "7", {6, 5, 6, 12}, 6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.traced) + " row " + c.component + ":" + c.row);
@@ -108,6 +112,33 @@ TEST_F(Navigate, GoToReferenceSelectsTheUseOnItsLine) {
         EXPECT_EQ(shell.vbe->ActiveCodePane(), pane);
         EXPECT_EQ(shell.vbe->ActiveWindow(), pane->Window());
     }
+}
+
+// A module named with an accented letter: its rows show the name, and
+// "Go To Reference" finds the module by the name read back from the row.
+TEST(NavigateAccented, GoToReferenceFindsAModuleNamedWithAnAccent) {
+    ShellSandbox shell(true, true);
+    ASSERT_TRUE(shell.connectBrowser());
+    shell.takeMessages();
+    const std::string module = "mCaf\xE9";
+    shell.selectText(module, 2, "gMark");
+    shell.click("cmdNew");
+    ASSERT_EQ(shell.takeMessages(), std::vector<std::string>{});
+    QTreeWidget* list = shell.form()->references();
+    QTreeWidgetItem* use = nullptr;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        if (list->topLevelItem(i)->text(3) == QString::fromUtf8("mCafé") && list->topLevelItem(i)->text(4) == "5")
+            use = list->topLevelItem(i);
+    ASSERT_NE(use, nullptr);
+    list->setCurrentItem(use);
+    auto pane = shell.component(module)->CodeModule()->CodePane();
+    pane->SetSelection(1, 1, 1, 1);
+    shell.click("cmdReference");
+    EXPECT_EQ(shell.takeMessages(), std::vector<std::string>{});
+    Selection s{};
+    pane->GetSelection(s.sl, s.sc, s.el, s.ec);
+    EXPECT_EQ(s, (Selection{4, 5, 4, 10}));
+    EXPECT_EQ(shell.vbe->ActiveCodePane(), pane);
 }
 
 TEST_F(Navigate, ADoubleClickOnARowGoesThereToo) {
@@ -145,11 +176,17 @@ TEST_F(Navigate, GoToDeclarationSelectsTheNameWhereItIsDeclared) {
         {"CValue", 5, "Value", {4, 21, 4, 26}},        // a property's Get procedure
         {"mMain", 33, "Total#", {17, 17, 17, 23}},     // a function named with "#"
         {"mMain", 32, "X", {3, 5, 3, 6}},              // a member of a type
+        // A member of the second enumeration that has a member of its name.
+        {"mMain", 11, "Red", {11, 5, 11, 8}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.component) + " " + c.traced);
         if (std::string(c.traced) == "X") {
             trace("mMain", 3, "X");
+            shell.select("mMain", 30, 1, 1);
+        } else if (std::string(c.traced) == "Red") {
+            trace("mMain", 11, "Red");
+            ASSERT_EQ(shell.description().rfind("Defined In: mMain.eLight", 0), 0u);
             shell.select("mMain", 30, 1, 1);
         } else {
             trace(c.component, c.line, c.traced);
@@ -157,7 +194,9 @@ TEST_F(Navigate, GoToDeclarationSelectsTheNameWhereItIsDeclared) {
         shell.click("cmdDeclaration");
         EXPECT_EQ(shell.takeMessages(), std::vector<std::string>{});
         EXPECT_EQ(selectionOf(c.component), c.want);
-        if (std::string(c.traced) != "X") EXPECT_EQ(topLineOf(c.component), c.want.sl);
+        if (std::string(c.traced) != "X" && std::string(c.traced) != "Red") {
+            EXPECT_EQ(topLineOf(c.component), c.want.sl);
+        }
         auto pane = shell.component(c.component)->CodeModule()->CodePane();
         EXPECT_EQ(shell.vbe->ActiveCodePane(), pane);
     }

@@ -5,8 +5,10 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QTreeWidget>
 
 #include "UseTrace/AddInMain.h"
+#include "automation/error.h"
 #include "profile/private_profile.h"
 #include "UseTrace/tests/usetrace_fixture.h"
 
@@ -18,7 +20,8 @@ namespace {
 constexpr const char* kBrowser = "Where Used Browser|";
 
 const Rows kGCountRows = {
-    {"gCount", "modified", "cmdGo_Click", "frmMain", "47", "2"},
+    // gCount = gCount + Len(txtName.Text): written and read on one line.
+    {"gCount", "modified and referenced", "cmdGo_Click", "frmMain", "47", "2"},
     {"gCount", "modified and referenced", "Fill", "mMain", "31", "2"},
     {"gCount", "referenced", "Fill", "mMain", "32", "1"},
     {"gCount", "referenced", "Fill", "mMain", "34", "1"},
@@ -77,6 +80,19 @@ TEST_F(Trace, EachKindOfSelectionListsTheUsesOfWhatItNames) {
         // A control used in code; the first component of a dotted name.
         {"frmMain", 5, "tmrPoll.Enabled", "tmrPoll", "Defined In: frmMain.(declarations)\nLine number: 31\nData class: Control",
          {{"tmrPoll.Enabled", "modified", "cmdGo_Click", "frmMain", "46", "1"}}},
+        // A property read and written through Me on one line: the read
+        // belongs to the Get, the write to the Let.
+        {"CName", 3, "Name", "Name(Get)", "Defined in: CName\nLine number: 12",
+         {{"Name", "modified", "Name(Get)", "CName", "13", "1"},
+          {"Me.Name", "modified and referenced", "Twice", "CName", "19", "2"}}},
+        {"CName", 6, "Name", "Name(Let)", "Defined in: CName\nLine number: 15",
+         {{"Me.Name", "modified and referenced", "Twice", "CName", "19", "2"}}},
+        {"CName", 10, "Me.Name", "Name(Get)", "Defined in: CName\nLine number: 12",
+         {{"Name", "modified", "Name(Get)", "CName", "13", "1"},
+          {"Me.Name", "modified and referenced", "Twice", "CName", "19", "2"}}},
+        // Names with accented letters.
+        {"mA\xF1o", 2, "C\xE1lculo", "C\u00e1lculo", "Defined in: mA\u00f1o",
+         {{"C\u00e1lculo", "referenced", "Llamar", "mA\u00f1o", "7", "1"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.component) + ":" + std::to_string(c.line) + " " + c.selected);
@@ -86,6 +102,37 @@ TEST_F(Trace, EachKindOfSelectionListsTheUsesOfWhatItNames) {
         EXPECT_EQ(shell.label(), c.label);
         EXPECT_EQ(shell.description().rfind(c.descriptionStart, 0), 0u) << shell.description();
         EXPECT_EQ(shell.rows(), c.rows);
+    }
+}
+
+TEST_F(Trace, WithNoTextSelectedTheNameUnderTheCaretIsTraced) {
+    struct Case {
+        const char* component;
+        int line, column;  // the caret
+        const char* label;  // "" when a message is expected
+        std::size_t rows;
+        std::vector<std::string> messages;
+    };
+    const std::string nothing = std::string(kBrowser) + "No code element has been selected.  Select a control or a variable to browse.";
+    const Case cases[] = {
+        {"mMain", 30, 7, "gCount", 5, {}},           // inside the name
+        {"mMain", 30, 11, "gCount", 5, {}},          // just after it
+        {"mMain", 25, 9, "i", 3, {}},                // a name of one letter
+        {"mMain", 31, 22, "rs", 1, {}},              // rs!Name: the qualifier leads
+        {"CName", 10, 10, "Name(Get)", 2, {}},       // Me.Name: the class's own property
+        {"mA\xF1o", 6, 7, "C\u00e1lculo", 1, {}},     // an accented name
+        {"mMain", 30, 2, "", 0, {nothing}},          // blanks
+        {"mMain", 30, 12, "", 0, {nothing}},         // the "=" between blanks
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.component) + ":" + std::to_string(c.line) + "," + std::to_string(c.column));
+        shell.selectText("mMain", 25, "i");
+        shell.click("cmdNew");
+        shell.select(c.component, c.line, c.column, c.column);
+        shell.click("cmdNew");
+        EXPECT_EQ(shell.takeMessages(), c.messages);
+        EXPECT_EQ(shell.label(), *c.label ? std::string(c.label) : std::string("i"));
+        EXPECT_EQ(shell.rows().size(), *c.label ? c.rows : 3u);
     }
 }
 
@@ -163,6 +210,70 @@ TEST_F(Trace, AParserErrorIsShownUnderTheLibrarysTitle) {
     EXPECT_EQ(messages.back().rfind("UseTrace|Parser error encountered:\r\n", 0), 0u) << messages.back();
     EXPECT_GT(messages.back().size(), std::string("UseTrace|Parser error encountered:\r\n").size());
     EXPECT_EQ(shell.rows().size(), 5u);
+}
+
+TEST(Connection, WithoutTheIDEObjectEveryCommandIsIgnored) {
+    ShellSandbox shell;
+    shell.selectText("mMain", 30, "gCount");
+    auto browser = shell.connectBrowser();
+    ASSERT_TRUE(browser && browser->window());
+    ASSERT_EQ(shell.rows(), kGCountRows);
+    // As a macro can: Addins("UseTrace.Connect").Object.VBInstance = Nothing
+    automation::Args nothing{automation::Variant(automation::ObjectPtr())};
+    browser->invoke("VBInstance", automation::CallKind::Set, nothing);
+    browser->call("Show");
+    shell.form()->references()->setCurrentItem(shell.form()->references()->topLevelItem(1));
+    for (const char* button : {"cmdNew", "cmdReference", "cmdDeclaration", "cmdNew"}) {
+        SCOPED_TRACE(button);
+        shell.click(button);
+        EXPECT_EQ(shell.rows(), kGCountRows);
+    }
+    EXPECT_EQ(shell.takeMessages(), std::vector<std::string>{});
+    // Given the IDE again, it traces again.
+    automation::Args root{automation::Variant(automation::ObjectPtr(shell.vbe))};
+    browser->invoke("VBInstance", automation::CallKind::Set, root);
+    browser->call("Show");
+    shell.selectText("mMain", 25, "i");
+    shell.click("cmdNew");
+    EXPECT_EQ(shell.label(), "i");
+}
+
+TEST(Connection, MacrosReachOnlyThePublicInterface) {
+    ShellSandbox shell;
+    shell.selectText("mMain", 30, "gCount");
+    auto browser = shell.connectBrowser();
+    ASSERT_TRUE(browser && browser->window());
+    for (const char* member : {"OnConnection", "OnDisconnection", "OnStartupComplete", "OnAddInsUpdate"}) {
+        SCOPED_TRACE(member);
+        automation::Args a{automation::Variant(int32_t(1)), automation::Variant(automation::VariantArray{})};
+        int32_t number = 0;
+        try {
+            browser->invoke(member, automation::CallKind::Method, a);
+        } catch (const automation::Error& e) {
+            number = e.number();
+        }
+        EXPECT_EQ(number, 438);
+    }
+    EXPECT_TRUE(shell.vbe->Addins()->Item(automation::Variant("UseTrace.Connect"))->Connect());
+    ASSERT_TRUE(browser->window());
+    shell.selectText("mMain", 25, "i");
+    shell.click("cmdNew");
+    EXPECT_EQ(shell.takeMessages(), std::vector<std::string>{});
+    EXPECT_EQ(shell.label(), "i");
+}
+
+TEST(Connection, LoadedAtStartUpTheWindowShowsWithoutAMessageAndTracesLater) {
+    ShellSandbox shell(true, false, true);
+    auto browser = shell.browser();
+    ASSERT_TRUE(browser);
+    EXPECT_TRUE(shell.vbe->Addins()->Item(automation::Variant("UseTrace.Connect"))->Connect());
+    ASSERT_TRUE(browser->window());
+    EXPECT_TRUE(browser->window()->isVisible());
+    EXPECT_EQ(shell.takeMessages(), std::vector<std::string>{});
+    shell.selectText("mMain", 30, "gCount");
+    shell.click("cmdNew");
+    EXPECT_EQ(shell.takeMessages(), std::vector<std::string>{});
+    EXPECT_EQ(shell.rows(), kGCountRows);
 }
 
 TEST(Connection, WithoutTheMainAddInOnlyItsErrorIsShownAndTheEntryIsWritten) {

@@ -16,6 +16,7 @@
 #include "profile/settings_store.h"
 #include "common/toolset/samples/sample_toolsets.h"
 #include "addin/host/toolbox/tests/quiet_toolbox_services.h"
+#include "vbrt/cp1252.h"
 
 namespace usetrace_test {
 
@@ -99,6 +100,42 @@ const std::string kClass = crlf({
     "End Property",                                // 10
 });
 
+// A class whose property is read and written through Me.
+const std::string kNameClass = crlf({
+    "VERSION 1.0 CLASS",
+    "BEGIN",
+    "  MultiUse = -1  'True",
+    "END",
+    "Attribute VB_Name = \"CName\"",
+    "Attribute VB_GlobalNameSpace = False",
+    "Attribute VB_Creatable = True",
+    "Attribute VB_PredeclaredId = False",
+    "Attribute VB_Exposed = False",
+    "Option Explicit",                                 // 1
+    "Private mName As String",                         // 2
+    "Public Property Get Name() As String",            // 3
+    "    Name = mName",                                // 4
+    "End Property",                                    // 5
+    "Public Property Let Name(ByVal v As String)",     // 6
+    "    mName = v",                                   // 7
+    "End Property",                                    // 8
+    "Public Sub Twice()",                              // 9
+    "    Me.Name = Me.Name",                           // 10
+    "End Sub",                                         // 11
+});
+
+// A module and a procedure named with accented letters (Windows-1252).
+const std::string kAccented = crlf({
+    "Attribute VB_Name = \"mA\xF1o\"",
+    "Option Explicit",                 // 1
+    "Public Sub C\xE1lculo()",         // 2
+    "    Debug.Print 1",               // 3
+    "End Sub",                         // 4
+    "Public Sub Llamar()",             // 5
+    "    C\xE1lculo",                  // 6
+    "End Sub",                         // 7
+});
+
 const std::string kForm = crlf({
     "VERSION 5.00",
     "Begin VB.Form frmMain ",
@@ -150,27 +187,46 @@ const std::string kForm = crlf({
     "End Sub",                                          // 7
 });
 
+// A module named in the upper half of the code page, its file named in
+// UTF-8 on disk.
+const std::string kAccentedModule = crlf({
+    "Attribute VB_Name = \"mCaf\xE9\"",
+    "Option Explicit",          // 1
+    "Public gMark As Long",     // 2
+    "Sub Touch()",              // 3
+    "    gMark = gMark + 1",    // 4
+    "End Sub",                  // 5
+});
+
 }  // namespace
 
 void writeFile(const std::string& path, const std::string& bytes) {
-    QFile f(QString::fromStdString(path));
+    QFile f(vbrt::fromCp1252(path));
     if (!f.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot write " + path);
     f.write(bytes.data(), static_cast<qint64>(bytes.size()));
 }
 
-std::string writeProject(const std::string& folder) {
-    QDir().mkpath(QString::fromStdString(folder));
+std::string writeProject(const std::string& folder, bool withAccentedModule) {
+    QDir().mkpath(vbrt::fromCp1252(folder));
     writeFile(folder + "/mMain.bas", kModule);
     writeFile(folder + "/mLimits.bas", kConstants);
     writeFile(folder + "/CValue.cls", kClass);
     writeFile(folder + "/frmMain.frm", kForm);
+    writeFile(folder + "/CName.cls", kNameClass);
+    writeFile(folder + "/mAccent.bas", kAccented);
     const std::string project = folder + "/Browse.vbp";
-    writeFile(project, crlf({"Type=Exe", "Form=frmMain.frm", "Module=mMain; mMain.bas", "Module=mLimits; mLimits.bas",
-                             "Class=CValue; CValue.cls", "Startup=\"frmMain\"", "Name=\"Browse\""}));
+    std::string lines = crlf({"Type=Exe", "Form=frmMain.frm", "Module=mMain; mMain.bas", "Module=mLimits; mLimits.bas",
+                              "Class=CValue; CValue.cls", "Class=CName; CName.cls", "Module=mA\xF1o; mAccent.bas",
+                              "Startup=\"frmMain\"", "Name=\"Browse\""});
+    if (withAccentedModule) {
+        writeFile(folder + "/mCaf\xE9.bas", kAccentedModule);
+        lines += "Module=mCaf\xE9; mCaf\xE9.bas\r\n";
+    }
+    writeFile(project, lines);
     return project;
 }
 
-ShellSandbox::ShellSandbox(bool listMain) {
+ShellSandbox::ShellSandbox(bool listMain, bool withAccentedModule, bool browserAtStartup) {
     root = dir_.path().toStdString();
     for (const char* sub : {"windows", "macros", "toolsets", "config", "project"})
         QDir().mkpath(QString::fromStdString(root + "/" + sub));
@@ -181,19 +237,19 @@ ShellSandbox::ShellSandbox(bool listMain) {
     // The main add-in's splash stands no time at all.
     profile::SaveSetting("Halvornex IDE", "Add-Ins", "Splash Milliseconds", "0");
     if (listMain) profile::WritePrivateProfileString("Add-Ins32", usetrace::kMainAddInProgId, "1", "vbaddin.ini");
-    profile::WritePrivateProfileString("Add-Ins32", usetrace::kProgId, "0", "vbaddin.ini");
+    profile::WritePrivateProfileString("Add-Ins32", usetrace::kProgId, browserAtStartup ? "1" : "0", "vbaddin.ini");
     Settings::LoadSettings();
     Settings::MacroPath(root + "/macros");
     setToolBoxServices(std::make_shared<QuietToolBoxServices>());
 
-    projectFile = writeProject(root + "/project");
+    projectFile = writeProject(root + "/project", withAccentedModule);
 
     vbe = ide::VBE::create();
     vbe->setPrompter(prompter);
     vbe->setClipboard(std::make_shared<ide::MemoryClipboard>());
     window = std::make_unique<ideshell::MainWindow>(vbe);
     window->show();
-    QTest::qWaitForWindowExposed(window.get());
+    (void)QTest::qWaitForWindowExposed(window.get());
     window->openProject(QString::fromStdString(projectFile));
     vbe->Addins()->startup();
     QApplication::processEvents();

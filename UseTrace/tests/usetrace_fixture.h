@@ -23,15 +23,17 @@ namespace usetrace_test {
 
 // Writes the browser's project into the folder: Browse.vbp and its files.
 // Returns the project file's path.
-std::string writeProject(const std::string& folder);
+// With `withAccentedModule`, a module "mCaf\xE9" as well.
+std::string writeProject(const std::string& folder, bool withAccentedModule = false);
 void writeFile(const std::string& path, const std::string& bytes);
 
 class ShellSandbox {
 public:
     // Writes the project and the settings, opens the shell on the project
     // and connects the add-ins marked in the list. With `listMain` false the
-    // add-in list names only the browser.
-    explicit ShellSandbox(bool listMain = true);
+    // add-in list names only the browser; with `browserAtStartup` the
+    // browser is loaded at start-up too.
+    explicit ShellSandbox(bool listMain = true, bool withAccentedModule = false, bool browserAtStartup = false);
     ~ShellSandbox();
 
     // Nothing a test sets off opens a real dialog: the tool box's messages

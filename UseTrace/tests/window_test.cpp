@@ -122,6 +122,32 @@ TEST_F(Window, TheWindowKeepsItsMinimumSizeAndLaysOutItsControls) {
     f->showNormal();
 }
 
+TEST_F(Window, ColumnsFitTheirHeadersAndTextsAndWidenWithTheWindow) {
+    usetrace::frmAddIn* f = shell.form();
+    QTreeWidget* list = f->references();
+    // A row of each kind of use, "modified and referenced" the longest.
+    ASSERT_EQ(column(1)[1], "modified and referenced");
+    auto total = [&] {
+        int sum = 0;
+        for (int c = 0; c < list->columnCount(); ++c) sum += list->columnWidth(c);
+        return sum;
+    };
+    int before = 0;
+    for (const QSize size : {QSize(573, 315), QSize(900, 500)}) {
+        SCOPED_TRACE(size.width());
+        f->resize(size);
+        QApplication::processEvents();
+        for (int c = 0; c < list->columnCount(); ++c) {
+            SCOPED_TRACE(list->headerItem()->text(c).toStdString());
+            EXPECT_GE(list->columnWidth(c), list->header()->sectionSizeHint(c));
+            EXPECT_GE(list->columnWidth(c), static_cast<QAbstractItemView*>(list)->sizeHintForColumn(c));
+        }
+        EXPECT_GE(total(), list->viewport()->width());
+        EXPECT_GT(total(), before);
+        before = total();
+    }
+}
+
 TEST_F(Window, CloseUnloadsAndTheNextShowTracesAgain) {
     shell.click("cmdClose");
     EXPECT_FALSE(shell.form()->isVisible());

@@ -17,9 +17,9 @@
 #include "VBStencils/frmEditCodeTemplate.h"
 #include "VBStencils/frmEditPropTemplate.h"
 #include "testsupport/recording_dialog_service.h"
+#include "vbrt/twips.h"
 
 using automation::Variant;
-using stencils::px;
 
 namespace {
 
@@ -106,15 +106,15 @@ TEST(CodeTemplateDialog, SpringsBackToItsSmallestSizeAndArrangesItsControls) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
     d.resize(100, 100);
     QApplication::processEvents();
-    EXPECT_EQ(d.width(), px(6120));
-    EXPECT_EQ(d.height(), px(4185));
+    EXPECT_EQ(d.width(), vbrt::pixelsOf(6120));
+    EXPECT_EQ(d.height(), vbrt::pixelsOf(4185));
     d.resize(700, 500);
     QApplication::processEvents();
-    EXPECT_EQ(d.cmdOK->geometry().right() + 1, 700 - px(180));
+    EXPECT_EQ(d.cmdOK->geometry().right() + 1, 700 - vbrt::pixelsOf(180));
     EXPECT_EQ(d.cmdCancel->x(), d.cmdOK->x());
-    EXPECT_EQ(d.txtCode->geometry().bottom() + 1, 500 - px(180));
+    EXPECT_EQ(d.txtCode->geometry().bottom() + 1, 500 - vbrt::pixelsOf(180));
     EXPECT_EQ(d.txtDescription->width(), d.txtCode->width());
-    EXPECT_EQ(d.cmdOK->x() - (d.txtDescription->geometry().right() + 1), px(180));
+    EXPECT_EQ(d.cmdOK->x() - (d.txtDescription->geometry().right() + 1), vbrt::pixelsOf(180));
     EXPECT_TRUE(d.cmdOK->isDefault());
     EXPECT_EQ(d.txtCode->font().family(), "Courier New");
 }
@@ -145,11 +145,15 @@ protected:
         return out;
     }
     // Opens the value of a row for editing with a double click and types.
+    static QPoint cellCentre(frmEditPropTemplate& d, int row, int column) {
+        QRect r = d.lvwProperties->visualItemRect(d.lvwProperties->topLevelItem(row));
+        return QPoint(d.lvwProperties->columnViewportPosition(column) + d.lvwProperties->columnWidth(column) / 2,
+                      r.center().y());
+    }
     static void editValue(frmEditPropTemplate& d, int row, const QString& text) {
-        QTreeWidgetItem* item = d.lvwProperties->topLevelItem(row);
-        QRect r = d.lvwProperties->visualItemRect(item);
-        QTest::mouseClick(d.lvwProperties->viewport(), Qt::LeftButton, {}, r.center());
-        QTest::mouseDClick(d.lvwProperties->viewport(), Qt::LeftButton, {}, r.center());
+        const QPoint at = cellCentre(d, row, 0);
+        QTest::mouseClick(d.lvwProperties->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(d.lvwProperties->viewport(), Qt::LeftButton, {}, at);
         auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
         ASSERT_TRUE(editor) << "no editor open";
         editor->selectAll();
@@ -190,6 +194,23 @@ TEST_F(PropertyTemplateDialog, TheTimerFillsTheListAndOKWritesEverythingBack) {
     EXPECT_EQ(t->ClassName, "Label");
     EXPECT_EQ(t->Description(), "Button");
     EXPECT_EQ(t->properties()->items().Count(), 3);
+}
+
+TEST_F(PropertyTemplateDialog, OnlyTheValueColumnOpensAnEditor) {
+    editWith<frmEditPropTemplate>([&] { t->Edit(); }, [&](frmEditPropTemplate& d) {
+        QTest::qWait(250);
+        for (int row : {0, 1}) {
+            const QPoint at = cellCentre(d, row, 1);
+            QTest::mouseClick(d.lvwProperties->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(d.lvwProperties->viewport(), Qt::LeftButton, {}, at);
+            EXPECT_FALSE(qobject_cast<QLineEdit*>(QApplication::focusWidget())) << "an editor opened on row " << row;
+            QTest::qWait(QApplication::doubleClickInterval() + 50);
+        }
+        editValue(d, 1, "False");
+        QTest::mouseClick(d.cmdOK, Qt::LeftButton);
+    });
+    EXPECT_EQ(bold->Value.toString(), "False");
+    EXPECT_EQ(t->properties()->items().Item(Variant("Font.Bold")).toObject(), bold);
 }
 
 TEST_F(PropertyTemplateDialog, CancelAndTheCloseBoxChangeNothing) {
@@ -245,17 +266,17 @@ TEST_F(PropertyTemplateDialog, SpringsBackToItsSmallestSize) {
     d.Template = t;
     d.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
-    EXPECT_EQ(d.size(), QSize(px(6540), px(4920)));
+    EXPECT_EQ(d.size(), QSize(vbrt::pixelsOf(6540), vbrt::pixelsOf(4920)));
     d.resize(50, 50);
     QApplication::processEvents();
-    EXPECT_EQ(d.size(), QSize(px(6120), px(4185)));
+    EXPECT_EQ(d.size(), QSize(vbrt::pixelsOf(6120), vbrt::pixelsOf(4185)));
     d.resize(800, 600);
     QApplication::processEvents();
-    EXPECT_EQ(d.cmdOK->geometry().right() + 1, 800 - px(120));
-    EXPECT_EQ(d.cmdDelete->y(), d.cmdCancel->geometry().bottom() + 1 + px(120));
-    EXPECT_EQ(d.lvwProperties->geometry().bottom() + 1, 600 - px(120));
+    EXPECT_EQ(d.cmdOK->geometry().right() + 1, 800 - vbrt::pixelsOf(120));
+    EXPECT_EQ(d.cmdDelete->y(), d.cmdCancel->geometry().bottom() + 1 + vbrt::pixelsOf(120));
+    EXPECT_EQ(d.lvwProperties->geometry().bottom() + 1, 600 - vbrt::pixelsOf(120));
     EXPECT_EQ(d.lvwProperties->width(), d.txtClassName->width());
-    EXPECT_EQ(d.lvwProperties->columnWidth(0), px(2540));
+    EXPECT_EQ(d.lvwProperties->columnWidth(0), vbrt::pixelsOf(2540));
 }
 
 }  // namespace

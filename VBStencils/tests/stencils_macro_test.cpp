@@ -1,6 +1,8 @@
 // The template library as a macro user reaches it: macro files run by
 // "halvornex-ide --macro" on a small project, with the templates kept in a
 // private folder that the macro names as Path.
+#include <unistd.h>
+
 #include "addin/host/macros/tests/shell_run.h"
 #include "VBStencils/tests/layout.h"
 
@@ -110,7 +112,11 @@ const char* const kFormB =
     "Attribute VB_Creatable = False\r\n"
     "Attribute VB_PredeclaredId = True\r\n"
     "Attribute VB_Exposed = False\r\n"
-    "Option Explicit\r\n";
+    "Option Explicit\r\n"
+    "\r\n"
+    "Private Sub cmdOne_Click()\r\n"
+    "    Beep\r\n"
+    "End Sub\r\n";
 
 const char* const kModule =
     "Attribute VB_Name = \"mCode\"\r\n"
@@ -251,6 +257,71 @@ TEST_F(StencilsMacro, AFailingSaveRaisesAndDeletesNothing) {
     EXPECT_EQ(templ("Stale.ptt"), str("Label") + i16(0));
 }
 
+TEST_F(StencilsMacro, ATemplateThatCouldNotBeReadIsNeverWrittenOverItsFile) {
+    // Root reads any file: the run goes without the right to pass over
+    // file permissions, as a user's would.
+    write("templates/Locked.cdt", "' locked template\r\n");
+    write("templates/Damaged.ctt", QByteArray::fromStdString(i16(3) + "damaged record"));
+    write("templates/Good.cdt", "' good");
+    QFile::setPermissions(dir_.filePath("templates/Locked.cdt"), QFileDevice::Permissions());
+    const QStringList body{
+        "  Dim TDir As String, c As Object, t As Object, kind As Variant",
+        "  TDir = \"" + dir_.filePath("templates") + "/\"",
+        "  For Each kind In Array(\"Code\", \"Control\")",
+        "    Set c = CreateObject(\"VBStencils.C\" & kind & \"Templates\")",
+        "    c.Path = TDir",
+        "    Set t = CreateObject(\"VBStencils.C\" & kind & \"Template\")",
+        "    t.Description = \"Fresh\"",
+        "    c.Add t, \"Fresh\"",
+        "    On Error Resume Next",
+        "    c.SaveTemplates",
+        "    Debug.Print kind; c.Count; Err.Number - vbObjectError; Err.Description",
+        "    On Error GoTo 0",
+        "  Next",
+    };
+    write("m.ksm", ("Sub Main()\r\n" + body.join("\r\n") + "\r\nEnd Sub\r\n").toUtf8());
+    const QStringList args{"--macro", "m.ksm", vbp_};
+    Outcome o = ::geteuid() == 0
+                    ? run(QStringList{"--bounding-set", "-dac_override,-dac_read_search", HALVORNEX_IDE} + args, "/usr/bin/setpriv")
+                    : run(args);
+    QFile::setPermissions(dir_.filePath("templates/Locked.cdt"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_EQ(o.status, 0) << o.err.toStdString();
+    const std::string folder = dir_.filePath("templates").toStdString() + "/";
+    EXPECT_EQ(o.out.toStdString(),
+              "Code 3  1001 Not saved, because they could not be read when loaded: Locked.cdt in " + folder +
+                  " (kept as they are)\n"
+                  "Control 2  1001 Not saved, because they could not be read when loaded: Damaged.ctt in " + folder +
+                  " (kept as they are)\n");
+    EXPECT_EQ(templ("Locked.cdt"), "' locked template\r\n");
+    EXPECT_EQ(templ("Damaged.ctt"), i16(3) + "damaged record");
+    EXPECT_EQ(templ("Good.cdt"), "' good");
+    EXPECT_EQ(templ("Fresh.cdt"), "");
+    EXPECT_EQ(templ("Fresh.ctt"), i16(0) + i16(0) + i16(0));
+}
+
+TEST_F(StencilsMacro, ASaveDeletesNoFileTheCollectionDidNotLoad) {
+    // Two files of one key without case: one is filed, the other stays out
+    // of the collection and on the disk.
+    write("templates/Header.cdt", "' upper");
+    write("templates/header.cdt", "' lower");
+    write("templates/Gone.cdt", "' gone");
+    Outcome o = runWith({
+        "  Dim c As Object",
+        "  Set c = CreateObject(\"VBStencils.CCodeTemplates\")",
+        "  c.Path = TDir",
+        "  Debug.Print c.Count; c(\"HEADER\").Code",
+        "  c(\"Header\").Code = \"' edited\"",
+        "  c.Remove \"Gone\"",
+        "  c.SaveTemplates",
+        "  c.SaveTemplates",
+    });
+    EXPECT_EQ(o.status, 0) << o.err.toStdString();
+    EXPECT_EQ(o.out, " 2 ' upper\n");
+    EXPECT_EQ(QDir(dir_.filePath("templates")).entryList(QDir::Files, QDir::Name), (QStringList{"Header.cdt", "header.cdt"}));
+    EXPECT_EQ(templ("Header.cdt"), "' edited");
+    EXPECT_EQ(templ("header.cdt"), "' lower");
+}
+
 TEST_F(StencilsMacro, FilesHoldTheBytesOfTheirLayouts) {
     Outcome o = runWith({
         "  Dim c As Object, p As Object, b As Variant",
@@ -304,6 +375,52 @@ TEST_F(StencilsMacro, AControlTemplateRecordedFromAFrameIsAppliedToAnotherForm) 
         EXPECT_TRUE(frm.contains(piece)) << piece << "\n" << frm.toStdString();
     EXPECT_FALSE(frm.contains("Text10")) << frm.toStdString();
     EXPECT_TRUE(frm.contains("   Begin VB.CommandButton cmdOne \r\n"));
+}
+
+TEST_F(StencilsMacro, ARenamedPastedControlTakesItsProceduresAlong) {
+    Outcome o = runWith({
+        "  Dim b As Object, t As Object, x As Object",
+        "  Set b = ActiveVBProject.VBComponents(\"frmB\").Designer",
+        "  b.VBControls(0).InSelection = True",
+        "  Set t = CreateObject(\"VBStencils.CControlTemplate\")",
+        "  t.SaveFromControls b.SelectedVBControls",
+        "  t.Apply b",
+        "  t.Apply b",
+        "  ActiveVBProject.VBComponents(\"frmB\").CodeModule.AddFromString \"Private Sub cmdOne3_Click()\" & vbCrLf & \"End Sub\"",
+        "  On Error Resume Next",
+        "  t.Apply b",
+        "  Debug.Print Err.Number - vbObjectError; Err.Description",
+        "  On Error GoTo 0",
+        "  For Each x In b.VBControls",
+        "    Debug.Print x.Properties(\"Name\").Value; \" \";",
+        "  Next",
+        "  Debug.Print",
+        "  ActiveVBProject.VBComponents(\"frmB\").SaveAs ActiveVBProject.VBComponents(\"frmB\").FileNames(1)",
+    });
+    EXPECT_EQ(o.status, 0) << o.err.toStdString();
+    EXPECT_EQ(o.out, " 1003 Not added, because the form's module already has a procedure of that name: cmdOne3_Click\n"
+                     "cmdOne txtNote cmdTwo cmdOne1 cmdOne2 cmdOne3 \n");
+    const QByteArray frm = read("Two/frmB.frm");
+    for (const char* name : {"cmdOne", "cmdOne1", "cmdOne2", "cmdOne3"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(frm.count("Private Sub " + QByteArray(name) + "_Click()\r\n"), 1) << frm.toStdString();
+        EXPECT_EQ(frm.count("   Begin VB.CommandButton " + QByteArray(name) + " \r\n"), 1) << frm.toStdString();
+    }
+    EXPECT_TRUE(frm.contains("Private Sub cmdOne2_Click()\r\n    Beep\r\nEnd Sub")) << frm.toStdString();
+}
+
+TEST_F(StencilsMacro, AFormAddedAndRenamedIsSavedUnderItsNewName) {
+    Outcome o = runWith({
+        "  Dim c As Object",
+        "  Set c = ActiveVBProject.VBComponents.Add(vbext_ct_VBForm)",
+        "  c.Name = \"frmAdded\"",
+        "  c.SaveAs TDir & \"frmAdded.frm\"",
+    });
+    EXPECT_EQ(o.status, 0) << o.err.toStdString();
+    const std::string frm = templ("frmAdded.frm");
+    EXPECT_NE(frm.find("Begin VB.Form frmAdded \r\n"), std::string::npos) << frm;
+    EXPECT_NE(frm.find("Attribute VB_Name = \"frmAdded\"\r\n"), std::string::npos) << frm;
+    EXPECT_EQ(frm.find("Begin VB.Form Form1"), std::string::npos) << frm;
 }
 
 TEST_F(StencilsMacro, APropertyTemplateFromAButtonChangesOnlyButtons) {

@@ -12,6 +12,7 @@
 #include "automation/collection.h"
 #include "automation/registry.h"
 #include "VBStencils/tests/layout.h"
+#include "testsupport/temp_dir.h"
 #include "VBStencils/mTemplates.h"
 
 using automation::Args;
@@ -134,7 +135,7 @@ TEST(KeyedCollections, UniqueKeyFormsAndRemoveByKeyOnly) {
 
 // The .cdt file is the code's bytes.
 TEST(CodeTemplates, FileIsTheCodeItself) {
-    Folder f;
+    testsupport::TempDir f;
     CCodeTemplate t;
     t.setCode("Private Sub X()\r\nEnd Sub");
     f.write("Snip.cdt", std::string(200, 'z'));
@@ -161,7 +162,7 @@ std::string procedureRecord(const std::string& name, const std::string& code, in
 }
 
 TEST(ControlTemplates, FileBytesFollowTheLayoutBothWays) {
-    Folder f;
+    testsupport::TempDir f;
     auto t = std::make_shared<CControlTemplate>();
     auto p = std::make_shared<CProcedure>();
     p->Name = "Text1_Change";
@@ -203,7 +204,7 @@ TEST(ControlTemplates, FileBytesFollowTheLayoutBothWays) {
 }
 
 TEST(ControlTemplates, LargeDataAndLongStringsUpTo65535) {
-    Folder f;
+    testsupport::TempDir f;
     CControlTemplate t;
     automation::VariantArray data;
     data.lowerBound = 1;
@@ -229,7 +230,7 @@ TEST(ControlTemplates, LargeDataAndLongStringsUpTo65535) {
 }
 
 TEST(ControlTemplates, DamagedFilesAreFalseAndKeepWhatWasRead) {
-    Folder f;
+    testsupport::TempDir f;
     const std::string one = procedureRecord("A_Click", "Sub A_Click()", 1);
     const std::string two = procedureRecord("B_Click", "Sub B_Click()", 2);
     struct Case {
@@ -247,6 +248,9 @@ TEST(ControlTemplates, DamagedFilesAreFalseAndKeepWhatWasRead) {
         {"two dimensions", i16(1) + one + i16(0) + i16(2) + i32(1) + i32(1) + "x", 1},
         {"element count past the end", i16(1) + one + i16(0) + i16(1) + i32(100) + i32(1) + "xy", 1},
         {"negative element count", i16(1) + one + i16(0) + i16(1) + i32(-5) + i32(1), 1},
+        // The upper bound lower + count - 1 must fit in a Long.
+        {"upper bound past the largest Long", i16(1) + one + i16(0) + i16(1) + i32(5) + i32(2147483647) + "abcde", 1},
+        {"upper bound one past the largest Long", i16(1) + one + i16(0) + i16(1) + i32(2) + i32(2147483647) + "ab", 1},
     };
     for (const auto& c : cases) {
         f.write("Bad.ctt", c.bytes);
@@ -255,6 +259,54 @@ TEST(ControlTemplates, DamagedFilesAreFalseAndKeepWhatWasRead) {
         EXPECT_EQ(t.procedures()->items().Count(), c.procedures) << c.what;
         EXPECT_EQ(t.Description(), "") << c.what;
     }
+}
+
+TEST(ControlTemplates, TheLargestUpperBoundALongHoldsLoads) {
+    Folder f;
+    f.write("Edge.ctt", i16(0) + i16(0) + i16(1) + i32(1) + i32(2147483647) + "z");
+    CControlTemplate t;
+    ASSERT_TRUE(t.LoadTemplate(f.file("Edge.ctt")));
+    const Variant data = t.controls()->GetData();
+    ASSERT_TRUE(data.isArray());
+    EXPECT_EQ(data.array().lowerBound, 2147483647);
+    EXPECT_EQ(data.array().size(), 1u);
+}
+
+TEST(Descriptions, ALoadedFileNameWithoutAPeriodOrFolderGivesNone) {
+    Folder f;
+    struct Case {
+        const char* file;  // written into the folder
+        std::string loadedAs;  // "" for the path in the folder
+        const char* description;
+    };
+    const Case cases[] = {
+        {"NoPeriod", "", ""},
+        {"Named.cdt", "", "Named"},
+        {"Bare.cdt", "Bare.cdt", ""},  // no folder and no colon
+    };
+    const auto wasCurrent = std::filesystem::current_path();
+    std::filesystem::current_path(f.path);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        f.write(c.file, "");
+        const std::string path = c.loadedAs.empty() ? f.file(c.file) : c.loadedAs;
+        CCodeTemplate code;
+        code.setDescription("Old");
+        EXPECT_TRUE(code.LoadTemplate(path));
+        EXPECT_EQ(code.Description(), c.description);
+        // The others read their files the same way; an empty file is none of theirs.
+        f.write(c.file, i16(0) + i16(0) + i16(0));
+        CControlTemplate control;
+        control.setDescription("Old");
+        EXPECT_TRUE(control.LoadTemplate(path));
+        EXPECT_EQ(control.Description(), c.description);
+        f.write(c.file, str("Label") + i16(0));
+        CPropertyTemplate property;
+        property.setDescription("Old");
+        EXPECT_TRUE(property.LoadTemplate(path));
+        EXPECT_EQ(property.Description(), c.description);
+    }
+    std::filesystem::current_path(wasCurrent);
 }
 
 TEST(FileNumbers, OnlyTheLibrarysOwnOpenFiles) {
@@ -276,7 +328,7 @@ std::string propertyRecord(const std::string& name, const std::string& value, bo
 }
 
 TEST(PropertyTemplates, FileBytesFollowTheLayoutAndValuesComeBackAsTrimmedText) {
-    Folder f;
+    testsupport::TempDir f;
     CPropertyTemplate t;
     t.ClassName = "CommandButton";
     auto add = [&](const char* name, Variant v, bool sub = false, const char* subName = "") {
@@ -311,7 +363,7 @@ TEST(PropertyTemplates, FileBytesFollowTheLayoutAndValuesComeBackAsTrimmedText) 
 }
 
 TEST(PropertyTemplates, AValueThatCannotBecomeTextFailsTheSaveAndKeepsTheOldFile) {
-    Folder f;
+    testsupport::TempDir f;
     f.write("Btn.ptt", "old bytes");
     CPropertyTemplate t;
     t.ClassName = "CommandButton";
@@ -324,7 +376,7 @@ TEST(PropertyTemplates, AValueThatCannotBecomeTextFailsTheSaveAndKeepsTheOldFile
 }
 
 TEST(PropertyTemplates, DamagedFilesAreFalse) {
-    Folder f;
+    testsupport::TempDir f;
     const std::string rec = propertyRecord("Caption", "Go", false, "");
     struct Case {
         const char* what;
@@ -366,10 +418,10 @@ TEST(PropertyTemplates, DeepCopySharesItsValues) {
 // The collections, by name as a macro reaches them.
 class Collections : public ::testing::Test {
 protected:
-    Folder f;
+    testsupport::TempDir f;
     automation::ObjectPtr open(const char* progId) {
         auto c = create(progId);
-        c->let("Path", Variant(f.path));
+        c->let("Path", Variant(f.path()));
         return c;
     }
     std::vector<std::string> keys(const automation::ObjectPtr& c) {
@@ -392,15 +444,15 @@ TEST_F(Collections, LoadTemplateFilesOnlyAndGoOnPastOnesThatCannotBeFiled) {
     EXPECT_EQ(keys(c), (std::vector<std::string>{"Footer", "Header"}));
     EXPECT_EQ(getOn(c, "Item", {Variant("HEADER")}).toObject()->get("Code").toString(), "' header");
     EXPECT_EQ(c->get("Extension").toString(), "cdt");
-    EXPECT_EQ(c->get("Path").toString(), f.path);
+    EXPECT_EQ(c->get("Path").toString(), f.path());
 }
 
 TEST_F(Collections, PathAndExtensionRules) {
     f.write("A.ptt", str("TextBox") + i16(0));
     auto c = open("VBStencils.CPropertyTemplates");
     EXPECT_EQ(c->get("Count").toLong(), 1);
-    c->let("Path", Variant(f.path + "/not there"));
-    EXPECT_EQ(c->get("Path").toString(), f.path);
+    c->let("Path", Variant(f.path() + "/not there"));
+    EXPECT_EQ(c->get("Path").toString(), f.path());
     EXPECT_EQ(c->get("Count").toLong(), 1);
     f.write("B.txt", str("Label") + i16(0));
     for (const char* bad : {"", "t*t", ".txt", "t t"}) {
@@ -410,7 +462,7 @@ TEST_F(Collections, PathAndExtensionRules) {
     c->let("Extension", Variant("txt"));
     EXPECT_EQ(c->get("Count").toLong(), 1);  // setting it alone loads nothing
     EXPECT_EQ(keys(c), (std::vector<std::string>{"A"}));
-    c->let("Path", Variant(f.path));
+    c->let("Path", Variant(f.path()));
     EXPECT_EQ(keys(c), (std::vector<std::string>{"B"}));
 }
 
@@ -430,9 +482,38 @@ TEST_F(Collections, SaveTemplatesWritesThenRemovesStaleFiles) {
     t->let("Code", Variant("' fresh"));
     callOn(c, "Add", {Variant(t), Variant("Fresh")});
     callOn(c, "SaveTemplates");
-    EXPECT_FALSE(f.exists("Stale.cdt"));
+    EXPECT_FALSE(std::filesystem::exists(f.file("Stale.cdt")));
     EXPECT_EQ(f.read("Fresh.cdt"), "' fresh");
-    EXPECT_TRUE(f.exists("Keep.txt"));
+    EXPECT_TRUE(std::filesystem::exists(f.file("Keep.txt")));
+}
+
+// Descriptions are suite text, file names the system's UTF-8: a file `ls`
+// shows as Café.cdt is the template "Caf\xE9", and a template described
+// "Cr\xE8me" is saved as Crème.cdt, for every letter of the upper half.
+TEST_F(Collections, AccentedDescriptionsAreUtf8FileNames) {
+    const struct {
+        std::string description, file;
+    } cases[] = {
+        {"Caf\xE9", "Caf\xC3\xA9.cdt"},
+        {"\x80uro \x9Cuvre", "\xE2\x82\xAC" "uro \xC5\x93uvre.cdt"},
+        {"\xC0\xFF", "\xC3\x80\xC3\xBF.cdt"},
+    };
+    for (const auto& c : cases) f.write(c.file, "' " + c.description);
+    auto loaded = open("VBStencils.CCodeTemplates");
+    for (const auto& c : cases)
+        EXPECT_EQ(getOn(loaded, "Item", {Variant(c.description)}).toObject()->get("Code").toString(), "' " + c.description)
+            << c.file;
+    auto t = create("VBStencils.CCodeTemplate");
+    t->let("Description", Variant("Cr\xE8me"));
+    t->let("Code", Variant("' cr\xE8me"));
+    callOn(loaded, "Add", {Variant(t), Variant("Cr\xE8me")});
+    callOn(loaded, "SaveTemplates");
+    EXPECT_EQ(f.read("Cr\xC3\xA8me.cdt"), "' cr\xE8me");
+    EXPECT_FALSE(f.exists("Cr\xE8me.cdt"));
+    for (const auto& c : cases) EXPECT_EQ(f.read(c.file), "' " + c.description) << c.file;
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(f.path)) ++files;
+    EXPECT_EQ(files, 4u);
 }
 
 TEST_F(Collections, AFailingSaveRaisesNamingTheTemplateAndDeletesNothing) {

@@ -48,7 +48,7 @@ void wrapCommentText(std::string_view paragraph, std::vector<FormattedLine>& out
 }  // namespace
 
 void flushStandAloneComments(const std::vector<PendingComment>& pending, std::vector<FormattedLine>& out, int column,
-                             bool applyOffset, const FormatSettings& s) {
+                             bool applyOffset, int numberWidth, const FormatSettings& s) {
     if (applyOffset) column += s.SACOffset;
     column = std::max(column, 0);
     const std::string startMarker = s.SACWrapStartIndicator.empty() ? std::string() : "'" + s.SACWrapStartIndicator;
@@ -56,7 +56,20 @@ void flushStandAloneComments(const std::vector<PendingComment>& pending, std::ve
     bool inBlock = false;
     int width = s.MaximumLineWidth;
     std::string paragraph;
-    auto output = [&](const PendingComment& c) { out.push_back(commentLine(blanks(column) + c.text, column, c.lineNumber, c.lineNumberText)); };
+    auto output = [&](const PendingComment& c) {
+        std::string text = blanks(column) + c.text;
+        if (c.codeStart >= 0) {
+            // Where the number column will put the first line's code: behind
+            // its number, or behind the column's blanks when indented.
+            int prefix = 0;
+            if (numberWidth > 0 && !c.lineNumberText.empty())
+                prefix = std::max(numberWidth + 1, static_cast<int>(c.lineNumberText.size()) + 1);
+            else if (numberWidth > 0 && column > 0)
+                prefix = numberWidth + 1;
+            shiftContinuationLines(text, column + prefix - c.codeStart);
+        }
+        out.push_back(commentLine(std::move(text), column, c.lineNumber, c.lineNumberText));
+    };
     auto rewrap = [&] {
         if (!paragraph.empty()) wrapCommentText(paragraph, out, column, width);
         paragraph.clear();

@@ -16,12 +16,17 @@ struct PendingComment {
     std::string text;  // trimmed, starts with the quote
     int32_t lineNumber = 0;
     std::string lineNumberText;  // empty for none
+    // The column its code started at in the text read, its number
+    // included; its continuation lines move as far as its first line does.
+    // -1: they stay where they are.
+    int codeStart = -1;
 };
 
 // Appends the pending comments to `out` at `column` (plus SACOffset when
 // `applyOffset`), rewrapping the paragraphs between start and end markers.
+// `numberWidth` is the number column's width (0 for none).
 void flushStandAloneComments(const std::vector<PendingComment>& pending, std::vector<FormattedLine>& out, int column,
-                             bool applyOffset, const FormatSettings& settings);
+                             bool applyOffset, int numberWidth, const FormatSettings& settings);
 
 // The text to append to a statement so that its comment stands where the
 // settings say. `lastLineLength` is the length of the statement's last

@@ -89,14 +89,6 @@ std::string withoutLineBreaks(std::string masked) {
     return masked;
 }
 
-// A continuation mark is a blank and an underscore; an underscore alone at
-// the start of a line is a name. A line holding only the mark keeps the
-// blank before it wherever indenting moves it.
-bool startsWithLoneMark(std::string_view text) {
-    const std::string_view first = text.substr(0, text.find("\r\n"));
-    return !first.empty() && first[0] == '_' && vbrt::trimRightSpaces(first) == "_";
-}
-
 // The variables a Next closes: "next" alone or with one closes one loop,
 // "next j, i" two.
 int loopsClosedByNext(std::string_view lowerMasked) {
@@ -330,7 +322,10 @@ private:
         const int align = indent(st);
 
         if (st.comment && s_.SACEnable) {
-            pending_comments_.push_back({std::string(vbrt::trimSpaces(st.text)), st.lineNumber, st.lineNumberText});
+            // Its continuation lines move as its first line moves: with
+            // indenting, from where its code started.
+            pending_comments_.push_back({std::string(vbrt::trimSpaces(st.text)), st.lineNumber, st.lineNumberText,
+                                         s_.IndentEnable ? st.codeStart : -1});
             carryOver(st);
             return;
         }
@@ -389,11 +384,16 @@ private:
             st.typeStart = true;
             insideType_ = true;
         } else if (w == "else" || w == "elseif") {
-            // IndentElse from the If's column, whether or not a statement
-            // stands between them (the change the If left is still pending
-            // when none does).
-            st.before = pending_ - ia_ + s_.IndentElse;
-            st.after = ia_ - s_.IndentElse;
+            // IndentElse from the If's column; an Else straight after its
+            // block If, nothing between, stands at the If's column. After an
+            // ElseIf the change it left brings the next one to its column.
+            if (blockIfPending_) {
+                st.before = pending_ - ia_;
+                st.after = ia_;
+            } else {
+                st.before = pending_ - ia_ + s_.IndentElse;
+                st.after = ia_ - s_.IndentElse;
+            }
         } else if (w == "wend" || w == "loop") {
             st.before = pending_ - ia_;
             st.structureEnd = true;
@@ -608,33 +608,6 @@ private:
         return col;
     }
 
-    // Kept continuation lines move along with their first line.
-    static void shiftContinuationLines(std::string& text, int moved) {
-        if (moved == 0) return;
-        std::string result;
-        std::size_t start = 0;
-        bool first = true;
-        while (true) {
-            std::size_t end = text.find("\r\n", start);
-            std::string_view line = std::string_view(text).substr(start, end == std::string::npos ? std::string::npos : end - start);
-            if (first || vbrt::trimSpaces(line).empty()) {
-                result += vbrt::trimSpaces(line).empty() && !first ? std::string_view() : line;
-            } else if (moved > 0) {
-                result += blanks(moved);
-                result += line;
-            } else {
-                const int lead = leadingBlankCount(line);
-                const int kept = lead > 0 && startsWithLoneMark(line.substr(lead)) ? 1 : 0;
-                result += line.substr(static_cast<std::size_t>(std::min(-moved, lead - kept)));
-            }
-            first = false;
-            if (end == std::string::npos) break;
-            result += "\r\n";
-            start = end + 2;
-        }
-        text = std::move(result);
-    }
-
     void takeRightSideComment(Statement& st, std::string& comment, bool& keeps) {
         const std::string masked = maskLiterals(st.text);
         const std::size_t q = masked.find('\'');
@@ -690,7 +663,7 @@ private:
 
     void emit(const Statement& st, const std::vector<std::string>& lines, int align, bool keepsComment) {
         if (!pending_comments_.empty()) {
-            flushStandAloneComments(pending_comments_, out_, flushColumn(align), true, s_);
+            flushStandAloneComments(pending_comments_, out_, flushColumn(align), true, numberWidth_, s_);
             pending_comments_.clear();
         }
         for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -719,7 +692,10 @@ private:
             } else if (st.lineType == "#end if") {
                 if (!branchStarts_.empty()) branchStarts_.pop_back();
             }
-        } else if (!((st.empty || st.comment) && firstCasePending_)) pending_ = st.after;
+        } else if (!((st.empty || st.comment) && firstCasePending_)) {
+            pending_ = st.after;
+            blockIfPending_ = st.lineType == "if" && st.structureStart;
+        }
     }
 
     void flushAtEnd() {
@@ -733,7 +709,7 @@ private:
         } else {
             column = s_.SACAlignWithPrior ? priorColumn() : s_.StartColumn;
         }
-        flushStandAloneComments(pending_comments_, out_, column, applyOffset, s_);
+        flushStandAloneComments(pending_comments_, out_, column, applyOffset, numberWidth_, s_);
         pending_comments_.clear();
     }
 
@@ -772,6 +748,8 @@ private:
 
     int codeLevel_ = 0;
     int pending_ = 0;
+    // The pending change is the one a block If left: nothing stood between.
+    bool blockIfPending_ = false;
     int directiveLevel_ = 0;
     int directivePending_ = 0;
     int moduleDirectiveLevel_ = 0;

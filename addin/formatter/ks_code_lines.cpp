@@ -126,7 +126,9 @@ void ksCodeLines::widenNumberColumn(vbrt::LineNumberReader& reader, const std::s
 
 CollectionPtr ksCodeLines::textToLines(const std::string& input) {
     auto result = Collection::create();
-    // An empty text holds no line: it formats to an empty text again.
+    // An empty text holds no line: it formats to an empty text again. (One
+    // empty line would not hold: a text of comments that formatting
+    // removes comes out empty, and that would then become a line end.)
     if (input.empty()) return result;
     const std::string ending = "\r\n";
     const bool terminated = input.size() >= 2 && input.compare(input.size() - 2, 2, ending) == 0;

@@ -189,4 +189,35 @@ bool startsWithWord(std::string_view lowerText, std::string_view word) {
     return lowerText.size() == word.size() || !isIdentifierChar(lowerText[word.size()]);
 }
 
+bool startsWithLoneMark(std::string_view text) {
+    const std::string_view first = text.substr(0, text.find("\r\n"));
+    return !first.empty() && first[0] == '_' && vbrt::trimRightSpaces(first) == "_";
+}
+
+void shiftContinuationLines(std::string& text, int moved) {
+    if (moved == 0) return;
+    std::string result;
+    std::size_t start = 0;
+    bool first = true;
+    while (true) {
+        std::size_t end = text.find("\r\n", start);
+        std::string_view line = std::string_view(text).substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (first || vbrt::trimSpaces(line).empty()) {
+            result += vbrt::trimSpaces(line).empty() && !first ? std::string_view() : line;
+        } else if (moved > 0) {
+            result += blanks(moved);
+            result += line;
+        } else {
+            const int lead = leadingBlankCount(line);
+            const int kept = lead > 0 && startsWithLoneMark(line.substr(lead)) ? 1 : 0;
+            result += line.substr(static_cast<std::size_t>(std::min(-moved, lead - kept)));
+        }
+        first = false;
+        if (end == std::string::npos) break;
+        result += "\r\n";
+        start = end + 2;
+    }
+    text = std::move(result);
+}
+
 }  // namespace ksformatter

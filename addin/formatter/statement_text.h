@@ -45,4 +45,13 @@ std::optional<vbrt::LineNumber> takenLineNumber(vbrt::LineNumberReader& reader, 
 // Whether the trimmed, lower-cased text starts with `word` as a whole word.
 bool startsWithWord(std::string_view lowerText, std::string_view word);
 
+// A continuation mark is a blank and an underscore; an underscore alone at
+// the start of a line is a name. A line holding only the mark keeps the
+// blank before it wherever indenting moves it.
+bool startsWithLoneMark(std::string_view text);
+
+// Kept continuation lines move along with their first line: `moved`
+// columns to the right (left when negative, over blanks only).
+void shiftContinuationLines(std::string& text, int moved);
+
 }  // namespace ksformatter

@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "fs/winpath.h"
+#include "fs/native_path.h"
 
 namespace App {
 namespace {
@@ -21,7 +22,7 @@ std::string Path() {
     char buffer[PATH_MAX];
     ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
     if (n <= 0) return ".";
-    return vbfs::directoryOf(std::string(buffer, static_cast<std::size_t>(n)));
+    return vbfs::directoryOf(vbfs::suiteTextFromNative(std::string_view(buffer, static_cast<std::size_t>(n))));
 }
 
 void setPath(std::optional<std::string> folder) { overriddenPath() = std::move(folder); }

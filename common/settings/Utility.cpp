@@ -6,26 +6,10 @@
 #include "fs/winpath.h"
 #include "profile/folders.h"
 #include "vbrt/text.h"
+#include "fs/native_path.h"
 
 namespace Utility {
-namespace {
-
-bool isSeparator(char c) { return c == '\\' || c == '/'; }
-
-}  // namespace
-
-std::string StripTrailingBackslash(std::string_view path) {
-    if (!path.empty() && isSeparator(path.back())) path.remove_suffix(1);
-    return std::string(path);
-}
-
-std::string AddTrailingBackslash(std::string_view path) {
-    std::string out(vbrt::trimSpaces(path));
-    if (!out.empty() && isSeparator(out.back())) return out;
-    bool posix = out.find('/') != std::string::npos && out.find('\\') == std::string::npos;
-    out.push_back(posix ? '/' : '\\');
-    return out;
-}
+std::string AddTrailingBackslash(std::string_view path) { return vbfs::withTrailingSeparator(vbrt::trimSpaces(path)); }
 
 bool FileExists(std::string_view path) {
     if (path.empty()) return false;
@@ -39,9 +23,9 @@ bool FileExists(std::string_view path) {
         folder = *resolved;
     }
     std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    for (const auto& entry : std::filesystem::directory_iterator(vbfs::nativePath(folder).fsPath(), ec)) {
         if (!entry.is_regular_file(ec)) continue;
-        if (vbfs::matchesFilePattern(entry.path().filename().string(), filePattern)) return true;
+        if (vbfs::matchesFilePattern(vbfs::suiteText(entry.path().filename()), filePattern)) return true;
     }
     return false;
 }

@@ -10,10 +10,9 @@
 
 namespace Utility {
 
-// Path without its last character when that is a separator.
-std::string StripTrailingBackslash(std::string_view path);
 // Path with blanks at both ends removed and a separator appended unless it
-// already ends with one; an empty or blank path gives "\".
+// already ends with one (vbfs::withTrailingSeparator); an empty or blank
+// path gives "\".
 std::string AddTrailingBackslash(std::string_view path);
 // True when at least one regular file matches the path; the file name may
 // hold the wildcards "*" and "?". Folder and file names are matched without

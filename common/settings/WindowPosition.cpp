@@ -12,6 +12,7 @@
 #include "common/settings/Settings.h"
 #include "vbrt/convert.h"
 #include "vbrt/rounding.h"
+#include "vbrt/twips.h"
 
 namespace Settings {
 namespace {
@@ -21,10 +22,6 @@ long centred(long screen, long window) { return vbrt::longOf((screen - window) /
 QScreen* screenOf(const QWidget& widget) {
     QScreen* s = widget.screen();
     return s ? s : QGuiApplication::primaryScreen();
-}
-
-int toPixels(long twips, int twipsPerPixel) {
-    return static_cast<int>(std::lround(static_cast<double>(twips) / twipsPerPixel));
 }
 
 }  // namespace
@@ -52,37 +49,28 @@ WindowPlacement RestoredPlacement(const profile::SettingPairs& stored, long wind
     return p;
 }
 
-int TwipsPerPixel(const QWidget& widget) {
-    QScreen* s = screenOf(widget);
-    double dpi = s ? s->logicalDotsPerInchX() : 96.0;
-    if (!(dpi > 0)) dpi = 96.0;
-    return std::max(1, static_cast<int>(std::lround(1440.0 / dpi)));
-}
-
 void RestoreWindowPosition(std::string_view section, QWidget& form, bool restoreSize) {
-    const int tpp = TwipsPerPixel(form);
     QScreen* s = screenOf(form);
     QSize screen = s ? s->geometry().size() : QSize();
     QRect frame = form.frameGeometry();
     QSize frameExtra = frame.size() - form.geometry().size();
     WindowPlacement p =
-        RestoredPlacement(profile::GetAllSettings(kAppName, section), long(frame.width()) * tpp,
-                          long(frame.height()) * tpp, long(screen.width()) * tpp, long(screen.height()) * tpp,
+        RestoredPlacement(profile::GetAllSettings(kAppName, section), vbrt::twipsOf(frame.width()),
+                          vbrt::twipsOf(frame.height()), vbrt::twipsOf(screen.width()), vbrt::twipsOf(screen.height()),
                           restoreSize);
-    form.setGeometry(toPixels(p.left, tpp) + (form.geometry().x() - frame.x()),
-                     toPixels(p.top, tpp) + (form.geometry().y() - frame.y()),
-                     std::max(0, toPixels(p.width, tpp) - frameExtra.width()),
-                     std::max(0, toPixels(p.height, tpp) - frameExtra.height()));
+    form.setGeometry(vbrt::pixelsOf(p.left) + (form.geometry().x() - frame.x()),
+                     vbrt::pixelsOf(p.top) + (form.geometry().y() - frame.y()),
+                     std::max(0, vbrt::pixelsOf(p.width) - frameExtra.width()),
+                     std::max(0, vbrt::pixelsOf(p.height) - frameExtra.height()));
 }
 
 bool SaveWindowPosition(std::string_view section, const QWidget& form) {
-    const long tpp = TwipsPerPixel(form);
     QRect frame = form.frameGeometry();
     const std::pair<const char*, long> values[] = {
-        {"Left", frame.x() * tpp},
-        {"Top", frame.y() * tpp},
-        {"Height", frame.height() * tpp},
-        {"Width", frame.width() * tpp},
+        {"Left", vbrt::twipsOf(frame.x())},
+        {"Top", vbrt::twipsOf(frame.y())},
+        {"Height", vbrt::twipsOf(frame.height())},
+        {"Width", vbrt::twipsOf(frame.width())},
     };
     for (const auto& [key, twips] : values)
         if (!profile::SaveSetting(kAppName, section, key, std::to_string(twips))) return false;

@@ -1,6 +1,6 @@
 // Window positions in the settings store: one section per window, keys
-// "Left", "Top", "Height", "Width", in twips as decimal text (15 twips per
-// pixel at 96 dpi; 1440 per inch at any other). Left and Top are the outer
+// "Left", "Top", "Height", "Width", in twips as decimal text (converted by
+// vbrt::twipsOf and vbrt::pixelsOf). Left and Top are the outer
 // frame's position, Height and Width its outer size, as the stored settings
 // have always held them.
 #pragma once
@@ -33,8 +33,5 @@ void RestoreWindowPosition(std::string_view section, QWidget& form, bool restore
 // Writes "Left", "Top", "Height", "Width" in this order; false at the first
 // write that fails.
 bool SaveWindowPosition(std::string_view section, const QWidget& form);
-
-// Twips per pixel of the screen the widget is on (15 at 96 dpi).
-int TwipsPerPixel(const QWidget& widget);
 
 }  // namespace Settings

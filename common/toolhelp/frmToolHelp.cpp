@@ -5,6 +5,7 @@
 #include "common/settings/WindowPosition.h"
 #include "rtf/rtf.h"
 #include "vbrt/cp1252.h"
+#include "vbrt/twips.h"
 
 frmToolHelp::frmToolHelp(QWidget* parent) : QWidget(parent, Qt::Tool) {
     setObjectName("frmToolHelp");
@@ -21,8 +22,7 @@ frmToolHelp::frmToolHelp(QWidget* parent) : QWidget(parent, Qt::Tool) {
 }
 
 void frmToolHelp::ShowHelp(const std::string& helpText, long left, long top, const std::string& toolName) {
-    const int tpp = Settings::TwipsPerPixel(*this);
-    move(static_cast<int>(left / tpp), static_cast<int>(top / tpp));
+    move(vbrt::pixelsOf(left), vbrt::pixelsOf(top));
     arrange();
     rtf::read(helpText, *rtf_->document());
     setWindowTitle("Help For " + vbrt::fromCp1252(toolName));
@@ -32,10 +32,9 @@ void frmToolHelp::ShowHelp(const std::string& helpText, long left, long top, con
 void frmToolHelp::arrange() {
     // 120 twips of the form round the box; text wraps 60 twips short of the
     // box's right edge.
-    const int tpp = Settings::TwipsPerPixel(*this);
-    const int inset = 120 / tpp;
+    const int inset = vbrt::pixelsOf(120);
     rtf_->setGeometry(rect().adjusted(inset, inset, -inset, -inset));
-    rtf_->setLineWrapColumnOrWidth(std::max(1, rtf_->width() - 60 / tpp));
+    rtf_->setLineWrapColumnOrWidth(std::max(1, rtf_->width() - vbrt::pixelsOf(60)));
 }
 
 void frmToolHelp::resizeEvent(QResizeEvent* event) {

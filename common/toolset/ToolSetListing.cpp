@@ -6,6 +6,7 @@
 
 #include "common/toolset/CVBHTools.h"
 #include "fs/winpath.h"
+#include "fs/native_path.h"
 
 namespace {
 
@@ -23,12 +24,12 @@ std::vector<ToolSetListing> listToolSets(const std::string& folder) {
     std::optional<std::string> dir = vbfs::resolveCaseInsensitive(folder, ".");
     if (!dir) return out;
     std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(*dir, ec)) {
-        std::string name = entry.path().filename().string();
+    for (const auto& entry : std::filesystem::directory_iterator(vbfs::nativePath(*dir).fsPath(), ec)) {
+        std::string name = vbfs::suiteText(entry.path().filename());
         if (!hasToolSetExtension(name) || !entry.is_regular_file(ec)) continue;
         CVBHTools set;
         ToolSetListing listing;
-        listing.path = entry.path().string();
+        listing.path = vbfs::suiteText(entry.path());
         listing.fileName = name;
         listing.description = set.LoadDescription(listing.path);
         listing.flags = set.FLAGS();

@@ -13,8 +13,10 @@
 #include "fs/winpath.h"
 #include "parser_engine/parsedata/output_name.h"
 #include "parser_engine/parsedata/parse_data.h"
+#include "parser_engine/engine.h"
 #include "parser_engine/startup.h"
 #include "parser_engine/tests/test_support.h"
+#include "testsupport/corpus.h"
 #include "vbrt/text.h"
 
 namespace ksvb5p {
@@ -56,9 +58,10 @@ void collectSyntaxErrors(const std::string& stderrText, std::set<std::string>& f
 }
 
 TEST(Corpus, EveryProjectGivesItsOutputOrNamesItsMissingFile) {
+    KS_REQUIRE_CORPUS();
     TempDir dir;
     std::string mirror = dir.file("corpus");
-    ASSERT_TRUE(testing::MirrorTree(KS_CORPUS_DIR, mirror));
+    ASSERT_TRUE(testing::MirrorTree(testsupport::corpusDir(), mirror));
     std::vector<std::string> inputs = testing::FindFiles(mirror + "/projects", ".vbp");
     std::vector<std::string> snippets = testing::FindFiles(mirror + "/snippets", ".bas");
     for (const char* ext : {".cls", ".frm", ".ctl"})
@@ -83,11 +86,13 @@ TEST(Corpus, EveryProjectGivesItsOutputOrNamesItsMissingFile) {
         SCOPED_TRACE(inputs[i]);
         const std::string run = dir.file("runs/" + std::to_string(i));
         ASSERT_TRUE(results[i].exitedNormally);
-        EXPECT_EQ(results[i].exitCode, 0);
         collectSyntaxErrors(testing::readAll(run + "/stderr.txt"), filesWithErrors, errorLines);
         std::string output = parsedata::ParseDataPath(inputs[i], true);
         bool isProject = i < projectCount;
         Expectation expect = isProject ? expectationFor(inputs[i]) : Expectation{};
+        // 0 with the parse data written, 1 with the reason in the status file.
+        const bool fails = isProject && (expect.fileCount == 0 || !expect.missing.empty());
+        EXPECT_EQ(results[i].exitCode, fails ? kExitFailureReported : 0);
         if (isProject && expect.fileCount == 0) {
             EXPECT_EQ(testing::readAll(run + "/PSTATUS.DAT"), "Project does not contain file module.");
             continue;

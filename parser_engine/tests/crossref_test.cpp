@@ -75,12 +75,15 @@ public:
 };
 
 // The records of one use, as "Kind TargetName/TargetParent/TargetModule"
-// joined by "; ". `uses`: "r" read, "w" assigned, one letter per line.
+// joined by "; ". `uses`: "r" read, "w" assigned, "b" both on one line
+// (Me.Value = Me.Value + 1), one letter per line.
 std::string recordsOf(const udtProject& project, udtProcedure& in, const std::string& name, const std::string& uses) {
     int line = 1;
     for (char u : uses) {
-        in.AddReference(in.References, name, line++);
-        if (u == 'w') in.MarkModified(in.References, name);
+        in.AddReference(in.References, name, line);
+        if (u == 'b') in.AddReference(in.References, name, line);
+        if (u == 'w' || u == 'b') in.MarkModified(in.References, name);
+        ++line;
     }
     const udtReference& ref = *in.References.Find(StripTypeChar(name));
     int index = 0;
@@ -136,6 +139,49 @@ TEST(CrossReference, EachKindOfTarget) {
              return b.procedure(m, "Reset");
          },
          "Value", "rw", "2 Value(Get)/Gauge/Gauge; 2 Value(Let)/Gauge/Gauge"},
+        {"property read and assigned on one line",
+         [](Builder& b) -> udtProcedure& {
+             udtModule& m = b.module("Gauge", "Class");
+             b.procedure(m, "Value", "Public", "Get");
+             b.procedure(m, "Value", "Public", "Let");
+             return b.procedure(m, "Reset");
+         },
+         "Value", "b", "2 Value(Get)/Gauge/Gauge; 2 Value(Let)/Gauge/Gauge"},
+        {"the class's own property through Me, read and assigned on one line",
+         [](Builder& b) -> udtProcedure& {
+             udtModule& m = b.module("Gauge", "Class");
+             b.procedure(m, "Value", "Public", "Get");
+             b.procedure(m, "Value", "Public", "Let");
+             return b.procedure(m, "Reset");
+         },
+         "Me.Value", "b", "1 Gauge//Gauge; 2 Value(Get)/Gauge/Gauge; 2 Value(Let)/Gauge/Gauge"},
+        {"the class's own property through Me, read on one line and assigned on another",
+         [](Builder& b) -> udtProcedure& {
+             udtModule& m = b.module("Gauge", "Class");
+             b.procedure(m, "Value", "Public", "Get");
+             b.procedure(m, "Value", "Public", "Let");
+             return b.procedure(m, "Reset");
+         },
+         "Me.Value", "rw", "1 Gauge//Gauge; 2 Value(Get)/Gauge/Gauge; 2 Value(Let)/Gauge/Gauge"},
+        {"the class's own property through Me, assigned only",
+         [](Builder& b) -> udtProcedure& {
+             udtModule& m = b.module("Gauge", "Class");
+             b.procedure(m, "Value", "Public", "Get");
+             b.procedure(m, "Value", "Public", "Let");
+             return b.procedure(m, "Reset");
+         },
+         "Me.Value", "w", "1 Gauge//Gauge; 2 Value(Let)/Gauge/Gauge"},
+        {"a property of an object variable, read and assigned: the variable once",
+         [](Builder& b) -> udtProcedure& {
+             udtModule& c = b.module("Gauge", "Class");
+             b.procedure(c, "Value", "Public", "Get");
+             b.procedure(c, "Value", "Public", "Let");
+             udtModule& m = b.module("M");
+             udtProcedure& p = b.procedure(m, "P");
+             b.variable(p, "g", "Gauge");
+             return p;
+         },
+         "g.Value", "b", "3 g/P/M; 2 Value(Get)/Gauge/Gauge; 2 Value(Let)/Gauge/Gauge"},
         {"property assigned only",
          [](Builder& b) -> udtProcedure& {
              udtModule& m = b.module("Gauge", "Class");

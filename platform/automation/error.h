@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <new>
 #include <stdexcept>
+#include <type_traits>
 #include <string>
 
 #include "vbrt/basic_error.h"
@@ -33,21 +34,31 @@ std::string standardDescription(int32_t number);
 [[noreturn]] void raise(int32_t number, const std::string& source, const std::string& description);
 
 // "On Error Resume Next" for one step: runs the step and ignores a run-time
-// error it raises (an Error, or any other std::exception a library call
-// throws for bad input or a failed operation). Running out of memory
-// (std::bad_alloc) is not a run-time error and goes on to the caller, as
-// does anything that is not a std::exception. True when the step ran to its
-// end.
+// error of the suite it raises (an Error), and the library errors named as
+// Known that the step is known to throw for bad input or a failed operation.
+// True when the step ran to its end. Anything else goes on to the caller:
+// running out of memory, and a std::logic_error (out_of_range,
+// invalid_argument, ...), which is a fault of the program, never an answer
+// to ignore.
 //   ignoringErrors([&] { collection.Remove(key); });
-template <class Step>
+//   ignoringErrors<spell::Error>([&] { speller.useCustom(path); });
+template <class... Known, class Step>
 bool ignoringErrors(Step&& step) {
-    try {
-        step();
-        return true;
-    } catch (const std::bad_alloc&) {
-        throw;
-    } catch (const std::exception&) {
-        return false;
+    if constexpr (sizeof...(Known) == 0) {
+        try {
+            step();
+            return true;
+        } catch (const Error&) {
+            return false;
+        }
+    } else {
+        return [&]<class First, class... Rest>(std::type_identity<First>, std::type_identity<Rest>...) {
+            try {
+                return ignoringErrors<Rest...>(step);
+            } catch (const First&) {
+                return false;
+            }
+        }(std::type_identity<Known>{}...);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "automation/error.h"
 #include "automation/variant.h"
 
 namespace automation {
@@ -48,6 +49,7 @@ std::string formatNumber(double v) { return formatGeneral(v, 15); }
 std::string formatSingle(float v) { return formatGeneral(static_cast<double>(v), 7); }
 
 std::string formatDate(double serial) {
+    if (!isDateSerial(serial)) raise(6);
     double wholeDays = std::trunc(serial);
     int64_t seconds = std::llround(std::fabs(serial - wholeDays) * 86400.0);
     int64_t days = static_cast<int64_t>(wholeDays);

@@ -8,7 +8,8 @@
 namespace automation {
 
 // A Date serial (days since 30 Dec 1899, time as the fraction) as Basic's
-// CStr prints it in the US form: "1/2/2000", "3:04:05 PM", or both.
+// CStr prints it in the US form: "1/2/2000", "3:04:05 PM", or both; error 6
+// (Overflow) for a serial no Date holds.
 std::string formatDate(double serial);
 
 }  // namespace automation

@@ -137,6 +137,8 @@ std::string formatCurrency(int64_t scaled) {
     return negative ? "-" + text : text;
 }
 
+bool isDateSerial(double serial) { return serial > -657435.0 && serial < 2958466.0; }
+
 Variant Variant::date(double serial) {
     Variant v;
     v.value_ = DateTag{serial};
@@ -243,7 +245,7 @@ int32_t Variant::lbound() const {
 int32_t Variant::ubound() const {
     const VariantArray& a = array();
     if (!a.allocated) raise(kSubscriptOutOfRange);
-    return a.lowerBound + static_cast<int32_t>(a.size()) - 1;
+    return a.upperBound();
 }
 
 namespace {
@@ -369,7 +371,9 @@ void VariantArray::putConverted(std::size_t i, const Variant& v) {
     case VarType::Double: data<double>()[i] = v.toDouble(); break;
     case VarType::Date: {
         auto d = std::get_if<DateTag>(&v.storage());
-        data<double>()[i] = d ? d->serial : v.toDouble();
+        double serial = d ? d->serial : v.toDouble();
+        if (!isDateSerial(serial)) raise(kOverflow);
+        data<double>()[i] = serial;
         break;
     }
     case VarType::Currency: {

@@ -49,6 +49,9 @@ struct MissingTag {
 struct DateTag {
     double serial = 0;
 };
+// A Date holds 1 January 100 to 31 December 9999: whether `serial` is one
+// of those days (its time of day included).
+bool isDateSerial(double serial);
 // Currency: a whole number of ten-thousandths (four decimals, exact).
 struct CurrencyTag {
     int64_t scaled = 0;
@@ -83,10 +86,18 @@ public:
 
     // Whether items of `type` have a store of their own width.
     static bool hasTypedStore(VarType type) { return widthOf(type) != 0; }
+    // The bytes an item of a typed store takes; 0 for a type without one.
+    static std::size_t widthOf(VarType type);
     // `count` zero items (0, False, 0:00:00) of a type hasTypedStore accepts.
     static VariantArray typed(VarType type, std::size_t count);
 
     std::size_t size() const;
+    // The upper bound of a one-dimensional array, worked out in 64 bits
+    // (lowerBound + size() - 1 overflows a Long for an array that ends at
+    // 2147483647).
+    int32_t upperBound() const {
+        return static_cast<int32_t>(static_cast<int64_t>(lowerBound) + static_cast<int64_t>(size()) - 1);
+    }
     bool typedStore() const { return width_ != 0; }
     // The type a typed store holds, whatever `elementType` is later set to.
     VarType storeType() const { return storeType_; }
@@ -146,7 +157,6 @@ public:
     bool fixedSize = false;  // the array a Dim with bounds made: ReDim of it is error 10
 
 private:
-    static std::size_t widthOf(VarType type);
     void putConverted(std::size_t i, const Variant& v);
     void toVariants();
     void release();

@@ -51,6 +51,14 @@ enum class EK : uint8_t {
     CallBuiltin,
     Extension,   // a named extension object (slot in the engine's table)
     Me,
+    AutoNew,     // left: a variable declared As New, given a new object when read as Nothing
+};
+
+// How a comparison takes text against a number.
+enum class TextVsNumber : uint8_t {
+    AsNumber,  // text that reads as a number compares as one, other text sorts above
+    Above,     // two Variants: any number sorts below any text
+    Mismatch,  // a side of a numeric type: text that reads as no number is error 13
 };
 
 struct Expr;
@@ -68,15 +76,17 @@ struct Expr {
     bool hasArgs = false;   // written with parentheses or an argument list
     char typeChar = 0;
     bool fixedArray = false;  // a variable declared with its bounds (Erase keeps its size)
+    bool wholeArray = false;  // an array variable named without subscripts
     bool namedArgs = false;   // a call with name:= arguments
     bool strict = false;      // Binary: both operands typed, so overflow is an error
-    bool variants = false;    // comparison of two Variants: a number sorts below text
+    bool autoNew = false;     // a variable declared As New (its class in `value`)
+    TextVsNumber textVsNumber = TextVsNumber::AsNumber;  // Binary: a comparison's rule for text
     DeclType declType = DeclType::Variant;  // of a resolved variable
     DeclType elementType = DeclType::Variant;  // of an array variable's items
     int fixedLength = 0;    // a String * n variable or element: every value is cut or padded to n
     int slot = -1;
     std::string name;
-    Variant value;          // Literal
+    Variant value;          // Literal; the class of an As New variable
     ExprPtr left, right;
     std::vector<Arg> args;
     Proc* proc = nullptr;
@@ -129,6 +139,7 @@ enum class Op : uint8_t {
     OnJump,      // On a GoTo/GoSub labels (mode 1: GoSub)
     Align,       // LSet (mode 0) / RSet (mode 1) a = b
     Seek,        // Seek #a, b; mode 1: Width #a, b; 2/3: Lock/Unlock #a[, b To c]
+    LetArray,    // a = b with a an array variable named as a whole
 };
 
 struct PrintItem {
@@ -141,13 +152,18 @@ struct CaseClause {
     enum Kind : uint8_t { Value, Range, Is } kind = Value;
     BinOp op = BinOp::Eq;  // for Is
     ExprPtr a, b;
-    // The selector and a (b) both Variants: a number sorts below text.
-    bool variants = false, variantsB = false;
+    // How the selector compares with a (b), by their types.
+    TextVsNumber rule = TextVsNumber::AsNumber, ruleB = TextVsNumber::AsNumber;
 };
 
 struct DimSpec {
     ExprPtr target;  // the variable (a Name until resolved)
     std::vector<std::pair<ExprPtr, ExprPtr>> bounds;  // lower (may be null), upper
+    // "As type" when written: the type of an array ReDim declares.
+    bool typed = false;
+    DeclType type = DeclType::Variant;
+    std::string typeName;
+    int fixedLength = 0;
 };
 
 struct Instr {

@@ -16,6 +16,10 @@ inline std::string optText(BuiltinArgs& a, int i, std::string fallback) {
     return a.has(i) ? a.get(i).toString() : std::move(fallback);
 }
 inline bool anyNull(BuiltinArgs& a, int i) { return a.has(i) && a.get(i).isNull(); }
+// A function of Basic this engine has no means for: a run-time error that names it.
+[[noreturn]] inline void unsupported(const char* what) {
+    automation::raise(445, "", std::string("'") + what + "' is not supported by this macro engine");
+}
 
 #define KS_TABLE(fnName, array)                                              \
     BuiltinTable fnName() { return {array, sizeof(array) / sizeof(array[0])}; }

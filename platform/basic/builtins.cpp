@@ -116,7 +116,7 @@ const char* const kParams[] = {
     "FORMATDATETIME:Date,NamedFormat", "STRREVERSE:Expression", "STRCOMP:String1,String2,Compare",
     "STRCONV:String,Conversion,LocaleID", "ASC:String", "ASCW:String", "ASCB:String", "CHR:CharCode",
     "CHRW:CharCode", "CHRB:CharCode", "FORMAT:Expression,Format,FirstDayOfWeek,FirstWeekOfYear",
-    "CSTR:Expression", "CINT:Expression", "CLNG:Expression", "CDBL:Expression", "CSNG:Expression",
+    "CSTR:Expression", "CINT:Expression", "CLNG:Expression", "CDBL:Expression", "CDEC:Expression", "CSNG:Expression",
     "CBOOL:Expression", "CBYTE:Expression", "CDATE:Expression", "CVDATE:Expression", "CVAR:Expression",
     "CCUR:Expression", "VAL:String", "STR:Number", "HEX:Number", "OCT:Number", "ISNUMERIC:Expression",
     "ISDATE:Expression", "ISEMPTY:Expression", "ISNULL:Expression", "ISARRAY:VarName", "ISOBJECT:Identifier",

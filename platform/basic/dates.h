@@ -2,6 +2,7 @@
 // day as the fraction.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -12,13 +13,29 @@ struct DateParts {
     int weekday;  // 1 Sunday .. 7 Saturday
 };
 
-double dateSerial(int year, int month, int day);  // month and day may overflow, as DateSerial allows
+// Month and day may overflow, as DateSerial allows; computed in 64 bits, so
+// any Long arguments give a serial (checkedDate tells whether it is a date).
+double dateSerial(int64_t year, int64_t month, int64_t day);
 double timeSerial(int hour, int minute, int second);
+// The parts of a date; error 6 (Overflow) for a serial outside the years 100
+// to 9999, which no Date holds.
 DateParts dateParts(double serial);
-// The serial, or error 5 outside the years 100 to 9999.
+// The serial, or error 5 outside the years 100 to 9999 (a result a function
+// cannot give).
 double checkedDate(double serial);
-// "1/2/2000", "2000-01-02", "3:04 PM", or a date and a time; nullopt when
-// the text is no date.
+// The serial as a whole number of seconds on one time line (a negative
+// serial's fraction counts forward from its day, as Basic reads it);
+// error 6 outside the years 100 to 9999.
+int64_t serialSeconds(double serial);
+// The week of the year `serial` falls in, weeks starting on `first`
+// (1 Sunday .. 7), week one chosen by `rule` (1: the week of 1 January,
+// 2: the first with four days of the year, 3: the first whole week).
+int weekOfYear(double serial, int first, int rule);
+// Days in a month of the proleptic Gregorian calendar.
+int daysInMonth(int64_t year, int month);
+// "1/2/2000", "2000-01-02", "March 5, 2000", "5-Mar-2000", "3:04 PM", or a
+// date and a time (US English: month before day, unless the first number
+// cannot be a month); nullopt when the text is no date.
 std::optional<double> parseDate(std::string_view text);
 
 // English names, as Format and MonthName write them: month 1..12, weekday

@@ -1,6 +1,7 @@
 #include "basic/engine.h"
 
 #include "automation/error.h"
+#include "basic/files.h"
 #include "basic/interp.h"
 #include "basic/parser.h"
 #include "fs/winpath.h"
@@ -94,6 +95,7 @@ void Engine::setLauncher(std::shared_ptr<Launcher> launcher) { interp_->launcher
 void Engine::setHooks(HostHooks* hooks) { interp_->hooks = hooks; }
 void Engine::setDebugSink(std::function<void(std::string_view)> sink) { interp_->debugSink = std::move(sink); }
 void Engine::setCommandLine(std::string commandLine) { interp_->commandLine = std::move(commandLine); }
+void Engine::confineFiles(const std::string& folder) { basic::confineFiles(folder); }
 
 std::optional<RunError> Engine::run(const std::string& procedure, std::vector<automation::Variant> args) {
     if (!interp_->module) return RunError{"", 0, 0, "No macro is loaded"};

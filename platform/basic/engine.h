@@ -11,7 +11,7 @@
 //
 // Extension names: "Name" makes the object a variable of that name;
 // "Name." makes its members reachable as Name.Member; "+Name." does the same
-// and also makes its enumerations (an EnumerationSource) bare constants;
+// and also makes its enumerations (an automation::EnumerationSource) bare constants;
 // "=" makes its members callable by their bare names. A bare name is looked
 // up in this order: local, module, built-in, "=" members, named extensions.
 #pragma once
@@ -33,9 +33,6 @@
 namespace basic {
 
 class Interp;
-
-// An extension object that also offers named constants (its enumerations).
-using EnumerationSource = automation::EnumerationSource;
 
 class Engine {
 public:
@@ -64,6 +61,10 @@ public:
     void setDebugSink(std::function<void(std::string_view)> sink);
     // Command$ of the run.
     void setCommandLine(std::string commandLine);
+    // Every path a macro names (Open, Kill, Dir, ChDir, ...) must lie in
+    // `folder`, else error 75 "Path/File access error": for a host that
+    // runs macros it does not trust. For the whole process; "" for none.
+    static void confineFiles(const std::string& folder);
 
     // Runs a procedure of the loaded module to its end. A Sub Main that is
     // not there, a name that does not resolve, or an uncaught run-time error

@@ -4,11 +4,15 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <optional>
+#include <string_view>
 
+#include "basic/dates.h"
 #include "basic/interp.h"
 #include "basic/operators.h"
 #include "basic/print.h"
 #include "basic/record.h"
+#include "fs/native_path.h"
 #include "fs/winpath.h"
 #include "vbrt/convert.h"
 
@@ -32,6 +36,12 @@ struct Slot {
 };
 
 void putValue(std::string& out, const Variant& v, Slot slot);
+
+// A date as Write # puts it: "#2000-01-15#", "#10:30:00#" or both.
+std::optional<double> writtenDate(const std::string& field) {
+    if (field.size() < 3 || field.front() != '#' || field.back() != '#') return std::nullopt;
+    return parseDate(std::string_view(field).substr(1, field.size() - 2));
+}
 
 void putRecord(std::string& out, const RecordObject& rec) {
     const RecordType& type = rec.type();
@@ -179,6 +189,12 @@ private:
 
 }  // namespace
 
+std::size_t RecordObject::fileLength() const {
+    std::string out;
+    putRecord(out, *this);
+    return out.size();
+}
+
 std::string bytesOf(const Variant& v, int fixedLength) {
     std::string out;
     putValue(out, v, {false, DeclType::Variant, fixedLength});
@@ -257,6 +273,7 @@ void Interp::fileStatement(const Instr& in, Frame& f) {
             if (quoted || target->declType == DeclType::String) value = Variant(field);
             else if (field == "#TRUE#" || field == "#FALSE#") value = Variant(field == "#TRUE#");
             else if (field == "#NULL#") value = Variant::null();
+            else if (auto date = writtenDate(field)) value = Variant::date(*date);
             else if (field.empty()) value = Variant();
             else if (auto d = vbrt::textToDouble(field)) {
                 if (*d >= -2147483648.0 && *d <= 2147483647.0 && *d == std::trunc(*d) &&
@@ -326,7 +343,7 @@ void Interp::fileStatement(const Instr& in, Frame& f) {
         std::string to = hostPath(eval(*in.b, f, t2).toString());
         if (!vbfs::fileExists(from) && !vbfs::dirExists(from)) raise(53);
         if (vbfs::fileExists(to) || vbfs::dirExists(to)) raise(58);
-        if (std::rename(from.c_str(), to.c_str()) != 0) raise(75);
+        if (std::rename(vbfs::nativePath(from).c_str(), vbfs::nativePath(to).c_str()) != 0) raise(75);
         return;
     }
     default:

@@ -3,17 +3,42 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <filesystem>
+
 #include "automation/error.h"
+#include "fs/native_path.h"
 #include "fs/winpath.h"
 
 namespace basic {
 
 using automation::raise;
 
+namespace {
+
+// The folder every path must lie in; empty for none.
+std::string& confinement() {
+    static std::string folder;
+    return folder;
+}
+
+}  // namespace
+
+void confineFiles(const std::string& folder) {
+    std::error_code ec;
+    confinement() = folder.empty() ? "" : std::filesystem::weakly_canonical(folder, ec).string();
+    if (ec) confinement() = folder;
+}
+
 std::string hostPath(const std::string& written) {
     char buf[4096];
-    std::string cwd = getcwd(buf, sizeof buf) ? buf : ".";
-    return vbfs::resolveOrJoin(written, cwd);
+    std::string cwd = getcwd(buf, sizeof buf) ? vbfs::suiteTextFromNative(buf) : ".";
+    std::string path = vbfs::resolveOrJoin(written, cwd);
+    if (const std::string& root = confinement(); !root.empty()) {
+        std::error_code ec;
+        const std::string real = std::filesystem::weakly_canonical(vbfs::nativePath(path).fsPath(), ec).string();
+        if (ec || (real != root && real.rfind(root + "/", 0) != 0)) raise(75);
+    }
+    return path;
 }
 
 // Whoever needed to hear of a failed write has been told by the run's end.
@@ -49,7 +74,7 @@ void FileTable::open(int number, const std::string& written, Mode mode, int reco
     f.recordLength = recordLength;
     switch (mode) {
     case Mode::Input:
-        f.file = std::fopen(path.c_str(), "rb");
+        f.file = std::fopen(vbfs::nativePath(path).c_str(), "rb");
         if (!f.file) raise(vbfs::dirExists(path) ? 75 : 53);
         break;
     case Mode::Output:
@@ -57,13 +82,13 @@ void FileTable::open(int number, const std::string& written, Mode mode, int reco
         if (vbfs::dirExists(path) || !f.output->open()) raise(75);
         break;
     case Mode::Append:
-        f.file = std::fopen(path.c_str(), "ab");
+        f.file = std::fopen(vbfs::nativePath(path).c_str(), "ab");
         if (!f.file) raise(75);
         break;
     case Mode::Binary:
     case Mode::Random:
-        f.file = std::fopen(path.c_str(), "r+b");
-        if (!f.file) f.file = std::fopen(path.c_str(), "w+b");
+        f.file = std::fopen(vbfs::nativePath(path).c_str(), "r+b");
+        if (!f.file) f.file = std::fopen(vbfs::nativePath(path).c_str(), "w+b");
         if (!f.file) raise(75);
         break;
     }

@@ -17,8 +17,13 @@
 
 namespace basic {
 
-// A path as a macro writes it (backslashes, any letter case) for this system.
+// A path as a macro writes it for this system (suite text, named in UTF-8 by fs/native_path.h).
+// Under confineFiles, a path outside the folder is error 75.
 std::string hostPath(const std::string& written);
+// Holds every path a macro names (files, folders, ChDir) to `folder` (the
+// system's own name) and what lies below it; "" lifts the hold. For the
+// whole process.
+void confineFiles(const std::string& folder);
 
 class FileTable {
 public:

@@ -35,7 +35,10 @@ namespace {
 constexpr std::size_t kValueStack = 1 << 18;  // slots of all frames of a run
 constexpr int kStatementBudget = 1024;          // statements between slow checks
 constexpr std::size_t kStackReserve = 256 * 1024;  // C++ stack kept free for the host
+// The largest array a macro may make: more items, or more bytes than a
+// 32-bit Basic could address, is "Out of memory" before anything is made.
 constexpr std::size_t kMaxArrayItems = 64 * 1024 * 1024;
+constexpr std::size_t kMaxArrayBytes = std::size_t{1} << 31;
 
 // How far the C++ stack of this thread reaches down, so that deep recursion
 // becomes "Out of stack space" long before the stack runs out.
@@ -52,6 +55,42 @@ char* stackLimit() {
 }
 
 bool isVariable(const Expr& e) { return e.kind == EK::Local || e.kind == EK::Param || e.kind == EK::Global; }
+
+// A variable, or an item of an array variable: what a by-reference
+// argument can change.
+bool isVariableOrItem(const Expr& e) { return isVariable(e) || (e.kind == EK::Index && isVariable(*e.left)); }
+
+// One value where Basic would see no change: the same number, text,
+// object or array.
+bool sameValue(const Variant& a, const Variant& b) {
+    const auto& x = a.storage();
+    const auto& y = b.storage();
+    if (x.index() != y.index()) return false;
+    switch (x.index()) {
+    case 2: return std::get<automation::MissingTag>(x) == std::get<automation::MissingTag>(y);
+    case 3: return std::get<int16_t>(x) == std::get<int16_t>(y);
+    case 4: return std::get<int32_t>(x) == std::get<int32_t>(y);
+    case 5: return std::get<float>(x) == std::get<float>(y);
+    case 6: return std::get<double>(x) == std::get<double>(y);
+    case 7: return std::get<automation::DateTag>(x).serial == std::get<automation::DateTag>(y).serial;
+    case 8: return std::get<bool>(x) == std::get<bool>(y);
+    case 9: return std::get<uint8_t>(x) == std::get<uint8_t>(y);
+    case 10: return std::get<std::string>(x) == std::get<std::string>(y);
+    case 11: return std::get<ObjectPtr>(x) == std::get<ObjectPtr>(y);
+    case 12: return std::get<std::shared_ptr<VariantArray>>(x) == std::get<std::shared_ptr<VariantArray>>(y);
+    case 13: return std::get<automation::CurrencyTag>(x).scaled == std::get<automation::CurrencyTag>(y).scaled;
+    default: return true;  // Empty, Null
+    }
+}
+
+// Where Resume Next goes after an error at `pc`: the next statement, but
+// past the whole loop when the loop could not start (its counter cannot
+// hold the start or the limit, or For Each has nothing to walk), so that no
+// loop runs without its counter.
+int statementAfter(const Proc& p, int pc) {
+    const Instr& in = p.code[static_cast<std::size_t>(pc)];
+    return in.op == Op::ForInit || in.op == Op::EachInit ? in.target : pc + 1;
+}
 
 [[gnu::always_inline]] inline bool matchesType(const Variant& v, DeclType t) {
     switch (t) {
@@ -75,12 +114,15 @@ std::size_t flatIndex(const VariantArray& a, const int32_t* idx, std::size_t n) 
         return static_cast<std::size_t>(off);
     }
     if (n != a.dims.size()) raise(9);
+    // In 64 bits, and held to the store as well as to the bounds.
     std::size_t off = 0, mul = 1;
     for (std::size_t d = 0; d < n; ++d) {
-        if (idx[d] < a.dims[d].lower || idx[d] > a.dims[d].upper) raise(9);
-        off += static_cast<std::size_t>(idx[d] - a.dims[d].lower) * mul;
-        mul *= static_cast<std::size_t>(a.dims[d].upper - a.dims[d].lower + 1);
+        const int64_t lower = a.dims[d].lower;
+        if (idx[d] < lower || idx[d] > a.dims[d].upper) raise(9);
+        off += static_cast<std::size_t>(idx[d] - lower) * mul;
+        mul *= static_cast<std::size_t>(a.dims[d].upper - lower + 1);
     }
+    if (off >= a.size()) raise(9);
     return off;
 }
 
@@ -347,6 +389,28 @@ automation::VarType elementVarType(DeclType t) {
     }
 }
 
+namespace {
+
+// The items an array of `bounds` holds, counted in 64 bits (a dimension
+// may span the whole Long range): 9 for bounds the wrong way round, 7 for
+// more items or bytes than a macro may have.
+std::size_t itemCount(const std::vector<std::pair<int32_t, int32_t>>& bounds, automation::VarType itemType,
+                      int fixedLength) {
+    std::size_t count = 1;
+    for (const auto& [lo, hi] : bounds) {
+        const int64_t n = static_cast<int64_t>(hi) - lo + 1;
+        if (n < 0) raise(9);
+        count *= static_cast<std::size_t>(n);
+        if (count > kMaxArrayItems) raise(7);
+    }
+    const std::size_t width = VariantArray::widthOf(itemType);
+    const std::size_t itemBytes = width ? width : sizeof(Variant) + static_cast<std::size_t>(std::max(fixedLength, 0));
+    if (count * itemBytes > kMaxArrayBytes) raise(7);
+    return count;
+}
+
+}  // namespace
+
 Variant unallocatedArray(DeclType t) {
     VariantArray a;
     a.allocated = false;
@@ -360,11 +424,8 @@ Variant Interp::initialValueOf(const VarDecl& d) {
         std::vector<std::pair<int32_t, int32_t>> b;
         for (const auto& [lo, hi] : d.bounds)
             b.emplace_back(lo ? evalConstant(*lo).toLong() : module->optionBase, evalConstant(*hi).toLong());
-        Variant a = makeArray(b, d.type, d.typeName);
+        Variant a = makeArray(b, d.type, d.typeName, d.fixedLength);
         std::get<std::shared_ptr<VariantArray>>(a.storage())->fixedSize = true;
-        if (d.fixedLength > 0)
-            for (Variant& item : std::get<std::shared_ptr<VariantArray>>(a.storage())->variants())
-                item = Variant(std::string(static_cast<std::size_t>(d.fixedLength), ' '));
         return a;
     }
     if (d.type == DeclType::Record) return newRecord(d.typeName);
@@ -374,16 +435,11 @@ Variant Interp::initialValueOf(const VarDecl& d) {
 }
 
 Variant Interp::makeArray(const std::vector<std::pair<int32_t, int32_t>>& bounds, DeclType type,
-                          const std::string& typeName) {
-    std::size_t count = 1;
-    for (const auto& [lo, hi] : bounds) {
-        if (hi < lo - 1) raise(9);
-        count *= static_cast<std::size_t>(hi - lo + 1);
-        if (count > kMaxArrayItems) raise(7);
-    }
+                          const std::string& typeName, int fixedLength) {
     // Numbers, Booleans and dates keep their own width; the rest Variants.
     const automation::VarType itemType = elementVarType(type);
     const bool typed = VariantArray::hasTypedStore(itemType);
+    const std::size_t count = itemCount(bounds, itemType, fixedLength);
     VariantArray a = typed ? VariantArray::typed(itemType, count) : VariantArray();
     a.lowerBound = bounds[0].first;
     a.elementType = itemType;
@@ -403,6 +459,8 @@ Variant Interp::makeArray(const std::vector<std::pair<int32_t, int32_t>>& bounds
     }
     if (type == DeclType::Record) {
         for (std::size_t i = 0; i < count; ++i) items.push_back(newRecord(typeName));
+    } else if (fixedLength > 0) {
+        items.assign(count, Variant(std::string(static_cast<std::size_t>(fixedLength), ' ')));
     } else {
         items.assign(count, defaultValue(type));
     }
@@ -559,9 +617,17 @@ void Interp::callProc(Proc& p, const Expr* call, Frame* caller, std::vector<Vari
                 Variant& own = f.slots[i];
                 f.refs[i] = &own;
                 VariantArray values;
+                bool byReference = false;
                 for (const Arg* a : rest) {
                     Variant t;
                     values.variants().push_back(a->expr ? eval(*a->expr, *caller, t) : Variant::missing());
+                    byReference = byReference || (a->expr && isVariableOrItem(*a->expr));
+                }
+                if (byReference) {
+                    FrameExtras& x = f.more();
+                    x.paramArray = i;
+                    x.passed = rest;
+                    x.passedValues = values.variants();
                 }
                 own = Variant(std::move(values));
             }
@@ -600,6 +666,8 @@ void Interp::callProc(Proc& p, const Expr* call, Frame* caller, std::vector<Vari
     execute(f);
 
     for (std::size_t k = 0; k < copyOuts; ++k) assign(*copyOut[k].target, *caller, f.slots[copyOut[k].param], false);
+    if (f.extras && !f.extras->passed.empty()) [[unlikely]]
+        writeBackParamArray(f, *caller);
     if (p.resultSlot >= 0) {
         Variant& value = f.slots[p.resultSlot];
         if (!takeScalar(result, value)) result = std::move(value);
@@ -612,6 +680,9 @@ inline void Interp::execute(Frame& f) {
     for (;;) {
         try {
             runLoop(f);
+            // Leaving from an error handler (Exit Sub, End Sub, ...) ends
+            // the error it handled: the caller sees none.
+            if (f.inHandler) [[unlikely]] err_->clear();
             return;
         } catch (const automation::Error& e) {
             if (!handleError(f, e)) throw;
@@ -633,13 +704,30 @@ bool Interp::handleError(Frame& f, const automation::Error& e) {
     if (f.inHandler || f.onErrorMode == 0) return false;
     pendingErrorLine_ = -1;
     if (f.onErrorMode == 1) {
-        ++f.pc;
+        f.pc = statementAfter(*f.proc, f.pc);
         return true;
     }
     f.inHandler = true;
     f.errorPc = f.pc;
     f.pc = f.onErrorTarget;
     return true;
+}
+
+// ParamArray items are passed by reference: an item the procedure changed
+// is stored into the variable (or array item) it was passed from.
+void Interp::writeBackParamArray(Frame& f, Frame& caller) {
+    FrameExtras& x = *f.extras;
+    const Variant& items = f.slots[x.paramArray];
+    if (!items.isArray()) return;
+    const VariantArray& a = items.array();
+    for (std::size_t k = 0; k < x.passed.size() && k < a.size(); ++k) {
+        const Expr* target = x.passed[k]->expr.get();
+        if (!target || !isVariableOrItem(*target)) continue;
+        Variant now = a.get(k);
+        if (sameValue(now, x.passedValues[k])) continue;
+        bool isObject = now.isObject();
+        assign(*target, caller, std::move(now), isObject);
+    }
 }
 
 void Interp::slowCheck(Frame& f, int line) {
@@ -719,6 +807,13 @@ inline void Interp::runLoop(Frame& f) {
             ++f.pc;
             break;
         }
+        case Op::LetArray: {
+            Variant t;
+            const Variant* lv = leaf(*in.b, f);
+            assignArray(*in.a, f, lv ? *lv : eval(*in.b, f, t));
+            ++f.pc;
+            break;
+        }
         case Op::Let:
         case Op::Set: {
             Variant t;
@@ -753,8 +848,8 @@ inline void Interp::runLoop(Frame& f) {
             Variant t;
             const Variant& v = eval(*in.b, f, t);
             if (auto s = std::get_if<std::string>(&dst.storage()); s && !v.isNull()) {
-                if (auto add = std::get_if<std::string>(&v.storage())) s->append(*add);
-                else s->append(v.toString());
+                if (auto add = std::get_if<std::string>(&v.storage())) appendText(*s, *add);
+                else appendText(*s, v.toString());
             } else {
                 Variant r = binaryOp(BinOp::Concat, dst, v, compareMode());
                 Variant t2;
@@ -824,7 +919,7 @@ inline void Interp::runLoop(Frame& f) {
             if (!f.inHandler) raise(20);
             f.inHandler = false;
             err_->clear();
-            f.pc = in.mode == 0 ? f.errorPc : in.mode == 1 ? f.errorPc + 1 : in.target;
+            f.pc = in.mode == 0 ? f.errorPc : in.mode == 1 ? statementAfter(*f.proc, f.errorPc) : in.target;
             break;
         case Op::GoSub:
             f.more().gosubs.push_back(f.pc + 1);
@@ -992,6 +1087,22 @@ void Interp::assign(const Expr& target, Frame& f, Variant value, bool isSet) {
     default:
         raise(424);
     }
+}
+
+// An array variable assigned as a whole: an array is copied in, text put
+// into a Byte array becomes its bytes (from 0), anything else is a type
+// mismatch.
+void Interp::assignArray(const Expr& target, Frame& f, const Variant& value) {
+    if (value.isArray()) {
+        Variant copy = copyRecords(value);
+        lvalue(target, f) = std::move(copy);
+        return;
+    }
+    if (value.isString() && target.elementType == DeclType::Byte) {
+        lvalue(target, f) = bytesOfText(std::get<std::string>(value.storage()));
+        return;
+    }
+    raise(13);
 }
 
 // An array subscript: a Long variable or literal read as it is.
@@ -1396,7 +1507,7 @@ const Variant& Interp::combineGeneral(const Expr& e, const Variant& a, const Var
             return tmp;
         }
     }
-    Variant r = binaryOp(e.op, a, b, compareMode(), e.strict, e.variants);
+    Variant r = binaryOp(e.op, a, b, compareMode(), e.strict, e.textVsNumber);
     tmp = std::move(r);
     return tmp;
 }
@@ -1417,12 +1528,13 @@ const Variant& Interp::evalOther(const Expr& e, Frame& f, Variant& tmp) {
             if (const Variant* v = leaf(*e.args[0].expr, f); v && v->isArray()) {
                 const VariantArray& a = v->array();
                 if (a.allocated && a.dims.empty()) {
-                    setScalar(tmp, e.builtin == fnLBound ? a.lowerBound
-                                                         : a.lowerBound + static_cast<int32_t>(a.size()) - 1);
+                    setScalar(tmp, e.builtin == fnLBound ? a.lowerBound : a.upperBound());
                     return tmp;
                 }
             }
         tmp = callBuiltin(e, f);
+        // Left$, Str$, ...: the result is a String, which Null is not.
+        if (e.typeChar == '$' && tmp.isNull()) raise(94);
         return tmp;
     case EK::Member:
         tmp = callMember(e, f, CallKind::Get, nullptr);
@@ -1443,6 +1555,11 @@ const Variant& Interp::evalOther(const Expr& e, Frame& f, Variant& tmp) {
     case EK::New:
         tmp = newObject(e.name, e.line);
         return tmp;
+    case EK::AutoNew: {
+        Variant& var = lvalue(*e.left, f);
+        if (auto p = std::get_if<ObjectPtr>(&var.storage()); p && !*p) var = newObject(e.left->value.toString(), e.line);
+        return var;
+    }
     case EK::TypeOfIs: {
         Variant t;
         const Variant& v = eval(*e.left, f, t);
@@ -1482,7 +1599,7 @@ void Interp::forInit(const Instr& in, Frame& f) {
     if (t == DeclType::Integer || t == DeclType::Long || t == DeclType::Single || t == DeclType::Double ||
         t == DeclType::Byte || t == DeclType::Currency) {
         start = coerce(start, t);
-        end = coerce(end, t == DeclType::Byte ? DeclType::Integer : t);
+        end = coerce(end, t);
         step = coerce(step, t == DeclType::Byte ? DeclType::Integer : t);
     }
     assign(*in.a, f, start, false);
@@ -1564,16 +1681,16 @@ bool Interp::caseMatches(const Instr& in, Frame& f) {
         const Variant& a = eval(*c.a, f, ta);
         switch (c.kind) {
         case CaseClause::Value:
-            if (compareValues(sel, a, mode, c.variants) == 0) return true;
+            if (compareValues(sel, a, mode, c.rule) == 0) return true;
             break;
         case CaseClause::Range: {
             const Variant& b = eval(*c.b, f, tb);
-            auto lo = compareValues(sel, a, mode, c.variants), hi = compareValues(sel, b, mode, c.variantsB);
+            auto lo = compareValues(sel, a, mode, c.rule), hi = compareValues(sel, b, mode, c.ruleB);
             if (lo && hi && *lo >= 0 && *hi <= 0) return true;
             break;
         }
         case CaseClause::Is: {
-            Variant r = binaryOp(c.op, sel, a, mode, false, c.variants);
+            Variant r = binaryOp(c.op, sel, a, mode, false, c.rule);
             if (!r.isNull() && r.toBool()) return true;
             break;
         }
@@ -1626,10 +1743,7 @@ bool Interp::resizeInPlace(Variant& var, const std::vector<std::pair<int32_t, in
     VariantArray& a = **holder;
     const auto [lo, hi] = bounds[0];
     if (!a.allocated || !a.dims.empty() || a.lowerBound != lo || a.elementType != elementVarType(type)) return false;
-    if (hi < lo - 1) raise(9);
-    const std::size_t count = static_cast<std::size_t>(static_cast<int64_t>(hi) - lo + 1);
-    if (count > kMaxArrayItems) raise(7);
-    a.resize(count, defaultValue(type));
+    a.resize(itemCount(bounds, a.typedStore() ? a.storeType() : automation::VarType::Variant, 0), defaultValue(type));
     return true;
 }
 

@@ -60,6 +60,11 @@ struct EachState {
 struct FrameExtras {
     std::unique_ptr<EachState[]> each;
     std::vector<int> gosubs;
+    // The ParamArray's arguments and the values they were passed with: the
+    // items the procedure changed go back to the variables they came from.
+    std::size_t paramArray = 0;
+    std::vector<const Arg*> passed;
+    std::vector<Variant> passedValues;
 };
 
 struct Frame {
@@ -128,7 +133,9 @@ public:
     std::vector<std::unique_ptr<automation::ClassInfo>> recordClasses;
     Variant newRecord(const std::string& typeName);
     Variant newObject(const std::string& className, int line);
-    Variant makeArray(const std::vector<std::pair<int32_t, int32_t>>& bounds, DeclType type, const std::string& typeName);
+    // A String * n array (fixedLength n) starts with n blanks in every item.
+    Variant makeArray(const std::vector<std::pair<int32_t, int32_t>>& bounds, DeclType type, const std::string& typeName,
+                      int fixedLength = 0);
 
     // The value a declared variable starts with (arrays, records, As New).
     Variant initialValueOf(const VarDecl& d);
@@ -144,6 +151,7 @@ private:
     [[gnu::always_inline]] inline void execute(Frame& f);
     [[gnu::always_inline]] inline void runLoop(Frame& f);
     bool handleError(Frame& f, const automation::Error& e);
+    void writeBackParamArray(Frame& f, Frame& caller);
     void slowCheck(Frame& f, int line);
 
     // expressions
@@ -176,6 +184,7 @@ private:
     }
     [[noreturn]] static void notAVariable();
     void assign(const Expr& target, Frame& f, Variant value, bool isSet);
+    void assignArray(const Expr& target, Frame& f, const Variant& value);
     // A number onto a number of its own type is stored in place, inline;
     // the rest converts out of line.
     inline void storeTyped(Variant& dst, const Variant& v, Variant& tmp, DeclType type);

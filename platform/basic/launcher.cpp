@@ -1,4 +1,5 @@
 #include "basic/services.h"
+#include "fs/native_path.h"
 #include "process/launcher.h"
 
 namespace basic {
@@ -8,7 +9,9 @@ namespace {
 class SystemLauncher : public Launcher {
 public:
     long long start(const std::vector<std::string>& argv, int) override {
-        return vbprocess::start(argv, vbprocess::Mode::Detached).pid;
+        std::vector<std::string> system;
+        for (const std::string& word : argv) system.push_back(vbfs::nativePath(word).native());
+        return vbprocess::start(system, vbprocess::Mode::Detached).pid;
     }
 };
 

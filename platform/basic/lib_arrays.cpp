@@ -21,11 +21,11 @@ Variant bound(BuiltinArgs& a, bool upper) {
     const VariantArray& arr = v.array();  // 13 for what is not an array
     if (!arr.allocated) raise(9);
     if (arr.dims.empty() && !a.has(1))  // the common case, first
-        return Variant(upper ? arr.lowerBound + static_cast<int32_t>(arr.size()) - 1 : arr.lowerBound);
+        return Variant(upper ? arr.upperBound() : arr.lowerBound);
     int32_t dim = optLong(a, 1, 1);
     if (arr.dims.empty()) {
         if (dim != 1) raise(9);
-        return Variant(upper ? arr.lowerBound + static_cast<int32_t>(arr.size()) - 1 : arr.lowerBound);
+        return Variant(upper ? arr.upperBound() : arr.lowerBound);
     }
     if (dim < 1 || dim > static_cast<int32_t>(arr.dims.size())) raise(9);
     const auto& d = arr.dims[static_cast<std::size_t>(dim - 1)];

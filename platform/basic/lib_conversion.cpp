@@ -6,6 +6,7 @@
 #include "basic/builtin_args.h"
 #include "basic/builtins.h"
 #include "basic/dates.h"
+#include "basic/format.h"
 #include "basic/operators.h"
 #include "basic/print.h"
 #include "vbrt/convert.h"
@@ -27,13 +28,13 @@ Variant fnCStr(Interp&, BuiltinArgs& a) {
 Variant fnCInt(Interp&, BuiltinArgs& a) { return coerce(a.get(0), DeclType::Integer); }
 Variant fnCLng(Interp&, BuiltinArgs& a) { return coerce(a.get(0), DeclType::Long); }
 Variant fnCDbl(Interp&, BuiltinArgs& a) { return coerce(a.get(0), DeclType::Double); }
+// There is no Decimal type to convert to.
+Variant fnCDec(Interp&, BuiltinArgs&) { unsupported("CDec"); }
 Variant fnCSng(Interp&, BuiltinArgs& a) { return coerce(a.get(0), DeclType::Single); }
 Variant fnCBool(Interp&, BuiltinArgs& a) { return coerce(a.get(0), DeclType::Boolean); }
 Variant fnCByte(Interp&, BuiltinArgs& a) { return coerce(a.get(0), DeclType::Byte); }
 Variant fnCDate(Interp&, BuiltinArgs& a) {
-    Variant d = coerce(a.get(0), DeclType::Date);
-    checkedDate(std::get<automation::DateTag>(d.storage()).serial);
-    return d;
+    return coerce(a.get(0), DeclType::Date);
 }
 Variant fnCVar(Interp&, BuiltinArgs& a) { return a.get(0); }
 Variant fnCCur(Interp&, BuiltinArgs& a) { return coerce(a.get(0), DeclType::Currency); }
@@ -148,109 +149,6 @@ Variant fnVarType(Interp&, BuiltinArgs& a) {
 
 // --- Format -----------------------------------------------------------------
 
-std::string groupThousands(std::string digits) {
-    std::string out;
-    int n = static_cast<int>(digits.size());
-    for (int i = 0; i < n; ++i) {
-        if (i && (n - i) % 3 == 0) out += ',';
-        out += digits[static_cast<std::size_t>(i)];
-    }
-    return out;
-}
-
-std::string formatFixed(double v, int decimals, bool thousands) {
-    double r = vbrt::roundHalfEven(std::fabs(v), decimals);
-    char buf[512];
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, r);
-    std::string s = buf;
-    auto dot = s.find('.');
-    std::string whole = s.substr(0, dot);
-    std::string frac = dot == std::string::npos ? "" : s.substr(dot);
-    if (thousands) whole = groupThousands(whole);
-    bool negative = v < 0 && r != 0;
-    return (negative ? "-" : "") + whole + frac;
-}
-
-std::string formatNumberPattern(double v, const std::string& pattern) {
-    // One section; 0 and # digit places, a point, thousands commas, % and
-    // literal characters around the number.
-    std::size_t first = pattern.find_first_of("0#");
-    if (first == std::string::npos) return pattern;
-    std::size_t last = pattern.find_last_of("0#");
-    std::string prefix = pattern.substr(0, first), suffix = pattern.substr(last + 1);
-    std::string body = pattern.substr(first, last - first + 1);
-    bool percent = pattern.find('%') != std::string::npos;
-    if (percent) v *= 100;
-    bool thousands = body.find(',') != std::string::npos;
-    auto dot = body.find('.');
-    std::string intPart = dot == std::string::npos ? body : body.substr(0, dot);
-    std::string fracPart = dot == std::string::npos ? "" : body.substr(dot + 1);
-    int minInt = 0;
-    for (char c : intPart) minInt += c == '0';
-    int maxFrac = static_cast<int>(fracPart.size()), minFrac = 0;
-    for (char c : fracPart) minFrac += c == '0';
-    double r = vbrt::roundHalfEven(std::fabs(v), maxFrac);
-    char buf[512];
-    std::snprintf(buf, sizeof buf, "%.*f", maxFrac, r);
-    std::string s = buf;
-    auto d = s.find('.');
-    std::string whole = s.substr(0, d), frac = d == std::string::npos ? "" : s.substr(d + 1);
-    while (static_cast<int>(frac.size()) > minFrac && !frac.empty() && frac.back() == '0') frac.pop_back();
-    if (whole == "0" && minInt == 0) whole.clear();
-    while (static_cast<int>(whole.size()) < minInt) whole = "0" + whole;
-    if (thousands) whole = groupThousands(whole);
-    std::string out = whole;
-    if (dot != std::string::npos && (!frac.empty() || pattern.find('.') == last + 1)) out += "." + frac;
-    bool negative = v < 0 && r != 0;
-    return (negative ? "-" : "") + prefix + out + suffix;
-}
-
-std::string formatDatePattern(double serial, const std::string& pattern) {
-    DateParts p = dateParts(serial);
-    std::string out;
-    std::string lower = vbrt::LCase(pattern);
-    bool ampm = lower.find("am/pm") != std::string::npos;
-    std::size_t i = 0;
-    bool lastWasHour = false;
-    while (i < lower.size()) {
-        char c = lower[i];
-        std::size_t n = 1;
-        while (i + n < lower.size() && lower[i + n] == c) ++n;
-        char buf[32];
-        if (c == 'y') {
-            std::snprintf(buf, sizeof buf, n >= 4 ? "%04d" : "%02d", n >= 4 ? p.year : p.year % 100);
-            out += buf;
-        } else if (c == 'm' && !lastWasHour) {
-            if (n >= 4) out += monthName(p.month);
-            else if (n == 3) out += std::string(monthName(p.month)).substr(0, 3);
-            else std::snprintf(buf, sizeof buf, n == 2 ? "%02d" : "%d", p.month), out += buf;
-        } else if (c == 'd') {
-            if (n >= 4) out += weekdayName(p.weekday);
-            else if (n == 3) out += std::string(weekdayName(p.weekday)).substr(0, 3);
-            else std::snprintf(buf, sizeof buf, n == 2 ? "%02d" : "%d", p.day), out += buf;
-        } else if (c == 'h') {
-            int h = ampm ? (p.hour % 12 == 0 ? 12 : p.hour % 12) : p.hour;
-            std::snprintf(buf, sizeof buf, n >= 2 ? "%02d" : "%d", h);
-            out += buf;
-        } else if (c == 'n' || (c == 'm' && lastWasHour)) {
-            std::snprintf(buf, sizeof buf, n >= 2 ? "%02d" : "%d", p.minute);
-            out += buf;
-        } else if (c == 's') {
-            std::snprintf(buf, sizeof buf, n >= 2 ? "%02d" : "%d", p.second);
-            out += buf;
-        } else if (c == 'a' && lower.compare(i, 5, "am/pm") == 0) {
-            out += p.hour < 12 ? "AM" : "PM";
-            n = 5;
-        } else {
-            out += pattern.substr(i, n);
-        }
-        if (c == 'h') lastWasHour = true;
-        else if (c != ':' && c != ' ') lastWasHour = false;
-        i += n;
-    }
-    return out;
-}
-
 // FormatNumber, FormatCurrency and FormatPercent: the digits after the
 // point (-1: two), then a leading zero, brackets round a negative and
 // grouped thousands, each True, False or -2 for this system's choice (a
@@ -283,67 +181,25 @@ Variant fnFormatDateTime(Interp&, BuiltinArgs& a) {
     double serial = std::get<automation::DateTag>(d.storage()).serial;
     switch (optLong(a, 1, 0)) {
     case 0: return Variant(d.toString());
-    case 1: return Variant(formatDatePattern(serial, "dddd, mmmm d, yyyy"));
-    case 2: return Variant(formatDatePattern(serial, "m/d/yyyy"));
-    case 3: return Variant(formatDatePattern(serial, "h:nn:ss AM/PM"));
-    case 4: return Variant(formatDatePattern(serial, "hh:nn"));
+    case 1: return Variant(formatDatePattern(serial, kLongDatePattern));
+    case 2: return Variant(formatDatePattern(serial, kShortDatePattern));
+    case 3: return Variant(formatDatePattern(serial, kLongTimePattern));
+    case 4: return Variant(formatDatePattern(serial, kShortTimePattern));
     default: raise(5);
     }
 }
 
 Variant fnFormat(Interp&, BuiltinArgs& a) {
     const Variant& v = a.get(0);
-    if (v.isNull()) return Variant(std::string());
+    if (!a.has(1) && v.isNull()) return Variant(std::string());
     std::string fmt = optText(a, 1, "");
-    if (fmt.empty()) return Variant(v.isEmpty() ? std::string() : v.toString());
-    std::string key = vbrt::LCase(fmt);
-    static const char* numericNames[] = {"general number", "fixed", "standard", "percent", "currency",
-                                         "yes/no", "true/false", "on/off"};
-    bool named = false;
-    for (const char* n : numericNames) named = named || key == n;
-    bool isDate = v.type() == VarType::Date || (v.isString() && !vbrt::textToDouble(v.toString()) && parseDate(v.toString()));
-    if (isDate || key == "short date" || key == "long date" || key == "short time" || key == "long time" ||
-        key == "general date" || (!named && fmt.find_first_of("yYdDhHnNsS") != std::string::npos)) {
-        double serial = v.type() == VarType::Date ? std::get<automation::DateTag>(v.storage()).serial
-                        : v.isString() ? parseDate(v.toString()).value_or(0) : v.toDouble();
-        if (key == "short date") return Variant(formatDatePattern(serial, "m/d/yyyy"));
-        if (key == "long date") return Variant(formatDatePattern(serial, "dddd, mmmm d, yyyy"));
-        if (key == "short time") return Variant(formatDatePattern(serial, "hh:nn"));
-        if (key == "long time") return Variant(formatDatePattern(serial, "h:nn:ss AM/PM"));
-        if (key == "general date") return Variant(Variant::date(serial).toString());
-        if (isDate || v.isNumeric()) return Variant(formatDatePattern(serial, fmt));
-    }
-    if (key == "@" || key == ">" || key == "<") {
-        std::string s = v.toString();
-        return Variant(key == ">" ? vbrt::UCase(s) : key == "<" ? vbrt::LCase(s) : s);
-    }
-    if (!v.isNumeric()) return Variant(v.toString());
-    double d = v.isString() ? vbrt::Val(v.toString()) : v.toDouble();
-    if (key == "general number") return Variant(automation::formatNumber(d));
-    if (key == "fixed") return Variant(formatFixed(d, 2, false));
-    if (key == "standard") return Variant(formatFixed(d, 2, true));
-    if (key == "percent") return Variant(formatFixed(d * 100, 2, false) + "%");
-    if (key == "currency") return Variant("$" + formatFixed(d, 2, true));
-    if (key == "yes/no") return Variant(std::string(d != 0 ? "Yes" : "No"));
-    if (key == "true/false") return Variant(std::string(d != 0 ? "True" : "False"));
-    if (key == "on/off") return Variant(std::string(d != 0 ? "On" : "Off"));
-    // Sections: positive;negative;zero.
-    auto semi = fmt.find(';');
-    if (semi != std::string::npos) {
-        std::string pos = fmt.substr(0, semi), rest = fmt.substr(semi + 1);
-        auto semi2 = rest.find(';');
-        std::string neg = rest.substr(0, semi2);
-        std::string zero = semi2 == std::string::npos ? pos : rest.substr(semi2 + 1);
-        if (d == 0) return Variant(formatNumberPattern(0, zero));
-        if (d < 0 && !neg.empty()) return Variant(formatNumberPattern(-d, neg));
-        fmt = pos;
-    }
-    return Variant(formatNumberPattern(d, fmt));
+    if (fmt.empty()) return Variant(v.isEmpty() || v.isNull() ? std::string() : v.toString());
+    return Variant(formatValue(v, fmt));
 }
 
 const BuiltinInfo kTable[] = {
     {"CSTR", fnCStr, 1, 1},       {"CINT", fnCInt, 1, 1},         {"CLNG", fnCLng, 1, 1},
-    {"CDBL", fnCDbl, 1, 1},       {"CSNG", fnCSng, 1, 1},         {"CBOOL", fnCBool, 1, 1},
+    {"CDBL", fnCDbl, 1, 1},       {"CDEC", fnCDec, 1, 1},       {"CSNG", fnCSng, 1, 1},         {"CBOOL", fnCBool, 1, 1},
     {"CBYTE", fnCByte, 1, 1},     {"CDATE", fnCDate, 1, 1},       {"CVDATE", fnCDate, 1, 1},
     {"CVAR", fnCVar, 1, 1},       {"CCUR", fnCCur, 1, 1},         {"VAL", fnVal, 1, 1},
     {"STR", fnStr, 1, 1},         {"HEX", fnHex, 1, 1},           {"OCT", fnOct, 1, 1},

@@ -16,7 +16,7 @@ using automation::raise;
 
 // Dates run from 1 January 100 to 31 December 9999.
 double checkedDate(double serial) {
-    if (!(serial >= -657434.0 && serial < 2958466.0)) raise(5);
+    if (!automation::isDateSerial(serial)) raise(5);
     return serial;
 }
 
@@ -32,12 +32,11 @@ double nowSerial() {
 
 Variant dateAdd(Interp&, BuiltinArgs& a);
 
+// A date argument; error 6 for a number no Date holds.
 double serialArg(BuiltinArgs& a, int i) {
     const Variant& v = a.get(i);
     if (v.type() == automation::VarType::Date) return std::get<automation::DateTag>(v.storage()).serial;
-    return coerce(v, DeclType::Date).storage().index() == 7
-               ? std::get<automation::DateTag>(coerce(v, DeclType::Date).storage()).serial
-               : v.toDouble();
+    return std::get<automation::DateTag>(coerce(v, DeclType::Date).storage()).serial;
 }
 
 Variant fnNow(Interp&, BuiltinArgs&) { return Variant::date(nowSerial()); }
@@ -79,7 +78,7 @@ Variant fnDateSerial(Interp&, BuiltinArgs& a) {
     return Variant::date(checkedDate(dateSerial(longArg(a, 0), longArg(a, 1), longArg(a, 2))));
 }
 Variant fnTimeSerial(Interp&, BuiltinArgs& a) {
-    return Variant::date(timeSerial(longArg(a, 0), longArg(a, 1), longArg(a, 2)));
+    return Variant::date(checkedDate(timeSerial(longArg(a, 0), longArg(a, 1), longArg(a, 2))));
 }
 Variant fnDateValue(Interp&, BuiltinArgs& a) {
     auto d = parseDate(textArg(a, 0));
@@ -103,7 +102,9 @@ double unitDays(const std::string& interval) {
 }
 
 Variant fnDateAdd(Interp& in, BuiltinArgs& a) {
-    if (anyNull(a, 1) || anyNull(a, 2)) return Variant::null();
+    // A Null date gives Null; a Null count is no number to add.
+    if (anyNull(a, 1)) raise(94);
+    if (anyNull(a, 2)) return Variant::null();
     Variant r = dateAdd(in, a);
     checkedDate(std::get<automation::DateTag>(r.storage()).serial);
     return r;
@@ -111,35 +112,56 @@ Variant fnDateAdd(Interp& in, BuiltinArgs& a) {
 
 Variant dateAdd(Interp&, BuiltinArgs& a) {
     std::string interval = vbrt::LCase(textArg(a, 0));
-    int32_t n = longArg(a, 1);
+    int64_t n = longArg(a, 1);
     double d = serialArg(a, 2);
     if (interval == "yyyy" || interval == "q" || interval == "m") {
-        int months = interval == "yyyy" ? n * 12 : interval == "q" ? n * 3 : n;
+        // Whole months, in 64 bits: a count of years times 12 does not fit a
+        // Long; a month before the year 100 is no date.
+        int64_t months = interval == "yyyy" ? n * 12 : interval == "q" ? n * 3 : n;
         DateParts p = dateParts(d);
-        int total = p.year * 12 + (p.month - 1) + months;
-        int y = total / 12, m = total % 12 + 1;
-        static const int dim[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-        int last = dim[m - 1] + (m == 2 && ((y % 4 == 0 && y % 100 != 0) || y % 400 == 0));
+        int64_t total = int64_t{p.year} * 12 + (p.month - 1) + months;
+        if (total < 100 * 12 || total >= 10000 * 12) raise(5);
+        int64_t y = total / 12;
+        int m = static_cast<int>(total % 12) + 1;
         double time = d - std::trunc(d);
-        return Variant::date(dateSerial(y, m, std::min(p.day, last)) + time);
+        return Variant::date(dateSerial(y, m, std::min(p.day, daysInMonth(y, m))) + time);
     }
     double unit = unitDays(interval);
     if (unit == 0) raise(5);
-    return Variant::date(d + n * unit);
+    return Variant::date(d + static_cast<double>(n) * unit);
 }
 
+// DateDiff counts the boundaries crossed from date1 to date2: year, quarter
+// and month ends, midnights ("d", "y"), the first day of the week ("ww"),
+// whole weeks ("w"), and hours, minutes and seconds on the clock.
 Variant fnDateDiff(Interp&, BuiltinArgs& a) {
     std::string interval = vbrt::LCase(textArg(a, 0));
+    if (anyNull(a, 1) || anyNull(a, 2)) return Variant::null();
     double d1 = serialArg(a, 1), d2 = serialArg(a, 2);
+    int32_t first = optLong(a, 3, 1);
+    if (first < 0 || first > 7) raise(5);
+    if (first == 0) first = 1;
     DateParts p1 = dateParts(d1), p2 = dateParts(d2);
-    if (interval == "yyyy") return Variant(static_cast<int32_t>(p2.year - p1.year));
-    if (interval == "q") return Variant(static_cast<int32_t>((p2.year * 4 + (p2.month - 1) / 3) - (p1.year * 4 + (p1.month - 1) / 3)));
-    if (interval == "m") return Variant(static_cast<int32_t>((p2.year * 12 + p2.month) - (p1.year * 12 + p1.month)));
-    if (interval == "d" || interval == "y") return Variant(static_cast<int32_t>(std::floor(d2) - std::floor(d1)));
-    if (interval == "w" || interval == "ww") return Variant(static_cast<int32_t>((std::floor(d2) - std::floor(d1)) / 7));
-    double unit = unitDays(interval);
-    if (unit == 0) raise(5);
-    return Variant(static_cast<int32_t>(std::llround((d2 - d1) / unit)));
+    auto floorDiv = [](int64_t x, int64_t y) { return x / y - ((x % y != 0) && (x < 0)); };
+    int64_t s1 = serialSeconds(d1), s2 = serialSeconds(d2);
+    int64_t day1 = floorDiv(s1, 86400), day2 = floorDiv(s2, 86400);
+    int64_t r;
+    if (interval == "yyyy") r = p2.year - p1.year;
+    else if (interval == "q") r = (p2.year * 4 + (p2.month - 1) / 3) - (p1.year * 4 + (p1.month - 1) / 3);
+    else if (interval == "m") r = (p2.year * 12 + p2.month) - (p1.year * 12 + p1.month);
+    else if (interval == "d" || interval == "y") r = day2 - day1;
+    else if (interval == "w") r = (day2 - day1) / 7;
+    else if (interval == "ww") {
+        // Day 0 (30 Dec 1899) was a Saturday (7): weeks start on the first
+        // day given, Sunday (1) unless told.
+        int64_t shift = 7 - first;  // days from the week's first day to Saturday
+        r = floorDiv(day2 + shift, 7) - floorDiv(day1 + shift, 7);
+    } else if (interval == "h") r = floorDiv(s2, 3600) - floorDiv(s1, 3600);
+    else if (interval == "n") r = floorDiv(s2, 60) - floorDiv(s1, 60);
+    else if (interval == "s") r = s2 - s1;
+    else raise(5);
+    if (r < INT32_MIN || r > INT32_MAX) raise(6);
+    return Variant(static_cast<int32_t>(r));
 }
 
 // MonthName and WeekdayName: the name, or its first three letters.
@@ -161,20 +183,6 @@ Variant fnWeekdayName(Interp&, BuiltinArgs& a) {
     return Variant(a.has(1) && a.get(1).toBool() ? text.substr(0, 3) : text);
 }
 
-// The week of the year `serial` falls in, weeks starting on `first`
-// (1 Sunday .. 7), week one chosen by `rule` (1: the week of 1 January,
-// 2: the first with four days of the year, 3: the first whole week).
-int weekOfYear(double serial, int first, int rule) {
-    DateParts p = dateParts(serial);
-    double jan1 = dateSerial(p.year, 1, 1);
-    int dayOfYear = static_cast<int>(std::floor(serial) - jan1);  // 0-based
-    int jan1Offset = (dateParts(jan1).weekday - first + 7) % 7;   // days of its week before 1 January
-    int week = (dayOfYear + jan1Offset) / 7 + 1;
-    if ((rule == 2 && jan1Offset > 3) || (rule == 3 && jan1Offset > 0)) --week;
-    if (week == 0) return weekOfYear(jan1 - 1, first, rule);
-    return week;
-}
-
 Variant fnDatePart(Interp&, BuiltinArgs& a) {
     if (anyNull(a, 1)) return Variant::null();
     std::string interval = vbrt::LCase(textArg(a, 0));
@@ -188,7 +196,7 @@ Variant fnDatePart(Interp&, BuiltinArgs& a) {
     if (interval == "yyyy") r = p.year;
     else if (interval == "q") r = (p.month - 1) / 3 + 1;
     else if (interval == "m") r = p.month;
-    else if (interval == "y") r = static_cast<int>(std::floor(d) - dateSerial(p.year, 1, 1)) + 1;
+    else if (interval == "y") r = static_cast<int>(std::trunc(d) - dateSerial(p.year, 1, 1)) + 1;
     else if (interval == "d") r = p.day;
     else if (interval == "w") r = (p.weekday - first + 7) % 7 + 1;
     else if (interval == "ww") r = weekOfYear(d, first, rule);

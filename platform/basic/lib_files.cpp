@@ -12,6 +12,7 @@
 #include "basic/builtins.h"
 #include "basic/dates.h"
 #include "fs/file_pattern.h"
+#include "fs/native_path.h"
 #include "fs/winpath.h"
 
 namespace basic {
@@ -38,13 +39,13 @@ std::string existing(BuiltinArgs& a, int i) {
 
 Variant fnFileLen(Interp&, BuiltinArgs& a) {
     struct stat st{};
-    if (stat(existing(a, 0).c_str(), &st) != 0) raise(53);
+    if (stat(vbfs::nativePath(existing(a, 0)).c_str(), &st) != 0) raise(53);
     return Variant(static_cast<int32_t>(st.st_size));
 }
 
 Variant fnFileDateTime(Interp&, BuiltinArgs& a) {
     struct stat st{};
-    if (stat(existing(a, 0).c_str(), &st) != 0) raise(53);
+    if (stat(vbfs::nativePath(existing(a, 0)).c_str(), &st) != 0) raise(53);
     std::tm local{};
     localtime_r(&st.st_mtime, &local);
     return Variant::date(dateSerial(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday) +
@@ -54,7 +55,7 @@ Variant fnFileDateTime(Interp&, BuiltinArgs& a) {
 Variant fnGetAttr(Interp&, BuiltinArgs& a) {
     std::string path = existing(a, 0);
     int attr = vbfs::dirExists(path) ? kAttrDirectory : 0;
-    if (access(path.c_str(), W_OK) != 0) attr |= 1;
+    if (access(vbfs::nativePath(path).c_str(), W_OK) != 0) attr |= 1;
     if (vbfs::fileNameOf(path).rfind('.', 0) == 0) attr |= 2;
     return Variant(static_cast<int16_t>(attr));
 }
@@ -70,8 +71,8 @@ std::vector<std::string> matches(const std::string& written, int attributes, std
     std::error_code ec;
     std::string scan = folder.empty() ? "." : folder;
     if (pattern.empty()) pattern = "*";
-    for (const auto& entry : stdfs::directory_iterator(scan, ec)) {
-        std::string name = entry.path().filename().string();
+    for (const auto& entry : stdfs::directory_iterator(vbfs::nativePath(scan).fsPath(), ec)) {
+        std::string name = vbfs::suiteText(entry.path().filename());
         bool isDir = entry.is_directory(ec);
         if (isDir && !(attributes & kAttrDirectory)) continue;
         if (vbfs::matchesFilePattern(name, pattern)) out.push_back(name);
@@ -106,14 +107,14 @@ Variant fnKill(Interp&, BuiltinArgs& a) {
     if (!vbfs::hasWildcards(vbfs::fileNameOf(vbfs::toPosixSeparators(written)))) {
         std::string path = hostPath(written);
         if (!vbfs::fileExists(path)) raise(53);
-        if (std::remove(path.c_str()) != 0) raise(75);
+        if (std::remove(vbfs::nativePath(path).c_str()) != 0) raise(75);
         return Variant();
     }
     std::string folder;
     auto names = matches(written, 0, folder);
     if (names.empty()) raise(53);
     for (const std::string& n : names)
-        if (std::remove(((folder.empty() ? "" : folder + "/") + n).c_str()) != 0) raise(75);
+        if (std::remove(vbfs::nativePath((folder.empty() ? "" : folder + "/") + n).c_str()) != 0) raise(75);
     return Variant();
 }
 
@@ -122,33 +123,33 @@ Variant fnFileCopy(Interp&, BuiltinArgs& a) {
     std::string to = hostPath(textArg(a, 1));
     if (!vbfs::fileExists(from)) raise(53);
     std::error_code ec;
-    stdfs::copy_file(from, to, stdfs::copy_options::overwrite_existing, ec);
+    stdfs::copy_file(vbfs::nativePath(from).fsPath(), vbfs::nativePath(to).fsPath(), stdfs::copy_options::overwrite_existing, ec);
     if (ec) raise(75);
     return Variant();
 }
 
 Variant fnMkDir(Interp&, BuiltinArgs& a) {
     std::string path = hostPath(textArg(a, 0));
-    if (mkdir(path.c_str(), 0777) != 0) raise(75);
+    if (mkdir(vbfs::nativePath(path).c_str(), 0777) != 0) raise(75);
     return Variant();
 }
 
 Variant fnRmDir(Interp&, BuiltinArgs& a) {
     std::string path = hostPath(textArg(a, 0));
     if (!vbfs::dirExists(path)) raise(76);
-    if (rmdir(path.c_str()) != 0) raise(75);
+    if (rmdir(vbfs::nativePath(path).c_str()) != 0) raise(75);
     return Variant();
 }
 
 Variant fnCurDir(Interp&, BuiltinArgs&) {
     char buf[4096];
-    return Variant(std::string(getcwd(buf, sizeof buf) ? buf : ""));
+    return Variant(vbfs::suiteTextFromNative(getcwd(buf, sizeof buf) ? buf : ""));
 }
 
 Variant fnChDir(Interp&, BuiltinArgs& a) {
     std::string path = hostPath(textArg(a, 0));
     if (!vbfs::dirExists(path)) raise(76);
-    if (chdir(path.c_str()) != 0) raise(75);
+    if (chdir(vbfs::nativePath(path).c_str()) != 0) raise(75);
     return Variant();
 }
 
@@ -176,10 +177,10 @@ Variant fnSetAttr(Interp&, BuiltinArgs& a) {
     std::string path = hostPath(textArg(a, 0));
     int32_t attributes = longArg(a, 1);
     struct stat st{};
-    if (stat(path.c_str(), &st) != 0) raise(53);
+    if (stat(vbfs::nativePath(path).c_str(), &st) != 0) raise(53);
     mode_t mode = st.st_mode & 07777;
     mode = (attributes & 1) ? mode & ~static_cast<mode_t>(0222) : mode | S_IWUSR;
-    if (chmod(path.c_str(), mode) != 0) raise(75);
+    if (chmod(vbfs::nativePath(path).c_str(), mode) != 0) raise(75);
     return Variant();
 }
 

@@ -104,7 +104,8 @@ Variant fnDoEvents(Interp& in, BuiltinArgs&) {
 }
 
 Variant fnCreateObject(Interp&, BuiltinArgs& a) { return Variant(automation::createObject(textArg(a, 0))); }
-Variant fnGetObject(Interp&, BuiltinArgs&) { raise(429); }
+// Other programs' running objects and files are no objects here.
+Variant fnGetObject(Interp&, BuiltinArgs&) { unsupported("GetObject"); }
 
 // A member named at run time: vbMethod, vbGet, vbLet or vbSet; a Let or Set
 // takes its value as the last argument.
@@ -132,11 +133,8 @@ Variant fnError(Interp& in, BuiltinArgs& a) {
     return Variant(automation::standardDescription(longArg(a, 0)));
 }
 Variant fnBeep(Interp&, BuiltinArgs&) { return Variant(); }
-Variant fnWindowsOnly(const char* what) {
-    raise(445, "", std::string("'") + what + "' is not supported by this macro engine");
-}
-Variant fnSendKeys(Interp&, BuiltinArgs&) { return fnWindowsOnly("SendKeys"); }
-Variant fnAppActivate(Interp&, BuiltinArgs&) { return fnWindowsOnly("AppActivate"); }
+Variant fnSendKeys(Interp&, BuiltinArgs&) { unsupported("SendKeys"); }
+Variant fnAppActivate(Interp&, BuiltinArgs&) { unsupported("AppActivate"); }
 
 Variant fnGetSetting(Interp&, BuiltinArgs& a) {
     return Variant(profile::GetSetting(textArg(a, 0), textArg(a, 1), textArg(a, 2), optText(a, 3, "")));

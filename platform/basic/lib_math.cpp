@@ -34,8 +34,11 @@ Variant whole(const Variant& v, bool floorIt) {
         return Variant(floorIt ? std::floor(f) : std::trunc(f));
     }
     case 7: {
+        // Int of a time on 1 January 100 falls before any date.
         double d = std::get<automation::DateTag>(v.storage()).serial;
-        return Variant::date(floorIt ? std::floor(d) : std::trunc(d));
+        d = floorIt ? std::floor(d) : std::trunc(d);
+        if (!automation::isDateSerial(d)) raise(6);
+        return Variant::date(d);
     }
     default: {
         double d = coerce(v, DeclType::Double).toDouble();

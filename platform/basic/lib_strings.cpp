@@ -4,6 +4,7 @@
 #include "basic/builtin_args.h"
 #include "basic/builtins.h"
 #include "basic/operators.h"
+#include "basic/record.h"
 #include "vbrt/textcase.h"
 
 namespace basic {
@@ -13,8 +14,12 @@ using automation::VariantArray;
 
 namespace {
 
-CompareMode modeArg(Interp& in, BuiltinArgs& a, int i) {
-    if (!a.has(i)) return in.compareMode();
+// A Compare argument: -1 (and, for InStr and StrComp, none) follows
+// Option Compare; InStrRev, Replace, Split and Filter compare binary when
+// it is left out.
+CompareMode modeArg(Interp& in, BuiltinArgs& a, int i, bool optionByDefault = true) {
+    if (!a.has(i)) return optionByDefault ? in.compareMode() : CompareMode::Binary;
+    if (a.get(i).isNull()) raise(94);
     int32_t m = longArg(a, i);
     if (m < -1 || m > 2) raise(5);
     return m == 1 ? CompareMode::Text : m == -1 ? in.compareMode() : CompareMode::Binary;
@@ -31,8 +36,16 @@ std::size_t findTextBack(const std::string& hay, const std::string& needle, std:
     return vbrt::LCase(hay).rfind(vbrt::LCase(needle), from);
 }
 
+// The record a value holds, or null: Len and LenB give its size in a
+// file and in memory.
+const RecordObject* recordOf(const Variant& v) {
+    if (!v.isObject()) return nullptr;
+    return dynamic_cast<const RecordObject*>(v.toObject().get());
+}
+
 Variant fnLen(Interp&, BuiltinArgs& a) {
     if (anyNull(a, 0)) return Variant::null();
+    if (const RecordObject* rec = recordOf(a.get(0))) return Variant(static_cast<int32_t>(rec->fileLength()));
     return Variant(static_cast<int32_t>(a.get(0).isString() ? std::get<std::string>(a.get(0).storage()).size()
                                                             : a.get(0).toString().size()));
 }
@@ -85,17 +98,20 @@ Variant fnInStr(Interp& in, BuiltinArgs& a) {
 
 Variant fnInStrRev(Interp& in, BuiltinArgs& a) {
     if (anyNull(a, 2)) raise(94);
-    std::string hay = textArg(a, 0), needle = textArg(a, 1);
     int32_t start = optLong(a, 2, -1);
     if (start == 0 || start < -1) raise(5);
+    CompareMode mode = modeArg(in, a, 3, false);
+    if (anyNull(a, 0) || anyNull(a, 1)) return Variant::null();
+    std::string hay = textArg(a, 0), needle = textArg(a, 1);
+    // Nothing to search, or a start past the end: not found.
+    if (hay.empty() || (start != -1 && static_cast<std::size_t>(start) > hay.size())) return Variant(int32_t(0));
     std::size_t from = start == -1 ? std::string::npos : static_cast<std::size_t>(start - 1);
-    if (start != -1 && static_cast<std::size_t>(start) > hay.size()) raise(5);
     if (needle.empty()) return Variant(start == -1 ? static_cast<int32_t>(hay.size()) : start);
     if (from != std::string::npos) {
         if (from + 1 < needle.size()) return Variant(int32_t(0));
         from = from + 1 - needle.size();
     }
-    std::size_t at = findTextBack(hay, needle, from, modeArg(in, a, 3));
+    std::size_t at = findTextBack(hay, needle, from, mode);
     return Variant(at == std::string::npos ? int32_t(0) : static_cast<int32_t>(at + 1));
 }
 
@@ -148,7 +164,7 @@ Variant fnReplace(Interp& in, BuiltinArgs& a) {
     int32_t start = optLong(a, 3, 1);
     int32_t count = optLong(a, 4, -1);
     if (start < 1 || count < -1) raise(5);
-    CompareMode mode = modeArg(in, a, 5);
+    CompareMode mode = modeArg(in, a, 5, false);
     if (static_cast<std::size_t>(start) > s.size()) return Variant(std::string());
     std::string src = s.substr(static_cast<std::size_t>(start - 1));
     if (find.empty() || count == 0) return Variant(src);
@@ -171,7 +187,7 @@ Variant fnSplit(Interp& in, BuiltinArgs& a) {
     std::string s = textArg(a, 0);
     std::string delim = optText(a, 1, " ");
     int32_t limit = optLong(a, 2, -1);
-    CompareMode mode = modeArg(in, a, 3);
+    CompareMode mode = modeArg(in, a, 3, false);
     VariantArray out;
     if (s.empty()) {
         out.lowerBound = 0;
@@ -213,7 +229,7 @@ Variant fnFilter(Interp& in, BuiltinArgs& a) {
     if (!source.isArray() || !source.array().dims.empty()) raise(13);
     std::string match = textArg(a, 1);
     bool include = a.has(2) ? a.get(2).toBool() : true;
-    CompareMode mode = modeArg(in, a, 3);
+    CompareMode mode = modeArg(in, a, 3, false);
     VariantArray out;
     out.elementType = automation::VarType::String;
     for (const Variant& item : source.array().values()) {
@@ -312,6 +328,7 @@ Variant fnAscW(Interp&, BuiltinArgs& a) {
 // strings hold them.
 Variant fnLenB(Interp&, BuiltinArgs& a) {
     if (anyNull(a, 0)) return Variant::null();
+    if (const RecordObject* rec = recordOf(a.get(0))) return Variant(static_cast<int32_t>(rec->memoryLength()));
     return Variant(static_cast<int32_t>(2 * a.get(0).toString().size()));
 }
 Variant fnLeftB(Interp&, BuiltinArgs& a) {

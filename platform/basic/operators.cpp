@@ -55,6 +55,12 @@ double numberOf(const Variant& v) {
     return v.toDouble();
 }
 
+// A Date of the serial; error 6 for one outside the years 100 to 9999.
+Variant dateOf(double serial) {
+    if (!automation::isDateSerial(serial)) raise(6);
+    return Variant::date(serial);
+}
+
 // Text in arithmetic counts as a Double.
 Rank arithmeticRank(Rank r) { return r == RString ? RDouble : r == REmpty ? RInteger : r; }
 
@@ -79,7 +85,7 @@ Variant fromDouble(double v, Rank rank, bool strict = false) {
         }
         return Variant(static_cast<float>(v));
     }
-    if (rank == RDate) return Variant::date(v);
+    if (rank == RDate) return dateOf(v);
     return Variant(v);
 }
 
@@ -176,8 +182,8 @@ Variant logical(BinOp op, const Variant& a, const Variant& b) {
     return Variant(static_cast<int32_t>(r));
 }
 
-Variant comparison(BinOp op, const Variant& a, const Variant& b, CompareMode mode, bool variants) {
-    auto c = compareValues(a, b, mode, variants);
+Variant comparison(BinOp op, const Variant& a, const Variant& b, CompareMode mode, TextVsNumber rule) {
+    auto c = compareValues(a, b, mode, rule);
     if (!c) return Variant::null();
     switch (op) {
     case BinOp::Eq: return Variant(*c == 0);
@@ -191,7 +197,7 @@ Variant comparison(BinOp op, const Variant& a, const Variant& b, CompareMode mod
 
 }  // namespace
 
-std::optional<int> compareValues(const Variant& a, const Variant& b, CompareMode mode, bool variants) {
+std::optional<int> compareValues(const Variant& a, const Variant& b, CompareMode mode, TextVsNumber rule) {
     const auto& sa = a.storage();
     const auto& sb = b.storage();
     if (sa.index() == 4 && sb.index() == 4) {
@@ -203,7 +209,7 @@ std::optional<int> compareValues(const Variant& a, const Variant& b, CompareMode
         // An object compares through its default value.
         Variant x = a.isObject() ? Variant(a.toString()) : a;
         Variant y = b.isObject() ? Variant(b.toString()) : b;
-        return compareValues(x, y, mode, variants);
+        return compareValues(x, y, mode, rule);
     }
     if (a.isArray() || b.isArray()) raise(13);
     Rank ra = rankOf(sa), rb = rankOf(sb);
@@ -213,10 +219,18 @@ std::optional<int> compareValues(const Variant& a, const Variant& b, CompareMode
     if (rb == RString && ra == REmpty) return compareText("", std::get<std::string>(sb), mode);
     if (ra == RString || rb == RString) {
         // Text against a number: as a number when it reads as one, else the
-        // number sorts first, as Basic orders Variants.
+        // number sorts first, as Basic orders Variants; against a side of
+        // a numeric type, text that is no number (nor a date) is a mismatch.
         const std::string& text = std::get<std::string>(ra == RString ? sa : sb);
-        if (variants) return ra == RString ? 1 : -1;
+        if (rule == TextVsNumber::Above) return ra == RString ? 1 : -1;
         auto value = vbrt::textToDouble(text);
+        if (!value && rule == TextVsNumber::Mismatch) {
+            // Against a Date, date text; against a Boolean, "True" and "False".
+            if (ra == RDate || rb == RDate) value = parseDate(text);
+            else if (sa.index() == 8 || sb.index() == 8)
+                if (auto truth = vbrt::textToBoolean(text)) value = *truth ? -1.0 : 0.0;
+            if (!value) raise(13);
+        }
         if (!value) return ra == RString ? 1 : -1;
         double x = ra == RString ? *value : numberOf(a);
         double y = rb == RString ? *value : numberOf(b);
@@ -227,6 +241,11 @@ std::optional<int> compareValues(const Variant& a, const Variant& b, CompareMode
         return x < y ? -1 : x > y ? 1 : 0;
     }
     double x = numberOf(a), y = numberOf(b);
+    if ((ra == RSingle && rb == RDouble) || (ra == RDouble && rb == RSingle)) {
+        // A Single against a Double: the Double at Single's precision.
+        float p = static_cast<float>(x), q = static_cast<float>(y);
+        return p < q ? -1 : p > q ? 1 : 0;
+    }
     return x < y ? -1 : x > y ? 1 : 0;
 }
 
@@ -292,7 +311,7 @@ int64_t toCurrency(const Variant& v) {
     return currencyFromDouble(numberOf(v));
 }
 
-Variant binaryOp(BinOp op, const Variant& a, const Variant& b, CompareMode mode, bool strict, bool variants) {
+Variant binaryOp(BinOp op, const Variant& a, const Variant& b, CompareMode mode, bool strict, TextVsNumber rule) {
     const auto& sa = a.storage();
     const auto& sb = b.storage();
     // The common case: two Longs.
@@ -316,13 +335,13 @@ Variant binaryOp(BinOp op, const Variant& a, const Variant& b, CompareMode mode,
         if (a.isNull() && b.isNull()) return Variant::null();
         std::string r = a.isNull() ? std::string() : a.toString();
         if (!b.isNull()) {
-            if (auto s = std::get_if<std::string>(&sb)) r += *s;
-            else r += b.toString();
+            if (auto s = std::get_if<std::string>(&sb)) appendText(r, *s);
+            else appendText(r, b.toString());
         }
         return Variant(std::move(r));
     }
     case BinOp::Eq: case BinOp::Ne: case BinOp::Lt: case BinOp::Le: case BinOp::Gt: case BinOp::Ge:
-        return comparison(op, a, b, mode, variants);
+        return comparison(op, a, b, mode, rule);
     case BinOp::Like:
         if (a.isNull() || b.isNull()) return Variant::null();
         return Variant(vbrt::Like(a.toString(), b.toString(),
@@ -351,9 +370,17 @@ Variant binaryOp(BinOp op, const Variant& a, const Variant& b, CompareMode mode,
     // Byte with anything wider than Byte is at least an Integer; Single
     // with Long is a Double.
     if (r == RSingle && (arithmeticRank(ra) == RLong || arithmeticRank(rb) == RLong)) r = RDouble;
-    if (r == RCurrency && (op == BinOp::Add || op == BinOp::Sub || op == BinOp::Mul || op == BinOp::Div) &&
-        ra != RDate && rb != RDate)
-        return currencyOp(op, toCurrency(a), toCurrency(b));
+    // Currency keeps Currency through + and -, and through * unless a
+    // Double (or text, read as one) makes the product a Double; a quotient
+    // is always a Double.
+    if (r == RCurrency && ra != RDate && rb != RDate) {
+        if (op == BinOp::Add || op == BinOp::Sub) return currencyOp(op, toCurrency(a), toCurrency(b));
+        if (op == BinOp::Mul) {
+            if (arithmeticRank(ra) != RDouble && arithmeticRank(rb) != RDouble)
+                return currencyOp(op, toCurrency(a), toCurrency(b));
+            r = RDouble;
+        }
+    }
     switch (op) {
     case BinOp::Add:
     case BinOp::Sub:
@@ -410,7 +437,7 @@ Variant negate(const Variant& a) {
     case 4: return fromWide(-static_cast<int64_t>(std::get<int32_t>(s)), RLong);
     case 5: return Variant(-std::get<float>(s));
     case 6: return Variant(-std::get<double>(s));
-    case 7: return Variant::date(-std::get<DateTag>(s).serial);
+    case 7: return dateOf(-std::get<DateTag>(s).serial);
     case 8: return Variant(static_cast<int16_t>(std::get<bool>(s) ? 1 : 0));
     case 9: return Variant(static_cast<int16_t>(-static_cast<int>(std::get<uint8_t>(s))));
     case 10: return Variant(-numberOf(a));
@@ -431,6 +458,22 @@ Variant logicalNot(const Variant& a) {
     int64_t v = ~wholeOf(a);
     if (r == RInteger || r == REmpty) return Variant(static_cast<int16_t>(v));
     return Variant(static_cast<int32_t>(v));
+}
+
+Variant bytesOfText(std::string_view text) {
+    automation::VariantArray bytes = automation::VariantArray::typed(automation::VarType::Byte, text.size());
+    if (!text.empty()) std::memcpy(bytes.data<uint8_t>(), text.data(), text.size());
+    return Variant(std::move(bytes));
+}
+
+std::optional<std::string> textOfBytes(const Variant& v) {
+    if (!v.isArray()) return std::nullopt;
+    const automation::VariantArray& a = v.array();
+    if (!a.allocated || !a.dims.empty() || a.elementType != automation::VarType::Byte) return std::nullopt;
+    if (a.typedStore() && a.storeType() == automation::VarType::Byte) return std::string(a.data<char>(), a.size());
+    std::string text;
+    for (const Variant& item : a.values()) text += static_cast<char>(item.toByte());
+    return text;
 }
 
 Variant coerce(const Variant& v, DeclType type) {
@@ -468,12 +511,14 @@ Variant coerce(const Variant& v, DeclType type) {
         return Variant(numberOf(v));
     case DeclType::String:
         if (v.isString()) return v;
+        if (v.isArray())
+            if (auto text = textOfBytes(v)) return Variant(std::move(*text));
         return Variant(v.toString());
     case DeclType::Boolean: return Variant(v.toBool());
     case DeclType::Byte: return Variant(v.toByte());
     case DeclType::Date:
         if (std::holds_alternative<DateTag>(v.storage())) return v;
-        return Variant::date(numberOf(v));
+        return dateOf(numberOf(v));
     case DeclType::Object:
         if (!v.isObject()) raise(13);
         return v;

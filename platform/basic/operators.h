@@ -6,7 +6,10 @@
 #pragma once
 
 #include <optional>
+#include <string>
+#include <string_view>
 
+#include "automation/error.h"
 #include "basic/ast.h"
 
 namespace basic {
@@ -14,15 +17,16 @@ namespace basic {
 // `strict`: both operands have declared types (typed variables, literals),
 // so a result that does not fit its type is error 6 instead of widening as
 // Variant arithmetic does.
-// `variants`: a comparison of two Variants, where a number is less than
-// any text; with a typed side, text is read as a number.
+// `textVsNumber`: how a comparison takes text against a number, which
+// depends on whether the sides are Variants or of declared types.
 Variant binaryOp(BinOp op, const Variant& a, const Variant& b, CompareMode mode, bool strict = false,
-                 bool variants = false);
+                 TextVsNumber textVsNumber = TextVsNumber::AsNumber);
 Variant negate(const Variant& a);
 Variant logicalNot(const Variant& a);
 
 // -1, 0, 1; nullopt when either side is Null.
-std::optional<int> compareValues(const Variant& a, const Variant& b, CompareMode mode, bool variants = false);
+std::optional<int> compareValues(const Variant& a, const Variant& b, CompareMode mode,
+                                 TextVsNumber textVsNumber = TextVsNumber::AsNumber);
 
 // The value converted for a variable declared with `type` (errors 13, 6).
 Variant coerce(const Variant& v, DeclType type);
@@ -35,6 +39,17 @@ inline std::optional<int64_t> currencyOf(const Variant& v) {
 // out of Currency's range).
 int64_t toCurrency(const Variant& v);
 int64_t currencyFromDouble(double d);
+// The longest text a String holds (a Long counts its characters).
+constexpr std::size_t kMaxTextLength = 0x7FFFFFFF;
+// `to` & `more`; 14 "Out of string space" past kMaxTextLength.
+inline void appendText(std::string& to, std::string_view more) {
+    if (to.size() + more.size() > kMaxTextLength) automation::raise(14);
+    to.append(more);
+}
+// Text as a Byte array from 0, a byte a character; and a one-dimensional
+// Byte array's bytes as text (nullopt for any other value).
+Variant bytesOfText(std::string_view text);
+std::optional<std::string> textOfBytes(const Variant& v);
 // The value a variable of `type` starts with.
 Variant defaultValue(DeclType type);
 

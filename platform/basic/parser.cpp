@@ -691,9 +691,13 @@ private:
             }
             expect(Tok::LParen, "(");
             parseBounds(d.bounds);
-            if (acceptKw("As")) {
-                expectName();
-                while (accept(Tok::Dot)) expectName();
+            if (kw("As")) {
+                VarDecl as;
+                parseAsClause(as);
+                d.typed = true;
+                d.type = as.type;
+                d.typeName = as.typeName;
+                d.fixedLength = as.fixedLength;
             }
             in.dims.push_back(std::move(d));
         } while (accept(Tok::Comma));

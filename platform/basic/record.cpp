@@ -48,7 +48,56 @@ std::unique_ptr<automation::ClassInfo> buildInfo(const RecordType& type) {
     return info;
 }
 
+struct Layout {
+    std::size_t size, align;
+};
+
+// `item`: the layout of one item of the array `d` declares.
+Layout layoutOf(const VarDecl& d, const Variant& value, bool item = false) {
+    if (d.isArray && !item) {
+        // A dynamic array is a reference; a fixed one holds its items.
+        if (d.bounds.empty() || !value.isArray()) return {4, 4};
+        const automation::VariantArray& a = value.array();
+        Layout one = layoutOf(d, a.size() ? a.get(0) : Variant(), true);
+        return {one.size * a.size(), one.align};
+    }
+    switch (d.type) {
+    case DeclType::Byte: return {1, 1};
+    case DeclType::Integer:
+    case DeclType::Boolean: return {2, 2};
+    case DeclType::Long:
+    case DeclType::Single: return {4, 4};
+    case DeclType::Double:
+    case DeclType::Date:
+    case DeclType::Currency: return {8, 4};
+    case DeclType::String:
+        if (d.fixedLength) return {2 * static_cast<std::size_t>(d.fixedLength), 2};
+        return {4, 4};
+    case DeclType::Variant: return {16, 4};
+    case DeclType::Record:
+        if (value.isObject())
+            if (auto rec = std::dynamic_pointer_cast<RecordObject>(value.toObject())) {
+                std::size_t align = 1;
+                for (std::size_t i = 0; i < rec->type().fields.size() && i < rec->fields.size(); ++i)
+                    align = std::max(align, layoutOf(rec->type().fields[i], rec->fields[i]).align);
+                return {rec->memoryLength(), align};
+            }
+        return {4, 4};
+    default: return {4, 4};
+    }
+}
+
 }  // namespace
+
+std::size_t RecordObject::memoryLength() const {
+    std::size_t at = 0, align = 1;
+    for (std::size_t i = 0; i < type_->fields.size() && i < fields.size(); ++i) {
+        Layout l = layoutOf(type_->fields[i], fields[i]);
+        at = (at + l.align - 1) / l.align * l.align + l.size;
+        align = std::max(align, l.align);
+    }
+    return (at + align - 1) / align * align;
+}
 
 Variant copyRecords(Variant array) {
     const automation::VariantArray& a = array.array();

@@ -21,6 +21,12 @@ public:
 
     std::vector<Variant> fields;
 
+    // Its size as Put writes it to a file (Len), and as it lies in memory
+    // (LenB): each field at its natural alignment up to 4 bytes, text and
+    // objects as references, fixed-length text in two bytes a character.
+    std::size_t fileLength() const;
+    std::size_t memoryLength() const;
+
 private:
     const automation::ClassInfo* info_ = nullptr;
     const RecordType* type_ = nullptr;

@@ -175,13 +175,15 @@ private:
         // Select Case compares as the comparison operators do, which look at
         // whether both sides are Variants.
         if (in.op == Op::Store) selectorTypes_[in.slot] = staticType(*in.a);
+        if (in.op == Op::Store) autoInstance(in.a);
+        if (in.op == Op::EachInit) autoInstance(in.b);
         for (CaseClause& c : in.cases) {
             if (c.a) resolve(c.a);
             if (c.b) resolve(c.b);
             auto it = selectorTypes_.find(in.slot);
-            bool variant = it == selectorTypes_.end() || it->second == DeclType::Variant;
-            c.variants = variant && c.a && staticType(*c.a) == DeclType::Variant;
-            c.variantsB = variant && c.b && staticType(*c.b) == DeclType::Variant;
+            DeclType selector = it == selectorTypes_.end() ? DeclType::Variant : it->second;
+            if (c.a) c.rule = textVsNumber(selector, staticType(*c.a));
+            if (c.b) c.ruleB = textVsNumber(selector, staticType(*c.b));
         }
         for (DimSpec& d : in.dims) {
             for (auto& [lo, hi] : d.bounds) {
@@ -205,6 +207,16 @@ private:
             in.b = std::move(in.b->right);
         }
         if (in.op == Op::MidAssign && !isVar(*in.a)) fail(in.line, "Expected: variable");
+        // An array variable as a whole takes an array, and a Byte array
+        // text too; one declared with its bounds takes nothing. (A
+        // function's result may be an array whatever type it names.)
+        if (in.op == Op::Let && in.a->wholeArray) {
+            const DeclType from = staticType(*in.b);
+            const bool text = from == DeclType::String && in.a->elementType == DeclType::Byte;
+            if (in.a->fixedArray || (from != DeclType::Variant && !text && in.b->kind != EK::CallProc))
+                fail(in.line, "Can't assign to array");
+            in.op = Op::LetArray;
+        }
         if (in.op == Op::Let && isVar(*in.a) && !in.a->fixedLength && in.a->declType != DeclType::Object) in.op = Op::LetVar;
     }
 
@@ -244,6 +256,13 @@ private:
             nd.isArray = true;
             nd.line = line;
             nd.type = m_.implicitType(t.name, declTypeOfChar(t.typeChar), t.typeChar);
+            if (d.typed) {
+                // ReDim x(n) As Type declares an array of that type.
+                nd.type = d.type;
+                nd.typeName = d.typeName;
+                nd.fixedLength = d.fixedLength;
+                fixType(nd.type, nd.typeName);
+            }
             proc_->locals.push_back(std::move(nd));
             locals_[key] = {false, static_cast<int>(proc_->locals.size() - 1)};
             decl = &proc_->locals.back();
@@ -252,7 +271,12 @@ private:
         ExprPtr e = std::move(d.target);
         resolve(e);
         if (!isVar(*e)) fail(line, "Expected: array");
-        if (decl) {
+        if (decl && d.typed && !decl->isArray && decl->type == DeclType::Variant) {
+            // A Variant takes an array of any type.
+            e->declType = d.type;
+            e->name = d.typeName;
+            fixType(e->declType, e->name);
+        } else if (decl) {
             e->declType = decl->type;
             e->name = decl->typeName;
         }
@@ -277,12 +301,16 @@ private:
         case EK::Name: return resolveName(e);
         case EK::Member:
             if (e->left) resolve(e->left);
+            if (e->left) autoInstance(e->left);
             resolveArgs(e->args);
             for (const Arg& a : e->args) e->namedArgs = e->namedArgs || !a.name.empty();
             return;
         case EK::Bang:
-        case EK::Paren:
         case EK::TypeOfIs:
+            resolve(e->left);
+            autoInstance(e->left);
+            return;
+        case EK::Paren:
         case EK::Unary:
             resolve(e->left);
             return;
@@ -292,6 +320,10 @@ private:
             // Parentheses only matter to a by-reference argument.
             while (e->left->kind == EK::Paren) e->left = std::move(e->left->left);
             while (e->right->kind == EK::Paren) e->right = std::move(e->right->left);
+            if (e->op == BinOp::Is) {
+                autoInstance(e->left);
+                autoInstance(e->right);
+            }
             typeBinary(*e);
             return;
         case EK::Index:
@@ -300,6 +332,16 @@ private:
             return;
         default: return;
         }
+    }
+
+    // A variable declared As New, where its object is used (a member, its
+    // default member, Is, With, For Each): a new object when it holds Nothing.
+    static void autoInstance(ExprPtr& e) {
+        if (!e->autoNew) return;
+        auto wrap = std::make_unique<Expr>(EK::AutoNew, e->line);
+        wrap->declType = e->declType;
+        wrap->left = std::move(e);
+        e = std::move(wrap);
     }
 
     // The type an expression has whatever its values, where that is known.
@@ -350,6 +392,13 @@ private:
         return DeclType::Variant;
     }
 
+    // How a comparison of sides of these types takes text against a number.
+    static TextVsNumber textVsNumber(DeclType l, DeclType r) {
+        if (l == DeclType::Variant && r == DeclType::Variant) return TextVsNumber::Above;
+        auto number = [](DeclType t) { return numericRank(t) > 0 || t == DeclType::Date; };
+        return number(l) || number(r) ? TextVsNumber::Mismatch : TextVsNumber::AsNumber;
+    }
+
     // Byte < Integer < Long < Single < Double < Currency; 0 for what is not
     // a typed number.
     static int numericRank(DeclType t) {
@@ -392,7 +441,7 @@ private:
         int rl = numericRank(l), rr = numericRank(r);
         if (comparison) {
             if (rl && rr) e.declType = DeclType::Boolean;
-            e.variants = l == DeclType::Variant && r == DeclType::Variant;
+            e.textVsNumber = textVsNumber(l, r);
             return;
         }
         if (!rl || !rr) return;
@@ -406,11 +455,11 @@ private:
         case BinOp::Mul:
             if (l == DeclType::Boolean && r == DeclType::Boolean) top = 2;
             if (top == 4 && std::min(rl, rr) == 3) top = 5;  // Single with Long
+            if (e.op == BinOp::Mul && top == 6 && (rl == 5 || rr == 5)) top = 5;  // Currency times Double
             e.declType = byRank[top];
             return;
         case BinOp::Div:
-            e.declType = top == 6 ? DeclType::Currency
-                         : top == 4 && std::min(rl, rr) != 3 ? DeclType::Single : DeclType::Double;
+            e.declType = top == 4 && std::min(rl, rr) != 3 ? DeclType::Single : DeclType::Double;
             return;
         case BinOp::Pow: e.declType = DeclType::Double; return;
         default:
@@ -442,13 +491,19 @@ private:
         v->fixedArray = d && !d->bounds.empty();
         if (isArray) v->elementType = type;
         int fixedLength = d ? d->fixedLength : 0;
+        if (d && d->isNew && !isArray) {
+            v->autoNew = true;
+            v->value = Variant(d->typeName);
+        }
         if (e->hasArgs) {
+            autoInstance(v);
             // Array element, or the default member of an object.
             e = wrapIndex(std::move(v), std::move(e->args), e->line);
             e->declType = isArray && type != DeclType::Object ? type : DeclType::Variant;
             if (isArray) e->fixedLength = fixedLength;
         } else {
             if (!isArray) v->fixedLength = fixedLength;
+            v->wholeArray = isArray;
             e = std::move(v);
         }
     }
@@ -523,7 +578,7 @@ private:
         }
         for (const Extension& x : in_.extensions) {
             if (!x.enumerations) continue;
-            if (auto* source = dynamic_cast<EnumerationSource*>(x.object.get()))
+            if (auto* source = dynamic_cast<automation::EnumerationSource*>(x.object.get()))
                 for (const auto& [name, value] : source->enumerations())
                     if (vbrt::equalsNoCase(name, e->name)) return literal(e, Variant(value));
         }

@@ -22,7 +22,7 @@ public:
                                                 const std::string& defaultText) = 0;
 };
 
-// Shell: starts a program from an argument vector (never through a shell);
+// Shell: starts a program from an argument vector of suite text (never through a shell);
 // returns its process id, or 0 when it cannot be started.
 class Launcher {
 public:

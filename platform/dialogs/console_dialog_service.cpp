@@ -22,6 +22,11 @@ public:
         say(title, text);
         return vbrt::msgbox::defaultAnswerOf(style);
     }
+    std::optional<std::string> input(QWidget*, const std::string& prompt, const std::string& title,
+                                     const std::string&) override {
+        say(title, prompt + " (cancelled: nothing can be typed in a run without a screen)");
+        return std::nullopt;
+    }
     std::optional<std::string> chooseFileToOpen(QWidget*, const FileRequest& request) override {
         say(request.title, "no file can be chosen in a run without a screen");
         return std::nullopt;

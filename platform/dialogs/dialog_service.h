@@ -6,8 +6,8 @@
 // (consoleDialogService()), tests a recording one (platform/testsupport's
 // RecordingDialogService) that answers at once.
 //
-// Texts (messages, titles, filters) are the suite's Windows-1252 bytes;
-// paths, asked and answered, are the file system's names.
+// Texts (messages, titles, filters, what is typed) and paths, asked and
+// answered, are suite text: Windows-1252 (vbrt/cp1252.h).
 #pragma once
 
 #include <QColor>
@@ -45,6 +45,10 @@ public:
     virtual ~DialogService() = default;
     // A message box of Basic's style (vbrt/msgbox.h); returns the answer.
     virtual int message(QWidget* parent, const std::string& text, const std::string& title, int style) = 0;
+    // A line of text asked for with a prompt (Basic's InputBox, a new name):
+    // what was typed, or nullopt when cancelled.
+    virtual std::optional<std::string> input(QWidget* parent, const std::string& prompt, const std::string& title,
+                                             const std::string& defaultText) = 0;
     // The file dialogs raise a vbrt::Error when the dialog itself fails
     // (never for a cancel, which is nullopt).
     // An existing file, or nullopt when cancelled.
@@ -75,7 +79,7 @@ DialogService& dialogService();
 void setDialogService(std::shared_ptr<DialogService> service);
 std::shared_ptr<DialogService> qtDialogService();
 // For a run with nobody at a screen: every message goes to standard error
-// and is answered with its default button; file and colour dialogs, help
+// and is answered with its default button; input boxes, file and colour dialogs, help
 // and modal forms are cancelled, each said on standard error.
 std::shared_ptr<DialogService> consoleDialogService();
 // The machine's mounted volumes, as both implementations list them.

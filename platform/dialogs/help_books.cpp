@@ -7,6 +7,7 @@
 #include <sstream>
 #include <vector>
 
+#include "fs/native_path.h"
 #include "fs/winpath.h"
 #include "vbrt/text.h"
 
@@ -24,11 +25,12 @@ std::string extensionOf(const std::string& path) {
     return dot == std::string::npos ? std::string() : upper(name.substr(dot + 1));
 }
 
-// The folder this library was loaded from: the programs' folder.
+// The folder this library was loaded from, the programs' folder, as suite
+// text.
 std::string programFolder() {
     Dl_info info{};
     if (!dladdr(reinterpret_cast<void*>(&helpFolderFor), &info) || !info.dli_fname) return {};
-    return vbfs::directoryOf(info.dli_fname);
+    return vbfs::directoryOf(vbfs::suiteTextFromNative(info.dli_fname));
 }
 
 // The words of each line of a table file, without comments and blank lines.

@@ -27,7 +27,7 @@ QPointer<HelpWindow>& current() {
 }
 
 QUrl urlOf(const std::string& page, const std::string& anchor) {
-    QUrl url = QUrl::fromLocalFile(QFile::decodeName(page.c_str()));
+    QUrl url = QUrl::fromLocalFile(vbrt::fromCp1252(page));
     if (!anchor.empty()) url.setFragment(QString::fromStdString(anchor));
     return url;
 }
@@ -38,13 +38,14 @@ bool isTextPage(const std::string& page) {
 }
 
 // Pages are HTML in UTF-8; a text page is the suite's Windows-1252 text.
+// Page paths, as every path of the suite, are suite text.
 class HelpBrowser : public QTextBrowser {
 public:
     using QTextBrowser::QTextBrowser;
     QVariant loadResource(int type, const QUrl& name) override {
         if (type == QTextDocument::HtmlResource && name.isLocalFile() &&
-            isTextPage(QFile::encodeName(name.toLocalFile()).toStdString())) {
-            const std::optional<std::string> text = vbfs::readFile(QFile::encodeName(name.toLocalFile()).toStdString());
+            isTextPage(vbrt::toCp1252(name.toLocalFile()))) {
+            const std::optional<std::string> text = vbfs::readFile(vbrt::toCp1252(name.toLocalFile()));
             if (text) return QVariant(QStringLiteral("<pre>") + vbrt::fromCp1252(*text).toHtmlEscaped() + "</pre>");
         }
         return QTextBrowser::loadResource(type, name);

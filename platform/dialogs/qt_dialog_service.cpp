@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -56,8 +57,6 @@ QMessageBox::StandardButton qtButton(int answer) {
     }
 }
 
-QString fileName(const std::string& path) { return QFile::decodeName(path.c_str()); }
-
 }  // namespace
 
 QString messageColumns(const QString& text) {
@@ -92,7 +91,6 @@ QString messageColumns(const QString& text) {
 }
 
 namespace {
-std::string pathOf(const QString& name) { return QFile::encodeName(name).toStdString(); }
 
 class QtDialogService : public DialogService {
 public:
@@ -118,6 +116,17 @@ public:
         return mb::escapeAnswerOf(style) ? mb::escapeAnswerOf(style) : mb::defaultAnswerOf(style);
     }
 
+    std::optional<std::string> input(QWidget* parent, const std::string& prompt, const std::string& title,
+                                     const std::string& defaultText) override {
+        QInputDialog box(parent);
+        box.setObjectName("InputBox");
+        box.setWindowTitle(vbrt::fromCp1252(title));
+        box.setLabelText(vbrt::fromCp1252(prompt));
+        box.setTextValue(vbrt::fromCp1252(defaultText));
+        if (box.exec() != QDialog::Accepted) return std::nullopt;
+        return vbrt::toCp1252(box.textValue());
+    }
+
     std::optional<std::string> chooseFileToOpen(QWidget* parent, const FileRequest& request) override {
         return run(parent, request, QFileDialog::AcceptOpen);
     }
@@ -126,7 +135,7 @@ public:
         for (;;) {
             std::optional<std::string> chosen = run(parent, request, QFileDialog::AcceptSave);
             if (!chosen) return std::nullopt;
-            const QFileInfo info(fileName(*chosen));
+            const QFileInfo info(vbrt::fromCp1252(*chosen));
             if (!info.exists() || info.isWritable()) return chosen;
             message(parent, *chosen + "\r\nThis file is set to read-only.\r\nTry again with a different file name.",
                     request.title.empty() ? "Save As" : request.title, mb::kExclamation);
@@ -150,7 +159,7 @@ public:
                 message(parent, "The help file was not found:\r\n" + helpFile, title, mb::kInformation);
                 return;
             }
-            const QString ext = QFileInfo(fileName(helpFile)).suffix().toLower();
+            const QString ext = QFileInfo(vbrt::fromCp1252(helpFile)).suffix().toLower();
             message(parent,
                     "This system cannot show the help file\r\n" + helpFile +
                         (ext == "hlp" ? "\r\nWindows help files need the Windows help program." : ""),
@@ -175,7 +184,7 @@ public:
 
 private:
     std::optional<std::string> run(QWidget* parent, const FileRequest& r, QFileDialog::AcceptMode mode) {
-        QFileDialog dialog(parent, vbrt::fromCp1252(r.title), fileName(r.initialFolder));
+        QFileDialog dialog(parent, vbrt::fromCp1252(r.title), vbrt::fromCp1252(r.initialFolder));
         dialog.setAcceptMode(mode);
         dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
         dialog.setOption(QFileDialog::DontConfirmOverwrite, !r.askBeforeOverwriting);
@@ -185,9 +194,9 @@ private:
         QString suffix = vbrt::fromCp1252(r.defaultExtension);
         while (suffix.startsWith('.')) suffix.remove(0, 1);
         if (!suffix.isEmpty()) dialog.setDefaultSuffix(suffix);
-        if (!r.fileName.empty()) dialog.selectFile(fileName(r.fileName));
+        if (!r.fileName.empty()) dialog.selectFile(vbrt::fromCp1252(r.fileName));
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-        return pathOf(dialog.selectedFiles().front());
+        return vbrt::toCp1252(dialog.selectedFiles().front());
     }
 };
 
@@ -198,7 +207,7 @@ std::shared_ptr<DialogService> qtDialogService() { return std::make_shared<QtDia
 std::vector<std::string> mountedDrives() {
     std::vector<std::string> out;
     for (const QStorageInfo& volume : QStorageInfo::mountedVolumes())
-        if (volume.isValid() && volume.isReady()) out.push_back(pathOf(volume.rootPath()));
+        if (volume.isValid() && volume.isReady()) out.push_back(vbrt::toCp1252(volume.rootPath()));
     std::sort(out.begin(), out.end());
     out.erase(std::unique(out.begin(), out.end()), out.end());
     return out;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "fs/native_path.h"
 #include "fs/winpath.h"
 
 namespace vbfs {
@@ -20,18 +21,21 @@ AtomicFile::~AtomicFile() {
 }
 
 bool AtomicFile::open() {
-    std::string dir = directoryOf(target_);
-    std::string pattern = (dir.empty() ? std::string(".") : dir) + "/." + fileNameOf(target_) + ".XXXXXX";
+    // The temporary file's name is the system's own, like the target's.
+    const std::string target = nativePath(target_).native();
+    std::string dir = directoryOf(target);
+    std::string pattern = (dir.empty() ? std::string(".") : dir) + "/." + fileNameOf(target) + ".XXXXXX";
     std::string buf = pattern;
     int fd = ::mkstemp(buf.data());
     if (fd < 0) {
-        error_ = "cannot create a file in " + (dir.empty() ? std::string(".") : dir) + ": " + std::strerror(errno);
+        const std::string folder = directoryOf(target_);
+        error_ = "cannot create a file in " + (folder.empty() ? std::string(".") : folder) + ": " + std::strerror(errno);
         failed_ = true;
         return false;
     }
     // A replaced file keeps its permissions (a private file stays private).
     struct stat old;
-    ::fchmod(fd, ::stat(target_.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644);
+    ::fchmod(fd, ::stat(nativePath(target_).c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644);
     file_ = ::fdopen(fd, "wb");
     if (!file_) {
         ::close(fd);
@@ -71,8 +75,9 @@ bool AtomicFile::commit() {
     // (so that the rename cannot reach the disk before the data); that costs
     // more than the rest of a small save. A file that need not survive a
     // power cut replaces a file that is no longer there instead.
-    if (durability_ == Durability::Unsynced) ::unlink(target_.c_str());
-    if (::rename(tempPath_.c_str(), target_.c_str()) != 0) {
+    const NativePath target = nativePath(target_);
+    if (durability_ == Durability::Unsynced) ::unlink(target.c_str());
+    if (::rename(tempPath_.c_str(), target.c_str()) != 0) {
         error_ = "cannot replace " + target_ + ": " + std::strerror(errno);
         discard();
         return false;

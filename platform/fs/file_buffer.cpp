@@ -1,5 +1,7 @@
 #include "fs/file_buffer.h"
 
+#include "fs/native_path.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -48,7 +50,7 @@ bool FileBuffer::read(const std::string& path, std::size_t slack) {
     // never come; a regular file reads the same either way. Only regular
     // files are read: a pipe, a device or a folder named where a file is
     // expected is reported like a missing file.
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    int fd = ::open(nativePath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return false;
     struct stat st {};
     bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);

@@ -1,11 +1,13 @@
 #include "fs/winpath.h"
 
 #include "fs/file_buffer.h"
+#include "fs/native_path.h"
+#include "vbrt/textcase.h"
 
 #include <dirent.h>
-#include <strings.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <vector>
 
 namespace vbfs {
@@ -32,17 +34,18 @@ std::vector<std::string> splitComponents(std::string_view posix) {
 
 bool exists(const std::string& p) {
     struct stat st;
-    return ::stat(p.c_str(), &st) == 0;
+    return ::stat(nativePath(p).c_str(), &st) == 0;
 }
 
 // Finds the entry of `dir` whose name equals `name` without regard to case.
 std::optional<std::string> matchInDir(const std::string& dir, const std::string& name) {
-    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+    DIR* d = ::opendir(nativePath(dir.empty() ? "." : dir).c_str());
     if (!d) return std::nullopt;
     std::optional<std::string> found;
     while (dirent* e = ::readdir(d)) {
-        if (::strcasecmp(e->d_name, name.c_str()) == 0) {
-            found = e->d_name;
+        std::string entry = suiteTextFromNative(e->d_name);
+        if (vbrt::equalsNoCase(entry, name)) {
+            found = std::move(entry);
             break;
         }
     }
@@ -100,18 +103,35 @@ std::string resolveOrJoin(std::string_view writtenPath, std::string_view baseDir
 
 bool fileExists(const std::string& path) {
     struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    return ::stat(nativePath(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool dirExists(const std::string& path) {
     struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return ::stat(nativePath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 std::optional<std::string> readFile(const std::string& path) {
     FileBuffer buffer;
     if (!buffer.read(path)) return std::nullopt;
     return std::string(buffer.data(), buffer.size());
+}
+
+std::string withoutTrailingSeparators(std::string_view path) {
+    std::string_view trimmed = path;
+    while (!trimmed.empty() && isPathSeparator(trimmed.back())) trimmed.remove_suffix(1);
+    if (trimmed.size() == path.size()) return std::string(path);
+    if (trimmed.empty()) return std::string(1, path.front());
+    if (trimmed.size() == 2 && hasDrive(trimmed)) return std::string(path.substr(0, 3));
+    return std::string(trimmed);
+}
+
+std::string withTrailingSeparator(std::string_view path) {
+    std::string out(path);
+    if (!out.empty() && isPathSeparator(out.back())) return out;
+    const bool slashes = out.find('/') != std::string::npos && out.find('\\') == std::string::npos;
+    out.push_back(slashes ? '/' : '\\');
+    return out;
 }
 
 std::string directoryOf(std::string_view path) {
@@ -131,6 +151,22 @@ std::string baseNameOf(std::string_view path) {
     auto dot = name.find_last_of('.');
     if (dot == std::string::npos || dot == 0) return name;
     return name.substr(0, dot);
+}
+
+std::string absolutePath(std::string_view path) {
+    if (path.empty()) return {};
+    // Suite text throughout: the current folder is the system's name.
+    std::filesystem::path full{std::string(path)};
+    if (full.is_relative()) {
+        std::error_code error;
+        const std::filesystem::path here = std::filesystem::current_path(error);
+        if (error) return std::string(path);
+        full = std::filesystem::path(suiteText(here)) / full;
+    }
+    std::string out = full.lexically_normal().string();
+    // A folder's trailing separator is no part of a file's path.
+    if (out.size() > 1 && out.back() == '/') out.pop_back();
+    return out;
 }
 
 }  // namespace vbfs

@@ -1,6 +1,6 @@
-// Windows-style paths on a case-sensitive file system. Project and tool-set
-// files name their files the way Windows wrote them: backslashes, drive
-// letters, any letter case. These helpers find the real file on Linux.
+// Windows-style paths on a case-sensitive file system. Project and tool-set files name their files the way
+// Windows wrote them: backslashes, drive letters, any letter case. These helpers find the real file on Linux.
+// Their paths are suite text (Windows-1252), named in UTF-8 only at the call to the system (fs/native_path.h).
 #pragma once
 
 #include <optional>
@@ -33,11 +33,29 @@ bool dirExists(const std::string& path);
 // is no regular file.
 std::optional<std::string> readFile(const std::string& path);
 
+// The separators of a path as the suite's files write it: a backslash, or a
+// slash as this system writes it.
+constexpr bool isPathSeparator(char c) { return c == '\\' || c == '/'; }
+
+// The path without the separators it ends with, but a root keeps its one
+// ("/", "\", "C:\" stay as they are; plain "C:" would mean the drive's
+// current folder): "C:\Tools\\" -> "C:\Tools", "///" -> "/".
+std::string withoutTrailingSeparators(std::string_view path);
+// The path with a separator at its end unless it ends with one already: a
+// slash where it holds slashes and no backslash, else a backslash (so ""
+// gives "\").
+std::string withTrailingSeparator(std::string_view path);
+
 // Folder part of a path, without the trailing separator ("" for a bare name).
 std::string directoryOf(std::string_view path);
 // Last component of a path, either separator.
 std::string fileNameOf(std::string_view path);
 // File name without its last extension.
 std::string baseNameOf(std::string_view path);
+
+// The path from the root (suite text): a relative one taken from the
+// current folder, "." and ".." folded away by name (links are not
+// followed). "" stays "".
+std::string absolutePath(std::string_view path);
 
 }  // namespace vbfs

@@ -242,8 +242,7 @@ CodePanePtr CodeModule::CodePane() {
         pane_->module_ = selfOf(this);
         auto proj = c->project();
         auto owner = std::static_pointer_cast<automation::Object>(pane_);
-        pane_->window_ = v->Windows()->add(vbext_wt_CodeWindow, (proj ? proj->Name() + " - " : "") + c->Name() + " (Code)",
-                                           [&](Window& w) { w.owner = owner; });
+        pane_->window_ = v->Windows()->add(vbext_wt_CodeWindow, c->codeWindowCaption(), [&](Window& w) { w.owner = owner; });
         v->paneOpened(pane_);
     }
     return pane_;

@@ -139,6 +139,11 @@ public:
     void checkAlive() const;
     const std::string& missingFile() const { return missing_; }
 
+    // The captions of its code window ("Project1 - Module1 (Code)") and
+    // designer ("Form1 (Form)"), set again after a rename of it or its project.
+    std::string codeWindowCaption() const;
+    void retitleWindows();
+
     // The companion file's extension for a main file's extension ("frm" -> "frx").
     static std::string companionExtension(const std::string& ext);
 

@@ -71,6 +71,21 @@ const char* defaultExtension(ComponentType t) {
     }
 }
 
+// The Save As dialog's list of types: the component's kind first.
+std::string saveFilterFor(ComponentType t) {
+    static const std::pair<const char*, const char*> kinds[] = {
+        {"bas", "Basic Files (*.bas)|*.bas"},         {"cls", "Class Files (*.cls)|*.cls"},
+        {"frm", "Form Files (*.frm)|*.frm"},          {"ctl", "User Control Files (*.ctl)|*.ctl"},
+        {"pag", "Property Page Files (*.pag)|*.pag"}, {"dob", "User Document Files (*.dob)|*.dob"},
+        {"dsr", "Designer Files (*.dsr)|*.dsr"},
+    };
+    const std::string ext = defaultExtension(t);
+    std::string first, rest;
+    for (const auto& [kind, filter] : kinds) (kind == ext ? first : rest) += std::string(filter) + "|";
+    if (t == vbext_ct_ResFile) first = "Resource Files (*.res)|*.res|";
+    return first + rest + "All Files (*.*)|*.*";
+}
+
 const char* baseName(ComponentType t) {
     switch (t) {
     case vbext_ct_StdModule: return "Module";
@@ -101,6 +116,21 @@ std::string newComponentText(ComponentType t, const std::string& name) {
                        "Attribute VB_PredeclaredId = True\r\nAttribute VB_Exposed = False\r\n";
     }
     }
+}
+
+// A form's block with the name of its "Begin <class> <name>" line replaced;
+// a block without such a line (a class's BEGIN ... END) is left as it is.
+std::string renamedBeginLine(const std::string& block, const std::string& name) {
+    std::size_t at = block.find_first_not_of(" \t");
+    if (at == std::string::npos || block.compare(at, 6, "Begin ") != 0) return block;
+    const std::size_t lineEnd = std::min(block.find_first_of("\r\n", at), block.size());
+    std::size_t classStart = block.find_first_not_of(' ', at + 6);
+    if (classStart >= lineEnd) return block;
+    std::size_t classEnd = std::min(block.find(' ', classStart), lineEnd);
+    std::size_t nameStart = block.find_first_not_of(' ', classEnd);
+    if (nameStart >= lineEnd) return block;
+    std::size_t nameEnd = std::min(block.find_first_of(" \t\r\n", nameStart), lineEnd);
+    return block.substr(0, nameStart) + name + block.substr(nameEnd);
 }
 
 // The name in `Attribute VB_Name = "X"`, "" when absent.
@@ -211,6 +241,8 @@ void VBComponent::setName(const std::string& name) {
         designer_->formControl()->node()->name = name;
         designer_->formControl()->node()->beginRaw.clear();
         block = writeFormBlock(*designer_->formControl()->node());
+    } else {
+        block = renamedBeginLine(block, name);
     }
     if (p != std::string::npos) {
         std::size_t q1 = attrs.find('"', p), q2 = attrs.find('"', q1 + 1);
@@ -224,6 +256,7 @@ void VBComponent::setName(const std::string& name) {
     dirty_ = true;
     auto proj = project();
     if (proj) proj->componentFileChanged(*this);
+    retitleWindows();
     if (auto v = vbe()) {
         Args a{obj(selfOf(this)), Variant(old)};
         v->raise(EventSource::Components, proj.get(), nullptr, "ItemRenamed", a);
@@ -258,6 +291,17 @@ WindowPtr VBComponent::DesignerWindow() {
         designerWindow_ = v->Windows()->add(vbext_wt_Designer, name_ + " (Form)", [&](Window& w) { w.owner = self; });
     }
     return designerWindow_;
+}
+
+std::string VBComponent::codeWindowCaption() const {
+    auto proj = project();
+    return (proj ? proj->Name() + " - " : "") + name_ + " (Code)";
+}
+
+void VBComponent::retitleWindows() {
+    if (code_)
+        if (auto pane = code_->openPane()) pane->Window()->setCaption(codeWindowCaption());
+    if (designerWindow_) designerWindow_->setCaption(name_ + " (Form)");
 }
 
 void VBComponent::Activate() {
@@ -308,9 +352,19 @@ void VBComponent::SaveAs(const std::string& requested) {
         Args a{projV, Variant(int32_t(ft)), Variant(""), Variant(fileName_), Variant(false)};
         v->raise(EventSource::Files, p, nullptr, "DoGetNewFileName", a);
         if (a.values()[4].toBool()) target = a.values()[2].toString();
-        else target = v->prompter().saveFileName("Save File As", name_ + "." + defaultExtension(type_));
+        else {
+            // Where the project is, so that a new file lands beside it.
+            std::string name = name_ + "." + defaultExtension(type_);
+            if (!fileName_.empty()) name = vbfs::fileNameOf(fileName_);
+            std::string folder = !fileName_.empty() ? vbfs::directoryOf(fileName_)
+                               : proj && !proj->FileName().empty() ? proj->folder() : std::string();
+            target = v->prompter().saveFileName(SaveQuestion{"Save File As", name, folder, saveFilterFor(type_)});
+        }
         if (target.empty()) return;
     }
+    // The same file however it is written is no new name.
+    target = vbfs::absolutePath(target);
+    if (target == vbfs::absolutePath(fileName_)) target = fileName_;
     Args req{projV, Variant(target), Variant(false)};
     v->raise(EventSource::Files, p, nullptr, "RequestWriteFile", req);
     if (req.values()[2].toBool()) return;
@@ -320,6 +374,12 @@ void VBComponent::SaveAs(const std::string& requested) {
         v->raise(EventSource::Files, p, nullptr, "RequestChangeFileName", ch);
         if (ch.values()[4].toBool()) return;
     }
+    // A resource file or related document is kept as its bytes: saving it
+    // elsewhere copies the file.
+    const bool keptAsFile = type_ == vbext_ct_ResFile || type_ == vbext_ct_RelatedDocument;
+    std::optional<std::string> kept;
+    if (keptAsFile && !(kept = vbfs::readFile(fileName_)))
+        automation::raise(53, "VBComponent", "File not found: " + FileNames(1));
     std::string companion;
     std::string ext = companionExtension(lowerExt(target));
     bool ok = true;
@@ -330,7 +390,7 @@ void VBComponent::SaveAs(const std::string& requested) {
         if (renamed && Designer()) designer_->renameCompanion(base + "." + ext);
         ok = writeBytes(companion, binary_);
     }
-    ok = ok && writeBytes(target, source_.bytes());
+    ok = ok && writeBytes(target, keptAsFile ? *kept : source_.bytes());
     Args after{projV, Variant(int32_t(ft)), Variant(target), Variant(int16_t(ok ? 1 : 0))};
     v->raise(EventSource::Files, p, nullptr, "AfterWriteFile", after);
     if (!ok) automation::raise(75, "VBComponent", "Could not write " + target);
@@ -450,10 +510,11 @@ ComponentPtr VBComponents::Add(ComponentType type) {
     return c;
 }
 
-ComponentPtr VBComponents::AddFile(const std::string& fileName) {
+ComponentPtr VBComponents::AddFile(const std::string& written) {
     auto proj = Parent();
     if (!proj) automation::raise(kErrRemoved, "VBComponents", "The project has been removed");
     proj->checkAlive();
+    const std::string fileName = vbfs::absolutePath(written);
     auto bytes = vbfs::readFile(fileName);
     if (!bytes) automation::raise(53, "VBComponents", "File not found: " + fileName);
     std::string ext = lowerExt(fileName);
@@ -819,6 +880,7 @@ void VBProject::setName(const std::string& name) {
     }
     if (!found) lines_.push_back("Name=\"" + name + "\"\r\n");
     dirty_ = true;
+    for (const auto& c : components_->items()) c->retitleWindows();
     auto v = vbe();
     Args a{obj(selfOf(this)), Variant(old)};
     v->raise(EventSource::Projects, nullptr, nullptr, "ItemRenamed", a);
@@ -834,9 +896,14 @@ void VBProject::SaveAs(const std::string& requested) {
         Args a{obj(self), Variant(int32_t(vbext_ft_Project)), Variant(""), Variant(fileName_), Variant(false)};
         v->raise(EventSource::Files, this, nullptr, "DoGetNewFileName", a);
         if (a.values()[4].toBool()) target = a.values()[2].toString();
-        else target = v->prompter().saveFileName("Save Project As", name_ + ".vbp");
+        else
+            target = v->prompter().saveFileName(SaveQuestion{"Save Project As", name_ + ".vbp",
+                                                             fileName_.empty() ? std::string() : folder(),
+                                                             "Project Files (*.vbp)|*.vbp|All Files (*.*)|*.*"});
         if (target.empty()) return;
     }
+    target = vbfs::absolutePath(target);
+    if (target == vbfs::absolutePath(fileName_)) target = fileName_;
     Args req{obj(self), Variant(target), Variant(false)};
     v->raise(EventSource::Files, this, nullptr, "RequestWriteFile", req);
     if (req.values()[2].toBool()) return;
@@ -894,7 +961,10 @@ ProjectPtr VBProjects::Item(const Variant& index) const {
     return itemOf(items_, index, [](const auto& x) { return x.Name(); }, "VBProjects");
 }
 
-ProjectPtr VBProjects::AddFromFile(const std::string& fileName) {
+ProjectPtr VBProjects::AddFromFile(const std::string& written) {
+    // The project's folder is where its component paths start, whatever
+    // the current folder becomes.
+    const std::string fileName = vbfs::absolutePath(written);
     auto bytes = vbfs::readFile(fileName);
     if (!bytes) automation::raise(53, "VBProjects", "File not found: " + fileName);
     auto v = vbe();

@@ -38,6 +38,16 @@ private:
     std::map<std::string, std::string> content_;
 };
 
+// A Save As question: where the dialog opens and what its list of types
+// offers first ("Basic Files (*.bas)|*.bas|..."); an empty folder or
+// filter leaves the dialog's own.
+struct SaveQuestion {
+    std::string title;
+    std::string suggestedName;
+    std::string folder;
+    std::string filter;
+};
+
 // Message-box styles and answers use Basic's numbers (16 critical, 48
 // exclamation, 64 information; 1 OK, 2 Cancel, 6 Yes, 7 No).
 class Prompter {
@@ -46,6 +56,9 @@ public:
     virtual int message(const std::string& text, const std::string& title, int style) = 0;
     // "" when the user cancels.
     virtual std::string saveFileName(const std::string& title, const std::string& suggestedName) = 0;
+    virtual std::string saveFileName(const SaveQuestion& question) {
+        return saveFileName(question.title, question.suggestedName);
+    }
     // `filter` is a Basic file filter: "Project files (*.vbp)|*.vbp".
     virtual std::string openFileName(const std::string& title, const std::string& filter) = 0;
 };
@@ -62,8 +75,13 @@ public:
         return answer;
     }
     std::string saveFileName(const std::string&, const std::string&) override { return saveAnswer; }
+    std::string saveFileName(const SaveQuestion& question) override {
+        saveQuestions.push_back(question);
+        return saveAnswer;
+    }
     std::string openFileName(const std::string&, const std::string&) override { return openAnswer; }
     std::vector<Shown> shown;
+    std::vector<SaveQuestion> saveQuestions;
     // What every question is answered with: a button, and the file dialogs'
     // paths ("" cancels).
     int answer = 1;

@@ -19,16 +19,16 @@ namespace ideshell {
 namespace {
 
 QString nameOf(const ide::AddIn& a) {
-    if (const SuiteAddIn* known = suiteAddIn(a.ProgId())) return QString::fromUtf8(known->name);
+    if (const SuiteAddIn* known = suiteAddIn(a.ProgId())) return vbrt::fromCp1252(known->name);
     return vbrt::fromCp1252(a.Description());
 }
 
 QString descriptionOf(const ide::AddIn& a, bool installed) {
     QString text;
-    if (const SuiteAddIn* known = suiteAddIn(a.ProgId())) text = QString::fromUtf8(known->description);
+    if (const SuiteAddIn* known = suiteAddIn(a.ProgId())) text = vbrt::fromCp1252(known->description);
     else if (a.Description() != a.ProgId()) text = vbrt::fromCp1252(a.Description());
     if (!text.isEmpty()) text += "\n\n";
-    text += "ProgID: " + QString::fromStdString(a.ProgId());
+    text += "ProgID: " + vbrt::fromCp1252(a.ProgId());
     if (!installed)
         text += "\n\nNot installed: no program on this system provides this class, so the add-in cannot be "
                 "loaded. Its line in the add-in list stays as it is.";
@@ -63,8 +63,8 @@ AddInManager::AddInManager(std::shared_ptr<ide::Addins> addins, QWidget* parent)
         const bool installed = a->Connect() || automation::Registry::instance().isRegistered(a->ProgId());
         auto* item = new QTreeWidgetItem(list_);
         item->setText(0, nameOf(*a));
-        item->setData(0, Qt::UserRole, QString::fromStdString(a->ProgId()));
-        item->setToolTip(0, QString::fromStdString(a->ProgId()));
+        item->setData(0, Qt::UserRole, vbrt::fromCp1252(a->ProgId()));
+        item->setToolTip(0, vbrt::fromCp1252(a->ProgId()));
         item->setData(1, Qt::UserRole, descriptionOf(*a, installed));
         wanted_.push_back({a->Connect(), a->loadOnStartup, installed});
         showBehaviour(static_cast<int>(wanted_.size()) - 1);

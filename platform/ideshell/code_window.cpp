@@ -1,6 +1,7 @@
 #include "ideshell/code_window.h"
 
 #include <QFontDatabase>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTextBlock>
 
@@ -26,9 +27,8 @@ void CodeWindow::loadText() {
     auto module = pane_->CodeModule();
     lines_.clear();
     for (const auto& l : module->Parent()->source().lines()) lines_ << vbrt::fromCp1252(l.text);
-    applying_ = true;
+    const QScopedValueRollback<bool> applying(applying_, true);
     setPlainText(lines_.join('\n'));
-    applying_ = false;
 }
 
 void CodeWindow::modelCodeChanged() {
@@ -46,13 +46,12 @@ void CodeWindow::modelSelectionChanged() {
         if (!b.isValid()) return document()->characterCount() - 1;
         return b.position() + std::min(column - 1, b.length() - 1);
     };
-    applying_ = true;
+    const QScopedValueRollback<bool> applying(applying_, true);
     QTextCursor c(document());
     c.setPosition(position(sl, sc));
     c.setPosition(position(el, ec), QTextCursor::KeepAnchor);
     setTextCursor(c);
     verticalScrollBar()->setValue(pane_->TopLine() - 1);
-    applying_ = false;
 }
 
 void CodeWindow::userEdited() {
@@ -68,35 +67,38 @@ void CodeWindow::userEdited() {
     int removed = static_cast<int>(lines_.size()) - front - back;
     int added = static_cast<int>(now.size()) - front - back;
     auto module = pane_->CodeModule();
-    applying_ = true;
-    if (removed > 0) module->DeleteLines(front + 1, removed);
-    if (added > 0) {
-        QStringList fresh = now.mid(front, added);
-        module->InsertLines(front + 1, vbrt::toCp1252(fresh.join("\r\n")));
+    {
+        const QScopedValueRollback<bool> applying(applying_, true);
+        if (removed > 0) module->DeleteLines(front + 1, removed);
+        if (added > 0) {
+            QStringList fresh = now.mid(front, added);
+            module->InsertLines(front + 1, vbrt::toCp1252(fresh.join("\r\n")));
+        }
     }
-    applying_ = false;
     lines_ = now;
     userMoved();
 }
 
 void CodeWindow::userMoved() {
     if (applying_) return;
+    // The editor moves its caret while a key's edit is under way (Enter at
+    // the end of the last line puts it on a line the module does not have
+    // yet): the edit, once in the module, hands the caret over itself.
+    if (document()->blockCount() != std::max<qsizetype>(1, lines_.size())) return;
     QTextCursor c = textCursor();
     int a = c.anchor(), p = c.position();
     int from = std::min(a, p), to = std::max(a, p);
     QTextBlock fb = document()->findBlock(from), tb = document()->findBlock(to);
-    applying_ = true;
+    const QScopedValueRollback<bool> applying(applying_, true);
     pane_->SetSelection(fb.blockNumber() + 1, from - fb.position() + 1, tb.blockNumber() + 1, to - tb.position() + 1);
-    applying_ = false;
 }
 
 void CodeWindow::userScrolled() {
     if (applying_) return;
     int top = verticalScrollBar()->value() + 1;
     int count = std::max(1, pane_->CodeModule()->CountOfLines());
-    applying_ = true;
+    const QScopedValueRollback<bool> applying(applying_, true);
     pane_->setTopLine(std::min(top, count));
-    applying_ = false;
 }
 
 void CodeWindow::resizeEvent(QResizeEvent* e) {

@@ -4,11 +4,12 @@
 #include <cstdlib>
 
 #include "automation/error.h"
-#include "basic/console_prompter.h"
 #include "dialogs/dialog_service.h"
 #include "ide/services.h"
 #include "ideshell/qt_services.h"
 #include "ideshell/shell.h"
+#include "vbrt/command_line.h"
+#include "vbrt/cp1252.h"
 
 namespace ideshell {
 
@@ -39,19 +40,19 @@ CommandLine parseCommandLine(const QStringList& arguments) {
             c.help = true;
         } else if (a == QLatin1String("--macro") || a == QLatin1String("--args")) {
             if (i + 1 >= arguments.size()) {
-                c.error = a.toStdString() + " needs a value";
+                c.error = vbrt::toCp1252(a) + " needs a value";
                 return c;
             }
-            const std::string value = arguments[++i].toStdString();
+            const std::string value = vbrt::toCp1252(arguments[++i]);
             if (a == QLatin1String("--macro")) c.macroFile = value;
             else c.macroArgs = value;
         } else if (a.startsWith(QLatin1String("--"))) {
-            c.error = "unknown option " + a.toStdString();
+            c.error = "unknown option " + vbrt::toCp1252(a);
             return c;
         } else if (c.project.empty()) {
-            c.project = a.toStdString();
+            c.project = vbrt::toCp1252(a);
         } else {
-            c.error = "more than one project: " + a.toStdString();
+            c.error = "more than one project: " + vbrt::toCp1252(a);
             return c;
         }
     }
@@ -60,15 +61,14 @@ CommandLine parseCommandLine(const QStringList& arguments) {
 }
 
 int reportUsage(const CommandLine& command) {
-    if (!command.error.empty()) writeError("halvornex-ide: " + command.error);
-    writeError("usage: halvornex-ide [PROJECT.vbp]\n"
-               "       halvornex-ide --macro FILE [--args TEXT] [PROJECT.vbp]\n"
-               "  --macro FILE  run the macro file in the connected add-in without a window, then exit:\n"
-               "                0 after the run, 1 after an uncaught macro error, 2 when the project\n"
-               "                or the macro cannot be loaded\n"
-               "  --args TEXT   the macro's command arguments\n"
-               "  --help        this text");
-    return 2;
+    return vbrt::reportUsage("usage: halvornex-ide [PROJECT.vbp]\n"
+                             "       halvornex-ide --macro FILE [--args TEXT] [PROJECT.vbp]\n"
+                             "  --macro FILE  run the macro file in the connected add-in without a window, then exit:\n"
+                             "                0 after the run, 1 after an uncaught macro error, 2 when the project\n"
+                             "                or the macro cannot be loaded\n"
+                             "  --args TEXT   the macro's command arguments\n"
+                             "  --help        this text",
+                             command.error.empty() ? std::string() : "halvornex-ide: " + command.error);
 }
 
 void drawOffscreenWithoutDisplay() {
@@ -85,7 +85,7 @@ void drawOffscreenWithoutDisplay() {
 
 void keepStandardErrorForErrors() {
     qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-        if (type == QtCriticalMsg || type == QtFatalMsg) writeError(text.toStdString());
+        if (type == QtCriticalMsg || type == QtFatalMsg) writeError(vbrt::toCp1252(text));
     });
 }
 

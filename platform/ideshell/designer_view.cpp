@@ -23,8 +23,6 @@ const QColor kClient(236, 233, 216);
 // How a caption is drawn: "&" marks the access key, "&&" is an ampersand.
 constexpr int kCaptionFlags = Qt::TextShowMnemonic;
 
-int px(double twips) { return static_cast<int>(twips / double(vbrt::kTwipsPerPixel) + 0.5); }
-
 QString textOf(const std::shared_ptr<ide::VBControl>& c, const char* property) {
     QString text;
     automation::ignoringErrors([&] {
@@ -114,7 +112,7 @@ QPoint DesignerView::origin() const { return QPoint(8, 30 + (menuBar().empty() ?
 QSize DesignerView::sizeHint() const {
     auto f = form_->formControl();
     double w = f->number("ClientWidth"), h = f->number("ClientHeight");
-    return QSize(px(w > 0 ? w : 4800) + 8 * 2, px(h > 0 ? h : 3600) + origin().y() + 8);
+    return QSize(vbrt::pixelsOf(w > 0 ? w : 4800) + 8 * 2, vbrt::pixelsOf(h > 0 ? h : 3600) + origin().y() + 8);
 }
 
 QRect DesignerView::rectOf(const std::shared_ptr<ide::VBControl>& control) const {
@@ -131,14 +129,15 @@ QRect DesignerView::rectOf(const std::shared_ptr<ide::VBControl>& control) const
     }
     QPoint at = origin();
     for (auto c = control->Container(); c && c != form_->formControl(); c = c->Container())
-        at += QPoint(px(c->number("Left")), px(c->number("Top")));
+        at += QPoint(vbrt::pixelsOf(c->number("Left")), vbrt::pixelsOf(c->number("Top")));
     if (isLine(control)) {
-        QPoint a(px(control->number("X1")), px(control->number("Y1"))), b(px(control->number("X2")), px(control->number("Y2")));
+        QPoint a(vbrt::pixelsOf(control->number("X1")), vbrt::pixelsOf(control->number("Y1")));
+        QPoint b(vbrt::pixelsOf(control->number("X2")), vbrt::pixelsOf(control->number("Y2")));
         return QRect(a, b).normalized().adjusted(-1, -1, 1, 1).translated(at);
     }
-    int w = px(control->number("Width")), h = px(control->number("Height"));
+    int w = vbrt::pixelsOf(control->number("Width")), h = vbrt::pixelsOf(control->number("Height"));
     if (w <= 0 || h <= 0) w = h = 28;  // controls without a size (timers) show as an icon
-    return QRect(at + QPoint(px(control->number("Left")), px(control->number("Top"))), QSize(w, h));
+    return QRect(at + QPoint(vbrt::pixelsOf(control->number("Left")), vbrt::pixelsOf(control->number("Top"))), QSize(w, h));
 }
 
 std::vector<std::shared_ptr<ide::VBControl>> DesignerView::paintOrder() const {
@@ -175,7 +174,7 @@ std::shared_ptr<ide::VBControl> DesignerView::controlAt(const QPoint& p) const {
 
 void DesignerView::drawControl(QPainter& p, const std::shared_ptr<ide::VBControl>& c) const {
     const QRect r = rectOf(c);
-    const QString cls = QString::fromStdString(c->ClassName());
+    const QString cls = vbrt::fromCp1252(c->ClassName());
     const QString caption = textOf(c, "Caption");
     const QColor back = colourOf(c, "BackColor", kClient);
     const QColor fore = colourOf(c, "ForeColor", Qt::black);
@@ -184,7 +183,7 @@ void DesignerView::drawControl(QPainter& p, const std::shared_ptr<ide::VBControl
         cls == "DriveListBox") {
         sunkenBox(p, r, colourOf(c, "BackColor", Qt::white));
         p.setPen(fore);
-        QString text = cls == "TextBox" ? textOf(c, "Text") : QString::fromStdString(c->name());
+        QString text = cls == "TextBox" ? textOf(c, "Text") : vbrt::fromCp1252(c->name());
         p.drawText(r.adjusted(3, 0, -3, 0), (cls == "TextBox" && numberOr(c, "MultiLine", 0) ? Qt::AlignTop : Qt::AlignVCenter) |
                                                 Qt::AlignLeft, text);
     } else if (cls == "Frame") {
@@ -226,11 +225,10 @@ void DesignerView::drawControl(QPainter& p, const std::shared_ptr<ide::VBControl
     } else if (cls == "Line") {
         QPen pen(colourOf(c, "BorderColor", Qt::black), std::max(1.0, numberOr(c, "BorderWidth", 1)));
         p.setPen(pen);
-        const QPoint shift = r.topLeft() + QPoint(1, 1) -
-                             QRect(QPoint(px(c->number("X1")), px(c->number("Y1"))), QPoint(px(c->number("X2")), px(c->number("Y2"))))
-                                 .normalized()
-                                 .topLeft();
-        p.drawLine(QPoint(px(c->number("X1")), px(c->number("Y1"))) + shift, QPoint(px(c->number("X2")), px(c->number("Y2"))) + shift);
+        const QPoint from(vbrt::pixelsOf(c->number("X1")), vbrt::pixelsOf(c->number("Y1")));
+        const QPoint to(vbrt::pixelsOf(c->number("X2")), vbrt::pixelsOf(c->number("Y2")));
+        const QPoint shift = r.topLeft() + QPoint(1, 1) - QRect(from, to).normalized().topLeft();
+        p.drawLine(from + shift, to + shift);
     } else if (cls == "Shape") {
         // 0 rectangle, 1 square, 2 oval, 3 circle, 4 rounded rectangle, 5 rounded square; transparent unless filled.
         const int shape = static_cast<int>(numberOr(c, "Shape", 0));
@@ -279,7 +277,7 @@ void DesignerView::paintEvent(QPaintEvent*) {
     p.setPen(Qt::white);
     QString caption = textOf(f, "Caption");
     p.drawText(QRect(frame.topLeft() + QPoint(8, 3), QSize(frame.width() - 16, 19)), Qt::AlignVCenter,
-               caption.isEmpty() ? QString::fromStdString(f->name()) : caption);
+               caption.isEmpty() ? vbrt::fromCp1252(f->name()) : caption);
     p.setPen(Qt::black);
     for (const auto& m : menus) p.drawText(rectOf(m), Qt::AlignCenter | kCaptionFlags, textOf(m, "Caption"));
     QRect clientRect(origin(), client);

@@ -1,14 +1,15 @@
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDockWidget>
 #include <QHeaderView>
-#include <QInputDialog>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollArea>
@@ -24,6 +25,7 @@
 #include "ideshell/shell.h"
 #include "profile/settings_store.h"
 #include "vbrt/cp1252.h"
+#include "vbrt/text.h"
 #include "vbrt/twips.h"
 
 namespace ideshell {
@@ -72,11 +74,37 @@ const std::vector<Shortcut>& shortcuts() {
     return keys;
 }
 
+// The program's icon, drawn: a code window with lines of code over a form.
+QIcon programIcon() {
+    QIcon icon;
+    for (int size : {16, 32}) {
+        QPixmap face(size, size);
+        face.fill(Qt::transparent);
+        QPainter p(&face);
+        p.scale(size / 16.0, size / 16.0);
+        p.setPen(QColor(0, 0, 128));
+        p.setBrush(QColor(192, 192, 192));
+        p.drawRect(0, 1, 13, 11);
+        p.fillRect(1, 2, 12, 2, QColor(0, 0, 128));
+        p.setBrush(Qt::white);
+        p.drawRect(3, 5, 12, 10);
+        p.setPen(QColor(0, 128, 0));
+        p.drawLine(5, 8, 11, 8);
+        p.setPen(QColor(0, 0, 160));
+        p.drawLine(5, 10, 13, 10);
+        p.drawLine(5, 12, 9, 12);
+        p.end();
+        icon.addPixmap(face);
+    }
+    return icon;
+}
+
 }  // namespace
 
 MainWindow::MainWindow(std::shared_ptr<ide::VBE> vbe, QWidget* parent) : QMainWindow(parent), vbe_(std::move(vbe)) {
     setWindowTitle("Halvornex IDE");
     setObjectName("HalvornexIDE");
+    setWindowIcon(programIcon());
     mdi_ = new QMdiArea(this);
     mdi_->setViewMode(QMdiArea::SubWindowView);
     mdi_->setBackground(QColor(128, 128, 128));
@@ -132,6 +160,17 @@ MainWindow::MainWindow(std::shared_ptr<ide::VBE> vbe, QWidget* parent) : QMainWi
                         if (auto pane = std::dynamic_pointer_cast<ide::CodePane>(model->owner.lock())) vbe_->setActiveCodePane(pane);
                         vbe_->focus(model);
                     }
+        selectComponentOf(sub);
+    });
+    // Going back into a code window or designer, even the one already in
+    // front, selects its component, as the Project window does in the IDE:
+    // File > Save and the add-ins act on the window the user works in.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        for (QWidget* w = now; w; w = w->parentWidget())
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(w)) {
+                if (sub->mdiArea() == mdi_) selectComponentOf(sub);
+                return;
+            }
     });
     connect(immediateDock_, &QDockWidget::visibilityChanged, this, [this](bool on) {
         auto w = vbe_->Windows()->Item(automation::Variant("Immediate"));
@@ -139,10 +178,9 @@ MainWindow::MainWindow(std::shared_ptr<ide::VBE> vbe, QWidget* parent) : QMainWi
     });
 
     askName_ = [this](const std::string& prompt, const std::string& current) -> std::optional<std::string> {
-        bool ok = false;
-        QString name = QInputDialog::getText(this, "Rename", vbrt::fromCp1252(prompt), QLineEdit::Normal, vbrt::fromCp1252(current), &ok);
-        if (!ok) return std::nullopt;
-        return vbrt::toCp1252(name.trimmed());
+        std::optional<std::string> name = dialogs::dialogService().input(this, prompt, "Rename", current);
+        if (!name) return std::nullopt;
+        return std::string(vbrt::trimWhiteSpace(*name));
     };
     listenToken_ = vbe_->listen([this](const ide::Change& c) { onChange(c); });
     connectBuiltInControls();
@@ -164,7 +202,7 @@ void MainWindow::connectBuiltInControls() {
     };
     on("File", "&Open Project...", [this] {
         std::string path = vbe_->prompter().openFileName("Open Project", "Project files|*.vbp;*.VBP");
-        if (!path.empty()) openProject(QString::fromStdString(path));
+        if (!path.empty()) openProject(vbrt::fromCp1252(path));
     });
     on("File", "&Save Project", [this] {
         if (auto p = currentProject()) attempt([p] { p->SaveAs(p->FileName()); });
@@ -223,7 +261,7 @@ void MainWindow::connectBuiltInControls() {
 
 bool MainWindow::openProject(const QString& path) {
     try {
-        auto p = vbe_->VBProjects()->AddFromFile(path.toStdString());
+        auto p = vbe_->VBProjects()->AddFromFile(vbrt::toCp1252(path));
         if (!p->loadProblems().empty()) {
             std::string text = "Some files of " + p->Name() + " could not be loaded:";
             for (const auto& m : p->loadProblems()) text += "\r\n" + m;
@@ -231,7 +269,7 @@ bool MainWindow::openProject(const QString& path) {
         }
         return true;
     } catch (const automation::Error& e) {
-        vbe_->prompter().message("Could not open " + path.toStdString() + ":\r\n" + e.description(), "Halvornex IDE", 16);
+        vbe_->prompter().message("Could not open " + vbrt::toCp1252(path) + ":\r\n" + e.description(), "Halvornex IDE", 16);
         return false;
     }
 }
@@ -260,6 +298,21 @@ void MainWindow::showNew(const std::shared_ptr<ide::VBComponent>& c) {
 }
 
 void MainWindow::setNameAsker(NameAsker asker) { askName_ = std::move(asker); }
+
+void MainWindow::selectComponentOf(QMdiSubWindow* sub) {
+    if (!sub) return;
+    for (const auto& [window, w] : subWindows_) {
+        if (w != sub) continue;
+        for (const auto& model : vbe_->Windows()->items()) {
+            if (model.get() != window) continue;
+            std::shared_ptr<ide::VBComponent> component;
+            if (auto pane = std::dynamic_pointer_cast<ide::CodePane>(model->owner.lock())) component = pane->CodeModule()->Parent();
+            else component = std::dynamic_pointer_cast<ide::VBComponent>(model->owner.lock());
+            if (component && vbe_->SelectedVBComponent() != component) vbe_->setSelectedVBComponent(component);
+            return;
+        }
+    }
+}
 
 bool MainWindow::askToSave(const std::vector<std::shared_ptr<ide::VBProject>>& projects,
                            const std::vector<std::shared_ptr<ide::VBComponent>>& components) {
@@ -363,7 +416,9 @@ void MainWindow::rebuildTree() {
     tree_->blockSignals(true);
     tree_->clear();
     for (const auto& p : vbe_->VBProjects()->items()) {
-        auto* top = new QTreeWidgetItem(tree_, {vbrt::fromCp1252(p->Name()) + " (" + vbrt::fromCp1252(vbfs::fileNameOf(p->FileName())) + ")"});
+        const std::string projectFile = vbfs::fileNameOf(p->FileName());
+        auto* top = new QTreeWidgetItem(
+            tree_, {vbrt::fromCp1252(p->Name()) + (projectFile.empty() ? QString() : " (" + vbrt::fromCp1252(projectFile) + ")")});
         QTreeWidgetItem* modules = nullptr;
         QTreeWidgetItem* classes = nullptr;
         QTreeWidgetItem* forms = nullptr;
@@ -375,8 +430,10 @@ void MainWindow::rebuildTree() {
                                                    : c->Type() == ide::vbext_ct_ClassModule ? "Class Modules" : "Forms"});
                 folder->setExpanded(true);
             }
-            std::string file = c->FileNames(1);
-            auto* item = new QTreeWidgetItem(folder, {vbrt::fromCp1252(c->Name()) + " (" + vbrt::fromCp1252(vbfs::fileNameOf(file)) + ")"});
+            // A component never saved has no file to name.
+            const std::string file = vbfs::fileNameOf(c->FileNames(1));
+            auto* item = new QTreeWidgetItem(
+                folder, {vbrt::fromCp1252(c->Name()) + (file.empty() ? QString() : " (" + vbrt::fromCp1252(file) + ")")});
             item->setData(0, kComponentRole, QVariant::fromValue(reinterpret_cast<quintptr>(c.get())));
             if (c == vbe_->SelectedVBComponent()) tree_->setCurrentItem(item);
         }
@@ -499,6 +556,7 @@ void MainWindow::syncWindows() {
                 if (!content) break;
                 sub = new ModelSubWindow(w, mdi_);
                 sub->setWidget(content);
+                sub->setWindowIcon(windowIcon());
                 sub->setAttribute(Qt::WA_DeleteOnClose, false);
                 mdi_->addSubWindow(sub);
                 // Cascade from the top left and stay inside the area, as the IDE places new windows.
@@ -518,13 +576,13 @@ void MainWindow::syncWindows() {
             auto& dock = docks_[w.get()];
             if (!dock) {
                 dock = new QDockWidget(vbrt::fromCp1252(w->Caption()), this);
-                dock->setObjectName(QString::fromStdString(w->positionKey));
+                dock->setObjectName(vbrt::fromCp1252(w->positionKey));
                 QWidget* content = nullptr;
                 if (auto* doc = dynamic_cast<ToolWindowDocument*>(w->docObject.get())) content = doc->createWidget(dock);
                 else if (w->docObject)
                     for (const DocumentFace& face : documentFaces())
                         if ((content = face(*w->docObject, dock))) break;
-                if (!content) content = new QLabel(QString::fromStdString(w->progId), dock);
+                if (!content) content = new QLabel(vbrt::fromCp1252(w->progId), dock);
                 dock->setWidget(content);
                 addDockWidget(Qt::RightDockWidgetArea, dock);
                 restoreToolWindowPlace(dock, w->positionKey, w->progId);
@@ -570,8 +628,8 @@ void MainWindow::saveToolWindowPlace(QDockWidget* dock, const std::string& key, 
     if (key.empty()) return;
     QRect g = dock->geometry();
     std::string value = std::to_string(static_cast<int>(dockWidgetArea(dock))) + "," + (dock->isFloating() ? "1" : "0") + "," +
-                        std::to_string(g.x() * vbrt::kTwipsPerPixel) + "," + std::to_string(g.y() * vbrt::kTwipsPerPixel) + "," +
-                        std::to_string(g.width() * vbrt::kTwipsPerPixel) + "," + std::to_string(g.height() * vbrt::kTwipsPerPixel);
+                        std::to_string(vbrt::twipsOf(g.x())) + "," + std::to_string(vbrt::twipsOf(g.y())) + "," +
+                        std::to_string(vbrt::twipsOf(g.width())) + "," + std::to_string(vbrt::twipsOf(g.height()));
     if (!owner.empty()) {
         value += "," + owner;
         for (const auto& [other, stored] : profile::GetAllSettings(kSettingsApplication, kToolWindowSection))
@@ -585,9 +643,16 @@ void MainWindow::restoreToolWindowPlace(QDockWidget* dock, const std::string& ke
     if (value.empty() && !owner.empty())
         for (const auto& [other, stored] : profile::GetAllSettings(kSettingsApplication, kToolWindowSection))
             if (placeOwner(stored) == owner) value = stored;
-    QStringList parts = QString::fromStdString(value).split(',');
+    QStringList parts = vbrt::fromCp1252(value).split(',');
     if (parts.size() < 6) {
-        // A first showing: wide enough for its caption and a few buttons or words.
+        // A first showing beside other tool windows shares their width: the
+        // code windows are not squeezed for it (an About window asks for
+        // half the screen), and the area is as wide after it closes.
+        for (QDockWidget* other : findChildren<QDockWidget*>())
+            if (other != dock && other != immediateDock_ && !other->isHidden() && !other->isFloating() &&
+                dockWidgetArea(other) == dockWidgetArea(dock))
+                return;
+        // The first in its area: wide enough for its caption and a few buttons or words.
         const int caption = dock->fontMetrics().horizontalAdvance(dock->windowTitle()) + 60;
         resizeDocks({dock}, {std::max({dock->widget() ? dock->widget()->sizeHint().width() : 0, caption, 200})},
                     Qt::Horizontal);
@@ -599,8 +664,8 @@ void MainWindow::restoreToolWindowPlace(QDockWidget* dock, const std::string& ke
         addDockWidget(area, dock);
     if (parts[1] == "1") {
         dock->setFloating(true);
-        dock->setGeometry(parts[2].toInt() / vbrt::kTwipsPerPixel, parts[3].toInt() / vbrt::kTwipsPerPixel,
-                          parts[4].toInt() / vbrt::kTwipsPerPixel, parts[5].toInt() / vbrt::kTwipsPerPixel);
+        dock->setGeometry(vbrt::pixelsOf(parts[2].toInt()), vbrt::pixelsOf(parts[3].toInt()),
+                          vbrt::pixelsOf(parts[4].toInt()), vbrt::pixelsOf(parts[5].toInt()));
     }
 }
 
@@ -622,6 +687,10 @@ void MainWindow::closeEvent(QCloseEvent* e) {
         if (auto* dock = dockOf(w)) saveToolWindowPlace(dock, w->positionKey, w->progId);
     vbe_->Addins()->shutdown();
     e->accept();
+    // The windows the shell or its add-ins opened beside it (a text tool's
+    // window, a help page, ...) go with it, and the program ends with them.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != this && w->isVisible()) w->close();
 }
 
 }  // namespace ideshell

@@ -5,12 +5,13 @@
 #include <QMimeData>
 
 #include "dialogs/dialog_service.h"
+#include "vbrt/cp1252.h"
 
 namespace ideshell {
 
 namespace {
 
-QString mimeOf(const std::string& format) { return "application/x-halvornex-" + QString::fromStdString(format); }
+QString mimeOf(const std::string& format) { return "application/x-halvornex-" + vbrt::fromCp1252(format); }
 
 }  // namespace
 
@@ -32,9 +33,17 @@ int DialogPrompter::message(const std::string& text, const std::string& title, i
 }
 
 std::string DialogPrompter::saveFileName(const std::string& title, const std::string& suggestedName) {
+    return saveFileName(ide::SaveQuestion{title, suggestedName, {}, {}});
+}
+
+std::string DialogPrompter::saveFileName(const ide::SaveQuestion& question) {
     dialogs::FileRequest request;
-    request.title = title;
-    request.fileName = suggestedName;
+    request.title = question.title;
+    request.fileName = question.suggestedName;
+    request.initialFolder = question.folder;
+    request.filter = question.filter;
+    const std::size_t dot = question.suggestedName.find_last_of('.');
+    if (dot != std::string::npos) request.defaultExtension = question.suggestedName.substr(dot + 1);
     return dialogs::dialogService().chooseFileToSave(parent_, request).value_or(std::string());
 }
 

@@ -20,6 +20,7 @@ public:
     explicit DialogPrompter(QWidget* parent = nullptr) : parent_(parent) {}
     int message(const std::string& text, const std::string& title, int style) override;
     std::string saveFileName(const std::string& title, const std::string& suggestedName) override;
+    std::string saveFileName(const ide::SaveQuestion& question) override;
     std::string openFileName(const std::string& title, const std::string& filter) override;
     void setParent(QWidget* parent) { parent_ = parent; }
 

@@ -91,6 +91,8 @@ private:
     // Runs a command; an error of the model is shown through the prompter.
     bool attempt(const std::function<void()>& command);
     void showNew(const std::shared_ptr<ide::VBComponent>& c);
+    // The component of a code window or designer becomes the selected one.
+    void selectComponentOf(QMdiSubWindow* sub);
     // The commands on the selected component name it, as the IDE's do.
     void nameComponentCommands();
     // "Save changes to the following files?": true when the caller may go

@@ -128,7 +128,7 @@ std::shared_ptr<const ClassDescription> describe(const automation::Object& objec
     d->defaultMember = info.defaultMember;
     d->events = info.events;
     d->enumerable = static_cast<bool>(info.enumerate);
-    if (auto* source = dynamic_cast<const basic::EnumerationSource*>(&object)) d->enumerations = source->enumerations();
+    if (auto* source = dynamic_cast<const automation::EnumerationSource*>(&object)) d->enumerations = source->enumerations();
     return d;
 }
 

@@ -20,8 +20,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "automation/enumerations.h"
 #include "automation/object.h"
-#include "basic/engine.h"
 #include "macroserver/wire.h"
 
 namespace macroserver {
@@ -33,7 +33,7 @@ inline constexpr std::int32_t kDisconnected = static_cast<std::int32_t>(0x800101
 class Channel;
 
 // A proxy for an object of the other side.
-class RemoteObject : public automation::Object, public basic::EnumerationSource {
+class RemoteObject : public automation::Object, public automation::EnumerationSource {
 public:
     RemoteObject(std::weak_ptr<Channel> channel, std::uint32_t id, const automation::ClassInfo& info,
                  std::vector<std::pair<std::string, std::int32_t>> enumerations);

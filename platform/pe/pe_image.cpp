@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "vbrt/cp1252.h"
+
 namespace pe {
 namespace {
 
@@ -50,11 +52,18 @@ constexpr uint32_t kResourceDirectoryIndex = 2;
 constexpr std::size_t kMaxResourceLeaves = 65536;
 constexpr std::size_t kMaxResourceEntries = 4 * kMaxResourceLeaves;
 
-std::string utf16ToUtf8(std::string_view bytes) {
+std::string hexText(uint64_t n) {
+    char buffer[24];
+    std::snprintf(buffer, sizeof buffer, "%llx", static_cast<unsigned long long>(n));
+    return buffer;
+}
+
+// Resource names are UTF-16; the suite's names are Windows-1252.
+std::string utf16ToSuiteText(std::string_view bytes) {
     QString text;
     for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
         text.append(QChar(static_cast<char16_t>(static_cast<uint8_t>(bytes[i]) | (static_cast<uint8_t>(bytes[i + 1]) << 8))));
-    return text.toStdString();
+    return vbrt::toCp1252(text);
 }
 
 // Walks the three-level resource tree (type, name, language). Offsets inside
@@ -119,7 +128,7 @@ private:
             if (nameField & 0x80000000u) {
                 uint32_t nameOffset = nameField & 0x7FFFFFFFu;
                 uint16_t chars = t.u16(nameOffset, "resource name");
-                e.id = utf16ToUtf8(t.view(nameOffset + 2, std::size_t{chars} * 2, "resource name"));
+                e.id = utf16ToSuiteText(t.view(nameOffset + 2, std::size_t{chars} * 2, "resource name"));
             } else {
                 e.id = static_cast<uint16_t>(nameField & 0xFFFF);
             }
@@ -190,7 +199,7 @@ PeImage PeImage::parse(std::string_view data) {
     if (optionalSize < 2) throw PeError("the optional header is missing", opt);
     uint16_t magic = b.u16(opt, "optional header");
     if (magic != kMagicPe32 && magic != kMagicPe32Plus)
-        throw PeError("unknown optional header kind 0x" + QString::number(magic, 16).toStdString(), opt);
+        throw PeError("unknown optional header kind 0x" + hexText(magic), opt);
     image.pe32Plus_ = magic == kMagicPe32Plus;
     std::size_t countField = image.pe32Plus_ ? 108 : 92;
     if (optionalSize >= countField + 4) {
@@ -226,16 +235,16 @@ std::string_view PeImage::bytesAt(uint32_t rva, uint32_t size) const {
         // Bytes beyond the raw data are zero-filled in memory, but a resource
         // there has nothing to read in the file.
         if (inSection + size > s.rawSize)
-            throw PeError("data at RVA 0x" + QString::number(rva, 16).toStdString() + " runs past the end of section " +
+            throw PeError("data at RVA 0x" + hexText(rva) + " runs past the end of section " +
                               s.name,
                           s.rawOffset);
         uint64_t offset = uint64_t{s.rawOffset} + inSection;
         if (offset > bytes_.size() || size > bytes_.size() - offset)
-            throw PeError("data at RVA 0x" + QString::number(rva, 16).toStdString() + " lies outside the file",
+            throw PeError("data at RVA 0x" + hexText(rva) + " lies outside the file",
                           static_cast<std::size_t>(std::min<uint64_t>(offset, bytes_.size())));
         return bytes_.substr(static_cast<std::size_t>(offset), size);
     }
-    throw PeError("RVA 0x" + QString::number(rva, 16).toStdString() + " lies in no section", 0);
+    throw PeError("RVA 0x" + hexText(rva) + " lies in no section", 0);
 }
 
 std::vector<Resource> PeImage::resources() const {

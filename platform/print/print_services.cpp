@@ -8,6 +8,7 @@
 
 #include "dialogs/dialog_service.h"
 #include "print/page_render.h"
+#include "vbrt/cp1252.h"
 
 namespace print {
 namespace {
@@ -25,7 +26,7 @@ public:
         if (dialog.exec() != QDialog::Accepted) return std::nullopt;
         if (printer.outputFormat() == QPrinter::PdfFormat) {
             if (printer.outputFileName().isEmpty()) return askPdfFile(parent, suggestedPdfPath);
-            return PrintTarget{PrintTarget::Kind::Pdf, {}, printer.outputFileName().toStdString()};
+            return PrintTarget{PrintTarget::Kind::Pdf, {}, vbrt::toCp1252(printer.outputFileName())};
         }
         return PrintTarget{PrintTarget::Kind::Printer, printer.printerName(), {}};
     }
@@ -52,7 +53,7 @@ private:
         dialogs::FileRequest request;
         request.title = "Save as PDF";
         request.filter = "PDF files (*.pdf)|*.pdf";
-        request.fileName = QFile::encodeName(suggested).toStdString();
+        request.fileName = vbrt::toCp1252(suggested);
         request.defaultExtension = "pdf";
         std::optional<std::string> path = dialogs::dialogService().chooseFileToSave(parent, request);
         if (!path) return std::nullopt;

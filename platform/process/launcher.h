@@ -29,6 +29,8 @@ struct Started {
     explicit operator bool() const { return pid > 0; }
 };
 
+// `argv` holds the system's own bytes (UTF-8): callers holding suite text
+// convert it through fs/native_path.h first.
 Started start(const std::vector<std::string>& argv, Mode mode, const std::vector<HandOver>& handOvers = {});
 
 // Waits up to timeoutMs (negative: for as long as it takes) for a Waited

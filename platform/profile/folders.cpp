@@ -8,19 +8,20 @@
 
 #include "fs/winpath.h"
 #include "vbrt/textcase.h"
+#include "fs/native_path.h"
 
 namespace profile {
 namespace {
 
 std::string environment(const char* name) {
     const char* v = std::getenv(name);
-    return v ? std::string(v) : std::string();
+    return v ? vbfs::suiteTextFromNative(v) : std::string();
 }
 
 std::string homeFolder() {
     std::string home = environment("HOME");
     if (!home.empty()) return home;
-    if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) return pw->pw_dir;
+    if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) return vbfs::suiteTextFromNative(pw->pw_dir);
     return "/tmp";
 }
 
@@ -41,8 +42,8 @@ std::string windowsFolder() {
 
 std::string fileInFolder(const std::string& folder, const std::string& fileName) {
     std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-        std::string name = entry.path().filename().string();
+    for (const auto& entry : std::filesystem::directory_iterator(vbfs::nativePath(folder).fsPath(), ec)) {
+        std::string name = vbfs::suiteText(entry.path().filename());
         if (vbrt::equalsNoCase(name, fileName)) return folder + "/" + name;
     }
     return folder + "/" + fileName;
@@ -51,7 +52,7 @@ std::string fileInFolder(const std::string& folder, const std::string& fileName)
 std::optional<std::string> readProfileText(const std::string& path) {
     if (auto text = vbfs::readFile(path)) return text;
     std::error_code ec;
-    if (!std::filesystem::exists(path, ec) && !ec) return std::string();
+    if (!std::filesystem::exists(vbfs::nativePath(path).fsPath(), ec) && !ec) return std::string();
     return std::nullopt;
 }
 

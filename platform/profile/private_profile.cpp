@@ -6,6 +6,7 @@
 #include "fs/winpath.h"
 #include "profile/folders.h"
 #include "profile/ini_document.h"
+#include "fs/native_path.h"
 
 namespace profile {
 namespace {
@@ -40,7 +41,7 @@ bool WritePrivateProfileString(std::string_view section, std::string_view key, s
     std::string path = profileFilePath(fileName);
     if (fileName.find_first_of("/\\") == std::string_view::npos) {
         std::error_code ec;
-        std::filesystem::create_directories(windowsFolder(), ec);
+        std::filesystem::create_directories(vbfs::nativePath(windowsFolder()).fsPath(), ec);
     }
     auto text = readProfileText(path);
     if (!text) return false;

@@ -6,6 +6,7 @@
 #include "fs/winpath.h"
 #include "profile/folders.h"
 #include "profile/ini_document.h"
+#include "fs/native_path.h"
 
 namespace profile {
 namespace {
@@ -27,7 +28,7 @@ std::optional<IniDocument> load(const std::string& path) {
 
 bool store(const std::string& path, const IniDocument& doc) {
     std::error_code ec;
-    std::filesystem::create_directories(vbfs::directoryOf(path), ec);
+    std::filesystem::create_directories(vbfs::nativePath(vbfs::directoryOf(path)).fsPath(), ec);
     return vbfs::writeFileAtomically(path, doc.text());
 }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "vbrt/twips.h"
+#include "vbrt/cp1252.h"
 
 namespace rtf {
 
@@ -99,10 +100,10 @@ void Picture::setParam(const std::string& name, int32_t value) {
 
 QVariantMap Picture::toVariant() const {
     QVariantMap map;
-    map.insert(QStringLiteral("kind"), QString::fromStdString(kind));
+    map.insert(QStringLiteral("kind"), vbrt::fromCp1252(kind));
     if (hasKindParam) map.insert(QStringLiteral("kindParam"), kindParam);
     QVariantList ps;
-    for (const auto& [name, value] : params) ps.append(QVariant(QVariantList{QString::fromStdString(name), value}));
+    for (const auto& [name, value] : params) ps.append(QVariant(QVariantList{vbrt::fromCp1252(name), value}));
     map.insert(QStringLiteral("params"), ps);
     map.insert(QStringLiteral("bytes"), bytes);
     return map;
@@ -110,13 +111,13 @@ QVariantMap Picture::toVariant() const {
 
 Picture Picture::fromVariant(const QVariantMap& map) {
     Picture p;
-    p.kind = map.value(QStringLiteral("kind")).toString().toStdString();
+    p.kind = vbrt::toCp1252(map.value(QStringLiteral("kind")).toString());
     p.hasKindParam = map.contains(QStringLiteral("kindParam"));
     p.kindParam = map.value(QStringLiteral("kindParam")).toInt();
     const QVariantList ps = map.value(QStringLiteral("params")).toList();
     for (const QVariant& entry : ps) {
         QVariantList pair = entry.toList();
-        if (pair.size() == 2) p.setParam(pair[0].toString().toStdString(), pair[1].toInt());
+        if (pair.size() == 2) p.setParam(vbrt::toCp1252(pair[0].toString()), pair[1].toInt());
     }
     p.bytes = map.value(QStringLiteral("bytes")).toByteArray();
     return p;
@@ -134,7 +135,7 @@ QSizeF displaySize(const Picture& p, const QImage& decoded) {
     auto axis = [&](const char* goal, const char* natural, const char* scale, int decodedPixels) {
         double px;
         if (p.param(goal, 0) > 0) {
-            px = p.param(goal, 0) / double(vbrt::kTwipsPerPixel);
+            px = vbrt::exactPixelsOf(p.param(goal, 0));
         } else if (!decoded.isNull()) {
             px = decodedPixels;
         } else {

@@ -426,7 +426,7 @@ bool Reader::paragraphWord(const Token& t) {
     } else if (w == "tqdec") {
         p.pendingTabType = QTextOption::DelimiterTab;
     } else if (w == "tx" || w == "tb") {
-        QTextOption::Tab tab(boundedMeasure(t.param) / double(vbrt::kTwipsPerPixel), p.pendingTabType,
+        QTextOption::Tab tab(vbrt::exactPixelsOf(boundedMeasure(t.param)), p.pendingTabType,
                              p.pendingTabType == QTextOption::DelimiterTab ? QChar('.') : QChar());
         p.tabs.append(tab);
         p.pendingTabType = QTextOption::LeftTab;
@@ -464,7 +464,7 @@ void Reader::bulletWord(const Token& t) {
         bullet_[QStringLiteral("level")] = QString::number(t.param);
     } else if (w == "pndec" || w == "pnucltr" || w == "pnlcltr" || w == "pnucrm" || w == "pnlcrm" || w == "pnord" ||
                w == "pncard" || w == "pnordt") {
-        bullet_[QStringLiteral("style")] = QString::fromLatin1(w.data(), static_cast<qsizetype>(w.size()));
+        bullet_[QStringLiteral("style")] = vbrt::fromCp1252(w);
     } else if (w == "pnf") {
         bulletFont_ = t.param;
         if (const FontEntry* f = font(t.param)) bullet_[QStringLiteral("font")] = f->name;
@@ -600,7 +600,8 @@ void Reader::finishParagraph(const ParaState& para) {
 void Reader::insertPicture() {
     Picture picture = std::move(*picture_);
     picture_.reset();
-    QByteArray hex = pictureHex_.toLatin1();
+    const std::string digits = vbrt::toCp1252(pictureHex_);
+    QByteArray hex(digits.data(), static_cast<qsizetype>(digits.size()));
     if (hex.size() % 2) hex.chop(1);
     picture.bytes.append(QByteArray::fromHex(hex));
     pictureHex_.clear();
@@ -653,11 +654,11 @@ QTextCharFormat Reader::charFormat(const CharState& s, bool bulletRun) const {
 QTextBlockFormat Reader::blockFormat(const ParaState& p) const {
     QTextBlockFormat b;
     b.setAlignment(p.align);
-    b.setLeftMargin(p.left / double(vbrt::kTwipsPerPixel));
-    b.setRightMargin(p.right / double(vbrt::kTwipsPerPixel));
-    b.setTextIndent(p.first / double(vbrt::kTwipsPerPixel));
-    b.setTopMargin(p.before / double(vbrt::kTwipsPerPixel));
-    b.setBottomMargin(p.after / double(vbrt::kTwipsPerPixel));
+    b.setLeftMargin(vbrt::exactPixelsOf(p.left));
+    b.setRightMargin(vbrt::exactPixelsOf(p.right));
+    b.setTextIndent(vbrt::exactPixelsOf(p.first));
+    b.setTopMargin(vbrt::exactPixelsOf(p.before));
+    b.setBottomMargin(vbrt::exactPixelsOf(p.after));
     if (!p.tabs.isEmpty()) b.setTabPositions(p.tabs);
     if (!p.bullet.isEmpty()) b.setProperty(BulletDefinition, p.bullet);
     return b;

@@ -10,12 +10,11 @@
 #include "rtf/rtf.h"
 #include "rtf/rtf_picture.h"
 #include "vbrt/twips.h"
+#include "vbrt/cp1252.h"
 
 namespace rtf {
 
 namespace {
-
-int twips(double pixels) { return static_cast<int>(std::lround(pixels * double(vbrt::kTwipsPerPixel))); }
 
 // The bullet definition a block is written with: its own, or for an item of
 // a list made here (Enter at the end of an item, an editor's list button)
@@ -249,20 +248,20 @@ void Writer::writeParagraphFormat(const QTextBlockFormat& f) {
     if (a & Qt::AlignHCenter) word("qc");
     else if (a & Qt::AlignRight) word("qr");
     else if (a & Qt::AlignJustify) word("qj");
-    if (int v = twips(f.leftMargin())) word("li", v);
-    if (int v = twips(f.rightMargin())) word("ri", v);
+    if (int v = vbrt::twipsOf(f.leftMargin())) word("li", v);
+    if (int v = vbrt::twipsOf(f.rightMargin())) word("ri", v);
     if (f.hasProperty(BulletIndent) && f.objectIndex() >= 0) {
         if (int v = f.intProperty(BulletIndent)) word("fi", v);
-    } else if (int v = twips(f.textIndent())) {
+    } else if (int v = vbrt::twipsOf(f.textIndent())) {
         word("fi", v);
     }
-    if (int v = twips(f.topMargin())) word("sb", v);
-    if (int v = twips(f.bottomMargin())) word("sa", v);
+    if (int v = vbrt::twipsOf(f.topMargin())) word("sb", v);
+    if (int v = vbrt::twipsOf(f.bottomMargin())) word("sa", v);
     for (const QTextOption::Tab& tab : f.tabPositions()) {
         if (tab.type == QTextOption::RightTab) word("tqr");
         else if (tab.type == QTextOption::CenterTab) word("tqc");
         else if (tab.type == QTextOption::DelimiterTab) word("tqdec");
-        word("tx", twips(tab.position));
+        word("tx", vbrt::twipsOf(tab.position));
     }
 }
 
@@ -275,7 +274,7 @@ void Writer::writeBulletDefinition(const QVariantMap& bullet) {
     else if (level == QLatin1String("cont")) word("pnlvlcont");
     else if (!level.isEmpty()) word("pnlvl", level.toInt());
     QString style = bullet.value(QStringLiteral("style")).toString();
-    if (!style.isEmpty()) word(style.toLatin1().constData());
+    if (!style.isEmpty()) word(vbrt::toCp1252(style).c_str());
     bool symbol = false;
     if (bullet.contains(QStringLiteral("font"))) {
         QString family = bullet.value(QStringLiteral("font")).toString();
@@ -366,8 +365,8 @@ void Writer::writePicture(const QTextImageFormat& f) {
         p.kind = "pngblip";
         p.setParam("picw", image.width());
         p.setParam("pich", image.height());
-        p.setParam("picwgoal", twips(image.width()));
-        p.setParam("pichgoal", twips(image.height()));
+        p.setParam("picwgoal", vbrt::twipsOf(image.width()));
+        p.setParam("pichgoal", vbrt::twipsOf(image.height()));
     }
     raw("{");
     word("pict");
@@ -376,8 +375,8 @@ void Writer::writePicture(const QTextImageFormat& f) {
         if (name == "picwgoal" || name == "pichgoal" || name == "picscalex" || name == "picscaley") continue;
         word(name.c_str(), value);
     }
-    word("picwgoal", f.width() > 0 ? twips(f.width()) : p.param("picwgoal", 0));
-    word("pichgoal", f.height() > 0 ? twips(f.height()) : p.param("pichgoal", 0));
+    word("picwgoal", f.width() > 0 ? vbrt::twipsOf(f.width()) : p.param("picwgoal", 0));
+    word("pichgoal", f.height() > 0 ? vbrt::twipsOf(f.height()) : p.param("pichgoal", 0));
     raw("\r\n");
     QByteArray hex = p.bytes.toHex();
     for (qsizetype at = 0; at < hex.size(); at += 128) {

@@ -10,6 +10,7 @@
 #include "spell/encoding.h"
 #include "spell/error.h"
 #include "spell/word_list.h"
+#include "fs/native_path.h"
 
 namespace spell {
 
@@ -21,7 +22,7 @@ std::string folderList() {
     return list;
 }
 
-bool readable(const std::string& path) { return ::access(path.c_str(), R_OK) == 0; }
+bool readable(const std::string& path) { return ::access(vbfs::nativePath(path).c_str(), R_OK) == 0; }
 
 }  // namespace
 
@@ -42,7 +43,7 @@ void Checker::attachStandard(const std::string& nameOrPath) {
     if (!hunspell_) {
         standard_.push_back({nameOrPath, files->affix, files->words});
         rebuild();
-    } else if (hunspell_->add_dic(files->words.c_str()) != 0) {
+    } else if (hunspell_->add_dic(vbfs::nativePath(files->words).c_str()) != 0) {
         throw Error("The dictionary \"" + nameOrPath + "\" cannot be added");
     } else {
         standard_.push_back({nameOrPath, files->affix, files->words});
@@ -56,10 +57,10 @@ void Checker::rebuild() {
     hunspell_.reset();
     if (standard_.empty()) return;
     const StandardDictionary& main = standard_.front();
-    auto built = std::make_unique<Hunspell>(main.affixFile.c_str(), main.wordFile.c_str());
+    auto built = std::make_unique<Hunspell>(vbfs::nativePath(main.affixFile).c_str(), vbfs::nativePath(main.wordFile).c_str());
     encoding_ = built->get_dict_encoding();
     if (encoding_.empty()) encoding_ = "ISO8859-1";
-    for (std::size_t i = 1; i < standard_.size(); ++i) built->add_dic(standard_[i].wordFile.c_str());
+    for (std::size_t i = 1; i < standard_.size(); ++i) built->add_dic(vbfs::nativePath(standard_[i].wordFile).c_str());
     for (const CustomDictionary& c : custom_)
         for (const std::string& word : c.words) built->add(word);
     hunspell_ = std::move(built);
@@ -82,7 +83,7 @@ void Checker::detachCustom(std::size_t index) {
 
 bool Checker::canAddTo(std::size_t index) const {
     if (index >= custom_.size()) return false;
-    const std::filesystem::path path(custom_[index].path);
+    const std::filesystem::path path = vbfs::nativePath(custom_[index].path).fsPath();
     std::error_code ec;
     if (std::filesystem::exists(path, ec)) return ::access(path.c_str(), W_OK) == 0;
     const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");

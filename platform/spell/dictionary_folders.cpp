@@ -1,4 +1,5 @@
 #include "spell/dictionary_folders.h"
+#include "fs/native_path.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -10,7 +11,7 @@ namespace {
 
 std::string environment(const char* name) {
     const char* v = std::getenv(name);
-    return v ? std::string(v) : std::string();
+    return v ? vbfs::suiteTextFromNative(v) : std::string();
 }
 
 void appendList(std::vector<std::string>& folders, const std::string& list, const std::string& suffix) {
@@ -22,7 +23,7 @@ void appendList(std::vector<std::string>& folders, const std::string& list, cons
 
 bool isFile(const std::string& path) {
     std::error_code ec;
-    return std::filesystem::is_regular_file(path, ec);
+    return std::filesystem::is_regular_file(vbfs::nativePath(path).fsPath(), ec);
 }
 
 }  // namespace

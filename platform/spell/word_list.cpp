@@ -8,6 +8,7 @@
 #include "fs/atomic_file.h"
 #include "spell/error.h"
 #include "vbrt/text.h"
+#include "fs/native_path.h"
 
 namespace spell {
 
@@ -29,9 +30,10 @@ std::string formatWordList(const std::vector<std::string>& words) {
 
 std::vector<std::string> readWordList(const std::string& path) {
     std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return {};
-    std::ifstream in(path, std::ios::binary);
-    if (!in || !std::filesystem::is_regular_file(path, ec)) throw Error("Cannot read the custom dictionary \"" + path + "\"");
+    const std::filesystem::path file = vbfs::nativePath(path).fsPath();
+    if (!std::filesystem::exists(file, ec)) return {};
+    std::ifstream in(file, std::ios::binary);
+    if (!in || !std::filesystem::is_regular_file(file, ec)) throw Error("Cannot read the custom dictionary \"" + path + "\"");
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad()) throw Error("Cannot read the custom dictionary \"" + path + "\"");
     return parseWordList(bytes);

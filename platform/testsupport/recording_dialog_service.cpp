@@ -4,6 +4,8 @@
 #include <QDialog>
 #include <gtest/gtest.h>
 
+#include "vbrt/cp1252.h"
+
 namespace testsupport {
 
 namespace {
@@ -21,6 +23,12 @@ T next(std::deque<T>& queue, T otherwise) {
 int RecordingDialogService::message(QWidget*, const std::string& text, const std::string& title, int style) {
     messages.push_back({text, title, style});
     return next(answers, vbrt::msgbox::defaultAnswerOf(style));
+}
+
+std::optional<std::string> RecordingDialogService::input(QWidget*, const std::string& prompt, const std::string& title,
+                                                         const std::string& defaultText) {
+    inputs.push_back({prompt, title, defaultText});
+    return next(inputAnswers, std::optional<std::string>());
 }
 
 std::optional<std::string> RecordingDialogService::chooseFileToOpen(QWidget*, const dialogs::FileRequest& request) {
@@ -45,8 +53,8 @@ void RecordingDialogService::showHelp(QWidget*, const std::string& helpFile, int
 }
 
 void RecordingDialogService::runModal(QDialog& dialog) {
-    modalShown.push_back(dialog.objectName().toStdString());
-    modalTitles.push_back(dialog.windowTitle().toStdString());
+    modalShown.push_back(vbrt::toCp1252(dialog.objectName()));
+    modalTitles.push_back(vbrt::toCp1252(dialog.windowTitle()));
     dialog.show();
     QApplication::processEvents();
     std::function<void(QDialog&)> driver = next(modalDrivers, std::function<void(QDialog&)>());

@@ -1,6 +1,6 @@
 // A dialog service for tests: it keeps every question it was asked and
 // answers at once from what the test queued, or as nobody at the screen
-// would: a message box with its default button, a file or colour dialog
+// would: a message box with its default button, an input box, a file or colour dialog
 // cancelled, a modal form rejected. Each modal form is shown and takes the
 // next driver, which may fill it in and close it; one still open afterwards
 // is rejected. With `strictModal`, a form without a driver or one left open
@@ -26,6 +26,9 @@ public:
         std::string text, title;
         int style;
     };
+    struct Input {
+        std::string prompt, title, defaultText;
+    };
     struct FileQuestion {
         enum class Kind { Open, Save } kind;
         dialogs::FileRequest request;
@@ -37,6 +40,8 @@ public:
     };
 
     int message(QWidget* parent, const std::string& text, const std::string& title, int style) override;
+    std::optional<std::string> input(QWidget* parent, const std::string& prompt, const std::string& title,
+                                     const std::string& defaultText) override;
     std::optional<std::string> chooseFileToOpen(QWidget* parent, const dialogs::FileRequest& request) override;
     std::optional<std::string> chooseFileToSave(QWidget* parent, const dialogs::FileRequest& request) override;
     std::optional<QColor> chooseColour(QWidget* parent, const QColor& initial) override;
@@ -50,6 +55,8 @@ public:
 
     std::vector<Message> messages;
     std::deque<int> answers;  // empty: the box's default button
+    std::vector<Input> inputs;
+    std::deque<std::optional<std::string>> inputAnswers;  // empty: cancelled
     std::vector<FileQuestion> fileQuestions;
     std::deque<std::optional<std::string>> openAnswers;  // empty: cancelled
     std::deque<std::optional<std::string>> saveAnswers;  // empty: cancelled

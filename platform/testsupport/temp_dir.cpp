@@ -29,8 +29,10 @@ std::string TempDir::write(const std::string& name, const std::string& bytes) co
     return p;
 }
 
-std::string TempDir::read(const std::string& name) const {
-    std::ifstream in(file(name), std::ios::binary);
+std::string TempDir::read(const std::string& name) const { return readFile(file(name)); }
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
     if (!in) return "<missing>";
     std::ostringstream bytes;
     bytes << in.rdbuf();

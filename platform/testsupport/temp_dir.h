@@ -25,4 +25,7 @@ private:
     std::string path_;
 };
 
+// The bytes of a file, or "<missing>" when it cannot be read.
+std::string readFile(const std::string& path);
+
 }  // namespace testsupport

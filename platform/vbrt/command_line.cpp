@@ -1,6 +1,37 @@
 #include "vbrt/command_line.h"
 
+#include <cstdio>
+
 namespace vbrt {
+
+bool asksForHelp(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::string_view(argv[i]) == "--help" || std::string_view(argv[i]) == "-h") return true;
+    return false;
+}
+
+std::string unknownOption(int argc, char** argv, const std::vector<std::string_view>& known) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg(argv[i]);
+        if (arg.substr(0, 2) != "--") continue;
+        bool listed = false;
+        for (std::string_view name : known)
+            listed = listed || arg == name || (arg.size() > name.size() && arg.substr(0, name.size()) == name &&
+                                               arg[name.size()] == '=');
+        if (!listed) return std::string(arg);
+    }
+    return {};
+}
+
+int reportUsage(std::string_view usage, std::string_view error) {
+    std::FILE* out = error.empty() ? stdout : stderr;
+    if (!error.empty()) std::fprintf(out, "%.*s\n", static_cast<int>(error.size()), error.data());
+    std::fprintf(out, "%.*s", static_cast<int>(usage.size()), usage.data());
+    if (!usage.empty() && usage.back() != '\n') std::fputc('\n', out);
+    std::fflush(out);
+    return error.empty() ? 0 : 2;
+}
+
 
 namespace {
 

@@ -23,4 +23,15 @@ std::vector<std::string> splitArguments(std::string_view text);
 // arguments as above.
 std::vector<std::string> splitCommandLine(std::string_view line);
 
+// The usage of the suite's programs. A program asked for it ("--help" or
+// "-h" among its arguments) prints it on standard output and ends with 0;
+// one given arguments it cannot take prints the error and the usage on
+// standard error and ends with 2.
+bool asksForHelp(int argc, char** argv);
+// The first argument that starts with "--" and is none of `known` (each
+// matched whole, or as "NAME=" before a value); "" when there is none.
+std::string unknownOption(int argc, char** argv, const std::vector<std::string_view>& known = {});
+// Prints as said above and returns the exit status: 0 without an error.
+int reportUsage(std::string_view usage, std::string_view error = {});
+
 }  // namespace vbrt

@@ -26,33 +26,57 @@ bool isRadixNumber(std::string_view s) {
     return true;
 }
 
-bool isDecimalNumber(std::string_view s) {
-    std::size_t i = 0;
-    if (i < s.size() && (s[i] == '-' || s[i] == '+')) ++i;
+// A decimal number as the US English settings write it: an optional sign,
+// a "$" before or after it, commas between the digits before the point
+// ("1,000"), a point, an exponent (E or D), or brackets round the whole for
+// a negative ("($1,234.50)"). The plain number Val reads ("-1234.50"), or
+// nullopt.
+std::optional<std::string> plainNumber(std::string_view s) {
+    std::size_t i = 0, end = s.size();
+    bool brackets = end >= 2 && s[0] == '(' && s[end - 1] == ')';
+    if (brackets) s = vbrt::trimBlanks(s.substr(1, end - 2)), end = s.size();
+    std::string out = brackets ? "-" : "";
+    bool currency = false, sign = false;
+    while (i < end && (s[i] == '$' || s[i] == '-' || s[i] == '+')) {
+        if (s[i] == '$') {
+            if (currency) return std::nullopt;
+            currency = true;
+        } else {
+            if (sign || brackets) return std::nullopt;
+            sign = true;
+            out += s[i];
+        }
+        ++i;
+    }
     bool digits = false;
-    while (i < s.size() && isDigit(s[i])) ++i, digits = true;
-    if (i < s.size() && s[i] == '.') {
+    while (i < end && (isDigit(s[i]) || (s[i] == ',' && digits))) {
+        if (s[i] != ',') out += s[i], digits = true;
         ++i;
-        while (i < s.size() && isDigit(s[i])) ++i, digits = true;
     }
-    if (!digits) return false;
-    if (i < s.size() && (s[i] == 'E' || s[i] == 'e' || s[i] == 'D' || s[i] == 'd')) {
-        ++i;
-        if (i < s.size() && (s[i] == '-' || s[i] == '+')) ++i;
+    if (i < end && s[i] == '.') {
+        out += s[i++];
+        while (i < end && isDigit(s[i])) out += s[i++], digits = true;
+    }
+    if (!digits) return std::nullopt;
+    if (i < end && (s[i] == 'E' || s[i] == 'e' || s[i] == 'D' || s[i] == 'd')) {
+        out += s[i++];
+        if (i < end && (s[i] == '-' || s[i] == '+')) out += s[i++];
         std::size_t first = i;
-        while (i < s.size() && isDigit(s[i])) ++i;
-        if (i == first) return false;
+        while (i < end && isDigit(s[i])) out += s[i++];
+        if (i == first) return std::nullopt;
     }
-    return i == s.size();
+    if (i != end) return std::nullopt;
+    return out;
 }
 
 }  // namespace
 
 std::optional<double> textToDouble(std::string_view text) {
     std::string_view s = vbrt::trimBlanks(text);
-    if (!isRadixNumber(s) && !isDecimalNumber(s)) return std::nullopt;
+    std::optional<std::string> plain;
+    if (!isRadixNumber(s) && !(plain = plainNumber(s))) return std::nullopt;
     try {
-        return Val(s);
+        return plain ? Val(*plain) : Val(s);
     } catch (const Error&) {
         return std::nullopt;
     }

@@ -12,8 +12,10 @@
 
 namespace vbrt {
 
-// A decimal number with optional sign, point and exponent (E or D), or a
-// "&H"/"&O" whole number typed as Val types it.
+// A decimal number with optional sign, point and exponent (E or D), as the
+// US English settings write it (commas between thousands, a "$", brackets
+// for a negative: "($1,234.50)"), or a "&H"/"&O" whole number typed as Val
+// types it.
 std::optional<double> textToDouble(std::string_view text);
 std::optional<int16_t> textToInteger(std::string_view text);
 std::optional<int32_t> textToLong(std::string_view text);

@@ -1,5 +1,6 @@
 #include "vbrt/records.h"
 
+#include <climits>
 #include <cstring>
 
 namespace vbrt {
@@ -93,7 +94,15 @@ ArrayHeader RecordReader::readArrayHeader(std::size_t minElementSize) {
     h.count = readInt32();
     h.lowerBound = readInt32();
     requireItems(h.count, minElementSize);
+    requireArrayBounds(h.count, h.lowerBound, at);
     return h;
+}
+
+void RecordReader::requireArrayBounds(int32_t count, int32_t lowerBound, std::size_t at) {
+    if (static_cast<int64_t>(lowerBound) + count - 1 > INT32_MAX)
+        throw RecordError("damaged file: an array of " + std::to_string(count) + " elements from " +
+                              std::to_string(lowerBound) + " ends past the largest Long",
+                          at);
 }
 
 void RecordReader::skip(std::size_t n) {

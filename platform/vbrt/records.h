@@ -188,6 +188,9 @@ public:
     // Checks that `count` items of at least `minItemSize` bytes can follow;
     // raises RecordError otherwise. Use before reserving or looping on a count.
     void requireItems(int64_t count, std::size_t minItemSize);
+    // Checks that an array of `count` elements from `lowerBound` has its
+    // upper bound in a Long; raises RecordError (at `at`) otherwise.
+    static void requireArrayBounds(int32_t count, int32_t lowerBound, std::size_t at);
 
     std::size_t position() const { return pos_; }
     std::size_t remaining() const { return data_.size() - pos_; }

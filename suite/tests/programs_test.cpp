@@ -12,6 +12,7 @@
 #include "automation/registry.h"
 #include "macroserver/mervale.h"
 #include "addin/host/macros/tests/shell_run.h"
+#include "vbrt/cp1252.h"
 
 namespace {
 
@@ -94,6 +95,30 @@ TEST_F(ShellMacro, EveryClassOfTheSuiteIsCreatableInEachMacroRunner) {
         Outcome o = run(p.args + QStringList{"m.ksm"}, p.path);
         EXPECT_EQ(o.status, 0) << o.err.toStdString();
         EXPECT_EQ(o.out, "");
+    }
+}
+
+// Each runner, as a user runs it from a UTF-8 terminal: a macro file named
+// with an accent, files it makes named in UTF-8, and what it prints and the
+// error it raises in the suite's Windows-1252, byte for byte.
+TEST_F(ShellMacro, EachMacroRunnerKeepsAccentsInFileNamesAndTexts) {
+    write(QString::fromUtf8("Café.ksm"), "Sub Main()\r\n"
+                                          "  Open \"Cr\xE8me \x80.txt\" For Output As #1\r\n"
+                                          "  Print #1, \"\xE9t\xE9\"\r\n"
+                                          "  Close #1\r\n"
+                                          "  Debug.Print Dir(\"*.txt\"); Len(Dir(\"*.txt\"))\r\n"
+                                          "  Err.Raise 5, , \"Caf\xE9 failed\"\r\n"
+                                          "End Sub\r\n");
+    for (const Program& p : kRunners) {
+        SCOPED_TRACE(p.name);
+        QFile::remove(dir_.filePath(QString::fromUtf8("Crème €.txt")));
+        QProcess process;
+        start(process, p.args + QStringList{QString::fromUtf8("Café.ksm")}, p.path);
+        ASSERT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitCode(), 1);
+        EXPECT_EQ(process.readAllStandardOutput(), QByteArray("Cr\xE8me \x80.txt 11 \n"));
+        EXPECT_EQ(process.readAllStandardError(), QByteArray("Caf\xE9.ksm:6: Caf\xE9 failed\n"));
+        EXPECT_EQ(read(QString::fromUtf8("Crème €.txt")), QByteArray("\xE9t\xE9\r\n"));
     }
 }
 
@@ -307,6 +332,35 @@ TEST_F(ShellMacro, EveryClassOfTheSuiteIsCreatableInTheOutOfProcessEditor) {
     EXPECT_EQ(error, "");
     EXPECT_EQ(ends, 1);
     editor->call("Quit");
+    macroserver::setMacroServerOptions({});
+}
+
+// The pipe to the out-of-process editor carries suite text both ways: the
+// file to run, and the error's file and text coming back.
+TEST_F(ShellMacro, TheOutOfProcessEditorKeepsAccentsOnThePipe) {
+    macroserver::MacroServerOptions options;
+    options.program = KS_BIN_DIR "/mervale";
+    macroserver::setMacroServerOptions(options);
+    macroserver::registerMacroServerClasses();
+    const QString path = write(QString::fromUtf8("Crème €.ksm"), "Sub Main()\r\n"
+                                                                  "  Open \"\xC9t\xE9.txt\" For Output As #1\r\n"
+                                                                  "  Close #1\r\n"
+                                                                  "  Err.Raise 5, , \"Caf\xE9 \x9C failed\"\r\n"
+                                                                  "End Sub\r\n");
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(dir_.path());  // the editor starts here
+    auto editor = automation::createObject("Mervale.Application");
+    std::vector<std::string> alert;
+    editor->connectEvent("ErrorAlert", [&](automation::Args& a) {
+        alert = {a.get(0).toString(), a.get(1).toString(), a.get(2).toString()};
+    });
+    const std::string file = vbrt::toCp1252(path);
+    editor->call("RunFile", {automation::Variant(file)});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !alert.empty(); }, 30000));
+    EXPECT_EQ(alert, (std::vector<std::string>{file, "4", "Caf\xE9 \x9C failed"}));
+    EXPECT_TRUE(QFile::exists(dir_.filePath(QString::fromUtf8("Été.txt"))));
+    editor->call("Quit");
+    QDir::setCurrent(before);
     macroserver::setMacroServerOptions({});
 }
 

@@ -18,6 +18,7 @@
 #include "rtf/rtf.h"
 #include "common/toolset/CVBHTools.h"
 #include "vbrt/cp1252.h"
+#include "fs/native_path.h"
 
 namespace fsys = std::filesystem;
 using automation::Args;
@@ -43,7 +44,8 @@ void forEach(const Variant& obj, Fn fn) {
     while (e->next(item)) fn(item);
 }
 
-std::string utf8(const std::string& cp1252) { return vbrt::fromCp1252(cp1252).toStdString(); }
+// The terminal shows the system's encoding.
+std::string utf8(const std::string& cp1252) { return vbfs::nativePath(cp1252).native(); }
 
 void heading(const std::string& title) { std::cout << "\n== " << title << " ==\n"; }
 
@@ -127,7 +129,7 @@ void listToolSet(const fsys::path& kst) {
         rtf::read(get(tool, "HelpString").toString(), help);
         QString firstLine = help.toPlainText().section('\n', 0, 0).left(60);
         std::cout << "  [type " << get(tool, "ToolType").toString() << "] " << utf8(get(tool, "Description").toString())
-                  << " -> " << utf8(get(tool, "Location").toString()) << "\n      " << firstLine.toStdString() << "\n";
+                  << " -> " << utf8(get(tool, "Location").toString()) << "\n      " << utf8(vbrt::toCp1252(firstLine)) << "\n";
     });
 }
 

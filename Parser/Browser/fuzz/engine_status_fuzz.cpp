@@ -13,17 +13,15 @@
 
 #include "Parser/Browser/engine_runner.h"
 #include "parser_engine/status.h"
+#include "tools/fuzz/fuzz_folder.h"
 
 namespace {
 
-// One private folder for the whole run.
+// One private folder for the whole run, removed when the run ends (by each
+// job of a fork-mode run for its own).
 const std::string& folder() {
-    static const std::string path = [] {
-        std::string templ = (std::filesystem::temp_directory_path() / "ks-status-fuzz-XXXXXX").string();
-        if (!mkdtemp(templ.data())) std::abort();
-        return templ;
-    }();
-    return path;
+    static const fuzzing::FuzzFolder made("ks-status-fuzz");
+    return made.path();
 }
 
 }  // namespace

@@ -237,6 +237,18 @@ TEST(Model, HowReferencedCombinesReadAndWritten) {
         EXPECT_EQ(r.HowReferenced(), c.how);
     }
     EXPECT_EQ(ksVBParse::ksReference().HowReferenced(), 0);
+    // One instance stands for a line: a line that assigns the name and
+    // names it again (Me.Value = Me.Value + 1) reads it too.
+    const struct {
+        int16_t lineReferenceCount;
+        bool written;
+        int16_t how;
+    } lines[] = {{2, true, 3}, {2, false, 1}, {1, true, 2}};
+    for (const auto& l : lines) {
+        ksVBParse::ksReference r;
+        r.fields.Instances.push_back({7, l.lineReferenceCount, l.written});
+        EXPECT_EQ(r.HowReferenced(), l.how) << l.lineReferenceCount << " " << l.written;
+    }
 }
 
 TEST(Model, DefTypeFileNamesAndCounts) {

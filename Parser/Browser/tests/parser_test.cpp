@@ -1,5 +1,8 @@
 // The driver: constants file, engine start and wait, error and cancel
 // flags, and the temporary project of ParseText.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -112,6 +115,20 @@ TEST(Parser, EngineFailuresSetIsErrorAndNeverIsCanceled) {
         EXPECT_NE(p->ErrorDescription().find(c.expectedText), std::string::npos) << p->ErrorDescription();
         EXPECT_EQ(p->Project(), nullptr);
     }
+}
+
+// The engine is started with its argument as it stands (a project under an
+// accented name) and holds none of this process's open files.
+TEST(Parser, TheEngineGetsItsArgumentAndNoneOfTheCallersFiles) {
+    TempFolder dir;
+    const std::string written = dir.write("fds Caf\xC3\xA9.vbp", "Module=M; M.bas\r\n");
+    const int inherited = ::open(written.c_str(), O_RDONLY);  // no O_CLOEXEC
+    const std::string project = dir.path() + "/fds Caf\xE9.vbp";  // suite text
+    ASSERT_GE(inherited, 0);
+    auto p = newParser();
+    p->ParseProject(project);
+    ::close(inherited);
+    EXPECT_EQ(vbfs::readFile(project + ".fds").value_or("<not run>"), "");
 }
 
 TEST(Parser, AnOldOutputThatCannotBeDeletedIsAnErrorUntilCleared) {

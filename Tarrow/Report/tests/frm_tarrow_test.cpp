@@ -10,6 +10,8 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QScrollBar>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 
@@ -22,8 +24,10 @@
 #include "Tarrow/Report/tests/fixtures.h"
 #include "Tarrow/Report/frmAbout.h"
 #include "Tarrow/Report/frmTarrow.h"
+#include "fs/native_path.h"
 #include "fs/winpath.h"
 #include "profile/settings_store.h"
+#include "vbrt/cp1252.h"
 #include "vbrt/msgbox.h"
 
 namespace {
@@ -400,3 +404,47 @@ TEST_F(FrmTarrowTest, EveryWindowsControlsHaveNamesAndButtonsPress) {
 }
 
 }  // namespace
+
+// The saved report names the list it is of (the program only before any
+// list), whatever folder the list is in.
+TEST_F(FrmTarrowTest, TheSavedReportNamesTheList) {
+    folder.mkdir("lists/\xC3\xA9t\xC3\xA9");
+    const std::string accented = folder.list("lists/\xC3\xA9t\xC3\xA9/caf\xC3\xA9.tqx", {entry("LOST.OCX", v(1, 0, 0, 0), 0)});
+    frmTarrow w(services, "");
+    EXPECT_EQ(w.ReportTitle(), folder.path("program") + "/TarrowReport32");
+    for (const std::string& native : {list, accented}) {
+        SCOPED_TRACE(native);
+        const std::string path = vbfs::suiteTextFromNative(native);  // names in the program are suite text
+        w.RunReport(path);
+        const std::string target = folder.path("report.txt");
+        dialogs->saveAnswers = {target};
+        w.menuAction("mnuWrite")->trigger();
+        const std::optional<std::string> saved = vbfs::readFile(target);
+        ASSERT_TRUE(saved);
+        // The report's text and the list's name are suite text (Windows-1252).
+        const std::string heading = "File Conflict Report for " + path + "\r\n\r\n";
+        EXPECT_EQ(saved->substr(0, heading.size()), heading);
+    }
+}
+
+// A list that fails to load says why in a sentence wrapped to the details
+// box, with no scroll bar across it and the status bar in view; a good list
+// afterwards shows its details in their columns again.
+TEST_F(FrmTarrowTest, AFailedListsMessageWrapsInTheDetailsBox) {
+    folder.mkdir("lists/a rather long folder name for a list \xC3\xA9t\xC3\xA9");
+    const std::string damaged =
+        folder.file("lists/a rather long folder name for a list \xC3\xA9t\xC3\xA9/header.tqx", std::string("\1\0\0\0\0\0\x90\1short", 13));
+    frmTarrow w(services, "");
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const QSize before = w.size();
+    w.RunReport(vbfs::suiteTextFromNative(damaged));
+    QApplication::processEvents();
+    EXPECT_EQ(w.txtConflict()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    EXPECT_FALSE(w.txtConflict()->horizontalScrollBar()->isVisible());
+    EXPECT_EQ(w.size(), before);
+    EXPECT_TRUE(w.statusBar()->isVisible());
+    EXPECT_LE(w.txtConflict()->geometry().bottom(), w.centralWidget()->height());
+    w.RunReport(list);
+    EXPECT_EQ(w.txtConflict()->lineWrapMode(), QPlainTextEdit::NoWrap);
+}

@@ -102,10 +102,18 @@ TEST_F(PrintReportTest, BlocksInFoundOrderWithSeparatorsAndDirectories) {
                                   "Actual File Found : ", "Actual File Date : ", "Actual File Version : ",
                                   "Description of Conflict : ", "No matching file was found."}));
     for (const TextItem* item : p.document().pages()[0].textItems()) {
-        if (item->text == "ZED.DLL" || item->text.startsWith("Older")) EXPECT_DOUBLE_EQ(item->position.x(), kMargin + kIndent);
-        if (item->text.startsWith("Reference File Name")) EXPECT_DOUBLE_EQ(item->position.x(), kMargin);
-        if (item->text == "/srv/other/zed.dll") EXPECT_DOUBLE_EQ(item->position.x(), kMargin + 500);
-        if (item->text.startsWith("Reference")) EXPECT_FALSE(item->font.bold());
+        if (item->text == "ZED.DLL" || item->text.startsWith("Older")) {
+            EXPECT_DOUBLE_EQ(item->position.x(), kMargin + kIndent);
+        }
+        if (item->text.startsWith("Reference File Name")) {
+            EXPECT_DOUBLE_EQ(item->position.x(), kMargin);
+        }
+        if (item->text == "/srv/other/zed.dll") {
+            EXPECT_DOUBLE_EQ(item->position.x(), kMargin + 500);
+        }
+        if (item->text.startsWith("Reference")) {
+            EXPECT_FALSE(item->font.bold());
+        }
     }
 }
 

@@ -141,6 +141,37 @@ TEST_F(VerifyTest, RunRecordsConflictsWithEveryCopyFound) {
     EXPECT_TRUE(w.txtConflict()->toPlainText().startsWith("Reference File Date : \t5/21/1997"));
 }
 
+// A list names its files in Windows-1252, in any letter case; the copies on
+// disk have the UTF-8 names the system gives them.
+TEST_F(VerifyTest, AccentedNamesInTheListFindTheirUtf8Files) {
+    folder.mkdir("lists");
+    const struct {
+        std::string onDisk, inList;  // suite text
+    } cases[] = {
+        {"lists/Caf\xE9.dll", "CAF\xC9.DLL"},
+        {"program/\x80uro \x9Cuvre.ocx", "\x80URO \x8CUVRE.OCX"},
+        {"lists/\xFF\xE0.dll", "\x9F\xC0.dll"},
+    };
+    std::vector<CTarrowFile> entries;
+    for (const auto& c : cases) {
+        folder.program(c.onDisk, v(1, 0, 0, 0));
+        entries.push_back(entry(c.inList, v(1, 5, 0, 0), 1));
+    }
+    EXPECT_TRUE(QFile::exists(vbrt::fromCp1252(folder.path("lists")) + QString::fromUtf8("/Café.dll")));
+    const std::string list = folder.list("lists/app.tqx", entries);
+    frmTarrow w(services, "");
+    w.setSearchFolders({folder.path("program")});
+    w.RunReport(list);
+    const RunTables& t = w.Tables();
+    ASSERT_EQ(t.Conflicts.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(cases[i].inList);
+        EXPECT_EQ(t.Conflicts[i].ReferenceFile, cases[i].inList);
+        EXPECT_EQ(t.Conflicts[i].ConflictFlags, kConflictOlderVersion);
+        EXPECT_EQ(t.Conflicts[i].ActualFile().FoundPath, folder.path(cases[i].onDisk));
+    }
+}
+
 TEST_F(VerifyTest, ReportTextIsBuiltInListOrder) {
     folder.mkdir("lists");
     folder.program("lists/B.DLL", v(1, 0, 0, 0), pe::VS_FF_DEBUG);
@@ -149,7 +180,7 @@ TEST_F(VerifyTest, ReportTextIsBuiltInListOrder) {
     w.setSearchFolders({});
     w.RunReport(list);
     const std::string title = w.ReportTitle();
-    EXPECT_EQ(title, folder.path("program") + "/TarrowReport32");
+    EXPECT_EQ(title, list);  // the report is of the list
     const std::string b = folder.path("lists/B.DLL");
     const std::string expected =
         "File Conflict Report for " + title + "\r\n\r\n"

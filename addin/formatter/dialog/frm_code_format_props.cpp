@@ -435,7 +435,7 @@ void frmCodeFormatProps::cmdOK_Click() {
 dialogs::FileRequest frmCodeFormatProps::settingsFileRequest(const char* title) const {
     dialogs::FileRequest r;
     r.title = title;
-    r.initialFolder = QFile::encodeName(QDir(QCoreApplication::applicationDirPath()).filePath("macros")).toStdString();
+    r.initialFolder = vbrt::toCp1252(QDir(QCoreApplication::applicationDirPath()).filePath("macros"));
     r.filter = "Format Settings(*.ksf)|*.ksf";
     r.fileName = "*.ksf";
     return r;
@@ -476,7 +476,7 @@ void frmCodeFormatProps::cmdHelp_Click() { showHelp(helpContext_); }
 // The add-in's help file, beside the programs, at a context number.
 void frmCodeFormatProps::showHelp(int context) {
     const std::string helpFile =
-        QFile::encodeName(QDir(QCoreApplication::applicationDirPath()).filePath(kHelpFile)).toStdString();
+        vbrt::toCp1252(QDir(QCoreApplication::applicationDirPath()).filePath(kHelpFile));
     dialogs::dialogService().showHelp(this, helpFile, context, kAddInTitle);
 }
 

@@ -221,6 +221,44 @@ TEST(CodeLines, NumberingLeavesContinuationLinesWithTheirStatement) {
     }
 }
 
+// A comment continued over several lines keeps its lines together however
+// often the code is numbered and formatted: its continuation lines move as
+// far as its first line, as a statement's do.
+TEST(CodeLines, NumberingAContinuedCommentIsStable) {
+    const char* const every = "ContinueEnable = True\nBlankEnable = True\nSACEnable = True\nSACWrapEnable = True\n"
+                              "RSCEnable = True\nAlignAsEnable = True\nSplitMultiEnable = True\n";
+    const struct {
+        const char* settings;
+        std::string input, numbered;
+    } cases[] = {
+        // At the end of the text, continued past its last line.
+        {every,
+         "Private Sub cmdTEST_Click()\r\n'        Optional ByVal a As String = Empty, _\r\n"
+         "'        Optional ByVal b As String = Empty, _",
+         "\r\nPrivate Sub cmdTEST_Click()\r\n\r\n1 '        Optional ByVal a As String = Empty, _\r\n"
+         "  '        Optional ByVal b As String = Empty, _\r\n"},
+        // Inside a procedure, indented, with a statement after it.
+        {"SACEnable = True\n", "Sub A()\r\nx = 1\r\n' first _\r\n  second\r\ny = 2\r\nEnd Sub",
+         "Sub A()\r\n1     x = 1\r\n2   ' first _\r\n      second\r\n3     y = 2\r\nEnd Sub\r\n"},
+        // Aligned with the line before, accented words in it.
+        {"SACEnable = True\nSACAlignWithNext = False\nSACAlignWithPrior = True\n",
+         "Sub A()\r\nIf a Then\r\n' d\xE9j\xE0 vu _\r\n    caf\xE9\r\nEnd If\r\nEnd Sub",
+         "Sub A()\r\n1     If a Then\r\n2   ' d\xE9j\xE0 vu _\r\n        caf\xE9\r\n3     End If\r\nEnd Sub\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        ksCodeLines lines;
+        applySettingsList(lines, c.settings);
+        lines.setText(c.input);
+        for (int run = 0; run < 3; ++run) {
+            lines.NumberLines(1, 1);
+            EXPECT_EQ(lines.Text(), c.numbered) << run;
+            lines.setText(lines.Text());
+            EXPECT_EQ(lines.Text(), c.numbered) << run;
+        }
+    }
+}
+
 TEST(CodeLines, OnlyStatementStartsWidenTheNumberColumn) {
     ksCodeLines lines;
     lines.setText("Sub A()\r\nx = Foo(1, _\r\n2000)\r\n10 y = &H10\r\n&H20\r\nEnd Sub");

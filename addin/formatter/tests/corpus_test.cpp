@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "vbrt/source_lines.h"
+#include "testsupport/corpus.h"
 #include "vbrt/textcase.h"
 
 #include "addin/formatter/tests/golden_support.h"
@@ -25,7 +26,7 @@ namespace fs = std::filesystem;
 
 std::vector<fs::path> corpusSources() {
     std::vector<fs::path> files;
-    for (const auto& entry : fs::recursive_directory_iterator(KS_CORPUS_DIR)) {
+    for (const auto& entry : fs::recursive_directory_iterator(testsupport::corpusDir())) {
         if (!entry.is_regular_file()) continue;
         std::string ext = entry.path().extension().string();
         std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -194,6 +195,7 @@ std::vector<std::string> checkSet(const SettingsCase& c, const std::vector<Sourc
 
 // The sets run side by side: each thread formats with objects of its own.
 TEST(CorpusFormatting, EverySettingSetIsStableAndKeepsWhatTheCodeSays) {
+    KS_REQUIRE_CORPUS();
     const auto sources = corpusCode();
     ASSERT_GT(sources.size(), 100u);
     std::vector<std::vector<std::string>> failures(kCases.size());
@@ -212,6 +214,7 @@ TEST(CorpusFormatting, EverySettingSetIsStableAndKeepsWhatTheCodeSays) {
 // Numbering and unnumbering real code: the numbered text is stable, and
 // taking the numbers off again gives the text formatting alone gives.
 TEST(CorpusFormatting, NumberingRoundTripsOnEveryFile) {
+    KS_REQUIRE_CORPUS();
     const auto sources = corpusCode();
     const char* const sets[] = {"", "ContinueEnable = True\nContinuedLinesCombine = False\nMaximumLineWidth = 40\n"
                                     "ContinueIndentAmount = 0\n"};

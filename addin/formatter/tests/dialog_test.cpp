@@ -26,6 +26,7 @@
 #include "automation/registry.h"
 #include "addin/formatter/tests/golden_support.h"
 #include "testsupport/recording_dialog_service.h"
+#include "testsupport/temp_dir.h"
 
 namespace ksformatter::testing {
 namespace {
@@ -53,15 +54,8 @@ std::vector<int> helpContexts(const testsupport::RecordingDialogService& service
 
 class DialogTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "ksformatter-dialog-XXXXXX").string();
-        dir_ = mkdtemp(pattern.data());
-        lines_ = std::make_shared<ksCodeLines>();
-    }
-    void TearDown() override {
-        dialog_.reset();
-        fs::remove_all(dir_);
-    }
+    void SetUp() override { lines_ = std::make_shared<ksCodeLines>(); }
+    void TearDown() override { dialog_.reset(); }
     frmCodeFormatProps& open() {
         dialog_ = std::make_unique<frmCodeFormatProps>();
         dialog_->CodeLines = lines_.get();
@@ -96,9 +90,10 @@ protected:
             if (tabs()->widget(i)->isAncestorOf(w)) return i;
         return -1;
     }
-    std::string file(const char* name) const { return (fs::path(dir_) / name).string(); }
+    std::string file(const char* name) const { return folder_.file(name); }
 
-    std::string dir_;
+    const testsupport::TempDir folder_;
+    const std::string& dir_ = folder_.path();
     testsupport::ScopedDialogService services_;
     std::shared_ptr<ksCodeLines> lines_;
     std::unique_ptr<frmCodeFormatProps> dialog_;

@@ -87,9 +87,16 @@ const Case kCases[] = {
      "Sub A()|10 ' c|GoTo 10|End Sub", "Sub A()|10|       GoTo 10|End Sub"},
     // Found by fuzzing the formatter.
     {"an Else after a removed comment", "SACEnable = True\nSACRemove = True\nIndentElse = 2\n",
-     "Sub A()|If a Then|' c|Else|x = 2|End If|End Sub", "Sub A()|    If a Then|      Else|        x = 2|    End If|End Sub"},
+     "Sub A()|If a Then|' c|Else|x = 2|End If|End Sub", "Sub A()|    If a Then|    Else|        x = 2|    End If|End Sub"},
     {"an Else right after its If", "IndentElse = 2\n", "Sub A()|If a Then|Else|x = 2|End If|End Sub",
-     "Sub A()|    If a Then|      Else|        x = 2|    End If|End Sub"},
+     "Sub A()|    If a Then|    Else|        x = 2|    End If|End Sub"},
+    {"an Else after a statement", "IndentElse = 2\n", "Sub A()|If a Then|x = 1|Else|x = 2|End If|End Sub",
+     "Sub A()|    If a Then|        x = 1|      Else|        x = 2|    End If|End Sub"},
+    {"an ElseIf right after another", "IndentElse = 2\n",
+     "Sub A()|If a Then|x = 1|ElseIf b Then|ElseIf c Then|x = 2|Else|End If|y = 3|End Sub",
+     "Sub A()|    If a Then|        x = 1|      ElseIf b Then|      ElseIf c Then|        x = 2|      Else|    End If|    y = 3|End Sub"},
+    {"an Else, nothing between, with Else indented less", "IndentElse = -2\n", "Sub A()|If a Then|Else|End If|End Sub",
+     "Sub A()|    If a Then|    Else|    End If|End Sub"},
     {"an Else after a line that closes a loop", "IndentElse = -2\n",
      "Sub A()|If a Then|Do|x = 1: Loop|Else|y = 2|End If|End Sub",
      "Sub A()|    If a Then|        Do|            x = 1: Loop|  Else|        y = 2|    End If|End Sub"},
@@ -147,6 +154,16 @@ const Case kCases[] = {
      "Public Enum E|Foo a, b", "Public Enum E|    Foo a, b"},
     {"an underscore at the start of a line is a name and stays there", "", "_|  Foo 1|Sub A()|    Foo 1|End Sub",
      "_|  Foo 1|Sub A()|    Foo 1|End Sub"},
+    // Comments continued over several lines, beside a number column.
+    {"a continued comment at the end of the text", "SACEnable = True\nBlankEnable = True\n",
+     "Private Sub cmdTEST_Click()|'      Optional ByVal a As String = Empty, _|'      Optional ByVal b As String = Empty, _",
+     nullptr},
+    {"a continued comment moves with its first line", "SACEnable = True\n", "Sub A()|x = 1|' first _|  second _|third|End Sub",
+     "Sub A()|    x = 1|' first _|  second _|third|End Sub"},
+    {"a numbered continued comment", "SACEnable = True\n", "Sub A()|10 ' c _|   more|20 x = 1|End Sub",
+     "Sub A()|10   ' c _|     more|20     x = 1|End Sub"},
+    {"a continued comment behind a number column", "SACEnable = True\nSACAlignWithNext = False\nSACAlignWithPrior = True\n",
+     "Sub A()|10 If a Then|      ' d\xE9j\xE0 _|         vu|20 End If|End Sub", nullptr},
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -157,9 +174,13 @@ TEST_P(FormatStability, FormatsOnceAndForAll) {
     const Case& c = GetParam();
     const std::string input = crlf(c.input);
     const std::string once = formatWith(c.settings, input);
-    if (c.expected) EXPECT_EQ(once, crlf(c.expected));
+    if (c.expected) {
+        EXPECT_EQ(once, crlf(c.expected));
+    }
     EXPECT_EQ(formatWith(c.settings, once), once);
-    if (!c.rewritesDeclarations) EXPECT_EQ(tokenize(once).code, tokenize(input).code);
+    if (!c.rewritesDeclarations) {
+        EXPECT_EQ(tokenize(once).code, tokenize(input).code);
+    }
     EXPECT_EQ(checkProperties(describeSettings(c.settings), input).broken, "");
 }
 

@@ -2,6 +2,8 @@
 
 #include <QBuffer>
 #include <QDateTime>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
@@ -9,8 +11,10 @@
 #include <QPainter>
 #include <QScreen>
 #include <QThread>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <QWindow>
 
 #include <chrono>
 
@@ -30,6 +34,8 @@
 #include "addin/host/toolbox/toolbox_services.h"
 #include "vbrt/convert.h"
 #include "vbrt/textcase.h"
+#include "vbrt/cp1252.h"
+#include "vbrt/twips.h"
 
 using automation::Args;
 using automation::Variant;
@@ -67,14 +73,17 @@ std::string menuBitmap() {
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
-    return bytes.toStdString();
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
 // The splash: the add-in's name over a plain face, up while the add-in starts.
 class Splash : public QWidget {
 public:
-    Splash() : QWidget(nullptr, Qt::SplashScreen | Qt::WindowStaysOnTopHint) {
+    // A frameless window rather than a splash-screen window: X servers
+    // without a compositor left the latter black, its paint never shown.
+    Splash() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
         setObjectName("frmSplash");
+        setAttribute(Qt::WA_ShowWithoutActivating);
         auto* layout = new QVBoxLayout(this);
         auto* title = new QLabel(QStringLiteral("VB Halvornex"), this);
         QFont f = title->font();
@@ -85,7 +94,21 @@ public:
         layout->addWidget(new QLabel(QStringLiteral("Loading the add-in for VB5..."), this), 0, Qt::AlignCenter);
         setStyleSheet("background: #008080; color: white;");
         resize(360, 160);
+        // In the middle of the screen, where a splash stands.
+        if (QScreen* screen = QGuiApplication::primaryScreen())
+            move(screen->availableGeometry().center() - rect().center());
     }
+    // Whether it has been painted since the window system showed it.
+    bool paintedExposed() const { return paintedExposed_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QWidget::paintEvent(event);
+        if (windowHandle() && windowHandle()->isExposed()) paintedExposed_ = true;
+    }
+
+private:
+    bool paintedExposed_ = false;
 };
 
 }  // namespace
@@ -132,8 +155,21 @@ void Connect::InitializeAddIn() {
     if (qApp && onScreen) {
         splash = std::make_unique<Splash>();
         splash->show();
-        QCoreApplication::processEvents();
-        splash->repaint();
+        // Drawn before the add-in's work blocks the events: the events run
+        // until the window system has shown the splash and it was painted
+        // there (a second at most).
+        QElapsedTimer exposing;
+        exposing.start();
+        while (!splash->paintedExposed() && exposing.elapsed() < 1000)
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+        // A window manager frames, places and stacks a new window after it
+        // first shows it, and each step asks for the picture again: the
+        // program waits on its events a moment (part of the splash's time)
+        // so that the picture is sent and stays before the work begins.
+        QEventLoop settling;
+        QTimer::singleShot(300, &settling, &QEventLoop::quit);
+        settling.exec(QEventLoop::ExcludeUserInputEvents);
+        QGuiApplication::sync();
     }
     const auto shownAt = std::chrono::steady_clock::now();
     bool hourglass = false;
@@ -150,20 +186,29 @@ void Connect::InitializeAddIn() {
     });
     automation::ignoringErrors([&] { removeMenuEntries(); });
     automation::ignoringErrors([&] { addMenuEntry(); });
-    // The splash stays its full time even when everything else was instant;
-    // the thread sleeps out the rest rather than polling the clock.
+    // The splash stays its full time even when everything else was instant.
+    // The rest is waited out in an event loop, so that the splash and the
+    // IDE's windows keep being painted; what the user types or clicks
+    // meanwhile waits for the IDE to be ready.
     const auto wanted = std::chrono::milliseconds(splashMilliseconds());
     const auto elapsed = std::chrono::steady_clock::now() - shownAt;
-    if (onScreen && elapsed < wanted)
-        QThread::msleep(static_cast<unsigned long>(
-            std::chrono::ceil<std::chrono::milliseconds>(wanted - elapsed).count()));
+    if (onScreen && elapsed < wanted) {
+        const auto rest = std::chrono::ceil<std::chrono::milliseconds>(wanted - elapsed);
+        if (qApp) {
+            QEventLoop waiting;
+            QTimer::singleShot(rest, &waiting, &QEventLoop::quit);
+            waiting.exec(QEventLoop::ExcludeUserInputEvents);
+        } else {
+            QThread::msleep(static_cast<unsigned long>(rest.count()));
+        }
+    }
     splashShownFor_ = splash ? std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - shownAt)
                              : std::chrono::milliseconds(0);
     if (splash) splash->hide();
 
     automation::ignoringErrors([&] {
         const std::string key = ConnectText::kMessageKeyPrefix +
-                                QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat).toStdString();
+                                vbrt::toCp1252(QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat));
         ToolWindow w = CreateToolWindow(ConnectText::kMessageProgId, ConnectText::kMessageCaption, key);
         messageWindow_ = std::dynamic_pointer_cast<ide::Window>(w.window);
         message_ = std::dynamic_pointer_cast<dobMessage>(w.document);
@@ -485,11 +530,10 @@ void Connect::ShowToolHelp(const std::string& toolName, const std::string& helpT
     giveAddInHelpTopic(popup, 42);
     popup->setAttribute(Qt::WA_DeleteOnClose);
     // Centred on the screen, in twips as the form takes them.
-    const long tpp = Settings::TwipsPerPixel(*popup);
     QScreen* screen = popup->screen() ? popup->screen() : QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->geometry() : QRect();
-    popup->ShowHelp(helpText, (area.width() - popup->width()) * tpp / 2 + area.left() * tpp,
-                    (area.height() - popup->height()) * tpp / 2 + area.top() * tpp, toolName);
+    popup->ShowHelp(helpText, vbrt::twipsOf(area.width() - popup->width()) / 2 + vbrt::twipsOf(area.left()),
+                    vbrt::twipsOf(area.height() - popup->height()) / 2 + vbrt::twipsOf(area.top()), toolName);
 }
 
 // ------------------------------------------------------------- automation

@@ -1,7 +1,6 @@
 #include "addin/host/macros/InProcessMacroFacility.h"
 
 #include <QApplication>
-#include <QInputDialog>
 #include <QThread>
 #include <QTimer>
 
@@ -11,6 +10,7 @@
 #include "automation/registry.h"
 #include "dialogs/dialog_service.h"
 #include "basic/console_prompter.h"
+#include "basic/editor/dialog_prompter.h"
 #include "basic/engine.h"
 #include "addin/host/toolbox/dobMain.h"
 #include "fs/winpath.h"
@@ -39,6 +39,10 @@ public:
         auto vbe = vbe_.lock();
         return vbe ? vbe->prompter().saveFileName(title, suggested) : std::string();
     }
+    std::string saveFileName(const ide::SaveQuestion& question) override {
+        auto vbe = vbe_.lock();
+        return vbe ? vbe->prompter().saveFileName(question) : std::string();
+    }
     std::string openFileName(const std::string& title, const std::string& filter) override {
         auto vbe = vbe_.lock();
         return vbe ? vbe->prompter().openFileName(title, filter) : std::string();
@@ -48,26 +52,11 @@ private:
     std::weak_ptr<ide::VBE> vbe_;
 };
 
-class QtMacroPrompter : public basic::Prompter {
-public:
-    // MsgBox through the dialog service, which speaks Basic's styles and answers.
-    int msgBox(const std::string& prompt, int buttons, const std::string& title) override {
-        return dialogs::dialogService().message(QApplication::activeWindow(), prompt,
-                                                title.empty() ? std::string(macros::kTitle) : title, buttons);
-    }
-    std::optional<std::string> inputBox(const std::string& prompt, const std::string& title,
-                                        const std::string& defaultText) override {
-        bool ok = false;
-        QString text = QInputDialog::getText(QApplication::activeWindow(), vbrt::fromCp1252(title),
-                                             vbrt::fromCp1252(prompt), QLineEdit::Normal, vbrt::fromCp1252(defaultText), &ok);
-        if (!ok) return std::nullopt;
-        return vbrt::toCp1252(text);
-    }
-};
-
 }  // namespace
 
-std::shared_ptr<basic::Prompter> qtMacroPrompter() { return std::make_shared<QtMacroPrompter>(); }
+std::shared_ptr<basic::Prompter> qtMacroPrompter() {
+    return std::make_shared<basic::DialogPrompter>([] { return QApplication::activeWindow(); }, macros::kTitle);
+}
 
 namespace {
 

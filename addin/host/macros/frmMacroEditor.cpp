@@ -14,6 +14,7 @@
 #include "automation/error.h"
 #include "fs/winpath.h"
 #include "addin/macro/help/ksMacroHelp.h"
+#include "vbrt/cp1252.h"
 
 using automation::Args;
 using automation::Variant;
@@ -32,7 +33,7 @@ constexpr int kQuestionYesNo = 36;  // vbQuestion + vbYesNo
 constexpr int kCriticalOk = 16;     // vbCritical + vbOKOnly
 constexpr int kYes = 6;
 
-QString inQuotes(const std::string& path) { return QStringLiteral("\"") + QString::fromStdString(path) + QStringLiteral("\""); }
+QString inQuotes(const std::string& path) { return QStringLiteral("\"") + vbrt::fromCp1252(path) + QStringLiteral("\""); }
 
 // Forms let go of while their run was still on the call stack. Never
 // destroyed with the program's statics: a form left here at the end goes
@@ -128,10 +129,10 @@ void frmMacroEditor::placeControl() {
 }
 
 void frmMacroEditor::AddExtension(const std::string& name, const automation::ObjectPtr& object) {
-    sbp_->addExtension(QString::fromStdString(name), object);
+    sbp_->addExtension(vbrt::fromCp1252(name), object);
 }
 
-void frmMacroEditor::RemoveExtension(const std::string& name) { sbp_->removeExtension(QString::fromStdString(name)); }
+void frmMacroEditor::RemoveExtension(const std::string& name) { sbp_->removeExtension(vbrt::fromCp1252(name)); }
 
 void frmMacroEditor::RunMacro(const std::string& fileName, int16_t, const std::string& commandLine) {
     if (!sbp_) return;
@@ -148,7 +149,7 @@ void frmMacroEditor::RunMacro(const std::string& fileName, int16_t, const std::s
 }
 
 void frmMacroEditor::Edit(const std::string& fileName) {
-    const QString name = QString::fromStdString(fileName);
+    const QString name = vbrt::fromCp1252(fileName);
     int index = sbp_->documentIndexOf(name);
     if (index == 0 && sbp_->openDocument(name)) index = sbp_->lastOpenedIndex();
     if (index != 0) sbp_->setCurrentDocument(index);
@@ -259,8 +260,8 @@ void frmMacroEditor::SBP_ErrorAlert() {
     // The run has ended either way: an error display that fails itself (the
     // IDE gone meanwhile) is passed over.
     automation::ignoringErrors([&] {
-        const std::string file = sbp_->errorFile().toStdString();
-        const std::string text = sbp_->errorText().toStdString();
+        const std::string file = vbrt::toCp1252(sbp_->errorFile());
+        const std::string text = vbrt::toCp1252(sbp_->errorText());
         if (errorHandler_) {
             errorHandler_(file, sbp_->errorLine(), text);
             return;

@@ -18,6 +18,8 @@
 
 #include "fs/winpath.h"
 #include "vbrt/textcase.h"
+#include "vbrt/cp1252.h"
+#include "fs/native_path.h"
 
 namespace options {
 namespace fs = std::filesystem;
@@ -26,15 +28,13 @@ namespace {
 
 constexpr int kHelpContext = 27;
 
-bool isSeparator(char c) { return c == '\\' || c == '/'; }
-
-QString decode(const std::string& path) { return QFile::decodeName(path.c_str()); }
-std::string encode(const QString& text) { return QFile::encodeName(text).toStdString(); }
+QString decode(const std::string& path) { return vbrt::fromCp1252(path); }
+std::string encode(const QString& text) { return vbrt::toCp1252(text); }
 
 std::string currentFolder() {
     std::error_code ec;
     fs::path here = fs::current_path(ec);
-    return ec ? std::string("/") : here.string();
+    return ec ? std::string("/") : vbfs::suiteText(here);
 }
 
 // The folder as this machine has it (absolute, names in their real case,
@@ -44,9 +44,9 @@ std::optional<std::string> existingFolder(const std::string& path) {
     if (path.empty()) return std::nullopt;
     std::optional<std::string> resolved = vbfs::resolveCaseInsensitive(path, currentFolder());
     std::error_code ec;
-    if (!resolved || !fs::is_directory(*resolved, ec)) return std::nullopt;
-    fs::path full = fs::absolute(*resolved, ec).lexically_normal();
-    return TrimTrailingSeparators(full.string());
+    if (!resolved || !vbfs::dirExists(*resolved)) return std::nullopt;
+    fs::path full = fs::absolute(vbfs::nativePath(*resolved).fsPath(), ec).lexically_normal();
+    return vbfs::withoutTrailingSeparators(vbfs::suiteText(full));
 }
 
 bool isInside(const std::string& folder, const std::string& root) {
@@ -61,15 +61,6 @@ bool lessWithoutCase(const std::string& a, const std::string& b) {
 }
 
 }  // namespace
-
-std::string TrimTrailingSeparators(std::string_view path) {
-    std::string_view trimmed = path;
-    while (!trimmed.empty() && isSeparator(trimmed.back())) trimmed.remove_suffix(1);
-    if (trimmed.size() == path.size()) return std::string(path);
-    if (trimmed.empty()) return std::string(1, path.front());
-    if (trimmed.size() == 2 && trimmed[1] == ':') return std::string(trimmed) + path[2];
-    return std::string(trimmed);
-}
 
 frmDirSel::frmDirSel(QWidget* parent) : QDialog(parent) {
     setObjectName("frmDirSel");
@@ -118,7 +109,7 @@ void frmDirSel::load() {
 
 void frmDirSel::Caption(const std::string& caption) {
     load();
-    setWindowTitle(QString::fromStdString(caption));
+    setWindowTitle(vbrt::fromCp1252(caption));
 }
 
 void frmDirSel::fillDrives() {
@@ -138,7 +129,7 @@ void frmDirSel::InitialPath(const std::string& path) {
 std::string frmDirSel::driveOf(const std::string& folder) const {
     std::string best;
     for (int i = 0; i < drvDestination_->count(); ++i) {
-        std::string drive = TrimTrailingSeparators(encode(drvDestination_->itemData(i).toString()));
+        std::string drive = vbfs::withoutTrailingSeparators(encode(drvDestination_->itemData(i).toString()));
         if (isInside(folder, drive) && drive.size() > best.size()) best = drive;
     }
     return best;
@@ -147,16 +138,16 @@ std::string frmDirSel::driveOf(const std::string& folder) const {
 void frmDirSel::selectDriveOf(const std::string& folder) {
     const std::string drive = driveOf(folder);
     for (int i = 0; i < drvDestination_->count(); ++i)
-        if (TrimTrailingSeparators(encode(drvDestination_->itemData(i).toString())) == drive)
+        if (vbfs::withoutTrailingSeparators(encode(drvDestination_->itemData(i).toString())) == drive)
             drvDestination_->setCurrentIndex(i);
 }
 
 std::string frmDirSel::openList(const std::string& folder) {
     std::error_code ec;
     std::vector<std::string> children;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    for (fs::directory_iterator it(vbfs::nativePath(folder).fsPath(), ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code typeError;
-        std::string name = it->path().filename().string();
+        std::string name = vbfs::suiteText(it->path().filename());
         if (name.empty() || name.front() == '.' || !it->is_directory(typeError)) continue;
         children.push_back(name);
     }
@@ -172,7 +163,7 @@ std::string frmDirSel::openList(const std::string& folder) {
         if (part.empty()) continue;
         walked /= part;
         auto* item = new QListWidgetItem(open, QString(depth * 2, ' ') + decode(part.string()), dirDestination_);
-        item->setData(Qt::UserRole, decode(TrimTrailingSeparators(walked.string())));
+        item->setData(Qt::UserRole, decode(vbfs::withoutTrailingSeparators(walked.string())));
         ++depth;
     }
     for (const std::string& name : children) {
@@ -196,7 +187,7 @@ void frmDirSel::drvDestination_Change(int index) {
     // A drive's current folder: where the process stands when that is on
     // the drive, else the drive's root.
     const std::string here = currentFolder();
-    const std::string target = driveOf(here) == TrimTrailingSeparators(drive) ? here : drive;
+    const std::string target = driveOf(here) == vbfs::withoutTrailingSeparators(drive) ? here : drive;
     std::string error = openList(target);
     if (error.empty()) return;
     showMessage(this, error);
@@ -208,7 +199,7 @@ void frmDirSel::txtDestination_Change(const QString& text) { Path(encode(text));
 void frmDirSel::cmdCreateDir_Click() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     std::error_code ec;
-    const bool created = !path_.empty() && fs::create_directory(path_, ec);
+    const bool created = !path_.empty() && fs::create_directory(vbfs::nativePath(path_).fsPath(), ec);
     if (!created && !ec) ec = std::make_error_code(path_.empty() ? std::errc::invalid_argument : std::errc::file_exists);
     QApplication::restoreOverrideCursor();
     if (ec) {

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "addin/host/options/options_messages.h"
+#include "fs/winpath.h"
 
 class QComboBox;
 class QLineEdit;
@@ -23,17 +24,12 @@ class QPushButton;
 
 namespace options {
 
-// The text without its trailing separators ("\" or "/"), except that a root
-// keeps its one: "/" stays "/", "E:\" stays "E:\" (plain "E:" would mean the
-// drive's current folder).
-std::string TrimTrailingSeparators(std::string_view path);
-
 class frmDirSel : public QDialog {
 public:
     explicit frmDirSel(QWidget* parent = nullptr);
 
     const std::string& Path() const { return path_; }
-    void Path(std::string_view path) { path_ = TrimTrailingSeparators(path); }
+    void Path(std::string_view path) { path_ = vbfs::withoutTrailingSeparators(path); }
     bool OK() const { return ok_; }
     // Puts path into the name box, selects its drive and opens the directory
     // list at it; each step that fails is passed over.

@@ -29,6 +29,7 @@
 #include "vbrt/cp1252.h"
 #include "vbrt/like.h"
 #include "vbrt/textcase.h"
+#include "vbrt/twips.h"
 
 namespace options {
 namespace {
@@ -104,9 +105,8 @@ frmFindMacro::frmFindMacro(QWidget* parent) : QDialog(parent) {
     mnuPopup_->addSeparator();
     mnuEdit_ = mnuPopup_->addAction("&Edit Macro...");
 
-    const int tpp = Settings::TwipsPerPixel(*this);
-    setMinimumSize(int(kMinWidth / tpp), int(kMinHeight / tpp));
-    resize(int(9000 / tpp), int(4800 / tpp));
+    setMinimumSize(vbrt::pixelsOf(kMinWidth), vbrt::pixelsOf(kMinHeight));
+    resize(vbrt::pixelsOf(9000), vbrt::pixelsOf(4800));
 
     connect(cmdRun_, &QPushButton::clicked, this, [this] { cmdRun_Click(); });
     connect(cmdCancel_, &QPushButton::clicked, this, [this] {
@@ -127,7 +127,7 @@ frmFindMacro::frmFindMacro(QWidget* parent) : QDialog(parent) {
 
 long frmFindMacro::columnWidth(Column column) const {
     if (lvwTools_->isColumnHidden(column)) return 0;
-    return long(lvwTools_->header()->sectionSize(column)) * Settings::TwipsPerPixel(*this);
+    return vbrt::twipsOf(lvwTools_->header()->sectionSize(column));
 }
 
 void frmFindMacro::setColumnWidth(Column column, long twips) {
@@ -136,7 +136,7 @@ void frmFindMacro::setColumnWidth(Column column, long twips) {
         return;
     }
     lvwTools_->setColumnHidden(column, false);
-    lvwTools_->setColumnWidth(column, int(twips / Settings::TwipsPerPixel(*this)));
+    lvwTools_->setColumnWidth(column, vbrt::pixelsOf(twips));
 }
 
 void frmFindMacro::readSettings() {
@@ -249,7 +249,7 @@ void frmFindMacro::fitColumns() {
             wanted = std::max(wanted, text.horizontalAdvance(item->text(c)) + icon + padding);
         }
         if (lvwTools_->isVisible()) wanted = std::max(wanted, lvwTools_->header()->sectionSizeHint(c));
-        lvwTools_->setColumnWidth(c, std::max(wanted, int(kDefaultWidths[c] / Settings::TwipsPerPixel(*this))));
+        lvwTools_->setColumnWidth(c, std::max(wanted, vbrt::pixelsOf(kDefaultWidths[c])));
     }
 }
 
@@ -323,9 +323,8 @@ void frmFindMacro::mnuEdit_Click() {
 void frmFindMacro::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
     if (isMinimized()) return;
-    const int tpp = Settings::TwipsPerPixel(*this);
-    const int gap = 120 / tpp;
-    const int buttonWidth = 1215 / tpp, buttonHeight = 375 / tpp;
+    const int gap = vbrt::pixelsOf(120);
+    const int buttonWidth = vbrt::pixelsOf(1215), buttonHeight = vbrt::pixelsOf(375);
     const int left = width() - (buttonWidth + gap);
     int top = gap;
     for (QPushButton* button : {cmdRun_, cmdCancel_, cmdFilter_, cmdColumns_}) {
@@ -337,7 +336,7 @@ void frmFindMacro::resizeEvent(QResizeEvent* event) {
     const int checkTop = height() - (checkHeight + gap);
     chkLoadSelectedToolSetOfSele_->setGeometry(gap, checkTop, left - 2 * gap, checkHeight);
     lblStatus_->setGeometry(gap, checkTop - (statusHeight + gap), left - 2 * gap, statusHeight);
-    lvwTools_->setGeometry(gap, gap, left - 2 * gap, height() - (checkHeight + 480 / tpp + statusHeight));
+    lvwTools_->setGeometry(gap, gap, left - 2 * gap, height() - (checkHeight + vbrt::pixelsOf(480) + statusHeight));
 }
 
 void frmFindMacro::done(int result) {

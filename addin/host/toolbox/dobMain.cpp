@@ -17,6 +17,7 @@
 #include "fs/winpath.h"
 #include "addin/host/toolbox/toolbox_services.h"
 #include "vbrt/cp1252.h"
+#include "vbrt/twips.h"
 
 using automation::Variant;
 
@@ -97,15 +98,14 @@ dobMainForm::dobMainForm(dobMain& document) : document_(document) {
     imgStop = face(5, kBuiltIns[5].colour);
     imgStopDis = face(5, kBuiltIns[5].colour, false);
 
-    const int tpp = 15;
     for (int i = 0; i < ToolBox::kBuiltInButtons; ++i) {
         ksToolButton* b = loadButton(i);
         b->setToolTipText(kBuiltIns[i].toolTip);
         b->setPicture(i == 4 ? imgActivateDis : i == 5 ? imgStopDis : face(kBuiltIns[i].glyph, kBuiltIns[i].colour));
         b->setState(2);
         b->setEnabled(i < ToolBox::kActivateButton);
-        b->resize(ToolBox::kButtonTwips / tpp, ToolBox::kButtonTwips / tpp);
-        b->move(ToolBox::kMarginTwips / tpp, ToolBox::kMarginTwips / tpp);
+        b->resize(vbrt::pixelsOf(ToolBox::kButtonTwips), vbrt::pixelsOf(ToolBox::kButtonTwips));
+        b->move(vbrt::pixelsOf(ToolBox::kMarginTwips), vbrt::pixelsOf(ToolBox::kMarginTwips));
     }
 
     tmrFlatten_ = new QTimer(this);
@@ -118,7 +118,7 @@ dobMainForm::dobMainForm(dobMain& document) : document_(document) {
     mnuToolPopUp_->setObjectName("mnuToolPopUp");
     mnuToolPopUp_->setAccessibleName(mnuToolPopUp_->title());
     auto entry = [this](const char* name, const char* caption, auto handler) {
-        QAction* action = mnuToolPopUp_->addAction(QString::fromLatin1(caption));
+        QAction* action = mnuToolPopUp_->addAction(vbrt::fromCp1252(caption));
         action->setObjectName(name);
         connect(action, &QAction::triggered, this, [this, handler] { (document_.*handler)(); });
         return action;
@@ -197,14 +197,14 @@ void dobMainForm::fillEntries(QMenu* menu, std::vector<QAction*>& entries, const
     for (std::size_t i = 0; i < lines.size(); ++i) {
         QAction* entry = menuEntry(menu, entries, i);
         entry->setText(vbrt::fromCp1252(lines[i].caption));
-        entry->setData(QString::fromStdString(lines[i].tag));
+        entry->setData(vbrt::fromCp1252(lines[i].tag));
         entry->setChecked(false);
         entry->setVisible(true);
         entry->setEnabled(true);
     }
     if (lines.empty()) {
         QAction* entry = entries.front();
-        entry->setText(QString::fromLatin1(ToolBox::kEmptyCaption));
+        entry->setText(vbrt::fromCp1252(ToolBox::kEmptyCaption));
         entry->setData(QVariant());
         entry->setChecked(false);
         entry->setEnabled(false);
@@ -239,7 +239,7 @@ dobMain::dobMain() : shelf_(std::make_shared<ToolShelf>(this)) {
     shelf_->ReloadTools();
     const std::string& current = shelf_->CurrentToolSet();
     for (QAction* entry : form()->mnuToolSetX())
-        if (entry->data().toString().toStdString() == current && !current.empty()) entry->setChecked(true);
+        if (vbrt::toCp1252(entry->data().toString()) == current && !current.empty()) entry->setChecked(true);
 }
 
 // The shelf may be held on by a run under way: it shows nothing from now on.
@@ -319,13 +319,11 @@ void dobMain::doCustomize() {
 void dobMain::doReSize() {
     dobMainForm* f = form();
     if (!f || f->imgToolCount() == 0) return;
-    const int tpp = Settings::TwipsPerPixel(*f);
-    auto px = [tpp](long twips) { return static_cast<int>(twips / tpp); };
     ksToolButton* first = f->imgTool(0);
-    const long w = long(first->width()) * tpp;
-    const long h = long(first->height()) * tpp;
-    const long scaleWidth = long(f->width()) * tpp;
-    first->move(px(ToolBox::kMarginTwips), px(ToolBox::kMarginTwips));
+    const long w = vbrt::twipsOf(first->width());
+    const long h = vbrt::twipsOf(first->height());
+    const long scaleWidth = vbrt::twipsOf(f->width());
+    first->move(vbrt::pixelsOf(ToolBox::kMarginTwips), vbrt::pixelsOf(ToolBox::kMarginTwips));
     long left = ToolBox::kMarginTwips;
     long top = ToolBox::kMarginTwips;
     for (int i = 1; i < std::min(buttonCount_, f->imgToolCount()); ++i) {
@@ -334,7 +332,7 @@ void dobMain::doReSize() {
             left = ToolBox::kMarginTwips;
             top += h;
         }
-        f->imgTool(i)->setGeometry(px(left), px(top), px(w), px(h));
+        f->imgTool(i)->setGeometry(vbrt::pixelsOf(left), vbrt::pixelsOf(top), vbrt::pixelsOf(w), vbrt::pixelsOf(h));
     }
 }
 
@@ -513,7 +511,7 @@ void dobMain::mnuToolSetX_Click(std::size_t index) {
     if (!f || index >= f->mnuToolSetX().size()) return;
     ToolBoxServices& services = toolBoxServices();
     services.setWaitCursor(true);
-    shelf_->setCurrentToolSet(f->mnuToolSetX()[index]->data().toString().toStdString());
+    shelf_->setCurrentToolSet(vbrt::toCp1252(f->mnuToolSetX()[index]->data().toString()));
     shelf_->ReloadTools();
     for (std::size_t i = 0; i < f->mnuToolSetX().size(); ++i) f->mnuToolSetX()[i]->setChecked(i == index);
     Settings::DefaultToolset(shelf_->CurrentToolSet());
@@ -524,7 +522,7 @@ void dobMain::mnuRunX_Click(std::size_t index) {
     dobMainForm* f = form();
     if (!f || index >= f->mnuRunX().size()) return;
     const QVariant description = f->mnuRunX()[index]->data();
-    if (description.isValid()) shelf_->RunTool(shelf_->ToolByDescription(description.toString().toStdString()));
+    if (description.isValid()) shelf_->RunTool(shelf_->ToolByDescription(vbrt::toCp1252(description.toString())));
 }
 
 void dobMain::mnuFindMacro_Click() {

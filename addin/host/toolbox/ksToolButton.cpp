@@ -11,6 +11,7 @@
 #include "addin/host/toolbox/toolbox_services.h"
 #include "dialogs/dialog_service.h"
 #include "vbrt/cp1252.h"
+#include "vbrt/twips.h"
 
 int basicMouseButton(Qt::MouseButton button) {
     switch (button) {
@@ -98,9 +99,8 @@ void ksToolButton::paintEvent(QPaintEvent*) {
 
 void ksToolButton::raise(const MouseHandler& handler, QMouseEvent* event, int button) {
     if (!handler) return;
-    const int tpp = Settings::TwipsPerPixel(*this);
     const QPointF at = event->position();
-    handler(button, basicShiftState(event->modifiers()), float(at.x() * tpp), float(at.y() * tpp));
+    handler(button, basicShiftState(event->modifiers()), float(vbrt::twipsOf(at.x())), float(vbrt::twipsOf(at.y())));
 }
 
 void ksToolButton::mousePressEvent(QMouseEvent* event) {

@@ -24,9 +24,11 @@
 #include "dialogs/dialog_service.h"
 #include "dialogs/help_window.h"
 #include "fs/atomic_file.h"
+#include "fs/native_path.h"
 #include "fs/winpath.h"
 #include "process/launcher.h"
 #include "addin/host/toolbox/toolbox_services.h"
+#include "vbrt/command_line.h"
 #include "vbrt/cp1252.h"
 #include "vbrt/msgbox.h"
 
@@ -43,10 +45,10 @@ void StandardToolBoxServices::beep() { QApplication::beep(); }
 
 void StandardToolBoxServices::start(const std::vector<std::string>& argv) {
     if (argv.empty()) automation::raise(53, "Launcher");
-    // The program is a file name as it is; the arguments, the suite's text,
-    // reach it in the system's encoding.
-    std::vector<std::string> system{argv[0]};
-    for (std::size_t i = 1; i < argv.size(); ++i) system.push_back(vbrt::fromCp1252(argv[i]).toLocal8Bit().toStdString());
+    // The program's name and its arguments, the suite's text, reach the
+    // system in its own encoding.
+    std::vector<std::string> system;
+    for (const std::string& word : argv) system.push_back(vbfs::nativePath(word).native());
     if (!vbprocess::start(system, vbprocess::Mode::Detached))
         automation::raise(53, "Launcher", "File not found: " + argv[0]);
 }
@@ -70,7 +72,7 @@ public:
         setObjectName("TextWindow");
         setAttribute(Qt::WA_DeleteOnClose);
         setWindowTitle((path_.empty() ? QStringLiteral("Untitled")
-                                      : QFile::decodeName(vbfs::fileNameOf(path_).c_str())) +
+                                      : vbrt::fromCp1252(vbfs::fileNameOf(path_))) +
                        QStringLiteral("[*]"));
         setAccessibleName(windowTitle().remove(QStringLiteral("[*]")));
         resize(640, 480);
@@ -96,7 +98,7 @@ public:
             const std::optional<std::string> chosen = dialogs::dialogService().chooseFileToSave(this, r);
             if (!chosen) return false;
             path_ = *chosen;
-            setWindowTitle(QFile::decodeName(vbfs::fileNameOf(path_).c_str()) + QStringLiteral("[*]"));
+            setWindowTitle(vbrt::fromCp1252(vbfs::fileNameOf(path_)) + QStringLiteral("[*]"));
         }
         QString text = toPlainText();
         if (crlf_) text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
@@ -140,10 +142,11 @@ private:
 
 TextEditorChoice chooseTextEditor(const TextEditorEnvironment& environment, const std::string& file) {
     for (const char* name : {kEditorVariable, "VISUAL", "EDITOR"}) {
-        const QStringList words = QProcess::splitCommand(QString::fromLocal8Bit(environment.variable(name).c_str()));
-        if (words.isEmpty()) continue;
+        // Split by the rules of every other command line of the suite.
+        const std::vector<std::string> words = vbrt::splitCommandLine(vbfs::suiteTextFromNative(environment.variable(name)));
+        if (words.empty()) continue;
         std::vector<std::string> argv;
-        for (const QString& word : words) argv.push_back(word.toLocal8Bit().toStdString());
+        for (const std::string& word : words) argv.push_back(vbfs::nativePath(word).native());
         if (!file.empty()) argv.push_back(file);
         // The suite's own variable names exactly what to run.
         if (std::string(name) != kEditorVariable) {
@@ -182,10 +185,11 @@ TextEditorEnvironment systemTextEditorEnvironment() {
 }
 
 void StandardToolBoxServices::openTextFile(QWidget*, const std::string& path) {
-    const TextEditorChoice choice = chooseTextEditor(systemTextEditorEnvironment(), path);
+    const std::string file = path.empty() ? std::string() : vbfs::nativePath(path).native();
+    const TextEditorChoice choice = chooseTextEditor(systemTextEditorEnvironment(), file);
     if (choice.kind == TextEditorChoice::Kind::Command) {
         if (!vbprocess::start(choice.argv, vbprocess::Mode::Detached))
-            automation::raise(53, "Launcher", "File not found: " + choice.argv.front());
+            automation::raise(53, "Launcher", "File not found: " + vbfs::suiteTextFromNative(choice.argv.front()));
         return;
     }
     std::optional<std::string> text;
@@ -194,7 +198,7 @@ void StandardToolBoxServices::openTextFile(QWidget*, const std::string& path) {
         if (!text) automation::raise(53, "TextWindow", "File not found: " + path);
     }
     if (choice.kind == TextEditorChoice::Kind::Desktop &&
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QFile::decodeName(path.c_str()))))
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QFile::decodeName(file.c_str()))))
         return;
     (new TextWindow(path, text))->show();
 }

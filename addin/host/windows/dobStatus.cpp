@@ -9,6 +9,7 @@
 #include "common/settings/WindowPosition.h"
 #include "automation/error.h"
 #include "vbrt/cp1252.h"
+#include "vbrt/twips.h"
 
 using automation::Variant;
 
@@ -38,19 +39,17 @@ void dobStatusForm::resizeEvent(QResizeEvent* event) {
 }
 
 void dobStatusForm::ArrangeControls() {
-    const int tpp = Settings::TwipsPerPixel(*this);
-    const long scaleWidth = static_cast<long>(width()) * tpp;
-    const long scaleHeight = static_cast<long>(height()) * tpp;
-    auto px = [tpp](long twips) { return static_cast<int>(std::lround(static_cast<double>(twips) / tpp)); };
+    const long scaleWidth = vbrt::twipsOf(width());
+    const long scaleHeight = vbrt::twipsOf(height());
     // A move to a negative size fails and is skipped, as a window too small
     // for the margins must not stop the rest of the layout.
     auto move = [&](QWidget* w, long left, long top, long width, long height) {
         if (width < 0 || height < 0) return;
-        w->setGeometry(px(left), px(top), px(width), px(height));
+        w->setGeometry(vbrt::pixelsOf(left), vbrt::pixelsOf(top), vbrt::pixelsOf(width), vbrt::pixelsOf(height));
     };
     if (!progressBar_->isHidden()) {
         move(lblMsg_, kMargin, kMargin, scaleWidth - 2 * kMargin, scaleHeight - 5 * kMargin);
-        const long labelBottom = static_cast<long>(lblMsg_->geometry().bottom() + 1) * tpp;
+        const long labelBottom = vbrt::twipsOf(lblMsg_->geometry().bottom() + 1);
         move(progressBar_, kMargin, labelBottom + kMargin, scaleWidth - 2 * kMargin, kBarHeight);
     } else {
         move(lblMsg_, kMargin, kMargin, scaleWidth - 2 * kMargin, scaleHeight - 2 * kMargin);

@@ -5,6 +5,7 @@
 #include "automation/error.h"
 #include "fs/winpath.h"
 #include "parser_engine/parsedata/output_name.h"
+#include "fs/native_path.h"
 
 namespace macrohelp {
 
@@ -18,7 +19,7 @@ constexpr const char* kCacheKey = "Parser";
 std::optional<std::filesystem::file_time_type> timeOf(const std::string& path) {
     if (path.empty()) return std::nullopt;
     std::error_code ec;
-    auto t = std::filesystem::last_write_time(path, ec);
+    auto t = std::filesystem::last_write_time(vbfs::nativePath(path).fsPath(), ec);
     if (ec) return std::nullopt;
     return t;
 }

@@ -17,10 +17,10 @@ namespace macrohelp {
 
 namespace {
 // The forms' layout in twips, shown at 15 twips per pixel.
-constexpr int kClientWidth = 5475 / vbrt::kTwipsPerPixel;
-constexpr int kClientHeight = 1665 / vbrt::kTwipsPerPixel;
-constexpr int kButtonWidth = 1000 / vbrt::kTwipsPerPixel;
-constexpr int kButtonHeight = 315 / vbrt::kTwipsPerPixel;
+constexpr int kClientWidth = vbrt::pixelsOf(5475);
+constexpr int kClientHeight = vbrt::pixelsOf(1665);
+constexpr int kButtonWidth = vbrt::pixelsOf(1000);
+constexpr int kButtonHeight = vbrt::pixelsOf(315);
 constexpr int kMargin = 8;
 constexpr int kGap = 5;
 }  // namespace
@@ -41,7 +41,7 @@ PromptForm::PromptForm(const std::vector<std::pair<const char*, int>>& buttons, 
     int x = (kClientWidth - (count * kButtonWidth + (count - 1) * kGap)) / 2;
     const int y = kClientHeight - kButtonHeight - kMargin;
     for (const auto& [caption, index] : buttons) {
-        auto* button = new QPushButton(QString::fromLatin1(caption), this);
+        auto* button = new QPushButton(vbrt::fromCp1252(caption), this);
         button->setObjectName(QString("cmdChoice_%1").arg(index));
         button->setGeometry(x, y, kButtonWidth, kButtonHeight);
         button->setAutoDefault(false);

@@ -4,6 +4,8 @@
 
 #include "automation/error.h"
 #include "dialogs/dialog_service.h"
+#include "vbrt/cp1252.h"
+#include "fs/native_path.h"
 
 namespace macrohelp {
 
@@ -47,7 +49,7 @@ bool isOldFormatText(std::string_view head) {
 }
 
 bool IsOldFormatFile(const std::string& fileName) {
-    std::ifstream in(fileName, std::ios::binary);
+    std::ifstream in(vbfs::nativePath(fileName).fsPath(), std::ios::binary);
     if (!in) return false;
     char head[12];
     in.read(head, sizeof head);
@@ -191,7 +193,7 @@ bool SmartSave::SmartSaveProject(const ide::ProjectPtr& project, Record& record)
 }
 
 int SmartSave::ask(PromptForm& form, const std::string& message, const std::string& title, Record& record) {
-    form.setWindowTitle(QString::fromLatin1(title.c_str()));
+    form.setWindowTitle(vbrt::fromCp1252(title));
     form.setMessage(message);
     if (dialogs::dialogService().formsAnswered()) {
         dialogs::dialogService().runModal(form);

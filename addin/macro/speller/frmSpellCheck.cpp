@@ -23,14 +23,14 @@ namespace {
 constexpr const char* kNoSuggestions = "[No suggestions]";
 
 QPushButton* button(QWidget* parent, const char* name, const char* caption) {
-    auto* b = new QPushButton(QString::fromLatin1(caption), parent);
+    auto* b = new QPushButton(vbrt::fromCp1252(caption), parent);
     b->setObjectName(name);
     b->setAutoDefault(false);
     return b;
 }
 
 QLabel* label(QWidget* parent, const char* name, const char* caption) {
-    auto* l = new QLabel(QString::fromLatin1(caption), parent);
+    auto* l = new QLabel(vbrt::fromCp1252(caption), parent);
     l->setObjectName(name);
     return l;
 }

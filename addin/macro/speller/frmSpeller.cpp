@@ -3,6 +3,7 @@
 #include "automation/error.h"
 #include "common/settings/Settings.h"
 #include "profile/settings_store.h"
+#include "spell/error.h"
 
 frmSpeller::frmSpeller(spell::CheckControl::Defaults defaults) : speller_(std::move(defaults)) {}
 
@@ -12,7 +13,7 @@ void frmSpeller::Load() {
         const auto& value = setting.second;
         // A dictionary that has gone away is left out; the list written at
         // the end no longer names it.
-        automation::ignoringErrors([&] {
+        automation::ignoringErrors<spell::Error>([&] {
             if (name.compare(0, 6, "Custom") == 0)
                 speller_.useCustom(value);
             else if (name.compare(0, 6, "Standa") == 0)

@@ -56,7 +56,7 @@ private:
         standard_->clear();
         for (int n = 1; n <= control_.standardCount(); ++n) standard_->addItem(vbrt::fromCp1252(control_.standardName(n)));
         custom_->clear();
-        for (int n = 1; n <= control_.customCount(); ++n) custom_->addItem(QFile::decodeName(control_.customName(n).c_str()));
+        for (int n = 1; n <= control_.customCount(); ++n) custom_->addItem(vbrt::fromCp1252(control_.customName(n)));
     }
     // An existing word list is used as it is, a new name starts an empty
     // one: nothing is overwritten, so nothing is asked.

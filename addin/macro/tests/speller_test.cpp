@@ -24,6 +24,7 @@
 #include "profile/settings_store.h"
 #include "spell/check_control.h"
 #include "testsupport/recording_dialog_service.h"
+#include "testsupport/temp_dir.h"
 
 using automation::Variant;
 
@@ -73,23 +74,15 @@ void chooseSuggestion(frmSpellCheck& form, const QString& text) {
 class SpellerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/spellertest-XXXXXX";
-        folder_ = ::mkdtemp(pattern);
         ::setenv("XDG_CONFIG_HOME", folder_.c_str(), 1);
         options_ = std::make_shared<ScriptedOptions>();
         ksSpeller::setDefaultServices(options_);
     }
-    void TearDown() override {
-        ksSpeller::setDefaultServices(nullptr);
-        std::filesystem::remove_all(folder_);
-    }
+    void TearDown() override { ksSpeller::setDefaultServices(nullptr); }
     std::string userDictionary() const { return folder_ + "/halvornex/Custom.dic"; }
-    std::string readFile(const std::string& path) const {
-        std::ifstream in(path, std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    }
 
-    std::string folder_;
+    const testsupport::TempDir dir_;
+    const std::string& folder_ = dir_.path();
     ScriptedDialogs dialogs_;
     std::shared_ptr<ScriptedOptions> options_;
 };
@@ -127,7 +120,7 @@ TEST_F(SpellerTest, TextWithMisspellingsThroughTheDialog) {
     EXPECT_TRUE(speller->get("ReplaceOccurred").toBool());
     EXPECT_EQ(speller->get("ResultCode").toInteger(), 0);
     EXPECT_TRUE(s.messages().empty());
-    EXPECT_EQ(readFile(userDictionary()), "Halvornex\r\n");
+    EXPECT_EQ(testsupport::readFile(userDictionary()), "Halvornex\r\n");
 
     // Restart: the settings name the user dictionary and its word is known.
     speller.reset();
@@ -245,7 +238,7 @@ TEST_F(SpellerTest, WithoutACustomDictionaryAddingIsOffAndOptionsCanAddOne) {
         click(f.AddTo);
     });
     speller.CheckText("Qwzxy");
-    EXPECT_EQ(readFile(added), "Qwzxy\r\n");
+    EXPECT_EQ(testsupport::readFile(added), "Qwzxy\r\n");
 }
 
 TEST_F(SpellerTest, OptionsDialogUsesTheWordListChosenWithoutAskingToOverwriteIt) {

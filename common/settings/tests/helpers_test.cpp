@@ -13,24 +13,22 @@ namespace {
 TEST(Utility, PathTexts) {
     struct Case {
         const char* path;
-        const char* stripped;
         const char* added;
         const char* directory;
     } cases[] = {
-        {"C:\\dir", "C:\\dir", "C:\\dir\\", "C:\\"},
-        {"  C:\\dir  ", "  C:\\dir  ", "C:\\dir\\", "  C:\\"},
-        {"C:\\dir\\\\", "C:\\dir\\", "C:\\dir\\\\", "C:\\dir\\\\"},
-        {"C:file.txt", "C:file.txt", "C:file.txt\\", "C:"},
-        {"file.txt", "file.txt", "file.txt\\", ""},
-        {"", "", "\\", ""},
-        {"   ", "   ", "\\", ""},
-        {"\\", "", "\\", "\\"},
-        {"/opt/suite", "/opt/suite", "/opt/suite/", "/opt/"},
-        {"/opt/suite/", "/opt/suite", "/opt/suite/", "/opt/suite/"},
-        {"../mixed\\dir", "../mixed\\dir", "../mixed\\dir\\", "../mixed\\"},
+        {"C:\\dir", "C:\\dir\\", "C:\\"},
+        {"  C:\\dir  ", "C:\\dir\\", "  C:\\"},
+        {"C:\\dir\\\\", "C:\\dir\\\\", "C:\\dir\\\\"},
+        {"C:file.txt", "C:file.txt\\", "C:"},
+        {"file.txt", "file.txt\\", ""},
+        {"", "\\", ""},
+        {"   ", "\\", ""},
+        {"\\", "\\", "\\"},
+        {"/opt/suite", "/opt/suite/", "/opt/"},
+        {"/opt/suite/", "/opt/suite/", "/opt/suite/"},
+        {"../mixed\\dir", "../mixed\\dir\\", "../mixed\\"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(Utility::StripTrailingBackslash(c.path), c.stripped) << '"' << c.path << '"';
         EXPECT_EQ(Utility::AddTrailingBackslash(c.path), c.added) << '"' << c.path << '"';
         EXPECT_EQ(Utility::DirectoryPart(c.path), c.directory) << '"' << c.path << '"';
     }

@@ -5,6 +5,7 @@
 
 #include "common/settings/WindowPosition.h"
 #include "profile/tests/profile_env.h"
+#include "vbrt/twips.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ protected:
 TEST_F(WindowPositionTest, SavedPositionIsRestoredInTwips) {
     QWidget saved;
     saved.setGeometry(40, 30, 320, 200);
-    const int tpp = Settings::TwipsPerPixel(saved);
+    const int tpp = vbrt::kTwipsPerPixel;
     ASSERT_TRUE(Settings::SaveWindowPosition("Options Window", saved));
     auto stored = profile::GetAllSettings("VB Halvornex for VB5", "options window");
     ASSERT_EQ(stored.size(), 4u);
@@ -76,7 +77,7 @@ TEST_F(WindowPositionTest, SavedPositionIsRestoredInTwips) {
 TEST_F(WindowPositionTest, PositionOffTheScreenIsCentred) {
     QWidget form;
     form.resize(200, 100);
-    const int tpp = Settings::TwipsPerPixel(form);
+    const int tpp = vbrt::kTwipsPerPixel;
     const QSize screen = form.screen()->geometry().size();
     ASSERT_TRUE(profile::SaveSetting("VB Halvornex For VB5", "Find Macro", "Left", std::to_string(screen.width() * tpp)));
     ASSERT_TRUE(profile::SaveSetting("VB Halvornex For VB5", "Find Macro", "Top", "-300"));

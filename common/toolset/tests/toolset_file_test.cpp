@@ -428,7 +428,9 @@ TEST_F(ToolSetFile, SampleCutAtEveryByteLoadsWhatIsWholeOrSaysItIsDamaged) {
             bool atEnd = std::find(ends.begin(), ends.end(), length) != ends.end();
             ASSERT_EQ(loaded, atEnd) << file << " cut at " << length;
             ASSERT_EQ(set.ErrorDescription.empty(), atEnd) << file << " cut at " << length;
-            if (length < 4) ASSERT_EQ(set.ErrorDescription, "Not a VB Halvornex Tool Set") << length;
+            if (length < 4) {
+                ASSERT_EQ(set.ErrorDescription, "Not a VB Halvornex Tool Set") << length;
+            }
             ASSERT_EQ(set.Count(), length < ends.front() ? 0 : static_cast<int32_t>(wholeTools))
                 << file << " cut at " << length;
         }

@@ -11,6 +11,7 @@
 
 #include "parser_engine/grammar/tests/corpus_sources.h"
 #include "parser_engine/grammar/scanner.h"
+#include "testsupport/corpus.h"
 
 namespace ksvb5p {
 namespace {
@@ -258,8 +259,8 @@ TEST(Scanner, StopsAtTheEndOfTheTextWhateverFollowsInTheBuffer) {
 }
 
 TEST(Scanner, DirectScanningGivesTheAutomatonsTokensOnTheCorpus) {
-    std::filesystem::path corpus = KS_CORPUS_DIR;
-    if (!std::filesystem::is_directory(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
+    KS_REQUIRE_CORPUS();
+    std::filesystem::path corpus = testsupport::corpusDir();
     int files = 0;
     for (const std::filesystem::path& file : test::sourceFilesUnder(corpus)) {
         expectSameTokens(test::readBytes(file), file.string());

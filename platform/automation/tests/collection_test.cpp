@@ -389,7 +389,9 @@ TEST(CollectionKeys, AgreeWithAPlainListOverLongRandomWork) {
             ASSERT_EQ(c->Count(), static_cast<int32_t>(model.size())) << step;
             for (std::size_t i = 0; i < model.size(); ++i) {
                 ASSERT_EQ(c->Item(int32_t(i + 1)).toLong(), model[i].value) << step;
-                if (!model[i].key.empty()) ASSERT_EQ(c->Item(model[i].key).toLong(), model[i].value) << step;
+                if (!model[i].key.empty()) {
+                    ASSERT_EQ(c->Item(model[i].key).toLong(), model[i].value) << step;
+                }
             }
             for (int k = 0; k < 300; ++k) {
                 const std::string key = "Key" + std::to_string(k);

@@ -69,22 +69,31 @@ TEST(ErrorText, RaiseCarriesNumberSourceAndDescription) {
 
 namespace {
 
+struct LibraryFailure : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
 TEST(IgnoringErrors, RunTimeErrorsAreIgnoredAndTheStepSaysSo) {
     const struct {
         const char* name;
+        std::function<bool(const std::function<void()>&)> ignoring;
         std::function<void()> step;
         bool completed;
     } cases[] = {
-        {"nothing raised", [] {}, true},
-        {"a Basic error", [] { automation::raise(5, "x"); }, false},
-        {"a library failure", [] { throw std::runtime_error("disk full"); }, false},
-        {"bad input", [] { (void)std::stoi("x"); }, false},
-        {"out of range", [] { (void)std::string("ab").at(5); }, false},
+        {"nothing raised", [](auto& s) { return automation::ignoringErrors(s); }, [] {}, true},
+        {"a Basic error", [](auto& s) { return automation::ignoringErrors(s); },
+         [] { automation::raise(5, "Caf\xE9"); }, false},
+        {"a library failure the step is known to throw",
+         [](auto& s) { return automation::ignoringErrors<LibraryFailure>(s); },
+         [] { throw LibraryFailure("caf\xE9 not found"); }, false},
+        {"one of two known library failures",
+         [](auto& s) { return automation::ignoringErrors<std::range_error, LibraryFailure>(s); },
+         [] { throw LibraryFailure("disk full"); }, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         bool after = false;
-        EXPECT_EQ(automation::ignoringErrors([&] {
+        EXPECT_EQ(c.ignoring([&] {
                       c.step();
                       after = true;
                   }),
@@ -93,7 +102,26 @@ TEST(IgnoringErrors, RunTimeErrorsAreIgnoredAndTheStepSaysSo) {
     }
 }
 
-TEST(IgnoringErrors, RunningOutOfMemoryAndOtherThrowsGoOn) {
+// Faults of the program (a std::logic_error), a library failure nobody said
+// the step throws, running out of memory and what is no exception at all go
+// on to the caller.
+TEST(IgnoringErrors, FaultsAndUnknownFailuresGoOn) {
+    const struct {
+        const char* name;
+        std::function<void()> step;
+    } cases[] = {
+        {"out of range", [] { (void)std::string("caf\xE9").at(9); }},
+        {"bad argument", [] { (void)std::stoi("caf\xE9"); }},
+        {"a logic error", [] { throw std::logic_error("no range for caf\xE9"); }},
+        {"an unnamed library failure", [] { throw LibraryFailure("caf\xE9 not found"); }},
+        {"out of memory", [] { throw std::bad_alloc(); }},
+        {"no exception", [] { throw 42; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_ANY_THROW(automation::ignoringErrors(c.step));
+        EXPECT_ANY_THROW(automation::ignoringErrors<std::range_error>(c.step));
+    }
     EXPECT_THROW(automation::ignoringErrors([] { throw std::bad_alloc(); }), std::bad_alloc);
     EXPECT_THROW(automation::ignoringErrors([] { throw 42; }), int);
 }

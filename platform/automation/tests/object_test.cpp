@@ -191,9 +191,9 @@ TEST(ClassDescription, NameOrderAndLookup) {
 
     // A description filled by hand finds members added after a lookup.
     ClassInfo manual;
-    manual.members.push_back(MemberInfo{"First", {}, {}, {}, {}});
+    manual.members.push_back(MemberInfo{"First", {}, {}, {}, {}, {}});
     EXPECT_NE(manual.find("first"), nullptr);
-    manual.members.push_back(MemberInfo{"Second", {}, {}, {}, {}});
+    manual.members.push_back(MemberInfo{"Second", {}, {}, {}, {}, {}});
     ASSERT_NE(manual.find("SECOND"), nullptr);
     EXPECT_EQ(manual.find("SECOND")->name, "Second");
 }

@@ -1,5 +1,7 @@
 #include "basic/editor/macro_document.h"
 
+#include <QTimer>
+
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QPainter>
@@ -118,6 +120,12 @@ void MacroDocument::selectLine(int line) {
     c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
     setTextCursor(c);
     ensureCursorVisible();
+    // A document just brought to the front, or whose scroll bars come with
+    // the layout, has its final height only once the layout has run: the
+    // line is brought into view again then.
+    QTimer::singleShot(0, this, [this, line] {
+        if (textCursor().blockNumber() == std::max(0, line - 1)) ensureCursorVisible();
+    });
 }
 
 void MacroDocument::updateExtraSelections() {

@@ -188,7 +188,7 @@ MacroDocument* MacroEditor::newDocument() {
 }
 
 bool MacroEditor::openDocument(const QString& path) {
-    auto bytes = vbfs::readFile(path.toStdString());
+    auto bytes = vbfs::readFile(vbrt::toCp1252(path));
     if (!bytes) {
         showMessage(this, QStringLiteral("Cannot open the file \"%1\".").arg(path));
         return false;
@@ -207,8 +207,8 @@ bool MacroEditor::saveDocumentAs(int index, const QString& path) {
     MacroDocument* doc = document(index);
     if (!doc) return false;
     std::string error;
-    if (!vbfs::writeFileAtomically(path.toStdString(), bytesOfText(doc->toPlainText()), &error)) {
-        showMessage(this, QStringLiteral("Cannot save the file \"%1\": %2").arg(path, QString::fromStdString(error)));
+    if (!vbfs::writeFileAtomically(vbrt::toCp1252(path), bytesOfText(doc->toPlainText()), &error)) {
+        showMessage(this, QStringLiteral("Cannot save the file \"%1\": %2").arg(path, vbrt::fromCp1252(error)));
         return false;
     }
     doc->setFilePath(path);
@@ -230,7 +230,7 @@ bool MacroEditor::saveDocument(int index) {
         request.defaultExtension = "ksm";
         const std::optional<std::string> chosen = dialogs::dialogService().chooseFileToSave(this, request);
         if (!chosen) return false;
-        path = QFile::decodeName(chosen->c_str());
+        path = vbrt::fromCp1252(*chosen);
     }
     if (path.isEmpty()) return false;
     return saveDocumentAs(index, path);
@@ -244,7 +244,7 @@ void MacroEditor::openWithDialog() {
     request.filter = kMacroOpenFilter;
     const std::optional<std::string> chosen = dialogs::dialogService().chooseFileToOpen(this, request);
     if (!chosen || chosen->empty()) return;
-    const QString path = QFile::decodeName(chosen->c_str());
+    const QString path = vbrt::fromCp1252(*chosen);
     if (int i = documentIndexOf(path)) setCurrentDocument(i);
     else openDocument(path);
 }
@@ -256,7 +256,7 @@ bool MacroEditor::isDirty() const {
 
 QString MacroEditor::caption() const {
     auto* d = currentDocument();
-    QString caption = QString::fromLatin1(kCaption);
+    QString caption = vbrt::fromCp1252(kCaption);
     return d ? caption + QStringLiteral(" - [") + d->title() + QStringLiteral("]") : caption;
 }
 
@@ -291,9 +291,9 @@ void MacroEditor::runFile(const QString& quotedPath) {
         runText(doc, path, doc->toPlainText());
         return;
     }
-    auto bytes = vbfs::readFile(path.toStdString());
+    auto bytes = vbfs::readFile(vbrt::toCp1252(path));
     if (!bytes) {
-        showError(RunError{path.toStdString(), 0, 53, "File not found"}, nullptr);
+        showError(RunError{vbrt::toCp1252(path), 0, 53, "File not found"}, nullptr);
         return;
     }
     runText(nullptr, path, textOfFile(*bytes));
@@ -308,8 +308,8 @@ void MacroEditor::runText(MacroDocument* doc, const QString& path, const QString
     engine_->setLauncher(systemLauncher());
     if (prompter_) engine_->setPrompter(prompter_);
     if (debugSink_) engine_->setDebugSink(debugSink_);
-    for (const auto& [name, object] : extensions_) engine_->addExtension(name.toStdString(), object);
-    if (auto err = engine_->load(bytesOfText(text), path.toStdString())) {
+    for (const auto& [name, object] : extensions_) engine_->addExtension(vbrt::toCp1252(name), object);
+    if (auto err = engine_->load(bytesOfText(text), vbrt::toCp1252(path))) {
         showError(*err, doc);
         return;
     }
@@ -329,9 +329,9 @@ void MacroEditor::runText(MacroDocument* doc, const QString& path, const QString
 }
 
 void MacroEditor::showError(const RunError& e, MacroDocument* doc) {
-    errorFile_ = QString::fromStdString(e.file);
+    errorFile_ = vbrt::fromCp1252(e.file);
     errorLine_ = e.line;
-    errorText_ = QString::fromStdString(e.text);
+    errorText_ = vbrt::fromCp1252(e.text);
     if (!doc) {
         int i = documentIndexOf(errorFile_);
         doc = i ? document(i) : nullptr;

@@ -21,6 +21,8 @@
 #include "basic/console_prompter.h"
 #include "basic/engine.h"
 #include "basic/runner/runner.h"
+#include "vbrt/command_line.h"
+#include "fs/native_path.h"
 
 namespace {
 
@@ -70,15 +72,14 @@ void onInterrupt(int) {
 
 int basic::runMacroProgram(int argc, char** argv) {
     const std::string first = argc < 2 ? std::string() : argv[1];
-    if (argc < 2 || first == "--help" || first == "-h") {
-        std::fprintf(stderr,
-                     "usage: halvornex-macro FILE [ARG...]\n"
-                     "Runs Sub Main of the macro file; the arguments are Args and Command$.\n"
-                     "Exit status: 0 after the run, 1 after an uncaught run-time error,\n"
-                     "2 when the file cannot be read or compiled.\n");
-        return 2;
-    }
-    std::string path = argv[1];
+    if (argc < 2 || first == "--help" || first == "-h")
+        return vbrt::reportUsage("usage: halvornex-macro FILE [ARG...]\n"
+                                 "Runs Sub Main of the macro file; the arguments are Args and Command$.\n"
+                                 "Exit status: 0 after the run, 1 after an uncaught run-time error,\n"
+                                 "2 when the file cannot be read or compiled.\n",
+                                 argc < 2 ? "halvornex-macro: no macro file named" : "");
+    // The arguments are the system's; the macro and its file names are suite text.
+    std::string path = vbfs::suiteTextFromNative(argv[1]);
     // The engine reserves its stacks large and uses them shallow: made before
     // the heap goes to huge pages, they are mapped apart and cost only the
     // pages a run touches, where on the heap each would cost a huge page
@@ -92,9 +93,10 @@ int basic::runMacroProgram(int argc, char** argv) {
     auto args = automation::Collection::create();
     std::string command;
     for (int i = 2; i < argc; ++i) {
-        args->Add(automation::Variant(std::string(argv[i])));
+        const std::string arg = vbfs::suiteTextFromNative(argv[i]);
+        args->Add(automation::Variant(arg));
         if (i > 2) command += ' ';
-        command += argv[i];
+        command += arg;
     }
     engine.addExtension("Args", args);
     engine.setCommandLine(command);

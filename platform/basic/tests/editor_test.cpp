@@ -3,6 +3,7 @@
 // error line after a failure.
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -11,12 +12,14 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "basic/editor/dialog_prompter.h"
 #include "basic/editor/macro_document.h"
 #include "basic/editor/macro_editor.h"
 #include "basic/tests/test_objects.h"
 #include "fs/atomic_file.h"
 #include "fs/winpath.h"
 #include "testsupport/recording_dialog_service.h"
+#include "vbrt/cp1252.h"
 
 namespace {
 
@@ -37,8 +40,7 @@ protected:
 
     QString write(const QString& name, const QString& text) {
         QString path = dir_.filePath(name);
-        std::string bytes = text.toStdString();
-        EXPECT_TRUE(vbfs::writeFileAtomically(path.toStdString(), bytes));
+        EXPECT_TRUE(vbfs::writeFileAtomically(vbrt::toCp1252(path), vbrt::toCp1252(text)));
         return path;
     }
 
@@ -46,7 +48,7 @@ protected:
         auto* bar = editor_.findChild<QToolBar*>();
         QWidget* button = bar->widgetForAction(action);
         ASSERT_NE(button, nullptr);
-        ASSERT_TRUE(action->isEnabled()) << action->text().toStdString();
+        ASSERT_TRUE(action->isEnabled()) << vbrt::toCp1252(action->text());
         QTest::mouseClick(button, Qt::LeftButton);
     }
 
@@ -193,6 +195,65 @@ TEST_F(Editor, SelectsTheErrorLineAfterAFailure) {
     EXPECT_EQ(alerts.count(), 2);
     EXPECT_EQ(editor_.errorLine(), 2);
     EXPECT_EQ(editor_.currentDocument()->textCursor().blockNumber(), 1);
+}
+
+// A macro's error text and its file's name reach the editor as the
+// characters the macro wrote, whatever the upper half of the code page holds.
+TEST_F(Editor, ErrorTextAndFileNameKeepTheirAccents) {
+    const struct {
+        QString file, code, text;
+    } cases[] = {
+        {QString::fromUtf8("Café.ksm"), QString::fromUtf8("    Err.Raise 5, , \"Café failed\""), QString::fromUtf8("Café failed")},
+        {QString::fromUtf8("€uro œuvre.ksm"), "    Err.Raise 1001, , Chr$(128) & Chr$(156) & Chr$(255)", QString::fromUtf8("€œÿ")},
+        {"plain.ksm", QString::fromUtf8("    Err.Raise 5, , \"Crème brûlée\""), QString::fromUtf8("Crème brûlée")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(vbrt::toCp1252(c.file));
+        const QString path = write(c.file, "Sub Main()\n" + c.code + "\nEnd Sub\n");
+        EXPECT_TRUE(QFileInfo::exists(path));
+        QSignalSpy alerts(&editor_, &basic::MacroEditor::ErrorAlert);
+        editor_.runFile("\"" + path + "\"");
+        EXPECT_EQ(alerts.count(), 1);
+        EXPECT_EQ(editor_.errorText(), c.text);
+        EXPECT_EQ(editor_.errorFile(), path);
+        EXPECT_EQ(editor_.errorLine(), 2);
+        ASSERT_TRUE(editor_.openDocument(path));
+        EXPECT_EQ(editor_.currentDocument()->toPlainText(), "Sub Main()\n" + c.code + "\nEnd Sub\n");
+    }
+}
+
+// InputBox and MsgBox of a run with a screen go through the dialog service,
+// suite text both ways: a typed "\xE9" comes back as one character.
+TEST_F(Editor, InputBoxAndMsgBoxGoThroughTheDialogService) {
+    editor_.setPrompter(std::make_shared<basic::DialogPrompter>([this] { return &editor_; }, "Mervale"));
+    const struct {
+        std::string call;
+        std::optional<std::string> typed;
+        std::string output, prompt, title, defaultText;
+    } cases[] = {
+        {"InputBox(\"Caf\xE9 ?\", , \"cr\xE8me\")", "\xE9", "1:\xE9", "Caf\xE9 ?", "Mervale", "cr\xE8me"},
+        {"InputBox(\"Nom\", \"Titre \x80\")", "\x9C\xFF", "2:\x9C\xFF", "Nom", "Titre \x80", ""},
+        {"InputBox(\"Nom\")", std::nullopt, "0:", "Nom", "Mervale", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call);
+        dialogs_->inputs.clear();
+        if (c.typed) dialogs_->inputAnswers.push_back(*c.typed);
+        out_.clear();
+        editor_.runFile("\"" + write("input.ksm", vbrt::fromCp1252("Sub Main()\n    s = " + c.call +
+                                                                     "\n    Debug.Print CStr(Len(s)) & \":\" & s\nEnd Sub\n")) +
+                        "\"");
+        EXPECT_EQ(out_, c.output + "\n");
+        ASSERT_EQ(dialogs_->inputs.size(), 1u);
+        EXPECT_EQ(dialogs_->inputs[0].prompt, c.prompt);
+        EXPECT_EQ(dialogs_->inputs[0].title, c.title);
+        EXPECT_EQ(dialogs_->inputs[0].defaultText, c.defaultText);
+    }
+    dialogs_->messages.clear();
+    editor_.runFile("\"" + write("box.ksm", vbrt::fromCp1252("Sub Main()\n    MsgBox \"\xC9t\xE9\"\nEnd Sub\n")) + "\"");
+    ASSERT_EQ(dialogs_->messages.size(), 1u);
+    EXPECT_EQ(dialogs_->messages[0].text, "\xC9t\xE9");
+    EXPECT_EQ(dialogs_->messages[0].title, "Mervale");
 }
 
 TEST_F(Editor, RunFileRunsAQuotedPathWithTheExtensions) {

@@ -17,71 +17,32 @@
 #include "automation/error.h"
 #include "automation/registry.h"
 #include "basic/engine.h"
+#include "basic/tests/cases.h"
 #include "basic/tests/test_objects.h"
+#include "testsupport/temp_dir.h"
 
 namespace {
 
 namespace stdfs = std::filesystem;
 
-struct Case {
-    std::string file, name, code, output, error;
-    bool expectError = false;
-};
+using basictest::Case;
 
-std::vector<Case> loadCases() {
-    std::vector<Case> cases;
-    std::vector<stdfs::path> files;
-    for (const auto& e : stdfs::directory_iterator(KS_TESTDATA_DIR "/cases")) files.push_back(e.path());
-    std::sort(files.begin(), files.end());
-    for (const auto& path : files) {
-        std::ifstream in(path);
-        std::string line;
-        Case* cur = nullptr;
-        std::string* into = nullptr;
-        while (std::getline(in, line)) {
-            if (line.rfind("=== ", 0) == 0) {
-                cases.push_back({path.stem().string(), line.substr(4), "", "", "", false});
-                cur = &cases.back();
-                into = &cur->code;
-            } else if (cur && line == "--- output") {
-                into = &cur->output;
-            } else if (cur && line == "--- error") {
-                cur->expectError = true;
-                into = &cur->error;
-            } else if (into) {
-                *into += line + "\n";
-            }
-        }
-    }
-    for (Case& c : cases) {
-        // Blank lines between cases belong to no case.
-        for (std::string* s : {&c.code, &c.output, &c.error})
-            while (s->size() >= 2 && s->substr(s->size() - 2) == "\n\n") s->pop_back();
-        while (!c.error.empty() && c.error.back() == '\n') c.error.pop_back();
-    }
-    return cases;
-}
-
-void PrintTo(const Case& c, std::ostream* os) { *os << c.file << ": " << c.name; }
+std::vector<Case> loadCases() { return basictest::loadCases(KS_TESTDATA_DIR "/cases"); }
 
 class Language : public testing::TestWithParam<Case> {};
 
 TEST_P(Language, PrintsWhatBasicPrints) {
     const Case& c = GetParam();
-    bool wrapped = c.code.find("Sub Main") == std::string::npos;
-    std::string text = c.code;
-    if (wrapped) {
-        // Option lines stay at module level.
-        text = "Sub Main()\n" + c.code + "End Sub\n";
-    }
-    char tmpl[] = "/tmp/basic-case-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const bool wrapped = basictest::wrapped(c);
+    const std::string text = basictest::macroText(c);
+    const testsupport::TempDir dir;
+    const char* folder = dir.path().c_str();
     stdfs::path old = stdfs::current_path();
-    stdfs::current_path(tmpl);
+    stdfs::current_path(folder);
     // The settings store lives in the case's folder too.
     const char* oldConfig = std::getenv("XDG_CONFIG_HOME");
     std::optional<std::string> savedConfig = oldConfig ? std::optional<std::string>(oldConfig) : std::nullopt;
-    ::setenv("XDG_CONFIG_HOME", tmpl, 1);
+    ::setenv("XDG_CONFIG_HOME", folder, 1);
 
     basic::Engine engine;
     basictest::addTestExtensions(engine);
@@ -90,7 +51,6 @@ TEST_P(Language, PrintsWhatBasicPrints) {
     auto err = engine.load(text, "case.ksm");
     if (!err) err = engine.run("Main");
     stdfs::current_path(old);
-    stdfs::remove_all(tmpl);
     if (savedConfig) ::setenv("XDG_CONFIG_HOME", savedConfig->c_str(), 1);
     else ::unsetenv("XDG_CONFIG_HOME");
 
@@ -107,10 +67,8 @@ TEST_P(Language, PrintsWhatBasicPrints) {
 
 // Lock # against a lock another holder has on bytes 3 to 6 of the file.
 TEST(LanguageFiles, LockMeetsTheLocksOthersHold) {
-    char tmpl[] = "/tmp/basic-lock-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    const std::string path = std::string(tmpl) + "/shared.dat";
-    std::ofstream(path) << "abcdefghijkl";
+    const testsupport::TempDir dir;
+    const std::string path = dir.write("shared.dat", "abcdefghijkl");
     int fd = ::open(path.c_str(), O_RDWR);
     ASSERT_GE(fd, 0);
     struct flock held {};
@@ -162,7 +120,7 @@ TEST(LanguageFiles, LockMeetsTheLocksOthersHold) {
 End Sub
 )";
     stdfs::path old = stdfs::current_path();
-    stdfs::current_path(tmpl);
+    stdfs::current_path(dir.path());
     basic::Engine engine;
     std::string out;
     engine.setDebugSink([&](std::string_view s) { out += s; });
@@ -170,7 +128,6 @@ End Sub
     if (!err) err = engine.run("Main");
     stdfs::current_path(old);
     ::close(fd);
-    stdfs::remove_all(tmpl);
     EXPECT_FALSE(err.has_value()) << (err ? std::to_string(err->line) + " " + err->text : "");
     EXPECT_EQ(out,
               "1 To 2: 0 |2 To 4: 70 |7: 0 |To 3: 70 |6 To 12: 70 |: 70 |0: 63 |\n"
@@ -180,9 +137,8 @@ End Sub
 // A file left open is written when the run ends; when that write fails, the
 // run fails with Basic's error instead of ending as if all were saved.
 TEST(LanguageFiles, AFileThatCannotBeWrittenAtTheEndFailsTheRun) {
-    char tmpl[] = "/tmp/basic-end-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    const std::string folder = std::string(tmpl) + "/out";
+    const testsupport::TempDir dir;
+    const std::string folder = dir.file("out");
     stdfs::create_directory(folder);
     const std::string macro = "Sub Main()\n    Open \"" + folder + "/kept.txt\" For Output As #1\n"
                               "    Print #1, \"kept\"\n    Debug.Print \"gone\"\nEnd Sub\n";
@@ -193,10 +149,72 @@ TEST(LanguageFiles, AFileThatCannotBeWrittenAtTheEndFailsTheRun) {
     });
     auto err = engine.load(macro, "end.ksm");
     if (!err) err = engine.run("Main");
-    stdfs::remove_all(tmpl);
     ASSERT_TRUE(err.has_value());
     EXPECT_EQ(err->number, 75);
     EXPECT_EQ(err->line, 5);
+}
+
+// A host that runs macros it does not trust holds every path they name to
+// one folder: within it files are made, read, renamed and removed as
+// always; outside it (above it, absolute, reached by ChDir) each statement
+// fails with 75 and nothing there changes.
+TEST(LanguageFiles, AConfinedRunReachesOnlyItsFolder) {
+    const testsupport::TempDir dir;
+    const std::string outer = dir.path();
+    const std::string inner = outer + "/inner";
+    stdfs::create_directory(inner);
+    std::ofstream(outer + "/keep.txt") << "kept";
+    const stdfs::path old = stdfs::current_path();
+    stdfs::current_path(inner);
+    basic::Engine::confineFiles(inner);
+    std::string macro = R"(Sub Main()
+    Dim s As String, n As Integer
+    Open "d)" "\xe9" R"(j.txt" For Output As #1: Print #1, "in": Close #1
+    Name "d)" "\xe9" R"(j.txt" As "b.txt": MkDir "sub": ChDir "sub": ChDir ".."
+    Open "b.txt" For Input As #1: Line Input #1, s: Close #1
+    Debug.Print s; " "; Dir("*.txt")
+    On Error Resume Next
+    For n = 1 To 9
+        Err.Clear
+        Select Case n
+        Case 1: Kill "../keep.txt"
+        Case 2: Kill "OUTER/*.txt"
+        Case 3: Open "../new.txt" For Output As #1
+        Case 4: ChDir ".."
+        Case 5: MkDir "../made"
+        Case 6: FileCopy "b.txt", "../copy.txt"
+        Case 7: Name "b.txt" As "../b.txt"
+        Case 8: RmDir ".."
+        Case 9: Open "OUTER/keep.txt" For Append As #1
+        End Select
+        Debug.Print Err.Number;
+    Next
+    Debug.Print
+    Err.Clear
+    Kill "b.txt": RmDir "sub"
+    Debug.Print Err.Number; "["; Dir("*"); "]"
+End Sub
+)";
+    for (std::size_t at; (at = macro.find("OUTER")) != std::string::npos;) macro.replace(at, 5, outer);
+    basic::Engine engine;
+    std::string out;
+    engine.setDebugSink([&](std::string_view s) { out += s; });
+    auto err = engine.load(macro, "confined.ksm");
+    if (!err) err = engine.run("Main");
+    basic::Engine::confineFiles("");
+    const std::string cwd = stdfs::current_path().string();
+    stdfs::current_path(old);
+    std::vector<std::string> left;
+    for (const auto& e : stdfs::directory_iterator(outer)) left.push_back(e.path().filename().string());
+    std::sort(left.begin(), left.end());
+    std::ifstream kept(outer + "/keep.txt");
+    std::string keptText;
+    std::getline(kept, keptText);
+    EXPECT_FALSE(err.has_value()) << (err ? err->text : "");
+    EXPECT_EQ(out, "in b.txt\n 75  75  75  75  75  75  75  75  75 \n 0 []\n");
+    EXPECT_EQ(cwd, inner);
+    EXPECT_EQ(left, (std::vector<std::string>{"inner", "keep.txt"}));
+    EXPECT_EQ(keptText, "kept");
 }
 
 // Debug.Assert stands the run still where its condition is False, as Stop

@@ -112,7 +112,7 @@ public:
     }
 };
 
-class Ide : public automation::Object, public basic::EnumerationSource {
+class Ide : public automation::Object, public automation::EnumerationSource {
 public:
     const ClassInfo& classInfo() const override {
         static const ClassInfo info =

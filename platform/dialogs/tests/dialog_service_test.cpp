@@ -3,7 +3,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
+#include <QInputDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
@@ -129,7 +132,7 @@ TEST(QtDialogService, SaveDialogAsksBeforeOverwritingUnlessTheRequestSaysNot) {
             ASSERT_NE(dialog, nullptr);
             // The question, if any, comes while the dialog takes the name.
             QTimer::singleShot(0, [&] {
-                QTest::qWaitFor([] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); }, 1000);
+                (void)QTest::qWaitFor([] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); }, 1000);
                 if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
                     asked = true;
                     box->button(QMessageBox::Yes)->click();
@@ -145,6 +148,74 @@ TEST(QtDialogService, SaveDialogAsksBeforeOverwritingUnlessTheRequestSaysNot) {
         EXPECT_TRUE(QTest::qWaitFor([&] { return looked; }, 5000));
         EXPECT_EQ(asked, ask);
     }
+}
+
+// An input box shows the suite's text and answers with what was typed, each
+// as Windows-1252, whatever the upper half of the code page holds.
+TEST(QtDialogService, InputBoxShowsAndAnswersSuiteText) {
+    auto service = dialogs::qtDialogService();
+    const struct {
+        std::string prompt, title, defaultText;
+        QString typed;
+        bool accept;
+        QString shownPrompt, shownTitle, shownDefault;
+        std::optional<std::string> answer;
+    } cases[] = {
+        {"Nom du caf\xE9 ?", "Cr\xE8me", "d\xE9j\xE0", QString::fromUtf8("é"), true, QString::fromUtf8("Nom du café ?"),
+         QString::fromUtf8("Crème"), QString::fromUtf8("déjà"), "d\xE9j\xE0\xE9"},
+        {"\x80 \x9C \xFF", "", "", QString::fromUtf8("€œÿ"), true, QString::fromUtf8("€ œ ÿ"), "", "", "\x80\x9C\xFF"},
+        {"Name?", "T", "x", QString::fromUtf8("ß"), false, "Name?", "T", "x", std::nullopt},
+        {"Name?", "T", "", QString::fromUtf8("日"), true, "Name?", "T", "", "?"},
+    };
+    int shots = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.prompt);
+        QString prompt, title, shown;
+        whenShown([&](QWidget* modal) {
+            auto* box = qobject_cast<QInputDialog*>(modal);
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->objectName(), "InputBox");
+            prompt = box->labelText();
+            title = box->windowTitle();
+            shown = box->textValue();
+            if (const QByteArray dir = qgetenv("KS_SCREENSHOT_DIR"); !dir.isEmpty() && c.accept)
+                box->grab().save(QString::fromLocal8Bit(dir) + "/input-box-" + QString::number(shots++) + ".png");
+            auto* edit = box->findChild<QLineEdit*>();
+            ASSERT_NE(edit, nullptr);
+            edit->end(false);
+            for (const QChar ch : c.typed) {  // typed as a keyboard of that language types it
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+                QApplication::sendEvent(edit, &press);
+            }
+            QTest::keyClick(edit, c.accept ? Qt::Key_Return : Qt::Key_Escape);
+        });
+        EXPECT_EQ(service->input(nullptr, c.prompt, c.title, c.defaultText), c.answer);
+        EXPECT_EQ(prompt, c.shownPrompt);
+        EXPECT_EQ(title, c.shownTitle);
+        EXPECT_EQ(shown, c.shownDefault);
+    }
+}
+
+// Paths asked and answered are suite text; the dialog shows the system's
+// UTF-8 names as the characters they are.
+TEST(QtDialogService, FileDialogsTakeAndGiveSuiteTextPaths) {
+    testsupport::TempDir dir;
+    const std::string folder = dir.path() + "/\xC9t\xE9";
+    const std::string file = folder + "/Caf\xE9.kst";
+    ASSERT_TRUE(QDir().mkpath(QString::fromUtf8(dir.path() + "/Été")));
+    ASSERT_TRUE(vbfs::writeFileAtomically(file, "x"));
+    auto service = dialogs::qtDialogService();
+    QString shownFolder;
+    whenShown([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        shownFolder = dialog->directory().absolutePath();
+        dialog->selectFile(QString::fromUtf8("Café.kst"));
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    dialogs::FileRequest request{"Open", folder, "Tool Sets|*.kst", 1, "", "kst"};
+    EXPECT_EQ(service->chooseFileToOpen(nullptr, request), file);
+    EXPECT_EQ(shownFolder, QString::fromUtf8(dir.path() + "/Été"));
 }
 
 TEST(QtDialogService, CancelledOpenDialogIsNoFile) {
@@ -170,6 +241,11 @@ TEST(RecordingDialogService, AnswersTheDefaultButtonAndCancelsWhatNobodyQueued) 
     EXPECT_EQ(fake->fileQuestions[0].kind, testsupport::RecordingDialogService::FileQuestion::Kind::Save);
     EXPECT_EQ(fake->fileQuestions[0].request.title, "Save");
     EXPECT_EQ(service.chooseColour(nullptr, Qt::red), std::nullopt);
+    EXPECT_EQ(service.input(nullptr, "Name?", "T", "a"), std::nullopt);
+    fake->inputAnswers.push_back("caf\xE9");
+    EXPECT_EQ(service.input(nullptr, "Name?", "T", "b"), "caf\xE9");
+    ASSERT_EQ(fake->inputs.size(), 2u);
+    EXPECT_EQ(fake->inputs[1].defaultText, "b");
 
     QDialog left, driven;
     left.setObjectName("frmLeft");

@@ -28,6 +28,7 @@
 #include "dialogs/message_columns.h"
 #include "testsupport/recording_dialog_service.h"
 #include "testsupport/temp_dir.h"
+#include "fs/native_path.h"
 
 namespace {
 
@@ -38,7 +39,9 @@ namespace fs = std::filesystem;
 class HelpBookTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        bin_ = dir_.path() + "/Caf\xc3\xa9 bin";
+        // On disk the folder's name is UTF-8; the suite names it in its own
+        // text.
+        bin_ = vbfs::suiteTextFromNative(dir_.path()) + "/Caf\xe9 bin";
         dir_.write("Caf\xc3\xa9 bin/help/books.txt",
                    "# old file   book   table\r\nOLD.HLP guide contexts.txt\r\nother.HLP guide other.txt\r\n");
         dir_.write("Caf\xc3\xa9 bin/help/guide/contexts.txt", "# context page\n0 index.html\n7 page.html#seven\n8 page.html\n");

@@ -91,4 +91,40 @@ TEST(WinPathNames, DirectoryFileAndBaseNames) {
     EXPECT_EQ(vbfs::toPosixSeparators("..\\a/b"), "../a/b");
 }
 
+// The one rule for a path's trailing separators: every one goes but a
+// root's; adding one follows the separators the path already uses.
+TEST(WinPathNames, TrailingSeparators) {
+    struct Case {
+        const char* path;
+        const char* without;
+        const char* with;
+    } cases[] = {
+        {"C:\\Caf\xC3\xA9", "C:\\Caf\xC3\xA9", "C:\\Caf\xC3\xA9\\"},
+        {"E:\\Tools\\", "E:\\Tools", "E:\\Tools\\"},
+        {"E:\\Tools\\\\\\", "E:\\Tools", "E:\\Tools\\\\\\"},
+        {"/home/caf\xC3\xA9//", "/home/caf\xC3\xA9", "/home/caf\xC3\xA9//"},
+        {"/opt/suite", "/opt/suite", "/opt/suite/"},
+        {"../mixed\\dir/", "../mixed\\dir", "../mixed\\dir/"},
+        {"../mixed\\dir", "../mixed\\dir", "../mixed\\dir\\"},
+        {"E:\\", "E:\\", "E:\\"},
+        {"E:\\\\", "E:\\", "E:\\\\"},
+        {"E:/", "E:/", "E:/"},
+        {"C:file.txt", "C:file.txt", "C:file.txt\\"},
+        {"/", "/", "/"},
+        {"///", "/", "///"},
+        {"\\", "\\", "\\"},
+        {"", "", "\\"},
+        {"tools", "tools", "tools\\"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(vbfs::withoutTrailingSeparators(c.path), c.without);
+        EXPECT_EQ(vbfs::withTrailingSeparator(c.path), c.with);
+    }
+    for (char c : std::string("/\\"))
+        EXPECT_TRUE(vbfs::isPathSeparator(c)) << c;
+    for (char c : std::string(":.a \xE9"))
+        EXPECT_FALSE(vbfs::isPathSeparator(c)) << c;
+}
+
 }  // namespace

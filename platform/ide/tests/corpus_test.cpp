@@ -8,6 +8,7 @@
 
 #include "fs/winpath.h"
 #include "ide/model.h"
+#include "testsupport/corpus.h"
 
 using namespace ide;
 
@@ -15,7 +16,7 @@ namespace {
 
 std::vector<std::string> corpusProjects() {
     std::vector<std::string> out;
-    std::string root = std::string(KS_CORPUS_DIR) + "/projects";
+    std::string root = testsupport::corpusDir() + "/projects";
     if (!std::filesystem::exists(root)) return out;
     for (const auto& e : std::filesystem::recursive_directory_iterator(root)) {
         std::string ext = e.path().extension().string();
@@ -28,8 +29,8 @@ std::vector<std::string> corpusProjects() {
 }  // namespace
 
 TEST(Corpus, EveryProjectLoadsAndSavesBackByteForByte) {
+    KS_REQUIRE_CORPUS();
     auto projects = corpusProjects();
-    if (projects.empty()) GTEST_SKIP() << "no corpus at " << KS_CORPUS_DIR;
     EXPECT_GE(projects.size(), 300u);
     std::size_t components = 0, forms = 0, missing = 0;
     for (const auto& path : projects) {
@@ -43,9 +44,12 @@ TEST(Corpus, EveryProjectLoadsAndSavesBackByteForByte) {
             }
             ++components;
             const std::string file = c->FileNames(1);
-            if (c->Type() != vbext_ct_ResFile && c->Type() != vbext_ct_RelatedDocument)
+            if (c->Type() != vbext_ct_ResFile && c->Type() != vbext_ct_RelatedDocument) {
                 ASSERT_EQ(c->fileBytes(), vbfs::readFile(file).value()) << file;
-            if (c->FileCount() == 2) EXPECT_EQ(c->binaryBytes(), vbfs::readFile(c->FileNames(2)).value()) << file;
+            }
+            if (c->FileCount() == 2) {
+                EXPECT_EQ(c->binaryBytes(), vbfs::readFile(c->FileNames(2)).value()) << file;
+            }
             if (c->Type() == vbext_ct_ResFile || c->Type() == vbext_ct_RelatedDocument) continue;
             const CodeMap& map = c->CodeModule()->map();
             int expectStart = map.countOfDeclarationLines + 1;

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "ide/tests/fixture.h"
+#include "fs/native_path.h"
 #include "fs/tests/fifo.h"
 
 using namespace ide;
@@ -294,4 +295,96 @@ TEST(ModelLoading, BrokenFilesGiveClearErrorsAndLoseNothing) {
     p->SaveAs(p->FileName());
     EXPECT_EQ(dir.read("Broken.vbp"), vbp);
     EXPECT_EQ(dir.read("Gone.bas"), "<missing>");
+}
+
+namespace {
+
+// Works in another current folder for the length of a test.
+class InFolder {
+public:
+    explicit InFolder(const std::string& folder) : before_(std::filesystem::current_path()) {
+        std::filesystem::current_path(folder);
+    }
+    ~InFolder() { std::filesystem::current_path(before_); }
+
+private:
+    std::filesystem::path before_;
+};
+
+}  // namespace
+
+// A project opened by a path from the current folder records the files it
+// gets beside it as VB does, from the project's folder, and finds them from
+// anywhere the next time.
+TEST(ModelLoading, AProjectOpenedByARelativePathRecordsItsNewFilesFromItsOwnFolder) {
+    idetest::TempDir dir;
+    const std::string folder = "work/Caf\xC3\xA9";  // the system's name (UTF-8)
+    const std::string home = vbfs::suiteTextFromNative(dir.path());  // paths in the model are suite text
+    dir.write(folder + "/Old.bas", "Attribute VB_Name = \"Old\"\r\n");
+    dir.write(folder + "/P.vbp", idetest::crlf({"Type=Exe", "Module=Old; Old.bas", "Name=\"P\""}));
+    struct Case {
+        const char* opened;  // from dir (suite text: Windows-1252)
+        const char* savedAs; // the new module's path as the Save As dialog or a macro gives it
+    } cases[] = {
+        {"work/Caf\xE9/P.vbp", "work/Caf\xE9/New.bas"},
+        {"./work/../work/Caf\xE9/P.vbp", ""},  // "": the project's folder from the root
+        {"work/Caf\xE9/./P.vbp", "./work/Caf\xE9/../Caf\xE9/New.bas"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.opened);
+        dir.write(folder + "/P.vbp", idetest::crlf({"Type=Exe", "Module=Old; Old.bas", "Name=\"P\""}));
+        {
+            InFolder in(dir.path());
+            auto vbe = VBE::create();
+            auto p = vbe->VBProjects()->AddFromFile(c.opened);
+            EXPECT_EQ(p->FileName(), home + "/work/Caf\xE9/P.vbp");
+            auto added = p->VBComponents()->Add(vbext_ct_StdModule);
+            added->setName("New");
+            added->CodeModule()->InsertLines(1, "' caf\xE9");
+            added->SaveAs(*c.savedAs ? std::string(c.savedAs) : home + "/work/Caf\xE9/New.bas");
+            auto cls = p->VBComponents()->Add(vbext_ct_ClassModule);
+            cls->SaveAs(home + "/work/Caf\xE9/Class1.cls");
+            p->SaveAs(p->FileName());
+        }
+        EXPECT_EQ(dir.read(folder + "/P.vbp"), idetest::crlf({"Type=Exe", "Module=Old; Old.bas", "Module=New; New.bas",
+                                                              "Class=Class1; Class1.cls", "Name=\"P\""}));
+        auto vbe = VBE::create();
+        auto again = vbe->VBProjects()->AddFromFile(home + "/work/Caf\xE9/P.vbp");
+        EXPECT_TRUE(again->loadProblems().empty());
+        EXPECT_EQ(again->VBComponents()->Item(Variant("New"))->CodeModule()->Lines(1, 1), "' caf\xE9");
+    }
+}
+
+// A resource file saved elsewhere is the same file there; one that is gone
+// is said, and nothing is written in its place.
+TEST(ModelLoading, SavingAResourceFileComponentElsewhereCopiesItsBytes) {
+    idetest::TempDir dir;
+    const std::string bytes("\0\0\0\0 \0\0\0\xFF\xFF caf\xE9\r\n\x1A", 19);
+    dir.write("T.res", bytes);
+    dir.write("Doc.txt", "caf\xC3\xA9\n");
+    auto vbe = VBE::create();
+    auto p = vbe->VBProjects()->AddFromFile(
+        dir.write("P.vbp", idetest::crlf({"Type=Exe", "ResFile32=\"T.res\"", "RelatedDoc=Doc.txt", "Name=\"P\""})));
+    struct Case {
+        int index;
+        const char* target;
+        std::string expected;
+    } cases[] = {
+        {1, "Copie \xC3\xA9t\xC3\xA9.res", bytes},
+        {2, "Doc copy.txt", "caf\xC3\xA9\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        auto component = p->VBComponents()->Item(Variant(int32_t(c.index)));
+        component->SaveAs(vbfs::suiteTextFromNative(dir / c.target));
+        EXPECT_EQ(dir.read(c.target), c.expected);
+    }
+    std::filesystem::remove(dir / "Copie \xC3\xA9t\xC3\xA9.res");
+    try {
+        p->VBComponents()->Item(Variant(int32_t(1)))->SaveAs(dir / "Again.res");
+        FAIL() << "no error";
+    } catch (const automation::Error& e) {
+        EXPECT_EQ(e.number(), 53);
+    }
+    EXPECT_EQ(dir.read("Again.res"), "<missing>");
 }

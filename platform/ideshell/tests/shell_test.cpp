@@ -20,22 +20,29 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
 #include <QTimer>
 #include <QTreeWidget>
+#include <functional>
 #include <optional>
 #include <set>
 
 #include "ide/tests/fixture.h"
 #include "automation/registry.h"
+#include "fs/native_path.h"
+#include "fs/winpath.h"
 #include "ide/model_util.h"
 #include "ideshell/addin_list.h"
 #include "ideshell/addin_manager.h"
 #include "ideshell/code_window.h"
 #include "ideshell/designer_view.h"
+#include "ideshell/qt_services.h"
 #include "ideshell/shell.h"
 #include "profile/private_profile.h"
 #include "profile/settings_store.h"
+#include "testsupport/corpus.h"
 #include "testsupport/recording_dialog_service.h"
+#include "vbrt/cp1252.h"
 
 using namespace ide;
 using automation::Args;
@@ -116,6 +123,20 @@ public:
     automation::ObjectPtr window, doc, entry, events;
 };
 
+// A document whose face asks for half a screen of width, as an About window's texts do.
+class WideDoc : public automation::Object, public ideshell::ToolWindowDocument {
+public:
+    const ClassInfo& classInfo() const override {
+        static const ClassInfo info = ClassBuilder<WideDoc>("docWide").build();
+        return info;
+    }
+    QWidget* createWidget(QWidget* parent) override {
+        auto* label = new QLabel(QString("a long legal text ").repeated(40), parent);
+        label->setWordWrap(true);
+        return label;
+    }
+};
+
 class FailingAddIn : public automation::Object {
 public:
     const ClassInfo& classInfo() const override {
@@ -178,6 +199,7 @@ protected:
         automation::Registry::instance().registerClass("ShellTest.Connect", [] { return std::make_shared<TestAddIn>(); });
         automation::Registry::instance().registerClass("ShellTest.Failing", [] { return std::make_shared<FailingAddIn>(); });
         automation::Registry::instance().registerClass("ShellTest.docTestTool", [] { return std::make_shared<TestToolDoc>(); });
+        automation::Registry::instance().registerClass("ShellTest.docWide", [] { return std::make_shared<WideDoc>(); });
         TestAddIn::clicks() = 0;
         TestAddIn::positionKey() = "9 9 9 Test Key";
         vbe->setPrompter(prompter);
@@ -656,14 +678,61 @@ TEST_F(Shell, ClosingWithChangedFilesAsksToSaveThem) {
     EXPECT_FALSE(window->isVisible());
 }
 
+// Names are suite text like captions and texts: a list box shows its
+// accented name exactly as a text box of the same size shows the same
+// letters as its text, and a form without a caption shows its name.
+TEST_F(Shell, TheDesignerDrawsAccentedNamesAsItDrawsTexts) {
+    auto form = component("Form1");
+    form->Activate();
+    auto* view = window->designerOf(form);
+    ASSERT_TRUE(view);
+    auto designer = form->Designer();
+    auto set = [](const std::shared_ptr<ide::VBControl>& c, const char* property, const Variant& value) {
+        c->Properties()->Item(Variant(property))->setValue(value);
+    };
+    const std::string names[] = {"lstCaf\xE9", "lst\x80\x9C\xFF", "\xC9t\xE9"};
+    // Below and beside what the form holds already.
+    set(designer->formControl(), "ClientHeight", Variant(int32_t(7000)));
+    set(designer->formControl(), "ClientWidth", Variant(int32_t(6000)));
+    int top = 4000;
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        auto list = designer->VBControls()->Add("VB.ListBox");
+        auto text = designer->VBControls()->Add("VB.TextBox");
+        set(list, "Name", Variant(name));
+        set(text, "Text", Variant(name));
+        for (const auto& c : {list, text}) {
+            set(c, "Top", Variant(int32_t(top)));
+            set(c, "Width", Variant(int32_t(1500)));
+            set(c, "Height", Variant(int32_t(315)));
+        }
+        set(text, "Left", Variant(int32_t(2400)));
+        top += 450;
+        designer->selectOnly(nullptr);  // no grab handles on either
+        view->resize(view->sizeHint());
+        const QImage shot = view->grab().toImage();
+        if (const char* path = std::getenv("IDESHELL_SCREENSHOT")) shot.save(QString(path) + "-accented-names.png");
+        ASSERT_EQ(view->rectOf(list).size(), view->rectOf(text).size());
+        EXPECT_EQ(shot.copy(view->rectOf(list)), shot.copy(view->rectOf(text)));
+    }
+    set(designer->formControl(), "Caption", Variant(""));
+    const QImage byName = [&] {
+        set(designer->formControl(), "Name", Variant("frm\xC9t\xE9"));
+        return view->grab().toImage();
+    }();
+    set(designer->formControl(), "Name", Variant("Form1"));
+    set(designer->formControl(), "Caption", Variant("frm\xC9t\xE9"));
+    EXPECT_EQ(view->grab().toImage(), byName);
+}
+
 // A real form drawn as it holds: captions with their access keys
 // underlined, lines and shapes, a menu bar, graphical controls beneath the
 // others, and controls the designer cannot draw as outlines that hide
 // nothing behind them.
 TEST_F(Shell, TheDesignerDrawsAccessKeysLinesShapesMenusAndOutlines) {
-    const char* corpus = std::getenv("KS_CORPUS_DIR");  // a corpus elsewhere than the build was told
-    const std::string vbp = std::string(corpus ? corpus : KS_CORPUS_DIR) + "/projects/cairo-vb6/CSBackup/Codigo/CSBackup.vbp";
-    if (!QFile::exists(QString::fromStdString(vbp))) GTEST_SKIP() << "no corpus at " << vbp;
+    KS_REQUIRE_CORPUS();
+    const std::string vbp = testsupport::corpusDir() + "/projects/cairo-vb6/CSBackup/Codigo/CSBackup.vbp";
+    ASSERT_TRUE(QFile::exists(QString::fromStdString(vbp))) << vbp;
     ASSERT_TRUE(window->openProject(QString::fromStdString(vbp)));
     auto project = vbe->VBProjects()->Item(Variant(2));
     auto backup = project->VBComponents()->Item(Variant("fBackup"));
@@ -727,4 +796,275 @@ TEST_F(Shell, TheDesignerDrawsAccessKeysLinesShapesMenusAndOutlines) {
             if (marked.pixel(x, y) != plain.pixel(x, y)) rows.insert(y);
     EXPECT_FALSE(rows.empty());
     EXPECT_LE(rows.size(), 2u);
+}
+
+namespace {
+
+// One key, or text typed.
+struct Key {
+    Qt::Key key = Qt::Key_unknown;
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+    const char* typed = nullptr;  // UTF-8
+};
+Key key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { return {k, m, nullptr}; }
+Key type(const char* text) { return {Qt::Key_unknown, Qt::NoModifier, text}; }
+
+// Types the text as keys do, accented letters too (QTest's own typing
+// takes ASCII only).
+void typeText(QWidget* w, const QString& text) {
+    for (QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &press);
+        QApplication::sendEvent(w, &release);
+    }
+}
+
+std::string moduleText(const std::shared_ptr<CodeModule>& m) {
+    return m->CountOfLines() ? m->Lines(1, m->CountOfLines()) : std::string();
+}
+
+}  // namespace
+
+// The code editor's keys at the edges of a module: every key leaves the
+// module holding what the window shows, the caret's place as the pane's
+// selection, and no error.
+TEST_F(Shell, TheCodeEditorsKeysAtTheFirstAndLastLineKeepTheModuleAndTheWindowTogether) {
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier, shift = Qt::ShiftModifier;
+    struct Case {
+        const char* name;
+        const char* module;  // nullptr: the fixture's Module1; "" an empty module; else its one line (Windows-1252)
+        std::vector<Key> keys;
+        std::string tail;  // the module's last lines afterwards, CR LF between
+    };
+    const Case cases[] = {
+        {"Ctrl+End, Enter, typing at the last line", nullptr,
+         {key(Qt::Key_End, ctrl), key(Qt::Key_Return), type("Sub Caf\xC3\xA9()")},
+         "End Sub\r\nSub Caf\xE9()"},
+        {"Ctrl+End, Enter twice, Backspace", nullptr,
+         {key(Qt::Key_End, ctrl), key(Qt::Key_Return), key(Qt::Key_Return), key(Qt::Key_Backspace)}, "End Sub\r\n"},
+        {"Ctrl+End, Delete, Backspace at the last line", nullptr,
+         {key(Qt::Key_End, ctrl), key(Qt::Key_Delete), key(Qt::Key_Backspace)}, "End Su"},
+        {"Ctrl+End, Shift+Up, Shift+Home, Delete over the last lines", nullptr,
+         {key(Qt::Key_End, ctrl), key(Qt::Key_Up, shift), key(Qt::Key_Home, shift), key(Qt::Key_Delete)},
+         "Sub Greet()\r\n"},
+        {"Ctrl+Home, Enter, Backspace, Delete at the first line", nullptr,
+         {key(Qt::Key_Home, ctrl), key(Qt::Key_Return), key(Qt::Key_Backspace), key(Qt::Key_Delete)}, "End Sub"},
+        {"empty: Enter, Backspace, Delete, Ctrl+End, typing", "",
+         {key(Qt::Key_Return), key(Qt::Key_Backspace), key(Qt::Key_Delete), key(Qt::Key_End, ctrl), type("' \xC3\xA9t\xC3\xA9")},
+         "' \xE9t\xE9"},
+        {"empty: Ctrl+End, Enter, Ctrl+Home, Shift+Down, Delete", "",
+         {key(Qt::Key_End, ctrl), key(Qt::Key_Return), key(Qt::Key_Home, ctrl), key(Qt::Key_Down, shift), key(Qt::Key_Delete)},
+         ""},
+        {"one line: Ctrl+End, Enter, typing, Shift+Up, Backspace", "Dim caf\xE9 As Integer",
+         {key(Qt::Key_End, ctrl), key(Qt::Key_Return), type("x"), key(Qt::Key_Up, shift), key(Qt::Key_Backspace)},
+         "D"},
+        {"one line: Ctrl+Home, Shift+End, typing, Enter", "Dim caf\xE9 As Integer",
+         {key(Qt::Key_Home, ctrl), key(Qt::Key_End, shift), type("Dim \xC3\xA9"), key(Qt::Key_Return)}, "Dim \xE9\r\n"},
+        {"one line: Ctrl+End, Shift+Left, Shift+Right, Delete, Ctrl+End, Enter", "Dim caf\xE9 As Integer",
+         {key(Qt::Key_End, ctrl), key(Qt::Key_Left, shift), key(Qt::Key_Left, shift), key(Qt::Key_Right, shift),
+          key(Qt::Key_Delete), key(Qt::Key_End, ctrl), key(Qt::Key_Return)},
+         "Dim caf\xE9 As Intege\r\n"},
+    };
+    const std::string original = moduleText(component("Module1")->CodeModule());
+    int made = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::ScopedDialogService dialogs;
+        std::shared_ptr<VBComponent> comp = component("Module1");
+        if (!c.module) {
+            auto m = comp->CodeModule();
+            m->DeleteLines(1, m->CountOfLines());
+            m->InsertLines(1, original);
+        } else {
+            comp = vbe->ActiveVBProject()->VBComponents()->Add(vbext_ct_StdModule);
+            comp->setName("Edge" + std::to_string(++made));
+            auto m = comp->CodeModule();
+            if (m->CountOfLines()) m->DeleteLines(1, m->CountOfLines());
+            if (*c.module) m->InsertLines(1, c.module);
+        }
+        auto pane = comp->CodeModule()->CodePane();
+        pane->Show();
+        ideshell::CodeWindow* editor = window->codeWindowOf(pane);
+        ASSERT_TRUE(editor);
+        editor->setFocus();
+        for (const Key& k : c.keys) {
+            if (k.typed) typeText(editor, QString::fromUtf8(k.typed));
+            else QTest::keyClick(editor, k.key, k.modifiers);
+            const std::string shown = vbrt::toCp1252(editor->toPlainText().replace('\n', "\r\n"));
+            ASSERT_EQ(moduleText(comp->CodeModule()), shown);
+            int sl, sc, el, ec;
+            pane->GetSelection(sl, sc, el, ec);
+            const QTextCursor caret = editor->textCursor();
+            const QTextBlock at = editor->document()->findBlock(caret.position());
+            EXPECT_EQ(caret.position() == caret.selectionEnd() ? el : sl, at.blockNumber() + 1);
+            EXPECT_EQ(caret.position() == caret.selectionEnd() ? ec : sc, caret.position() - at.position() + 1);
+        }
+        const std::string text = moduleText(comp->CodeModule());
+        EXPECT_EQ(text.substr(text.size() - std::min(text.size(), c.tail.size())), c.tail);
+        EXPECT_TRUE(dialogs->messages.empty());
+        if (c.module) comp->CodeModule()->CodePane()->Window()->Close();
+    }
+}
+
+// Going into a code window or designer selects its component in the
+// Project window, also when the window was already in front: File > Save
+// and the add-ins then act on the window the user works in.
+TEST_F(Shell, TheProjectTreeFollowsTheWindowInFront) {
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    auto module = component("Module1");
+    module->CodeModule()->CodePane()->Show();
+    ideshell::CodeWindow* editor = window->codeWindowOf(module->CodeModule()->CodePane());
+    ASSERT_TRUE(editor);
+    component("Form1")->Activate();
+    auto* designer = window->designerOf(component("Form1"));
+    ASSERT_TRUE(designer);
+    auto* mdi = window->findChild<QMdiArea*>();
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        const char* selected;
+    };
+    auto clickTree = [&](const char* name) {
+        QTreeWidgetItem* item = treeItem(name);
+        ASSERT_TRUE(item);
+        QTest::mouseClick(window->projectTree()->viewport(), Qt::LeftButton, {},
+                          window->projectTree()->visualItemRect(item).center());
+    };
+    const Step steps[] = {
+        {"the tree's Class1", [&] { clickTree("Class1"); }, "Class1"},
+        {"a click into the designer in front", [&] { QTest::mouseClick(designer, Qt::LeftButton, {}, QPoint(3, 3)); }, "Form1"},
+        {"the code window brought to the front", [&] { mdi->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(editor->parentWidget())); },
+         "Module1"},
+        {"the tree's Class1 again", [&] { clickTree("Class1"); }, "Class1"},
+        {"a click into the code window in front", [&] { QTest::mouseClick(editor->viewport(), Qt::LeftButton, {}, QPoint(5, 5)); },
+         "Module1"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.act();
+        QApplication::processEvents();
+        ASSERT_TRUE(vbe->SelectedVBComponent());
+        EXPECT_EQ(vbe->SelectedVBComponent()->Name(), step.selected);
+        ASSERT_TRUE(window->projectTree()->currentItem());
+        EXPECT_TRUE(window->projectTree()->currentItem()->text(0).startsWith(step.selected));
+    }
+    // Ctrl+S saves the module of the code window in front, without asking for a name.
+    module->CodeModule()->InsertLines(1, "' caf\xE9");
+    QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(module->IsDirty());
+    const std::string saved = "Attribute VB_Name = \"Module1\"\r\n' caf\xE9\r\nOption Explicit";
+    EXPECT_EQ(fx.dir.read("Module1.bas").substr(0, saved.size()), saved);
+}
+
+// A new component's Save As opens in the project's folder and lists its
+// kind's files first; a new module shows in the tree by its name alone
+// until it has a file.
+TEST_F(Shell, SaveAsOfANewComponentOpensInTheProjectsFolderWithItsKindFirst) {
+    testsupport::ScopedDialogService dialogs;
+    auto asking = std::make_shared<ideshell::DialogPrompter>(window.get());
+    vbe->setPrompter(asking);
+    struct Case {
+        const char* command;
+        const char* name;
+        const char* firstFilter;
+        const char* file;  // UTF-8
+    } cases[] = {
+        {"Add &Module", "Module2", "Basic Files (*.bas)|*.bas|", "Modul\xC3\xA9.bas"},
+        {"Add &Class Module", "Class2", "Class Files (*.cls)|*.cls|", "Class\xC3\xA9.cls"},
+        {"Add &Form", "Form3", "Form Files (*.frm)|*.frm|", "Form\xC3\xA9.frm"},
+    };
+    const std::string folder = vbfs::directoryOf(vbe->ActiveVBProject()->FileName());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        command("Project", c.command)->trigger();
+        auto added = vbe->SelectedVBComponent();
+        ASSERT_TRUE(added);
+        EXPECT_EQ(added->Name(), c.name);
+        // By its name alone: it has no file yet.
+        ASSERT_TRUE(treeItem(c.name));
+        EXPECT_EQ(treeItem(c.name)->text(0), c.name);
+        dialogs->saveAnswers = {folder + "/" + vbfs::suiteTextFromNative(c.file)};
+        command("File", "Save F&ile")->trigger();
+        ASSERT_FALSE(dialogs->fileQuestions.empty());
+        const dialogs::FileRequest& asked = dialogs->fileQuestions.back().request;
+        EXPECT_EQ(asked.initialFolder, folder);
+        EXPECT_EQ(asked.filter.substr(0, std::string(c.firstFilter).size()), c.firstFilter);
+        EXPECT_EQ(asked.fileName, std::string(c.name) + "." + vbfs::fileNameOf(c.file).substr(vbfs::fileNameOf(c.file).rfind('.') + 1));
+        EXPECT_EQ(fx.dir.read(c.file).empty(), false);
+        EXPECT_EQ(treeItem(c.name)->text(0), QString::fromUtf8(c.name) + " (" + QString::fromUtf8(c.file) + ")");
+    }
+    vbe->setPrompter(prompter);  // the closing's questions after the test are the recording prompter's
+}
+
+// Project > Rename renames the open code window and designer too; every
+// code and designer window has the program's icon.
+TEST_F(Shell, RenameRetitlesTheComponentsWindowsWhichBearTheProgramsIcon) {
+    struct Case {
+        const char* component;
+        const char* newName;
+        const char* caption;  // UTF-8
+    } cases[] = {
+        {"Module1", "Modul\xE9", "Project1 - Modul\xC3\xA9 (Code)"},
+        {"Form1", "Form\xE9", "Form\xC3\xA9 (Form)"},
+    };
+    auto* mdi = window->findChild<QMdiArea*>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.component);
+        component(c.component)->Activate();
+        window->setNameAsker([&](const std::string&, const std::string&) { return std::optional<std::string>(c.newName); });
+        command("Project", "Re&name...")->trigger();
+        QMdiSubWindow* front = mdi->activeSubWindow();
+        ASSERT_TRUE(front);
+        EXPECT_EQ(front->windowTitle(), QString::fromUtf8(c.caption));
+        EXPECT_FALSE(front->windowIcon().isNull());
+        EXPECT_EQ(front->windowIcon().cacheKey(), window->windowIcon().cacheKey());
+    }
+    vbe->ActiveVBProject()->setName("Proj\xE9");
+    QMdiSubWindow* code = qobject_cast<QMdiSubWindow*>(window->codeWindowOf(component("Modul\xE9")->CodeModule()->CodePane())->parentWidget());
+    EXPECT_EQ(code->windowTitle(), QString::fromUtf8("Proj\xC3\xA9 - Modul\xC3\xA9 (Code)"));
+}
+
+// File > Exit closes, with the main window, the windows the shell or an
+// add-in opened beside it, so the program ends.
+TEST_F(Shell, ExitClosesTheWindowsOpenedBesideTheShell) {
+    QPlainTextEdit readMe;
+    readMe.setWindowTitle("Read Me");
+    readMe.setPlainText(QString::fromUtf8("caf\xC3\xA9"));
+    readMe.show();
+    QWidget help;
+    help.setWindowTitle("Help");
+    help.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&readMe));
+    command("File", "E&xit")->trigger();
+    QApplication::processEvents();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(readMe.isVisible());
+    EXPECT_FALSE(help.isVisible());
+}
+
+// A tool window shown first beside another (the add-in's About beside its
+// tool box) shares the area's width instead of widening it.
+TEST_F(Shell, AToolWindowShownBesideAnotherKeepsTheAreasWidth) {
+    profile::WritePrivateProfileString("Add-Ins32", "ShellTest.Connect", "0", "vbaddin.ini");
+    vbe->Addins()->Update();
+    auto addin = vbe->Addins()->Item(Variant("ShellTest.Connect"));
+    addin->setConnect(true);
+    QDockWidget* first = window->dockOf(vbe->Windows()->Item(Variant("Test Tool")));
+    ASSERT_TRUE(first);
+    QApplication::processEvents();
+    const int width = first->width();
+    automation::ObjectPtr doc;
+    auto about = vbe->Windows()->CreateToolWindow(addin, "ShellTest.docWide", "About \xE9t\xE9", "9 9 9 Wide Key", doc);
+    about->setVisible(true);
+    QApplication::processEvents();
+    QDockWidget* second = window->dockOf(about);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(window->dockWidgetArea(second), Qt::RightDockWidgetArea);
+    EXPECT_EQ(second->windowTitle(), QString::fromUtf8("About \xC3\xA9t\xC3\xA9"));
+    EXPECT_LE(first->width(), width + 2);
+    about->setVisible(false);
+    QApplication::processEvents();
+    EXPECT_LE(first->width(), width + 2);
 }

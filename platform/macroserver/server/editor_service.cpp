@@ -9,6 +9,7 @@
 #include "basic/editor/macro_editor.h"
 #include "macroserver/channel.h"
 #include "macroserver/editor_interface.h"
+#include "vbrt/cp1252.h"
 
 namespace macroserver {
 
@@ -42,10 +43,10 @@ void EditorService::Quit() {
 void EditorService::AddExtension(const std::string& name, const automation::ObjectPtr& item) {
     if (name.empty()) automation::raise(5);
     if (!item) automation::raise(91);
-    editor_.addExtension(QString::fromStdString(name), item);
+    editor_.addExtension(vbrt::fromCp1252(name), item);
 }
 
-void EditorService::RemoveExtension(const std::string& name) { editor_.removeExtension(QString::fromStdString(name)); }
+void EditorService::RemoveExtension(const std::string& name) { editor_.removeExtension(vbrt::fromCp1252(name)); }
 
 void EditorService::RunFile(const std::string& path) {
     if (quitting_) return;
@@ -62,9 +63,9 @@ void EditorService::runQueued() {
         std::string path = queue_.front();
         queue_.pop_front();
         errorSeen_ = false;
-        editor_.runFile(QLatin1Char('"') + QString::fromStdString(path) + QLatin1Char('"'));
+        editor_.runFile(QLatin1Char('"') + vbrt::fromCp1252(path) + QLatin1Char('"'));
         if (errorSeen_)
-            sendEvent("ErrorAlert", {Variant(errorFile_.toStdString()), Variant(int32_t{errorLine_}), Variant(errorText_.toStdString())});
+            sendEvent("ErrorAlert", {Variant(vbrt::toCp1252(errorFile_)), Variant(int32_t{errorLine_}), Variant(vbrt::toCp1252(errorText_))});
         else
             sendEvent("MacroEnd", {});
     }
@@ -100,7 +101,7 @@ void EditorService::ClearError() {
 }
 
 void EditorService::EditFile(const std::string& path) {
-    const QString file = QString::fromStdString(path);
+    const QString file = vbrt::fromCp1252(path);
     // Said to the caller, not in a message box here that nobody may see.
     if (!editor_.documentIndexOf(file) && !QFileInfo(file).isFile()) automation::raise(53, "Mervale", "File not found: " + path);
     if (int i = editor_.documentIndexOf(file)) editor_.setCurrentDocument(i);

@@ -39,13 +39,19 @@ EditorWindow::EditorWindow() {
     });
 }
 
+QString saveQuestionFor(const basic::MacroDocument& doc) {
+    const QString name = doc.filePath().isEmpty() ? doc.title() : doc.filePath();
+    return name + QStringLiteral(" has unsaved changes.  ") + QString::fromLatin1(kSaveQuestion);
+}
+
 bool EditorWindow::mayClose() {
     for (int i = 1; i <= editor_->documentCount(); ++i) {
         basic::MacroDocument* doc = editor_->document(i);
         if (!doc || !doc->isDirty()) continue;
         editor_->setCurrentDocument(i);
         // Yes, No and Cancel with the question icon, Yes the default.
-        const int answer = dialogs::dialogService().message(this, kSaveQuestion, "Mervale", mb::kYesNoCancel | mb::kQuestion);
+        const int answer = dialogs::dialogService().message(this, vbrt::toCp1252(saveQuestionFor(*doc)), "Mervale",
+                                                            mb::kYesNoCancel | mb::kQuestion);
         if (answer == mb::kNo) continue;
         if (answer != mb::kYes || !editor_->saveDocument(i)) return false;
     }

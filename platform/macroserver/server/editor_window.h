@@ -12,9 +12,16 @@
 
 class QPlainTextEdit;
 
+namespace basic {
+class MacroDocument;
+}
+
 namespace macroserver {
 
 inline constexpr const char* kSaveQuestion = "Would you like to save now?";
+// The question for one macro: it names the macro's file (several may be
+// open), "<path> has unsaved changes.  Would you like to save now?".
+QString saveQuestionFor(const basic::MacroDocument& doc);
 
 class EditorWindow : public QWidget {
 public:
@@ -24,8 +31,7 @@ public:
     QPlainTextEdit* output() const { return output_; }
 
     // Asks about each document with unsaved changes, bringing it to the
-    // front (the question names nothing: the document asked about is the one
-    // in front): Yes saves it (a save that fails or is cancelled keeps the
+    // front and naming it: Yes saves it (a save that fails or is cancelled keeps the
     // window), No leaves it, Cancel keeps the window. True when it may close.
     bool mayClose();
 

@@ -13,13 +13,13 @@
 #include <unistd.h>
 
 #include <QApplication>
-#include <QInputDialog>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <csignal>
 #include <cstdio>
 #include <string>
 
+#include "basic/editor/dialog_prompter.h"
 #include "basic/editor/macro_document.h"
 #include "basic/editor/macro_editor.h"
 #include "macroserver/channel.h"
@@ -27,30 +27,13 @@
 #include "macroserver/server/editor_service.h"
 #include "macroserver/server/editor_program.h"
 #include "dialogs/dialog_service.h"
+#include "dialogs/guarded_application.h"
+#include "vbrt/command_line.h"
+#include "fs/native_path.h"
+#include "vbrt/cp1252.h"
 #include "macroserver/server/editor_window.h"
 
 namespace {
-
-// MsgBox and InputBox of macros, shown by the editor.
-class DialogPrompter : public basic::Prompter {
-public:
-    explicit DialogPrompter(QWidget* parent) : parent_(parent) {}
-
-    int msgBox(const std::string& prompt, int buttons, const std::string& title) override {
-        return dialogs::dialogService().message(parent_, prompt, title.empty() ? "Mervale" : title, buttons);
-    }
-    std::optional<std::string> inputBox(const std::string& prompt, const std::string& title,
-                                        const std::string& defaultText) override {
-        bool ok = false;
-        QString text = QInputDialog::getText(parent_, QString::fromStdString(title), QString::fromStdString(prompt),
-                                             QLineEdit::Normal, QString::fromStdString(defaultText), &ok);
-        if (!ok) return std::nullopt;
-        return text.toStdString();
-    }
-
-private:
-    QWidget* parent_;
-};
 
 // The window says which editor it is (the IDE has one of its own) and
 // which document is in front.
@@ -70,7 +53,19 @@ bool option(const std::string& arg, const char* name, std::string& value) {
 
 }  // namespace
 
+namespace {
+
+const char* const kUsage =
+    "usage: mervale [FILE.ksm...]\n"
+    "The macro editor: opens each macro file named, in a tab of its own.\n"
+    "  --help   this text\n";
+
+}  // namespace
+
 int macroserver::runEditorProgram(int argc, char** argv, const std::function<void()>& setUp) {
+    if (vbrt::asksForHelp(argc, argv)) return vbrt::reportUsage(kUsage);
+    if (std::string wrong = vbrt::unknownOption(argc, argv, {"--pipe-fd", "--handshake-delay", "--grab"}); !wrong.empty())
+        return vbrt::reportUsage(kUsage, "mervale: unknown option " + wrong);
     int pipeFd = -1;
     int delayMs = 0;
     QString grabPath;
@@ -80,8 +75,8 @@ int macroserver::runEditorProgram(int argc, char** argv, const std::function<voi
         try {
             if (option(arg, "--pipe-fd", value)) pipeFd = std::stoi(value);
             else if (option(arg, "--handshake-delay", value)) delayMs = std::stoi(value);
-            else if (option(arg, "--grab", value)) grabPath = QString::fromLocal8Bit(value.c_str());
-            else files << QString::fromLocal8Bit(arg.c_str());
+            else if (option(arg, "--grab", value)) grabPath = vbrt::fromCp1252(vbfs::suiteTextFromNative(value));
+            else files << vbrt::fromCp1252(vbfs::suiteTextFromNative(arg));
         } catch (const std::exception&) {
             std::fprintf(stderr, "mervale: bad option %s\n", arg.c_str());
             return 2;
@@ -95,11 +90,11 @@ int macroserver::runEditorProgram(int argc, char** argv, const std::function<voi
         ::close_range(static_cast<unsigned>(pipeFd) + 1, ~0u, 0);
     }
 
-    QApplication app(argc, argv);
+    dialogs::GuardedApplication app(argc, argv);
     if (setUp) setUp();
     macroserver::EditorWindow window;
     basic::MacroEditor& editor = window.editor();
-    editor.setPrompter(std::make_shared<DialogPrompter>(&editor));
+    editor.setPrompter(std::make_shared<basic::DialogPrompter>([&editor] { return &editor; }, "Mervale"));
     window.resize(720, 560);
     QObject::connect(&editor, &basic::MacroEditor::Change, [&editor] { retitle(editor); });
     retitle(editor);

@@ -3,15 +3,18 @@
 // macro with unsaved changes before anything is lost.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTest>
 
 #include "basic/editor/macro_document.h"
 #include "macroserver/server/editor_window.h"
 #include "testsupport/recording_dialog_service.h"
+#include "vbrt/cp1252.h"
 
 #include <functional>
 
@@ -92,7 +95,7 @@ TEST_F(MervaleWindow, ClosingAsksAboutEveryUnsavedMacro) {
         window.show();
         std::vector<QString> files;
         for (std::size_t i = 0; i < c.changed.size(); ++i) {
-            const QString name = QString("%1.ksm").arg(QChar('a' + int(i)));
+            const QString name = QString("%1 caf\u00e9.ksm").arg(QChar('a' + int(i)));
             files.push_back(name);
             write(name, "Sub Main()\r\nEnd Sub\r\n");
             if (c.untitledSaveCancelled && i + 1 == c.changed.size()) {
@@ -104,14 +107,20 @@ TEST_F(MervaleWindow, ClosingAsksAboutEveryUnsavedMacro) {
         }
         service_->messages.clear();
         service_->answers.assign(c.answers.begin(), c.answers.end());
-        std::vector<QString> asked;  // the document in front at each question
-        service_->onQuestion = [&] { asked.push_back(window.editor().currentDocument()->title()); };
+        std::vector<QString> asked;  // the document in front at each question: its file, or its title
+        service_->onQuestion = [&] {
+            const basic::MacroDocument* front = window.editor().currentDocument();
+            asked.push_back(front->filePath().isEmpty() ? front->title() : front->filePath());
+        };
         EXPECT_EQ(window.close(), c.closes);
         EXPECT_EQ(window.isVisible(), !c.closes);
         EXPECT_TRUE(service_->answers.empty()) << "questions asked: " << asked.size();
         EXPECT_EQ(service_->messages.size(), c.answers.size());
-        for (const auto& question : service_->messages) {
-            EXPECT_EQ(question.text, "Would you like to save now?");
+        ASSERT_EQ(asked.size(), service_->messages.size());
+        for (std::size_t k = 0; k < asked.size(); ++k) {
+            const auto& question = service_->messages[k];
+            // The question names the macro it is about (Windows-1252 text).
+            EXPECT_EQ(question.text, vbrt::toCp1252(asked[k]) + " has unsaved changes.  Would you like to save now?");
             EXPECT_EQ(question.title, "Mervale");
             EXPECT_EQ(question.style, vbrt::msgbox::kYesNoCancel | vbrt::msgbox::kQuestion);
         }
@@ -122,6 +131,38 @@ TEST_F(MervaleWindow, ClosingAsksAboutEveryUnsavedMacro) {
         }
         service_->onQuestion = nullptr;
         service_->answers.assign(8, vbrt::msgbox::kNo);
+        window.close();
+    }
+}
+
+// After an error its line is shown whole in the editor: near the end of a
+// long macro under a horizontal scroll bar, and in a macro that was behind
+// another tab when the run began.
+TEST_F(MervaleWindow, TheLineOfAnErrorIsScrolledIntoView) {
+    QByteArray text = "Sub Main()\r\n  ' " + QByteArray(400, 'x') + "\r\n";
+    for (int i = 0; i < 110; ++i) text += "  Debug.Print " + QByteArray::number(i) + "\r\n";
+    text += "  Err.Raise 5, , \"caf\xe9\"\r\n  Debug.Print 1\r\nEnd Sub\r\n";
+    const int errorLine = 113;
+    for (bool behind : {false, true}) {
+        SCOPED_TRACE(behind ? "behind another tab" : "in front");
+        macroserver::EditorWindow window;
+        window.resize(520, 360);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        const QString file = write("long caf\u00e9.ksm", text);
+        ASSERT_TRUE(window.editor().openDocument(file));
+        if (behind) window.editor().newDocument();
+        QApplication::processEvents();
+        window.editor().runFile(file);
+        QApplication::processEvents();
+        basic::MacroDocument* doc = window.editor().currentDocument();
+        ASSERT_TRUE(doc);
+        ASSERT_EQ(doc->filePath(), file);
+        EXPECT_EQ(doc->textCursor().blockNumber() + 1, errorLine);
+        const QRect line = doc->cursorRect(QTextCursor(doc->document()->findBlockByNumber(errorLine - 1)));
+        EXPECT_GE(line.top(), 0);
+        EXPECT_LE(line.bottom(), doc->viewport()->height());
+        service_->answers.assign(4, vbrt::msgbox::kNo);
         window.close();
     }
 }

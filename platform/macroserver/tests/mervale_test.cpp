@@ -18,7 +18,7 @@
 #include "automation/collection.h"
 #include "automation/error.h"
 #include "automation/registry.h"
-#include "basic/engine.h"
+#include "automation/enumerations.h"
 #include "macroserver/channel.h"
 #include "macroserver/mervale.h"
 
@@ -79,7 +79,7 @@ public:
 };
 
 // "+VBIDE.": the IDE root's stand-in, with one enumeration.
-class IdeObject : public automation::Object, public basic::EnumerationSource {
+class IdeObject : public automation::Object, public automation::EnumerationSource {
 public:
     const automation::ClassInfo& classInfo() const override {
         static const automation::ClassInfo info =

@@ -65,7 +65,7 @@ std::string buildTree(const std::vector<FixtureResource>& resources) {
             dirs[typeDir].children.push_back({name, nameDir});
             for (const auto& r : resources)
                 if (r.type == type && r.name == name) {
-                    dirs[nameDir].children.push_back({r.language, leaves.size()});
+                    dirs[nameDir].children.emplace_back(r.language, leaves.size());
                     leaves.push_back(&r);
                 }
         }

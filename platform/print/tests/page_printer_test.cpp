@@ -137,7 +137,9 @@ TEST_F(PagePrinterTest, TextBreaksToNewPagesWithBandsOnEach) {
     }
     // The footer sits in the bottom margin, right-aligned parts at the right margin.
     for (const TextItem* t : doc.pages()[0].textItems())
-        if (t->text == "Tool Set Report") EXPECT_NEAR(t->position.x() + t->width, p.pageWidth() - p.rightMargin(), 0.5);
+        if (t->text == "Tool Set Report") {
+            EXPECT_NEAR(t->position.x() + t->width, p.pageWidth() - p.rightMargin(), 0.5);
+        }
     EXPECT_EQ(doc.pages().back().texts().filter("Line 119").size(), 1);
 }
 

@@ -7,18 +7,15 @@
 #include <cmath>
 
 #include "rtf/rtf.h"
+#include "vbrt/twips.h"
 
 namespace rtf::test {
-
-namespace {
-int twips(double px) { return static_cast<int>(std::lround(px * 15)); }
-}  // namespace
 
 std::string describeChar(const QTextCharFormat& f, const QTextDocument& doc) {
     QString out;
     if (f.isImageFormat()) {
         QTextImageFormat img = f.toImageFormat();
-        out = QStringLiteral("picture %1x%2 tw").arg(twips(img.width())).arg(twips(img.height()));
+        out = QStringLiteral("picture %1x%2 tw").arg(vbrt::twipsOf(img.width())).arg(vbrt::twipsOf(img.height()));
         QVariantMap source = img.property(PictureSource).toMap();
         if (!source.isEmpty()) out += QStringLiteral(" ") + source.value(QStringLiteral("kind")).toString();
         return out.toStdString();
@@ -47,18 +44,18 @@ std::string describeBlock(const QTextBlockFormat& f) {
     if (a & Qt::AlignHCenter) parts << QStringLiteral("center");
     else if (a & Qt::AlignRight) parts << QStringLiteral("right");
     else if (a & Qt::AlignJustify) parts << QStringLiteral("justify");
-    if (int v = twips(f.leftMargin())) parts << QStringLiteral("li%1").arg(v);
-    if (int v = twips(f.rightMargin())) parts << QStringLiteral("ri%1").arg(v);
-    if (int v = twips(f.textIndent())) parts << QStringLiteral("fi%1").arg(v);
-    if (int v = twips(f.topMargin())) parts << QStringLiteral("sb%1").arg(v);
-    if (int v = twips(f.bottomMargin())) parts << QStringLiteral("sa%1").arg(v);
+    if (int v = vbrt::twipsOf(f.leftMargin())) parts << QStringLiteral("li%1").arg(v);
+    if (int v = vbrt::twipsOf(f.rightMargin())) parts << QStringLiteral("ri%1").arg(v);
+    if (int v = vbrt::twipsOf(f.textIndent())) parts << QStringLiteral("fi%1").arg(v);
+    if (int v = vbrt::twipsOf(f.topMargin())) parts << QStringLiteral("sb%1").arg(v);
+    if (int v = vbrt::twipsOf(f.bottomMargin())) parts << QStringLiteral("sa%1").arg(v);
     QStringList tabs;
     for (const QTextOption::Tab& t : f.tabPositions()) {
         QString kind = t.type == QTextOption::RightTab    ? QStringLiteral("r")
                        : t.type == QTextOption::CenterTab ? QStringLiteral("c")
                        : t.type == QTextOption::DelimiterTab ? QStringLiteral("d")
                                                              : QString();
-        tabs << kind + QString::number(twips(t.position));
+        tabs << kind + QString::number(vbrt::twipsOf(t.position));
     }
     if (!tabs.isEmpty()) parts << QStringLiteral("tabs(%1)").arg(tabs.join(' '));
     QVariantMap pn = f.property(BulletDefinition).toMap();

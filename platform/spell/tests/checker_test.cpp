@@ -48,7 +48,7 @@ TEST_F(CheckerTest, MissingDictionaryIsAClearError) {
 }
 
 TEST_F(CheckerTest, DictionaryFolderFromDicpathAndItsEncodingAtTheBoundary) {
-    ::setenv("DICPATH", folder_.c_str(), 1);
+    ::setenv("DICPATH", dir_.path().c_str(), 1);
     const auto files = spell::findDictionary("latin");
     ::unsetenv("DICPATH");
     ASSERT_TRUE(files.has_value());

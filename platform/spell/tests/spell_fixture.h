@@ -4,29 +4,20 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
+
+#include "testsupport/temp_dir.h"
 
 class SpellFolder : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/spelltest-XXXXXX";
-        folder_ = ::mkdtemp(pattern);
         write("latin.aff", "SET ISO8859-1\nTRY esianrtolcdugmphbyfvkw\n");
         write("latin.dic", "3\ncaf\xE9\ncoffee\nbean\n");
     }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
 
-    std::string path(const std::string& name) const { return folder_ + "/" + name; }
-    void write(const std::string& name, const std::string& bytes) const {
-        std::ofstream(path(name), std::ios::binary) << bytes;
-    }
-    std::string read(const std::string& name) const {
-        std::ifstream in(path(name), std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    }
+    std::string path(const std::string& name) const { return dir_.file(name); }
+    void write(const std::string& name, const std::string& bytes) const { dir_.write(name, bytes); }
+    std::string read(const std::string& name) const { return dir_.read(name); }
 
-    std::string folder_;
+    testsupport::TempDir dir_;
 };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "spell/error.h"
 #include "spell/word_list.h"
 #include "spell/tests/spell_fixture.h"

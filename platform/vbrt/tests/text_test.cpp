@@ -74,7 +74,9 @@ TEST(Text, TrimsOfACharacterSetTakeOnlyThatSet) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(vbrt::trim(c.text, c.set), c.both);
-        if (c.set == vbrt::kWhiteSpace) EXPECT_EQ(vbrt::trimWhiteSpace(c.text), c.both);
+        if (c.set == vbrt::kWhiteSpace) {
+            EXPECT_EQ(vbrt::trimWhiteSpace(c.text), c.both);
+        }
         EXPECT_EQ(vbrt::trimLeft(c.text, c.set), c.left);
         EXPECT_EQ(vbrt::trimRight(c.text, c.set), c.right);
     }

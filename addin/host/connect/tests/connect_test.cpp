@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QScreen>
 #include <QDockWidget>
 #include <QFile>
@@ -236,6 +238,63 @@ TEST_F(ConnectTest, ToolHelpOpensCentredOnTheScreen) {
     EXPECT_NEAR(help->y(), screen.top() + (screen.height() - help->height()) / 2, 1);
     EXPECT_EQ(help->windowTitle(), "Help For Format Procedure");
     help->close();
+}
+
+namespace {
+
+// When the splash and the IDE's main window were painted, and when a timer
+// the IDE had set ran, in milliseconds from the start.
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(QWidget* main) : main_(main) {
+        clock_.start();
+        qApp->installEventFilter(this);
+    }
+    ~PaintWatch() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            if (watched->objectName() == "frmSplash" && splashPainted < 0) splashPainted = clock_.elapsed();
+            if (watched == main_ && mainPainted < 0) mainPainted = clock_.elapsed();
+        }
+        return false;
+    }
+    qint64 now() const { return clock_.elapsed(); }
+    qint64 splashPainted = -1, mainPainted = -1;
+
+private:
+    QWidget* main_;
+    QElapsedTimer clock_;
+};
+
+}  // namespace
+
+// The splash is painted first, and its wait keeps the program's events
+// going: the IDE's window is painted and its timers run meanwhile.
+TEST_F(ConnectTest, TheSplashIsPaintedAndItsWaitBlocksNoPainting) {
+    profile::SaveSetting(ConnectText::kShellApplication, ConnectText::kShellSection, ConnectText::kSplashKey, "400");
+    window->show();
+    PaintWatch watch(window.get());
+    bool splashUp = false;
+    qint64 timerRan = -1;
+    QTimer::singleShot(100, window.get(), [&] {
+        timerRan = watch.now();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == "frmSplash" && w->isVisible()) {
+                splashUp = true;
+                if (QByteArray shots = qgetenv("KS_SCREENSHOT_DIR"); !shots.isEmpty())
+                    w->grab().save(QString::fromLocal8Bit(shots) + "/splash.png");
+            }
+        window->update();
+    });
+    auto connect = start();
+    ASSERT_TRUE(connect);
+    EXPECT_GE(connect->SplashShownFor().count(), 400);
+    ASSERT_GE(watch.splashPainted, 0);
+    ASSERT_GE(timerRan, 0);
+    EXPECT_LT(watch.splashPainted, timerRan);
+    EXPECT_TRUE(splashUp);
+    EXPECT_GE(watch.mainPainted, 0);
+    EXPECT_LT(timerRan, 400);
 }
 
 TEST_F(ConnectTest, StartUpFromTheAddInListShowsWindowsMenuEntryAndToolBox) {

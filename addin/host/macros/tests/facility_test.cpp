@@ -10,10 +10,12 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDate>
+#include <functional>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -696,6 +698,61 @@ TEST_F(Facility, TheShellsCommandsSetOffTheSampleEventMacros) {
         EXPECT_TRUE(c.effect()) << c.caption << ": " << c.event << "\n" << read("macros/renames.log");
     }
     EXPECT_TRUE(prompter->shown.empty()) << prompter->shown[0].text;
+}
+
+// The read-me's steps from a fresh user's settings: with the tool box's
+// first tool set the event macros do not run; once "Event Macros" is chosen
+// in the tool box's Tool Set menu, or made the permanent tool set in
+// Options, Project > Add Module stamps the new module.
+TEST_F(Facility, TheSampleEventMacrosRunOnceTheReadMesStepsLoadTheirToolSet) {
+    for (const char* name : {"Stamp.ksm", "CheckSave.ksm", "LogRenames.ksm"})
+        ASSERT_TRUE(QFile::copy(KS_SAMPLES_DIR "/macros/" + QString(name), QString::fromStdString(root + "/macros/" + name)));
+    auto connect = start();
+    ASSERT_TRUE(connect);
+    auto box = connect->ToolBoxDocument();
+    ASSERT_TRUE(box);
+    auto project = vbe->VBProjects()->Add("Caf\xE9");
+    prompter->shown.clear();
+    auto toolSet = [&](const char* caption) {
+        for (QAction* entry : box->form()->mnuToolSetX())
+            if (entry->text().remove('&') == caption) return entry;
+        return static_cast<QAction*>(nullptr);
+    };
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        bool stamped;
+    };
+    const Step steps[] = {
+        {"a fresh user's tool set", [] {}, false},
+        {"Tool Set > Event Macros", [&] { toolSet("Event Macros")->trigger(); }, true},
+        {"Tool Set > Sample Tools", [&] { toolSet("Sample Tools")->trigger(); }, false},
+        {"Options: Permanent tool set", [&] {
+             dialogService->modalDrivers.push_back([&](QDialog& options) {
+                 auto* permanent = options.findChild<QLineEdit*>("txtPTS");
+                 ASSERT_TRUE(permanent);
+                 permanent->setText(QString::fromStdString(root + "/toolsets/events.kst"));
+                 for (QPushButton* b : options.findChildren<QPushButton*>())
+                     if (b->text() == "OK") b->click();
+             });
+             box->form()->mnuOptions()->trigger();
+         },
+         true},
+    };
+    const std::string today = QDate::currentDate().toString("yyyy-MM-dd").toStdString();
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.act();
+        ASSERT_TRUE(toolSet("Sample Tools"));
+        vbe->setSelectedVBComponent(nullptr);
+        vbe->setActiveVBProject(project);
+        window->actionOf(vbe->CommandBars()->Item(Variant("Project"))->Controls()->Item(Variant("Add &Module")))->trigger();
+        auto added = vbe->SelectedVBComponent();
+        ASSERT_TRUE(added);
+        const std::string first = added->CodeModule()->CountOfLines() ? added->CodeModule()->Lines(1, 1) : std::string();
+        EXPECT_EQ(first == "' " + added->Name() + ": written by Sample on " + today, step.stamped) << first;
+    }
+    EXPECT_TRUE(prompter->shown.empty());
 }
 
 TEST_F(Facility, TheSampleEventMacrosStampLogAndRefuseASave) {

@@ -59,7 +59,7 @@ protected:
     // save or leave parse data beside the project; its .vbp path.
     QString copySample() {
         const QDir from(KS_SAMPLES_DIR "/Sample");
-        for (const QString& name : {"Sample.vbp", "mMain.bas", "CCustomer.cls", "Forms/frmMain.frm"}) {
+        for (const QString name : {"Sample.vbp", "mMain.bas", "CCustomer.cls", "Forms/frmMain.frm"}) {
             QDir().mkpath(QFileInfo(dir_.filePath("Sample/" + name)).path());
             EXPECT_TRUE(QFile::copy(from.filePath(name), dir_.filePath("Sample/" + name))) << name.toStdString();
         }

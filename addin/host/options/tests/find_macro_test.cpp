@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QTreeWidget>
 
+#include <fstream>
 #include <memory>
 
 #include "addin/host/toolbox/ToolShelf.h"
@@ -375,8 +376,8 @@ TEST_F(FindMacroTest, EditMacroOpensTheFileAndRunsNothing) {
     auto result = findMacro([&](frmFindMacro& f) {
         selectRow(f, "Format Module", "macros.kst");
         // The right button's press, as the window system reports it.
-        QContextMenuEvent press(QContextMenuEvent::Mouse,
-                                f.lvwTools()->visualItemRect(f.lvwTools()->topLevelItem(4)).center());
+        const QPoint at = f.lvwTools()->visualItemRect(f.lvwTools()->topLevelItem(4)).center();
+        QContextMenuEvent press(QContextMenuEvent::Mouse, at, f.lvwTools()->viewport()->mapToGlobal(at));
         QApplication::sendEvent(f.lvwTools()->viewport(), &press);
         EXPECT_TRUE(f.mnuPopup()->isVisible());
         EXPECT_EQ(f.mnuEdit()->text(), "&Edit Macro...");

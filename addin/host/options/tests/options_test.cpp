@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 
@@ -44,7 +45,7 @@ protected:
         ShowOptionsDialog(*picker_);
     }
     profile::SettingPairs stored() const { return profile::GetAllSettings(Settings::kAppName, Settings::kSection); }
-    std::string addinList() const { return readFile(root_ + "/windows/vbaddin.ini"); }
+    std::string addinList() const { return testsupport::readFile(root_ + "/windows/vbaddin.ini"); }
 
     testsupport::ScopedDialogService dialogs_;
     std::unique_ptr<frmDirSel> picker_;
@@ -182,7 +183,7 @@ TEST_F(OptionsTest, CancelEscapeAndTheCloseBoxWriteNoSettingButKeepThePosition) 
             closeIt(f);
         });
         EXPECT_TRUE(stored().empty());
-        EXPECT_EQ(addinList(), "");
+        EXPECT_EQ(addinList(), "<missing>") << "no add-in list written";
         EXPECT_NE(Settings::ToolsetPath(), "/changed");
         const profile::SettingPairs position = profile::GetAllSettings(Settings::kAppName, "Options Window");
         ASSERT_EQ(position.size(), 4u);
@@ -307,15 +308,6 @@ class PickerTest : public OptionsTest {
 protected:
     frmDirSel& picker() { return *picker_; }
 };
-
-TEST(TrimTrailingSeparators, KeepsTheRoot) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"E:\\Tools\\", "E:\\Tools"}, {"E:\\Tools\\\\\\", "E:\\Tools"}, {"/home/me//", "/home/me"},
-        {"E:\\", "E:\\"},             {"E:\\\\", "E:\\"},              {"/", "/"},
-        {"///", "/"},                 {"", ""},                        {"tools", "tools"},
-    };
-    for (const auto& [in, out] : cases) EXPECT_EQ(TrimTrailingSeparators(in), out) << in;
-}
 
 TEST_F(PickerTest, NameBoxSetsThePathAndOkNeedsAnExistingFolder) {
     const std::string here = root_ + "/program";

@@ -11,6 +11,8 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <set>
@@ -19,6 +21,7 @@
 #include "automation/registry.h"
 #include "dialogs/dialog_service.h"
 #include "dialogs/help_window.h"
+#include "fs/winpath.h"
 #include "vbrt/cp1252.h"
 #include "addin/host/toolbox/tests/toolbox_fixture.h"
 
@@ -63,6 +66,13 @@ TEST(StandardServices, ProgramsStartFromTheirArgumentVectorWithoutAShell) {
     services.start({"/bin/sh", "-c", "printf '%s|' \"$@\" > \"$0\"", out.toStdString(), "a b", "; rm -rf x", "$HOME"});
     EXPECT_TRUE(QTest::qWaitFor([&] { return readAll(out) == "a b|; rm -rf x|$HOME|"; }, 5000)) << readAll(out);
     EXPECT_EQ(raisedNumber([&] { services.start({dir.filePath("missing").toStdString()}); }), 53);
+    // The words are suite text; the program gets them, and the file it makes
+    // is named, in the system's UTF-8.
+    const std::string accented = vbrt::toCp1252(dir.path()) + "/sortie \xE9t\xE9.txt";
+    services.start({"/bin/sh", "-c", "printf '%s|' \"$@\" > \"$0\"", accented, "caf\xE9", "\x80\xFF"});
+    const QString written = dir.filePath(QString::fromUtf8("sortie été.txt"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return readAll(written) == "caf\xC3\xA9|\xE2\x82\xAC\xC3\xBF|"; }, 5000))
+        << readAll(written);
 }
 
 TEST(StandardServices, TheEditorCommandGetsTheFileAsItsLastArgument) {
@@ -80,6 +90,32 @@ TEST(StandardServices, TheEditorCommandGetsTheFileAsItsLastArgument) {
     services.openTextFile(nullptr, file);
     qunsetenv(kEditorVariable);
     EXPECT_TRUE(QTest::qWaitFor([&] { return readAll(QString::fromStdString(file)) == "copied"; }, 5000));
+}
+
+// The editor's command line is split by the suite's one rule for command
+// lines: quotes group, a doubled quote and a backslash before a quote are a
+// quote of the word.
+TEST(StandardServices, TheEditorCommandIsSplitAsEveryCommandLine) {
+    const struct {
+        const char* source;  // the name of the file the "editor" copies
+        const char* quoted;  // that name as the command line writes it
+    } cases[] = {
+        {"caf\xC3\xA9 source.txt", "\"caf\xC3\xA9 source.txt\""},
+        {"say \"caf\xC3\xA9\".txt", "\"say \\\"caf\xC3\xA9\\\".txt\""},
+        {"say \"it\".txt", "\"say \"\"it\"\".txt\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        QTemporaryDir dir;
+        const std::string folder = QFile::encodeName(dir.path()).toStdString();
+        std::ofstream(folder + "/" + c.source, std::ios::binary) << "copied";
+        const std::string file = folder + "/R\xE9sum\xE9.txt";  // suite text
+        ::setenv(kEditorVariable, ("/bin/cp \"" + folder + "\"/" + c.quoted).c_str(), 1);
+        Services services;
+        services.openTextFile(nullptr, file);
+        ::unsetenv(kEditorVariable);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return vbfs::readFile(file).value_or("") == "copied"; }, 5000));
+    }
 }
 
 TEST(StandardServices, WithoutAnEditorTextFilesOpenInATextWindow) {

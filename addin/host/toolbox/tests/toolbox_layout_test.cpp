@@ -77,7 +77,9 @@ TEST(ToolBoxHover, OnlyTheButtonUnderThePointerIsRaised) {
     EXPECT_EQ(f->imgTool(2)->State(), 0);
     EXPECT_EQ(f->imgTool(7)->State(), 2);
     for (int i = 0; i < box->ButtonCount(); ++i) {
-        if (i != 2) EXPECT_EQ(f->imgTool(i)->State(), 2) << i;
+        if (i != 2) {
+            EXPECT_EQ(f->imgTool(i)->State(), 2) << i;
+        }
     }
 
     // Over the background the raised button goes flat.

@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QAction>
+#include <QFile>
 #include <QMenu>
 #include <QTest>
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include "common/settings/App.h"
 #include "common/settings/Settings.h"
 #include "addin/host/toolbox/tests/toolbox_fixture.h"
+#include "vbrt/cp1252.h"
 
 namespace {
 
@@ -133,6 +135,47 @@ TEST(ToolBoxTools, RunMenuIsSortedAndSkipsSeparatorsDisabledToolsAndToolsWithout
     box->form()->mnuRunX()[1]->trigger();
     ASSERT_EQ(sandbox.services->started.size(), 1u);
     EXPECT_EQ(sandbox.services->started[0], (std::vector<std::string>{sandbox.macros + "/b"}));
+}
+
+// Tools and sets named with the upper half of the code page: the menus show
+// them, and a click runs the tool or loads the set, whose program and file
+// are the UTF-8 names the system gives them.
+TEST(ToolBoxTools, AccentedToolsRunAndAccentedSetsLoadFromTheirMenus) {
+    ToolBoxSandbox sandbox(false);
+    const struct {
+        std::string description, program, file;  // suite text; the file as the system names it
+    } tools[] = {
+        {"Caf\xE9", "caf\xE9", "macros/caf\xC3\xA9"},
+        {"\x80uro \x9Cuvre", "\x80\x9C", "macros/\xE2\x82\xAC\xC5\x93"},
+        {"\xFF\xC0", "\xFF", "macros/\xC3\xBF"},
+    };
+    std::vector<ToolSpec> specs;
+    for (const auto& t : tools) {
+        sandbox.writeFile(t.file);
+        specs.push_back({t.description, CVBHTool::Program, t.program});
+    }
+    const std::string set = sandbox.writeToolSet("toolsets/Cr\xE8me.kst", "Cr\xE8me br\xFBl\xE9" "e", 1, specs);
+    ASSERT_TRUE(QFile::exists(QString::fromUtf8(sandbox.toolsets + "/Crème.kst")));
+    sandbox.writeToolSet("toolsets/other.kst", "Other", 1, {});
+    Settings::DefaultToolset(sandbox.toolsets + "/other.kst");
+    dobMainPtr box = sandbox.makeToolBox();
+    const auto& sets = box->form()->mnuToolSetX();
+    ASSERT_EQ(sets.size(), 2u);
+    EXPECT_EQ(sets[0]->text(), QString::fromUtf8("Crème brûlée"));
+    sets[0]->trigger();
+    EXPECT_EQ(box->Shelf()->CurrentToolSet(), set);
+    EXPECT_TRUE(sets[0]->isChecked());
+    const auto& entries = box->form()->mnuRunX();
+    ASSERT_EQ(entries.size(), 3u);
+    for (const auto& t : tools) {
+        const QString caption = vbrt::fromCp1252(t.description);
+        auto entry = std::find_if(entries.begin(), entries.end(), [&](QAction* a) { return a->text() == caption; });
+        ASSERT_NE(entry, entries.end()) << t.description;
+        sandbox.services->started.clear();
+        (*entry)->trigger();
+        EXPECT_EQ(sandbox.services->started, (std::vector<std::vector<std::string>>{{sandbox.macros + "/" + t.program}}))
+            << t.description;
+    }
 }
 
 TEST(ToolBoxTools, ASetOfSeparatorsGivesADisabledEmptyRunMenu) {

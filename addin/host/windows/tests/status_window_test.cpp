@@ -9,6 +9,7 @@
 #include "addin/host/windows/dobStatus.h"
 #include "addin/host/windows/tests/fake_ide_window.h"
 #include "addin/host/windows/host_windows.h"
+#include "vbrt/twips.h"
 
 using automation::Variant;
 
@@ -76,7 +77,7 @@ TEST(dobStatus, LayoutFollowsTheProgressBarsVisibility) {
     form->resize(400, 150);  // 6000 x 2250 twips
     form->show();
     QLabel* label = form->lblMsg();
-    ASSERT_EQ(Settings::TwipsPerPixel(*form), 15);
+    ASSERT_EQ(vbrt::twipsOf(form->width()), 6000);
     EXPECT_EQ(label->geometry(), twips(120, 120, 6000 - 240, 2250 - 240));
 
     // A macro's Status.Progress.Visible = True lays the window out again.

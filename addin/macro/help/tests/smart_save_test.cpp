@@ -223,7 +223,9 @@ TEST_F(SmartSaveTest, TheProjectStep) {
             EXPECT_EQ(services->save(0).fileName, "Fresh");
             EXPECT_EQ(project->FileName(), fx.dir.path() + "/" + c.path);
         }
-        if (!c.neverSaved && c.button == OneYes) EXPECT_FALSE(project->IsDirty());
+        if (!c.neverSaved && c.button == OneYes) {
+            EXPECT_FALSE(project->IsDirty());
+        }
         if (c.neverSaved) fx.vbe->VBProjects()->Remove(project);
     }
 }

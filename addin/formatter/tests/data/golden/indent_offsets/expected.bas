@@ -2,7 +2,7 @@ Sub Offsets(ByVal k As Integer)
 For i = 1 To 2
 Dim s As String
    If k = 0 Then
- Else
+   Else
       s = "zero"
    End If
    If k > 1 Then

@@ -1,4 +1,4 @@
-// spellcheck_shot FOLDER: checks a sample text and saves pictures of the
+// spellcheck_shots FOLDER: checks a sample text and saves pictures of the
 // spell-check dialog as it asks about the first word (spellcheck.png) and
 // of the checker's options dialog (spelloptions.png), both run through the
 // dialog service as the add-in runs them.
@@ -30,6 +30,10 @@ public:
 
     int message(QWidget* parent, const std::string& text, const std::string& title, int style) override {
         return qt_->message(parent, text, title, style);
+    }
+    std::optional<std::string> input(QWidget* parent, const std::string& prompt, const std::string& title,
+                                     const std::string& defaultText) override {
+        return qt_->input(parent, prompt, title, defaultText);
     }
     std::optional<std::string> chooseFileToOpen(QWidget* parent, const dialogs::FileRequest& r) override {
         return qt_->chooseFileToOpen(parent, r);
@@ -67,7 +71,7 @@ private:
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     if (argc != 2) {
-        std::fprintf(stderr, "usage: spellcheck_shot FOLDER\n");
+        std::fprintf(stderr, "usage: spellcheck_shots FOLDER\n");
         return 2;
     }
     const QDir folder(QString::fromLocal8Bit(argv[1]));

@@ -1,5 +1,5 @@
 // Pictures of the tool set manager's windows, for a look under a display
-// server: tsm_screenshots <output folder>. Uses the sample tool sets.
+// server: tsm_shots <output folder>. Uses the sample tool sets.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -44,7 +44,7 @@ void save(QWidget& w, const QString& folder, const char* name) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: tsm_screenshots <output folder>\n");
+        std::fprintf(stderr, "usage: tsm_shots <output folder>\n");
         return 2;
     }
     const QString out = QString::fromLocal8Bit(argv[1]);

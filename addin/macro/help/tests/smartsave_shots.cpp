@@ -1,4 +1,4 @@
-// smartsave_shot FOLDER: saves pictures of the Smart Save prompt forms as a
+// smartsave_shots FOLDER: saves pictures of the Smart Save prompt forms as a
 // run shows them: yesnocancelall.png and yesnocancel.png.
 #include <QApplication>
 #include <QDir>
@@ -25,7 +25,7 @@ bool shoot(macrohelp::PromptForm& form, const char* message, const QString& path
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: smartsave_shot FOLDER\n");
+        std::fprintf(stderr, "usage: smartsave_shots FOLDER\n");
         return 2;
     }
     const QDir folder(QString::fromLocal8Bit(argv[1]));

@@ -1,4 +1,4 @@
-// connect_shot OUT.png: the IDE shell with the add-in connected from its
+// connect_shots OUT.png: the IDE shell with the add-in connected from its
 // add-in list (private settings folder, sample tool sets), grabbed once the
 // windows stand.
 #include <QApplication>
@@ -19,7 +19,7 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: connect_shot OUT.png\n");
+        std::fprintf(stderr, "usage: connect_shots OUT.png\n");
         return 2;
     }
     QTemporaryDir dir;

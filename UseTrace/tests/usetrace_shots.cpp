@@ -2,7 +2,7 @@
 // display server, e.g. xvfb-run): a traced variable with its uses, and the
 // list sorted by a column.
 //
-//   usetrace_shot OUTPUT_FOLDER
+//   usetrace_shots OUTPUT_FOLDER
 #include <QApplication>
 #include <QHeaderView>
 #include <QPixmap>
@@ -42,5 +42,8 @@ int main(int argc, char** argv) {
     shell.selectText("frmMain", 4, "cmdGo");
     QTest::mouseClick(form->findChild<QWidget*>("cmdNew"), Qt::LeftButton);
     save("usetrace_control.png");
+    // Wider: the columns widen with the window.
+    form->resize(form->width() + 300, form->height());
+    save("usetrace_wide.png");
     return 0;
 }

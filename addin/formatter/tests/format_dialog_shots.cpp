@@ -1,4 +1,4 @@
-// format_dialog_shot FOLDER: opens the settings dialog as a macro's
+// format_dialog_shots FOLDER: opens the settings dialog as a macro's
 // ShowFormatDialog does, through the Qt dialog service, and saves pictures of
 // the dialog (formatdialog.png), of the message a box out of range gives
 // (formatmessage.png) and of the Load file dialog (formatload.png).
@@ -31,7 +31,7 @@ void grabInto(QWidget* window, const QString& path) {
 void whenModal(QWidget* under, std::function<void(QWidget*)> act) {
     QTimer::singleShot(200, [under, act] {
         QWidget* modal = nullptr;
-        QTest::qWaitFor([&] { return (modal = QApplication::activeModalWidget()) != nullptr && modal != under; }, 5000);
+        (void)QTest::qWaitFor([&] { return (modal = QApplication::activeModalWidget()) != nullptr && modal != under; }, 5000);
         QTest::qWait(300);
         act(modal != under ? modal : nullptr);
     });
@@ -42,7 +42,7 @@ void whenModal(QWidget* under, std::function<void(QWidget*)> act) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     if (argc != 2) {
-        std::fprintf(stderr, "usage: format_dialog_shot FOLDER\n");
+        std::fprintf(stderr, "usage: format_dialog_shots FOLDER\n");
         return 2;
     }
     const QDir folder(QString::fromLocal8Bit(argv[1]));

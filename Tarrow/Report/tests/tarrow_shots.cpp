@@ -1,5 +1,5 @@
 // Pictures of the version report's windows, for a look under a display
-// server: tarrow_screenshots <output folder>. Checks a list of component
+// server: tarrow_shots <output folder>. Checks a list of component
 // files built from the formats' layouts, with conflicts, and saves the main
 // window, the printout as PDF, and a message box and the open dialog as the
 // suite's dialog service shows them.
@@ -40,7 +40,7 @@ void saveNextModal(const QString& folder, const char* name) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: tarrow_screenshots <output folder>\n");
+        std::fprintf(stderr, "usage: tarrow_shots <output folder>\n");
         return 2;
     }
     const QString out = QString::fromLocal8Bit(argv[1]);
