@@ -16,6 +16,8 @@ components+=";addin/macro;addin/macro/help;addin/host/toolbox;addin/host/connect
 # out-of-process editor's tests start, are put together in suite/.
 components+=";VBStencils;UseTrace;suite"
 components+=";Tarrow/Report"
+# The help books, which the dialog service's tests read as built.
+components+=";help"
 # Test programs of widgets, windows and printing: they read no outside input
 # and drive no interpreter, so the sanitizers find nothing there that the
 # other tests miss, while building and running them under the sanitizers
