@@ -29,7 +29,7 @@ ks_component(platform/automation NEEDS platform/vbrt)
 ks_component(platform/profile NEEDS platform/vbrt platform/fs)
 ks_component(platform/dialogs NEEDS platform/vbrt platform/fs)
 ks_component(platform/rtf NEEDS platform/vbrt)
-ks_component(platform/testsupport NEEDS platform/vbrt platform/dialogs)
+ks_component(platform/testsupport NEEDS platform/vbrt platform/fs platform/dialogs)
 ks_component(platform/basic NEEDS platform/vbrt platform/fs platform/process platform/automation platform/profile
                                   platform/dialogs)
 ks_component(platform/macroserver NEEDS platform/vbrt platform/fs platform/process platform/automation platform/dialogs
