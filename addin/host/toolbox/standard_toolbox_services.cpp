@@ -2,6 +2,7 @@
 #include <QCursor>
 #include <QFile>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QAction>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
@@ -68,6 +69,19 @@ bool drawsInATerminal(const std::string& program) {
 // the right-click menu) writes it back in the file's own line ends.
 class TextWindow : public QPlainTextEdit {
 public:
+    // The desktop's fixed font, unless what it resolves to is not fixed
+    // pitch (fontconfig calls some "Mono" faces proportional): then the
+    // typewriter face the suite installs.
+    static QFont fixedPitchFont() {
+        QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        if (!QFontInfo(font).fixedPitch()) {
+            font.setFamily(QStringLiteral("Courier New"));
+            font.setStyleHint(QFont::TypeWriter);
+        }
+        return font;
+    }
+
+public:
     TextWindow(std::string path, const std::optional<std::string>& text) : path_(std::move(path)) {
         setObjectName("TextWindow");
         setAttribute(Qt::WA_DeleteOnClose);
@@ -76,7 +90,7 @@ public:
                        QStringLiteral("[*]"));
         setAccessibleName(windowTitle().remove(QStringLiteral("[*]")));
         resize(640, 480);
-        setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        setFont(fixedPitchFont());
         if (text) {
             crlf_ = text->find("\r\n") != std::string::npos;
             setPlainText(vbrt::fromCp1252(*text));
