@@ -63,6 +63,7 @@ bool hasNonBlank(const std::string& s) { return s.find_first_not_of(' ') != std:
 MDI* mainWindow() { return instance(); }
 
 MDI::MDI(const std::string& commandLine) {
+    tsm::giveHelpTopic(this, 1);
     instance() = this;
     setObjectName("MDI");
     setWindowTitle(tsm::kTitle);

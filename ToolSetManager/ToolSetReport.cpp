@@ -146,6 +146,7 @@ void frmPrint::PreviewToolset() {
     document->title = "Tool Set Report";
     print::PreviewWindow window(document, tsm::printing(), "Tool Set Report", parent_);
     window.setObjectName("frmPrint");
+    tsm::giveHelpTopic(&window, 11);
     window.resize(vbrt::pixelsOf(7860), vbrt::pixelsOf(5355));
     MWindowPosition::RestoreWindowPosition("Printer", window);
     dialogs::dialogService().runModal(window);

@@ -2,6 +2,7 @@
 
 #include "common/settings/App.h"
 #include "dialogs/dialog_service.h"
+#include "dialogs/help_window.h"
 #include "print/print_services.h"
 
 namespace tsm {
@@ -22,6 +23,10 @@ void setPrinting(std::shared_ptr<print::PrintServices> services) {
 
 void showHelp(QWidget* parent, const std::string& name, int context) {
     dialogs::dialogService().showHelp(parent, App::Path() + "/" + name, context, kTitle);
+}
+
+void giveHelpTopic(QWidget* window, int context) {
+    dialogs::setHelpTopic(window, App::Path() + "/Vbhlvtsm.hlp", context, kTitle);
 }
 
 }  // namespace tsm

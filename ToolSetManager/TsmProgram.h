@@ -27,5 +27,8 @@ void setPrinting(std::shared_ptr<print::PrintServices> services);
 // The program's help files lie in its own folder: shows `name` from there
 // through the dialog service.
 void showHelp(QWidget* parent, const std::string& name, int context);
+// Gives a window of the program the topic of the program's help file
+// ("Vbhlvtsm.hlp") that F1 opens from it.
+void giveHelpTopic(QWidget* window, int context);
 
 }  // namespace tsm

@@ -12,6 +12,7 @@
 #include "ToolSetManager/TsmProgram.h"
 
 frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
+    tsm::giveHelpTopic(this, 22);
     setObjectName("frmAbout");
     setWindowTitle(QString("About ") + tsm::kTitle);
     const TsmVersion& v = kProgramVersion;

@@ -92,6 +92,7 @@ void ButtonPreview::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 frmFileButton::frmFileButton(QWidget* parent) : QDialog(parent) {
+    tsm::giveHelpTopic(this, 4);
     setWindowTitle("VB Halvornex - Get Button Image From File");
     setObjectName("frmFileButton");
     // Room above the top row for its captions, which stand above the
@@ -104,14 +105,18 @@ frmFileButton::frmFileButton(QWidget* parent) : QDialog(parent) {
         l->move(vbrt::pixelsOf(left), vbrt::pixelsOf(top) + kTop - 16);
     };
     FileList = new QListWidget(this);
+    FileList->setAccessibleName("Files");
     FileList->setGeometry(vbrt::pixelsOf(120), vbrt::pixelsOf(120) + kTop, vbrt::pixelsOf(2235), vbrt::pixelsOf(1845) - 20);
     DirList = new QListWidget(this);
+    DirList->setAccessibleName("Folders");
     DirList->setGeometry(vbrt::pixelsOf(2475), vbrt::pixelsOf(120) + kTop, vbrt::pixelsOf(2235), vbrt::pixelsOf(1890) - 20);
     cboFilter = new QComboBox(this);
+    cboFilter->setAccessibleName("File types");
     cboFilter->setGeometry(vbrt::pixelsOf(120), vbrt::pixelsOf(2085) + kTop, vbrt::pixelsOf(2235), 22);
     cboFilter->addItems({"*.*", "*.bmp", "*.dll", "*.exe ", "*.ico", "*.wmf"});
     DirList->setItemDelegate(new FolderRowDelegate(DirList));
     DriveList = new QComboBox(this);
+    DriveList->setAccessibleName("Drives");
     DriveList->setGeometry(vbrt::pixelsOf(2475), vbrt::pixelsOf(2130) + kTop, vbrt::pixelsOf(2235), 22);
     caption("Files:", 120, 120);
     caption("Folders:", 2475, 120);

@@ -8,16 +8,20 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "ToolSetManager/TsmProgram.h"
 #include "ToolSetManager/RTFEditor.h"
 #include "common/settings/mTwiddle.h"
 #include "vbrt/cp1252.h"
 
 frmTSProps::frmTSProps(QWidget* parent) : QDialog(parent) {
+    tsm::giveHelpTopic(this, 21);
     setObjectName("frmTSProps");
     setWindowTitle("Tool Set Properties");
     auto* grid = new QGridLayout(this);
     txtDescription = new QLineEdit;
+    txtDescription->setAccessibleName("Short description");
     rtf = new RTFEditor;
+    rtf->textBox()->setAccessibleName("Long description");
     chkHide = new QCheckBox("Do not show in VB Halvornex menu");
     cmdOK = new QPushButton("OK");
     cmdCancel = new QPushButton("Cancel");

@@ -8,6 +8,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPushButton>
 #include <QTabWidget>
@@ -24,6 +26,7 @@
 #include "common/toolset/VBEventTable.h"
 #include "ToolSetManager/frmFileButton.h"
 #include "ToolSetManager/mFileUtil.h"
+#include "fs/native_path.h"
 #include "vbrt/cp1252.h"
 #include "vbrt/like.h"
 
@@ -38,13 +41,23 @@ const char* const kToolTypes[] = {"(none)", "Standard Executable", "VB Halvornex
                                   "Help File", "Text File", "Separator"};
 
 const char* const kUnknownFileMessage =
-    "Unable to recognize this type of file.\r\n\r\nFile types are recognized by their extensions.\r\n"
-    "The recognized extensions consist of:\r\n\r\n"
-    "exe, com, bat\t-  executables files\r\n"
-    "exe, dll\t\t-  OLE servers\r\n"
+    "Unable to recognize this type of file.\r\n\r\nFile types are recognized by their extensions,\r\n"
+    "programs by their permission to run.\r\n"
+    "The recognized files consist of:\r\n\r\n"
+    "(may run)\t-  programs\r\n"
+    "exe, com, bat\t-  Windows programs\r\n"
+    "exe, dll\t-  OLE servers\r\n"
     "bas, ksm\t-  macro files\r\n"
-    "hlp\t\t-  help files\r\n"
-    "txt, ini\t\t-  text files\r\n";
+    "html, htm, hlp\t-  help files\r\n"
+    "txt, ini, log\t-  text files\r\n"
+    "kst\t-  never: a tool set is no tool\r\n";
+
+// Whether the file (its name as suite text) is one this system may run: a
+// regular file with the execute permission.
+bool mayRun(const std::string& path) {
+    const QFileInfo info(QFile::decodeName(vbfs::nativePath(path).c_str()));
+    return info.isFile() && info.isExecutable();
+}
 
 // The blank face a separator gets.
 QImage blankImage() {
@@ -79,6 +92,7 @@ std::string descriptionForm(std::string text) {
 }  // namespace
 
 frmToolProps::frmToolProps(QWidget* parent) : QDialog(parent) {
+    tsm::giveHelpTopic(this, 20);
     setWindowTitle("VB Halvornex Tool Properties");
     setObjectName("frmToolProps");
     auto* outer = new QVBoxLayout(this);
@@ -91,6 +105,9 @@ frmToolProps::frmToolProps(QWidget* parent) : QDialog(parent) {
     txtDescription = new QLineEdit;
     txtLocation = new QLineEdit;
     txtCommandLine = new QLineEdit;
+    txtDescription->setAccessibleName("Description");
+    txtLocation->setAccessibleName("Tool location");
+    txtCommandLine->setAccessibleName("Command line");
     cboToolType = new QComboBox;
     for (int i = 0; i < 7; ++i) cboToolType->addItem(kToolTypes[i], i - 1);
     picToolImage = new QLabel;
@@ -161,6 +178,7 @@ frmToolProps::frmToolProps(QWidget* parent) : QDialog(parent) {
     auto* help = new QWidget;
     auto* helpLayout = new QVBoxLayout(help);
     rtHelp = new RTFEditor;
+    rtHelp->textBox()->setAccessibleName("Tool help");
     cmdToolID = new QPushButton;
     cmdToolID->setToolTip("Insert the tool's image and name");
     cmdToolID->setFixedSize(28, 28);
@@ -170,8 +188,10 @@ frmToolProps::frmToolProps(QWidget* parent) : QDialog(parent) {
 
     auto* buttons = new QHBoxLayout;
     cmdPrior = new QPushButton(arrowIcon(false), "");
+    cmdPrior->setAccessibleName("Previous tool");
     cmdPrior->setToolTip("Previous Tool");
     cmdNext = new QPushButton(arrowIcon(true), "");
+    cmdNext->setAccessibleName("Next tool");
     cmdNext->setToolTip("Next Tool");
     cmdOK = new QPushButton("OK");
     cmdApply = new QPushButton("&Apply");
@@ -269,15 +289,20 @@ void frmToolProps::onTypeClicked() {
 }
 
 bool frmToolProps::SetToolFile(const std::string& path) {
-    std::string ext = upper(path.size() >= 4 ? path.substr(path.size() - 4) : path);
+    const std::string name = mFileUtil::FileNamePart(path);
+    const auto dot = name.rfind('.');
+    const std::string ext = dot == std::string::npos ? std::string() : upper(name.substr(dot));
     int type;
-    if (ext == ".EXE") type = selectedType() == CVBHTool::AddIn ? CVBHTool::AddIn : CVBHTool::Program;
+    if (ext == ".KST") type = -1;  // a tool set is no tool, whatever its permissions
+    else if (ext == ".EXE") type = selectedType() == CVBHTool::AddIn ? CVBHTool::AddIn : CVBHTool::Program;
     else if (ext == ".BAT" || ext == ".COM") type = CVBHTool::Program;
     else if (ext == ".DLL") type = CVBHTool::AddIn;
     else if (ext == ".BAS" || ext == ".KSM") type = CVBHTool::Macro;
-    else if (ext == ".HLP") type = CVBHTool::HelpFile;
-    else if (ext == ".TXT" || ext == ".INI") type = CVBHTool::TextFile;
-    else {
+    else if (ext == ".HLP" || ext == ".HTML" || ext == ".HTM") type = CVBHTool::HelpFile;
+    else if (ext == ".TXT" || ext == ".INI" || ext == ".LOG") type = CVBHTool::TextFile;
+    else if (mayRun(path)) type = CVBHTool::Program;
+    else type = -1;
+    if (type < 0) {
         dialogs::dialogService().message(this, kUnknownFileMessage, tsm::kTitle, vbrt::msgbox::kExclamation | vbrt::msgbox::kOkOnly);
         return false;
     }
@@ -367,9 +392,9 @@ void frmToolProps::browseTool() {
     dialogs::FileRequest r;
     r.fileName = vbrt::toCp1252(txtLocation->text());
     r.title = "Select Tool";
-    r.filter = "Executable(*.exe; *.com; *.bat)|*.exe;*.com;*.bat|Macro Files(*.ksm; *.bas)|*.ksm;*.bas|"
-               "Text files(*.txt; *.ini)|*.txt;*.ini|Help files(*.hlp)|*.hlp|All Files|*.*";
-    r.defaultExtension = "kst";
+    r.filter = "Programs|*|Macro Files(*.ksm; *.bas)|*.ksm;*.bas|"
+               "Text files(*.txt; *.ini; *.log)|*.txt;*.ini;*.log|Help files(*.html; *.htm)|*.html;*.htm;*.hlp|"
+               "All Files|*";
     switch (selectedType()) {
     case 0: case 1: r.filterIndex = 1; break;
     case 2: r.filterIndex = 2; break;

@@ -31,9 +31,11 @@ public:
     CVBHToolPtr Tool() const { return tool_; }
     bool Dirty() const { return dirty_; }
 
-    // Takes the file as the tool's file: its type from the extension, its
-    // location, and a description derived from the file name unless the
-    // user named the tool. False, after a message, for an unknown kind.
+    // Takes the file (its name as suite text) as the tool's file: its type
+    // from the extension (a program: a file with the execute permission; a
+    // tool set never), its location, and a description derived from the
+    // file name unless the user named the tool. False, after a message, for
+    // an unknown kind.
     bool SetToolFile(const std::string& path);
     void ApplyChanges();
     // The picture the dialog would give the tool.

@@ -150,6 +150,7 @@ void ToolListView::keyReleaseEvent(QKeyEvent* event) {
 }
 
 frmToolSet::frmToolSet(MDI& mdi) : QWidget(nullptr), mdi_(mdi) {
+    tsm::giveHelpTopic(this, 10);
     setObjectName("frmToolSet");
     setAttribute(Qt::WA_DeleteOnClose);
     lblToolSet_ = new QLabel("New Tool Set", this);
@@ -160,6 +161,7 @@ frmToolSet::frmToolSet(MDI& mdi) : QWidget(nullptr), mdi_(mdi) {
     lblToolSet_->setMargin(4);
     lblToolSet_->installEventFilter(this);
     lvTools_ = new ToolListView(*this);
+    lvTools_->setAccessibleName("Tools");
     lvTools_->setHeaderLabels({"Tool Description", "Position", "Tool Location"});
     lvTools_->header()->resizeSection(ColDescription, vbrt::pixelsOf(5080));
     lvTools_->header()->resizeSection(ColPosition, vbrt::pixelsOf(1552));
@@ -576,6 +578,7 @@ void frmToolSet::ShowToolHelp() {
     long x = vbrt::twipsOf(origin.x()) + 300;
     long y = vbrt::twipsOf(origin.y()) + 300;
     auto* popup = new frmToolHelp(this);
+    tsm::giveHelpTopic(popup, 23);
     QSize screen;
     if (QScreen* s = this->screen()) screen = s->geometry().size();
     const long screenW = vbrt::twipsOf(screen.width()), screenH = vbrt::twipsOf(screen.height());

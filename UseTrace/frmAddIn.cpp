@@ -13,6 +13,8 @@
 
 #include <vector>
 
+#include "dialogs/accessibility.h"
+#include "dialogs/help_window.h"
 #include "UseTrace/AddInMain.h"
 #include "automation/error.h"
 #include "vbrt/cp1252.h"
@@ -53,6 +55,8 @@ std::string useText(int32_t lineReferenceCount, bool modified, int32_t howRefere
 }  // namespace
 
 frmAddIn::frmAddIn(QWidget* parent) : QWidget(parent) {
+    dialogs::setHelpTopic(this, "Vbhlv5.hlp", 70, "Where Used Browser");
+    dialogs::setAccessibleRole(this, QAccessible::Window);
     setObjectName("frmAddIn");
     setWindowTitle(kTitle);
     setAttribute(Qt::WA_DeleteOnClose, false);

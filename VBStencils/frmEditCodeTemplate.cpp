@@ -7,11 +7,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "dialogs/help_window.h"
 #include "VBStencils/dialogs.h"
 #include "vbrt/cp1252.h"
 #include "vbrt/twips.h"
 
 frmEditCodeTemplate::frmEditCodeTemplate(QWidget* parent) : QDialog(parent) {
+    dialogs::setHelpTopic(this, "Vbstncl.hlp", 80, "VBStencils");
     setWindowTitle("Edit Code Template");
     setObjectName("frmEditCodeTemplate");
     lblDescription = new QLabel("&Description", this);

@@ -10,6 +10,7 @@
 #include <QTreeWidget>
 #include <vector>
 
+#include "dialogs/help_window.h"
 #include "VBStencils/CPropertyTemplate.h"
 #include "VBStencils/dialogs.h"
 #include "automation/error.h"
@@ -34,6 +35,7 @@ struct frmEditPropTemplate::Rows {
 };
 
 frmEditPropTemplate::frmEditPropTemplate(QWidget* parent) : QDialog(parent), rows_(std::make_unique<Rows>()) {
+    dialogs::setHelpTopic(this, "Vbstncl.hlp", 81, "VBStencils");
     setWindowTitle("Edit Property Template");
     setObjectName("frmEditPropTemplate");
     lblDescription = new QLabel("&Description", this);
@@ -42,6 +44,7 @@ frmEditPropTemplate::frmEditPropTemplate(QWidget* parent) : QDialog(parent), row
     txtClassName = new QLineEdit(this);
     lblProperties = new QLabel("&Properties", this);
     lvwProperties = new QTreeWidget(this);
+    lvwProperties->setAccessibleName("Properties");
     cmdOK = new QPushButton("OK", this);
     cmdCancel = new QPushButton("Cancel", this);
     cmdDelete = new QPushButton("Delete", this);

@@ -43,7 +43,7 @@ ks_component(platform/ideshell NEEDS platform/vbrt platform/fs platform/automati
 ks_component(common/settings NEEDS platform/vbrt platform/fs platform/profile)
 ks_component(common/toolset NEEDS platform/vbrt platform/fs platform/automation)
 ks_component(common/toolhelp NEEDS platform/vbrt platform/rtf common/settings)
-ks_component(addin/host/windows NEEDS platform/vbrt platform/automation common/settings)
+ks_component(addin/host/windows NEEDS platform/vbrt platform/automation platform/dialogs common/settings)
 ks_component(parser_engine NEEDS platform/vbrt platform/fs platform/dialogs)
 ks_component(Parser/Browser NEEDS platform/vbrt platform/fs platform/process platform/automation platform/dialogs
                                   parser_engine)
@@ -64,7 +64,7 @@ ks_component(addin/host/connect NEEDS platform/vbrt platform/automation platform
 ks_component(addin/host/macros NEEDS platform/vbrt platform/fs platform/automation platform/dialogs platform/basic
                                      platform/macroserver platform/ide common/settings common/toolset addin/macro
                                      addin/macro/help addin/host/toolbox addin/host/connect)
-ks_component(UseTrace NEEDS platform/vbrt platform/automation platform/profile platform/ide)
+ks_component(UseTrace NEEDS platform/vbrt platform/automation platform/profile platform/dialogs platform/ide)
 ks_component(suite NEEDS platform/vbrt platform/fs platform/automation platform/dialogs platform/basic
                          platform/macroserver platform/ide platform/ideshell Parser/Browser VBStencils addin/formatter
                          addin/macro addin/macro/help addin/host/connect addin/host/macros UseTrace)
@@ -78,6 +78,9 @@ ks_component(bench NEEDS platform/vbrt platform/fs platform/automation platform/
                          UseTrace)
 ks_component(tools/demo NEEDS platform/vbrt platform/fs platform/automation platform/rtf common/toolset
                               Parser/Browser addin/formatter)
+# The help books (data): built beside the programs, where the dialog
+# service's help window finds them.
+ks_component(help)
 
 # The targets of a folder and of the folders it added, in `out`.
 function(_ks_targets_below out dir)

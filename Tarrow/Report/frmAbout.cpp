@@ -9,6 +9,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "common/settings/App.h"
+#include "dialogs/help_window.h"
 #include "Tarrow/Report/AppInfo.h"
 #include "common/settings/WindowPosition.h"
 #include "vbrt/cp1252.h"
@@ -16,6 +18,7 @@
 namespace tarrow {
 
 frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
+    dialogs::setHelpTopic(this, App::Path() + "/" + kHelpFile, 2, kAppTitle);
     setWindowTitle(QString("About ") + kAppTitle);
     auto* image1 = new QLabel(this);
     image1->setPixmap(style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(32, 32));

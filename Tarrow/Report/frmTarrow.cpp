@@ -25,6 +25,7 @@
 #include "common/settings/WindowPosition.h"
 #include "Tarrow/Report/frmAbout.h"
 #include "dialogs/dialog_service.h"
+#include "dialogs/help_window.h"
 #include "fs/atomic_file.h"
 #include "fs/winpath.h"
 #include "print/page_printer.h"
@@ -68,11 +69,13 @@ std::string ListPathFromCommandLine(const std::string& commandLine) {
 frmTarrow::frmTarrow(std::shared_ptr<TarrowServices> services, const std::string& commandLine, QWidget* parent)
     : QMainWindow(parent), services_(std::move(services)) {
     setWindowTitle(kAppTitle);
+    dialogs::setHelpTopic(this, programFolder() + kHelpFile, 1, kAppTitle);
     auto* client = new QWidget(this);
     setCentralWidget(client);
     lblConflictList_ = new QLabel(tr(" &Incompatible Files"), client);
     lstConflict_ = new QListWidget(client);
     lblConflictList_->setBuddy(lstConflict_);
+    lstConflict_->setAccessibleName(tr("Incompatible Files"));
     lblConflictText_ = new QLabel(tr(" &Description of incompatibilities"), client);
     txtConflict_ = new QPlainTextEdit(client);
     lblConflictText_->setBuddy(txtConflict_);

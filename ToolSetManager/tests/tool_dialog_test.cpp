@@ -8,6 +8,8 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -19,6 +21,7 @@
 #include <QTextList>
 
 #include "rtf/rtf.h"
+#include "vbrt/cp1252.h"
 
 #include "ToolSetManager/RTFEditor.h"
 #include "common/settings/Settings.h"
@@ -105,19 +108,80 @@ TEST_F(ToolDialogTest, AnUnknownKindOfFileIsRefusedAndChangesNothing) {
         EXPECT_FALSE(dialog_->SetToolFile(file)) << file;
         ASSERT_EQ(services_->messages.size(), 1u);
         EXPECT_EQ(services_->messages[0].text,
-                  "Unable to recognize this type of file.\r\n\r\nFile types are recognized by their extensions.\r\n"
-                  "The recognized extensions consist of:\r\n\r\n"
-                  "exe, com, bat\t-  executables files\r\n"
-                  "exe, dll\t\t-  OLE servers\r\n"
+                  "Unable to recognize this type of file.\r\n\r\nFile types are recognized by their extensions,\r\n"
+                  "programs by their permission to run.\r\n"
+                  "The recognized files consist of:\r\n\r\n"
+                  "(may run)\t-  programs\r\n"
+                  "exe, com, bat\t-  Windows programs\r\n"
+                  "exe, dll\t-  OLE servers\r\n"
                   "bas, ksm\t-  macro files\r\n"
-                  "hlp\t\t-  help files\r\n"
-                  "txt, ini\t\t-  text files\r\n");
+                  "html, htm, hlp\t-  help files\r\n"
+                  "txt, ini, log\t-  text files\r\n"
+                  "kst\t-  never: a tool set is no tool\r\n");
         EXPECT_EQ(vbrt::msgbox::iconOf(services_->messages[0].style), vbrt::msgbox::kExclamation);
         EXPECT_EQ(services_->messages[0].title, tsm::kTitle);
         EXPECT_EQ(dialog_->txtDescription->text(), "Tool(3)");
         EXPECT_EQ(dialog_->cboToolType->currentIndex(), 0);
         EXPECT_FALSE(dialog_->Dirty());
     }
+}
+
+// Files of this system: a program is a file with the execute permission,
+// whatever its name; pages, logs, macros and text by their extensions; a tool
+// set never.
+TEST_F(ToolDialogTest, FilesOfThisSystemGiveTheirToolTypes) {
+    const QString folder = QString::fromStdString(path("Caf\xc3\xa9"));
+    QDir().mkpath(folder);
+    auto make = [&](const char* name, bool runnable) {
+        const QString file = folder + "/" + QString::fromUtf8(name);
+        QFile f(file);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\n");
+        f.close();
+        if (runnable) f.setPermissions(f.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeUser);
+        return vbrt::toCp1252(file);
+    };
+    const struct {
+        std::string file;
+        int type;  // -1: refused
+    } cases[] = {
+        {"/usr/bin/env", CVBHTool::Program},
+        {make("build.sh", true), CVBHTool::Program},
+        {make("tidy", true), CVBHTool::Program},
+        {make("Samples.html", false), CVBHTool::HelpFile},
+        {make("Guide.HTM", false), CVBHTool::HelpFile},
+        {make("renames.log", false), CVBHTool::TextFile},
+        {make("notes.txt", true), CVBHTool::TextFile},  // a text file, even one that may run
+        {make("Stamp.ksm", false), CVBHTool::Macro},
+        {make("default.kst", false), -1},
+        {make("runnable.kst", true), -1},
+        {make("plain", false), -1},
+        {path("missing"), -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        dialog_->setTool(tool_);
+        services_->messages.clear();
+        EXPECT_EQ(dialog_->SetToolFile(c.file), c.type >= 0);
+        if (c.type < 0) {
+            EXPECT_EQ(services_->messages.size(), 1u);
+            EXPECT_EQ(dialog_->cboToolType->currentIndex(), 0);
+            continue;
+        }
+        EXPECT_TRUE(services_->messages.empty());
+        EXPECT_EQ(dialog_->cboToolType->currentData().toInt(), c.type);
+        EXPECT_EQ(vbrt::toCp1252(dialog_->txtLocation->text()), c.file);
+    }
+}
+
+TEST_F(ToolDialogTest, BrowseAddsNoExtensionToAProgramsName) {
+    services_->openAnswers.push_back(std::string("/usr/bin/env"));
+    dialog_->cmdBrowseTool->click();
+    ASSERT_EQ(services_->fileQuestions.size(), 1u);
+    EXPECT_EQ(services_->fileQuestions[0].request.defaultExtension, "");
+    EXPECT_EQ(dialog_->cboToolType->currentData().toInt(), CVBHTool::Program);
+    EXPECT_EQ(dialog_->txtLocation->text(), "/usr/bin/env");
+    EXPECT_TRUE(services_->messages.empty());
 }
 
 TEST_F(ToolDialogTest, BrowseOffersTheFiltersOfTheTypeAndTakesTheChosenFile) {

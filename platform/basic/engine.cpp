@@ -38,6 +38,9 @@ Engine::~Engine() = default;
 
 std::optional<RunError> Engine::load(std::string_view text, const std::string& fileName) {
     interp_->module.reset();
+    // The record types' members belong to the module that declared them: a
+    // Type of the same name in the next module may have other fields.
+    interp_->recordClasses.clear();
     source_.clear();
     try {
         interp_->module = parseModule(text, fileName);

@@ -6,14 +6,16 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStorageInfo>
-#include <QStringDecoder>
-#include <QTextBrowser>
 #include <algorithm>
 
 #include "dialogs/dialog_service.h"
+#include "dialogs/help_window.h"
+#include "dialogs/message_columns.h"
 #include "fs/winpath.h"
 #include "vbrt/cp1252.h"
 
@@ -33,6 +35,16 @@ QMessageBox::Icon qtIcon(int style) {
     }
 }
 
+QString iconName(int style) {
+    switch (mb::iconOf(style)) {
+    case mb::kCritical: return QStringLiteral("Error");
+    case mb::kQuestion: return QStringLiteral("Question");
+    case mb::kExclamation: return QStringLiteral("Warning");
+    case mb::kInformation: return QStringLiteral("Information");
+    default: return QString();
+    }
+}
+
 QMessageBox::StandardButton qtButton(int answer) {
     switch (answer) {
     case mb::kCancel: return QMessageBox::Cancel;
@@ -45,11 +57,53 @@ QMessageBox::StandardButton qtButton(int answer) {
     }
 }
 
+}  // namespace
+
+QString messageColumns(const QString& text) {
+    if (!text.contains('\t')) return {};
+    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\n|\r"));
+    static const QRegularExpression tabs(QStringLiteral("\t+"));
+    QString html;
+    bool inTable = false;
+    const QStringList lines = text.split(lineEnd);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString& line = lines[i];
+        if (line.contains('\t')) {
+            if (!inTable) html += QStringLiteral("<table cellspacing=\"0\" cellpadding=\"0\">");
+            inTable = true;
+            html += QStringLiteral("<tr>");
+            for (const QString& cell : line.split(tabs))
+                html += QStringLiteral("<td style=\"padding-right: 12px; white-space: pre\">") + cell.toHtmlEscaped() +
+                        QStringLiteral("</td>");
+            html += QStringLiteral("</tr>");
+            continue;
+        }
+        if (inTable) html += QStringLiteral("</table>");
+        inTable = false;
+        // A table starts a line of its own: the line before it needs no break.
+        const bool beforeTable = i + 1 < lines.size() && lines[i + 1].contains('\t');
+        if (i + 1 < lines.size() || !line.isEmpty())
+            html += QStringLiteral("<span style=\"white-space: pre\">") + line.toHtmlEscaped() +
+                    QStringLiteral("</span>") + (beforeTable ? QString() : QStringLiteral("<br>"));
+    }
+    if (inTable) html += QStringLiteral("</table>");
+    return html;
+}
+
+namespace {
 
 class QtDialogService : public DialogService {
 public:
     int message(QWidget* parent, const std::string& text, const std::string& title, int style) override {
-        QMessageBox box(qtIcon(style), vbrt::fromCp1252(title), vbrt::fromCp1252(text), QMessageBox::NoButton, parent);
+        QMessageBox box(qtIcon(style), vbrt::fromCp1252(title), QString(), QMessageBox::NoButton, parent);
+        const QString columns = messageColumns(vbrt::fromCp1252(text));
+        box.setTextFormat(columns.isEmpty() ? Qt::PlainText : Qt::RichText);
+        box.setText(columns.isEmpty() ? vbrt::fromCp1252(text) : columns);
+        // The icon says what kind of message this is; a screen reader reads
+        // it by its name.
+        if (auto* icon = box.findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label")))
+            icon->setAccessibleName(iconName(style));
+        box.setAccessibleName(vbrt::fromCp1252(title));
         std::vector<std::pair<QAbstractButton*, int>> buttons;
         for (int answer : mb::answersOf(style)) buttons.emplace_back(box.addButton(qtButton(answer)), answer);
         for (auto& [button, answer] : buttons) {
@@ -94,34 +148,34 @@ public:
         return chosen;
     }
 
-    void showHelp(QWidget* parent, const std::string& helpFile, int, const std::string& title) override {
+    void showHelp(QWidget* parent, const std::string& helpFile, int context, const std::string& title) override {
         if (helpFile.empty()) {
             message(parent, "There is no help file to show.", title, mb::kInformation);
             return;
         }
-        if (!vbfs::fileExists(helpFile)) {
-            message(parent, "The help file was not found:\r\n" + helpFile, title, mb::kInformation);
-            return;
-        }
-        const QString ext = QFileInfo(vbrt::fromCp1252(helpFile)).suffix().toLower();
-        std::optional<std::string> text;
-        if (ext == "htm" || ext == "html" || ext == "txt") text = vbfs::readFile(helpFile);
-        if (!text) {
+        const std::optional<HelpPlace> place = helpPlace(helpFile, context);
+        if (!place) {
+            if (!vbfs::fileExists(helpFile)) {
+                message(parent, "The help file was not found:\r\n" + helpFile, title, mb::kInformation);
+                return;
+            }
+            const QString ext = QFileInfo(vbrt::fromCp1252(helpFile)).suffix().toLower();
             message(parent,
                     "This system cannot show the help file\r\n" + helpFile +
                         (ext == "hlp" ? "\r\nWindows help files need the Windows help program." : ""),
                     title, mb::kInformation);
             return;
         }
-        auto* window = new QTextBrowser;
-        window->setAttribute(Qt::WA_DeleteOnClose);
-        window->setObjectName("HelpWindow");
-        window->setWindowTitle(vbrt::fromCp1252(vbfs::fileNameOf(helpFile)));
-        window->resize(640, 480);
-        window->setOpenLinks(false);
-        if (ext == "txt") window->setPlainText(vbrt::fromCp1252(*text));
-        else window->setHtml(QStringDecoder::decoderForHtml(QByteArrayView(*text)).decode(QByteArrayView(*text)));
-        window->show();
+        // A window opened while a modal dialog runs answers only as one of
+        // the dialog's own windows.
+        HelpWindow& window = helpWindow();
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == &window) modal = nullptr;
+        if (window.parentWidget() != modal) window.setParent(modal, window.windowFlags() | Qt::Window);
+        window.open(*place);
+        window.show();
+        window.raise();
+        window.activateWindow();
     }
 
     void runModal(QDialog& dialog) override { dialog.exec(); }

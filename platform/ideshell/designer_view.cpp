@@ -93,6 +93,7 @@ void sunkenBox(QPainter& p, const QRect& r, QColor fill) {
 }  // namespace
 
 DesignerView::DesignerView(std::shared_ptr<ide::VBForm> form, QWidget* parent) : QWidget(parent), form_(std::move(form)) {
+    installDesignerAccessibility();
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(128, 128, 128));

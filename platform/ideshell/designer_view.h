@@ -42,4 +42,8 @@ private:
     std::shared_ptr<ide::VBForm> form_;
 };
 
+// Makes every form designer tell a screen reader its controls as children,
+// with their names and selection (designer_accessible.cpp); once per program.
+void installDesignerAccessibility();
+
 }  // namespace ideshell

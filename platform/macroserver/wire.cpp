@@ -296,6 +296,8 @@ public:
             }
             a.variants() = values(depth + 1, "array items");
             if (dims && cells != a.size()) throw Malformed{"array items do not fill its bounds"};
+            if (!dims && static_cast<std::int64_t>(a.lowerBound) + static_cast<std::int64_t>(a.size()) - 1 > 0x7FFFFFFF)
+                throw Malformed{"array upper bound past a Long"};
             return Variant(std::move(a));
         }
         default: throw Malformed{"unknown value tag " + std::to_string(tag)};

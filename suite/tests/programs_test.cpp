@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 #include <QTest>
 
 #include "automation/object.h"
@@ -385,6 +387,31 @@ TEST_F(ShellMacro, ProgramsAMacroStartsAreReapedInTheOutOfProcessEditor) {
     editor->call("Quit");
     QDir::setCurrent(before);
     macroserver::setMacroServerOptions({});
+}
+
+}  // namespace
+
+namespace {
+
+// Each Basic example of the README runs in halvornex-macro as written and
+// prints what the README says it prints (the text block after it).
+TEST_F(MacroRunner, TheReadmesMacroExamplesRunAsWritten) {
+    QFile readme(QStringLiteral(KS_SOURCE_ROOT "/README.md"));
+    ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(readme.readAll());
+    static const QRegularExpression example(QStringLiteral("```vb\\n(.*?)```\\s*\\n(?:[^`]*?)```text\\n(.*?)```"),
+                                            QRegularExpression::DotMatchesEverythingOption);
+    int examples = 0;
+    for (auto m = example.globalMatch(text); m.hasNext();) {
+        const QRegularExpressionMatch found = m.next();
+        SCOPED_TRACE(found.captured(1).toStdString());
+        write("example.ksm", found.captured(1).toUtf8());
+        const Outcome o = run({"example.ksm"}, kMacroRunner);
+        EXPECT_EQ(o.status, 0) << o.err.toStdString();
+        EXPECT_EQ(o.out, found.captured(2));
+        ++examples;
+    }
+    EXPECT_GE(examples, 1);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -13,6 +15,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include "testsupport/accessibility_check.h"
+#include "testsupport/help_places.h"
 #include "common/settings/App.h"
 #include "Tarrow/Report/MRoutines.h"
 #include "print/page_printer.h"
@@ -357,6 +361,46 @@ TEST_F(FrmTarrowTest, HelpAndAbout) {
     }
     about.accept();
     EXPECT_EQ(profile::GetAllSettings("VB Halvornex For VB5", "AboutTarrow").size(), 4u);
+}
+
+// Every way to the report's help, with the page and anchor each must open.
+TEST_F(FrmTarrowTest, EveryHelpEntryOpensItsPageAndAnchor) {
+    frmTarrow w(services, "");
+    w.show();
+    auto inAbout = [&](std::function<void(QDialog&)> inside) {
+        dialogs->modalDrivers.push_back([inside](QDialog& d) {
+            inside(d);
+            d.reject();
+        });
+        w.menuAction("mnuAbout")->trigger();
+    };
+    auto f1 = [](QWidget& window) {
+        QTest::keyClick(window.focusWidget() ? window.focusWidget() : &window, Qt::Key_F1);
+    };
+    const struct {
+        const char* entry;
+        std::function<void()> act;
+        const char* opens;
+    } cases[] = {
+        {"Help > Contents...", [&] { w.menuAction("mnuContents")->trigger(); }, "report/index.html"},
+        {"F1 in the main window", [&] { f1(w); }, "report/index.html#main-window"},
+        {"F1 in About", [&] { inAbout([&](QDialog& d) { f1(d); }); }, "report/index.html#about"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry);
+        dialogs->helpShown.clear();
+        c.act();
+        EXPECT_EQ(testsupport::helpPlaces(*dialogs), std::vector<std::string>{c.opens});
+    }
+}
+
+// The report's windows as a screen reader or a test client sees them: every
+// control a client can act on has a name, every button a Press.
+TEST_F(FrmTarrowTest, EveryWindowsControlsHaveNamesAndButtonsPress) {
+    frmTarrow w(services, "");
+    EXPECT_EQ(testsupport::accessibilityFaults(w), std::vector<std::string>{});
+    frmAbout about(&w);
+    EXPECT_EQ(testsupport::accessibilityFaults(about), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -527,6 +527,7 @@ int Connect::PromptForEditor() {
 
 void Connect::ShowToolHelp(const std::string& toolName, const std::string& helpText) {
     auto* popup = new frmToolHelp();
+    giveAddInHelpTopic(popup, 42);
     popup->setAttribute(Qt::WA_DeleteOnClose);
     // Centred on the screen, in twips as the form takes them.
     QScreen* screen = popup->screen() ? popup->screen() : QGuiApplication::primaryScreen();

@@ -7,7 +7,10 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "addin/host/toolbox/toolbox_services.h"
+
 frmEditorPrompt::frmEditorPrompt(QWidget* parent) : QDialog(parent) {
+    giveAddInHelpTopic(this, 41);
     setObjectName("frmEditorPrompt");
     setWindowTitle(QStringLiteral("Macro Editor"));
     // A fixed dialog border: no resizing, no system menu extras.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "addin/host/toolbox/toolbox_services.h"
 #include "addin/host/connect/Connect.h"
 #include "addin/macro/MToolUtil.h"
 #include "common/settings/Settings.h"
@@ -69,6 +70,7 @@ struct frmMacroEditor::BusyScope {
 
 frmMacroEditorWindow::frmMacroEditorWindow(frmMacroEditor& owner) : QWidget(nullptr, Qt::Window), owner_(owner) {
     setObjectName("frmMacroEditor");
+    giveAddInHelpTopic(this, 50);
     setAttribute(Qt::WA_QuitOnClose, false);
 }
 

@@ -64,6 +64,7 @@ bool lessWithoutCase(const std::string& a, const std::string& b) {
 
 frmDirSel::frmDirSel(QWidget* parent) : QDialog(parent) {
     setObjectName("frmDirSel");
+    giveAddInHelpTopic(this, kHelpContext);
     setWindowTitle("Select Directory");
     drvDestination_ = new QComboBox(this);
     drvDestination_->setObjectName("drvDestination");

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "addin/host/toolbox/toolbox_services.h"
 #include "common/settings/Settings.h"
 #include "common/settings/WindowPosition.h"
 #include "addin/host/options/dialog_layout.h"
@@ -30,6 +31,7 @@ void fillHistory(QComboBox* box, const CFileList& history) {
 }  // namespace
 
 frmFilter::frmFilter(QWidget* parent) : QDialog(parent) {
+    giveAddInHelpTopic(this, 31);
     setObjectName("frmFilter");
     setWindowTitle("Filter");
     auto frame = [this](const char* name, const char* caption, QCheckBox*& check, QLabel*& label, QComboBox*& box) {

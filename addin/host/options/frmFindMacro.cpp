@@ -14,6 +14,7 @@
 
 #include <algorithm>
 
+#include "addin/host/toolbox/toolbox_services.h"
 #include "common/toolset/CVBHTools.h"
 #include "common/settings/Settings.h"
 #include "common/toolset/ToolSetListing.h"
@@ -73,6 +74,7 @@ bool SearchMatches(std::string_view text, std::string_view search) {
 }
 
 frmFindMacro::frmFindMacro(QWidget* parent) : QDialog(parent) {
+    giveAddInHelpTopic(this, 30);
     setObjectName("frmFindMacro");
     setWindowTitle("Find Macro");
     setSizeGripEnabled(true);

@@ -32,6 +32,7 @@ void setList(QComboBox* list, int16_t position) {
 
 frmOption::frmOption(frmDirSel& picker, QWidget* parent) : QDialog(parent), picker_(picker) {
     setObjectName("frmOption");
+    giveAddInHelpTopic(this, kHelpContext);
     setWindowTitle("Options");
 
     auto field = [this](QLineEdit*& edit, QPushButton*& button, const char* editName, const char* buttonName) {
@@ -64,7 +65,12 @@ frmOption::frmOption(frmDirSel& picker, QWidget* parent) : QDialog(parent), pick
     auto* grid = new QGridLayout;
     int row = 0;
     auto addField = [&](const char* label, QLineEdit* edit, QPushButton* button) {
-        grid->addWidget(new QLabel(label, this), row++, 0, 1, 3);
+        auto* caption = new QLabel(label, this);
+        caption->setBuddy(edit);
+        const QString name = QString::fromLatin1(label).remove(':');
+        edit->setAccessibleName(name);
+        button->setAccessibleName("Choose " + name.toLower());
+        grid->addWidget(caption, row++, 0, 1, 3);
         grid->addWidget(edit, row, 0, 1, 2);
         grid->addWidget(button, row++, 2);
     };

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "addin/host/toolbox/toolbox_services.h"
 #include "common/settings/WindowPosition.h"
 #include "addin/host/options/dialog_layout.h"
 
@@ -16,6 +17,7 @@ constexpr const char* kSection = "Show Columns";
 }  // namespace
 
 frmShowColumns::frmShowColumns(QWidget* parent) : QDialog(parent) {
+    giveAddInHelpTopic(this, 32);
     setObjectName("frmShowColumns");
     setWindowTitle("Show Columns");
     auto* fraShowColumn = new QGroupBox("Show columns", this);

@@ -9,6 +9,7 @@
 #include "common/toolset/ToolSetListing.h"
 #include "automation/error.h"
 #include "dialogs/dialog_service.h"
+#include "dialogs/help_books.h"
 #include "addin/host/toolbox/toolbox_services.h"
 #include "fs/winpath.h"
 #include "vbrt/command_line.h"
@@ -225,7 +226,10 @@ void ToolShelf::RunTool(const CVBHToolPtr& tool) {
             break;
         }
         case CVBHTool::HelpFile: {
-            const std::string help = ResolveInMacroPath(tool->FileName);
+            std::string help = ResolveInMacroPath(tool->FileName);
+            // A Windows help file of the suite's opens the book that takes
+            // its place, whether or not an old copy lies about.
+            if (dialogs::hasHelpBook(tool->FileName)) help = tool->FileName;
             if (help.empty() && !tool->FileName.empty()) {
                 runFailed(*tool, notFoundText(tool->FileName));
                 return;

@@ -90,6 +90,7 @@ std::shared_ptr<ToolBoxConnector> currentAddIn() { return startingAddIn().lock()
 // ---------------------------------------------------------------- the form
 
 dobMainForm::dobMainForm(dobMain& document) : document_(document) {
+    giveAddInHelpTopic(this, 40);
     setMouseTracking(true);
     setAutoFillBackground(true);
     imgActivate = face(4, kBuiltIns[4].colour);
@@ -115,6 +116,7 @@ dobMainForm::dobMainForm(dobMain& document) : document_(document) {
     // The menu bar entry is hidden; only its children show, as the pop-up.
     mnuToolPopUp_ = new QMenu(QStringLiteral("VB Halvornex"), this);
     mnuToolPopUp_->setObjectName("mnuToolPopUp");
+    mnuToolPopUp_->setAccessibleName(mnuToolPopUp_->title());
     auto entry = [this](const char* name, const char* caption, auto handler) {
         QAction* action = mnuToolPopUp_->addAction(vbrt::fromCp1252(caption));
         action->setObjectName(name);

@@ -1,6 +1,8 @@
 #include "addin/host/toolbox/ksToolButton.h"
 
+#include <QCoreApplication>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOption>
@@ -26,6 +28,7 @@ int basicShiftState(Qt::KeyboardModifiers modifiers) {
 }
 
 ksToolButton::ksToolButton(QWidget* parent) : QWidget(parent) {
+    installToolBoxAccessibility();
     setMouseTracking(true);
     setAutoFillBackground(true);
     // New buttons are raised until their owner says otherwise.
@@ -111,6 +114,17 @@ void ksToolButton::mouseMoveEvent(QMouseEvent* event) {
     for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton})
         if (event->buttons() & b) buttons |= basicMouseButton(b);
     raise(MouseMove, event, buttons);
+}
+
+void ksToolButton::press(Qt::MouseButton button) {
+    const QPointF centre = QRectF(rect()).center();
+    const QPointF global = mapToGlobal(centre);
+    QMouseEvent down(QEvent::MouseButtonPress, centre, global, button, button, Qt::NoModifier);
+    QCoreApplication::sendEvent(this, &down);
+    QMouseEvent up(QEvent::MouseButtonRelease, centre, global, button, Qt::NoButton, Qt::NoModifier);
+    // The press may have unloaded the button (a tool that reloads its set).
+    QPointer<ksToolButton> self(this);
+    if (self) QCoreApplication::sendEvent(this, &up);
 }
 
 void ksToolButton::mouseReleaseEvent(QMouseEvent* event) {

@@ -41,6 +41,10 @@ public:
     MouseHandler MouseDown, MouseMove, MouseUp;
     std::function<void()> Click;
 
+    // A press and release of the mouse button in the middle of the button,
+    // as a user's click: what a screen reader's press asks for.
+    void press(Qt::MouseButton button);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -57,6 +61,10 @@ private:
     Look look_ = Raised;
     std::string toolTipText_;
 };
+
+// Makes the tool box's buttons and form tell a screen reader their names,
+// actions and pop-up menu; once per program.
+void installToolBoxAccessibility();
 
 // Basic's mouse-button number of a Qt button (1 left, 2 right, 4 middle).
 int basicMouseButton(Qt::MouseButton button);

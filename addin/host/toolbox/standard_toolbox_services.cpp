@@ -2,32 +2,37 @@
 #include <QCursor>
 #include <QFile>
 #include <QFontDatabase>
+#include <QAction>
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMenu>
 #include <QPlainTextEdit>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QUrl>
 
 #include <cstdlib>
+#include <optional>
+#include <set>
 
 #include "automation/error.h"
 #include "common/settings/App.h"
 #include "common/settings/Utility.h"
 #include "dialogs/dialog_service.h"
+#include "dialogs/help_window.h"
+#include "fs/atomic_file.h"
 #include "fs/native_path.h"
 #include "fs/winpath.h"
 #include "process/launcher.h"
 #include "addin/host/toolbox/toolbox_services.h"
 #include "vbrt/command_line.h"
 #include "vbrt/cp1252.h"
+#include "vbrt/msgbox.h"
 
 namespace {
-
-// A window of its own that goes when closed.
-template <class W>
-W* ownWindow(const QString& title) {
-    auto* window = new W;
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->setWindowTitle(title);
-    window->resize(640, 480);
-    return window;
-}
 
 std::shared_ptr<ToolBoxServices>& installed() {
     static std::shared_ptr<ToolBoxServices> services;
@@ -48,34 +53,166 @@ void StandardToolBoxServices::start(const std::vector<std::string>& argv) {
         automation::raise(53, "Launcher", "File not found: " + argv[0]);
 }
 
-void StandardToolBoxServices::openTextFile(QWidget*, const std::string& path) {
-    // The editor's command line is split by the rules of every other command
-    // line of the suite.
-    if (const char* editor = std::getenv(kEditorVariable); editor && *editor) {
-        std::vector<std::string> argv = vbrt::splitCommandLine(vbfs::suiteTextFromNative(editor));
-        if (!argv.empty()) {
-            if (!path.empty()) argv.push_back(path);
-            start(argv);
-            return;
+namespace {
+
+// Editors that draw in the terminal they run in, by program name.
+bool drawsInATerminal(const std::string& program) {
+    static const std::set<std::string> names{"vi",   "vim",  "vim.basic", "vim.tiny", "nvim",  "view",  "nano",
+                                             "rnano", "pico", "ed",        "ex",       "joe",   "jed",   "mcedit",
+                                             "micro", "ne",   "emacs-nox", "mg",       "zile",  "jove",  "kak",
+                                             "hx",    "helix", "editor",   "sensible-editor", "vis", "le"};
+    return names.count(vbfs::fileNameOf(program)) > 0;
+}
+
+// The suite's own text window: the file's text, editable; Save (Ctrl+S, or
+// the right-click menu) writes it back in the file's own line ends.
+class TextWindow : public QPlainTextEdit {
+public:
+    TextWindow(std::string path, const std::optional<std::string>& text) : path_(std::move(path)) {
+        setObjectName("TextWindow");
+        setAttribute(Qt::WA_DeleteOnClose);
+        setWindowTitle((path_.empty() ? QStringLiteral("Untitled")
+                                      : vbrt::fromCp1252(vbfs::fileNameOf(path_))) +
+                       QStringLiteral("[*]"));
+        setAccessibleName(windowTitle().remove(QStringLiteral("[*]")));
+        resize(640, 480);
+        setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        if (text) {
+            crlf_ = text->find("\r\n") != std::string::npos;
+            setPlainText(vbrt::fromCp1252(*text));
         }
+        save_ = new QAction(QStringLiteral("&Save"), this);
+        save_->setObjectName("TextWindowSave");
+        save_->setShortcut(QKeySequence::Save);
+        save_->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(save_);
+        connect(save_, &QAction::triggered, this, [this] { save(); });
+        connect(document(), &QTextDocument::modificationChanged, this, &QWidget::setWindowModified);
+    }
+    QAction* saveAction() const { return save_; }
+    bool save() {
+        if (path_.empty()) {
+            dialogs::FileRequest r;
+            r.title = "Save As";
+            r.filter = "Text files (*.txt)|*.txt|All Files|*";
+            const std::optional<std::string> chosen = dialogs::dialogService().chooseFileToSave(this, r);
+            if (!chosen) return false;
+            path_ = *chosen;
+            setWindowTitle(vbrt::fromCp1252(vbfs::fileNameOf(path_)) + QStringLiteral("[*]"));
+        }
+        QString text = toPlainText();
+        if (crlf_) text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+        vbfs::AtomicFile file(path_);
+        if (!file.open() || !file.write(vbrt::toCp1252(text)) || !file.commit()) {
+            dialogs::dialogService().message(this, "Could not save " + path_ + ":\r\n" + file.error(), kAddInTitle,
+                                             vbrt::msgbox::kExclamation);
+            return false;
+        }
+        document()->setModified(false);
+        return true;
+    }
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override {
+        std::unique_ptr<QMenu> menu(createStandardContextMenu());
+        menu->insertAction(menu->actions().value(0), save_);
+        menu->insertSeparator(menu->actions().value(1));
+        menu->exec(event->globalPos());
+    }
+    void closeEvent(QCloseEvent* event) override {
+        if (document()->isModified()) {
+            const int answer = dialogs::dialogService().message(
+                this, "Save changes to " + vbrt::toCp1252(windowTitle().remove(QStringLiteral("[*]"))) + "?",
+                kAddInTitle, vbrt::msgbox::kYesNoCancel | vbrt::msgbox::kQuestion);
+            if (answer == vbrt::msgbox::kCancel || (answer == vbrt::msgbox::kYes && !save())) {
+                event->ignore();
+                return;
+            }
+        }
+        QPlainTextEdit::closeEvent(event);
+    }
+
+private:
+    std::string path_;
+    bool crlf_ = true;
+    QAction* save_;
+};
+
+}  // namespace
+
+TextEditorChoice chooseTextEditor(const TextEditorEnvironment& environment, const std::string& file) {
+    for (const char* name : {kEditorVariable, "VISUAL", "EDITOR"}) {
+        // Split by the rules of every other command line of the suite.
+        const std::vector<std::string> words = vbrt::splitCommandLine(vbfs::suiteTextFromNative(environment.variable(name)));
+        if (words.empty()) continue;
+        std::vector<std::string> argv;
+        for (const std::string& word : words) argv.push_back(vbfs::nativePath(word).native());
+        if (!file.empty()) argv.push_back(file);
+        // The suite's own variable names exactly what to run.
+        if (std::string(name) != kEditorVariable) {
+            if (!environment.onPath(argv.front())) continue;
+            if (drawsInATerminal(argv.front())) {
+                std::string terminal = environment.variable("TERMINAL");
+                if (terminal.empty() || !environment.onPath(terminal)) terminal.clear();
+                for (const char* known : {"x-terminal-emulator", "xterm", "konsole"})
+                    if (terminal.empty() && environment.onPath(known)) terminal = known;
+                if (terminal.empty()) continue;
+                argv.insert(argv.begin(), {terminal, "-e"});
+            }
+        }
+        return {TextEditorChoice::Kind::Command, argv};
+    }
+    if (environment.desktop && !file.empty()) return {TextEditorChoice::Kind::Desktop, {}};
+    return {};
+}
+
+TextEditorEnvironment systemTextEditorEnvironment() {
+    TextEditorEnvironment environment;
+    environment.variable = [](const char* name) {
+        const char* value = std::getenv(name);
+        return std::string(value ? value : "");
+    };
+    environment.onPath = [](const std::string& program) {
+        const QString name = QFile::decodeName(program.c_str());
+        if (name.contains('/')) return QFileInfo(name).isExecutable();
+        return !QStandardPaths::findExecutable(name).isEmpty();
+    };
+    const QString platform = QGuiApplication::platformName();
+    environment.desktop = platform != "offscreen" && platform != "minimal" &&
+                          (qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY")) &&
+                          environment.onPath("xdg-open");
+    return environment;
+}
+
+void StandardToolBoxServices::openTextFile(QWidget*, const std::string& path) {
+    const std::string file = path.empty() ? std::string() : vbfs::nativePath(path).native();
+    const TextEditorChoice choice = chooseTextEditor(systemTextEditorEnvironment(), file);
+    if (choice.kind == TextEditorChoice::Kind::Command) {
+        if (!vbprocess::start(choice.argv, vbprocess::Mode::Detached))
+            automation::raise(53, "Launcher", "File not found: " + vbfs::suiteTextFromNative(choice.argv.front()));
+        return;
     }
     std::optional<std::string> text;
     if (!path.empty()) {
         text = vbfs::readFile(path);
         if (!text) automation::raise(53, "TextWindow", "File not found: " + path);
     }
-    auto* window = ownWindow<QPlainTextEdit>(path.empty() ? QStringLiteral("Untitled")
-                                                           : vbrt::fromCp1252(vbfs::fileNameOf(path)));
-    window->setObjectName("TextWindow");
-    window->setReadOnly(true);
-    window->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    if (text) window->setPlainText(vbrt::fromCp1252(*text));
-    window->show();
+    if (choice.kind == TextEditorChoice::Kind::Desktop &&
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QFile::decodeName(file.c_str()))))
+        return;
+    (new TextWindow(path, text))->show();
 }
 
+namespace {
+std::string addInHelpFile() { return Utility::AddTrailingBackslash(App::Path()) + kAddInHelpFile; }
+}  // namespace
+
 void showAddInHelp(QWidget* parent, int context) {
-    dialogs::dialogService().showHelp(parent, Utility::AddTrailingBackslash(App::Path()) + kAddInHelpFile, context,
-                                      kAddInTitle);
+    dialogs::dialogService().showHelp(parent, addInHelpFile(), context, kAddInTitle);
+}
+
+void giveAddInHelpTopic(QWidget* window, int context) {
+    dialogs::setHelpTopic(window, addInHelpFile(), context, kAddInTitle);
 }
 
 QPoint StandardToolBoxServices::cursorPos() { return QCursor::pos(); }

@@ -8,6 +8,7 @@
 
 #include <QPoint>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,9 @@ inline constexpr const char* kAddInHelpFile = "Vbhlv5.hlp";
 // Opens the add-in's help file at a context (3: its contents) through the
 // dialog service.
 void showAddInHelp(QWidget* parent, int context);
+// Gives an add-in window the topic of the add-in's help file that F1 opens
+// from it.
+void giveAddInHelpTopic(QWidget* window, int context);
 
 class ToolBoxServices {
 public:
@@ -64,3 +68,20 @@ void setToolBoxServices(std::shared_ptr<ToolBoxServices> services);
 // The environment variable that names the user's text editor, a command
 // line whose words become the argument vector, the file's path added last.
 inline constexpr const char* kEditorVariable = "HALVORNEX_EDITOR";
+
+// How a text file opens: the command of the editor the user named
+// ($HALVORNEX_EDITOR, else $VISUAL, else $EDITOR; one that draws in a
+// terminal is started in a terminal emulator), else the desktop's own
+// choice, else the suite's text window.
+struct TextEditorChoice {
+    enum class Kind { Command, Desktop, OwnWindow } kind = Kind::OwnWindow;
+    std::vector<std::string> argv;  // for a command: the program, its arguments, the file
+};
+struct TextEditorEnvironment {
+    std::function<std::string(const char*)> variable;       // "" when not set
+    std::function<bool(const std::string&)> onPath;          // whether a program can be found
+    bool desktop = false;                                    // a desktop session to open files in
+};
+TextEditorChoice chooseTextEditor(const TextEditorEnvironment& environment, const std::string& file);
+// The environment of this process.
+TextEditorEnvironment systemTextEditorEnvironment();

@@ -7,6 +7,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "dialogs/help_window.h"
+#include "common/settings/App.h"
 #include "vbrt/cp1252.h"
 
 using automation::Variant;
@@ -21,6 +23,7 @@ using automation::Variant;
 ApplicationVersion applicationVersion() { return {VBHLV5_LEGAL_COPYRIGHT, VBHLV5_REVISION}; }
 
 dobAboutForm::dobAboutForm(dobAbout& document) : document_(document) {
+    dialogs::setHelpTopic(this, App::Path() + "/Vbhlv5.hlp", 45, "VB Halvornex");
     auto named = [this](QLabel* label, const char* name) {
         label->setObjectName(name);
         label->setWordWrap(true);

@@ -4,11 +4,14 @@
 #include <QLabel>
 #include <QStyle>
 
+#include "dialogs/help_window.h"
+#include "common/settings/App.h"
 #include "vbrt/cp1252.h"
 
 using automation::Variant;
 
 dobMessageForm::dobMessageForm() {
+    dialogs::setHelpTopic(this, App::Path() + "/Vbhlv5.hlp", 44, "VB Halvornex");
     picStatus_ = new QLabel(this);
     picStatus_->setObjectName("picStatus");
     picStatus_->setFixedSize(16, 16);

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "dialogs/help_window.h"
+#include "common/settings/App.h"
 #include "common/settings/WindowPosition.h"
 #include "automation/error.h"
 #include "vbrt/cp1252.h"
@@ -20,6 +22,7 @@ constexpr int kBarHeight = 240;   // twips
 }  // namespace
 
 dobStatusForm::dobStatusForm() {
+    dialogs::setHelpTopic(this, App::Path() + "/Vbhlv5.hlp", 43, "VB Halvornex");
     lblMsg_ = new QLabel(this);
     lblMsg_->setObjectName("lblMsg");
     lblMsg_->setAlignment(Qt::AlignLeft | Qt::AlignTop);

@@ -7,7 +7,9 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include "common/settings/App.h"
 #include "dialogs/dialog_service.h"
+#include "dialogs/help_window.h"
 #include "vbrt/cp1252.h"
 #include "vbrt/twips.h"
 
@@ -24,6 +26,7 @@ constexpr int kGap = 5;
 }  // namespace
 
 PromptForm::PromptForm(const std::vector<std::pair<const char*, int>>& buttons, QWidget* parent) : QDialog(parent) {
+    dialogs::setHelpTopic(this, App::Path() + "/Vbhlv5.hlp", 51, "VB Halvornex");
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(kClientWidth, kClientHeight);
     label_ = new QLabel(this);

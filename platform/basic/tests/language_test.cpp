@@ -217,6 +217,29 @@ End Sub
     EXPECT_EQ(keptText, "kept");
 }
 
+// An engine kept from load to load (as the editor keeps one) gives each
+// module's Type its own fields, though an earlier module declared a Type of
+// the same name with others.
+TEST(LanguageRecords, ATypeDeclaredAgainByTheNextModuleHasItsOwnFields) {
+    basic::Engine engine;
+    std::string out;
+    engine.setDebugSink([&](std::string_view s) { out += s; });
+    const char* const modules[] = {
+        "Type Entry\n    Id As Integer\n    Amount As Long\n    Note As String\nEnd Type\n"
+        "Sub Main()\n    Dim e As Entry\n    e.Id = 1: e.Amount = 2: e.Note = \"caf\xe9\"\n"
+        "    Debug.Print e.Id; e.Amount; e.Note\nEnd Sub\n",
+        "Type Entry\n    Note As String\n    Id As Integer\nEnd Type\n"
+        "Sub Main()\n    Dim e As Entry\n    e.Id = 3: e.Note = \"n\xe9\"\n"
+        "    Debug.Print e.Id; e.Note; Len(e.Note)\nEnd Sub\n",
+    };
+    for (const char* text : modules) {
+        auto err = engine.load(text, "entry.ksm");
+        if (!err) err = engine.run("Main");
+        EXPECT_FALSE(err.has_value()) << (err ? err->text : "");
+    }
+    EXPECT_EQ(out, " 1  2 caf\xe9\n 3 n\xe9 2 \n");
+}
+
 // Debug.Assert stands the run still where its condition is False, as Stop
 // does; with no host watching it goes on.
 TEST(LanguageDebug, AssertPausesOnlyWhenFalse) {

@@ -5,7 +5,9 @@
 // set, the main window is saved there as a PNG.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QAction>
+#include <map>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
@@ -299,6 +301,48 @@ TEST_F(Shell, TheDesignerShowsControlsAndSelectsOnClick) {
     QTest::mouseClick(view, Qt::LeftButton, {}, view->rectOf(form->findByName("fraBox")).topLeft() + QPoint(2, 40));
     ASSERT_EQ(form->SelectedVBControls()->Count(), 1);
     EXPECT_EQ(form->SelectedVBControls()->Item(0)->name(), "fraBox");
+}
+
+// A form designer as a screen reader or a test client sees it: the form's
+// controls as its children, each named, with its role and whether it is
+// selected.
+TEST_F(Shell, TheDesignerTellsAClientItsControlsAndTheirSelection) {
+    component("Form1")->Activate();
+    auto* view = window->designerOf(component("Form1"));
+    ASSERT_TRUE(view);
+    auto form = component("Form1")->Designer();
+    QAccessibleInterface* designer = QAccessible::queryAccessibleInterface(view);
+    ASSERT_TRUE(designer);
+    EXPECT_EQ(designer->text(QAccessible::Name), "Form designer: Form1");
+    auto children = [&] {
+        std::map<std::string, std::pair<QAccessible::Role, bool>> out;  // name -> role, selected
+        for (int i = 0; i < designer->childCount(); ++i) {
+            QAccessibleInterface* c = designer->child(i);
+            EXPECT_TRUE(c && c->isValid());
+            if (!c) continue;
+            EXPECT_EQ(designer->indexOfChild(c), i);
+            EXPECT_EQ(c->parent(), designer);
+            out[c->text(QAccessible::Name).toStdString()] = {c->role(), c->state().selected};
+        }
+        return out;
+    };
+    auto before = children();
+    ASSERT_TRUE(before.count("cmdGo"));
+    ASSERT_TRUE(before.count("lstItems"));
+    ASSERT_TRUE(before.count("fraBox"));
+    EXPECT_EQ(before["cmdGo"].first, QAccessible::PushButton);
+    EXPECT_EQ(before["lstItems"].first, QAccessible::List);
+    EXPECT_EQ(before["fraBox"].first, QAccessible::Grouping);
+    EXPECT_FALSE(before["cmdGo"].second);
+    QTest::mouseClick(view, Qt::LeftButton, {}, view->rectOf(form->findByName("cmdGo")).center());
+    auto after = children();
+    EXPECT_TRUE(after["cmdGo"].second);
+    EXPECT_FALSE(after["lstItems"].second);
+    // A point on the control finds it.
+    const QPoint centre = view->mapToGlobal(view->rectOf(form->findByName("cmdGo")).center());
+    QAccessibleInterface* hit = designer->childAt(centre.x(), centre.y());
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->text(QAccessible::Name), "cmdGo");
 }
 
 TEST_F(Shell, ActivatingADesignerLeavesNoActiveCodePane) {

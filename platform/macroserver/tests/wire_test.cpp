@@ -183,6 +183,8 @@ TEST(WireTest, MalformedFramesAreRefused) {
         {"Integer out of range", event({1, 0, 0, 0, 2, 0, 0, 1, 0})},
         {"array whose items do not fill its bounds",
          event({1, 0, 0, 0, 0x20, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 0})},
+        {"array whose upper bound passes a Long",
+         event({1, 0, 0, 0, 0x20, 0xFF, 0xFF, 0xFF, 0x7F, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0})},
         {"array with reversed bounds", event({1, 0, 0, 0, 0x20, 0, 0, 0, 0, 1, 0, 0, 0, 5, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0})},
         {"arrays nested too deep", event(deep)},
         {"unknown object flavor", event({1, 0, 0, 0, 9, 7})},

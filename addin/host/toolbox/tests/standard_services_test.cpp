@@ -7,16 +7,20 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTextCursor>
 #include <QMessageBox>
 #include <QTimer>
 
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <set>
 
 #include "automation/tests/raised.h"
 #include "automation/registry.h"
 #include "dialogs/dialog_service.h"
+#include "dialogs/help_window.h"
 #include "fs/winpath.h"
 #include "vbrt/cp1252.h"
 #include "addin/host/toolbox/tests/toolbox_fixture.h"
@@ -122,17 +126,77 @@ TEST(StandardServices, WithoutAnEditorTextFilesOpenInATextWindow) {
     f.write("caf\xE9\r\nline 2");
     f.close();
     qunsetenv(kEditorVariable);
+    const QByteArray visual = qgetenv("VISUAL"), editor = qgetenv("EDITOR");
+    qunsetenv("VISUAL");
+    qunsetenv("EDITOR");
     Services services;
     services.openTextFile(nullptr, file);
+    qputenv("VISUAL", visual);
+    qputenv("EDITOR", editor);
     auto* window = topLevel<QPlainTextEdit>("TextWindow");
     ASSERT_TRUE(window);
     EXPECT_EQ(window->toPlainText(), QString::fromUtf8("café\nline 2"));
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("ReadMe.txt"));
-    EXPECT_TRUE(window->isReadOnly());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("ReadMe.txt[*]"));
     // Text files line up in columns, as they were written.
     EXPECT_TRUE(QFontInfo(window->font()).fixedPitch()) << window->font().family().toStdString();
+    // The window edits the file: Ctrl+S writes it back in its own encoding
+    // and line ends.
+    EXPECT_FALSE(window->isReadOnly());
+    QApplication::setActiveWindow(window);
+    window->setFocus();
+    window->moveCursor(QTextCursor::End);
+    QTest::keyClicks(window, " x");
+    window->insertPlainText(QString::fromUtf8("é"));
+    EXPECT_TRUE(window->isWindowModified());
+    QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(readAll(QString::fromStdString(file)), "caf\xE9\r\nline 2 x\xE9");
+    EXPECT_FALSE(window->isWindowModified());
     window->close();
     EXPECT_EQ(raisedNumber([&] { services.openTextFile(nullptr, file + ".gone"); }), 53);
+}
+
+// Which editor a text file opens in, by the environment: the suite's own
+// variable names a command as it is; $VISUAL, then $EDITOR name editors,
+// those that draw in a terminal run in one; without any, the desktop's
+// choice, and only without a desktop the suite's own window.
+TEST(StandardServices, TextFilesOpenInTheEditorTheEnvironmentNames) {
+    using Kind = TextEditorChoice::Kind;
+    const std::string file = "/tmp/Caf\xc3\xa9 notes.txt";
+    const struct {
+        const char* name;
+        std::map<std::string, std::string> variables;
+        std::set<std::string> programs;  // found on the path
+        bool desktop;
+        Kind kind;
+        std::vector<std::string> argv;
+    } cases[] = {
+        {"own variable first", {{"HALVORNEX_EDITOR", "gedit -s"}, {"VISUAL", "kate"}}, {"kate"}, true, Kind::Command,
+         {"gedit", "-s", file}},
+        {"visual before editor", {{"VISUAL", "kate --new"}, {"EDITOR", "nano"}}, {"kate", "nano", "xterm"}, true,
+         Kind::Command, {"kate", "--new", file}},
+        {"editor when visual is not there", {{"VISUAL", "gone"}, {"EDITOR", "mousepad"}}, {"mousepad"}, false,
+         Kind::Command, {"mousepad", file}},
+        {"terminal editor in a terminal", {{"EDITOR", "vim"}}, {"vim", "x-terminal-emulator", "xterm"}, true,
+         Kind::Command, {"x-terminal-emulator", "-e", "vim", file}},
+        {"the user's terminal", {{"VISUAL", "/usr/bin/nano -w"}, {"TERMINAL", "kitty"}}, {"/usr/bin/nano", "kitty", "xterm"},
+         false, Kind::Command, {"kitty", "-e", "/usr/bin/nano", "-w", file}},
+        {"terminal editor without a terminal", {{"EDITOR", "vi"}}, {"vi"}, true, Kind::Desktop, {}},
+        {"nothing named: the desktop", {}, {"xterm"}, true, Kind::Desktop, {}},
+        {"nothing at all: own window", {{"EDITOR", "vi"}}, {"vi"}, false, Kind::OwnWindow, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextEditorEnvironment environment;
+        environment.variable = [&](const char* name) {
+            auto found = c.variables.find(name);
+            return found == c.variables.end() ? std::string() : found->second;
+        };
+        environment.onPath = [&](const std::string& program) { return c.programs.count(program) > 0; };
+        environment.desktop = c.desktop;
+        const TextEditorChoice choice = chooseTextEditor(environment, file);
+        EXPECT_EQ(choice.kind, c.kind);
+        EXPECT_EQ(choice.argv, c.argv);
+    }
 }
 
 TEST(StandardServices, HelpThisMachineCannotShowIsAnsweredByAMessage) {
@@ -153,9 +217,9 @@ TEST(StandardServices, HelpThisMachineCannotShowIsAnsweredByAMessage) {
     EXPECT_EQ(help(""), "There is no help file to show.");
     EXPECT_EQ(help(gone), "The help file was not found:\r\n" + gone);
     qt->showHelp(nullptr, html, 3, kAddInTitle);
-    auto* window = topLevel<QTextBrowser>("HelpWindow");
+    auto* window = topLevel<dialogs::HelpWindow>("HelpWindow");
     ASSERT_TRUE(window);
-    EXPECT_TRUE(window->toPlainText().contains("Help"));
+    EXPECT_TRUE(window->browser()->toPlainText().contains("Help"));
     window->close();
 }
 

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
+#include <QAccessible>
 #include <QAction>
 #include <QFile>
 #include <QMenu>
 #include <QTest>
+#include <algorithm>
+#include <functional>
 
+#include "testsupport/help_places.h"
 #include "common/settings/App.h"
 #include "common/settings/Settings.h"
 #include "addin/host/toolbox/tests/toolbox_fixture.h"
@@ -380,6 +382,101 @@ TEST(ToolBoxPopUp, KeysChooseAToolThroughTheRunSubMenu) {
     QTest::keyClick(f->mnuRunHeader(), Qt::Key_Return);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !sandbox.services->started.empty(); }, 5000));
     EXPECT_EQ(sandbox.services->started, (std::vector<std::vector<std::string>>{{b}}));
+}
+
+}  // namespace
+
+namespace {
+
+// The tool box's ways to help, with the page and anchor each must open: its
+// menu entry, F1 on it, and help tools that name the suite's old Windows help
+// files (which the books replace, whether or not such a file lies about).
+TEST(ToolBoxHelp, EveryHelpEntryOpensItsPageAndAnchor) {
+    ToolBoxSandbox sandbox(false);
+    sandbox.writeFile("macros/VBHLV5.HLP");  // an old copy beside the macros
+    Settings::DefaultToolset(sandbox.writeToolSet(
+        "toolsets/help.kst", "Help", 1,
+        {{"Add-in help", CVBHTool::HelpFile, "Vbhlv5.hlp"},
+         {"Manager help", CVBHTool::HelpFile, "C:\\Program Files\\VB Halvornex\\TSM.HLP"},
+         {"Speller help", CVBHTool::HelpFile, "vspeller.hlp"},
+         {"Report help", CVBHTool::HelpFile, "TarrowReport.hlp"}}));
+    dobMainPtr box = sandbox.makeToolBox(400, 100);
+    dobMainForm* f = box->form();
+    const struct {
+        const char* entry;
+        std::function<void()> act;
+        const char* opens;
+    } cases[] = {
+        {"Help with VB Halvornex", [&] { f->mnuHelp()->trigger(); }, "addin/index.html"},
+        {"F1 on the tool box", [&] { QTest::keyClick(f, Qt::Key_F1); }, "addin/toolbox.html#toolbox"},
+        {"F1 on a button", [&] { QTest::keyClick(f->imgTool(6), Qt::Key_F1); }, "addin/toolbox.html#toolbox"},
+        {"tool naming Vbhlv5.hlp", [&] { QTest::mouseClick(f->imgTool(6), Qt::LeftButton); }, "addin/index.html"},
+        {"tool naming TSM.HLP", [&] { QTest::mouseClick(f->imgTool(7), Qt::LeftButton); }, "tsm/index.html"},
+        {"tool naming Vspeller.hlp", [&] { QTest::mouseClick(f->imgTool(8), Qt::LeftButton); },
+         "addin/speller.html#spell-check"},
+        {"tool naming the report's", [&] { QTest::mouseClick(f->imgTool(9), Qt::LeftButton); }, "report/index.html"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry);
+        sandbox.dialogs->helpShown.clear();
+        c.act();
+        EXPECT_EQ(testsupport::helpPlaces(*sandbox.dialogs), std::vector<std::string>{c.opens});
+    }
+    EXPECT_TRUE(sandbox.dialogs->messages.empty());
+}
+
+}  // namespace
+
+namespace {
+
+QAccessibleInterface* accessible(QObject* object) { return QAccessible::queryAccessibleInterface(object); }
+
+// The tool box as a screen reader or a test client sees it: each button is a
+// push button named by its tool, which Press runs and ShowMenu opens the
+// pop-up menu of; the pop-up menu is one of the tool box's children.
+TEST(ToolBoxAccessibility, ButtonsAreNamedAndPressedAndTheMenuIsAChild) {
+    ToolBoxSandbox sandbox;
+    dobMainPtr box = sandbox.makeToolBox(400, 100);
+    dobMainForm* f = box->form();
+    QAccessibleInterface* form = accessible(f);
+    ASSERT_TRUE(form);
+    std::vector<std::string> buttons;
+    QAccessibleInterface* menu = nullptr;
+    for (int i = 0; i < form->childCount(); ++i) {
+        QAccessibleInterface* child = form->child(i);
+        ASSERT_TRUE(child);
+        if (child->role() == QAccessible::PopupMenu) menu = child;
+        if (child->role() != QAccessible::Button || child->state().invisible) continue;
+        buttons.push_back(child->text(QAccessible::Name).toStdString());
+        if (child->state().disabled) continue;
+        EXPECT_EQ(child->actionInterface()->actionNames(),
+                  (QStringList{QAccessibleActionInterface::pressAction(), QAccessibleActionInterface::showMenuAction()}))
+            << buttons.back();
+    }
+    EXPECT_EQ(std::count(buttons.begin(), buttons.end(), "Tool Set Manager"), 2);  // the built-in one and the tool
+    EXPECT_EQ(std::count(buttons.begin(), buttons.end(), "Options"), 1);
+    EXPECT_EQ(std::count(buttons.begin(), buttons.end(), "Format Procedure"), 1);
+    EXPECT_EQ(std::count(buttons.begin(), buttons.end(), ""), 0);
+    ASSERT_TRUE(menu) << "the pop-up menu is no child of the tool box";
+    EXPECT_EQ(menu->text(QAccessible::Name), "VB Halvornex");
+    EXPECT_EQ(form->indexOfChild(menu), form->childCount() - 1);
+
+    // Press does what a click does: the first button starts the manager.
+    QAccessibleInterface* manager = accessible(f->imgTool(0));
+    ASSERT_EQ(manager->text(QAccessible::Name), "Tool Set Manager");
+    manager->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_EQ(sandbox.services->started.size(), 1u);
+    EXPECT_EQ(sandbox.services->started[0].front(), sandbox.root + "/VBHLVTSM");
+    // ShowMenu opens the button's pop-up menu, its help entry the tool's.
+    accessible(f->imgTool(8))->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
+    EXPECT_TRUE(f->mnuToolPopUp()->isVisible());
+    EXPECT_EQ(f->mnuHelp()->text(), "Help with Format Procedure");
+    std::vector<std::string> entries;
+    for (int i = 0; i < menu->childCount(); ++i)
+        if (menu->child(i)->role() == QAccessible::MenuItem) entries.push_back(menu->child(i)->text(QAccessible::Name).toStdString());
+    ASSERT_FALSE(entries.empty());
+    EXPECT_EQ(entries.front(), "Help with Format Procedure");
+    f->mnuToolPopUp()->hide();
 }
 
 }  // namespace

@@ -1,0 +1,94 @@
+#include "dialogs/help_books.h"
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <cctype>
+#include <sstream>
+#include <vector>
+
+#include "fs/native_path.h"
+#include "fs/winpath.h"
+#include "vbrt/text.h"
+
+namespace dialogs {
+namespace {
+
+std::string upper(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+    return s;
+}
+
+std::string extensionOf(const std::string& path) {
+    const std::string name = vbfs::fileNameOf(path);
+    const auto dot = name.rfind('.');
+    return dot == std::string::npos ? std::string() : upper(name.substr(dot + 1));
+}
+
+// The folder this library was loaded from, the programs' folder, as suite
+// text.
+std::string programFolder() {
+    Dl_info info{};
+    if (!dladdr(reinterpret_cast<void*>(&helpFolderFor), &info) || !info.dli_fname) return {};
+    return vbfs::directoryOf(vbfs::suiteTextFromNative(info.dli_fname));
+}
+
+// The words of each line of a table file, without comments and blank lines.
+std::vector<std::vector<std::string>> tableLines(const std::string& path) {
+    std::vector<std::vector<std::string>> out;
+    const std::optional<std::string> text = vbfs::readFile(path);
+    if (!text) return out;
+    for (std::string_view line : vbrt::splitLines(*text)) {
+        std::istringstream words{std::string(line)};
+        std::vector<std::string> row;
+        for (std::string w; words >> w;) row.push_back(w);
+        if (!row.empty() && row.front()[0] != '#') out.push_back(std::move(row));
+    }
+    return out;
+}
+
+struct Book {
+    std::string folder;    // the book's folder
+    std::string name;      // its folder name
+    std::string contexts;  // its context table's path
+};
+
+std::optional<Book> bookFor(const std::string& helpFile) {
+    const std::string folder = helpFolderFor(helpFile);
+    const std::string name = upper(vbfs::fileNameOf(helpFile));
+    for (const auto& row : tableLines(folder + "/books.txt"))
+        if (row.size() >= 3 && upper(row[0]) == name) return Book{folder + "/" + row[1], row[1], folder + "/" + row[1] + "/" + row[2]};
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::string helpFolderFor(const std::string& helpFile) {
+    const std::string beside = vbfs::directoryOf(helpFile);
+    if (!beside.empty() && vbfs::fileExists(beside + "/help/books.txt")) return beside + "/help";
+    return programFolder() + "/help";
+}
+
+bool hasHelpBook(const std::string& helpFile) { return !helpFile.empty() && bookFor(helpFile).has_value(); }
+
+std::optional<HelpPlace> helpPlace(const std::string& helpFile, int context) {
+    if (helpFile.empty()) return std::nullopt;
+    if (std::optional<Book> book = bookFor(helpFile)) {
+        HelpPlace place{book->folder + "/index.html", "", book->name, book->folder + "/index.html"};
+        const std::string number = std::to_string(context);
+        for (const auto& row : tableLines(book->contexts)) {
+            if (row.size() < 2 || row[0] != number) continue;
+            const auto hash = row[1].find('#');
+            place.page = book->folder + "/" + row[1].substr(0, hash);
+            if (hash != std::string::npos) place.anchor = row[1].substr(hash + 1);
+            break;
+        }
+        return place;
+    }
+    const std::string ext = extensionOf(helpFile);
+    if ((ext == "HTML" || ext == "HTM" || ext == "TXT") && vbfs::fileExists(helpFile))
+        return HelpPlace{helpFile, "", "", ""};
+    return std::nullopt;
+}
+
+}  // namespace dialogs

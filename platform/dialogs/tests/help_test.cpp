@@ -1,0 +1,323 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QTest>
+#include <QAbstractTextDocumentLayout>
+#include <QAccessible>
+#include <QLabel>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTimer>
+#include <QTextBrowser>
+#include <QUrl>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+
+#include "dialogs/dialog_service.h"
+#include "dialogs/help_books.h"
+#include "dialogs/help_window.h"
+#include "dialogs/message_columns.h"
+#include "testsupport/recording_dialog_service.h"
+#include "testsupport/temp_dir.h"
+#include "fs/native_path.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A program folder (with an accented name) holding a book "guide" that
+// takes the place of OLD.HLP and of Other.hlp.
+class HelpBookTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // On disk the folder's name is UTF-8; the suite names it in its own
+        // text.
+        bin_ = vbfs::suiteTextFromNative(dir_.path()) + "/Caf\xe9 bin";
+        dir_.write("Caf\xc3\xa9 bin/help/books.txt",
+                   "# old file   book   table\r\nOLD.HLP guide contexts.txt\r\nother.HLP guide other.txt\r\n");
+        dir_.write("Caf\xc3\xa9 bin/help/guide/contexts.txt", "# context page\n0 index.html\n7 page.html#seven\n8 page.html\n");
+        dir_.write("Caf\xc3\xa9 bin/help/guide/other.txt", "3 page.html#eight\n");
+        dir_.write("Caf\xc3\xa9 bin/help/guide/index.html",
+                   "<html><head><title>Guide</title></head><body><h1>Contents</h1>"
+                   "<a href=\"page.html#seven\">Seven</a></body></html>");
+        std::string page = "<html><head><title>Page</title></head><body><h1>Top</h1>";
+        for (int i = 0; i < 80; ++i) page += "<p>filler " + std::to_string(i) + "</p>";
+        page += "<h2><a name=\"seven\" id=\"seven\"></a>Seven</h2>";
+        for (int i = 0; i < 80; ++i) page += "<p>more " + std::to_string(i) + "</p>";
+        page += "<h2><a name=\"eight\" id=\"eight\"></a>Eight</h2></body></html>";
+        dir_.write("Caf\xc3\xa9 bin/help/guide/page.html", page);
+        dir_.write("Caf\xc3\xa9 bin/Loose.htm", "<html><body>loose</body></html>");
+    }
+    testsupport::TempDir dir_;
+    std::string bin_;
+};
+
+std::string placeText(const std::optional<dialogs::HelpPlace>& place) {
+    if (!place) return "(nothing)";
+    return place->book + "|" + fs::path(place->page).filename().string() + "#" + place->anchor;
+}
+
+TEST_F(HelpBookTest, OldHelpFilesOpenTheirBookAtTheContextsAnchor) {
+    const struct {
+        std::string file;
+        int context;
+        std::string place;
+    } cases[] = {
+        {"OLD.HLP", 7, "guide|page.html#seven"},
+        {"old.hlp", 7, "guide|page.html#seven"},  // letter case does not matter
+        {"Old.Hlp", 8, "guide|page.html#"},       // a page without an anchor
+        {"OLD.HLP", 0, "guide|index.html#"},
+        {"OLD.HLP", 99, "guide|index.html#"},     // unknown context: the contents
+        {"OTHER.HLP", 3, "guide|page.html#eight"},  // a second table of the same book
+        {"Loose.htm", 5, "|Loose.htm#"},          // a page that is no book's opens itself
+        {"NONE.HLP", 0, "(nothing)"},
+        {"Missing.html", 0, "(nothing)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file + " " + std::to_string(c.context));
+        EXPECT_EQ(placeText(dialogs::helpPlace(bin_ + "/" + c.file, c.context)), c.place);
+    }
+    EXPECT_TRUE(dialogs::hasHelpBook(bin_ + "/Old.hlp"));
+    EXPECT_FALSE(dialogs::hasHelpBook(bin_ + "/None.hlp"));
+    EXPECT_EQ(dialogs::helpPlace(bin_ + "/OLD.HLP", 7)->contents, bin_ + "/help/guide/index.html");
+}
+
+TEST(HelpBooks, ANameWithoutAFolderFindsTheBooksBesideThePrograms) {
+    // The suite's own books, built beside the programs.
+    const std::optional<dialogs::HelpPlace> place = dialogs::helpPlace("Vbhlv5.hlp", 12);
+    ASSERT_TRUE(place);
+    EXPECT_EQ(place->book, "addin");
+    EXPECT_EQ(place->page, std::string(KS_BIN_DIR) + "/help/addin/options.html");
+    EXPECT_EQ(place->anchor, "options");
+}
+
+// Every context of every table of the built books names a page that exists
+// and an anchor in it; every link of every page leads to a page and anchor
+// that exist.
+TEST(HelpBooks, EveryAnchorTheTablesAndLinksNameExistsInTheBuiltPages) {
+    const fs::path help = fs::path(KS_BIN_DIR) / "help";
+    ASSERT_TRUE(fs::exists(help / "books.txt"));
+    auto read = [](const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    };
+    std::map<fs::path, std::set<std::string>> anchors;  // page -> its anchors
+    const std::regex anchor(R"((?:name|id)=\"([^\"]+)\")");
+    for (const auto& entry : fs::recursive_directory_iterator(help)) {
+        if (entry.path().extension() != ".html") continue;
+        const std::string text = read(entry.path());
+        auto& set = anchors[entry.path()];
+        for (std::sregex_iterator m(text.begin(), text.end(), anchor), end; m != end; ++m) set.insert((*m)[1]);
+    }
+    auto check = [&](const fs::path& page, const std::string& name, const std::string& where) {
+        SCOPED_TRACE(where);
+        ASSERT_TRUE(anchors.count(page)) << page << " is no page of the books";
+        if (!name.empty()) {
+            EXPECT_TRUE(anchors[page].count(name)) << page << " has no anchor " << name;
+        }
+    };
+    int tables = 0, contexts = 0;
+    std::istringstream books(read(help / "books.txt"));
+    for (std::string line; std::getline(books, line);) {
+        std::istringstream words(line);
+        std::string old, book, table;
+        if (!(words >> old >> book >> table) || old[0] == '#') continue;
+        ++tables;
+        std::istringstream rows(read(help / book / table));
+        ASSERT_TRUE(fs::exists(help / book / "index.html")) << book;
+        for (std::string row; std::getline(rows, row);) {
+            std::istringstream r(row);
+            std::string number, target;
+            if (!(r >> number >> target) || number[0] == '#') continue;
+            ++contexts;
+            const auto hash = target.find('#');
+            check(help / book / target.substr(0, hash), hash == std::string::npos ? "" : target.substr(hash + 1),
+                  book + "/" + table + " " + number);
+        }
+    }
+    EXPECT_GE(tables, 5);
+    EXPECT_GE(contexts, 30);
+    const std::regex link(R"(href=\"([^\":]+)\")");
+    for (const auto& [page, names] : anchors) {
+        const std::string text = read(page);
+        for (std::sregex_iterator m(text.begin(), text.end(), link), end; m != end; ++m) {
+            const std::string target = (*m)[1];
+            const auto hash = target.find('#');
+            const fs::path file = hash == 0 ? page : (page.parent_path() / target.substr(0, hash)).lexically_normal();
+            check(file, hash == std::string::npos ? "" : target.substr(hash + 1), page.string() + " -> " + target);
+        }
+    }
+}
+
+TEST_F(HelpBookTest, TheHelpWindowOpensAtTheAnchorWithBackForwardAndContents) {
+    dialogs::setDialogService(dialogs::qtDialogService());
+    dialogs::dialogService().showHelp(nullptr, bin_ + "/OLD.HLP", 7, "Test");
+    dialogs::HelpWindow* window = dialogs::openHelpWindow();
+    ASSERT_NE(window, nullptr);
+    QTextBrowser* page = window->browser();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(page->source().fileName(), "page.html");
+    EXPECT_EQ(page->source().fragment(), "seven");
+    EXPECT_GT(page->verticalScrollBar()->value(), 0) << "the page is shown at its anchor, not at its top";
+    EXPECT_EQ(window->windowTitle(), "Page");
+    EXPECT_FALSE(window->backAction()->isEnabled());
+    ASSERT_TRUE(window->contentsAction()->isEnabled());
+
+    window->contentsAction()->trigger();
+    EXPECT_EQ(page->source().fileName(), "index.html");
+    EXPECT_EQ(window->windowTitle(), "Guide");
+    ASSERT_TRUE(window->backAction()->isEnabled());
+    window->backAction()->trigger();
+    EXPECT_EQ(page->source().fileName(), "page.html");
+    EXPECT_EQ(page->source().fragment(), "seven");
+    ASSERT_TRUE(window->forwardAction()->isEnabled());
+    window->forwardAction()->trigger();
+    EXPECT_EQ(page->source().fileName(), "index.html");
+
+    // A second request reuses the window: one more step in its history.
+    dialogs::dialogService().showHelp(nullptr, bin_ + "/other.hlp", 3, "Test");
+    EXPECT_EQ(dialogs::openHelpWindow(), window);
+    EXPECT_EQ(page->source().fragment(), "eight");
+    window->backAction()->trigger();
+    EXPECT_EQ(page->source().fileName(), "index.html");
+    // A look at a page of the suite's own books, when asked for.
+    const QByteArray shots = qgetenv("KS_SCREENSHOT_DIR");
+    if (!shots.isEmpty()) {
+        dialogs::dialogService().showHelp(nullptr, "Vbhlv5.hlp", 62, "Test");
+        window->resize(720, 520);
+        QTest::qWait(200);
+        window->grab().save(QString::fromLocal8Bit(shots) + "/help_window.png");
+        dialogs::dialogService().showHelp(nullptr, "VBHLVTSM.HLP", 20, "Test");
+        QTest::qWait(200);
+        window->grab().save(QString::fromLocal8Bit(shots) + "/help_window_tsm.png");
+        QTimer::singleShot(500, [shots] {
+            if (QWidget* box = QApplication::activeModalWidget()) {
+                box->grab().save(QString::fromLocal8Bit(shots) + "/message_columns.png");
+                box->close();
+            }
+        });
+        dialogs::dialogService().message(nullptr,
+                                         "Unable to recognize this type of file.\r\n\r\nThe recognized files:\r\n\r\n"
+                                         "(may run)\t-  programs\r\nexe, dll\t\t-  OLE servers\r\n"
+                                         "html, htm, hlp\t-  help files\r\n",
+                                         "Test", 0);
+    }
+    window->close();
+    QApplication::processEvents();
+    dialogs::setDialogService(nullptr);
+}
+
+TEST(HelpKey, F1OpensTheTopicOfTheNearestWidgetInItsWindow) {
+    testsupport::ScopedDialogService dialogs;
+    QWidget window;
+    dialogs::setHelpTopic(&window, "/bin/OLD.HLP", 12, "Title");
+    auto* inner = new QWidget(&window);
+    dialogs::setHelpTopic(inner, "/bin/OLD.HLP", 27, "Title");
+    auto* plain = new QLineEdit(&window);
+    auto* nested = new QLineEdit(inner);
+    QDialog owned(&window);  // a window of its own without a topic
+    auto* ownedEdit = new QLineEdit(&owned);
+    window.show();
+    owned.show();
+
+    const struct {
+        QWidget* pressedOn;
+        int context;  // -1: nothing opens
+    } cases[] = {{plain, 12}, {nested, 27}, {&window, 12}, {ownedEdit, -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.context);
+        dialogs->helpShown.clear();
+        QTest::keyClick(c.pressedOn, Qt::Key_F1);
+        if (c.context < 0) {
+            EXPECT_TRUE(dialogs->helpShown.empty());
+            continue;
+        }
+        ASSERT_EQ(dialogs->helpShown.size(), 1u);
+        EXPECT_EQ(dialogs->helpShown[0].file, "/bin/OLD.HLP");
+        EXPECT_EQ(dialogs->helpShown[0].context, c.context);
+        EXPECT_EQ(dialogs->helpShown[0].title, "Title");
+    }
+    // Shift+F1 is no help key.
+    dialogs->helpShown.clear();
+    QTest::keyClick(plain, Qt::Key_F1, Qt::ShiftModifier);
+    EXPECT_TRUE(dialogs->helpShown.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A message with tab-separated lines shows them in columns that line up,
+// however wide each first column is and however many tabs stand between.
+TEST(MessageColumns, TabbedLinesLineUpInColumns) {
+    const QString text = QString::fromUtf8(
+        "Unable to recognize this type of file.\r\n\r\nThe recognized files:\r\n\r\n"
+        "(may run)\t-  programs\r\nexe, dll\t\t-  OLE servers\r\nhtml, htm, hlp\t-  help files\r\n"
+        "caf\xc3\xa9 <b>\t-  text & more\r\n");
+    const QString html = dialogs::messageColumns(text);
+    ASSERT_FALSE(html.isEmpty());
+    QTextDocument doc;
+    doc.setHtml(html);
+    doc.setTextWidth(800);
+    EXPECT_TRUE(doc.toPlainText().contains("Unable to recognize this type of file."));
+    std::vector<qreal> secondColumn, firstColumn;
+    for (const char* cell : {"-  programs", "-  OLE servers", "-  help files", "-  text & more"}) {
+        const QTextCursor found = doc.find(QString::fromUtf8(cell));
+        ASSERT_FALSE(found.isNull()) << cell;
+        secondColumn.push_back(doc.documentLayout()->blockBoundingRect(found.block()).x());
+    }
+    for (const char* cell : {"(may run)", "exe, dll", "html, htm, hlp", "caf\xc3\xa9 <b>"}) {
+        const QTextCursor found = doc.find(QString::fromUtf8(cell));
+        ASSERT_FALSE(found.isNull()) << cell;
+        firstColumn.push_back(doc.documentLayout()->blockBoundingRect(found.block()).x());
+    }
+    for (qreal x : secondColumn) EXPECT_EQ(x, secondColumn.front());
+    for (qreal x : firstColumn) EXPECT_EQ(x, firstColumn.front());
+    EXPECT_GT(secondColumn.front(), firstColumn.front() + 40);
+    EXPECT_TRUE(dialogs::messageColumns("No tabs\r\nhere").isEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+// A message box's icon is named by the kind of message, and the box by its
+// title, for a screen reader.
+TEST(MessageBoxAccessibility, TheIconIsNamedByTheKindOfMessage) {
+    namespace mb = vbrt::msgbox;
+    auto service = dialogs::qtDialogService();
+    const struct {
+        int style;
+        const char* icon;
+    } cases[] = {{mb::kCritical, "Error"}, {mb::kExclamation, "Warning"}, {mb::kInformation, "Information"},
+                 {mb::kQuestion | mb::kYesNo, "Question"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.icon);
+        QString iconName, boxName;
+        QTimer::singleShot(0, [&] {
+            QWidget* box = nullptr;
+            EXPECT_TRUE(QTest::qWaitFor([&] { return (box = QApplication::activeModalWidget()) != nullptr; }, 5000));
+            if (!box) return;
+            if (auto* icon = box->findChild<QLabel*>("qt_msgboxex_icon_label"))
+                iconName = QAccessible::queryAccessibleInterface(icon)->text(QAccessible::Name);
+            boxName = QAccessible::queryAccessibleInterface(box)->text(QAccessible::Name);
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        service->message(nullptr, "Caf\xe9 is closed.", "Caf\xe9", c.style);
+        EXPECT_EQ(iconName, c.icon);
+        EXPECT_EQ(boxName, QString::fromUtf8("Café"));
+    }
+}
+
+}  // namespace
