@@ -55,7 +55,7 @@ const char* const kUnknownFileMessage =
 // Whether the file (its name as suite text) is one this system may run: a
 // regular file with the execute permission.
 bool mayRun(const std::string& path) {
-    const QFileInfo info(QFile::decodeName(vbfs::nativePath(path).c_str()));
+    const QFileInfo info(vbrt::fromCp1252(path));
     return info.isFile() && info.isExecutable();
 }
 

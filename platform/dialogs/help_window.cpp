@@ -28,13 +28,13 @@ QPointer<HelpWindow>& current() {
 
 QUrl urlOf(const std::string& page, const std::string& anchor) {
     QUrl url = QUrl::fromLocalFile(vbrt::fromCp1252(page));
-    if (!anchor.empty()) url.setFragment(QString::fromStdString(anchor));
+    if (!anchor.empty()) url.setFragment(vbrt::fromCp1252(anchor));
     return url;
 }
 
 bool isTextPage(const std::string& page) {
     const std::string name = vbfs::fileNameOf(page);
-    return name.size() > 4 && QString::fromStdString(name.substr(name.size() - 4)).compare(".txt", Qt::CaseInsensitive) == 0;
+    return name.size() > 4 && vbrt::fromCp1252(name.substr(name.size() - 4)).compare(".txt", Qt::CaseInsensitive) == 0;
 }
 
 // Pages are HTML in UTF-8; a text page is the suite's Windows-1252 text.
@@ -133,7 +133,7 @@ void HelpWindow::open(const HelpPlace& place) {
     const QUrl url = urlOf(place.page, place.anchor);
     if (browser_->source() == url) browser_->reload();
     else browser_->setSource(url);
-    if (!place.anchor.empty()) browser_->scrollToAnchor(QString::fromStdString(place.anchor));
+    if (!place.anchor.empty()) browser_->scrollToAnchor(vbrt::fromCp1252(place.anchor));
 }
 
 HelpWindow& helpWindow() {
@@ -145,9 +145,9 @@ HelpWindow* openHelpWindow() { return current(); }
 
 void setHelpTopic(QWidget* widget, const std::string& helpFile, int context, const std::string& title) {
     if (!widget) return;
-    widget->setProperty(kFileProperty, QByteArray::fromStdString(helpFile));
+    widget->setProperty(kFileProperty, vbrt::fromCp1252(helpFile));
     widget->setProperty(kContextProperty, context);
-    widget->setProperty(kTitleProperty, QByteArray::fromStdString(title));
+    widget->setProperty(kTitleProperty, vbrt::fromCp1252(title));
     installHelpKey();
 }
 
@@ -157,8 +157,8 @@ HelpTopic helpTopicOf(const QWidget* widget) {
     for (const QWidget* w = widget; w; w = w->parentWidget()) {
         const QVariant file = w->property(kFileProperty);
         if (file.isValid())
-            return {file.toByteArray().toStdString(), w->property(kContextProperty).toInt(),
-                    w->property(kTitleProperty).toByteArray().toStdString()};
+            return {vbrt::toCp1252(file.toString()), w->property(kContextProperty).toInt(),
+                    vbrt::toCp1252(w->property(kTitleProperty).toString())};
         if (w->isWindow()) break;
     }
     return {};

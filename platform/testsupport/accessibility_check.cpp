@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "dialogs/accessibility.h"
+#include "vbrt/cp1252.h"
 
 namespace testsupport {
 
@@ -20,7 +21,7 @@ std::vector<std::string> accessibilityFaults(QWidget& window) {
         if (c.name.trimmed().isEmpty()) faults.push_back("unnamed " + role);
         const bool button = c.role == QAccessible::PushButton;
         if (button && !c.disabled && !c.actions.contains(QAccessibleActionInterface::pressAction()))
-            faults.push_back(c.name.toStdString() + ": no Press");
+            faults.push_back(vbrt::toCp1252(c.name) + ": no Press");
     }
     return faults;
 }

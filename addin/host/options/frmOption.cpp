@@ -67,7 +67,7 @@ frmOption::frmOption(frmDirSel& picker, QWidget* parent) : QDialog(parent), pick
     auto addField = [&](const char* label, QLineEdit* edit, QPushButton* button) {
         auto* caption = new QLabel(label, this);
         caption->setBuddy(edit);
-        const QString name = QString::fromLatin1(label).remove(':');
+        const QString name = vbrt::fromCp1252(label).remove(':');
         edit->setAccessibleName(name);
         button->setAccessibleName("Choose " + name.toLower());
         grid->addWidget(caption, row++, 0, 1, 3);

@@ -184,10 +184,10 @@ TextEditorEnvironment systemTextEditorEnvironment() {
     TextEditorEnvironment environment;
     environment.variable = [](const char* name) {
         const char* value = std::getenv(name);
-        return std::string(value ? value : "");
+        return value ? vbfs::suiteTextFromNative(value) : std::string();
     };
     environment.onPath = [](const std::string& program) {
-        const QString name = QFile::decodeName(program.c_str());
+        const QString name = vbrt::fromCp1252(program);
         if (name.contains('/')) return QFileInfo(name).isExecutable();
         return !QStandardPaths::findExecutable(name).isEmpty();
     };
@@ -212,7 +212,7 @@ void StandardToolBoxServices::openTextFile(QWidget*, const std::string& path) {
         if (!text) automation::raise(53, "TextWindow", "File not found: " + path);
     }
     if (choice.kind == TextEditorChoice::Kind::Desktop &&
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QFile::decodeName(file.c_str()))))
+        QDesktopServices::openUrl(QUrl::fromLocalFile(vbrt::fromCp1252(file))))
         return;
     (new TextWindow(path, text))->show();
 }
