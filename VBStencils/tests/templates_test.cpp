@@ -262,7 +262,7 @@ TEST(ControlTemplates, DamagedFilesAreFalseAndKeepWhatWasRead) {
 }
 
 TEST(ControlTemplates, TheLargestUpperBoundALongHoldsLoads) {
-    Folder f;
+    testsupport::TempDir f;
     f.write("Edge.ctt", i16(0) + i16(0) + i16(1) + i32(1) + i32(2147483647) + "z");
     CControlTemplate t;
     ASSERT_TRUE(t.LoadTemplate(f.file("Edge.ctt")));
@@ -273,7 +273,7 @@ TEST(ControlTemplates, TheLargestUpperBoundALongHoldsLoads) {
 }
 
 TEST(Descriptions, ALoadedFileNameWithoutAPeriodOrFolderGivesNone) {
-    Folder f;
+    testsupport::TempDir f;
     struct Case {
         const char* file;  // written into the folder
         std::string loadedAs;  // "" for the path in the folder
@@ -285,7 +285,7 @@ TEST(Descriptions, ALoadedFileNameWithoutAPeriodOrFolderGivesNone) {
         {"Bare.cdt", "Bare.cdt", ""},  // no folder and no colon
     };
     const auto wasCurrent = std::filesystem::current_path();
-    std::filesystem::current_path(f.path);
+    std::filesystem::current_path(f.path());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         f.write(c.file, "");
@@ -509,10 +509,10 @@ TEST_F(Collections, AccentedDescriptionsAreUtf8FileNames) {
     callOn(loaded, "Add", {Variant(t), Variant("Cr\xE8me")});
     callOn(loaded, "SaveTemplates");
     EXPECT_EQ(f.read("Cr\xC3\xA8me.cdt"), "' cr\xE8me");
-    EXPECT_FALSE(f.exists("Cr\xE8me.cdt"));
+    EXPECT_FALSE(std::filesystem::exists(f.file("Cr\xE8me.cdt")));
     for (const auto& c : cases) EXPECT_EQ(f.read(c.file), "' " + c.description) << c.file;
     std::size_t files = 0;
-    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(f.path)) ++files;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(f.path())) ++files;
     EXPECT_EQ(files, 4u);
 }
 
