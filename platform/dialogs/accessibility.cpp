@@ -72,8 +72,8 @@ std::vector<AccessibleControl> accessibleControls(QWidget* window) {
         for (int i = 0; i < iface->childCount(); ++i) {
             QAccessibleInterface* child = iface->child(i);
             if (!child || !child->isValid()) continue;
-            AccessibleControl c{child->role(), child->text(QAccessible::Name), {}, child->state().invisible,
-                                child->state().disabled};
+            AccessibleControl c{child->role(), child->text(QAccessible::Name), {}, bool(child->state().invisible),
+                                bool(child->state().disabled)};
             if (QAccessibleActionInterface* actions = child->actionInterface()) c.actions = actions->actionNames();
             out.push_back(c);
             // The rows and cells of lists and tables are the data, not controls.
