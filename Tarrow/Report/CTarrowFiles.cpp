@@ -173,8 +173,7 @@ bool CTarrowFiles::Save(std::optional<std::string> destFile) {
     c.productName = tarrow::kProductName;
     c.listName = Description;
     for (const CTarrowFilePtr& f : items_) c.records.push_back(*f);
-    if (!vbfs::writeFileAtomically(target, writeTqx(c), &error_)) return false;
-    return true;
+    return vbfs::writeFileAtomically(target, writeTqx(c), &error_);
 }
 
 CTarrowFilePtr CTarrowFiles::Item(std::string_view key) const {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -248,6 +249,40 @@ private:
     [[noreturn]] static void notAnArray();
     Storage value_;
 };
+
+// The alternatives of Variant::Storage by name, for code that switches on
+// storage().index(): each is checked against its type here, so reordering
+// the storage cannot change what that code means without a compile error.
+struct VariantSlot {
+    static constexpr std::size_t Empty = 0;
+    static constexpr std::size_t Null = 1;
+    static constexpr std::size_t Missing = 2;
+    static constexpr std::size_t Integer = 3;
+    static constexpr std::size_t Long = 4;
+    static constexpr std::size_t Single = 5;
+    static constexpr std::size_t Double = 6;
+    static constexpr std::size_t Date = 7;
+    static constexpr std::size_t Boolean = 8;
+    static constexpr std::size_t Byte = 9;
+    static constexpr std::size_t String = 10;
+    static constexpr std::size_t Object = 11;
+    static constexpr std::size_t Array = 12;
+    static constexpr std::size_t Currency = 13;
+};
+static_assert(std::is_same_v<std::variant_alternative_t<VariantSlot::Empty, Variant::Storage>, std::monostate>);
+static_assert(std::is_same_v<std::variant_alternative_t<VariantSlot::Null, Variant::Storage>, NullTag>);
+static_assert(std::is_same_v<std::variant_alternative_t<VariantSlot::Missing, Variant::Storage>, MissingTag>);
+static_assert(std::is_same_v<std::variant_alternative_t<VariantSlot::Integer, Variant::Storage>, int16_t>);
+static_assert(std::is_same_v<std::variant_alternative_t<VariantSlot::Long, Variant::Storage>, int32_t>);
+static_assert(std::is_same_v<std::variant_alternative_t<VariantSlot::Single, Variant::Storage>, float>);
+static_assert(std::is_same_v<std::variant_alternative_t<VariantSlot::Double, Variant::Storage>, double>);
+static_assert(std::is_same_v<std::variant_alternative_t<VariantSlot::Date, Variant::Storage>, DateTag>);
+static_assert(std::is_same_v<std::variant_alternative_t<VariantSlot::Boolean, Variant::Storage>, bool>);
+static_assert(std::is_same_v<std::variant_alternative_t<VariantSlot::Byte, Variant::Storage>, uint8_t>);
+static_assert(std::is_same_v<std::variant_alternative_t<VariantSlot::String, Variant::Storage>, std::string>);
+static_assert(std::is_same_v<std::variant_alternative_t<VariantSlot::Object, Variant::Storage>, ObjectPtr>);
+static_assert(std::is_same_v<std::variant_alternative_t<VariantSlot::Array, Variant::Storage>, std::shared_ptr<VariantArray>>);
+static_assert(std::is_same_v<std::variant_alternative_t<VariantSlot::Currency, Variant::Storage>, CurrencyTag>);
 
 inline VariantArray::VariantArray(std::vector<Variant> values, int32_t lower)
     : lowerBound(lower), items_(std::move(values)) {}

@@ -18,6 +18,8 @@
 
 namespace basic {
 
+using automation::VariantSlot;
+
 using automation::raise;
 
 namespace {
@@ -70,25 +72,25 @@ void putValue(std::string& out, const Variant& v, Slot slot) {
     if (tagged) le(out, static_cast<uint16_t>(v.type()), 2);
     const auto& st = v.storage();
     switch (st.index()) {
-    case 0: return;
-    case 3: return le(out, static_cast<uint16_t>(std::get<int16_t>(st)), 2);
-    case 4: return le(out, static_cast<uint32_t>(std::get<int32_t>(st)), 4);
-    case 5: {
+    case VariantSlot::Empty: return;
+    case VariantSlot::Integer: return le(out, static_cast<uint16_t>(std::get<int16_t>(st)), 2);
+    case VariantSlot::Long: return le(out, static_cast<uint32_t>(std::get<int32_t>(st)), 4);
+    case VariantSlot::Single: {
         float x = std::get<float>(st);
         uint32_t bits;
         std::memcpy(&bits, &x, 4);
         return le(out, bits, 4);
     }
-    case 6:
-    case 7: {
-        double x = st.index() == 6 ? std::get<double>(st) : std::get<automation::DateTag>(st).serial;
+    case VariantSlot::Double:
+    case VariantSlot::Date: {
+        double x = st.index() == VariantSlot::Double ? std::get<double>(st) : std::get<automation::DateTag>(st).serial;
         uint64_t bits;
         std::memcpy(&bits, &x, 8);
         return le(out, bits, 8);
     }
-    case 8: return le(out, std::get<bool>(st) ? 0xFFFF : 0, 2);
-    case 9: return le(out, std::get<uint8_t>(st), 1);
-    case 10: {
+    case VariantSlot::Boolean: return le(out, std::get<bool>(st) ? 0xFFFF : 0, 2);
+    case VariantSlot::Byte: return le(out, std::get<uint8_t>(st), 1);
+    case VariantSlot::String: {
         const std::string& text = std::get<std::string>(st);
         if (slot.inRecord) le(out, static_cast<uint16_t>(std::min<std::size_t>(text.size(), 0xFFFF)), 2);
         out += text;
@@ -143,37 +145,37 @@ public:
             switch (le(2)) {
             case 0: return Variant();
             case 1: return Variant::null();
-            case 2: kind = 3; break;
-            case 3: kind = 4; break;
-            case 4: kind = 5; break;
-            case 5: kind = 6; break;
+            case 2: kind = VariantSlot::Integer; break;
+            case 3: kind = VariantSlot::Long; break;
+            case 4: kind = VariantSlot::Single; break;
+            case 5: kind = VariantSlot::Double; break;
             case 6: return Variant::currency(static_cast<int64_t>(le(8)));
-            case 7: kind = 7; break;
-            case 8: kind = 10; break;
-            case 11: kind = 8; break;
-            case 17: kind = 9; break;
+            case 7: kind = VariantSlot::Date; break;
+            case 8: kind = VariantSlot::String; break;
+            case 11: kind = VariantSlot::Boolean; break;
+            case 17: kind = VariantSlot::Byte; break;
             default: raise(13);
             }
         }
         switch (kind) {
-        case 3: return Variant(static_cast<int16_t>(le(2)));
-        case 4: return Variant(static_cast<int32_t>(le(4)));
-        case 5: {
+        case VariantSlot::Integer: return Variant(static_cast<int16_t>(le(2)));
+        case VariantSlot::Long: return Variant(static_cast<int32_t>(le(4)));
+        case VariantSlot::Single: {
             uint32_t bits = static_cast<uint32_t>(le(4));
             float x;
             std::memcpy(&x, &bits, 4);
             return Variant(x);
         }
-        case 6:
-        case 7: {
+        case VariantSlot::Double:
+        case VariantSlot::Date: {
             uint64_t bits = le(8);
             double x;
             std::memcpy(&x, &bits, 8);
-            return kind == 6 ? Variant(x) : Variant::date(x);
+            return kind == VariantSlot::Double ? Variant(x) : Variant::date(x);
         }
-        case 8: return Variant(le(2) != 0);
-        case 9: return Variant(static_cast<uint8_t>(le(1)));
-        case 10: {
+        case VariantSlot::Boolean: return Variant(le(2) != 0);
+        case VariantSlot::Byte: return Variant(static_cast<uint8_t>(le(1)));
+        case VariantSlot::String: {
             std::size_t n = slot.inRecord ? static_cast<std::size_t>(le(2)) : std::get<std::string>(like.storage()).size();
             return Variant(text(n));
         }

@@ -24,6 +24,8 @@
 
 namespace basic {
 
+using automation::VariantSlot;
+
 using automation::Args;
 using automation::CallKind;
 using automation::ObjectPtr;
@@ -67,18 +69,18 @@ bool sameValue(const Variant& a, const Variant& b) {
     const auto& y = b.storage();
     if (x.index() != y.index()) return false;
     switch (x.index()) {
-    case 2: return std::get<automation::MissingTag>(x) == std::get<automation::MissingTag>(y);
-    case 3: return std::get<int16_t>(x) == std::get<int16_t>(y);
-    case 4: return std::get<int32_t>(x) == std::get<int32_t>(y);
-    case 5: return std::get<float>(x) == std::get<float>(y);
-    case 6: return std::get<double>(x) == std::get<double>(y);
-    case 7: return std::get<automation::DateTag>(x).serial == std::get<automation::DateTag>(y).serial;
-    case 8: return std::get<bool>(x) == std::get<bool>(y);
-    case 9: return std::get<uint8_t>(x) == std::get<uint8_t>(y);
-    case 10: return std::get<std::string>(x) == std::get<std::string>(y);
-    case 11: return std::get<ObjectPtr>(x) == std::get<ObjectPtr>(y);
-    case 12: return std::get<std::shared_ptr<VariantArray>>(x) == std::get<std::shared_ptr<VariantArray>>(y);
-    case 13: return std::get<automation::CurrencyTag>(x).scaled == std::get<automation::CurrencyTag>(y).scaled;
+    case VariantSlot::Missing: return std::get<automation::MissingTag>(x) == std::get<automation::MissingTag>(y);
+    case VariantSlot::Integer: return std::get<int16_t>(x) == std::get<int16_t>(y);
+    case VariantSlot::Long: return std::get<int32_t>(x) == std::get<int32_t>(y);
+    case VariantSlot::Single: return std::get<float>(x) == std::get<float>(y);
+    case VariantSlot::Double: return std::get<double>(x) == std::get<double>(y);
+    case VariantSlot::Date: return std::get<automation::DateTag>(x).serial == std::get<automation::DateTag>(y).serial;
+    case VariantSlot::Boolean: return std::get<bool>(x) == std::get<bool>(y);
+    case VariantSlot::Byte: return std::get<uint8_t>(x) == std::get<uint8_t>(y);
+    case VariantSlot::String: return std::get<std::string>(x) == std::get<std::string>(y);
+    case VariantSlot::Object: return std::get<ObjectPtr>(x) == std::get<ObjectPtr>(y);
+    case VariantSlot::Array: return std::get<std::shared_ptr<VariantArray>>(x) == std::get<std::shared_ptr<VariantArray>>(y);
+    case VariantSlot::Currency: return std::get<automation::CurrencyTag>(x).scaled == std::get<automation::CurrencyTag>(y).scaled;
     default: return true;  // Empty, Null
     }
 }
@@ -94,14 +96,14 @@ int statementAfter(const Proc& p, int pc) {
 
 [[gnu::always_inline]] inline bool matchesType(const Variant& v, DeclType t) {
     switch (t) {
-    case DeclType::Variant: return !v.isObject() || true;
-    case DeclType::Integer: return v.storage().index() == 3;
-    case DeclType::Long: return v.storage().index() == 4;
-    case DeclType::Single: return v.storage().index() == 5;
-    case DeclType::Double: return v.storage().index() == 6;
-    case DeclType::Currency: return v.storage().index() == 13;
-    case DeclType::String: return v.storage().index() == 10;
-    case DeclType::Boolean: return v.storage().index() == 8;
+    case DeclType::Variant: return true;
+    case DeclType::Integer: return v.storage().index() == VariantSlot::Integer;
+    case DeclType::Long: return v.storage().index() == VariantSlot::Long;
+    case DeclType::Single: return v.storage().index() == VariantSlot::Single;
+    case DeclType::Double: return v.storage().index() == VariantSlot::Double;
+    case DeclType::Currency: return v.storage().index() == VariantSlot::Currency;
+    case DeclType::String: return v.storage().index() == VariantSlot::String;
+    case DeclType::Boolean: return v.storage().index() == VariantSlot::Boolean;
     default: return false;
     }
 }
@@ -133,17 +135,17 @@ std::size_t flatIndex(const VariantArray& a, const int32_t* idx, std::size_t n) 
     const auto& s = v.storage();
     if (d.index() != s.index()) return false;
     switch (s.index()) {
-    case 3: *std::get_if<int16_t>(&d) = *std::get_if<int16_t>(&s); return true;
-    case 4: *std::get_if<int32_t>(&d) = *std::get_if<int32_t>(&s); return true;
-    case 6: *std::get_if<double>(&d) = *std::get_if<double>(&s); return true;
-    case 8: *std::get_if<bool>(&d) = *std::get_if<bool>(&s); return true;
+    case VariantSlot::Integer: *std::get_if<int16_t>(&d) = *std::get_if<int16_t>(&s); return true;
+    case VariantSlot::Long: *std::get_if<int32_t>(&d) = *std::get_if<int32_t>(&s); return true;
+    case VariantSlot::Double: *std::get_if<double>(&d) = *std::get_if<double>(&s); return true;
+    case VariantSlot::Boolean: *std::get_if<bool>(&d) = *std::get_if<bool>(&s); return true;
     default: return false;
     }
 }
 
 // Alternatives that own nothing (all but texts, objects and arrays): a value
 // of one may be written over without clean-up.
-inline bool ownsNothing(std::size_t index) { return index < 10 || index == 13; }
+inline bool ownsNothing(std::size_t index) { return index < VariantSlot::String || index == VariantSlot::Currency; }
 
 // Puts a number where a value that owns nothing was; the storage's own
 // assignment would first visit the old alternative to destroy it.
@@ -160,10 +162,10 @@ inline bool takeScalar(Variant& tmp, const Variant& v) {
     if (!ownsNothing(d.index())) return false;
     const auto& s = v.storage();
     switch (s.index()) {
-    case 3: overwrite(d, *std::get_if<int16_t>(&s)); return true;
-    case 4: overwrite(d, *std::get_if<int32_t>(&s)); return true;
-    case 6: overwrite(d, *std::get_if<double>(&s)); return true;
-    case 8: overwrite(d, *std::get_if<bool>(&s)); return true;
+    case VariantSlot::Integer: overwrite(d, *std::get_if<int16_t>(&s)); return true;
+    case VariantSlot::Long: overwrite(d, *std::get_if<int32_t>(&s)); return true;
+    case VariantSlot::Double: overwrite(d, *std::get_if<double>(&s)); return true;
+    case VariantSlot::Boolean: overwrite(d, *std::get_if<bool>(&s)); return true;
     default: return false;
     }
 }
@@ -172,15 +174,15 @@ inline bool takeScalar(Variant& tmp, const Variant& v) {
 constexpr std::size_t storageIndexOf(automation::VarType t) {
     using automation::VarType;
     switch (t) {
-    case VarType::Integer: return 3;
-    case VarType::Long: return 4;
-    case VarType::Single: return 5;
-    case VarType::Double: return 6;
-    case VarType::Date: return 7;
-    case VarType::Boolean: return 8;
-    case VarType::Byte: return 9;
-    case VarType::Currency: return 13;
-    default: return 0;
+    case VarType::Integer: return VariantSlot::Integer;
+    case VarType::Long: return VariantSlot::Long;
+    case VarType::Single: return VariantSlot::Single;
+    case VarType::Double: return VariantSlot::Double;
+    case VarType::Date: return VariantSlot::Date;
+    case VarType::Boolean: return VariantSlot::Boolean;
+    case VarType::Byte: return VariantSlot::Byte;
+    case VarType::Currency: return VariantSlot::Currency;
+    default: return VariantSlot::Empty;
     }
 }
 
@@ -279,7 +281,7 @@ Interp::PooledArgs::~PooledArgs() {
 [[gnu::always_inline]] inline void Interp::popSlots(std::size_t base) {
     Variant* const end = stack_.data() + stackTop_;
     for (Variant* v = stack_.data() + base; v != end; ++v)
-        if (v->storage().index() >= 10) *v = Variant();  // text, object or array
+        if (v->storage().index() >= VariantSlot::String) *v = Variant();  // text, object or array
     stackTop_ = base;
 }
 
@@ -655,10 +657,10 @@ void Interp::callProc(Proc& p, const Expr* call, Frame* caller, std::vector<Vari
         Variant& slot = f.slots[np + static_cast<std::size_t>(i)];
         if (d.type != DeclType::Variant || d.isArray || d.isNew || d.fixedLength) {
             // A number left by an earlier frame is reset in place.
-            if (d.type == DeclType::Long && !d.isArray && slot.storage().index() == 4) *std::get_if<int32_t>(&slot.storage()) = 0;
-            else if (d.type == DeclType::Double && !d.isArray && slot.storage().index() == 6) *std::get_if<double>(&slot.storage()) = 0;
+            if (d.type == DeclType::Long && !d.isArray && slot.storage().index() == VariantSlot::Long) *std::get_if<int32_t>(&slot.storage()) = 0;
+            else if (d.type == DeclType::Double && !d.isArray && slot.storage().index() == VariantSlot::Double) *std::get_if<double>(&slot.storage()) = 0;
             else slot = initialValueOf(d);
-        } else if (slot.storage().index() != 0) {
+        } else if (slot.storage().index() != VariantSlot::Empty) {
             slot = Variant();
         }
     }
@@ -671,7 +673,7 @@ void Interp::callProc(Proc& p, const Expr* call, Frame* caller, std::vector<Vari
     if (p.resultSlot >= 0) {
         Variant& value = f.slots[p.resultSlot];
         if (!takeScalar(result, value)) result = std::move(value);
-    } else if (result.storage().index() != 0) {
+    } else if (result.storage().index() != VariantSlot::Empty) {
         result = Variant();
     }
 }
@@ -782,7 +784,7 @@ inline void Interp::runLoop(Frame& f) {
             const Expr& src = *in.b;
             const DeclType type = in.a->declType;
             if (const Variant* lv = leaf(src, f)) {
-                if (const std::size_t kind = lv->storage().index(); kind != 11 && kind != 12) [[likely]]
+                if (const std::size_t kind = lv->storage().index(); kind != VariantSlot::Object && kind != VariantSlot::Array) [[likely]]
                     storeTyped(lvalue(*in.a, f), *lv, noTemporary, type);
                 else
                     assign(*in.a, f, *lv, false);
@@ -799,11 +801,11 @@ inline void Interp::runLoop(Frame& f) {
             }
             Variant t;
             const Variant& v = src.kind == EK::Binary ? evalBinary(src, f, t) : eval(src, f, t);
-            // Objects (11) and arrays (12) take the general path.
-            if (const std::size_t kind = v.storage().index(); kind != 11 && kind != 12) [[likely]]
+            // Objects and arrays take the general path.
+            if (const std::size_t kind = v.storage().index(); kind != VariantSlot::Object && kind != VariantSlot::Array) [[likely]]
                 storeTyped(lvalue(*in.a, f), v, t, type);
             else
-                assign(*in.a, f, &v == &t ? std::move(t) : v, false);
+                assign(*in.a, f, Variant(v), false);  // a copy: v may be the variable assigned
             ++f.pc;
             break;
         }
@@ -819,15 +821,15 @@ inline void Interp::runLoop(Frame& f) {
             Variant t;
             const Variant* lv = leaf(*in.b, f);
             const Variant& v = lv ? *lv : eval(*in.b, f, t);
-            // Objects (11) and arrays (12) take the general path.
+            // Objects and arrays take the general path.
             const std::size_t kind = v.storage().index();
-            if (in.op == Op::Let && isVariable(*in.a) && kind != 11 && kind != 12 && !in.a->fixedLength &&
+            if (in.op == Op::Let && isVariable(*in.a) && kind != VariantSlot::Object && kind != VariantSlot::Array && !in.a->fixedLength &&
                 in.a->declType != DeclType::Object) {
                 storeTyped(lvalue(*in.a, f), v, t, in.a->declType);
                 ++f.pc;
                 break;
             }
-            if (in.op == Op::Let && in.a->kind == EK::Index && kind != 11 && kind != 12 && !in.a->fixedLength &&
+            if (in.op == Op::Let && in.a->kind == EK::Index && kind != VariantSlot::Object && kind != VariantSlot::Array && !in.a->fixedLength &&
                 isVariable(*in.a->left)) {
                 // An array element: stored in place.
                 Variant& arr = lvalue(*in.a->left, f);
@@ -839,7 +841,7 @@ inline void Interp::runLoop(Frame& f) {
                     break;
                 }
             }
-            assign(*in.a, f, &v == &t ? std::move(t) : v, in.op == Op::Set);
+            assign(*in.a, f, Variant(v), in.op == Op::Set);  // a copy: v may be the variable assigned
             ++f.pc;
             break;
         }
@@ -1197,7 +1199,7 @@ void Interp::evalArgs(const std::vector<Arg>& args, Frame& f, Args& out) {
         }
         Variant t;
         const Variant& v = eval(*a.expr, f, t);
-        out.push(&v == &t ? std::move(t) : v);
+        out.push(v);
     }
 }
 
@@ -1355,18 +1357,18 @@ inline bool fastBinary(BinOp op, const Variant& a, const Variant& b, Variant& ou
     const auto& sa = a.storage();
     const auto& sb = b.storage();
     const std::size_t ia = sa.index(), ib = sb.index();
-    if (ia == 10 && ib == 10 && mode == CompareMode::Binary && (op == BinOp::Eq || op == BinOp::Ne)) {
+    if (ia == VariantSlot::String && ib == VariantSlot::String && mode == CompareMode::Binary && (op == BinOp::Eq || op == BinOp::Ne)) {
         bool same = *std::get_if<std::string>(&sa) == *std::get_if<std::string>(&sb);
         setScalar(out, op == BinOp::Eq ? same : !same);
         return true;
     }
     // Integers of both widths and Doubles mixed: Double when either is one;
     // else Long arithmetic, given back as an Integer when both were.
-    const bool numA = ia == 3 || ia == 4 || ia == 6, numB = ib == 3 || ib == 4 || ib == 6;
+    const bool numA = ia == VariantSlot::Integer || ia == VariantSlot::Long || ia == VariantSlot::Double, numB = ib == VariantSlot::Integer || ib == VariantSlot::Long || ib == VariantSlot::Double;
     if (!numA || !numB) return false;
-    if (ia == 6 || ib == 6 || op == BinOp::Div) {
-        double x = ia == 6 ? *std::get_if<double>(&sa) : ia == 4 ? *std::get_if<int32_t>(&sa) : *std::get_if<int16_t>(&sa);
-        double y = ib == 6 ? *std::get_if<double>(&sb) : ib == 4 ? *std::get_if<int32_t>(&sb) : *std::get_if<int16_t>(&sb);
+    if (ia == VariantSlot::Double || ib == VariantSlot::Double || op == BinOp::Div) {
+        double x = ia == VariantSlot::Double ? *std::get_if<double>(&sa) : ia == VariantSlot::Long ? *std::get_if<int32_t>(&sa) : *std::get_if<int16_t>(&sa);
+        double y = ib == VariantSlot::Double ? *std::get_if<double>(&sb) : ib == VariantSlot::Long ? *std::get_if<int32_t>(&sb) : *std::get_if<int16_t>(&sb);
         double r;
         switch (op) {
         case BinOp::Add: r = x + y; break;
@@ -1383,8 +1385,8 @@ inline bool fastBinary(BinOp op, const Variant& a, const Variant& b, Variant& ou
         return true;
     }
     {
-        int64_t x = ia == 4 ? *std::get_if<int32_t>(&sa) : *std::get_if<int16_t>(&sa);
-        int64_t y = ib == 4 ? *std::get_if<int32_t>(&sb) : *std::get_if<int16_t>(&sb);
+        int64_t x = ia == VariantSlot::Long ? *std::get_if<int32_t>(&sa) : *std::get_if<int16_t>(&sa);
+        int64_t y = ib == VariantSlot::Long ? *std::get_if<int32_t>(&sb) : *std::get_if<int16_t>(&sb);
         int64_t r;
         switch (op) {
         case BinOp::Add: r = x + y; break;
@@ -1402,7 +1404,7 @@ inline bool fastBinary(BinOp op, const Variant& a, const Variant& b, Variant& ou
         case BinOp::Or: r = x | y; break;
         default: return compareNumbers(op, x, y, out);
         }
-        if (ia == 3 && ib == 3) {
+        if (ia == VariantSlot::Integer && ib == VariantSlot::Integer) {
             if (r < -32768 || r > 32767) return false;
             setScalar(out, static_cast<int16_t>(r));
             return true;
@@ -1587,9 +1589,9 @@ void Interp::forInit(const Instr& in, Frame& f) {
         // A Variant counter takes the widest type of the three.
         auto rank = [](const Variant& v) {
             switch (v.storage().index()) {
-            case 3: case 8: case 9: return 0;
-            case 4: return 1;
-            case 5: return 2;
+            case VariantSlot::Integer: case VariantSlot::Boolean: case VariantSlot::Byte: return 0;
+            case VariantSlot::Long: return 1;
+            case VariantSlot::Single: return 2;
             default: return 3;
             }
         };
@@ -1669,7 +1671,8 @@ bool Interp::eachNext(const Instr& in, Frame& f) {
         }
         item = st.group.array().get(st.next++);
     }
-    assign(*in.a, f, std::move(item), item.isObject());
+    const bool isObject = item.isObject();
+    assign(*in.a, f, std::move(item), isObject);
     return true;
 }
 

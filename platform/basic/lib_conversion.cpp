@@ -16,6 +16,8 @@
 
 namespace basic {
 
+using automation::VariantSlot;
+
 using automation::raise;
 using automation::VarType;
 
@@ -54,7 +56,7 @@ Variant radix(BuiltinArgs& a, const char* format) {
     double d = vbrt::roundHalfEven(v.toDouble());
     if (d < -2147483648.0 || d > 2147483647.0) raise(6);
     uint32_t x;
-    if (v.storage().index() == 3 || v.storage().index() == 8) x = static_cast<uint16_t>(v.toInteger());
+    if (v.storage().index() == VariantSlot::Integer || v.storage().index() == VariantSlot::Boolean) x = static_cast<uint16_t>(v.toInteger());
     else x = static_cast<uint32_t>(static_cast<int64_t>(d));
     char buf[32];
     std::snprintf(buf, sizeof buf, format, x);

@@ -12,6 +12,8 @@
 
 namespace basic {
 
+using automation::VariantSlot;
+
 using automation::raise;
 
 namespace {
@@ -20,20 +22,20 @@ namespace {
 Variant whole(const Variant& v, bool floorIt) {
     if (v.isNull()) return v;
     switch (v.storage().index()) {
-    case 0: return Variant(int16_t(0));
-    case 3: case 4: case 9: return v;
-    case 8: return Variant(static_cast<int16_t>(v.toBool() ? -1 : 0));
-    case 13: {
+    case VariantSlot::Empty: return Variant(int16_t(0));
+    case VariantSlot::Integer: case VariantSlot::Long: case VariantSlot::Byte: return v;
+    case VariantSlot::Boolean: return Variant(static_cast<int16_t>(v.toBool() ? -1 : 0));
+    case VariantSlot::Currency: {
         int64_t c = std::get<automation::CurrencyTag>(v.storage()).scaled;
         int64_t w = c / 10000 * 10000;
         if (floorIt && c < 0 && w != c) w -= 10000;
         return Variant::currency(w);
     }
-    case 5: {
+    case VariantSlot::Single: {
         float f = std::get<float>(v.storage());
         return Variant(floorIt ? std::floor(f) : std::trunc(f));
     }
-    case 7: {
+    case VariantSlot::Date: {
         // Int of a time on 1 January 100 falls before any date.
         double d = std::get<automation::DateTag>(v.storage()).serial;
         d = floorIt ? std::floor(d) : std::trunc(d);
@@ -92,8 +94,8 @@ Variant fnRound(Interp&, BuiltinArgs& a) {
     if (places < 0) raise(5);
     double r = vbrt::roundHalfEven(v.toDouble(), places);
     switch (v.storage().index()) {
-    case 3: case 4: case 9: return v;
-    case 5: return Variant(static_cast<float>(r));
+    case VariantSlot::Integer: case VariantSlot::Long: case VariantSlot::Byte: return v;
+    case VariantSlot::Single: return Variant(static_cast<float>(r));
     default: return Variant(r);
     }
 }

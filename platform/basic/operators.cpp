@@ -15,6 +15,8 @@
 
 namespace basic {
 
+using automation::VariantSlot;
+
 using automation::DateTag;
 using automation::NullTag;
 using automation::ObjectPtr;
@@ -27,17 +29,17 @@ enum Rank { RByte, RInteger, RLong, RSingle, RDouble, RCurrency, RDate, RString,
 
 Rank rankOf(const Variant::Storage& s) {
     switch (s.index()) {
-    case 0: return REmpty;
-    case 1: return RNull;
-    case 3: return RInteger;   // int16
-    case 4: return RLong;      // int32
-    case 5: return RSingle;    // float
-    case 6: return RDouble;    // double
-    case 7: return RDate;
-    case 8: return RInteger;   // bool
-    case 9: return RByte;
-    case 10: return RString;
-    case 13: return RCurrency;
+    case VariantSlot::Empty: return REmpty;
+    case VariantSlot::Null: return RNull;
+    case VariantSlot::Integer: return RInteger;   // int16
+    case VariantSlot::Long: return RLong;      // int32
+    case VariantSlot::Single: return RSingle;    // float
+    case VariantSlot::Double: return RDouble;    // double
+    case VariantSlot::Date: return RDate;
+    case VariantSlot::Boolean: return RInteger;   // bool
+    case VariantSlot::Byte: return RByte;
+    case VariantSlot::String: return RString;
+    case VariantSlot::Currency: return RCurrency;
     default: return ROther;
     }
 }
@@ -200,7 +202,7 @@ Variant comparison(BinOp op, const Variant& a, const Variant& b, CompareMode mod
 std::optional<int> compareValues(const Variant& a, const Variant& b, CompareMode mode, TextVsNumber rule) {
     const auto& sa = a.storage();
     const auto& sb = b.storage();
-    if (sa.index() == 4 && sb.index() == 4) {
+    if (sa.index() == VariantSlot::Long && sb.index() == VariantSlot::Long) {
         int32_t x = std::get<int32_t>(sa), y = std::get<int32_t>(sb);
         return x < y ? -1 : x > y ? 1 : 0;
     }
@@ -227,7 +229,7 @@ std::optional<int> compareValues(const Variant& a, const Variant& b, CompareMode
         if (!value && rule == TextVsNumber::Mismatch) {
             // Against a Date, date text; against a Boolean, "True" and "False".
             if (ra == RDate || rb == RDate) value = parseDate(text);
-            else if (sa.index() == 8 || sb.index() == 8)
+            else if (sa.index() == VariantSlot::Boolean || sb.index() == VariantSlot::Boolean)
                 if (auto truth = vbrt::textToBoolean(text)) value = *truth ? -1.0 : 0.0;
             if (!value) raise(13);
         }
@@ -315,7 +317,7 @@ Variant binaryOp(BinOp op, const Variant& a, const Variant& b, CompareMode mode,
     const auto& sa = a.storage();
     const auto& sb = b.storage();
     // The common case: two Longs.
-    if (sa.index() == 4 && sb.index() == 4) {
+    if (sa.index() == VariantSlot::Long && sb.index() == VariantSlot::Long) {
         int64_t x = std::get<int32_t>(sa), y = std::get<int32_t>(sb);
         switch (op) {
         case BinOp::Add: return fromWide(x + y, RLong, strict);
@@ -431,17 +433,17 @@ Variant binaryOp(BinOp op, const Variant& a, const Variant& b, CompareMode mode,
 Variant negate(const Variant& a) {
     const auto& s = a.storage();
     switch (s.index()) {
-    case 0: return Variant(int16_t(0));
-    case 1: return a;
-    case 3: return fromWide(-static_cast<int64_t>(std::get<int16_t>(s)), RInteger);
-    case 4: return fromWide(-static_cast<int64_t>(std::get<int32_t>(s)), RLong);
-    case 5: return Variant(-std::get<float>(s));
-    case 6: return Variant(-std::get<double>(s));
-    case 7: return dateOf(-std::get<DateTag>(s).serial);
-    case 8: return Variant(static_cast<int16_t>(std::get<bool>(s) ? 1 : 0));
-    case 9: return Variant(static_cast<int16_t>(-static_cast<int>(std::get<uint8_t>(s))));
-    case 10: return Variant(-numberOf(a));
-    case 13: {
+    case VariantSlot::Empty: return Variant(int16_t(0));
+    case VariantSlot::Null: return a;
+    case VariantSlot::Integer: return fromWide(-static_cast<int64_t>(std::get<int16_t>(s)), RInteger);
+    case VariantSlot::Long: return fromWide(-static_cast<int64_t>(std::get<int32_t>(s)), RLong);
+    case VariantSlot::Single: return Variant(-std::get<float>(s));
+    case VariantSlot::Double: return Variant(-std::get<double>(s));
+    case VariantSlot::Date: return dateOf(-std::get<DateTag>(s).serial);
+    case VariantSlot::Boolean: return Variant(static_cast<int16_t>(std::get<bool>(s) ? 1 : 0));
+    case VariantSlot::Byte: return Variant(static_cast<int16_t>(-static_cast<int>(std::get<uint8_t>(s))));
+    case VariantSlot::String: return Variant(-numberOf(a));
+    case VariantSlot::Currency: {
         int64_t c = std::get<automation::CurrencyTag>(s).scaled;
         if (c == INT64_MIN) raise(6);
         return Variant::currency(-c);
@@ -481,7 +483,7 @@ Variant coerce(const Variant& v, DeclType type) {
     case DeclType::Variant:
     case DeclType::Record: return v;
     case DeclType::Integer:
-        if (v.storage().index() == 3) return v;
+        if (v.storage().index() == VariantSlot::Integer) return v;
         if (auto p = std::get_if<int32_t>(&v.storage()); p && *p >= -32768 && *p <= 32767)
             return Variant(static_cast<int16_t>(*p));
         if (v.isString()) return Variant(static_cast<int16_t>(([&] {
@@ -492,7 +494,7 @@ Variant coerce(const Variant& v, DeclType type) {
         })()));
         return Variant(v.toInteger());
     case DeclType::Long:
-        if (v.storage().index() == 4) return v;
+        if (v.storage().index() == VariantSlot::Long) return v;
         if (auto p = std::get_if<int16_t>(&v.storage())) return Variant(static_cast<int32_t>(*p));
         if (v.isString()) {
             auto r = vbrt::longOf(numberOf(v));
@@ -505,7 +507,7 @@ Variant coerce(const Variant& v, DeclType type) {
         if (v.isNull()) raise(94);
         return Variant::currency(toCurrency(v));
     case DeclType::Double:
-        if (v.storage().index() == 6) return v;
+        if (v.storage().index() == VariantSlot::Double) return v;
         if (auto p = std::get_if<int32_t>(&v.storage())) return Variant(static_cast<double>(*p));
         if (auto p = std::get_if<int16_t>(&v.storage())) return Variant(static_cast<double>(*p));
         return Variant(numberOf(v));

@@ -14,6 +14,8 @@
 
 namespace basic {
 
+using automation::VariantSlot;
+
 namespace {
 
 class Resolver {
@@ -420,7 +422,7 @@ private:
     // type Basic's table gives it, and make an overflow an error.
     static void typeBinary(Expr& e) {
         auto widen = [](ExprPtr& lit, DeclType other) {
-            if (lit->kind != EK::Literal || lit->value.storage().index() != 3) return;
+            if (lit->kind != EK::Literal || lit->value.storage().index() != VariantSlot::Integer) return;
             int16_t v = *std::get_if<int16_t>(&lit->value.storage());
             if (other == DeclType::Long) lit->value = Variant(static_cast<int32_t>(v));
             else if (other == DeclType::Double) lit->value = Variant(static_cast<double>(v));

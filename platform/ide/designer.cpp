@@ -305,7 +305,7 @@ void Properties::setValueOf(const std::string& name, int index, const Variant& v
         std::string fresh = v.toString();
         if (fresh.empty()) automation::raise(380, "Properties", "Invalid property value");
         auto other = form->findByName(fresh);
-        if (other && other != c && (other->node()->props.empty() || true)) {
+        if (other && other != c) {
             bool array = false;
             for (const auto& p : c->node()->props) array = array || vbrt::equalsNoCase(p.name, "Index");
             if (!array) automation::raise(40041, "Properties", "A control named " + fresh + " already exists");
