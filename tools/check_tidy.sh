@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Runs clang-tidy (.clang-tidy) over the product code, tests left out, with
+# the compile commands of a configured build (default build/). Fails on any
+# finding.
+#   tools/check_tidy.sh [build folder] [file...]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build}
+shift || true
+[ -f "$build/compile_commands.json" ] || { echo "no compile commands in $build: configure it first" >&2; exit 1; }
+if [ $# -gt 0 ]; then files=("$@"); else
+  mapfile -t files < <(cd "$root" && git ls-files '*.cpp' | grep -v -E '(^|/)(tests|fuzz|bench)/|^tools/' | sed "s|^|$root/|")
+fi
+run-clang-tidy -quiet -p "$build" -j "$(nproc)" "${files[@]}" > "$build/tidy.log" 2>&1 || {
+  grep -E 'warning:|error:' "$build/tidy.log" | sort -u >&2
+  echo "clang-tidy found the above (full output in $build/tidy.log)" >&2
+  exit 1
+}
+echo "tidy: ${#files[@]} files clean"
