@@ -1,6 +1,6 @@
 #include "fs/native_path.h"
 
-#include "vbrt/cp1252.h"
+#include "vbrt/cp1252_chars.h"
 
 namespace vbfs {
 namespace {
@@ -40,7 +40,7 @@ std::pair<char32_t, std::size_t> decodeUtf8(std::string_view s, std::size_t i) {
 NativePath nativePath(std::string_view suiteText) {
     std::string out;
     out.reserve(suiteText.size());
-    for (char c : suiteText) appendUtf8(out, vbrt::charFromCp1252(static_cast<unsigned char>(c)).unicode());
+    for (char c : suiteText) appendUtf8(out, vbrt::codePointOfCp1252(static_cast<unsigned char>(c)));
     return NativePath::fromNative(std::move(out));
 }
 

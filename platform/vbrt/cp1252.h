@@ -13,14 +13,14 @@
 #include <string>
 #include <string_view>
 
+#include "vbrt/cp1252_chars.h"
+
 namespace vbrt {
 
 QString fromCp1252(std::string_view bytes);
 std::string toCp1252(const QString& text);
 
-// One character of a byte, and the byte of a character (nullopt when the
-// code page has none).
+// One character of a byte (the byte of a character: cp1252_chars.h).
 QChar charFromCp1252(unsigned char byte);
-std::optional<unsigned char> cp1252ByteOf(char32_t codePoint);
 
 }  // namespace vbrt
