@@ -1,5 +1,6 @@
 #include "basic/format.h"
 
+#include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,13 @@ namespace basic {
 using automation::VarType;
 
 namespace {
+
+// The decimal point of the locale numbers are shown in: the user's, which
+// the runners set for the whole run, as Basic's Format follows the system.
+std::string decimalPoint() {
+    const char* point = std::localeconv()->decimal_point;
+    return point && *point ? std::string(point) : std::string(".");
+}
 
 // --- Decimal digits -----------------------------------------------------------
 
@@ -293,7 +301,7 @@ std::string formatNumberSection(double v, std::string_view s, bool minus) {
                 intDigitCount = whole.size();
                 putIntDigits(whole);
             }
-            out += '.';
+            out += decimalPoint();
             fraction = true;
             break;
         case NumberToken::Zero:
@@ -429,7 +437,7 @@ std::string formatFixed(double v, int decimals, bool grouped) {
     if (whole.empty()) whole = "0";
     if (grouped) whole = groupThousands(whole);
     std::string out = (v < 0 && !x.digits.empty() ? "-" : "") + whole;
-    if (decimals > 0) out += "." + fractionDigits(x, decimals);
+    if (decimals > 0) out += decimalPoint() + fractionDigits(x, decimals);
     return out;
 }
 
