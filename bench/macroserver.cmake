@@ -1,6 +1,6 @@
 if(TARGET macroserver AND TARGET mervale)
   add_executable(macroserver_bench macroserver_bench.cpp)
   ks_dev_program(macroserver_bench)
-  target_link_libraries(macroserver_bench PRIVATE macroserver Qt6::Core)
+  target_link_libraries(macroserver_bench PRIVATE macroserver basic Qt6::Core)
   add_dependencies(macroserver_bench mervale)
 endif()
