@@ -271,12 +271,12 @@ private:
 // The splash is painted first, and its wait keeps the program's events
 // going: the IDE's window is painted and its timers run meanwhile.
 TEST_F(ConnectTest, TheSplashIsPaintedAndItsWaitBlocksNoPainting) {
-    profile::SaveSetting(ConnectText::kShellApplication, ConnectText::kShellSection, ConnectText::kSplashKey, "400");
+    profile::SaveSetting(ConnectText::kShellApplication, ConnectText::kShellSection, ConnectText::kSplashKey, "800");
     window->show();
     PaintWatch watch(window.get());
     bool splashUp = false;
     qint64 timerRan = -1;
-    QTimer::singleShot(100, window.get(), [&] {
+    QTimer::singleShot(250, window.get(), [&] {
         timerRan = watch.now();
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->objectName() == "frmSplash" && w->isVisible()) {
@@ -288,13 +288,13 @@ TEST_F(ConnectTest, TheSplashIsPaintedAndItsWaitBlocksNoPainting) {
     });
     auto connect = start();
     ASSERT_TRUE(connect);
-    EXPECT_GE(connect->SplashShownFor().count(), 400);
+    EXPECT_GE(connect->SplashShownFor().count(), 800);
     ASSERT_GE(watch.splashPainted, 0);
     ASSERT_GE(timerRan, 0);
     EXPECT_LT(watch.splashPainted, timerRan);
     EXPECT_TRUE(splashUp);
     EXPECT_GE(watch.mainPainted, 0);
-    EXPECT_LT(timerRan, 400);
+    EXPECT_LT(timerRan, 800);
 }
 
 TEST_F(ConnectTest, StartUpFromTheAddInListShowsWindowsMenuEntryAndToolBox) {

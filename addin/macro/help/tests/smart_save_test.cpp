@@ -358,7 +358,7 @@ TEST(PromptForms, ButtonsSetTheAnswerAndTheBoxItsFlag) {
         left = all.cmdChoice(index)->x();
     }
     EXPECT_EQ(all.size(), QSize(365, 111)) << "5475 x 1665 twips";
-    EXPECT_EQ(all.cmdChoice(1)->size(), QSize(66, 21));
+    EXPECT_EQ(all.cmdChoice(1)->size(), QSize(67, 21));  // 1000 x 315 twips, to the nearest pixel
     for (const auto& [index, caption] : captions) {
         for (bool tick : {false, true}) {
             macrohelp::frmYesNoCancel one;
