@@ -414,9 +414,9 @@ void CControlTemplate::Apply(const Variant& form) {
     // The form renames a pasted control whose name it already has (cmdOK
     // becomes cmdOK1): the control's procedures follow it.
     std::vector<std::string> pastedNames;
-    for (const auto& [control, name] : controlsOf(form))
-        if (std::none_of(before.begin(), before.end(), [&](const auto& b) { return b.first == control; }))
-            pastedNames.push_back(name);
+    for (const auto& entry : controlsOf(form))
+        if (std::none_of(before.begin(), before.end(), [&](const auto& b) { return b.first == entry.first; }))
+            pastedNames.push_back(entry.second);
     const auto hadName = [&](const std::string& name) {
         return std::any_of(before.begin(), before.end(), [&](const auto& b) { return vbrt::equalsNoCase(b.second, name); });
     };
