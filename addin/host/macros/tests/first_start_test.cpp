@@ -101,7 +101,9 @@ TEST_F(FirstStart, TheParserEngineEndsWithOneWhenItCannotReadTheProject) {
         Outcome o = startProgram(KS_BIN_DIR "/ksvb5p", {c.project + "|" + dir_.filePath("ppcond.dat")}, dir_.path());
         EXPECT_EQ(o.status, c.status) << o.err.toStdString();
         EXPECT_EQ(QFile::exists(dir_.filePath("PSTATUS.DAT")), c.statusFile != nullptr);
-        if (c.statusFile) EXPECT_TRUE(read("PSTATUS.DAT").contains(c.statusFile)) << read("PSTATUS.DAT").toStdString();
+        if (c.statusFile) {
+            EXPECT_TRUE(read("PSTATUS.DAT").contains(c.statusFile)) << read("PSTATUS.DAT").toStdString();
+        }
     }
 }
 
