@@ -18,10 +18,14 @@ QRect RestoredRect(const profile::SettingPairs& stored, QSize window, QSize scre
         bool ok = false;
         const int number = static_cast<int>(std::lround(vbrt::fromCp1252(value).toDouble(&ok)));
         if (!ok) continue;
-        if (key == "Left") left = number;
-        else if (key == "Top") top = number;
-        else if (key == "Height") height = number;
-        else if (key == "Width") width = number;
+        if (key == "Left")
+            left = number;
+        else if (key == "Top")
+            top = number;
+        else if (key == "Height")
+            height = number;
+        else if (key == "Width")
+            width = number;
     }
     return KeepFormOnScreen(FitFormToScreen(QRect(left, top, width, height), screen), screen);
 }
@@ -32,10 +36,14 @@ QRect FitFormToScreen(QRect form, QSize screen) {
 
 QRect KeepFormOnScreen(QRect form, QSize screen) {
     int left = form.x(), top = form.y();
-    if (left + form.width() > screen.width()) left = screen.width() - form.width();
-    else if (left < 0) left = 0;
-    if (top + form.height() > screen.height()) top = screen.height() - form.height();
-    else if (top < 0) top = 0;
+    if (left + form.width() > screen.width())
+        left = screen.width() - form.width();
+    else if (left < 0)
+        left = 0;
+    if (top + form.height() > screen.height())
+        top = screen.height() - form.height();
+    else if (top < 0)
+        top = 0;
     return QRect(left, top, form.width(), form.height());
 }
 

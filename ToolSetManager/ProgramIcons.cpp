@@ -31,7 +31,9 @@ QImage ProgramIcons::icon(int index) {
     try {
         pe::PeImage image = pe::PeImage::parse(bytes_);
         QImage picture = pe::groupIcon(image, static_cast<std::size_t>(index), 32);
-        return picture.size() == QSize(32, 32) ? picture : picture.scaled(32, 32, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        return picture.size() == QSize(32, 32)
+                   ? picture
+                   : picture.scaled(32, 32, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     } catch (const std::exception& e) {
         error_ = e.what();
         return {};

@@ -160,9 +160,7 @@ void RTFEditor::setTextRTF(const std::string& text) {
     mChanged_ = false;
 }
 
-void RTFEditor::setSelText(const std::string& text) {
-    rtControl_->textCursor().insertText(vbrt::fromCp1252(text));
-}
+void RTFEditor::setSelText(const std::string& text) { rtControl_->textCursor().insertText(vbrt::fromCp1252(text)); }
 
 std::string RTFEditor::SelText() const { return vbrt::toCp1252(rtControl_->textCursor().selectedText()); }
 
@@ -252,8 +250,9 @@ void RTFEditor::UpdateToolbar() {
     if (b != Tri::Mixed) toolButton("bold")->setChecked(b == Tri::True);
     toolButton("italic")->setChecked(selectionState([](const QTextCharFormat& f) { return f.fontItalic(); }) !=
                                      Tri::False);
-    toolButton("underline")->setChecked(
-        selectionState([](const QTextCharFormat& f) { return f.fontUnderline(); }) != Tri::False);
+    toolButton("underline")->setChecked(selectionState([](const QTextCharFormat& f) {
+                                            return f.fontUnderline();
+                                        }) != Tri::False);
 
     QTextCursor c = rtControl_->textCursor();
     bool mixedFont = selectionState([&](const QTextCharFormat& f) {
@@ -279,8 +278,8 @@ void RTFEditor::toolbarClick(const QString& key) {
     const int anchor = c.anchor(), position = c.position();
     QTextCharFormat f;
     if (key == "bold") {
-        bool wasFalse = selectionState([](const QTextCharFormat& g) { return g.fontWeight() > QFont::Normal; }) ==
-                        Tri::False;
+        bool wasFalse =
+            selectionState([](const QTextCharFormat& g) { return g.fontWeight() > QFont::Normal; }) == Tri::False;
         f.setFontWeight(wasFalse ? QFont::Bold : QFont::Normal);
     } else if (key == "italic") {
         f.setFontItalic(selectionState([](const QTextCharFormat& g) { return g.fontItalic(); }) == Tri::False);

@@ -52,7 +52,8 @@ std::shared_ptr<print::PageDocument> RTFPrinter::PrintRTF(const QPageLayout& lay
         }
         auto& items = document->pages()[static_cast<std::size_t>(page - 1)].items;
         if (HeaderBox) items.push_back(bandItem(*HeaderBox, QRectF(LeftMargin, TopMargin, width, HeaderHeight)));
-        if (FooterBox) items.push_back(bandItem(*FooterBox, QRectF(LeftMargin, bottom - FooterHeight, width, FooterHeight)));
+        if (FooterBox)
+            items.push_back(bandItem(*FooterBox, QRectF(LeftMargin, bottom - FooterHeight, width, FooterHeight)));
     }
     emit EndDocument();
     return document;
@@ -95,7 +96,8 @@ bool frmRTF::PrintDocument(const std::string& text, const print::PrintTarget& ta
         document = rtfPrint.PrintRTF();
     } catch (const print::PrintError& e) {
         close();
-        dialogs::dialogService().message(parentWidget(), e.what(), tsm::kTitle, vbrt::msgbox::kCritical | vbrt::msgbox::kOkOnly);
+        dialogs::dialogService().message(parentWidget(), e.what(), tsm::kTitle,
+                                         vbrt::msgbox::kCritical | vbrt::msgbox::kOkOnly);
         return false;
     }
     if (!document) return false;
@@ -104,6 +106,6 @@ bool frmRTF::PrintDocument(const std::string& text, const print::PrintTarget& ta
     if (print::deliver(*tsm::printing(), *document, target, &error)) return true;
     // The system's message (a file name in it) in the suite's text.
     dialogs::dialogService().message(parentWidget(), error, tsm::kTitle,
-                            vbrt::msgbox::kCritical | vbrt::msgbox::kOkOnly);
+                                     vbrt::msgbox::kCritical | vbrt::msgbox::kOkOnly);
     return false;
 }

@@ -83,7 +83,10 @@ void BuildReport(print::PagePrinter& p, CVBHTools& toolSet, const std::string& t
         p.setCurrentX(kValueX);
         p.writeText(vbrt::fromCp1252(t->FileName) + kCrLf + kCrLf);
 
-        const char* type = t->ToolType == 0 ? "Standard Exe" : t->ToolType == 1 ? "Kelmstone Exe" : t->ToolType == 2 ? "Macro" : nullptr;
+        const char* type = t->ToolType == 0   ? "Standard Exe"
+                           : t->ToolType == 1 ? "Kelmstone Exe"
+                           : t->ToolType == 2 ? "Macro"
+                                              : nullptr;
         if (type) labelAndValue(p, "Tool type:", type);
 
         QStringList access;
@@ -132,10 +135,11 @@ std::shared_ptr<print::PageDocument> frmPrint::build() {
     } catch (const print::PrintError& e) {
         QApplication::restoreOverrideCursor();
         QApplication::beep();
-        dialogs::dialogService().message(parent_,
-                                std::string("An unexpected error occurred while attempting to initialize the printer.") +
-                                    "\r\n\r\n" + e.what(),
-                                "VB Halvornex", vbrt::msgbox::kExclamation | vbrt::msgbox::kOkOnly);
+        dialogs::dialogService().message(
+            parent_,
+            std::string("An unexpected error occurred while attempting to initialize the printer.") + "\r\n\r\n" +
+                e.what(),
+            "VB Halvornex", vbrt::msgbox::kExclamation | vbrt::msgbox::kOkOnly);
         return nullptr;
     }
 }
@@ -164,7 +168,6 @@ bool frmPrint::PrintToolset() {
     std::string error;
     if (print::deliver(*printing, *document, *target, &error)) return true;
     // The system's message (a file name in it) in the suite's text.
-    dialogs::dialogService().message(parent_, error, tsm::kTitle, vbrt::msgbox::kCritical |
-                            vbrt::msgbox::kOkOnly);
+    dialogs::dialogService().message(parent_, error, tsm::kTitle, vbrt::msgbox::kCritical | vbrt::msgbox::kOkOnly);
     return false;
 }

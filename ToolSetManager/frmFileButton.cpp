@@ -87,8 +87,10 @@ void ButtonPreview::mouseReleaseEvent(QMouseEvent* event) {
     QPoint from = *start_, to = event->position().toPoint();
     start_.reset();
     repaint();  // the band must be gone before the box is captured
-    if (to.x() != from.x() && to.y() != from.y()) emit rectangleChosen(from, to);
-    else emit rectangleChosen(QPoint(0, 0), QPoint(width(), height()));
+    if (to.x() != from.x() && to.y() != from.y())
+        emit rectangleChosen(from, to);
+    else
+        emit rectangleChosen(QPoint(0, 0), QPoint(width(), height()));
 }
 
 frmFileButton::frmFileButton(QWidget* parent) : QDialog(parent) {
@@ -106,10 +108,12 @@ frmFileButton::frmFileButton(QWidget* parent) : QDialog(parent) {
     };
     FileList = new QListWidget(this);
     FileList->setAccessibleName("Files");
-    FileList->setGeometry(vbrt::pixelsOf(120), vbrt::pixelsOf(120) + kTop, vbrt::pixelsOf(2235), vbrt::pixelsOf(1845) - 20);
+    FileList->setGeometry(vbrt::pixelsOf(120), vbrt::pixelsOf(120) + kTop, vbrt::pixelsOf(2235),
+                          vbrt::pixelsOf(1845) - 20);
     DirList = new QListWidget(this);
     DirList->setAccessibleName("Folders");
-    DirList->setGeometry(vbrt::pixelsOf(2475), vbrt::pixelsOf(120) + kTop, vbrt::pixelsOf(2235), vbrt::pixelsOf(1890) - 20);
+    DirList->setGeometry(vbrt::pixelsOf(2475), vbrt::pixelsOf(120) + kTop, vbrt::pixelsOf(2235),
+                         vbrt::pixelsOf(1890) - 20);
     cboFilter = new QComboBox(this);
     cboFilter->setAccessibleName("File types");
     cboFilter->setGeometry(vbrt::pixelsOf(120), vbrt::pixelsOf(2085) + kTop, vbrt::pixelsOf(2235), 22);
@@ -123,7 +127,8 @@ frmFileButton::frmFileButton(QWidget* parent) : QDialog(parent) {
     caption("List Files of Type:", 120, 2085);
     caption("Drives:", 2475, 2130);
     picImage = new ButtonPreview(this);
-    picImage->setGeometry(vbrt::pixelsOf(120), vbrt::pixelsOf(2520) + kTop + 4, vbrt::pixelsOf(1470), vbrt::pixelsOf(1290));
+    picImage->setGeometry(vbrt::pixelsOf(120), vbrt::pixelsOf(2520) + kTop + 4, vbrt::pixelsOf(1470),
+                          vbrt::pixelsOf(1290));
     picButton = new QLabel(this);
     picButton->setGeometry(vbrt::pixelsOf(1920), vbrt::pixelsOf(2850) + kTop, 16, 16);
     picButton->setAutoFillBackground(true);
@@ -132,7 +137,8 @@ frmFileButton::frmFileButton(QWidget* parent) : QDialog(parent) {
     picButton->setPalette(pal);
 
     picIcoCtrl = new QWidget(this);
-    picIcoCtrl->setGeometry(vbrt::pixelsOf(120), vbrt::pixelsOf(3930) + kTop + 4, vbrt::pixelsOf(1455), vbrt::pixelsOf(285) + 2);
+    picIcoCtrl->setGeometry(vbrt::pixelsOf(120), vbrt::pixelsOf(3930) + kTop + 4, vbrt::pixelsOf(1455),
+                            vbrt::pixelsOf(285) + 2);
     picIcoCtrl->setAutoFillBackground(true);
     picIcoCtrl->setPalette(pal);
     cmdIcon[0] = new QPushButton("<", picIcoCtrl);
@@ -169,7 +175,8 @@ frmFileButton::frmFileButton(QWidget* parent) : QDialog(parent) {
 
     fillDrives();
     connect(DriveList, &QComboBox::activated, this, &frmFileButton::driveChosen);
-    QString stored = vbrt::fromCp1252(profile::GetSetting(tsm::kSettingsApp, kSection, "Path", vbrt::toCp1252(QDir::currentPath())));
+    QString stored =
+        vbrt::fromCp1252(profile::GetSetting(tsm::kSettingsApp, kSection, "Path", vbrt::toCp1252(QDir::currentPath())));
     setFolderPath(QDir(stored).exists() ? stored : vbrt::fromCp1252(App::Path()));
     cboFilter->setCurrentIndex(0);
     refreshFiles();
@@ -207,7 +214,7 @@ void frmFileButton::setFolderPath(const QString& folder) {
     const QString drive = DriveList->currentIndex() >= 0 ? DriveList->currentData().toString() : QString("/");
     // The open folder's path, from its drive down.
     QStringList chain;
-    for (QDir up(folder_);; ) {
+    for (QDir up(folder_);;) {
         chain.prepend(up.absolutePath());
         if (up.absolutePath() == QDir::cleanPath(drive) || up.isRoot() || !up.cdUp()) break;
     }
@@ -261,10 +268,13 @@ void frmFileButton::GetFilePicture() {
         icons_ = std::make_unique<ProgramIcons>(vbrt::toCp1252(file));
         mIconCount_ = icons_->count();
         if (!icons_->error().empty())
-            dialogs::dialogService().message(this, "No icons could be read from " + vbrt::toCp1252(name) + ": " + icons_->error(),
-                                    tsm::kTitle, vbrt::msgbox::kExclamation | vbrt::msgbox::kOkOnly);
-        if (mIconCount_ == 0) picIcoCtrl->hide();
-        else ShowIcon(1);
+            dialogs::dialogService().message(
+                this, "No icons could be read from " + vbrt::toCp1252(name) + ": " + icons_->error(), tsm::kTitle,
+                vbrt::msgbox::kExclamation | vbrt::msgbox::kOkOnly);
+        if (mIconCount_ == 0)
+            picIcoCtrl->hide();
+        else
+            ShowIcon(1);
     } else {
         picIcoCtrl->hide();
         QImage picture(file);

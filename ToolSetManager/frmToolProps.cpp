@@ -37,8 +37,8 @@ std::string upper(std::string s) {
     return s;
 }
 
-const char* const kToolTypes[] = {"(none)", "Standard Executable", "VB Halvornex Executable", "Macro",
-                                  "Help File", "Text File", "Separator"};
+const char* const kToolTypes[] = {
+    "(none)", "Standard Executable", "VB Halvornex Executable", "Macro", "Help File", "Text File", "Separator"};
 
 const char* const kUnknownFileMessage =
     "Unable to recognize this type of file.\r\n\r\nFile types are recognized by their extensions,\r\n"
@@ -168,8 +168,10 @@ frmToolProps::frmToolProps(QWidget* parent) : QDialog(parent) {
         pageGrid->addWidget(cmdSelectNone[t], 1, 2);
         pageGrid->setRowStretch(5, 1);
         pageGrid->setColumnStretch(1, 1);
-        connect(cmdSelectAll[t], &QPushButton::clicked, this, [this, tab] { setEventRange(tab.first, tab.last, true); });
-        connect(cmdSelectNone[t], &QPushButton::clicked, this, [this, tab] { setEventRange(tab.first, tab.last, false); });
+        connect(cmdSelectAll[t], &QPushButton::clicked, this,
+                [this, tab] { setEventRange(tab.first, tab.last, true); });
+        connect(cmdSelectNone[t], &QPushButton::clicked, this,
+                [this, tab] { setEventRange(tab.first, tab.last, false); });
         sstEvents->addTab(page, vbrt::fromCp1252(tab.caption));
     }
     sstAll->addTab(events, "Events");
@@ -293,17 +295,27 @@ bool frmToolProps::SetToolFile(const std::string& path) {
     const auto dot = name.rfind('.');
     const std::string ext = dot == std::string::npos ? std::string() : upper(name.substr(dot));
     int type;
-    if (ext == ".KST") type = -1;  // a tool set is no tool, whatever its permissions
-    else if (ext == ".EXE") type = selectedType() == CVBHTool::AddIn ? CVBHTool::AddIn : CVBHTool::Program;
-    else if (ext == ".BAT" || ext == ".COM") type = CVBHTool::Program;
-    else if (ext == ".DLL") type = CVBHTool::AddIn;
-    else if (ext == ".BAS" || ext == ".KSM") type = CVBHTool::Macro;
-    else if (ext == ".HLP" || ext == ".HTML" || ext == ".HTM") type = CVBHTool::HelpFile;
-    else if (ext == ".TXT" || ext == ".INI" || ext == ".LOG") type = CVBHTool::TextFile;
-    else if (mayRun(path)) type = CVBHTool::Program;
-    else type = -1;
+    if (ext == ".KST")
+        type = -1;  // a tool set is no tool, whatever its permissions
+    else if (ext == ".EXE")
+        type = selectedType() == CVBHTool::AddIn ? CVBHTool::AddIn : CVBHTool::Program;
+    else if (ext == ".BAT" || ext == ".COM")
+        type = CVBHTool::Program;
+    else if (ext == ".DLL")
+        type = CVBHTool::AddIn;
+    else if (ext == ".BAS" || ext == ".KSM")
+        type = CVBHTool::Macro;
+    else if (ext == ".HLP" || ext == ".HTML" || ext == ".HTM")
+        type = CVBHTool::HelpFile;
+    else if (ext == ".TXT" || ext == ".INI" || ext == ".LOG")
+        type = CVBHTool::TextFile;
+    else if (mayRun(path))
+        type = CVBHTool::Program;
+    else
+        type = -1;
     if (type < 0) {
-        dialogs::dialogService().message(this, kUnknownFileMessage, tsm::kTitle, vbrt::msgbox::kExclamation | vbrt::msgbox::kOkOnly);
+        dialogs::dialogService().message(this, kUnknownFileMessage, tsm::kTitle,
+                                         vbrt::msgbox::kExclamation | vbrt::msgbox::kOkOnly);
         return false;
     }
     selectType(type);
@@ -366,8 +378,8 @@ void frmToolProps::ApplyChanges() {
 
 void frmToolProps::AskToApply() {
     if (!dirty_) return;
-    if (dialogs::dialogService().message(this, "Do you want to save your changes first?", tsm::kTitle, vbrt::msgbox::kQuestion |
-                                vbrt::msgbox::kYesNo) == vbrt::msgbox::kYes)
+    if (dialogs::dialogService().message(this, "Do you want to save your changes first?", tsm::kTitle,
+                                         vbrt::msgbox::kQuestion | vbrt::msgbox::kYesNo) == vbrt::msgbox::kYes)
         ApplyChanges();
 }
 
@@ -378,8 +390,10 @@ void frmToolProps::done(int result) {
 
 void frmToolProps::step(bool next) {
     AskToApply();
-    if (next) emit RequestNextTool();
-    else emit RequestPriorTool();
+    if (next)
+        emit RequestNextTool();
+    else
+        emit RequestPriorTool();
     if (sstAll->currentIndex() == 2) rtHelp->setFocus();
 }
 
@@ -392,17 +406,20 @@ void frmToolProps::browseTool() {
     dialogs::FileRequest r;
     r.fileName = vbrt::toCp1252(txtLocation->text());
     r.title = "Select Tool";
-    r.filter = "Programs|*|Macro Files(*.ksm; *.bas)|*.ksm;*.bas|"
-               "Text files(*.txt; *.ini; *.log)|*.txt;*.ini;*.log|Help files(*.html; *.htm)|*.html;*.htm;*.hlp|"
-               "All Files|*";
+    r.filter =
+        "Programs|*|Macro Files(*.ksm; *.bas)|*.ksm;*.bas|"
+        "Text files(*.txt; *.ini; *.log)|*.txt;*.ini;*.log|Help files(*.html; *.htm)|*.html;*.htm;*.hlp|"
+        "All Files|*";
     switch (selectedType()) {
-    case 0: case 1: r.filterIndex = 1; break;
+    case 0:
+    case 1: r.filterIndex = 1; break;
     case 2: r.filterIndex = 2; break;
     case 4: r.filterIndex = 3; break;
     case 3: r.filterIndex = 4; break;
     default: r.filterIndex = 5; break;
     }
-    r.initialFolder = vbrt::toCp1252(vbrt::fromCp1252(mFileUtil::PathPart(vbrt::toCp1252(txtLocation->text()))).trimmed());
+    r.initialFolder =
+        vbrt::toCp1252(vbrt::fromCp1252(mFileUtil::PathPart(vbrt::toCp1252(txtLocation->text()))).trimmed());
     if (r.initialFolder.empty()) r.initialFolder = vbfs::withoutTrailingSeparators(Settings::MacroPath());
     std::optional<std::string> chosen = dialogs::dialogService().chooseFileToOpen(this, r);
     if (chosen) SetToolFile(*chosen);

@@ -106,9 +106,7 @@ bool ToolListView::eventFilter(QObject* watched, QEvent* event) {
     return QTreeWidget::eventFilter(watched, event);
 }
 
-void ToolListView::mousePressEvent(QMouseEvent* event) {
-    QTreeWidget::mousePressEvent(event);
-}
+void ToolListView::mousePressEvent(QMouseEvent* event) { QTreeWidget::mousePressEvent(event); }
 
 void ToolListView::mouseMoveEvent(QMouseEvent* event) {
     QPoint pos = event->position().toPoint();
@@ -126,8 +124,10 @@ void ToolListView::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void ToolListView::dragEnterEvent(QDragEnterEvent* event) {
-    if (mTSM::transfer().DragTools) event->acceptProposedAction();
-    else event->ignore();
+    if (mTSM::transfer().DragTools)
+        event->acceptProposedAction();
+    else
+        event->ignore();
 }
 
 void ToolListView::dragMoveEvent(QDragMoveEvent* event) {
@@ -237,8 +237,8 @@ void frmToolSet::buildMenus() {
     };
     editActs_.newTool = editEntry("&New Tool...", "Ctrl+N", "", [this] { NewTool(); });
     editActs_.toolProperties = editEntry("&Tool Properties...", "Ctrl+E", "P", [this] { EditToolProperties(); });
-    editActs_.toolHelp = editEntry("Tool &Help...", "", "",
-                                   [this] { QTimer::singleShot(10, this, &frmToolSet::ShowToolHelp); });
+    editActs_.toolHelp =
+        editEntry("Tool &Help...", "", "", [this] { QTimer::singleShot(10, this, &frmToolSet::ShowToolHelp); });
     editActs_.toolSetProperties = editEntry("Tool Set &Properties...", "", "", [this] { EditToolSetProperties(); });
     mnuEdit_->addSeparator();
     editActs_.cut = editEntry("C&ut", "Ctrl+X", "P", [this] { CutTools(); });
@@ -268,7 +268,8 @@ void frmToolSet::buildMenus() {
             QAction* a = mnuWindow_->addAction(QString("&%1 %2").arg(++n).arg(w->caption()));
             a->setCheckable(true);
             a->setChecked(w == mdi_.activeToolSet());
-            connect(a, &QAction::triggered, this, [this, w] { mdi_.mdiArea()->setActiveSubWindow(mdi_.subWindowOf(w)); });
+            connect(a, &QAction::triggered, this,
+                    [this, w] { mdi_.mdiArea()->setActiveSubWindow(mdi_.subWindowOf(w)); });
         }
     });
     mnuWindow_->addAction("&Cascade");  // so the menu is never empty before it first shows
@@ -485,7 +486,8 @@ void frmToolSet::DeleteSelectedTools(bool ask) {
     if (ask) {
         QString text = tools.size() == 1
                            ? "Do you want to delete '" +
-                                 (selectedItem() ? selectedItem()->text(0) : vbrt::fromCp1252(tools[0]->Description)) + "'?"
+                                 (selectedItem() ? selectedItem()->text(0) : vbrt::fromCp1252(tools[0]->Description)) +
+                                 "'?"
                            : QString("Do you want to delete the %1 items selected?").arg(tools.size());
         if (::ask(this, text, vbrt::msgbox::kQuestion | vbrt::msgbox::kYesNo) != vbrt::msgbox::kYes) return;
     }
@@ -548,7 +550,8 @@ void frmToolSet::EditToolProperties() {
     };
     connect(dialog, &frmToolProps::RequestNextTool, this, [stepTo] { stepTo(true); });
     connect(dialog, &frmToolProps::RequestPriorTool, this, [stepTo] { stepTo(false); });
-    connect(dialog, &frmToolProps::UpdatePicture, this, [this](const std::string&, const ToolPicturePtr&) { model_->toolEdited(); });
+    connect(dialog, &frmToolProps::UpdatePicture, this,
+            [this](const std::string&, const ToolPicturePtr&) { model_->toolEdited(); });
 
     dialogs::dialogService().runModal(*dialog);
     QApplication::restoreOverrideCursor();
@@ -598,8 +601,10 @@ void frmToolSet::ShowList() {
 void frmToolSet::ShowDetails() { setView(MDI::kViewDetails); }
 
 void frmToolSet::sortByColumn(int column) {
-    if (column == sortKey_) sortOrder_ = sortOrder_ == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
-    else sortKey_ = column;
+    if (column == sortKey_)
+        sortOrder_ = sortOrder_ == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+    else
+        sortKey_ = column;
     applySort();
 }
 
@@ -906,9 +911,12 @@ void frmToolSet::MoveWithinSet() {
         if (mode == After && !anchor && p == tp) {
             // When the place is itself one of the moved tools, the block goes
             // after the nearest tool above it that stays, or to the front.
-            if (!moved(tool)) anchor = tool;
-            else if (lastKept) anchor = lastKept;
-            else mode = Front;
+            if (!moved(tool))
+                anchor = tool;
+            else if (lastKept)
+                anchor = lastKept;
+            else
+                mode = Front;
         }
         if (!moved(tool)) {
             order.push_back(tool);

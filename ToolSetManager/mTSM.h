@@ -21,7 +21,7 @@ enum Operation { None = 0, Cut = 1, Copy = 2 };
 enum Effect { EffectNone = 0, EffectCopy = 1, EffectMove = 2 };
 
 struct Transfer {
-    CVBHToolsPtr DragTools;  // null when nothing is pending
+    CVBHToolsPtr DragTools;       // null when nothing is pending
     QPointer<frmToolSet> Source;  // where DragTools came from
     int TransferOperation = None;
     bool DragAllowed = false;

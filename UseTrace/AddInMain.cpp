@@ -17,8 +17,7 @@ void AddInMain::ReachMacroHelp(const ide::VBEPtr& vbe) {
 }
 
 std::string AddInMain::StripTypeSuffix(std::string_view name) {
-    if (!name.empty() && std::string_view("%&!#@$").find(name.back()) != std::string_view::npos)
-        name.remove_suffix(1);
+    if (!name.empty() && std::string_view("%&!#@$").find(name.back()) != std::string_view::npos) name.remove_suffix(1);
     return std::string(name);
 }
 
@@ -30,7 +29,8 @@ automation::Variant byName(const automation::Variant& target, std::string_view m
 
 int32_t convertParserLineNumber(const automation::ObjectPtr& macroHelp, const automation::Variant& parserObject) {
     automation::Args a{parserObject};
-    return automation::invoke(automation::Variant(macroHelp), "ConvertParserLineNumber", automation::CallKind::Method, a)
+    return automation::invoke(automation::Variant(macroHelp), "ConvertParserLineNumber", automation::CallKind::Method,
+                              a)
         .toLong();
 }
 

@@ -74,14 +74,23 @@ const automation::ClassInfo& Connect::classInfo() const {
     using T = Connect;
     static const automation::ClassInfo info =
         automation::ClassBuilder<T>("Connect")
-            .objectProperty("VBInstance", [](T& c) { return Variant(automation::ObjectPtr(c.VBInstance())); },
-                            [](T& c, const Variant& v) {
-                                auto root = std::dynamic_pointer_cast<ide::VBE>(v.toObject());
-                                if (!root && !v.isNothing()) automation::raise(13, kLibraryTitle);
-                                c.setVBInstance(root);
-                            })
-            .method("Hide", [](T& c, Args&) { c.Hide(); return Variant(); })
-            .method("Show", [](T& c, Args&) { c.Show(); return Variant(); })
+            .objectProperty(
+                "VBInstance", [](T& c) { return Variant(automation::ObjectPtr(c.VBInstance())); },
+                [](T& c, const Variant& v) {
+                    auto root = std::dynamic_pointer_cast<ide::VBE>(v.toObject());
+                    if (!root && !v.isNothing()) automation::raise(13, kLibraryTitle);
+                    c.setVBInstance(root);
+                })
+            .method("Hide",
+                    [](T& c, Args&) {
+                        c.Hide();
+                        return Variant();
+                    })
+            .method("Show",
+                    [](T& c, Args&) {
+                        c.Show();
+                        return Variant();
+                    })
             .build();
     return info;
 }
@@ -89,5 +98,6 @@ const automation::ClassInfo& Connect::classInfo() const {
 }  // namespace usetrace
 
 void registerUseTraceClasses() {
-    automation::Registry::instance().registerClass(usetrace::kProgId, [] { return std::make_shared<usetrace::Connect>(); });
+    automation::Registry::instance().registerClass(usetrace::kProgId,
+                                                   [] { return std::make_shared<usetrace::Connect>(); });
 }

@@ -76,7 +76,8 @@ frmAddIn::frmAddIn(QWidget* parent) : QWidget(parent) {
 
     txtDataElementInfo_ = new QPlainTextEdit(this);
     txtDataElementInfo_->setObjectName("txtDataElementInfo");
-    txtDataElementInfo_->setGeometry(vbrt::pixelsOf(240), vbrt::pixelsOf(735), vbrt::pixelsOf(6375), vbrt::pixelsOf(855));
+    txtDataElementInfo_->setGeometry(vbrt::pixelsOf(240), vbrt::pixelsOf(735), vbrt::pixelsOf(6375),
+                                     vbrt::pixelsOf(855));
     txtDataElementInfo_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtDataElementInfo_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     QPalette face = txtDataElementInfo_->palette();
@@ -102,7 +103,8 @@ frmAddIn::frmAddIn(QWidget* parent) : QWidget(parent) {
     lvwReferences_->setAllColumnsShowFocus(true);
     lvwReferences_->setSelectionMode(QAbstractItemView::SingleSelection);
     lvwReferences_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    lvwReferences_->setHeaderLabels({"Used As", "Use", "Procedure", "Component", "Line Number", "Line Reference Count"});
+    lvwReferences_->setHeaderLabels(
+        {"Used As", "Use", "Procedure", "Component", "Line Number", "Line Reference Count"});
     lvwReferences_->header()->setSectionsClickable(true);
     lvwReferences_->header()->setSectionResizeMode(QHeaderView::Interactive);
     lvwReferences_->header()->setSortIndicatorShown(false);
@@ -134,8 +136,7 @@ ide::VBEPtr frmAddIn::vbe() const {
 }
 
 automation::ObjectPtr frmAddIn::macroHelp() const {
-    if (!AddInMain::MacroHelp && VBInstance)
-        automation::ignoringErrors([&] { AddInMain::ReachMacroHelp(VBInstance); });
+    if (!AddInMain::MacroHelp && VBInstance) automation::ignoringErrors([&] { AddInMain::ReachMacroHelp(VBInstance); });
     if (!AddInMain::MacroHelp) automation::raise(91, kLibraryTitle);
     return AddInMain::MacroHelp;
 }
@@ -194,7 +195,8 @@ void frmAddIn::resizeEvent(QResizeEvent* e) {
 void frmAddIn::ArrangeControls() {
     if (isMinimized()) return;
     if (vbrt::twipsOf(height()) < kMinHeight || vbrt::twipsOf(width()) <= kMinWidth) {
-        const QSize snapped(std::max(width(), vbrt::pixelsOf(kMinWidth)), std::max(height(), vbrt::pixelsOf(kMinHeight)));
+        const QSize snapped(std::max(width(), vbrt::pixelsOf(kMinWidth)),
+                            std::max(height(), vbrt::pixelsOf(kMinHeight)));
         if (snapped != size()) {
             resize(snapped);
             return;
@@ -228,7 +230,9 @@ void frmAddIn::fitColumns() {
     const int room = lvwReferences_->viewport()->width();
     int extra = std::max(0, room - total), given = 0;
     for (int c = 0; c < columns; ++c) {
-        int share = total > 0 ? static_cast<int>(static_cast<long long>(extra) * widths[static_cast<std::size_t>(c)] / total) : 0;
+        int share = total > 0
+                        ? static_cast<int>(static_cast<long long>(extra) * widths[static_cast<std::size_t>(c)] / total)
+                        : 0;
         if (c == columns - 1) share = extra - given;
         given += share;
         lvwReferences_->setColumnWidth(c, widths[static_cast<std::size_t>(c)] + share);
@@ -268,7 +272,7 @@ void frmAddIn::SetReferenceInfo(const automation::ObjectPtr&, const automation::
         item->setText(colComponent, text(byName(byName(r, "Module"), "Name").toString()));
         item->setText(colProcedure, text(byName(byName(r, "Procedure"), "Name").toString()));
         item->setText(colUse, vbrt::fromCp1252(useText(lineCount, byName(r, "Modified").toBool(),
-                                                             byName(r, "HowReferenced").toLong())));
+                                                       byName(r, "HowReferenced").toLong())));
     }
 }
 

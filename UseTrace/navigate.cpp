@@ -117,7 +117,8 @@ void frmAddIn::cmdDeclaration_Click() {
     int32_t memberLine = 0;
     if (elementClass == "ksProcedure") {
         automation::ignoringErrors([&] { name = key = byName(element, "Name").toString(); });
-        automation::ignoringErrors([&] { component = byName(byName(byName(element, "Parent"), "Parent"), "Name").toString(); });
+        automation::ignoringErrors(
+            [&] { component = byName(byName(byName(element, "Parent"), "Parent"), "Name").toString(); });
     } else if (elementClass == "ksDataElement") {
         std::string ownerClass;
         automation::ignoringErrors([&] { ownerClass = classOf(byName(byName(element, "Parent"), "Parent")); });
@@ -130,7 +131,8 @@ void frmAddIn::cmdDeclaration_Click() {
             automation::ignoringErrors([&] { isControl = byName(element, "DataClass").toString() == "Control"; });
             if (!isControl) {
                 automation::ignoringErrors([&] { name = byName(element, "Name").toString(); });
-                automation::ignoringErrors([&] { key = byName(byName(byName(element, "Parent"), "Parent"), "Name").toString(); });
+                automation::ignoringErrors(
+                    [&] { key = byName(byName(byName(element, "Parent"), "Parent"), "Name").toString(); });
             }
             automation::ignoringErrors([&] { component = componentOf(); });
         } else if (ownerClass == "ksType") {
@@ -193,7 +195,8 @@ void frmAddIn::cmdDeclaration_Click() {
     if (key == "(declarations)") {
         ide::CodeModulePtr module;
         std::shared_ptr<ide::Member> member;
-        automation::ignoringErrors([&] { module = activeProject()->VBComponents()->Item(Variant(component))->CodeModule(); });
+        automation::ignoringErrors(
+            [&] { module = activeProject()->VBComponents()->Item(Variant(component))->CodeModule(); });
         if (!module) return;
         if (memberLine > 0) {
             bool shown = false;
@@ -226,8 +229,13 @@ void frmAddIn::cmdDeclaration_Click() {
     }
     std::shared_ptr<ide::Member> member;
     automation::ignoringErrors([&] {
-        member = vbe()->ActiveVBProject()->VBComponents()->Item(Variant(component))->CodeModule()->Members()->Item(
-            Variant(key));
+        member = vbe()
+                     ->ActiveVBProject()
+                     ->VBComponents()
+                     ->Item(Variant(component))
+                     ->CodeModule()
+                     ->Members()
+                     ->Item(Variant(key));
     });
     automation::ignoringErrors([&] { setActiveMember(member); });
     automation::ignoringErrors([&] { ShowDeclaration(name, member, kind); });

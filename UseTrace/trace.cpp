@@ -159,8 +159,8 @@ void frmAddIn::DoUseTrace() {
         bool shown = false;
         for (const char* kind : {"UserDefinedTypes", "Enumerations"}) {
             automation::ignoringErrors([&] {
-                Variant module = byName(byName(byName(AddInMain::Parser, "Project"), "Modules"), "Item",
-                                        {Variant(componentName)});
+                Variant module =
+                    byName(byName(byName(AddInMain::Parser, "Project"), "Modules"), "Item", {Variant(componentName)});
                 auto types = enumerate(byName(module, kind));
                 Variant type;
                 while (types->next(type)) {
@@ -196,7 +196,8 @@ std::string frmAddIn::GetSelectedName() {
             automation::invoke(pane, "GetSelection", automation::CallKind::Method, a);
             const int32_t line = a.values()[0].toLong();
             if (line != a.values()[2].toLong() || a.values()[1].toLong() != a.values()[3].toLong()) return;
-            const std::string text = byName(byName(pane, "CodeModule"), "Lines", {Variant(line), Variant(int32_t(1))}).toString();
+            const std::string text =
+                byName(byName(pane, "CodeModule"), "Lines", {Variant(line), Variant(int32_t(1))}).toString();
             s = NameAt(text, a.values()[1].toLong());
         });
         if (s.empty()) return "";
@@ -212,15 +213,18 @@ std::string frmAddIn::StripSubscript(std::string_view text) {
     std::string out;
     int32_t depth = 0;
     for (char c : text) {
-        if (c == '(') ++depth;
-        else if (c == ')') --depth;
-        else if (depth == 0) out += c;
+        if (c == '(')
+            ++depth;
+        else if (c == ')')
+            --depth;
+        else if (depth == 0)
+            out += c;
     }
     return out;
 }
 
-bool frmAddIn::FindSelection(const std::string& name, const std::string& procedureKey,
-                             const std::string& componentName, ObjectPtr& result) {
+bool frmAddIn::FindSelection(const std::string& name, const std::string& procedureKey, const std::string& componentName,
+                             ObjectPtr& result) {
     bool found = false;
     automation::ignoringErrors([&] {
         const Variant project = byName(AddInMain::Parser, "Project");

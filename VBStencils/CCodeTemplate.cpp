@@ -22,7 +22,9 @@ void CCodeTemplate::setDescription(const std::string& description) {
     if (IsValidDescription(description)) description_ = description;
 }
 
-bool CCodeTemplate::IsValidDescription(const std::string& description) { return stencils::CanCreateTempFile(description); }
+bool CCodeTemplate::IsValidDescription(const std::string& description) {
+    return stencils::CanCreateTempFile(description);
+}
 
 bool CCodeTemplate::LoadTemplate(const std::string& fileName) {
     auto bytes = vbfs::readFile(stencils::localPath(fileName));
@@ -32,7 +34,9 @@ bool CCodeTemplate::LoadTemplate(const std::string& fileName) {
     return true;
 }
 
-bool CCodeTemplate::SaveTemplate(const std::string& fileName) { return stencils::saveFile(stencils::localPath(fileName), code_); }
+bool CCodeTemplate::SaveTemplate(const std::string& fileName) {
+    return stencils::saveFile(stencils::localPath(fileName), code_);
+}
 
 void CCodeTemplate::InsertCode(const Variant& component) {
     std::string pattern = vbfs::nativePath(vbrt::toCp1252(QDir::tempPath()) + "/stencils-XXXXXX.tmp").native();
@@ -73,27 +77,36 @@ void CCodeTemplate::Edit() {
 const automation::ClassInfo& CCodeTemplate::classInfo() const {
     static const automation::ClassInfo info =
         automation::ClassBuilder<CCodeTemplate>("CCodeTemplate")
-            .property("Code", [](CCodeTemplate& t) { return Variant(t.Code()); },
-                      [](CCodeTemplate& t, const Variant& v) { t.setCode(v.toString()); })
-            .property("Description", [](CCodeTemplate& t) { return Variant(t.Description()); },
-                      [](CCodeTemplate& t, const Variant& v) { t.setDescription(v.toString()); })
-            .method("Edit", [](CCodeTemplate& t, Args&) {
-                t.Edit();
-                return Variant();
-            })
-            .method("InsertCode", [](CCodeTemplate& t, Args& a) {
-                t.InsertCode(a.get(0));
-                return Variant();
-            })
-            .method("PasteCode", [](CCodeTemplate& t, Args& a) {
-                t.PasteCode(a.get(0));
-                return Variant();
-            })
-            .method("IsValidDescription", [](CCodeTemplate&, Args& a) { return Variant(IsValidDescription(a.get(0).toString())); })
-            .property("Key", [](CCodeTemplate& t) { return Variant(t.Key()); },
-                      [](CCodeTemplate& t, const Variant& v) { t.setKey(v.toString()); })
-            .method("LoadTemplate", [](CCodeTemplate& t, Args& a) { return Variant(t.LoadTemplate(a.get(0).toString())); })
-            .method("SaveTemplate", [](CCodeTemplate& t, Args& a) { return Variant(t.SaveTemplate(a.get(0).toString())); })
+            .property(
+                "Code", [](CCodeTemplate& t) { return Variant(t.Code()); },
+                [](CCodeTemplate& t, const Variant& v) { t.setCode(v.toString()); })
+            .property(
+                "Description", [](CCodeTemplate& t) { return Variant(t.Description()); },
+                [](CCodeTemplate& t, const Variant& v) { t.setDescription(v.toString()); })
+            .method("Edit",
+                    [](CCodeTemplate& t, Args&) {
+                        t.Edit();
+                        return Variant();
+                    })
+            .method("InsertCode",
+                    [](CCodeTemplate& t, Args& a) {
+                        t.InsertCode(a.get(0));
+                        return Variant();
+                    })
+            .method("PasteCode",
+                    [](CCodeTemplate& t, Args& a) {
+                        t.PasteCode(a.get(0));
+                        return Variant();
+                    })
+            .method("IsValidDescription",
+                    [](CCodeTemplate&, Args& a) { return Variant(IsValidDescription(a.get(0).toString())); })
+            .property(
+                "Key", [](CCodeTemplate& t) { return Variant(t.Key()); },
+                [](CCodeTemplate& t, const Variant& v) { t.setKey(v.toString()); })
+            .method("LoadTemplate",
+                    [](CCodeTemplate& t, Args& a) { return Variant(t.LoadTemplate(a.get(0).toString())); })
+            .method("SaveTemplate",
+                    [](CCodeTemplate& t, Args& a) { return Variant(t.SaveTemplate(a.get(0).toString())); })
             .build();
     return info;
 }

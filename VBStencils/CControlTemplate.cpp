@@ -28,7 +28,8 @@ Variant callOf(const Variant& target, const char* member, Args args = {}) {
 bool isCopiedControls(const std::string& bytes) {
     if (bytes.size() < 8 || std::memcmp(bytes.data(), "KSVC", 4) != 0) return false;
     uint32_t n = 0;
-    for (int i = 0; i < 4; ++i) n |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[4 + static_cast<std::size_t>(i)])) << (8 * i);
+    for (int i = 0; i < 4; ++i)
+        n |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[4 + static_cast<std::size_t>(i)])) << (8 * i);
     return n == bytes.size() - 8;
 }
 
@@ -152,16 +153,19 @@ bool CProcedure::WriteData(int16_t n) const { return stencils::writePart(*this, 
 const automation::ClassInfo& CProcedure::classInfo() const {
     using P = CProcedure;
     auto flag = [](bool P::*field) {
-        return std::pair{std::function<Variant(P&)>([field](P& p) { return Variant(p.*field); }),
-                         std::function<void(P&, const Variant&)>([field](P& p, const Variant& v) { p.*field = v.toBool(); })};
+        return std::pair{
+            std::function<Variant(P&)>([field](P& p) { return Variant(p.*field); }),
+            std::function<void(P&, const Variant&)>([field](P& p, const Variant& v) { p.*field = v.toBool(); })};
     };
     auto text = [](std::string P::*field) {
-        return std::pair{std::function<Variant(P&)>([field](P& p) { return Variant(p.*field); }),
-                         std::function<void(P&, const Variant&)>([field](P& p, const Variant& v) { p.*field = v.toString(); })};
+        return std::pair{
+            std::function<Variant(P&)>([field](P& p) { return Variant(p.*field); }),
+            std::function<void(P&, const Variant&)>([field](P& p, const Variant& v) { p.*field = v.toString(); })};
     };
     auto number = [](int32_t P::*field) {
-        return std::pair{std::function<Variant(P&)>([field](P& p) { return Variant(p.*field); }),
-                         std::function<void(P&, const Variant&)>([field](P& p, const Variant& v) { p.*field = v.toLong(); })};
+        return std::pair{
+            std::function<Variant(P&)>([field](P& p) { return Variant(p.*field); }),
+            std::function<void(P&, const Variant&)>([field](P& p, const Variant& v) { p.*field = v.toLong(); })};
     };
     auto readOnly = [](auto field) { return std::function<Variant(P&)>([field](P& p) { return Variant(p.*field); }); };
     static const automation::ClassInfo info = [&] {
@@ -183,10 +187,11 @@ const automation::ClassInfo& CProcedure::classInfo() const {
             .property("Key", [](P& p) { return Variant(p.Key()); })
             .property("LetCode", text(&P::LetCode).first, text(&P::LetCode).second)
             .property("Name", readOnly(&P::Name))
-            .method("PopulateFromMember", [](P& p, Args& a) {
-                p.PopulateFromMember(a.get(0));
-                return Variant();
-            })
+            .method("PopulateFromMember",
+                    [](P& p, Args& a) {
+                        p.PopulateFromMember(a.get(0));
+                        return Variant();
+                    })
             .property("ProcType", readOnly(&P::ProcType))
             .property("PropertyPage", text(&P::PropertyPage).first, text(&P::PropertyPage).second)
             .method("ReadData", [](P& p, Args& a) { return Variant(p.ReadData(a.get(0).toInteger())); })
@@ -264,7 +269,9 @@ bool CControl::read(vbrt::RecordReader& r) {
         lower_ = 1;
         return true;
     }
-    if (dimensions != 1) throw vbrt::RecordError("damaged file: control data of " + std::to_string(dimensions) + " dimensions", r.position());
+    if (dimensions != 1)
+        throw vbrt::RecordError("damaged file: control data of " + std::to_string(dimensions) + " dimensions",
+                                r.position());
     const std::size_t at = r.position();
     int32_t count = r.readInt32();
     int32_t lower = r.readInt32();
@@ -295,25 +302,29 @@ bool CControl::WriteData(int16_t n) const { return stencils::writePart(*this, n)
 const automation::ClassInfo& CControl::classInfo() const {
     static const automation::ClassInfo info =
         automation::ClassBuilder<CControl>("CControl")
-            .method("GetData", [](CControl& c, Args& a) {
-                Variant data = c.GetData();
-                if (!data.isEmpty()) a.ref(0) = data;
-                return Variant();
-            })
+            .method("GetData",
+                    [](CControl& c, Args& a) {
+                        Variant data = c.GetData();
+                        if (!data.isEmpty()) a.ref(0) = data;
+                        return Variant();
+                    })
             .property("Key", [](CControl&) { return Variant(""); })
-            .method("Paste", [](CControl& c, Args& a) {
-                c.Paste(a.get(0));
-                return Variant();
-            })
+            .method("Paste",
+                    [](CControl& c, Args& a) {
+                        c.Paste(a.get(0));
+                        return Variant();
+                    })
             .method("ReadData", [](CControl& c, Args& a) { return Variant(c.ReadData(a.get(0).toInteger())); })
-            .method("Save", [](CControl& c, Args& a) {
-                c.Save(a.get(0));
-                return Variant();
-            })
-            .method("SetData", [](CControl& c, Args& a) {
-                c.SetData(a.get(0));
-                return Variant();
-            })
+            .method("Save",
+                    [](CControl& c, Args& a) {
+                        c.Save(a.get(0));
+                        return Variant();
+                    })
+            .method("SetData",
+                    [](CControl& c, Args& a) {
+                        c.SetData(a.get(0));
+                        return Variant();
+                    })
             .method("WriteData", [](CControl& c, Args& a) { return Variant(c.WriteData(a.get(0).toInteger())); })
             .build();
     return info;
@@ -330,7 +341,8 @@ void CControlTemplate::setDescription(const std::string& d) {
 
 void CControlTemplate::collectProcedures(const Variant& control, const Variant& module) {
     Variant props = getOf(control, "Properties");
-    const std::string prefix = vbrt::UCase(getOf(getOf(props, "Item", Args{Variant("Name")}), "Value").toString()) + "_";
+    const std::string prefix =
+        vbrt::UCase(getOf(getOf(props, "Item", Args{Variant("Name")}), "Value").toString()) + "_";
     auto e = getOf(module, "Members").toObject()->newEnum();
     for (Variant m; e->next(m);) {
         if (!vbrt::UCase(getOf(m, "Name").toString()).starts_with(prefix)) continue;
@@ -366,7 +378,8 @@ std::vector<std::pair<automation::ObjectPtr, std::string>> controlsOf(const Vari
         Variant c;
         while (e->next(c)) {
             std::string name;
-            automation::ignoringErrors([&] { name = getOf(getOf(c, "Properties", Args{Variant("Name")}), "Value").toString(); });
+            automation::ignoringErrors(
+                [&] { name = getOf(getOf(c, "Properties", Args{Variant("Name")}), "Value").toString(); });
             out.emplace_back(c.toObject(), name);
         }
     });
@@ -418,7 +431,8 @@ void CControlTemplate::Apply(const Variant& form) {
         if (std::none_of(before.begin(), before.end(), [&](const auto& b) { return b.first == entry.first; }))
             pastedNames.push_back(entry.second);
     const auto hadName = [&](const std::string& name) {
-        return std::any_of(before.begin(), before.end(), [&](const auto& b) { return vbrt::equalsNoCase(b.second, name); });
+        return std::any_of(before.begin(), before.end(),
+                           [&](const auto& b) { return vbrt::equalsNoCase(b.second, name); });
     };
     const auto pastedAs = [&](const std::string& name) {
         return std::find_if(pastedNames.begin(), pastedNames.end(),
@@ -440,8 +454,8 @@ void CControlTemplate::Apply(const Variant& form) {
         const std::string stem = vbrt::UCase(withoutTrailingDigits(control));
         for (const std::string& name : pastedNames) {
             const std::string upper = vbrt::UCase(name);
-            if (upper.size() <= stem.size() || upper.compare(0, stem.size(), stem) != 0 || upper == vbrt::UCase(control) ||
-                std::find(claimed.begin(), claimed.end(), upper) != claimed.end())
+            if (upper.size() <= stem.size() || upper.compare(0, stem.size(), stem) != 0 ||
+                upper == vbrt::UCase(control) || std::find(claimed.begin(), claimed.end(), upper) != claimed.end())
                 continue;
             if (!std::all_of(upper.begin() + static_cast<std::ptrdiff_t>(stem.size()), upper.end(),
                              [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
@@ -515,22 +529,29 @@ bool CControlTemplate::SaveTemplate(const std::string& fileName) {
 const automation::ClassInfo& CControlTemplate::classInfo() const {
     static const automation::ClassInfo info =
         automation::ClassBuilder<CControlTemplate>("CControlTemplate")
-            .method("Apply", [](CControlTemplate& t, Args& a) {
-                t.Apply(a.get(0));
-                return Variant();
-            })
+            .method("Apply",
+                    [](CControlTemplate& t, Args& a) {
+                        t.Apply(a.get(0));
+                        return Variant();
+                    })
             .property("Controls", [](CControlTemplate& t) { return Variant(automation::ObjectPtr(t.controls())); })
-            .property("Description", [](CControlTemplate& t) { return Variant(t.Description()); },
-                      [](CControlTemplate& t, const Variant& v) { t.setDescription(v.toString()); })
-            .method("IsValidDescription", [](CControlTemplate&, Args& a) { return Variant(stencils::CanCreateTempFile(a.get(0).toString())); })
+            .property(
+                "Description", [](CControlTemplate& t) { return Variant(t.Description()); },
+                [](CControlTemplate& t, const Variant& v) { t.setDescription(v.toString()); })
+            .method(
+                "IsValidDescription",
+                [](CControlTemplate&, Args& a) { return Variant(stencils::CanCreateTempFile(a.get(0).toString())); })
             .property("Key", [](CControlTemplate& t) { return Variant(t.Key()); })
-            .method("LoadTemplate", [](CControlTemplate& t, Args& a) { return Variant(t.LoadTemplate(a.get(0).toString())); })
+            .method("LoadTemplate",
+                    [](CControlTemplate& t, Args& a) { return Variant(t.LoadTemplate(a.get(0).toString())); })
             .property("Procedures", [](CControlTemplate& t) { return Variant(automation::ObjectPtr(t.procedures())); })
-            .method("SaveFromControls", [](CControlTemplate& t, Args& a) {
-                t.SaveFromControls(a.get(0));
-                return Variant();
-            })
-            .method("SaveTemplate", [](CControlTemplate& t, Args& a) { return Variant(t.SaveTemplate(a.get(0).toString())); })
+            .method("SaveFromControls",
+                    [](CControlTemplate& t, Args& a) {
+                        t.SaveFromControls(a.get(0));
+                        return Variant();
+                    })
+            .method("SaveTemplate",
+                    [](CControlTemplate& t, Args& a) { return Variant(t.SaveTemplate(a.get(0).toString())); })
             .build();
     return info;
 }

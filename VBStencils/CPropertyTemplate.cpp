@@ -62,14 +62,18 @@ const automation::ClassInfo& CProperty::classInfo() const {
     static const automation::ClassInfo info =
         automation::ClassBuilder<CProperty>("CProperty")
             .property("Key", [](CProperty& p) { return Variant(p.Key()); })
-            .property("PropertyName", [](CProperty& p) { return Variant(p.PropertyName); },
-                      [](CProperty& p, const Variant& v) { p.PropertyName = v.toString(); })
+            .property(
+                "PropertyName", [](CProperty& p) { return Variant(p.PropertyName); },
+                [](CProperty& p, const Variant& v) { p.PropertyName = v.toString(); })
             .method("ReadData", [](CProperty& p, Args& a) { return Variant(p.ReadData(a.get(0).toInteger())); })
-            .property("SubProperty", [](CProperty& p) { return Variant(p.SubProperty); },
-                      [](CProperty& p, const Variant& v) { p.SubProperty = v.toBool(); })
-            .property("SubPropertyName", [](CProperty& p) { return Variant(p.SubPropertyName); },
-                      [](CProperty& p, const Variant& v) { p.SubPropertyName = v.toString(); })
-            .property("Value", [](CProperty& p) { return p.Value; }, [](CProperty& p, const Variant& v) { p.Value = v; })
+            .property(
+                "SubProperty", [](CProperty& p) { return Variant(p.SubProperty); },
+                [](CProperty& p, const Variant& v) { p.SubProperty = v.toBool(); })
+            .property(
+                "SubPropertyName", [](CProperty& p) { return Variant(p.SubPropertyName); },
+                [](CProperty& p, const Variant& v) { p.SubPropertyName = v.toString(); })
+            .property(
+                "Value", [](CProperty& p) { return p.Value; }, [](CProperty& p, const Variant& v) { p.Value = v; })
             .method("WriteData", [](CProperty& p, Args& a) { return Variant(p.WriteData(a.get(0).toInteger())); })
             .build();
     return info;
@@ -146,7 +150,8 @@ void CPropertyTemplate::SaveControlProperties(const Variant& control, const Vari
             Variant value = getOf(prop, "Value");
             if (value.isObject() && value.toObject() && value.toObject()->className() == "Properties") {
                 auto subs = value.toObject()->newEnum();
-                for (Variant sub; subs->next(sub);) add(propName, true, getOf(sub, "Name").toString(), getOf(sub, "Value"));
+                for (Variant sub; subs->next(sub);)
+                    add(propName, true, getOf(sub, "Name").toString(), getOf(sub, "Value"));
             } else {
                 add(propName, false, "", value);
             }
@@ -203,34 +208,43 @@ const automation::ClassInfo& CPropertyTemplate::classInfo() const {
     using T = CPropertyTemplate;
     static const automation::ClassInfo info =
         automation::ClassBuilder<T>("CPropertyTemplate")
-            .method("ApplyToControl", [](T& t, Args& a) {
-                t.ApplyToControl(a.get(0));
-                return Variant();
-            })
-            .method("ApplyToControls", [](T& t, Args& a) {
-                t.ApplyToControls(a.get(0));
-                return Variant();
-            })
-            .method("ApplyToSelectedControls", [](T& t, Args& a) {
-                t.ApplyToControls(a.get(0));
-                return Variant();
-            })
-            .property("ClassName", [](T& t) { return Variant(t.ClassName); }, [](T& t, const Variant& v) { t.ClassName = v.toString(); })
+            .method("ApplyToControl",
+                    [](T& t, Args& a) {
+                        t.ApplyToControl(a.get(0));
+                        return Variant();
+                    })
+            .method("ApplyToControls",
+                    [](T& t, Args& a) {
+                        t.ApplyToControls(a.get(0));
+                        return Variant();
+                    })
+            .method("ApplyToSelectedControls",
+                    [](T& t, Args& a) {
+                        t.ApplyToControls(a.get(0));
+                        return Variant();
+                    })
+            .property(
+                "ClassName", [](T& t) { return Variant(t.ClassName); },
+                [](T& t, const Variant& v) { t.ClassName = v.toString(); })
             .method("DeepCopy", [](T& t, Args&) { return Variant(automation::ObjectPtr(t.DeepCopy())); })
-            .property("Description", [](T& t) { return Variant(t.Description()); },
-                      [](T& t, const Variant& v) { t.setDescription(v.toString()); })
-            .method("Edit", [](T& t, Args&) {
-                t.Edit();
-                return Variant();
-            })
-            .method("IsValidDescription", [](T&, Args& a) { return Variant(stencils::CanCreateTempFile(a.get(0).toString())); })
+            .property(
+                "Description", [](T& t) { return Variant(t.Description()); },
+                [](T& t, const Variant& v) { t.setDescription(v.toString()); })
+            .method("Edit",
+                    [](T& t, Args&) {
+                        t.Edit();
+                        return Variant();
+                    })
+            .method("IsValidDescription",
+                    [](T&, Args& a) { return Variant(stencils::CanCreateTempFile(a.get(0).toString())); })
             .property("Key", [](T& t) { return Variant(t.Key()); })
             .method("LoadTemplate", [](T& t, Args& a) { return Variant(t.LoadTemplate(a.get(0).toString())); })
             .property("Properties", [](T& t) { return Variant(automation::ObjectPtr(t.properties())); })
-            .method("SaveControlProperties", [](T& t, Args& a) {
-                t.SaveControlProperties(a.get(0), a.get(1));
-                return Variant();
-            })
+            .method("SaveControlProperties",
+                    [](T& t, Args& a) {
+                        t.SaveControlProperties(a.get(0), a.get(1));
+                        return Variant();
+                    })
             .method("SaveTemplate", [](T& t, Args& a) { return Variant(t.SaveTemplate(a.get(0).toString())); })
             .build();
     return info;

@@ -25,7 +25,8 @@ const std::vector<Creatable>& creatable() {
         {"VBStencils.CCodeTemplate", [] { return std::make_shared<CCodeTemplate>(); }},
         {"VBStencils.CControlTemplates", [] { return std::make_shared<stencils::TemplateFolder>(kControlTemplates); }},
         {"VBStencils.CControlTemplate", [] { return std::make_shared<CControlTemplate>(); }},
-        {"VBStencils.CPropertyTemplates", [] { return std::make_shared<stencils::TemplateFolder>(kPropertyTemplates); }},
+        {"VBStencils.CPropertyTemplates",
+         [] { return std::make_shared<stencils::TemplateFolder>(kPropertyTemplates); }},
         {"VBStencils.CPropertyTemplate", [] { return std::make_shared<CPropertyTemplate>(); }},
     };
     return list;

@@ -73,7 +73,8 @@ frmEditPropTemplate::frmEditPropTemplate(QWidget* parent) : QDialog(parent), row
     connect(cmdOK, &QPushButton::clicked, this, &frmEditPropTemplate::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmEditPropTemplate::cmdCancel_Click);
     connect(tmrPopulate, &QTimer::timeout, this, &frmEditPropTemplate::tmrPopulate_Timer);
-    connect(lvwProperties->header(), &QHeaderView::sectionClicked, this, &frmEditPropTemplate::lvwProperties_ColumnClick);
+    connect(lvwProperties->header(), &QHeaderView::sectionClicked, this,
+            &frmEditPropTemplate::lvwProperties_ColumnClick);
     setMinimumSize(vbrt::pixelsOf(6120), vbrt::pixelsOf(4185));
     resize(vbrt::pixelsOf(6540), vbrt::pixelsOf(4920));
 }

@@ -7,15 +7,19 @@ namespace stencils {
 
 using automation::Variant;
 
-void KeyedItems::Add(const automation::ObjectPtr& item, const Variant& key, const Variant& before, const Variant& after) {
+void KeyedItems::Add(const automation::ObjectPtr& item, const Variant& key, const Variant& before,
+                     const Variant& after) {
     std::string k;
     // As the add-in's collections do: a refused item is simply left out.
     automation::ignoringErrors([&] {
         k = key.isMissing() ? std::string() : key.toString();
         Variant filed = k.empty() ? Variant::missing() : Variant(k);
-        if (!before.isMissing() && !before.isEmpty()) items_->Add(Variant(item), filed, before);
-        else if (!after.isMissing() && !after.isEmpty()) items_->Add(Variant(item), filed, Variant::missing(), after);
-        else items_->Add(Variant(item), filed);
+        if (!before.isMissing() && !before.isEmpty())
+            items_->Add(Variant(item), filed, before);
+        else if (!after.isMissing() && !after.isEmpty())
+            items_->Add(Variant(item), filed, Variant::missing(), after);
+        else
+            items_->Add(Variant(item), filed);
     });
     if (auto* keyed = dynamic_cast<KeyedItem*>(item.get())) keyed->setKey(k);
 }
@@ -34,8 +38,9 @@ std::string KeyedItems::UniqueKey(const Variant& name) const {
     if (name.isMissing()) return {};
     const std::string base = name.toString();
     for (int32_t n = 1; n <= 32766; ++n) {
-        std::string candidate = rules_.unique == KeyRules::UniqueForm::AppendNumber ? base + std::to_string(n)
-                                                                                    : Replace(base, "#", std::to_string(n), 1);
+        std::string candidate = rules_.unique == KeyRules::UniqueForm::AppendNumber
+                                    ? base + std::to_string(n)
+                                    : Replace(base, "#", std::to_string(n), 1);
         if (!items_->containsKey(candidate)) return candidate;
     }
     return {};

@@ -28,7 +28,8 @@ std::string libraryFolder() {
 bool CanCreateTempFile(std::string_view d) {
     if (d.empty() || d.size() > 255 || d == "." || d == "..") return false;
     for (unsigned char c : d)
-        if (c < 32 || std::string_view("\\/:*?\"<>|").find(static_cast<char>(c)) != std::string_view::npos) return false;
+        if (c < 32 || std::string_view("\\/:*?\"<>|").find(static_cast<char>(c)) != std::string_view::npos)
+            return false;
     if (d.back() == '.' || d.back() == ' ') return false;
     // Windows takes a device name for the device, with any extension.
     const std::string stem(vbrt::trimRightSpaces(vbrt::UCase(d.substr(0, d.find('.')))));
@@ -73,8 +74,8 @@ std::string withSeparator(const std::string& folder) {
 }
 
 std::string localPath(const std::string& fileName) {
-    bool windows = fileName.find('\\') != std::string::npos ||
-                   (fileName.size() >= 2 && fileName[1] == ':' && std::isalpha(static_cast<unsigned char>(fileName[0])));
+    bool windows = fileName.find('\\') != std::string::npos || (fileName.size() >= 2 && fileName[1] == ':' &&
+                                                                std::isalpha(static_cast<unsigned char>(fileName[0])));
     return windows ? vbfs::toPosixSeparators(fileName) : fileName;
 }
 

@@ -106,7 +106,6 @@ bool writePart(Part& part, int16_t number) {
 // file as it was.
 bool saveFile(const std::string& path, std::string_view bytes);
 
-
 }  // namespace stencils
 
 namespace Utility {

@@ -37,7 +37,8 @@ std::vector<std::string> TemplateFolder::templateFiles() const {
     std::vector<std::string> out;
     std::error_code ec;
     const std::string suffix = "." + vbrt::UCase(extension_);
-    for (fs::directory_iterator it(vbfs::nativePath(localPath(path_)).fsPath(), ec), end; !ec && it != end; it.increment(ec)) {
+    for (fs::directory_iterator it(vbfs::nativePath(localPath(path_)).fsPath(), ec), end; !ec && it != end;
+         it.increment(ec)) {
         std::string name = vbfs::suiteText(it->path().filename());
         std::error_code fileError;
         if (name.empty() || name[0] == '.' || !it->is_regular_file(fileError)) continue;
@@ -74,7 +75,8 @@ void TemplateFolder::SaveTemplates() {
     for (int32_t i = 1; i <= items_.Count(); ++i) {
         auto item = std::dynamic_pointer_cast<TemplateItem>(items_.Item(Variant(i)).toObject());
         if (!item)
-            automation::raise(kErrTemplateNotSaved, kind_.className, "Item " + std::to_string(i) + " is not a template");
+            automation::raise(kErrTemplateNotSaved, kind_.className,
+                              "Item " + std::to_string(i) + " is not a template");
         if (!item->unreadFile.empty()) {
             unread.push_back(item->unreadFile);
             continue;
@@ -126,13 +128,15 @@ const automation::ClassInfo& TemplateFolder::classInfo() const {
     automation::ClassBuilder<TemplateFolder> b(kind_.className);
     KeyedItems::addMember(b, "Add", of);
     KeyedItems::addMember(b, "Count", of);
-    b.indexedProperty("Extension", [](TemplateFolder& t, Args& a) { return automation::applyIndex(Variant(t.Extension()), a); },
-                      [](TemplateFolder& t, Args&, const Variant& v) { t.setExtension(v.toString()); });
+    b.indexedProperty(
+        "Extension", [](TemplateFolder& t, Args& a) { return automation::applyIndex(Variant(t.Extension()), a); },
+        [](TemplateFolder& t, Args&, const Variant& v) { t.setExtension(v.toString()); });
     KeyedItems::addMember(b, "IsUniqueKey", of);
     KeyedItems::addMember(b, "Item", of);
     KeyedItems::addMember(b, "NewEnum", of);
-    b.indexedProperty("Path", [](TemplateFolder& t, Args& a) { return automation::applyIndex(Variant(t.Path()), a); },
-                      [](TemplateFolder& t, Args&, const Variant& v) { t.setPath(v.toString()); });
+    b.indexedProperty(
+        "Path", [](TemplateFolder& t, Args& a) { return automation::applyIndex(Variant(t.Path()), a); },
+        [](TemplateFolder& t, Args&, const Variant& v) { t.setPath(v.toString()); });
     KeyedItems::addMember(b, "Remove", of);
     KeyedItems::addMember(b, "RemoveAllItems", of);
     b.method("SaveTemplates", [](TemplateFolder& t, Args&) {

@@ -32,8 +32,8 @@ public:
 inline constexpr int32_t kErrTemplateNotSaved = automation::kObjectErrorBase + 1001;
 
 struct FolderKind {
-    const char* className;      // "CCodeTemplates"
-    const char* itemClass;      // "CCodeTemplate", for the help texts
+    const char* className;  // "CCodeTemplates"
+    const char* itemClass;  // "CCodeTemplate", for the help texts
     const char* defaultExtension;
     bool descriptionFromFileName;  // set before LoadTemplate
     std::function<std::shared_ptr<TemplateItem>()> create;

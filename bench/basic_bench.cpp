@@ -58,7 +58,8 @@ Timing runOnce(const std::vector<std::string>& argv, const std::string& dir, con
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    if (!errFile.empty()) posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (!errFile.empty())
+        posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     auto start = std::chrono::steady_clock::now();
     pid_t pid;
     Timing t;
@@ -124,7 +125,8 @@ int main(int argc, char** argv) {
         return Run{{std::string(KS_BIN_DIR) + "/halvornex-macro", std::string(KS_BENCH_DIR) + "/" + name + ".ksm"}, ""};
     };
     auto pythonRun = [&](const std::string& name) {
-        return Run{{"python3", "-c", kPythonTimer, std::string(KS_BENCH_DIR) + "/" + name + ".py"}, dir + "/python-time"};
+        return Run{{"python3", "-c", kPythonTimer, std::string(KS_BENCH_DIR) + "/" + name + ".py"},
+                   dir + "/python-time"};
     };
     auto gambasRun = [&](const std::string& name) {
         return Run{{"gbs3", std::string(KS_BENCH_DIR) + "/" + name + ".gbs"}, ""};
@@ -133,11 +135,13 @@ int main(int argc, char** argv) {
     const Timing basicStart = starts[0], gambasStart = starts[1];
     const bool haveGambas = gambasStart.ok;
     std::printf("an empty macro takes %.3fs cpu", basicStart.cpu);
-    if (haveGambas) std::printf(", an empty Gambas script %.3fs", gambasStart.cpu);
-    else std::printf(" (gbs3 not found: apt-get install gambas3-scripter for the Gambas column)");
+    if (haveGambas)
+        std::printf(", an empty Gambas script %.3fs", gambasStart.cpu);
+    else
+        std::printf(" (gbs3 not found: apt-get install gambas3-scripter for the Gambas column)");
     // Ratios above 1 are the engine ahead: the other's time over the engine's.
-    std::printf("\n%-12s %10s %10s %8s %10s %10s %8s\n", "program", "basic cpu", "gambas", "g/b", "basic net",
-                "python", "p/b");
+    std::printf("\n%-12s %10s %10s %8s %10s %10s %8s\n", "program", "basic cpu", "gambas", "g/b", "basic net", "python",
+                "p/b");
     bool allFaster = true;
     for (const std::string& name : names) {
         std::vector<Run> runs = {basicRun(name), pythonRun(name)};

@@ -135,8 +135,8 @@ int main(int argc, char** argv) {
         peakKb = std::max({peakKb, p.opdPeakKb, p.xpdPeakKb});
     }
     std::printf("%zu projects (%zu with every file present): %.1f MB, %zu lines of source\n", projects.size(),
-                static_cast<std::size_t>(std::count_if(projects.begin(), projects.end(),
-                                                       [](const Project& p) { return p.complete; })),
+                static_cast<std::size_t>(
+                    std::count_if(projects.begin(), projects.end(), [](const Project& p) { return p.complete; })),
                 mb(bytes), lines);
     std::printf(".opd: %.1f MB/s, %.0f lines/s    .xpd: %.1f MB/s, %.0f lines/s\n", mb(bytes) / opdTime,
                 lines / opdTime, mb(bytes) / xpdTime, lines / xpdTime);

@@ -34,9 +34,9 @@ std::vector<std::string> corpusSources(const std::string& corpus) {
 }
 
 void everyOptionOn(ksformatter::ksCodeLines& lines) {
-    for (const char* name : {"ContinueEnable", "ContinueLongLines", "ContinuedLinesCombine", "IndentEnable", "BlankEnable",
-                             "SACEnable", "SACWrapToStartLineWidth", "RSCEnable", "AlignAsEnable", "SplitMultiEnable",
-                             "SplitMultiDim", "SplitMultiStatement", "ReplaceTypeChars"})
+    for (const char* name : {"ContinueEnable", "ContinueLongLines", "ContinuedLinesCombine", "IndentEnable",
+                             "BlankEnable", "SACEnable", "SACWrapToStartLineWidth", "RSCEnable", "AlignAsEnable",
+                             "SplitMultiEnable", "SplitMultiDim", "SplitMultiStatement", "ReplaceTypeChars"})
         lines.let(name, Variant(true));
     lines.let("SACWrapStartIndicator", Variant("{"));
     lines.let("SACWrapEndIndicator", Variant("}"));

@@ -32,7 +32,9 @@ public:
         static const automation::ClassInfo info =
             automation::ClassBuilder<Counter>("Counter")
                 .method("Bump", [](Counter& c, Args& a) { return Variant(c.n += a.get(0).toLong()); })
-                .property("Done", [](Counter& c) { return Variant(c.done); }, [](Counter& c, const Variant& v) { c.done = v.toBool(); })
+                .property(
+                    "Done", [](Counter& c) { return Variant(c.done); },
+                    [](Counter& c, const Variant& v) { c.done = v.toBool(); })
                 .build();
         return info;
     }

@@ -107,8 +107,7 @@ int main(int argc, char** argv) {
     parser->setXReference(true);
     const auto parseStart = std::chrono::steady_clock::now();
     parser->ParseProject(project);
-    const double parseSeconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - parseStart).count();
+    const double parseSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - parseStart).count();
     if (parser->IsError() || parser->IsCanceled()) {
         std::fprintf(stderr, "parse of %s failed: %s\n", project.c_str(),
                      parser->IsError() ? parser->ErrorDescription().c_str() : "canceled");
@@ -128,11 +127,11 @@ int main(int argc, char** argv) {
         Tree tree;
         for (int i = 0; i < repetitions; ++i) times.push_back(loadSeconds(xpd, references, &tree));
         std::sort(times.begin(), times.end());
-        std::printf("load %-8s min %.4f s  median %.4f s  (%zu modules, %zu procedures, %zu references, %zu "
-                    "cross references)  %.1f MiB/s\n",
-                    references ? "xref" : "tree", times.front(), times[times.size() / 2], tree.modules,
-                    tree.procedures, tree.references, tree.referencesTo,
-                    double(fileBytes) / 1048576.0 / times[times.size() / 2]);
+        std::printf(
+            "load %-8s min %.4f s  median %.4f s  (%zu modules, %zu procedures, %zu references, %zu "
+            "cross references)  %.1f MiB/s\n",
+            references ? "xref" : "tree", times.front(), times[times.size() / 2], tree.modules, tree.procedures,
+            tree.references, tree.referencesTo, double(fileBytes) / 1048576.0 / times[times.size() / 2]);
     }
     std::printf("peak memory  %.1f MiB added by the loads (process peak %.1f MiB)\n",
                 double(peakRssKb() - baseKb) / 1024, double(peakRssKb()) / 1024);

@@ -113,7 +113,8 @@ int main(int argc, char** argv) {
     }
     const int rows = form.references()->topLevelItemCount();
     if (!prompter->shown.empty() || rows == 0) {
-        for (const auto& m : prompter->shown) std::fprintf(stderr, "message: %s: %s\n", m.title.c_str(), m.text.c_str());
+        for (const auto& m : prompter->shown)
+            std::fprintf(stderr, "message: %s: %s\n", m.title.c_str(), m.text.c_str());
         std::fprintf(stderr, "the trace listed %d rows\n", rows);
         return 1;
     }

@@ -48,7 +48,8 @@ const udtDataElement* enumMember(const udtModule& module, const HashedName& symb
 // ignore letter case).
 struct LookupKeys {
     explicit LookupKeys(std::string_view name)
-        : plain(PlainKey::view(name)), symbol(sameOr(plain, SymbolKey::view(name))),
+        : plain(PlainKey::view(name)),
+          symbol(sameOr(plain, SymbolKey::view(name))),
           label(sameOr(plain, LabelKey::view(name))) {}
 
     // `plain` itself when `view` is the same text, so it is hashed once.
@@ -236,19 +237,15 @@ const udtItem* CrossReferencer::ResolveThroughType(const udtDataElement& element
 const udtItem* CrossReferencer::Resolve(const udtItem& item, std::string_view& rest, bool assigned) const {
     std::string_view component = splitFirst(rest);
     switch (item.Kind) {
-    case kKindModule:
-        return FindItem(static_cast<const udtModule&>(item), component, assigned);
+    case kKindModule: return FindItem(static_cast<const udtModule&>(item), component, assigned);
     case kKindProcedure: {
         const auto& p = static_cast<const udtProcedure&>(item);
         const udtModule* m = project_.FindModule(withoutNew(p.ReturnType));
         return m ? FindItem(*m, component, assigned) : nullptr;
     }
-    case kKindDataElement:
-        return ResolveThroughType(static_cast<const udtDataElement&>(item), component, assigned);
-    case kKindUserType:
-        return static_cast<const udtUserType&>(item).FindMember(component);
-    default:
-        return nullptr;
+    case kKindDataElement: return ResolveThroughType(static_cast<const udtDataElement&>(item), component, assigned);
+    case kKindUserType: return static_cast<const udtUserType&>(item).FindMember(component);
+    default: return nullptr;
     }
 }
 
@@ -330,12 +327,8 @@ void CrossReferencer::ResolveReference(const udtReference& reference, std::vecto
     const auto* procedure = static_cast<const udtProcedure*>(reference.Parent);
     if (!procedure || procedure->Kind != kKindProcedure) return;
     switch (HowUsed(reference)) {
-    case 1:
-        ResolveChain(reference.Name, *procedure, false, targets);
-        break;
-    case 2:
-        ResolveChain(reference.Name, *procedure, true, targets);
-        break;
+    case 1: ResolveChain(reference.Name, *procedure, false, targets); break;
+    case 2: ResolveChain(reference.Name, *procedure, true, targets); break;
     default: {
         ResolveChain(reference.Name, *procedure, false, targets);
         if (targets.empty()) {
@@ -408,8 +401,7 @@ bool CrossReferencer::MakeRecord(const udtItem& target, const udtProcedure& proc
         r.TargetModule = nameOf(&l);
         break;
     }
-    default:
-        return false;
+    default: return false;
     }
     r.RefModule = nameOf(&procedure);
     r.RefProcedure = procedure.Name;

@@ -47,8 +47,7 @@ private:
     const udtItem* Resolve(const udtItem& item, std::string_view& rest, bool assigned) const;
     const udtItem* SearchAllModules(std::string_view base) const;
     const udtItem* FindItem(const udtModule& module, std::string_view name, bool assigned) const;
-    const udtItem* ResolveThroughType(const udtDataElement& element, std::string_view component,
-                                      bool assigned) const;
+    const udtItem* ResolveThroughType(const udtDataElement& element, std::string_view component, bool assigned) const;
 
     const udtProject& project_;
     std::unique_ptr<Indexes> indexes_;
@@ -68,6 +67,6 @@ enum class PassResult { Done, Canceled, WriteFailed };
 // once per reference and ends the pass when the user confirmed Cancel.
 // `flush` runs now and then and returns false once writing has failed.
 PassResult CrossReference(const udtProject& project, vbrt::RecordWriter& out, ProgressView& progress,
-                    const std::function<bool()>& flush);
+                          const std::function<bool()>& flush);
 
 }  // namespace ksvb5p

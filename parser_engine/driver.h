@@ -13,8 +13,8 @@
 namespace ksvb5p {
 
 struct DriverInput {
-    std::string inputPath;      // the input file as found on disk
-    std::string writtenInput;   // the input path as the command line gave it
+    std::string inputPath;     // the input file as found on disk
+    std::string writtenInput;  // the input path as the command line gave it
     bool isProject = false;
 };
 

@@ -26,8 +26,8 @@ struct EngineServices {
 
 // What a run did, for the program's own use and for tests.
 struct RunOutcome {
-    int status = 0;           // the last status message written, 0 for none
-    std::string outputPath;   // the parse-data file written, "" for none
+    int status = 0;          // the last status message written, 0 for none
+    std::string outputPath;  // the parse-data file written, "" for none
     bool canceled = false;
     int syntaxErrors = 0;
 };

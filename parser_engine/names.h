@@ -22,9 +22,7 @@ inline char UpperChar(char c) { return detail::kUpperCase[static_cast<unsigned c
 std::string UpperKey(std::string_view name);
 
 // True for the characters that end a name as its type character.
-inline bool IsTypeChar(char c) {
-    return c == '!' || c == '@' || c == '#' || c == '$' || c == '%' || c == '&';
-}
+inline bool IsTypeChar(char c) { return c == '!' || c == '@' || c == '#' || c == '$' || c == '%' || c == '&'; }
 
 // The name without one trailing type character ("!@#$%&").
 inline std::string_view StripTypeChar(std::string_view name) {

@@ -9,7 +9,7 @@ constexpr std::size_t kFlushSize = 64 << 10;
 // small, it would leave a block of every size on the way behind, each in
 // memory of its own.
 constexpr std::size_t kBufferSize = kFlushSize + kFlushSize / 4;
-}
+}  // namespace
 
 bool OutputSink::open() {
     records_.reserve(kBufferSize);

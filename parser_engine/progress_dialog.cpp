@@ -18,7 +18,8 @@ constexpr qint64 kPumpIntervalMs = 20;
 }  // namespace
 
 bool MessageBoxPrompter::AskYesNo(QWidget* parent, const QString& text) {
-    return dialogs::dialogService().message(parent, vbrt::toCp1252(text), vbrt::toCp1252(QApplication::applicationName()),
+    return dialogs::dialogService().message(parent, vbrt::toCp1252(text),
+                                            vbrt::toCp1252(QApplication::applicationName()),
                                             vbrt::msgbox::kYesNo + vbrt::msgbox::kQuestion) == vbrt::msgbox::kYes;
 }
 

@@ -28,8 +28,8 @@ std::optional<CommandLine> SplitCommandLine(std::string_view commandLine);
 void ReadConstants(std::string_view text, ConstantsTable& constants);
 
 // True when the text is a project file: its first telling line is one of a
-// project's keys, or the "Type" line that names the kind of project. A file that starts with "VERSION n.nn" (forms, classes,
-// user controls) is a source file.
+// project's keys, or the "Type" line that names the kind of project. A file that starts with "VERSION n.nn" (forms,
+// classes, user controls) is a source file.
 bool IsProjectFile(std::string_view text);
 
 // Reads a project file's text: its file entries (as written) into

@@ -15,14 +15,14 @@
 namespace suite {
 
 void registerSuiteClasses() {
-    ksformatter::registerFormatterClasses();      // ksCodeLines, ksCodeLine
-    ksVBParse::registerParserClasses();           // ksVBParse.ksParser
-    registerMacroClasses();                       // ksAwk, ksSpeller
-    registerMacroHelpClasses();                   // ksMacroHelp, ksMacroEditor
-    registerConnectClasses();                     // Connect, dobMain, dobStatus, dobMessage, dobAbout, ksProgressBar
-    macroserver::registerMacroServerClasses();    // Mervale.Application
-    registerUseTraceClasses();                    // UseTrace.Connect
-    registerStencilsClasses();                    // VBStencils.CCodeTemplates and the other template classes
+    ksformatter::registerFormatterClasses();    // ksCodeLines, ksCodeLine
+    ksVBParse::registerParserClasses();         // ksVBParse.ksParser
+    registerMacroClasses();                     // ksAwk, ksSpeller
+    registerMacroHelpClasses();                 // ksMacroHelp, ksMacroEditor
+    registerConnectClasses();                   // Connect, dobMain, dobStatus, dobMessage, dobAbout, ksProgressBar
+    macroserver::registerMacroServerClasses();  // Mervale.Application
+    registerUseTraceClasses();                  // UseTrace.Connect
+    registerStencilsClasses();                  // VBStencils.CCodeTemplates and the other template classes
 }
 
 void setUpMacroHost(bool hasScreen) {

@@ -4,9 +4,7 @@
 
 namespace ksVBParse {
 
-bool isTypeChar(char c) {
-    return c == '!' || c == '@' || c == '#' || c == '$' || c == '%' || c == '&';
-}
+bool isTypeChar(char c) { return c == '!' || c == '@' || c == '#' || c == '$' || c == '%' || c == '&'; }
 
 std::string dropTypeChar(std::string_view s) {
     if (!s.empty() && isTypeChar(s.back())) s.remove_suffix(1);
@@ -46,8 +44,7 @@ void AddDescLine(std::string& desc, const std::string& label, const Variant& val
     case automation::VarType::Long:
         if (value.toLong() == 0) return;
         break;
-    default:
-        break;
+    default: break;
     }
     desc += label + value.toString() + "\r\n";
 }

@@ -19,10 +19,8 @@ bool isNumericKey(const Variant& key) {
     case automation::VarType::Long:
     case automation::VarType::Single:
     case automation::VarType::Double:
-    case automation::VarType::Byte:
-        return true;
-    default:
-        return false;
+    case automation::VarType::Byte: return true;
+    default: return false;
     }
 }
 
@@ -81,21 +79,19 @@ ClassBuilder<T>& ksCollectionBase::addCommonMembers(ClassBuilder<T>& b, bool wit
         .property("Count", [](T& o) { return Variant(o.Count()); })
         .indexedProperty("Items", [](T& o, Args& a) { return o.itemsGetter(a); })
         .objectProperty(
-            "Parent", [](T& o) { return o.parentVariant(); },
-            [](T& o, const Variant& v) { o.parentFromVariant(v); });
+            "Parent", [](T& o) { return o.parentVariant(); }, [](T& o, const Variant& v) { o.parentFromVariant(v); });
     if constexpr (std::is_same_v<T, ksTypes>) {
         if (withKsTypes)
             b.objectProperty(
                 "ksTypes", [](T& o) { return ownedHandle(o, o.Items()); },
-                [](T& o, const Variant& v) {
-                    o.setKsTypes(std::dynamic_pointer_cast<Collection>(v.toObject()));
-                });
+                [](T& o, const Variant& v) { o.setKsTypes(std::dynamic_pointer_cast<Collection>(v.toObject())); });
     }
-    b.method("NewEnum", [](T& o, Args&) { return ownedHandle(o, o.Items()); })
-        .enumerable([](T& o) -> std::unique_ptr<automation::Enumerator> {
-            if (!o.Items()) automation::raise(91, o.className());
-            return o.Items()->enumerate();
-        });
+    b.method("NewEnum", [](T& o, Args&) {
+         return ownedHandle(o, o.Items());
+     }).enumerable([](T& o) -> std::unique_ptr<automation::Enumerator> {
+        if (!o.Items()) automation::raise(91, o.className());
+        return o.Items()->enumerate();
+    });
     return b;
 }
 
@@ -121,9 +117,7 @@ const ClassInfo& ksProcedures::classInfo() const {
     return info;
 }
 
-std::string ksProcedures::keyFor(const std::string& name, bool isProperty) {
-    return procedureKey(name, isProperty);
-}
+std::string ksProcedures::keyFor(const std::string& name, bool isProperty) { return procedureKey(name, isProperty); }
 
 std::string ksProcedures::normaliseKey(const std::string& key) const {
     return procedureKey(key, !key.empty() && key.back() == ')');
@@ -142,13 +136,9 @@ const ClassInfo& ksDataElements::classInfo() const {
     return info;
 }
 
-std::string ksDataElements::keyFor(const std::string& name) {
-    return dropTypeChar(name);
-}
+std::string ksDataElements::keyFor(const std::string& name) { return dropTypeChar(name); }
 
-std::string ksDataElements::normaliseKey(const std::string& key) const {
-    return dropTypeChar(key);
-}
+std::string ksDataElements::normaliseKey(const std::string& key) const { return dropTypeChar(key); }
 
 std::shared_ptr<ksDataElement> ksDataElements::element(const Variant& key) const {
     return std::dynamic_pointer_cast<ksDataElement>(Item(key));
@@ -163,9 +153,7 @@ const ClassInfo& ksTypes::classInfo() const {
     return info;
 }
 
-std::shared_ptr<ksType> ksTypes::type(const Variant& key) const {
-    return std::dynamic_pointer_cast<ksType>(Item(key));
-}
+std::shared_ptr<ksType> ksTypes::type(const Variant& key) const { return std::dynamic_pointer_cast<ksType>(Item(key)); }
 
 const ClassInfo& ksLabels::classInfo() const {
     static const ClassInfo info = [] {

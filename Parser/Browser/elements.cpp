@@ -11,9 +11,7 @@ using automation::ClassBuilder;
 
 namespace {
 
-[[noreturn]] void released(const char* cls) {
-    automation::raise(91, cls);
-}
+[[noreturn]] void released(const char* cls) { automation::raise(91, cls); }
 
 }  // namespace
 
@@ -119,23 +117,23 @@ std::string ksType::Description() const {
 }
 
 const ClassInfo& ksType::classInfo() const {
-    static const ClassInfo info = handingOutHandles(
-        ClassBuilder<ksType>("ksType")
-            .property("Description", [](ksType& o) { return Variant(o.Description()); })
-            .objectProperty(
-                "Parent", [](ksType& o) { return o.parentVariant(); },
-                [](ksType& o, const Variant& v) { o.parentFromVariant(v); })
-            .property("Scope", [](ksType& o) { return Variant(o.fields.Scope); })
-            .property("Name", [](ksType& o) { return Variant(o.Name()); })
-            .property("LineNumber", [](ksType& o) { return Variant(o.fields.LineNumber); })
-            .property("Members", [](ksType& o) { return objectVariant(o.Members()); })
-            .objectProperty(
-                "ReferencesTo", [](ksType& o) { return ownedHandle(o, o.ReferencesTo()); },
-                [](ksType& o, const Variant& v) {
-                    o.setReferencesTo(std::dynamic_pointer_cast<Collection>(v.toObject()));
-                })
-            .property("IsEnum", [](ksType& o) { return Variant(o.IsEnum); })
-            .build());
+    static const ClassInfo info =
+        handingOutHandles(ClassBuilder<ksType>("ksType")
+                              .property("Description", [](ksType& o) { return Variant(o.Description()); })
+                              .objectProperty(
+                                  "Parent", [](ksType& o) { return o.parentVariant(); },
+                                  [](ksType& o, const Variant& v) { o.parentFromVariant(v); })
+                              .property("Scope", [](ksType& o) { return Variant(o.fields.Scope); })
+                              .property("Name", [](ksType& o) { return Variant(o.Name()); })
+                              .property("LineNumber", [](ksType& o) { return Variant(o.fields.LineNumber); })
+                              .property("Members", [](ksType& o) { return objectVariant(o.Members()); })
+                              .objectProperty(
+                                  "ReferencesTo", [](ksType& o) { return ownedHandle(o, o.ReferencesTo()); },
+                                  [](ksType& o, const Variant& v) {
+                                      o.setReferencesTo(std::dynamic_pointer_cast<Collection>(v.toObject()));
+                                  })
+                              .property("IsEnum", [](ksType& o) { return Variant(o.IsEnum); })
+                              .build());
     return info;
 }
 
@@ -154,18 +152,18 @@ std::string ksCodeLabel::Description() const {
 }
 
 const ClassInfo& ksCodeLabel::classInfo() const {
-    static const ClassInfo info = handingOutHandles(
-        ClassBuilder<ksCodeLabel>("ksCodeLabel")
-            .property("Description", [](ksCodeLabel& o) { return Variant(o.Description()); })
-            .objectProperty(
-                "Parent", [](ksCodeLabel& o) { return o.parentVariant(); },
-                [](ksCodeLabel& o, const Variant& v) { o.parentFromVariant(v); })
-            .property(
-                "Name", [](ksCodeLabel& o) { return Variant(o.Name()); },
-                [](ksCodeLabel& o, const Variant& v) { o.fields.Name = v.toString(); })
-            .property("LineNumber", [](ksCodeLabel& o) { return Variant(o.fields.LineNumber); })
-            .property("ReferencesTo", [](ksCodeLabel& o) { return ownedHandle(o, o.ReferencesTo()); })
-            .build());
+    static const ClassInfo info =
+        handingOutHandles(ClassBuilder<ksCodeLabel>("ksCodeLabel")
+                              .property("Description", [](ksCodeLabel& o) { return Variant(o.Description()); })
+                              .objectProperty(
+                                  "Parent", [](ksCodeLabel& o) { return o.parentVariant(); },
+                                  [](ksCodeLabel& o, const Variant& v) { o.parentFromVariant(v); })
+                              .property(
+                                  "Name", [](ksCodeLabel& o) { return Variant(o.Name()); },
+                                  [](ksCodeLabel& o, const Variant& v) { o.fields.Name = v.toString(); })
+                              .property("LineNumber", [](ksCodeLabel& o) { return Variant(o.fields.LineNumber); })
+                              .property("ReferencesTo", [](ksCodeLabel& o) { return ownedHandle(o, o.ReferencesTo()); })
+                              .build());
     return info;
 }
 

@@ -54,9 +54,9 @@ EngineRun runEngine(const std::string& enginePath, const std::string& inputPath,
         run.error = "The parser engine " + enginePath + " could not be started: " + std::strerror(errno);
         return run;
     }
-    const vbprocess::Started started =
-        vbprocess::start({vbfs::nativePath(enginePath).native(), vbfs::nativePath(inputPath + "|" + constantsPath).native()},
-                         vbprocess::Mode::Waited, {{null, 0}, {null, 1}, {null, 2}});
+    const vbprocess::Started started = vbprocess::start(
+        {vbfs::nativePath(enginePath).native(), vbfs::nativePath(inputPath + "|" + constantsPath).native()},
+        vbprocess::Mode::Waited, {{null, 0}, {null, 1}, {null, 2}});
     ::close(null);
     if (!started) {
         run.error = "The parser engine " + enginePath + " could not be started: " + std::strerror(started.error);
@@ -75,8 +75,7 @@ EngineRun runEngine(const std::string& enginePath, const std::string& inputPath,
     // which must not read as a cancel.
     if (!WIFEXITED(status) || (WEXITSTATUS(status) != 0 && WEXITSTATUS(status) != kEngineReportedFailure)) {
         run.error = "The parser engine " + enginePath + " ended abnormally (exit status " +
-                    std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : status) +
-                    "); no parse data was produced.";
+                    std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : status) + "); no parse data was produced.";
         return run;
     }
     run.ok = true;

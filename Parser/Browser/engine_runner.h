@@ -11,8 +11,8 @@ namespace ksVBParse {
 std::string defaultEnginePath();
 
 struct EngineRun {
-    bool ok = false;       // started and ended on its own
-    std::string error;     // why not, when !ok
+    bool ok = false;    // started and ended on its own
+    std::string error;  // why not, when !ok
 };
 
 // Starts `enginePath` with the one argument "<input>|<constants file>" (no

@@ -210,8 +210,7 @@ ObjectPtr Loader::findTarget(ksProject& project, const CrossRefRecord& x, const 
     const Variant name(x.TargetName);
     auto targetModule = [&] { return modules.module(Variant(x.TargetModule)); };
     switch (x.Kind) {
-    case parsedata::kRefModule:
-        return modules.Item(name);
+    case parsedata::kRefModule: return modules.Item(name);
     case parsedata::kRefProcedure: {
         auto m = modules.module(Variant(x.TargetParent));
         if (!m) return nullptr;
@@ -253,8 +252,7 @@ ObjectPtr Loader::findTarget(ksProject& project, const CrossRefRecord& x, const 
         auto m = targetModule();
         return m ? m->UserEvents()->Item(name) : nullptr;
     }
-    default:
-        return nullptr;
+    default: return nullptr;
     }
 }
 

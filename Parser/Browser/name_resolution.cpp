@@ -10,13 +10,9 @@ namespace ksVBParse {
 
 namespace {
 
-ObjectPtr unknown(std::string name) {
-    return std::make_shared<ksUnknownReference>(std::move(name));
-}
+ObjectPtr unknown(std::string name) { return std::make_shared<ksUnknownReference>(std::move(name)); }
 
-std::string withoutNew(const std::string& type) {
-    return type.compare(0, 4, "New ") == 0 ? type.substr(4) : type;
-}
+std::string withoutNew(const std::string& type) { return type.compare(0, 4, "New ") == 0 ? type.substr(4) : type; }
 
 bool writtenLast(const Variant& modified, const std::string& rest) {
     return !modified.isMissing() && modified.toBool() && rest.empty();

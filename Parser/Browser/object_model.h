@@ -233,7 +233,8 @@ public:
 
     // One object per component of the dotted name; `referenceName` is
     // emptied as the components are taken off.
-    CollectionPtr CollectNameComponents(std::string& referenceName, const std::shared_ptr<ksProcedure>& currentProcedure,
+    CollectionPtr CollectNameComponents(std::string& referenceName,
+                                        const std::shared_ptr<ksProcedure>& currentProcedure,
                                         const std::shared_ptr<ksModule>& currentModule,
                                         const Variant& modified = Variant::missing());
     // The object the first component denotes, or a ksUnknownReference.
@@ -393,7 +394,8 @@ std::vector<std::shared_ptr<T>> ksCollectionBase::itemsAs() const {
     auto e = items_->enumerate();
     Variant v;
     while (e->next(v))
-        if (auto p = std::dynamic_pointer_cast<T>(v.isObject() ? v.toObject() : ObjectPtr())) out.push_back(std::move(p));
+        if (auto p = std::dynamic_pointer_cast<T>(v.isObject() ? v.toObject() : ObjectPtr()))
+            out.push_back(std::move(p));
     return out;
 }
 

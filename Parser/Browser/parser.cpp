@@ -42,8 +42,7 @@ bool endsWithNoCase(const std::string& s, const char* suffix) {
 // sign) before and a blank after.
 std::string printed(const Variant& v) {
     switch (v.type()) {
-    case automation::VarType::Empty:
-        return "";
+    case automation::VarType::Empty: return "";
     case automation::VarType::Integer:
     case automation::VarType::Long:
     case automation::VarType::Single:
@@ -55,16 +54,12 @@ std::string printed(const Variant& v) {
         if (text.compare(negative ? 1 : 0, 2, "0.") == 0) text.erase(negative ? 1 : 0, 1);
         return (negative ? "" : " ") + text + " ";
     }
-    case automation::VarType::Null:
-        return "Null";
-    default:
-        return v.toString();
+    case automation::VarType::Null: return "Null";
+    default: return v.toString();
     }
 }
 
-bool holdsLineEnd(const std::string& s) {
-    return s.find_first_of("\r\n") != std::string::npos;
-}
+bool holdsLineEnd(const std::string& s) { return s.find_first_of("\r\n") != std::string::npos; }
 
 bool removeIfPresent(const std::string& path, std::string& error) {
     QFile f(vbrt::fromCp1252(path));
@@ -91,9 +86,7 @@ ksParser::ksParser() : conditions_(Collection::create()), workDir_(std::make_uni
     SetCondition("Win32", Variant(int16_t(1)));
 }
 
-ksParser::~ksParser() {
-    ReleaseTree(project_);
-}
+ksParser::~ksParser() { ReleaseTree(project_); }
 
 std::string ksParser::workFolder() const {
     return workDir_->isValid() ? vbrt::toCp1252(workDir_->path()) : std::string();
@@ -218,8 +211,8 @@ void ksParser::ParseText(const std::string& code) {
     const std::string project = folder + "/" + kTempProject;
     const std::string module = folder + "/" + kTempModule;
     std::string error;
-    if (!vbfs::writeFileAtomically(project, std::string("Module=Module1; ") + kTempModule + "\r\nName = \"Project1\"\r\n",
-                                   &error) ||
+    if (!vbfs::writeFileAtomically(
+            project, std::string("Module=Module1; ") + kTempModule + "\r\nName = \"Project1\"\r\n", &error) ||
         !vbfs::writeFileAtomically(module, "Attribute VB_Name = \"Module1\"\r\n" + code + "\r\n", &error)) {
         fail("Could not write the temporary project in " + folder + ": " + error);
     } else {

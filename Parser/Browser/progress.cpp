@@ -29,9 +29,8 @@ LoadUi defaultLoadUi() {
     if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
         ui.makeProgress = [] { return std::unique_ptr<FProgress>(std::make_unique<ProgressWindow>()); };
         ui.askYesNo = [](const std::string& text, const std::string& title) {
-            return dialogs::dialogService().message(nullptr, text, title,
-                                                    vbrt::msgbox::kYesNo + vbrt::msgbox::kQuestion) ==
-                   vbrt::msgbox::kYes;
+            return dialogs::dialogService().message(
+                       nullptr, text, title, vbrt::msgbox::kYesNo + vbrt::msgbox::kQuestion) == vbrt::msgbox::kYes;
         };
     } else {
         ui.makeProgress = [] { return std::unique_ptr<FProgress>(std::make_unique<HeadlessProgress>()); };

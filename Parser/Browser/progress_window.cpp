@@ -45,17 +45,11 @@ ProgressWindow::ProgressWindow() : window_(std::make_unique<QWidget>(nullptr, Qt
 
 ProgressWindow::~ProgressWindow() = default;
 
-void ProgressWindow::setTitle(const std::string& title) {
-    window_->setWindowTitle(vbrt::fromCp1252(title));
-}
+void ProgressWindow::setTitle(const std::string& title) { window_->setWindowTitle(vbrt::fromCp1252(title)); }
 
-void ProgressWindow::setProcess(const std::string& text) {
-    lblProcess_->setText(vbrt::fromCp1252(text));
-}
+void ProgressWindow::setProcess(const std::string& text) { lblProcess_->setText(vbrt::fromCp1252(text)); }
 
-void ProgressWindow::setProcessObject(const std::string& text) {
-    lblObject_->setText(vbrt::fromCp1252(text));
-}
+void ProgressWindow::setProcessObject(const std::string& text) { lblObject_->setText(vbrt::fromCp1252(text)); }
 
 void ProgressWindow::setCancelButton(bool visible) {
     const int height = visible ? kButtonTop + kButtonHeight + kBelowButton : kBarTop + kBarHeight;
@@ -67,16 +61,10 @@ void ProgressWindow::show() {
     QCoreApplication::processEvents();
 }
 
-void ProgressWindow::unload() {
-    window_->close();
-}
+void ProgressWindow::unload() { window_->close(); }
 
-void ProgressWindow::pumpMessages() {
-    QCoreApplication::processEvents();
-}
+void ProgressWindow::pumpMessages() { QCoreApplication::processEvents(); }
 
-void ProgressWindow::showPercent(int percent) {
-    bar_->setValue(percent);
-}
+void ProgressWindow::showPercent(int percent) { bar_->setValue(percent); }
 
 }  // namespace ksVBParse

@@ -70,7 +70,8 @@ const ClassInfo& ksReference::classInfo() const {
     using R = ksReference;
     static const ClassInfo info = handingOutHandles(
         ClassBuilder<R>("ksReference")
-            .method("RefersTo", [](R& o, Args& a) { return Variant(ObjectPtr(o.RefersTo(a.opt(0, Variant::missing())))); })
+            .method("RefersTo",
+                    [](R& o, Args& a) { return Variant(ObjectPtr(o.RefersTo(a.opt(0, Variant::missing())))); })
             .property("Description", [](R& o) { return Variant(o.Description()); })
             .property("InstanceCount", [](R& o) { return Variant(o.InstanceCount()); })
             .property("LineReferenceCount", [](R& o) { return Variant(o.LineReferenceCount()); })
@@ -97,13 +98,13 @@ std::string ksUnknownReference::Description() const {
 }
 
 const ClassInfo& ksUnknownReference::classInfo() const {
-    static const ClassInfo info = handingOutHandles(
-        ClassBuilder<ksUnknownReference>("ksUnknownReference")
-            .property("Description", [](ksUnknownReference& o) { return Variant(o.Description()); })
-            .property(
-                "Name", [](ksUnknownReference& o) { return Variant(o.Name()); },
-                [](ksUnknownReference& o, const Variant& v) { o.setName(v.toString()); })
-            .build());
+    static const ClassInfo info =
+        handingOutHandles(ClassBuilder<ksUnknownReference>("ksUnknownReference")
+                              .property("Description", [](ksUnknownReference& o) { return Variant(o.Description()); })
+                              .property(
+                                  "Name", [](ksUnknownReference& o) { return Variant(o.Name()); },
+                                  [](ksUnknownReference& o, const Variant& v) { o.setName(v.toString()); })
+                              .build());
     return info;
 }
 

@@ -21,8 +21,8 @@ double CTarrowFile::FullDate() const { return tarrow::dateSerial(Year, Month, Da
 
 std::string CTarrowFile::Version() const {
     auto major = static_cast<uint32_t>(MajorVersion), minor = static_cast<uint32_t>(MinorVersion);
-    return std::to_string(major >> 16) + "." + std::to_string(major & 0xFFFF) + "." + std::to_string(minor >> 16) + "." +
-           std::to_string(minor & 0xFFFF);
+    return std::to_string(major >> 16) + "." + std::to_string(major & 0xFFFF) + "." + std::to_string(minor >> 16) +
+           "." + std::to_string(minor & 0xFFFF);
 }
 
 namespace tarrow {

@@ -20,31 +20,31 @@ void skipVariant(vbrt::RecordReader& r) {
     std::size_t at = r.position();
     int16_t type = r.readInt16();
     switch (type) {
-        case 0:  // Empty
-        case 1:  // Null
-            return;
-        case 2:   // Integer
-        case 11:  // Boolean
-            r.skip(2);
-            return;
-        case 3:  // Long
-        case 4:  // Single
-            r.skip(4);
-            return;
-        case 5:  // Double
-        case 6:  // Currency
-        case 7:  // Date
-            r.skip(8);
-            return;
-        case 8:  // String
-            (void)r.readString();
-            return;
-        case 17:  // Byte
-            r.skip(1);
-            return;
-        default:
-            throw std::invalid_argument("a spare field holds a value of type " + std::to_string(type) +
-                                        ", which list files do not store (at byte " + std::to_string(at) + ")");
+    case 0:  // Empty
+    case 1:  // Null
+        return;
+    case 2:   // Integer
+    case 11:  // Boolean
+        r.skip(2);
+        return;
+    case 3:  // Long
+    case 4:  // Single
+        r.skip(4);
+        return;
+    case 5:  // Double
+    case 6:  // Currency
+    case 7:  // Date
+        r.skip(8);
+        return;
+    case 8:  // String
+        (void)r.readString();
+        return;
+    case 17:  // Byte
+        r.skip(1);
+        return;
+    default:
+        throw std::invalid_argument("a spare field holds a value of type " + std::to_string(type) +
+                                    ", which list files do not store (at byte " + std::to_string(at) + ")");
     }
 }
 
@@ -177,7 +177,8 @@ bool CTarrowFiles::Save(std::optional<std::string> destFile) {
 }
 
 CTarrowFilePtr CTarrowFiles::Item(std::string_view key) const {
-    auto it = std::find_if(items_.begin(), items_.end(), [&](const CTarrowFilePtr& f) { return vbrt::equalsNoCase(f->FileName, key); });
+    auto it = std::find_if(items_.begin(), items_.end(),
+                           [&](const CTarrowFilePtr& f) { return vbrt::equalsNoCase(f->FileName, key); });
     return it == items_.end() ? nullptr : *it;
 }
 
@@ -188,7 +189,8 @@ bool CTarrowFiles::Add(const CTarrowFilePtr& file) {
 }
 
 void CTarrowFiles::Remove(std::string_view key) {
-    auto it = std::find_if(items_.begin(), items_.end(), [&](const CTarrowFilePtr& f) { return vbrt::equalsNoCase(f->FileName, key); });
+    auto it = std::find_if(items_.begin(), items_.end(),
+                           [&](const CTarrowFilePtr& f) { return vbrt::equalsNoCase(f->FileName, key); });
     if (it != items_.end()) items_.erase(it);
 }
 

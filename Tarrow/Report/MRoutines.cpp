@@ -17,8 +17,10 @@ std::string SplitPath(const std::string& path, int part) {
     std::size_t start = 0;
     // A path of this system separates its folders with "/".
     std::size_t slash = path.find_last_of("\\/");
-    if (slash != std::string::npos) start = slash + 1;
-    else if (std::size_t colon = path.find(':'); colon != std::string::npos) start = colon + 1;
+    if (slash != std::string::npos)
+        start = slash + 1;
+    else if (std::size_t colon = path.find(':'); colon != std::string::npos)
+        start = colon + 1;
     if (part == 0) return path.substr(start);
     if (part == 1) return path.substr(0, start);
     return {};
@@ -163,8 +165,8 @@ void PrintReport(print::PagePrinter& printer, const RunTables& tables, const QSt
             QString d = text(MVersionTarrow::FlagDescription(r.ConflictFlags, "\t", f.FileVersionFlags));
             bool first = true;
             for (qsizetype start = 0, tab; (tab = d.indexOf(QLatin1Char('\t'), start)) >= 0; start = tab + 1) {
-                PrintWrapped(printer, first ? "Description of Conflict : " : QString(), d.mid(start, tab - start), margin,
-                             indent);
+                PrintWrapped(printer, first ? "Description of Conflict : " : QString(), d.mid(start, tab - start),
+                             margin, indent);
                 first = false;
             }
             if (!r.OtherCopies().empty()) {

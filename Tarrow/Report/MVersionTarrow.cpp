@@ -46,7 +46,8 @@ std::string otherDirectoriesHeading() { return std::string(kCrLf) + kOtherDirect
 
 }  // namespace
 
-void FillConflict(ConflictRecord& record, const std::string& referenceFile, int32_t flags, const VersionStamp& control) {
+void FillConflict(ConflictRecord& record, const std::string& referenceFile, int32_t flags,
+                  const VersionStamp& control) {
     record.ReferenceFile = referenceFile;
     record.ReferenceVersion = control.ReferenceVersion();
     record.ReferenceDate = control.ReferenceDate();
@@ -84,10 +85,12 @@ std::string FlagDescription(int32_t flags, const std::string& separator, int32_t
 }
 
 std::string VersionFlagNames(int32_t versionFlags) {
-    static const std::pair<uint32_t, const char*> names[] = {
-        {pe::VS_FF_DEBUG, "Debug"},           {pe::VS_FF_INFOINFERRED, "Infoinferred"},
-        {pe::VS_FF_PATCHED, "Patched"},       {pe::VS_FF_PRERELEASE, "Prerelease"},
-        {pe::VS_FF_PRIVATEBUILD, "PrivateBuild"}, {pe::VS_FF_SPECIALBUILD, "SpecialBuild"}};
+    static const std::pair<uint32_t, const char*> names[] = {{pe::VS_FF_DEBUG, "Debug"},
+                                                             {pe::VS_FF_INFOINFERRED, "Infoinferred"},
+                                                             {pe::VS_FF_PATCHED, "Patched"},
+                                                             {pe::VS_FF_PRERELEASE, "Prerelease"},
+                                                             {pe::VS_FF_PRIVATEBUILD, "PrivateBuild"},
+                                                             {pe::VS_FF_SPECIALBUILD, "SpecialBuild"}};
     std::string s;
     for (const auto& [bit, name] : names)
         if (static_cast<uint32_t>(versionFlags) & bit) s += std::string(name) + ", ";

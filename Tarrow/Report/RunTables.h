@@ -27,8 +27,8 @@ struct ConflictRecord {
     std::string ReferenceFile;
     std::string ReferenceVersion;
     std::string ReferenceDate;
-    int32_t ReferenceInfo = 0;  // the expected size; kept, shown nowhere
-    int32_t ConflictFlags = 0;  // ConflictFlag bits
+    int32_t ReferenceInfo = 0;                // the expected size; kept, shown nowhere
+    int32_t ConflictFlags = 0;                // ConflictFlag bits
     std::vector<FoundFileRecord> FoundFiles;  // empty when no copy was found
 
     // The copy that was checked; an empty record when none was found.

@@ -68,7 +68,8 @@ std::vector<FoundCopy> VersionStamp::findCopies(const std::string& fileName) con
     auto consider = [&](std::optional<std::string> path) {
         if (!path || !vbfs::fileExists(*path)) return;
         std::error_code ec;
-        std::string canonical = vbfs::suiteText(std::filesystem::weakly_canonical(vbfs::nativePath(*path).fsPath(), ec));
+        std::string canonical =
+            vbfs::suiteText(std::filesystem::weakly_canonical(vbfs::nativePath(*path).fsPath(), ec));
         if (ec) canonical = *path;
         if (std::find(paths.begin(), paths.end(), canonical) == paths.end()) paths.push_back(canonical);
     };
@@ -85,9 +86,9 @@ std::vector<FoundCopy> VersionStamp::findCopies(const std::string& fileName) con
 }
 
 ExpectedFile expectedFileOf(const CTarrowFile& entry) {
-    return ExpectedFile{entry.FileName,  entry.WarningFlags(), entry.MajorVersion, entry.MinorVersion,
-                        entry.FileSize,  entry.Year,           entry.Month,        entry.Day,
-                        entry.Hour,      entry.Minute,         entry.Second};
+    return ExpectedFile{entry.FileName, entry.WarningFlags(), entry.MajorVersion, entry.MinorVersion,
+                        entry.FileSize, entry.Year,           entry.Month,        entry.Day,
+                        entry.Hour,     entry.Minute,         entry.Second};
 }
 
 int32_t VersionStamp::VerifyFile(const ExpectedFile& e) {
@@ -147,9 +148,7 @@ const FoundCopy* VersionStamp::copy(int16_t k) const {
     return k >= 0 && static_cast<std::size_t>(k) < found_.size() ? &found_[static_cast<std::size_t>(k)] : nullptr;
 }
 // Texts of the run tables are Windows-1252, as the list's names are.
-std::string VersionStamp::FoundPath(int16_t k) const {
-    return copy(k) ? copy(k)->path : std::string();
-}
+std::string VersionStamp::FoundPath(int16_t k) const { return copy(k) ? copy(k)->path : std::string(); }
 std::string VersionStamp::FoundVersion(int16_t k) const { return copy(k) ? copy(k)->version : std::string(); }
 std::string VersionStamp::FoundDate(int16_t k) const { return copy(k) ? copy(k)->date : std::string(); }
 int32_t VersionStamp::FoundFlags(int16_t k) const { return copy(k) ? copy(k)->versionFlags : 0; }

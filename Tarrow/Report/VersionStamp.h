@@ -55,8 +55,8 @@ ExpectedFile expectedFileOf(const CTarrowFile& entry);
 
 struct FoundCopy {
     std::string path;
-    std::string version;   // "" without version information
-    std::string date;      // modification time as Basic prints a date
+    std::string version;       // "" without version information
+    std::string date;          // modification time as Basic prints a date
     int32_t versionFlags = 0;  // the valid file flags of the version resource
     double dateSerial = 0;
     int64_t size = 0;

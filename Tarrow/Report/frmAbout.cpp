@@ -22,7 +22,8 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QString("About ") + kAppTitle);
     auto* image1 = new QLabel(this);
     image1->setPixmap(style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(32, 32));
-    lblAppName_ = new QLabel(QString("%1   %2.%3  Build %4").arg(kAppTitle).arg(kAppMajor).arg(kAppMinor).arg(kAppRevision), this);
+    lblAppName_ = new QLabel(
+        QString("%1   %2.%3  Build %4").arg(kAppTitle).arg(kAppMajor).arg(kAppMinor).arg(kAppRevision), this);
     QFont bigger = lblAppName_->font();
     bigger.setPointSizeF(bigger.pointSizeF() + 2);
     bigger.setBold(true);

@@ -95,12 +95,15 @@ frmTarrow::frmTarrow(std::shared_ptr<TarrowServices> services, const std::string
     verCheck_.FileConflict = [this](std::string& reference, std::string&, int32_t& flags, int16_t&) {
         MVersionVerify::AddConflict(tables_, reference, flags, verCheck_);
     };
-    verCheck_.FileScan = [this](std::string&, int32_t&, int16_t& stopScan) { MVersionVerify::MarkFileScan(tables_, stopScan); };
+    verCheck_.FileScan = [this](std::string&, int32_t&, int16_t& stopScan) {
+        MVersionVerify::MarkFileScan(tables_, stopScan);
+    };
     std::string windows = Utility::WindowsDirectory();
     verCheck_.setSearchFolders({App::Path(), windows, windows + "system", windows + "system32"});
 
     setDetailTabStops();
-    resize(openingWidth(), vbrt::pixelsOf(kDesignHeight) + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
+    resize(openingWidth(),
+           vbrt::pixelsOf(kDesignHeight) + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
     Settings::RestoreWindowPosition("TarrowMain", *this, true);
     if (MRoutines::DisplayColours(*this) == 2) {
         QPalette p = palette();
@@ -130,8 +133,8 @@ int frmTarrow::openingWidth() const {
     // characters in one line; the list and the margins keep their design
     // widths. Never narrower than designed, nor wider than the screen.
     const QFontMetrics m(txtConflict_->font());
-    const int detail = int(txtConflict_->tabStopDistance()) + 64 * m.averageCharWidth() + 2 * txtConflict_->frameWidth() +
-                       style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8;
+    const int detail = int(txtConflict_->tabStopDistance()) + 64 * m.averageCharWidth() +
+                       2 * txtConflict_->frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8;
     int wanted = std::max(vbrt::pixelsOf(kDesignWidth), vbrt::pixelsOf(2685) + vbrt::pixelsOf(300) + detail);
     if (const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen())
         wanted = std::min(wanted, s->availableGeometry().width() * 9 / 10);
@@ -235,8 +238,7 @@ void frmTarrow::RunReport(const std::string& path) {
         setStatus(vbrt::fromCp1252(why));
         txtConflict_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
         txtConflict_->setPlainText(vbrt::fromCp1252(why));
-        dialogs::dialogService().message(this, why, kAppTitle,
-                                         vbrt::msgbox::kExclamation);
+        dialogs::dialogService().message(this, why, kAppTitle, vbrt::msgbox::kExclamation);
         return;
     }
     setStatus(tr("Generating file list..."));
@@ -274,9 +276,10 @@ void frmTarrow::lstConflict_Click() {
     QListWidgetItem* item = lstConflict_->currentItem();
     if (!item) return;
     const int index = item->data(Qt::UserRole).toInt();
-    const std::string detail = index == MRoutines::kNoConflictsItem
-                                   ? MVersionTarrow::NoConflictDetail()
-                                   : MVersionTarrow::ConflictDetail(tables_.Conflicts.at(static_cast<std::size_t>(index)));
+    const std::string detail =
+        index == MRoutines::kNoConflictsItem
+            ? MVersionTarrow::NoConflictDetail()
+            : MVersionTarrow::ConflictDetail(tables_.Conflicts.at(static_cast<std::size_t>(index)));
     txtConflict_->setPlainText(vbrt::fromCp1252(detail));
 }
 
@@ -307,9 +310,7 @@ std::string frmTarrow::ReportTitle() const {
     return programFolder() + kExeName;
 }
 
-std::string frmTarrow::BuildReportText() const {
-    return MRoutines::BuildReportText(tables_, ReportTitle());
-}
+std::string frmTarrow::BuildReportText() const { return MRoutines::BuildReportText(tables_, ReportTitle()); }
 
 void frmTarrow::mnuWrite_Click() {
     std::string name = "*.txt", folder = App::Path();
@@ -333,7 +334,8 @@ void frmTarrow::mnuWrite_Click() {
         saved = vbfs::writeFileAtomically(*chosen, BuildReportText() + "\r\n", &error);
     }
     if (!saved)
-        dialogs::dialogService().message(this, "Error occurred writing to file.", kAppTitle, vbrt::msgbox::kExclamation);
+        dialogs::dialogService().message(this, "Error occurred writing to file.", kAppTitle,
+                                         vbrt::msgbox::kExclamation);
 }
 
 void frmTarrow::mnuCopy_Click() {

@@ -39,7 +39,8 @@ protected:
         items[0]->setSelected(true);
     }
     static bool near(QColor a, QColor b) {
-        return std::abs(a.red() - b.red()) < 40 && std::abs(a.green() - b.green()) < 40 && std::abs(a.blue() - b.blue()) < 40;
+        return std::abs(a.red() - b.red()) < 40 && std::abs(a.green() - b.green()) < 40 &&
+               std::abs(a.blue() - b.blue()) < 40;
     }
 };
 
@@ -49,7 +50,8 @@ TEST_F(FileButtonTest, APictureFileBecomesTheButtonImage) {
     frmFileButton d;
     d.show();
     EXPECT_EQ(d.windowTitle(), "VB Halvornex - Get Button Image From File");
-    EXPECT_EQ(d.FolderPath().toStdString(), QDir(QString::fromStdString(path("pictures"))).canonicalPath().toStdString());
+    EXPECT_EQ(d.FolderPath().toStdString(),
+              QDir(QString::fromStdString(path("pictures"))).canonicalPath().toStdString());
     chooseFile(d, "halves.png");
     QImage button = d.ButtonImage();
     ASSERT_EQ(button.size(), QSize(16, 16));
@@ -119,7 +121,8 @@ TEST_F(FileButtonTest, DrivesAndThePathOfTheOpenFolder) {
     d.show();
     bool captioned = false;
     for (QLabel* l : d.findChildren<QLabel*>())
-        if (l->text() == "Drives:") captioned = l->isVisible() && l->geometry().bottom() <= d.DriveList->geometry().top();
+        if (l->text() == "Drives:")
+            captioned = l->isVisible() && l->geometry().bottom() <= d.DriveList->geometry().top();
     EXPECT_TRUE(captioned);
     ASSERT_EQ(d.DriveList->count(), 3);
     EXPECT_EQ(d.DriveList->currentText(), root);
@@ -139,7 +142,8 @@ TEST_F(FileButtonTest, DrivesAndThePathOfTheOpenFolder) {
         }
         return out;
     };
-    EXPECT_EQ(rows(), (std::vector<Row>{{root, 0, true}, {"pictures", 1, true}, {"Bitmaps", 2, false}, {"icons", 2, false}}));
+    EXPECT_EQ(rows(),
+              (std::vector<Row>{{root, 0, true}, {"pictures", 1, true}, {"Bitmaps", 2, false}, {"icons", 2, false}}));
     ASSERT_TRUE(d.DirList->currentItem());
     EXPECT_EQ(d.DirList->currentItem()->text(), "pictures");
     EXPECT_TRUE(d.DirList->currentItem()->font().bold());

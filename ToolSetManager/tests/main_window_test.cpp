@@ -76,8 +76,8 @@ TEST_F(MainWindowTest, ClosingTheLastWindowGreysTheButtonsThatNeedOne) {
     EXPECT_FALSE(mdi_->toolButton("cut")->isEnabled());
     mdi_->subWindowOf(w)->close();
     runActions();
-    for (const char* key : {"save", "cut", "copy", "paste", "newtool", "delete", "properties", "toolproperties", "list",
-                            "details"})
+    for (const char* key :
+         {"save", "cut", "copy", "paste", "newtool", "delete", "properties", "toolproperties", "list", "details"})
         EXPECT_FALSE(mdi_->toolButton(key)->isEnabled()) << key;
     EXPECT_TRUE(mdi_->toolButton("newtoolset")->isEnabled());
     EXPECT_TRUE(mdi_->toolButton("open")->isEnabled());
@@ -165,7 +165,8 @@ TEST_F(MainWindowTest, AFailedLoadLeavesTheWindowAndItsSetAsTheyWere) {
     EXPECT_EQ(w->model().tools(), before);
     EXPECT_EQ(w->list()->topLevelItemCount(), items);
     ASSERT_EQ(services_->messages.size(), 1u);
-    EXPECT_EQ(services_->messages[0].text.rfind("Error loading tool set " + damaged + ": Damaged tool-set file", 0), 0u);
+    EXPECT_EQ(services_->messages[0].text.rfind("Error loading tool set " + damaged + ": Damaged tool-set file", 0),
+              0u);
     EXPECT_EQ(vbrt::msgbox::iconOf(services_->messages[0].style), vbrt::msgbox::kCritical);
     EXPECT_EQ(services_->messages[0].title, tsm::kTitle);
     EXPECT_EQ(mdi_->RecentFiles().Count(), 1);  // the damaged file is not added
@@ -330,8 +331,8 @@ TEST_F(MainWindowTest, HelpOfOlderFilesPassesThroughTheRichTextBoxOnLoad) {
         header.flags = 1;
         header.description = "Old";
         kst::writeHeader(out, header);
-        for (const auto& [description, help] : {std::pair<std::string, std::string>{"Build", plain}, {"Notes", rich},
-                                                {"Quiet", ""}}) {
+        for (const auto& [description, help] :
+             {std::pair<std::string, std::string>{"Build", plain}, {"Notes", rich}, {"Quiet", ""}}) {
             kst::ToolRecord tool;
             tool.description = description;
             tool.helpString = help;
@@ -474,7 +475,8 @@ TEST_F(MainWindowTest, HelpNobodyEditedIsSavedByteForByte) {
     CVBHTools reread;
     ASSERT_TRUE(reread.Load(file));
     for (int i = 1; i <= original.Count(); ++i)
-        EXPECT_EQ(reread.Item(automation::Variant(i))->HelpString, original.Item(automation::Variant(i))->HelpString) << i;
+        EXPECT_EQ(reread.Item(automation::Variant(i))->HelpString, original.Item(automation::Variant(i))->HelpString)
+            << i;
 }
 
 TEST_F(MainWindowTest, AnEmptySetIsNotSaved) {
@@ -559,7 +561,8 @@ TEST_P(DirtyCloseTest, ClosingTheProgramAsksForEveryChangedWindow) {
 INSTANTIATE_TEST_SUITE_P(Answers, DirtyCloseTest,
                          ::testing::Values(CloseCase{"NoToBoth", {vbrt::msgbox::kNo, vbrt::msgbox::kNo}, true, 2},
                                            CloseCase{"CancelFirst", {vbrt::msgbox::kCancel}, false, 1},
-                                           CloseCase{"CancelSecond", {vbrt::msgbox::kNo, vbrt::msgbox::kCancel}, false, 2},
+                                           CloseCase{
+                                               "CancelSecond", {vbrt::msgbox::kNo, vbrt::msgbox::kCancel}, false, 2},
                                            // Yes on a set never saved opens Save As; cancelling it keeps the window.
                                            CloseCase{"YesThenCancelSaveAs", {vbrt::msgbox::kYes}, false, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -583,14 +586,16 @@ TEST_F(MainWindowTest, RecentFilesLastAcrossRestartsAndFillEveryFileMenu) {
     const std::string one = sample("default.kst"), two = sample("events.kst");
     openFile(one);
     openFile(two);
-    EXPECT_EQ(mdi_->recentMenu().captions(), QStringList({QString::fromStdString(two), QString::fromStdString(one), "-"}));
+    EXPECT_EQ(mdi_->recentMenu().captions(),
+              QStringList({QString::fromStdString(two), QString::fromStdString(one), "-"}));
     EXPECT_EQ(mdi_->activeToolSet()->recentMenu().captions(), mdi_->recentMenu().captions());
     ASSERT_TRUE(closeMain());
     EXPECT_EQ(profile::GetSetting(tsm::kSettingsApp, "FileList", "Recent File 1"), two);
     EXPECT_EQ(profile::GetSetting(tsm::kSettingsApp, "FileList", "Max Count"), "4");
 
     start();
-    EXPECT_EQ(mdi_->recentMenu().captions(), QStringList({QString::fromStdString(two), QString::fromStdString(one), "-"}));
+    EXPECT_EQ(mdi_->recentMenu().captions(),
+              QStringList({QString::fromStdString(two), QString::fromStdString(one), "-"}));
     mdi_->recentMenu().item(1)->trigger();
     runActions();
     ASSERT_TRUE(mdi_->activeToolSet());

@@ -32,7 +32,8 @@ protected:
         return write(name, pe::test::programWithVersion(pe::test::fileInfo(1, 0, 0, 0), icons));
     }
     static bool near(QColor a, QColor b) {
-        return std::abs(a.red() - b.red()) < 40 && std::abs(a.green() - b.green()) < 40 && std::abs(a.blue() - b.blue()) < 40;
+        return std::abs(a.red() - b.red()) < 40 && std::abs(a.green() - b.green()) < 40 &&
+               std::abs(a.blue() - b.blue()) < 40;
     }
     void choose(frmFileButton& d, const char* name) {
         auto items = d.FileList->findItems(name, Qt::MatchExactly);
@@ -52,7 +53,8 @@ TEST_F(ProgramIconsTest, ReadsTheIconsOfAProgramAndSaysWhyADamagedOneHasNone) {
     EXPECT_EQ(second.pixelColor(16, 16), QColor(0, 255, 0));
     EXPECT_TRUE(icons.icon(3).isNull());
 
-    std::string bytes = pe::test::programWithVersion(pe::test::fileInfo(1, 0, 0, 0), {pe::test::solidIcon(32, qRgb(1, 2, 3))});
+    std::string bytes =
+        pe::test::programWithVersion(pe::test::fileInfo(1, 0, 0, 0), {pe::test::solidIcon(32, qRgb(1, 2, 3))});
     for (std::size_t cut : {std::size_t(2), std::size_t(70), bytes.size() / 2, bytes.size() - 10}) {
         ProgramIcons damaged(write("cut.exe", bytes.substr(0, cut)));
         EXPECT_EQ(damaged.count(), 0) << cut;
@@ -94,7 +96,8 @@ TEST_F(ProgramIconsTest, ThePickerStepsThroughTheIconsOfAProgram) {
 
 TEST_F(ProgramIconsTest, APickedDamagedProgramGivesAMessageAndKeepsThePreview) {
     program("good.exe", {qRgb(255, 0, 0)});
-    std::string bytes = pe::test::programWithVersion(pe::test::fileInfo(1, 0, 0, 0), {pe::test::solidIcon(32, qRgb(0, 0, 255))});
+    std::string bytes =
+        pe::test::programWithVersion(pe::test::fileInfo(1, 0, 0, 0), {pe::test::solidIcon(32, qRgb(0, 0, 255))});
     write("bad.exe", bytes.substr(0, bytes.size() - 10));
     write("none.exe", pe::test::programWithVersion(pe::test::fileInfo(1, 0, 0, 0)));
     profile::SaveSetting(tsm::kSettingsApp, "FileButton", "Path", path("bin"));
@@ -125,7 +128,8 @@ TEST_F(ProgramIconsTest, AProgramChosenAsTheToolFileGivesItsFirstIcon) {
     EXPECT_EQ(dialog.toolImage().size(), QSize(16, 16));
     EXPECT_TRUE(near(dialog.toolImage().pixelColor(8, 8), Qt::blue));
     // A damaged program and a macro keep the image.
-    std::string bytes = pe::test::programWithVersion(pe::test::fileInfo(1, 0, 0, 0), {pe::test::solidIcon(32, qRgb(255, 0, 0))});
+    std::string bytes =
+        pe::test::programWithVersion(pe::test::fileInfo(1, 0, 0, 0), {pe::test::solidIcon(32, qRgb(255, 0, 0))});
     dialog.setTool(tool);
     ASSERT_TRUE(dialog.SetToolFile(write("bad.exe", bytes.substr(0, 300))));
     EXPECT_EQ(dialog.toolImage().pixelColor(8, 8), QColor(Qt::green));

@@ -71,12 +71,12 @@ TEST_F(ReportTest, EachToolIsLaidOutWithItsLinesInTheirColumns) {
     const print::PageDocument& doc = printer.document();
     ASSERT_EQ(doc.pageCount(), 1);
     std::vector<std::string> items = placed(doc.pages()[0]);
-    for (const char* expected : {"2160:Alpha", "5760:Alpha.exe", "2880:Tool type:", "5760:Standard Exe", "2880:Tool access:",
-                                 "5760:Toolbar, Use F5 for hot key", "2880:OLE application name:", "5760:Alpha.Connect",
-                                 "2880:Command line arguments:", "5760:/x", "2880:File control events handled:",
-                                 "5760:AfterChangeFileName", "5760:AfterWriteFile", "2880:Project events handled:",
-                                 "5760:ProjItemActivated", "2880:Tool Help:", "5760:Not enabled", "5760:Kelmstone Exe",
-                                 "5760:List"})
+    for (const char* expected :
+         {"2160:Alpha", "5760:Alpha.exe", "2880:Tool type:", "5760:Standard Exe",
+          "2880:Tool access:", "5760:Toolbar, Use F5 for hot key", "2880:OLE application name:", "5760:Alpha.Connect",
+          "2880:Command line arguments:", "5760:/x", "2880:File control events handled:", "5760:AfterChangeFileName",
+          "5760:AfterWriteFile", "2880:Project events handled:", "5760:ProjItemActivated",
+          "2880:Tool Help:", "5760:Not enabled", "5760:Kelmstone Exe", "5760:List"})
         EXPECT_TRUE(contains(items, expected)) << expected << " in " << ::testing::PrintToString(items);
     // Without help the note follows its label on the same line.
     int notes = 0;
@@ -187,7 +187,8 @@ TEST_F(ReportTest, PrintSetUpChangesThePaperOfTheNextReport) {
 TEST_F(ReportTest, PaperWithNoRoomInsideTheMarginsGivesAClearMessage) {
     start();
     frmToolSet* w = openFile(sample("events.kst"));
-    frmPrint::pageLayout() = QPageLayout(QPageSize(QSizeF(1.5, 1.5), QPageSize::Inch), QPageLayout::Portrait, QMarginsF());
+    frmPrint::pageLayout() =
+        QPageLayout(QPageSize(QSizeF(1.5, 1.5), QPageSize::Inch), QPageLayout::Portrait, QMarginsF());
     frmPrint report(w);
     report.ToolSet = w->model().tools();
     EXPECT_FALSE(report.build());
@@ -196,10 +197,10 @@ TEST_F(ReportTest, PaperWithNoRoomInsideTheMarginsGivesAClearMessage) {
     EXPECT_EQ(services_->messages[0].title, "VB Halvornex");
     EXPECT_NE(services_->messages[0].text.find("The margins leave no room on the page."), std::string::npos);
     // The preview still opens, without a report.
-    services_->modalDrivers.push_back([](QDialog& d) {
-        EXPECT_EQ(static_cast<print::PreviewWindow&>(d).pageView()->pageCount(), 0);
-    });
-    frmPrint::pageLayout() = QPageLayout(QPageSize(QSizeF(1.5, 1.5), QPageSize::Inch), QPageLayout::Portrait, QMarginsF());
+    services_->modalDrivers.push_back(
+        [](QDialog& d) { EXPECT_EQ(static_cast<print::PreviewWindow&>(d).pageView()->pageCount(), 0); });
+    frmPrint::pageLayout() =
+        QPageLayout(QPageSize(QSizeF(1.5, 1.5), QPageSize::Inch), QPageLayout::Portrait, QMarginsF());
     act("print");
     frmPrint::pageLayout() = print::PageDocument::defaultLayout();
     EXPECT_EQ(services_->modalShown, std::vector<std::string>{"frmPrint"});
@@ -241,14 +242,17 @@ TEST_P(ReportPlaceTest, StoredPlacesAreFittedToTheScreen) {
 INSTANTIATE_TEST_SUITE_P(
     Places, ReportPlaceTest,
     ::testing::Values(PlaceCase{"NoneIsCentred", {}, QRect(5670, 4522, 7860, 5355)},
-                      PlaceCase{"StoredIsTaken", {{"Left", "100"}, {"Top", "200"}, {"Height", "3000"}, {"Width", "4000"}},
+                      PlaceCase{"StoredIsTaken",
+                                {{"Left", "100"}, {"Top", "200"}, {"Height", "3000"}, {"Width", "4000"}},
                                 QRect(100, 200, 4000, 3000)},
                       PlaceCase{"WiderThanTheScreenIsShrunkAndMovedOn",
                                 {{"Left", "5000"}, {"Top", "-300"}, {"Width", "30000"}, {"Height", "2000"}},
                                 QRect(0, 0, 19200, 2000)},
-                      PlaceCase{"OffTheRightEdgeComesBack", {{"Left", "18000"}, {"Top", "13000"}},
+                      PlaceCase{"OffTheRightEdgeComesBack",
+                                {{"Left", "18000"}, {"Top", "13000"}},
                                 QRect(19200 - 7860, 14400 - 5355, 7860, 5355)},
-                      PlaceCase{"OtherNamesAreIgnored", {{"left", "1"}, {"Top", "x"}, {"Colour", "9"}},
+                      PlaceCase{"OtherNamesAreIgnored",
+                                {{"left", "1"}, {"Top", "x"}, {"Colour", "9"}},
                                 QRect(5670, 4522, 7860, 5355)}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -54,7 +54,8 @@ TEST_F(SingleInstanceTest, TheChannelIsPerUserAndPerDisplay) {
         {"../../x", "/run/user/1000/halvornex-tsm-.._.._x"},
         {"", "/run/user/1000/halvornex-tsm-none"},
     };
-    for (const auto& c : cases) EXPECT_EQ(SingleInstance::serverNameFor("/run/user/1000", c.display), c.name) << c.display;
+    for (const auto& c : cases)
+        EXPECT_EQ(SingleInstance::serverNameFor("/run/user/1000", c.display), c.name) << c.display;
 
     const QString runtime = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR"));
     if (!runtime.isEmpty()) {

@@ -89,11 +89,15 @@ TEST_P(SetToolFileTest, TheFileGivesTypeLocationAndName) {
 INSTANTIATE_TEST_SUITE_P(
     Files, SetToolFileTest,
     ::testing::Values(
-        FileCase{"NewToolGetsTheFileName", "Tool(3)", "", -1, "C:\\Tools\\NOTEPAD.EXE", 0, "C:\\Tools\\NOTEPAD.EXE", "Notepad.exe"},
+        FileCase{"NewToolGetsTheFileName", "Tool(3)", "", -1, "C:\\Tools\\NOTEPAD.EXE", 0, "C:\\Tools\\NOTEPAD.EXE",
+                 "Notepad.exe"},
         FileCase{"InTheMacroFolderTheBareName", "Tool(3)", "", -1, "@/NOTEPAD.EXE", 0, "NOTEPAD.EXE", "Notepad.exe"},
-        FileCase{"AnAddInKeepsItsTypeForAnExe", "Tool(1)", "", 1, "C:\\x\\Server.exe", 1, "C:\\x\\Server.exe", "Server.exe"},
-        FileCase{"ATypedNameStaysInNameForm", "My EDITOR", "C:\\old\\x.exe", 0, "C:\\new\\Tool.com", 0, "C:\\new\\Tool.com", "My editor"},
-        FileCase{"ANameTakenFromTheOldFileFollows", "X.EXE", "C:\\old\\x.exe", 0, "C:\\b\\Run.bat", 0, "C:\\b\\Run.bat", "Run.bat"},
+        FileCase{"AnAddInKeepsItsTypeForAnExe", "Tool(1)", "", 1, "C:\\x\\Server.exe", 1, "C:\\x\\Server.exe",
+                 "Server.exe"},
+        FileCase{"ATypedNameStaysInNameForm", "My EDITOR", "C:\\old\\x.exe", 0, "C:\\new\\Tool.com", 0,
+                 "C:\\new\\Tool.com", "My editor"},
+        FileCase{"ANameTakenFromTheOldFileFollows", "X.EXE", "C:\\old\\x.exe", 0, "C:\\b\\Run.bat", 0, "C:\\b\\Run.bat",
+                 "Run.bat"},
         FileCase{"ATypedPathKeepsItsLastPart", "a\\b\\Name", "", 0, "C:\\lib\\ole.DLL", 1, "C:\\lib\\ole.DLL", "Name"},
         FileCase{"Macro", "Tool(2)", "", -1, "C:\\m\\fmt.ksm", 2, "C:\\m\\fmt.ksm", "Fmt.ksm"},
         FileCase{"BasicMacro", "Tool(2)", "", -1, "/home/u/Tidy.BAS", 2, "/home/u/Tidy.BAS", "Tidy.bas"},
@@ -213,8 +217,7 @@ TEST_F(ToolDialogTest, EventBoxesAreTheBitsOfTheMask) {
     dialog_->cmdSelectNone[5]->click();
     dialog_->chkEvent[3]->click();
     dialog_->cmdApply->click();
-    EXPECT_EQ(static_cast<uint32_t>(tool_->VBEvents),
-              0x80000000u | (1u << 0) | (1u << 3) | (1u << 9) | (0x3Fu << 16));
+    EXPECT_EQ(static_cast<uint32_t>(tool_->VBEvents), 0x80000000u | (1u << 0) | (1u << 3) | (1u << 9) | (0x3Fu << 16));
     EXPECT_FALSE(dialog_->cmdApply->isEnabled());
 }
 
@@ -292,7 +295,9 @@ TEST_F(ToolDialogTest, ToolIdInsertsNamesBeyondAsciiAsWritten) {
     } cases[] = {
         {"Caf\xE9", "Caf\u00E9"},
         {"\x80 5 \x96 \x93ok\x94", "\u20AC 5 \u2013 \u201Cok\u201D"},
-        {"Gr\xFC\xDF" "e \xA9", "Gr\u00FC\u00DFe \u00A9"},
+        {"Gr\xFC\xDF"
+         "e \xA9",
+         "Gr\u00FC\u00DFe \u00A9"},
     };
     QImage face(16, 16, QImage::Format_RGB32);
     face.fill(QColor(0, 0, 128));
@@ -335,11 +340,10 @@ TEST_F(ToolDialogTest, CancelWithUnappliedEditsAsks) {
 
 TEST_F(ToolDialogTest, ApplyRaisesTheRenameAndLocationEventsFirst) {
     std::vector<std::string> events;
-    QObject::connect(dialog_.get(), &frmToolProps::NameChange,
-                     [&](const std::string& o, const std::string& n) {
-                         events.push_back("name " + o + ">" + n);
-                         tool_->Description = n;  // as the window's rename does
-                     });
+    QObject::connect(dialog_.get(), &frmToolProps::NameChange, [&](const std::string& o, const std::string& n) {
+        events.push_back("name " + o + ">" + n);
+        tool_->Description = n;  // as the window's rename does
+    });
     QObject::connect(dialog_.get(), &frmToolProps::LocationChange,
                      [&](const std::string& o, const std::string& n) { events.push_back("location " + o + ">" + n); });
     QObject::connect(dialog_.get(), &frmToolProps::UpdatePicture,
@@ -348,7 +352,8 @@ TEST_F(ToolDialogTest, ApplyRaisesTheRenameAndLocationEventsFirst) {
     dialog_->txtDescription->setText("Editor");
     dialog_->txtLocation->setText("ed.exe");
     dialog_->ApplyChanges();
-    EXPECT_EQ(events, (std::vector<std::string>{"name Tool(3)>Editor", "location >ed.exe", "picture Editor", "change"}));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"name Tool(3)>Editor", "location >ed.exe", "picture Editor", "change"}));
     EXPECT_EQ(tool_->FileName, "ed.exe");
     EXPECT_EQ(tool_->AppName32, "ed.exe");
 }

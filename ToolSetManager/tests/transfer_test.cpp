@@ -171,18 +171,18 @@ TEST_P(MoveWithinSetTest, CutAndPasteInOneSetMovesTheBlock) {
     EXPECT_FALSE(w->isGhosted(w->itemByKey(QString::fromStdString(c.moved.front()))));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Places, MoveWithinSetTest,
-    ::testing::Values(MoveCase{"DownAfterTarget", {"B", "C"}, "D", {"A", "D", "B", "C", "E"}},
-                      MoveCase{"UpWhereTargetWas", {"D"}, "B", {"A", "D", "B", "C", "E"}},
-                      MoveCase{"OntoTheFirst", {"C"}, "A", {"C", "A", "B", "D", "E"}},
-                      MoveCase{"ToTheEnd", {"A", "B"}, "E", {"C", "D", "E", "A", "B"}},
-                      MoveCase{"GapsCloseAroundTheTarget", {"B", "D"}, "C", {"A", "C", "B", "D", "E"}},
-                      // The place is itself a moved tool: the block goes after
-                      // the nearest tool above it that stays.
-                      MoveCase{"OntoItsOwnSecondTool", {"B", "C"}, "C", {"A", "B", "C", "D", "E"}},
-                      MoveCase{"OntoItsOwnFirstTool", {"A", "B"}, "A", {"A", "B", "C", "D", "E"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Places, MoveWithinSetTest,
+                         ::testing::Values(MoveCase{"DownAfterTarget", {"B", "C"}, "D", {"A", "D", "B", "C", "E"}},
+                                           MoveCase{"UpWhereTargetWas", {"D"}, "B", {"A", "D", "B", "C", "E"}},
+                                           MoveCase{"OntoTheFirst", {"C"}, "A", {"C", "A", "B", "D", "E"}},
+                                           MoveCase{"ToTheEnd", {"A", "B"}, "E", {"C", "D", "E", "A", "B"}},
+                                           MoveCase{
+                                               "GapsCloseAroundTheTarget", {"B", "D"}, "C", {"A", "C", "B", "D", "E"}},
+                                           // The place is itself a moved tool: the block goes after
+                                           // the nearest tool above it that stays.
+                                           MoveCase{"OntoItsOwnSecondTool", {"B", "C"}, "C", {"A", "B", "C", "D", "E"}},
+                                           MoveCase{"OntoItsOwnFirstTool", {"A", "B"}, "A", {"A", "B", "C", "D", "E"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TransferTest, DragWithinASetMovesTheBlockToTheDropPlace) {
     start();

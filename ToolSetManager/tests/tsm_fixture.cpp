@@ -84,7 +84,8 @@ std::string TsmTest::sample(const std::string& name) {
 
 std::vector<std::string> TsmTest::keysInListOrder(frmToolSet& w) {
     std::vector<std::string> out;
-    for (int i = 0; i < w.list()->topLevelItemCount(); ++i) out.push_back(w.list()->topLevelItem(i)->text(0).toStdString());
+    for (int i = 0; i < w.list()->topLevelItemCount(); ++i)
+        out.push_back(w.list()->topLevelItem(i)->text(0).toStdString());
     return out;
 }
 

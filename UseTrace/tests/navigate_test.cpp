@@ -171,11 +171,11 @@ TEST_F(Navigate, GoToDeclarationSelectsTheNameWhereItIsDeclared) {
         Selection want;
     };
     const Case cases[] = {
-        {"mMain", 25, "i", {22, 9, 22, 10}},           // a local: inside its procedure
-        {"mMain", 30, "gCount", {14, 8, 14, 14}},      // module level: the declarations section
-        {"CValue", 5, "Value", {4, 21, 4, 26}},        // a property's Get procedure
-        {"mMain", 33, "Total#", {17, 17, 17, 23}},     // a function named with "#"
-        {"mMain", 32, "X", {3, 5, 3, 6}},              // a member of a type
+        {"mMain", 25, "i", {22, 9, 22, 10}},        // a local: inside its procedure
+        {"mMain", 30, "gCount", {14, 8, 14, 14}},   // module level: the declarations section
+        {"CValue", 5, "Value", {4, 21, 4, 26}},     // a property's Get procedure
+        {"mMain", 33, "Total#", {17, 17, 17, 23}},  // a function named with "#"
+        {"mMain", 32, "X", {3, 5, 3, 6}},           // a member of a type
         // A member of the second enumeration that has a member of its name.
         {"mMain", 11, "Red", {11, 5, 11, 8}},
     };
@@ -208,7 +208,8 @@ TEST_F(Navigate, ADeclarationNoLongerInTheCodeIsNamedInAMessage) {
     module->ReplaceLine(23, "    Dim rx As Object");
     module->ReplaceLine(31, "    Debug.Print rx!Name, gCount");
     shell.click("cmdDeclaration");
-    EXPECT_EQ(shell.takeMessages(), std::vector<std::string>{"Where Used Browser|The selection for rs could not be found."});
+    EXPECT_EQ(shell.takeMessages(),
+              std::vector<std::string>{"Where Used Browser|The selection for rs could not be found."});
     EXPECT_EQ(shell.vbe->ActiveCodePane(), module->CodePane());
 }
 

@@ -32,9 +32,18 @@ TEST(StripSubscript, TakesTextsBeyondSixteenBitCounters) {
 
 TEST(StripTypeSuffix, RemovesOneTypeCharacter) {
     const std::pair<std::string, std::string> cases[] = {
-        {"Total#", "Total"}, {"n%", "n"},   {"l&", "l"},     {"s!", "s"},         {"c@", "c"},
-        {"t$", "t"},         {"x$$", "x$"}, {"Plain", "Plain"}, {"", ""},         {"#", ""},
-        {"Value(Get)", "Value(Get)"},       {"a#b", "a#b"},
+        {"Total#", "Total"},
+        {"n%", "n"},
+        {"l&", "l"},
+        {"s!", "s"},
+        {"c@", "c"},
+        {"t$", "t"},
+        {"x$$", "x$"},
+        {"Plain", "Plain"},
+        {"", ""},
+        {"#", ""},
+        {"Value(Get)", "Value(Get)"},
+        {"a#b", "a#b"},
     };
     for (const auto& [in, want] : cases) EXPECT_EQ(usetrace::AddInMain::StripTypeSuffix(in), want) << in;
 }

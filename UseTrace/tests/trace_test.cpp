@@ -48,50 +48,106 @@ TEST_F(Trace, EachKindOfSelectionListsTheUsesOfWhatItNames) {
         Rows rows;
     };
     const Case cases[] = {
-        {"mMain", 30, "gCount", "gCount", "Defined In: mMain.(declarations)\nLine number: 15\nData class: Variable\nScope: Public\nName: gCount\nData type: Long", kGCountRows},
+        {"mMain", 30, "gCount", "gCount",
+         "Defined In: mMain.(declarations)\nLine number: 15\nData class: Variable\nScope: Public\nName: gCount\nData "
+         "type: Long",
+         kGCountRows},
         // A collection access written with "!" is looked up as a member access.
-        {"mMain", 31, "rs!Name", "rs", "Defined In: mMain.Fill\nLine number: 24\nData class: Variable\nName: rs\nData type: Object",
+        {"mMain",
+         31,
+         "rs!Name",
+         "rs",
+         "Defined In: mMain.Fill\nLine number: 24\nData class: Variable\nName: rs\nData type: Object",
          {{"rs!Name", "referenced", "Fill", "mMain", "32", "1"}}},
-        {"mMain", 27, "arr(i, j)", "arr", "Defined In: mMain.(declarations)\nLine number: 16",
+        {"mMain",
+         27,
+         "arr(i, j)",
+         "arr",
+         "Defined In: mMain.(declarations)\nLine number: 16",
          {{"arr", "modified", "Fill", "mMain", "28", "1"},
           {"arr", "referenced", "Fill", "mMain", "33", "1"},
           {"arr", "referenced", "Fill", "mMain", "35", "1"}}},
         {"mMain", 33, "(gCount)", "gCount", "Defined In: mMain.(declarations)", kGCountRows},
         // Inside Property Get Value, Value is the Get procedure.
-        {"CValue", 5, "Value", "Value(Get)", "Defined in: CValue\nLine number: 13\nName: Value(Get)\nProcedure type: Property\nProperty type: Get",
+        {"CValue",
+         5,
+         "Value",
+         "Value(Get)",
+         "Defined in: CValue\nLine number: 13\nName: Value(Get)\nProcedure type: Property\nProperty type: Get",
          {{"Value", "modified", "Value(Get)", "CValue", "14", "1"}}},
-        {"CValue", 5, "mValue", "mValue", "Defined In: CValue.(declarations)",
-         {{"mValue", "referenced", "Value(Get)", "CValue", "14", "1"}, {"mValue", "modified", "Value(Let)", "CValue", "18", "1"}}},
+        {"CValue",
+         5,
+         "mValue",
+         "mValue",
+         "Defined In: CValue.(declarations)",
+         {{"mValue", "referenced", "Value(Get)", "CValue", "14", "1"},
+          {"mValue", "modified", "Value(Let)", "CValue", "18", "1"}}},
         // Members of a type and an enumeration on their declaration lines.
-        {"mMain", 3, "X", "X", "Defined In: mMain.tPoint\nLine number: 4\nData class: Member - UDT",
+        {"mMain",
+         3,
+         "X",
+         "X",
+         "Defined In: mMain.tPoint\nLine number: 4\nData class: Member - UDT",
          {{"p.X", "modified", "Fill", "mMain", "33", "1"}}},
         {"mMain", 11, "Red", "Red", "Defined In: mMain.eLight\nLine number: 12\nData class: Member - Enum", {}},
         {"mMain", 7, "Red", "Red", "Defined In: mMain.eColour\nLine number: 8\nData class: Member - Enum", {}},
-        {"mMain", 18, "Total#", "Total#", "Defined in: mMain\nLine number: 18\nName: Total#\nProcedure type: Function",
+        {"mMain",
+         18,
+         "Total#",
+         "Total#",
+         "Defined in: mMain\nLine number: 18\nName: Total#\nProcedure type: Function",
          {{"Total", "modified", "Total#", "mMain", "19", "1"}, {"Total", "referenced", "Fill", "mMain", "34", "1"}}},
-        {"mLimits", 2, "MAXV", "MAXV", "Defined In: mLimits.(declarations)\nLine number: 3\nData class: Constant",
+        {"mLimits",
+         2,
+         "MAXV",
+         "MAXV",
+         "Defined In: mLimits.(declarations)\nLine number: 3\nData class: Constant",
          {{"MAXV", "referenced", "(declarations)", "mLimits", "4", "1"},
           {"MAXV", "referenced", "(declarations)", "mLimits", "5", "1"},
           {"MAXV", "referenced", "(declarations)", "mLimits", "6", "1"}}},
-        {"mMain", 22, "i", "i", "Defined In: mMain.Fill\nLine number: 23",
+        {"mMain",
+         22,
+         "i",
+         "i",
+         "Defined In: mMain.Fill\nLine number: 23",
          {{"i", "modified", "Fill", "mMain", "26", "1"},
           {"i", "modified and referenced", "Fill", "mMain", "28", "2"},
           {"i", "referenced", "Fill", "mMain", "30", "1"}}},
         // A control used in code; the first component of a dotted name.
-        {"frmMain", 5, "tmrPoll.Enabled", "tmrPoll", "Defined In: frmMain.(declarations)\nLine number: 31\nData class: Control",
+        {"frmMain",
+         5,
+         "tmrPoll.Enabled",
+         "tmrPoll",
+         "Defined In: frmMain.(declarations)\nLine number: 31\nData class: Control",
          {{"tmrPoll.Enabled", "modified", "cmdGo_Click", "frmMain", "46", "1"}}},
         // A property read and written through Me on one line: the read
         // belongs to the Get, the write to the Let.
-        {"CName", 3, "Name", "Name(Get)", "Defined in: CName\nLine number: 12",
+        {"CName",
+         3,
+         "Name",
+         "Name(Get)",
+         "Defined in: CName\nLine number: 12",
          {{"Name", "modified", "Name(Get)", "CName", "13", "1"},
           {"Me.Name", "modified and referenced", "Twice", "CName", "19", "2"}}},
-        {"CName", 6, "Name", "Name(Let)", "Defined in: CName\nLine number: 15",
+        {"CName",
+         6,
+         "Name",
+         "Name(Let)",
+         "Defined in: CName\nLine number: 15",
          {{"Me.Name", "modified and referenced", "Twice", "CName", "19", "2"}}},
-        {"CName", 10, "Me.Name", "Name(Get)", "Defined in: CName\nLine number: 12",
+        {"CName",
+         10,
+         "Me.Name",
+         "Name(Get)",
+         "Defined in: CName\nLine number: 12",
          {{"Name", "modified", "Name(Get)", "CName", "13", "1"},
           {"Me.Name", "modified and referenced", "Twice", "CName", "19", "2"}}},
         // Names with accented letters.
-        {"mA\xF1o", 2, "C\xE1lculo", "C\u00e1lculo", "Defined in: mA\u00f1o",
+        {"mA\xF1o",
+         2,
+         "C\xE1lculo",
+         "C\u00e1lculo",
+         "Defined in: mA\u00f1o",
          {{"C\u00e1lculo", "referenced", "Llamar", "mA\u00f1o", "7", "1"}}},
     };
     for (const Case& c : cases) {
@@ -108,21 +164,22 @@ TEST_F(Trace, EachKindOfSelectionListsTheUsesOfWhatItNames) {
 TEST_F(Trace, WithNoTextSelectedTheNameUnderTheCaretIsTraced) {
     struct Case {
         const char* component;
-        int line, column;  // the caret
+        int line, column;   // the caret
         const char* label;  // "" when a message is expected
         std::size_t rows;
         std::vector<std::string> messages;
     };
-    const std::string nothing = std::string(kBrowser) + "No code element has been selected.  Select a control or a variable to browse.";
+    const std::string nothing =
+        std::string(kBrowser) + "No code element has been selected.  Select a control or a variable to browse.";
     const Case cases[] = {
-        {"mMain", 30, 7, "gCount", 5, {}},           // inside the name
-        {"mMain", 30, 11, "gCount", 5, {}},          // just after it
-        {"mMain", 25, 9, "i", 3, {}},                // a name of one letter
-        {"mMain", 31, 22, "rs", 1, {}},              // rs!Name: the qualifier leads
-        {"CName", 10, 10, "Name(Get)", 2, {}},       // Me.Name: the class's own property
-        {"mA\xF1o", 6, 7, "C\u00e1lculo", 1, {}},     // an accented name
-        {"mMain", 30, 2, "", 0, {nothing}},          // blanks
-        {"mMain", 30, 12, "", 0, {nothing}},         // the "=" between blanks
+        {"mMain", 30, 7, "gCount", 5, {}},         // inside the name
+        {"mMain", 30, 11, "gCount", 5, {}},        // just after it
+        {"mMain", 25, 9, "i", 3, {}},              // a name of one letter
+        {"mMain", 31, 22, "rs", 1, {}},            // rs!Name: the qualifier leads
+        {"CName", 10, 10, "Name(Get)", 2, {}},     // Me.Name: the class's own property
+        {"mA\xF1o", 6, 7, "C\u00e1lculo", 1, {}},  // an accented name
+        {"mMain", 30, 2, "", 0, {nothing}},        // blanks
+        {"mMain", 30, 12, "", 0, {nothing}},       // the "=" between blanks
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.component) + ":" + std::to_string(c.line) + "," + std::to_string(c.column));
@@ -179,7 +236,8 @@ TEST_F(Trace, MessagesEndATraceAndKeepTheList) {
          std::string(kBrowser) + "The selected data element X could not be found."},
         {"a designer without a selection", [&] { shell.selectControls("frmMain", {}); },
          std::string(kBrowser) + "No control has been selected.  Select a control or a variable to browse."},
-        {"no component at all", [&] {
+        {"no component at all",
+         [&] {
              shell.component("mMain")->CodeModule()->CodePane()->Window()->Close();
              shell.vbe->setActiveCodePane(nullptr);
              shell.vbe->setSelectedVBComponent(nullptr);

@@ -28,7 +28,6 @@ std::string crlf(std::initializer_list<const char*> lines) {
     return out;
 }
 
-
 // Code-window lines are numbered in the comments.
 const std::string kModule = crlf({
     "Attribute VB_Name = \"mMain\"",
@@ -71,11 +70,11 @@ const std::string kModule = crlf({
 
 const std::string kConstants = crlf({
     "Attribute VB_Name = \"mLimits\"",
-    "Option Explicit",                                   // 1
-    "Public Const MAXV As Long = 10",                    // 2
-    "Public Const TOPV As Long = MAXV * 2 + _",          // 3
-    "    MAXV + gcount",                                 // 4
-    "Public Const LOWV As Long = maxv",                  // 5
+    "Option Explicit",                           // 1
+    "Public Const MAXV As Long = 10",            // 2
+    "Public Const TOPV As Long = MAXV * 2 + _",  // 3
+    "    MAXV + gcount",                         // 4
+    "Public Const LOWV As Long = maxv",          // 5
 });
 
 const std::string kClass = crlf({
@@ -111,29 +110,29 @@ const std::string kNameClass = crlf({
     "Attribute VB_Creatable = True",
     "Attribute VB_PredeclaredId = False",
     "Attribute VB_Exposed = False",
-    "Option Explicit",                                 // 1
-    "Private mName As String",                         // 2
-    "Public Property Get Name() As String",            // 3
-    "    Name = mName",                                // 4
-    "End Property",                                    // 5
-    "Public Property Let Name(ByVal v As String)",     // 6
-    "    mName = v",                                   // 7
-    "End Property",                                    // 8
-    "Public Sub Twice()",                              // 9
-    "    Me.Name = Me.Name",                           // 10
-    "End Sub",                                         // 11
+    "Option Explicit",                              // 1
+    "Private mName As String",                      // 2
+    "Public Property Get Name() As String",         // 3
+    "    Name = mName",                             // 4
+    "End Property",                                 // 5
+    "Public Property Let Name(ByVal v As String)",  // 6
+    "    mName = v",                                // 7
+    "End Property",                                 // 8
+    "Public Sub Twice()",                           // 9
+    "    Me.Name = Me.Name",                        // 10
+    "End Sub",                                      // 11
 });
 
 // A module and a procedure named with accented letters (Windows-1252).
 const std::string kAccented = crlf({
     "Attribute VB_Name = \"mA\xF1o\"",
-    "Option Explicit",                 // 1
-    "Public Sub C\xE1lculo()",         // 2
-    "    Debug.Print 1",               // 3
-    "End Sub",                         // 4
-    "Public Sub Llamar()",             // 5
-    "    C\xE1lculo",                  // 6
-    "End Sub",                         // 7
+    "Option Explicit",          // 1
+    "Public Sub C\xE1lculo()",  // 2
+    "    Debug.Print 1",        // 3
+    "End Sub",                  // 4
+    "Public Sub Llamar()",      // 5
+    "    C\xE1lculo",           // 6
+    "End Sub",                  // 7
 });
 
 const std::string kForm = crlf({
@@ -178,24 +177,24 @@ const std::string kForm = crlf({
     "Attribute VB_Creatable = False",
     "Attribute VB_PredeclaredId = True",
     "Attribute VB_Exposed = False",
-    "Option Explicit",                                  // 1
-    "",                                                 // 2
-    "Private Sub cmdGo_Click(Index As Integer)",        // 3
-    "    txtName.Text = cmdGo(Index).Caption",          // 4
-    "    tmrPoll.Enabled = True",                       // 5
-    "    gCount = gCount + Len(txtName.Text)",          // 6
-    "End Sub",                                          // 7
+    "Option Explicit",                            // 1
+    "",                                           // 2
+    "Private Sub cmdGo_Click(Index As Integer)",  // 3
+    "    txtName.Text = cmdGo(Index).Caption",    // 4
+    "    tmrPoll.Enabled = True",                 // 5
+    "    gCount = gCount + Len(txtName.Text)",    // 6
+    "End Sub",                                    // 7
 });
 
 // A module named in the upper half of the code page, its file named in
 // UTF-8 on disk.
 const std::string kAccentedModule = crlf({
     "Attribute VB_Name = \"mCaf\xE9\"",
-    "Option Explicit",          // 1
-    "Public gMark As Long",     // 2
-    "Sub Touch()",              // 3
-    "    gMark = gMark + 1",    // 4
-    "End Sub",                  // 5
+    "Option Explicit",        // 1
+    "Public gMark As Long",   // 2
+    "Sub Touch()",            // 3
+    "    gMark = gMark + 1",  // 4
+    "End Sub",                // 5
 });
 
 }  // namespace
@@ -283,7 +282,8 @@ ide::CodePanePtr ShellSandbox::selectText(const std::string& componentName, int 
     return select(componentName, line, static_cast<int>(at) + 1, static_cast<int>(at + text.size()) + 1);
 }
 
-void ShellSandbox::selectControls(const std::string& formName, const std::vector<std::pair<std::string, int>>& controls) {
+void ShellSandbox::selectControls(const std::string& formName,
+                                  const std::vector<std::pair<std::string, int>>& controls) {
     auto c = component(formName);
     c->Activate();
     auto designer = c->Designer();

@@ -60,7 +60,8 @@ TEST_F(Window, ControlsCarryTheirNamesCaptionsAndColumns) {
     ASSERT_TRUE(list);
     QStringList headers;
     for (int c = 0; c < list->columnCount(); ++c) headers << list->headerItem()->text(c);
-    EXPECT_EQ(headers, (QStringList{"Used As", "Use", "Procedure", "Component", "Line Number", "Line Reference Count"}));
+    EXPECT_EQ(headers,
+              (QStringList{"Used As", "Use", "Procedure", "Component", "Line Number", "Line Reference Count"}));
     EXPECT_EQ(shell.label(), "gCount");
 }
 

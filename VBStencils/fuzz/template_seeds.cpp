@@ -40,8 +40,9 @@ int main(int argc, char** argv) {
     value->GetCode = "Property Get Text1_Value()\r\nEnd Property";
     value->LetCode = "Property Let Text1_Value(v)\r\nEnd Property";
     frame.procedures()->items().Add(value, automation::Variant(value->Name));
-    const std::string text = "Begin VB.Controls Clipboard\r\n   Begin VB.Frame Frame1 \r\n      Caption         =   \"Names\"\r\n"
-                             "   End\r\nEnd\r\n";
+    const std::string text =
+        "Begin VB.Controls Clipboard\r\n   Begin VB.Frame Frame1 \r\n      Caption         =   \"Names\"\r\n"
+        "   End\r\nEnd\r\n";
     automation::VariantArray data;
     data.lowerBound = 1;
     std::string payload = "KSVC";

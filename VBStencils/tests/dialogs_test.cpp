@@ -56,30 +56,29 @@ TEST(CodeTemplateDialog, OnlyOKTakesTheEdits) {
         const char* expectedCode;
     };
     const Case cases[] = {
-        {Ending::OK, "Renamed", "Renamed", "' new"},
-        {Ending::Enter, "Entered", "Entered", "' new"},
+        {Ending::OK, "Renamed", "Renamed", "' new"},   {Ending::Enter, "Entered", "Entered", "' new"},
         {Ending::OK, "bad?name", "Old", "' new"},  // the code is taken, the description refused
-        {Ending::Cancel, "Renamed", "Old", "' old"},
-        {Ending::Escape, "Renamed", "Old", "' old"},
+        {Ending::Cancel, "Renamed", "Old", "' old"},   {Ending::Escape, "Renamed", "Old", "' old"},
         {Ending::CloseBox, "Renamed", "Old", "' old"},
     };
     for (const auto& c : cases) {
         CCodeTemplate t;
         t.setDescription("Old");
         t.setCode("' old");
-        editWith<frmEditCodeTemplate>([&] { t.Edit(); }, [&](frmEditCodeTemplate& d) {
-            EXPECT_EQ(d.windowTitle(), "Edit Code Template");
-            EXPECT_EQ(d.txtDescription->text(), "Old");
-            EXPECT_EQ(d.txtCode->toPlainText(), "' old");
-            d.txtDescription->selectAll();
-            QTest::keyClicks(d.txtDescription, c.description);
-            d.txtCode->selectAll();
-            d.txtCode->setFocus();
-            QTest::keyClicks(d.txtCode, "' new");
-            if (c.how == Ending::Enter) d.txtDescription->setFocus();
-            end(d, d.cmdOK, d.cmdCancel, c.how);
-            EXPECT_FALSE(d.isVisible());
-        });
+        editWith<frmEditCodeTemplate>([&] { t.Edit(); },
+                                      [&](frmEditCodeTemplate& d) {
+                                          EXPECT_EQ(d.windowTitle(), "Edit Code Template");
+                                          EXPECT_EQ(d.txtDescription->text(), "Old");
+                                          EXPECT_EQ(d.txtCode->toPlainText(), "' old");
+                                          d.txtDescription->selectAll();
+                                          QTest::keyClicks(d.txtDescription, c.description);
+                                          d.txtCode->selectAll();
+                                          d.txtCode->setFocus();
+                                          QTest::keyClicks(d.txtCode, "' new");
+                                          if (c.how == Ending::Enter) d.txtDescription->setFocus();
+                                          end(d, d.cmdOK, d.cmdCancel, c.how);
+                                          EXPECT_FALSE(d.isVisible());
+                                      });
         EXPECT_EQ(t.Description(), c.expectedDescription) << static_cast<int>(c.how);
         EXPECT_EQ(t.Code(), c.expectedCode) << static_cast<int>(c.how);
     }
@@ -88,15 +87,16 @@ TEST(CodeTemplateDialog, OnlyOKTakesTheEdits) {
 TEST(CodeTemplateDialog, TabIsDroppedAndLinesKeepCrLf) {
     CCodeTemplate t;
     t.setCode("Sub A()\r\nEnd Sub");
-    editWith<frmEditCodeTemplate>([&] { t.Edit(); }, [&](frmEditCodeTemplate& d) {
-        d.txtCode->setFocus();
-        d.txtCode->moveCursor(QTextCursor::End);
-        QTest::keyClick(d.txtCode, Qt::Key_Tab);
-        EXPECT_TRUE(d.txtCode->hasFocus());
-        QTest::keyClick(d.txtCode, Qt::Key_Return);
-        QTest::keyClicks(d.txtCode, "' x");
-        QTest::mouseClick(d.cmdOK, Qt::LeftButton);
-    });
+    editWith<frmEditCodeTemplate>([&] { t.Edit(); },
+                                  [&](frmEditCodeTemplate& d) {
+                                      d.txtCode->setFocus();
+                                      d.txtCode->moveCursor(QTextCursor::End);
+                                      QTest::keyClick(d.txtCode, Qt::Key_Tab);
+                                      EXPECT_TRUE(d.txtCode->hasFocus());
+                                      QTest::keyClick(d.txtCode, Qt::Key_Return);
+                                      QTest::keyClicks(d.txtCode, "' x");
+                                      QTest::mouseClick(d.cmdOK, Qt::LeftButton);
+                                  });
     EXPECT_EQ(t.Code(), "Sub A()\r\nEnd Sub\r\n' x");
 }
 
@@ -165,29 +165,30 @@ protected:
 };
 
 TEST_F(PropertyTemplateDialog, TheTimerFillsTheListAndOKWritesEverythingBack) {
-    editWith<frmEditPropTemplate>([&] { t->Edit(); }, [&](frmEditPropTemplate& d) {
-        EXPECT_EQ(d.windowTitle(), "Edit Property Template");
-        EXPECT_EQ(d.lvwProperties->topLevelItemCount(), 0);  // not before the timer
-        EXPECT_TRUE(d.tmrPopulate->isActive());
-        EXPECT_EQ(d.tmrPopulate->interval(), 100);
-        QTest::qWait(250);
-        EXPECT_FALSE(d.tmrPopulate->isActive());
-        EXPECT_EQ(d.txtDescription->text(), "Button");
-        EXPECT_EQ(d.txtClassName->text(), "CommandButton");
-        EXPECT_EQ(d.lvwProperties->headerItem()->text(0), "Value");
-        EXPECT_EQ(d.lvwProperties->headerItem()->text(1), "Property");
-        EXPECT_EQ(column(d.lvwProperties, 0), (QStringList{"Go", "True", "5"}));
-        EXPECT_EQ(column(d.lvwProperties, 1), (QStringList{"Caption", "Font.Bold", ""}));
-        editValue(d, 0, "Stop");
-        editValue(d, 2, "tagged");
-        EXPECT_EQ(column(d.lvwProperties, 0), (QStringList{"Stop", "True", "tagged"}));
-        QTest::mouseClick(d.cmdDelete, Qt::LeftButton);  // does nothing
-        EXPECT_EQ(d.lvwProperties->topLevelItemCount(), 3);
-        d.txtClassName->setText("Label");
-        d.txtDescription->setText("no*good");
-        QTest::mouseClick(d.cmdOK, Qt::LeftButton);
-        EXPECT_TRUE(d.OK);
-    });
+    editWith<frmEditPropTemplate>([&] { t->Edit(); },
+                                  [&](frmEditPropTemplate& d) {
+                                      EXPECT_EQ(d.windowTitle(), "Edit Property Template");
+                                      EXPECT_EQ(d.lvwProperties->topLevelItemCount(), 0);  // not before the timer
+                                      EXPECT_TRUE(d.tmrPopulate->isActive());
+                                      EXPECT_EQ(d.tmrPopulate->interval(), 100);
+                                      QTest::qWait(250);
+                                      EXPECT_FALSE(d.tmrPopulate->isActive());
+                                      EXPECT_EQ(d.txtDescription->text(), "Button");
+                                      EXPECT_EQ(d.txtClassName->text(), "CommandButton");
+                                      EXPECT_EQ(d.lvwProperties->headerItem()->text(0), "Value");
+                                      EXPECT_EQ(d.lvwProperties->headerItem()->text(1), "Property");
+                                      EXPECT_EQ(column(d.lvwProperties, 0), (QStringList{"Go", "True", "5"}));
+                                      EXPECT_EQ(column(d.lvwProperties, 1), (QStringList{"Caption", "Font.Bold", ""}));
+                                      editValue(d, 0, "Stop");
+                                      editValue(d, 2, "tagged");
+                                      EXPECT_EQ(column(d.lvwProperties, 0), (QStringList{"Stop", "True", "tagged"}));
+                                      QTest::mouseClick(d.cmdDelete, Qt::LeftButton);  // does nothing
+                                      EXPECT_EQ(d.lvwProperties->topLevelItemCount(), 3);
+                                      d.txtClassName->setText("Label");
+                                      d.txtDescription->setText("no*good");
+                                      QTest::mouseClick(d.cmdOK, Qt::LeftButton);
+                                      EXPECT_TRUE(d.OK);
+                                  });
     EXPECT_EQ(caption->Value.toString(), "Stop");
     EXPECT_EQ(unkeyed->Value.toString(), "tagged");
     EXPECT_EQ(bold->Value.type(), automation::VarType::String);  // every value becomes text
@@ -197,31 +198,34 @@ TEST_F(PropertyTemplateDialog, TheTimerFillsTheListAndOKWritesEverythingBack) {
 }
 
 TEST_F(PropertyTemplateDialog, OnlyTheValueColumnOpensAnEditor) {
-    editWith<frmEditPropTemplate>([&] { t->Edit(); }, [&](frmEditPropTemplate& d) {
-        QTest::qWait(250);
-        for (int row : {0, 1}) {
-            const QPoint at = cellCentre(d, row, 1);
-            QTest::mouseClick(d.lvwProperties->viewport(), Qt::LeftButton, {}, at);
-            QTest::mouseDClick(d.lvwProperties->viewport(), Qt::LeftButton, {}, at);
-            EXPECT_FALSE(qobject_cast<QLineEdit*>(QApplication::focusWidget())) << "an editor opened on row " << row;
-            QTest::qWait(QApplication::doubleClickInterval() + 50);
-        }
-        editValue(d, 1, "False");
-        QTest::mouseClick(d.cmdOK, Qt::LeftButton);
-    });
+    editWith<frmEditPropTemplate>([&] { t->Edit(); },
+                                  [&](frmEditPropTemplate& d) {
+                                      QTest::qWait(250);
+                                      for (int row : {0, 1}) {
+                                          const QPoint at = cellCentre(d, row, 1);
+                                          QTest::mouseClick(d.lvwProperties->viewport(), Qt::LeftButton, {}, at);
+                                          QTest::mouseDClick(d.lvwProperties->viewport(), Qt::LeftButton, {}, at);
+                                          EXPECT_FALSE(qobject_cast<QLineEdit*>(QApplication::focusWidget()))
+                                              << "an editor opened on row " << row;
+                                          QTest::qWait(QApplication::doubleClickInterval() + 50);
+                                      }
+                                      editValue(d, 1, "False");
+                                      QTest::mouseClick(d.cmdOK, Qt::LeftButton);
+                                  });
     EXPECT_EQ(bold->Value.toString(), "False");
     EXPECT_EQ(t->properties()->items().Item(Variant("Font.Bold")).toObject(), bold);
 }
 
 TEST_F(PropertyTemplateDialog, CancelAndTheCloseBoxChangeNothing) {
     for (Ending how : {Ending::Cancel, Ending::CloseBox, Ending::Escape}) {
-        editWith<frmEditPropTemplate>([&] { t->Edit(); }, [&](frmEditPropTemplate& d) {
-            QTest::qWait(250);
-            editValue(d, 0, "Changed");
-            d.txtClassName->setText("Label");
-            end(d, d.cmdOK, d.cmdCancel, how);
-            EXPECT_FALSE(d.OK);
-        });
+        editWith<frmEditPropTemplate>([&] { t->Edit(); },
+                                      [&](frmEditPropTemplate& d) {
+                                          QTest::qWait(250);
+                                          editValue(d, 0, "Changed");
+                                          d.txtClassName->setText("Label");
+                                          end(d, d.cmdOK, d.cmdCancel, how);
+                                          EXPECT_FALSE(d.OK);
+                                      });
         EXPECT_EQ(caption->Value.toString(), "Go");
         EXPECT_EQ(bold->Value.type(), automation::VarType::Boolean);
         EXPECT_EQ(t->ClassName, "CommandButton");
@@ -230,32 +234,35 @@ TEST_F(PropertyTemplateDialog, CancelAndTheCloseBoxChangeNothing) {
 
 TEST_F(PropertyTemplateDialog, ColumnClicksSortAndFlip) {
     add("Appearance", Variant(int32_t(0)), "Appearance");
-    editWith<frmEditPropTemplate>([&] { t->Edit(); }, [&](frmEditPropTemplate& d) {
-        QTest::qWait(250);
-        QHeaderView* header = d.lvwProperties->header();
-        auto clickColumn = [&](int c) {
-            QPoint at(header->sectionViewportPosition(c) + header->sectionSize(c) / 2, header->height() / 2);
-            QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
-        };
-        clickColumn(1);  // another column: sorted in the current (ascending) order
-        EXPECT_EQ(column(d.lvwProperties, 1), (QStringList{"", "Appearance", "Caption", "Font.Bold"}));
-        clickColumn(1);  // again: reversed
-        EXPECT_EQ(column(d.lvwProperties, 1), (QStringList{"Font.Bold", "Caption", "Appearance", ""}));
-        clickColumn(0);
-        EXPECT_EQ(column(d.lvwProperties, 0), (QStringList{"True", "Go", "5", "0"}));
-        QTest::mouseClick(d.cmdCancel, Qt::LeftButton);
-    });
+    editWith<frmEditPropTemplate>(
+        [&] { t->Edit(); },
+        [&](frmEditPropTemplate& d) {
+            QTest::qWait(250);
+            QHeaderView* header = d.lvwProperties->header();
+            auto clickColumn = [&](int c) {
+                QPoint at(header->sectionViewportPosition(c) + header->sectionSize(c) / 2, header->height() / 2);
+                QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+            };
+            clickColumn(1);  // another column: sorted in the current (ascending) order
+            EXPECT_EQ(column(d.lvwProperties, 1), (QStringList{"", "Appearance", "Caption", "Font.Bold"}));
+            clickColumn(1);  // again: reversed
+            EXPECT_EQ(column(d.lvwProperties, 1), (QStringList{"Font.Bold", "Caption", "Appearance", ""}));
+            clickColumn(0);
+            EXPECT_EQ(column(d.lvwProperties, 0), (QStringList{"True", "Go", "5", "0"}));
+            QTest::mouseClick(d.cmdCancel, Qt::LeftButton);
+        });
 }
 
 TEST_F(PropertyTemplateDialog, AnEmptyTemplateWritesOnlyItsNames) {
     auto empty = std::make_shared<CPropertyTemplate>();
-    editWith<frmEditPropTemplate>([&] { empty->Edit(); }, [&](frmEditPropTemplate& d) {
-        QTest::qWait(250);
-        EXPECT_EQ(d.lvwProperties->topLevelItemCount(), 0);
-        d.txtDescription->setText("Fresh");
-        d.txtClassName->setText("TextBox");
-        QTest::keyClick(&d, Qt::Key_Return);
-    });
+    editWith<frmEditPropTemplate>([&] { empty->Edit(); },
+                                  [&](frmEditPropTemplate& d) {
+                                      QTest::qWait(250);
+                                      EXPECT_EQ(d.lvwProperties->topLevelItemCount(), 0);
+                                      d.txtDescription->setText("Fresh");
+                                      d.txtClassName->setText("TextBox");
+                                      QTest::keyClick(&d, Qt::Key_Return);
+                                  });
     EXPECT_EQ(empty->Description(), "Fresh");
     EXPECT_EQ(empty->ClassName, "TextBox");
     EXPECT_EQ(empty->properties()->items().Count(), 0);

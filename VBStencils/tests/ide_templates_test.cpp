@@ -35,25 +35,30 @@ protected:
 };
 
 TEST_F(IdeTemplates, RecordingAFrameTakesItsControlsProceduresDepthFirst) {
-    addCode("Form1", "Private Sub fraBox_Click()\r\nEnd Sub\r\n\r\n"
-                     "Private Sub txtName_Change()\r\n    Debug.Print 1\r\nEnd Sub\r\n\r\n"
-                     "Private Sub txtName0_Change()\r\nEnd Sub\r\n\r\n"
-                     "Public Property Get txtName_Value() As String\r\n    txtName_Value = txtName.Text\r\nEnd Property\r\n\r\n"
-                     "Public Property Let txtName_Value(ByVal v As String)\r\n    txtName.Text = v\r\nEnd Property\r\n");
+    addCode("Form1",
+            "Private Sub fraBox_Click()\r\nEnd Sub\r\n\r\n"
+            "Private Sub txtName_Change()\r\n    Debug.Print 1\r\nEnd Sub\r\n\r\n"
+            "Private Sub txtName0_Change()\r\nEnd Sub\r\n\r\n"
+            "Public Property Get txtName_Value() As String\r\n    txtName_Value = txtName.Text\r\nEnd Property\r\n\r\n"
+            "Public Property Let txtName_Value(ByVal v As String)\r\n    txtName.Text = v\r\nEnd Property\r\n");
     form1->selectOnly(form1->findByName("fraBox"));
     form1->select(form1->findByName("txtName"), true);  // selected with its frame: collected once
     CControlTemplate t;
     t.SaveFromControls(obj(form1->SelectedVBControls()));
-    EXPECT_EQ(procedureNames(t), (std::vector<std::string>{"fraBox_Click", "txtName_Change", "txtName_Value", "cmdGo_Click"}));
-    auto value = std::dynamic_pointer_cast<CProcedure>(t.procedures()->items().Item(Variant("TXTNAME_VALUE")).toObject());
+    EXPECT_EQ(procedureNames(t),
+              (std::vector<std::string>{"fraBox_Click", "txtName_Change", "txtName_Value", "cmdGo_Click"}));
+    auto value =
+        std::dynamic_pointer_cast<CProcedure>(t.procedures()->items().Item(Variant("TXTNAME_VALUE")).toObject());
     EXPECT_TRUE(value->HasGet);
     EXPECT_TRUE(value->HasLet);
     EXPECT_FALSE(value->HasSet);
     EXPECT_EQ(value->ProcType, 2);
     EXPECT_EQ(value->Code, "");
     // A procedure's lines include the blank line the IDE counts to it.
-    EXPECT_EQ(value->GetCode, "\r\nPublic Property Get txtName_Value() As String\r\n    txtName_Value = txtName.Text\r\nEnd Property");
-    auto change = std::dynamic_pointer_cast<CProcedure>(t.procedures()->items().Item(Variant("txtName_Change")).toObject());
+    EXPECT_EQ(value->GetCode,
+              "\r\nPublic Property Get txtName_Value() As String\r\n    txtName_Value = txtName.Text\r\nEnd Property");
+    auto change =
+        std::dynamic_pointer_cast<CProcedure>(t.procedures()->items().Item(Variant("txtName_Change")).toObject());
     EXPECT_EQ(change->Code, "\r\nPrivate Sub txtName_Change()\r\n    Debug.Print 1\r\nEnd Sub");
     EXPECT_EQ(change->ProcType, 1);
     EXPECT_EQ(change->Scope, 1);
@@ -68,7 +73,8 @@ TEST_F(IdeTemplates, RecordingAFrameTakesItsControlsProceduresDepthFirst) {
     EXPECT_TRUE(form2->findByName("fraBox"));
     EXPECT_TRUE(form2->findByName("txtName"));
     EXPECT_EQ(form2->findByName("txtName")->Container(), form2->findByName("fraBox"));
-    const std::string code = fx.component("Form2")->CodeModule()->Lines(1, fx.component("Form2")->CodeModule()->CountOfLines());
+    const std::string code =
+        fx.component("Form2")->CodeModule()->Lines(1, fx.component("Form2")->CodeModule()->CountOfLines());
     EXPECT_NE(code.find("Private Sub txtName_Change()\r\n    Debug.Print 1\r\nEnd Sub"), std::string::npos) << code;
     EXPECT_NE(code.find("Private Sub fraBox_Click()"), std::string::npos);
     EXPECT_EQ(code.find("Property Get txtName_Value"), std::string::npos);
@@ -133,8 +139,9 @@ TEST_F(IdeTemplates, PropertyTemplateRecordsAFontAndAppliesToItsClassOnly) {
     EXPECT_EQ(t.ClassName, "CommandButton");
     std::vector<std::string> keys;
     for (const auto& p : t.properties()->all()) keys.push_back(p->Key());
-    EXPECT_EQ(keys, (std::vector<std::string>{"Caption", "Font.Name", "Font.Size", "Font.Bold", "Font.Italic", "Font.Underline",
-                                              "Font.Strikethrough", "Font.Weight", "Font.Charset", "Enabled"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"Caption", "Font.Name", "Font.Size", "Font.Bold", "Font.Italic",
+                                              "Font.Underline", "Font.Strikethrough", "Font.Weight", "Font.Charset",
+                                              "Enabled"}));
 
     // A second recording keeps the first values.
     auto txt = form1->findByName("txtName");
@@ -142,7 +149,9 @@ TEST_F(IdeTemplates, PropertyTemplateRecordsAFontAndAppliesToItsClassOnly) {
     textNames->Add(Variant("Caption"));
     textNames->Add(Variant("Text"));
     t.SaveControlProperties(obj(cmd), obj(textNames));
-    EXPECT_EQ(std::dynamic_pointer_cast<CProperty>(t.properties()->items().Item(Variant("Caption")).toObject())->Value.toString(), "Apply");
+    EXPECT_EQ(std::dynamic_pointer_cast<CProperty>(t.properties()->items().Item(Variant("Caption")).toObject())
+                  ->Value.toString(),
+              "Apply");
 
     // Applied to the other form's controls after a save and load: values
     // come back as text and convert to each property's type.

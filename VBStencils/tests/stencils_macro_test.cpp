@@ -136,8 +136,9 @@ protected:
         write("Two/frmA.frm", kFormA);
         write("Two/frmB.frm", kFormB);
         write("Two/mCode.bas", kModule);
-        vbp_ = write("Two/Two.vbp", "Type=Exe\r\nForm=frmA.frm\r\nForm=frmB.frm\r\nModule=mCode; mCode.bas\r\n"
-                                    "Startup=\"frmA\"\r\nName=\"Two\"\r\n");
+        vbp_ = write("Two/Two.vbp",
+                     "Type=Exe\r\nForm=frmA.frm\r\nForm=frmB.frm\r\nModule=mCode; mCode.bas\r\n"
+                     "Startup=\"frmA\"\r\nName=\"Two\"\r\n");
     }
     void TearDown() override { qunsetenv("TMPDIR"); }
 
@@ -146,7 +147,9 @@ protected:
         QStringList all{"  Dim TDir As String", "  TDir = \"" + dir_.filePath("templates") + "/\""};
         return runMain(all + body, {vbp_});
     }
-    std::string templ(const std::string& name) const { return read("templates/" + QString::fromStdString(name)).toStdString(); }
+    std::string templ(const std::string& name) const {
+        return read("templates/" + QString::fromStdString(name)).toStdString();
+    }
 
     QString vbp_;
 };
@@ -193,11 +196,12 @@ TEST_F(StencilsMacro, CollectionsAreFilledKeyedSavedAndReloaded) {
         "  Debug.Print c.Item(\"snippet3\").Code",
     });
     EXPECT_EQ(o.status, 0) << o.err.toStdString();
-    EXPECT_EQ(o.out, " 1 ' stale\n"
-                     " 5 FalseTrueSNIPPET2\n"
-                     "First=First Snippet1=Snippet1 Middle=Middle Snippet2=Snippet2 Snippet3=Snippet3 \n"
-                     "First Middle Snippet2 Snippet3 \n"
-                     "' code 3\n");
+    EXPECT_EQ(o.out,
+              " 1 ' stale\n"
+              " 5 FalseTrueSNIPPET2\n"
+              "First=First Snippet1=Snippet1 Middle=Middle Snippet2=Snippet2 Snippet3=Snippet3 \n"
+              "First Middle Snippet2 Snippet3 \n"
+              "' code 3\n");
     EXPECT_FALSE(QFile::exists(dir_.filePath("templates/Stale.cdt")));
     EXPECT_FALSE(QFile::exists(dir_.filePath("templates/Snippet1.cdt")));
     EXPECT_EQ(templ("Middle.cdt"), "' middle");
@@ -228,11 +232,13 @@ TEST_F(StencilsMacro, EachKindOfCollectionKeepsItsTemplatesUnderItsExtension) {
         "  Next",
     });
     EXPECT_EQ(o.status, 0) << o.err.toStdString();
-    EXPECT_EQ(o.out, "cdt 2 Code2 False Code1 Code2 0 \n"
-                     "ctt 2 Control2 False Control1 Control2 0 \n"
-                     "ptt 2 Property2 False Property1 Property2 0 \n");
-    EXPECT_EQ(QDir(dir_.filePath("templates")).entryList(QDir::Files, QDir::Name),
-              (QStringList{"Code1.cdt", "Code2.cdt", "Control1.ctt", "Control2.ctt", "Property1.ptt", "Property2.ptt"}));
+    EXPECT_EQ(o.out,
+              "cdt 2 Code2 False Code1 Code2 0 \n"
+              "ctt 2 Control2 False Control1 Control2 0 \n"
+              "ptt 2 Property2 False Property1 Property2 0 \n");
+    EXPECT_EQ(
+        QDir(dir_.filePath("templates")).entryList(QDir::Files, QDir::Name),
+        (QStringList{"Code1.cdt", "Code2.cdt", "Control1.ctt", "Control2.ctt", "Property1.ptt", "Property2.ptt"}));
     EXPECT_EQ(templ("Control1.ctt"), i16(0) + i16(0) + i16(0));
     EXPECT_EQ(templ("Property1.ptt"), str("") + i16(0));
 }
@@ -253,7 +259,8 @@ TEST_F(StencilsMacro, AFailingSaveRaisesAndDeletesNothing) {
         "  Debug.Print Err.Number - vbObjectError; Err.Description",
     });
     EXPECT_EQ(o.status, 0) << o.err.toStdString();
-    EXPECT_EQ(o.out, " 1001 The template Blocked could not be saved to " + dir_.filePath("templates") + "/Blocked.ptt\n");
+    EXPECT_EQ(o.out,
+              " 1001 The template Blocked could not be saved to " + dir_.filePath("templates") + "/Blocked.ptt\n");
     EXPECT_EQ(templ("Stale.ptt"), str("Label") + i16(0));
 }
 
@@ -282,7 +289,8 @@ TEST_F(StencilsMacro, ATemplateThatCouldNotBeReadIsNeverWrittenOverItsFile) {
     write("m.ksm", ("Sub Main()\r\n" + body.join("\r\n") + "\r\nEnd Sub\r\n").toUtf8());
     const QStringList args{"--macro", "m.ksm", vbp_};
     Outcome o = ::geteuid() == 0
-                    ? run(QStringList{"--bounding-set", "-dac_override,-dac_read_search", HALVORNEX_IDE} + args, "/usr/bin/setpriv")
+                    ? run(QStringList{"--bounding-set", "-dac_override,-dac_read_search", HALVORNEX_IDE} + args,
+                          "/usr/bin/setpriv")
                     : run(args);
     QFile::setPermissions(dir_.filePath("templates/Locked.cdt"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     EXPECT_EQ(o.status, 0) << o.err.toStdString();
@@ -290,8 +298,8 @@ TEST_F(StencilsMacro, ATemplateThatCouldNotBeReadIsNeverWrittenOverItsFile) {
     EXPECT_EQ(o.out.toStdString(),
               "Code 3  1001 Not saved, because they could not be read when loaded: Locked.cdt in " + folder +
                   " (kept as they are)\n"
-                  "Control 2  1001 Not saved, because they could not be read when loaded: Damaged.ctt in " + folder +
-                  " (kept as they are)\n");
+                  "Control 2  1001 Not saved, because they could not be read when loaded: Damaged.ctt in " +
+                  folder + " (kept as they are)\n");
     EXPECT_EQ(templ("Locked.cdt"), "' locked template\r\n");
     EXPECT_EQ(templ("Damaged.ctt"), i16(3) + "damaged record");
     EXPECT_EQ(templ("Good.cdt"), "' good");
@@ -317,7 +325,8 @@ TEST_F(StencilsMacro, ASaveDeletesNoFileTheCollectionDidNotLoad) {
     });
     EXPECT_EQ(o.status, 0) << o.err.toStdString();
     EXPECT_EQ(o.out, " 2 ' upper\n");
-    EXPECT_EQ(QDir(dir_.filePath("templates")).entryList(QDir::Files, QDir::Name), (QStringList{"Header.cdt", "header.cdt"}));
+    EXPECT_EQ(QDir(dir_.filePath("templates")).entryList(QDir::Files, QDir::Name),
+              (QStringList{"Header.cdt", "header.cdt"}));
     EXPECT_EQ(templ("Header.cdt"), "' edited");
     EXPECT_EQ(templ("header.cdt"), "' lower");
 }
@@ -369,9 +378,10 @@ TEST_F(StencilsMacro, AControlTemplateRecordedFromAFrameIsAppliedToAnotherForm) 
     EXPECT_EQ(o.status, 0) << o.err.toStdString();
     EXPECT_EQ(o.out, "Text1_Change Text2_GotFocus \nTrue\n 2  1 \n");
     const QByteArray frm = read("Two/frmB.frm");
-    for (const char* piece : {"   Begin VB.Frame Frame1 \r\n", "      Begin VB.TextBox Text1 \r\n", "      Begin VB.TextBox Text2 \r\n",
-                              "Private Sub Text1_Change()\r\n    Text2.Text = Text1.Text\r\nEnd Sub",
-                              "Private Sub Text2_GotFocus()\r\n    Text2.SelStart = 0\r\nEnd Sub"})
+    for (const char* piece :
+         {"   Begin VB.Frame Frame1 \r\n", "      Begin VB.TextBox Text1 \r\n", "      Begin VB.TextBox Text2 \r\n",
+          "Private Sub Text1_Change()\r\n    Text2.Text = Text1.Text\r\nEnd Sub",
+          "Private Sub Text2_GotFocus()\r\n    Text2.SelStart = 0\r\nEnd Sub"})
         EXPECT_TRUE(frm.contains(piece)) << piece << "\n" << frm.toStdString();
     EXPECT_FALSE(frm.contains("Text10")) << frm.toStdString();
     EXPECT_TRUE(frm.contains("   Begin VB.CommandButton cmdOne \r\n"));
@@ -386,7 +396,8 @@ TEST_F(StencilsMacro, ARenamedPastedControlTakesItsProceduresAlong) {
         "  t.SaveFromControls b.SelectedVBControls",
         "  t.Apply b",
         "  t.Apply b",
-        "  ActiveVBProject.VBComponents(\"frmB\").CodeModule.AddFromString \"Private Sub cmdOne3_Click()\" & vbCrLf & \"End Sub\"",
+        "  ActiveVBProject.VBComponents(\"frmB\").CodeModule.AddFromString \"Private Sub cmdOne3_Click()\" & vbCrLf & "
+        "\"End Sub\"",
         "  On Error Resume Next",
         "  t.Apply b",
         "  Debug.Print Err.Number - vbObjectError; Err.Description",
@@ -398,8 +409,9 @@ TEST_F(StencilsMacro, ARenamedPastedControlTakesItsProceduresAlong) {
         "  ActiveVBProject.VBComponents(\"frmB\").SaveAs ActiveVBProject.VBComponents(\"frmB\").FileNames(1)",
     });
     EXPECT_EQ(o.status, 0) << o.err.toStdString();
-    EXPECT_EQ(o.out, " 1003 Not added, because the form's module already has a procedure of that name: cmdOne3_Click\n"
-                     "cmdOne txtNote cmdTwo cmdOne1 cmdOne2 cmdOne3 \n");
+    EXPECT_EQ(o.out,
+              " 1003 Not added, because the form's module already has a procedure of that name: cmdOne3_Click\n"
+              "cmdOne txtNote cmdTwo cmdOne1 cmdOne2 cmdOne3 \n");
     const QByteArray frm = read("Two/frmB.frm");
     for (const char* name : {"cmdOne", "cmdOne1", "cmdOne2", "cmdOne3"}) {
         SCOPED_TRACE(name);
@@ -440,10 +452,12 @@ TEST_F(StencilsMacro, APropertyTemplateFromAButtonChangesOnlyButtons) {
         "  t.Description = \"Button\"",
         "  Debug.Print t.SaveTemplate(TDir & \"Button.ptt\")",
         "  Set t = CreateObject(\"VBStencils.CPropertyTemplate\")",
-        "  Debug.Print t.LoadTemplate(TDir & \"Button.ptt\"); TypeName(t.Properties(\"Font.Size\").Value); t.Properties(\"Font.Bold\").Value",
+        "  Debug.Print t.LoadTemplate(TDir & \"Button.ptt\"); TypeName(t.Properties(\"Font.Size\").Value); "
+        "t.Properties(\"Font.Bold\").Value",
         "  t.ApplyToControls b.VBControls",
         "  For Each x In b.VBControls",
-        "    Debug.Print x.Properties(\"Name\").Value; \" \"; x.Properties(\"Font\").Value.Item(\"Bold\").Value; \" \";",
+        "    Debug.Print x.Properties(\"Name\").Value; \" \"; x.Properties(\"Font\").Value.Item(\"Bold\").Value; \" "
+        "\";",
         "  Next",
         "  Debug.Print",
         "  ActiveVBProject.VBComponents(\"frmB\").SaveAs ActiveVBProject.VBComponents(\"frmB\").FileNames(1)",
@@ -451,15 +465,16 @@ TEST_F(StencilsMacro, APropertyTemplateFromAButtonChangesOnlyButtons) {
     EXPECT_EQ(o.status, 0) << o.err.toStdString();
     EXPECT_EQ(o.out, "CommandButton 9  12 \nTrue\nTrueStringTrue\ncmdOne True txtNote False cmdTwo True \n");
     const QByteArray frm = read("Two/frmB.frm");
-    const QByteArray font = "      BeginProperty Font \r\n"
-                            "         Name            =   \"Arial\"\r\n"
-                            "         Size            =   12\r\n"
-                            "         Charset         =   0\r\n"
-                            "         Weight          =   700\r\n"
-                            "         Underline       =   0   'False\r\n"
-                            "         Italic          =   0   'False\r\n"
-                            "         Strikethrough   =   0   'False\r\n"
-                            "      EndProperty\r\n";
+    const QByteArray font =
+        "      BeginProperty Font \r\n"
+        "         Name            =   \"Arial\"\r\n"
+        "         Size            =   12\r\n"
+        "         Charset         =   0\r\n"
+        "         Weight          =   700\r\n"
+        "         Underline       =   0   'False\r\n"
+        "         Italic          =   0   'False\r\n"
+        "         Strikethrough   =   0   'False\r\n"
+        "      EndProperty\r\n";
     EXPECT_EQ(frm.count(font), 2) << frm.toStdString();
     EXPECT_EQ(frm.count("Caption         =   \"Go\"\r\n"), 2) << frm.toStdString();
     EXPECT_TRUE(frm.contains("      Text            =   \"note\"\r\n      Top "));
@@ -481,8 +496,9 @@ TEST_F(StencilsMacro, InsertAndPasteCodeOnAModuleLeaveNoTemporaryFile) {
         "  Next",
     });
     EXPECT_EQ(o.status, 0) << o.err.toStdString();
-    EXPECT_EQ(o.out, " 1 Option Explicit\n 2 ' line 2\n 3 ' pasted 1\n 4 ' pasted 2\n 5 ' line 3\n 6 ' line 4\n"
-                     " 7 ' line 5\n 8 Sub Inserted()\n 9 End Sub\n");
+    EXPECT_EQ(o.out,
+              " 1 Option Explicit\n 2 ' line 2\n 3 ' pasted 1\n 4 ' pasted 2\n 5 ' line 3\n 6 ' line 4\n"
+              " 7 ' line 5\n 8 Sub Inserted()\n 9 End Sub\n");
     EXPECT_TRUE(QDir(dir_.filePath("tmp")).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
     EXPECT_TRUE(QDir(dir_.filePath("templates")).entryList(QDir::Files | QDir::NoDotAndDotDot).isEmpty());
 }
@@ -501,14 +517,16 @@ TEST_F(StencilsMacro, EditInARunWithoutAScreenShowsNothingAndSaysSo) {
     });
     EXPECT_EQ(o.status, 0) << o.err.toStdString();
     EXPECT_EQ(o.out, "Kept ' kept\nLabel\n");
-    EXPECT_EQ(o.err, "Edit Code Template: no dialog is shown in a run without a screen; the template is unchanged\n"
-                     "Edit Property Template: no dialog is shown in a run without a screen; the template is unchanged\n");
+    EXPECT_EQ(o.err,
+              "Edit Code Template: no dialog is shown in a run without a screen; the template is unchanged\n"
+              "Edit Property Template: no dialog is shown in a run without a screen; the template is unchanged\n");
 }
 
 TEST_F(StencilsMacro, TheMacroRunnerHasTheClassesToo) {
     write("r.ksm", ("Sub Main()\r\n  Dim t As Object\r\n  Set t = CreateObject(\"VBStencils.CCodeTemplate\")\r\n"
                     "  t.Code = \"' by the runner\"\r\n  Debug.Print t.SaveTemplate(\"" +
-                    dir_.filePath("templates/R.cdt") + "\")\r\n"
+                    dir_.filePath("templates/R.cdt") +
+                    "\")\r\n"
                     "  Debug.Print TypeName(CreateObject(\"VBStencils.CControlTemplates\"))\r\nEnd Sub\r\n")
                        .toUtf8());
     Outcome o = run({"r.ksm"}, KS_BIN_DIR "/halvornex-macro");

@@ -76,12 +76,12 @@ int main(int argc, char** argv) {
         automation::Variant value;
         const char* sub;
     };
-    for (const Value& v : {Value{"Caption", automation::Variant("OK"), nullptr},
-                           Value{"Height", automation::Variant(int32_t(375)), nullptr},
-                           Value{"Width", automation::Variant(int32_t(1215)), nullptr},
-                           Value{"Font", automation::Variant("MS Sans Serif"), "Name"},
-                           Value{"Font", automation::Variant(8.25f), "Size"},
-                           Value{"Font", automation::Variant(true), "Bold"}}) {
+    for (const Value& v :
+         {Value{"Caption", automation::Variant("OK"), nullptr},
+          Value{"Height", automation::Variant(int32_t(375)), nullptr},
+          Value{"Width", automation::Variant(int32_t(1215)), nullptr},
+          Value{"Font", automation::Variant("MS Sans Serif"), "Name"},
+          Value{"Font", automation::Variant(8.25f), "Size"}, Value{"Font", automation::Variant(true), "Bold"}}) {
         auto p = std::make_shared<CProperty>();
         p->PropertyName = v.name;
         p->Value = v.value;

@@ -33,8 +33,9 @@ int main(int argc, char** argv) {
     };
     CCodeTemplate code;
     code.setDescription("Error handler");
-    code.setCode("    On Error GoTo ErrorHandler\r\n\r\n    Exit Sub\r\n\r\nErrorHandler:\r\n"
-                 "    MsgBox Err.Description, vbExclamation\r\n    Resume Next");
+    code.setCode(
+        "    On Error GoTo ErrorHandler\r\n\r\n    Exit Sub\r\n\r\nErrorHandler:\r\n"
+        "    MsgBox Err.Description, vbExclamation\r\n    Resume Next");
     shoot("frmEditCodeTemplate");
     code.Edit();
 

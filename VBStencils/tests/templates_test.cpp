@@ -40,23 +40,47 @@ TEST(Descriptions, AreOneWindowsFileNameComponent) {
         bool valid;
     };
     const Case cases[] = {
-        {"Header", true},          {"My template 2", true},   {"a.b", true},           {"Über", true},
-        {std::string(255, 'x'), true}, {"", false},           {std::string(256, 'x'), false},
-        {"../x", false},           {"a/b", false},            {"a\\b", false},         {"C:x", false},
-        {"what?", false},          {"star*", false},          {"say\"hi\"", false},    {"<x>", false},
-        {"a|b", false},            {"tab\there", false},      {"trailing.", false},    {"trailing ", false},
-        {".", false},              {"..", false},             {"CON", false},          {"con", false},
-        {"Nul.txt", false},        {"COM1", false},           {"lpt9", false},         {"COM0", true},
-        {"COM10", true},           {"CONSOLE", true},         {"AUXILIARY", true},
+        {"Header", true},
+        {"My template 2", true},
+        {"a.b", true},
+        {"Über", true},
+        {std::string(255, 'x'), true},
+        {"", false},
+        {std::string(256, 'x'), false},
+        {"../x", false},
+        {"a/b", false},
+        {"a\\b", false},
+        {"C:x", false},
+        {"what?", false},
+        {"star*", false},
+        {"say\"hi\"", false},
+        {"<x>", false},
+        {"a|b", false},
+        {"tab\there", false},
+        {"trailing.", false},
+        {"trailing ", false},
+        {".", false},
+        {"..", false},
+        {"CON", false},
+        {"con", false},
+        {"Nul.txt", false},
+        {"COM1", false},
+        {"lpt9", false},
+        {"COM0", true},
+        {"COM10", true},
+        {"CONSOLE", true},
+        {"AUXILIARY", true},
     };
     for (const auto& c : cases) EXPECT_EQ(stencils::CanCreateTempFile(c.text), c.valid) << "'" << c.text << "'";
 }
 
 TEST(Descriptions, TheTestCreatesNothing) {
     const auto folder = stencils::libraryFolder();
-    const auto before = std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator());
+    const auto before =
+        std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator());
     EXPECT_TRUE(stencils::CanCreateTempFile("Probe"));
-    const auto after = std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator());
+    const auto after =
+        std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator());
     EXPECT_EQ(before, after);
 }
 
@@ -67,9 +91,12 @@ TEST(FileNames, PartsAndReplacement) {
         const char* stripped;
     };
     const Case cases[] = {
-        {"/x/Btn.ptt", "Btn.ptt", "/x/Btn"}, {"C:\\t\\Header.cdt", "Header.cdt", "C:\\t\\Header"},
-        {"C:Header.cdt", "Header.cdt", "C:Header"}, {"a.b.cdt", "", "a.b"},
-        {"plain", "", ""},                   {"/x/", "", ""},
+        {"/x/Btn.ptt", "Btn.ptt", "/x/Btn"},
+        {"C:\\t\\Header.cdt", "Header.cdt", "C:\\t\\Header"},
+        {"C:Header.cdt", "Header.cdt", "C:Header"},
+        {"a.b.cdt", "", "a.b"},
+        {"plain", "", ""},
+        {"/x/", "", ""},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Utility::FileNamePart(c.text), c.namePart) << c.text;
@@ -92,10 +119,10 @@ TEST(KeyedCollections, AddPlacesKeysAndIgnoresDuplicates) {
     auto a = t("A"), b = t("B"), c = t("C"), d = t("D"), dup = t("Dup"), none = t("None");
     items.Add(a, Variant("a"));
     items.Add(b, Variant("b"));
-    items.Add(c, Variant("c"), Variant(int32_t(1)));          // before the first
+    items.Add(c, Variant("c"), Variant(int32_t(1)));               // before the first
     items.Add(d, Variant("d"), Variant::missing(), Variant("A"));  // after a, by key without case
-    items.Add(dup, Variant("B"));                              // present: left out, no error
-    items.Add(none, Variant(""));                              // no key: at the end
+    items.Add(dup, Variant("B"));                                  // present: left out, no error
+    items.Add(none, Variant(""));                                  // no key: at the end
     std::vector<std::string> order;
     for (int32_t i = 1; i <= items.Count(); ++i)
         order.push_back(std::dynamic_pointer_cast<CCodeTemplate>(items.Item(Variant(i)).toObject())->Description());
@@ -118,7 +145,8 @@ TEST(KeyedCollections, AddPlacesKeysAndIgnoresDuplicates) {
 TEST(KeyedCollections, UniqueKeyFormsAndRemoveByKeyOnly) {
     stencils::KeyedItems hash{stencils::KeyRules{}};
     stencils::KeyedItems append{stencils::KeyRules{stencils::KeyRules::UniqueForm::AppendNumber, true}};
-    for (const char* k : {"Template1", "Template2", "Template3"}) hash.Add(std::make_shared<CCodeTemplate>(), Variant(k));
+    for (const char* k : {"Template1", "Template2", "Template3"})
+        hash.Add(std::make_shared<CCodeTemplate>(), Variant(k));
     EXPECT_EQ(hash.UniqueKey(Variant("Template#")), "Template4");
     EXPECT_EQ(stencils::KeyedItems(stencils::KeyRules{}).UniqueKey(Variant("A#B#")), "A1B#");
     EXPECT_EQ(hash.UniqueKey(Variant("Free")), "Free");
@@ -275,14 +303,12 @@ TEST(ControlTemplates, TheLargestUpperBoundALongHoldsLoads) {
 TEST(Descriptions, ALoadedFileNameWithoutAPeriodOrFolderGivesNone) {
     testsupport::TempDir f;
     struct Case {
-        const char* file;  // written into the folder
+        const char* file;      // written into the folder
         std::string loadedAs;  // "" for the path in the folder
         const char* description;
     };
     const Case cases[] = {
-        {"NoPeriod", "", ""},
-        {"Named.cdt", "", "Named"},
-        {"Bare.cdt", "Bare.cdt", ""},  // no folder and no colon
+        {"NoPeriod", "", ""}, {"Named.cdt", "", "Named"}, {"Bare.cdt", "Bare.cdt", ""},  // no folder and no colon
     };
     const auto wasCurrent = std::filesystem::current_path();
     std::filesystem::current_path(f.path());
@@ -345,7 +371,8 @@ TEST(PropertyTemplates, FileBytesFollowTheLayoutAndValuesComeBackAsTrimmedText) 
     add("Font", Variant(9.75f), true, "Size");
     ASSERT_TRUE(t.SaveTemplate(f.file("Btn.ptt")));
     EXPECT_EQ(f.read("Btn.ptt"), str("CommandButton") + i16(4) + propertyRecord("Caption", "  Go  ", false, "") +
-                                     propertyRecord("Height", "5", false, "") + propertyRecord("Font", "True", true, "Bold") +
+                                     propertyRecord("Height", "5", false, "") +
+                                     propertyRecord("Font", "True", true, "Bold") +
                                      propertyRecord("Font", "9.75", true, "Size"));
     CPropertyTemplate back;
     ASSERT_TRUE(back.LoadTemplate(f.file("Btn.ptt")));
@@ -495,13 +522,16 @@ TEST_F(Collections, AccentedDescriptionsAreUtf8FileNames) {
         std::string description, file;
     } cases[] = {
         {"Caf\xE9", "Caf\xC3\xA9.cdt"},
-        {"\x80uro \x9Cuvre", "\xE2\x82\xAC" "uro \xC5\x93uvre.cdt"},
+        {"\x80uro \x9Cuvre",
+         "\xE2\x82\xAC"
+         "uro \xC5\x93uvre.cdt"},
         {"\xC0\xFF", "\xC3\x80\xC3\xBF.cdt"},
     };
     for (const auto& c : cases) f.write(c.file, "' " + c.description);
     auto loaded = open("VBStencils.CCodeTemplates");
     for (const auto& c : cases)
-        EXPECT_EQ(getOn(loaded, "Item", {Variant(c.description)}).toObject()->get("Code").toString(), "' " + c.description)
+        EXPECT_EQ(getOn(loaded, "Item", {Variant(c.description)}).toObject()->get("Code").toString(),
+                  "' " + c.description)
             << c.file;
     auto t = create("VBStencils.CCodeTemplate");
     t->let("Description", Variant("Cr\xE8me"));

@@ -94,9 +94,8 @@ void flushStandAloneComments(const std::vector<PendingComment>& pending, std::ve
         } else {
             if (!startMarker.empty() && c.text.compare(0, startMarker.size(), startMarker) == 0) {
                 inBlock = true;
-                width = s.SACWrapToStartLineWidth
-                            ? std::max(static_cast<int>(c.text.size()) + column, column + 30)
-                            : static_cast<int>(s.MaximumLineWidth);
+                width = s.SACWrapToStartLineWidth ? std::max(static_cast<int>(c.text.size()) + column, column + 30)
+                                                  : static_cast<int>(s.MaximumLineWidth);
             }
             output(c);
         }
@@ -130,8 +129,10 @@ std::string placeRightSideComment(const std::string& comment, int lastLineLength
         i = end + 1;
         if (word.empty()) continue;  // a run of blanks neither breaks nor fills a line
         if (static_cast<int>(word.size()) + running > s.MaximumLineWidth) {
-            if (result.size() > 1) result = std::string(vbrt::trimRightSpaces(result)) + " _\r\n" + continuationIndent;
-            else result = " _\r\n" + blanks(start - 1 + nw);
+            if (result.size() > 1)
+                result = std::string(vbrt::trimRightSpaces(result)) + " _\r\n" + continuationIndent;
+            else
+                result = " _\r\n" + blanks(start - 1 + nw);
             running = static_cast<int>(continuationIndent.size());
         } else if (word == "_") {
             // An explicit break, unless the line has only just begun.

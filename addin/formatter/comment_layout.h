@@ -35,7 +35,6 @@ std::string placeRightSideComment(const std::string& comment, int lastLineLength
                                   const FormatSettings& settings);
 
 // The simpler placement used when long lines are not being continued.
-std::string placeRightSideCommentPlain(const std::string& comment, int lastLineLength,
-                                       const FormatSettings& settings);
+std::string placeRightSideCommentPlain(const std::string& comment, int lastLineLength, const FormatSettings& settings);
 
 }  // namespace ksformatter

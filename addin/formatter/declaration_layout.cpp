@@ -25,7 +25,6 @@ std::string titleCase(std::string_view lineType) {
     return r;
 }
 
-
 // Position just after the ")" that closes the "(" at `open`, skipping literals.
 std::size_t closingParen(const std::string& text, std::size_t open) {
     int depth = 0;
@@ -44,12 +43,8 @@ struct TypeChar {
     char character;
     const char* typeName;
 };
-constexpr std::array<TypeChar, 6> kTypeChars{{{'$', "String"},
-                                               {'%', "Integer"},
-                                               {'&', "Long"},
-                                               {'!', "Single"},
-                                               {'#', "Double"},
-                                               {'@', "Currency"}}};
+constexpr std::array<TypeChar, 6> kTypeChars{
+    {{'$', "String"}, {'%', "Integer"}, {'&', "Long"}, {'!', "Single"}, {'#', "Double"}, {'@', "Currency"}}};
 
 // The first type character that ends a declared name: it follows a name
 // and is not the "&" of "&H".
@@ -80,7 +75,8 @@ std::vector<std::string> splitDeclaration(const std::string& text, const std::st
     std::size_t from = comma + 1;
     while (true) {
         std::size_t next = masked.find(',', from);
-        std::string_view piece = std::string_view(text).substr(from, next == std::string::npos ? std::string::npos : next - from);
+        std::string_view piece =
+            std::string_view(text).substr(from, next == std::string::npos ? std::string::npos : next - from);
         lines.push_back(lead + std::string(trimContinuations(piece)));
         if (next == std::string::npos) break;
         from = next + 1;
@@ -133,7 +129,8 @@ void alignAsClause(std::string& line, const FormatSettings& s) {
     bool done = false;
     while (true) {
         std::size_t lineEnd = line.find("\r\n", lineStart);
-        std::string physical = line.substr(lineStart, lineEnd == std::string::npos ? std::string::npos : lineEnd - lineStart);
+        std::string physical =
+            line.substr(lineStart, lineEnd == std::string::npos ? std::string::npos : lineEnd - lineStart);
         if (!done && lineStart < commentAt) {
             std::string lowerMasked =
                 toLower(std::string_view(masked).substr(lineStart, std::min(physical.size(), commentAt - lineStart)));

@@ -19,7 +19,7 @@ constexpr std::size_t kMaxJoinedLength = 1023;
 
 // Single words that are statements, never labels, when a colon follows them.
 bool isStatementKeyword(std::string_view lowerWord) {
-    static constexpr std::string_view kWords[] = {"else", "end",    "loop",  "next",  "wend", "do",
+    static constexpr std::string_view kWords[] = {"else",   "end",  "loop",   "next",  "wend", "do",
                                                   "return", "stop", "resume", "close", "reset"};
     return std::find(std::begin(kWords), std::end(kWords), lowerWord) != std::end(kWords);
 }
@@ -105,7 +105,8 @@ int blocksAfterFirstPiece(std::string_view lowerMasked) {
     std::size_t colon = lowerMasked.find(':');
     while (colon != std::string_view::npos) {
         const std::size_t next = lowerMasked.find(':', colon + 1);
-        std::string_view piece = vbrt::trimSpaces(lowerMasked.substr(colon + 1, next == std::string_view::npos ? next : next - colon - 1));
+        std::string_view piece =
+            vbrt::trimSpaces(lowerMasked.substr(colon + 1, next == std::string_view::npos ? next : next - colon - 1));
         if (startsWithWord(piece, "do") || startsWithWord(piece, "while") || startsWithWord(piece, "for") ||
             startsWithWord(piece, "with"))
             ++change;
@@ -136,7 +137,8 @@ std::size_t headerLineCount(const std::vector<std::string>& input) {
         const std::string line = toLower(vbrt::trimSpaces(input[i]));
         if (startsWithWord(line, "begin")) {
             ++depth;
-        } else if (depth > 0 && startsWithWord(line, "end") && vbrt::trimSpaces(std::string_view(line).substr(3)).empty()) {
+        } else if (depth > 0 && startsWithWord(line, "end") &&
+                   vbrt::trimSpaces(std::string_view(line).substr(3)).empty()) {
             if (--depth == 0) return i + 1;
         }
     }
@@ -226,7 +228,8 @@ private:
             if (joining && joined.size() <= kMaxJoinedLength)
                 processStatement(joined, contLead_, contNumber_, contCodeStart_);
             else
-                processStatement(kept_ + std::string(vbrt::trimRightSpaces(line)), contLead_, contNumber_, contCodeStart_);
+                processStatement(kept_ + std::string(vbrt::trimRightSpaces(line)), contLead_, contNumber_,
+                                 contCodeStart_);
             return;
         }
         processStatement(std::string(vbrt::trimSpaces(body)), lead, numberText, codeStart);
@@ -240,7 +243,8 @@ private:
 
     void processStatement(std::string text, int lead, const std::string& numberText, int codeStart) {
         lastInputLead_ = lead;
-        if (text.find('\t') != std::string::npos) text = std::string(vbrt::trimSpaces(replaceTabsOutsideLiterals(text)));
+        if (text.find('\t') != std::string::npos)
+            text = std::string(vbrt::trimSpaces(replaceTabsOutsideLiterals(text)));
         // The lines of a Type or Enum block are its members: a piece split
         // off one would be read as a member of its own.
         if (!(s_.SplitMultiEnable && s_.SplitMultiStatement) || insideType_ || text.find(':') == std::string::npos) {
@@ -267,7 +271,8 @@ private:
             std::string_view head = vbrt::trimSpaces(std::string_view(lowerMasked).substr(from, colon - from + 1));
             const bool labelColon =
                 first && (!leadingLabel(head).empty() ||
-                          (head.size() > 1 && std::all_of(head.begin(), head.end() - 1, [](unsigned char c) { return std::isdigit(c); })));
+                          (head.size() > 1 &&
+                           std::all_of(head.begin(), head.end() - 1, [](unsigned char c) { return std::isdigit(c); })));
             if (colon == lastCode || labelColon) piece += ':';
             processPiece(piece, lead, first ? numberText : std::string(), first ? codeStart : lead);
             first = false;
@@ -277,7 +282,8 @@ private:
         // something stands there: a lone label leaves no empty line behind.
         const std::string_view rest = trimContinuations(std::string_view(text).substr(from));
         if (first || !rest.empty())
-            processPiece(first ? std::string_view(text) : rest, lead, first ? numberText : std::string(), first ? codeStart : lead);
+            processPiece(first ? std::string_view(text) : rest, lead, first ? numberText : std::string(),
+                         first ? codeStart : lead);
     }
 
     void processPiece(std::string_view piece, int lead, const std::string& numberText, int codeStart) {
@@ -300,8 +306,8 @@ private:
             firstWord.clear();
         }
         // "Do:" is the statement Do before a colon, not a label.
-        if (const std::size_t colon = firstWord.find(':'); colon != std::string::npos && colon > 0 &&
-                                                          isStatementKeyword(std::string_view(firstWord).substr(0, colon)))
+        if (const std::size_t colon = firstWord.find(':');
+            colon != std::string::npos && colon > 0 && isStatementKeyword(std::string_view(firstWord).substr(0, colon)))
             firstWord.resize(colon);
         if (firstWord.empty()) {
             st.empty = true;
@@ -334,7 +340,8 @@ private:
         bool keepsComment = false;
         if (s_.RSCEnable && !st.comment && !st.rem && !st.empty) takeRightSideComment(st, comment, keepsComment);
 
-        std::vector<std::string> lines = st.declaration ? declarationLines(st, align) : std::vector<std::string>{st.text};
+        std::vector<std::string> lines =
+            st.declaration ? declarationLines(st, align) : std::vector<std::string>{st.text};
         const bool alignsAs = st.declaration && s_.AlignAsEnable && st.lineType.find("declare") == std::string::npos;
         // Basic reads an Attribute line whole: it is never continued.
         const bool breaks = s_.ContinueEnable && s_.ContinueLongLines && firstWord != "attribute";
@@ -348,7 +355,8 @@ private:
             if (keepsComment) {
                 const int last = lastLineLength(line);
                 if (breaks)
-                    line += placeRightSideComment(comment, last, line.find("\r\n") != std::string::npos, numberWidth_, s_);
+                    line +=
+                        placeRightSideComment(comment, last, line.find("\r\n") != std::string::npos, numberWidth_, s_);
                 else
                     line += placeRightSideCommentPlain(comment, last, s_);
             }
@@ -526,25 +534,39 @@ private:
 
     void blankBefore(const Statement& st) {
         bool wanted;
-        if (st.structureStart) wanted = s_.BlankBeforeStructureStart;
-        else if (st.structureEnd) wanted = s_.BlankBeforeStructureEnd;
-        else if (st.procedureStart) wanted = s_.BlankBeforeProcedureStart;
-        else if (st.procedureEnd) wanted = s_.BlankBeforeProcedureEnd;
-        else if (st.isCase) wanted = s_.BlankBeforeCase;
-        else if (st.typeStart) wanted = s_.BlankBeforeType;
-        else return;
+        if (st.structureStart)
+            wanted = s_.BlankBeforeStructureStart;
+        else if (st.structureEnd)
+            wanted = s_.BlankBeforeStructureEnd;
+        else if (st.procedureStart)
+            wanted = s_.BlankBeforeProcedureStart;
+        else if (st.procedureEnd)
+            wanted = s_.BlankBeforeProcedureEnd;
+        else if (st.isCase)
+            wanted = s_.BlankBeforeCase;
+        else if (st.typeStart)
+            wanted = s_.BlankBeforeType;
+        else
+            return;
         if (wanted && !previousLineBlank()) insertBlank();
     }
 
     void blankAfter(const Statement& st) {
         bool wanted;
-        if (st.structureStart) wanted = s_.BlankAfterStructureStart;
-        else if (st.structureEnd) wanted = s_.BlankAfterStructureEnd;
-        else if (st.procedureStart) wanted = s_.BlankAfterProcedureStart;
-        else if (st.procedureEnd) wanted = s_.BlankAfterProcedureEnd;
-        else if (st.isCase) wanted = s_.BlankAfterCase;
-        else if (st.typeEnd) wanted = s_.BlankAfterType;
-        else return;
+        if (st.structureStart)
+            wanted = s_.BlankAfterStructureStart;
+        else if (st.structureEnd)
+            wanted = s_.BlankAfterStructureEnd;
+        else if (st.procedureStart)
+            wanted = s_.BlankAfterProcedureStart;
+        else if (st.procedureEnd)
+            wanted = s_.BlankAfterProcedureEnd;
+        else if (st.isCase)
+            wanted = s_.BlankAfterCase;
+        else if (st.typeEnd)
+            wanted = s_.BlankAfterType;
+        else
+            return;
         if (wanted && !previousLineBlank()) insertBlank();
     }
 
@@ -617,8 +639,10 @@ private:
         // and line break behind: they go with it.
         while (true) {
             std::string_view trimmed = vbrt::trimRightSpaces(code);
-            if (endsWith(trimmed, "\r\n")) trimmed.remove_suffix(2);
-            else if (endsWith(trimmed, " _")) trimmed.remove_suffix(2);
+            if (endsWith(trimmed, "\r\n"))
+                trimmed.remove_suffix(2);
+            else if (endsWith(trimmed, " _"))
+                trimmed.remove_suffix(2);
             if (trimmed.size() == code.size()) break;
             code = std::string(trimmed);
         }
@@ -723,7 +747,8 @@ private:
                 else if (line.lineType == "label")
                     line.text = number + " " + line.text;
                 else
-                    line.text = number + blanks(std::max(1, numberWidth_ + 1 - static_cast<int>(number.size()))) + line.text;
+                    line.text =
+                        number + blanks(std::max(1, numberWidth_ + 1 - static_cast<int>(number.size()))) + line.text;
             } else if (line.indent > 0 && !line.text.empty() &&
                        !(line.lineType == "label" && std::isdigit(static_cast<unsigned char>(line.text[0])))) {
                 // A number label ("20:") stays at the start of its line: only

@@ -183,8 +183,10 @@ void ksCodeLines::InsertText(const std::string& text, int16_t atLine) {
         const bool append = atLine < 1 || atLine > lines_->Count();
         int32_t position = atLine;
         for (const ksCodeLinePtr& line : added) {
-            if (append) lines_->Add(Variant(automation::ObjectPtr(line)));
-            else lines_->Add(Variant(automation::ObjectPtr(line)), Variant::missing(), Variant(position++));
+            if (append)
+                lines_->Add(Variant(automation::ObjectPtr(line)));
+            else
+                lines_->Add(Variant(automation::ObjectPtr(line)), Variant::missing(), Variant(position++));
         }
     });
     formatPending_ = true;
@@ -377,16 +379,19 @@ const automation::ClassInfo& ksCodeLines::classInfo() const {
     using T = ksCodeLines;
     using Builder = automation::ClassBuilder<T>;
     auto flag = [](Builder& b, const char* name, bool FormatSettings::*m) {
-        b.property(name, [m](T& o) { return Variant(o.settings_.*m); },
-                   [m](T& o, const Variant& v) { o.settings_.*m = v.toBool(); });
+        b.property(
+            name, [m](T& o) { return Variant(o.settings_.*m); },
+            [m](T& o, const Variant& v) { o.settings_.*m = v.toBool(); });
     };
     auto number = [](Builder& b, const char* name, int16_t FormatSettings::*m) {
-        b.property(name, [m](T& o) { return Variant(o.settings_.*m); },
-                   [m](T& o, const Variant& v) { o.settings_.*m = heldToRange(m, v.toInteger()); });
+        b.property(
+            name, [m](T& o) { return Variant(o.settings_.*m); },
+            [m](T& o, const Variant& v) { o.settings_.*m = heldToRange(m, v.toInteger()); });
     };
     auto text = [](Builder& b, const char* name, std::string FormatSettings::*m) {
-        b.property(name, [m](T& o) { return Variant(o.settings_.*m); },
-                   [m](T& o, const Variant& v) { o.settings_.*m = v.toString(); });
+        b.property(
+            name, [m](T& o) { return Variant(o.settings_.*m); },
+            [m](T& o, const Variant& v) { o.settings_.*m = v.toString(); });
     };
     auto method = [](Builder& b, const char* name, std::function<void(T&, Args&)> fn) {
         b.method(name, [fn = std::move(fn)](T& o, Args& a) {
@@ -398,9 +403,10 @@ const automation::ClassInfo& ksCodeLines::classInfo() const {
         Builder b("ksCodeLines");
         flag(b, "AlignAsEnable", &FormatSettings::AlignAsEnable);
         number(b, "AlignAsInColumn", &FormatSettings::AlignAsInColumn);
-        b.property("AlignAsNextColumn",
-                   [](T& o) { return Variant(static_cast<int16_t>(o.settings_.AlignAsNextColumn ? -1 : 0)); },
-                   [](T& o, const Variant& v) { o.settings_.AlignAsNextColumn = v.toInteger() != 0; });
+        b.property(
+            "AlignAsNextColumn",
+            [](T& o) { return Variant(static_cast<int16_t>(o.settings_.AlignAsNextColumn ? -1 : 0)); },
+            [](T& o, const Variant& v) { o.settings_.AlignAsNextColumn = v.toInteger() != 0; });
         method(b, "AppendText", [](T& o, Args& a) { o.AppendText(a.get(0).toString()); });
         flag(b, "BlankAfterCase", &FormatSettings::BlankAfterCase);
         flag(b, "BlankAfterProcedureEnd", &FormatSettings::BlankAfterProcedureEnd);
@@ -438,8 +444,9 @@ const automation::ClassInfo& ksCodeLines::classInfo() const {
         b.property("Items", [](T& o) { return Variant(automation::ObjectPtr(o.Items())); });
         method(b, "LoadFromFile", [](T& o, Args& a) { o.LoadFromFile(a.get(0).toString()); });
         method(b, "LoadSettings", [](T& o, Args& a) { o.LoadSettings(a.get(0).toString()); });
-        b.property("MaximumLineWidth", [](T& o) { return Variant(o.settings_.MaximumLineWidth); },
-                   [](T& o, const Variant& v) { o.setMaximumLineWidth(v.toInteger()); });
+        b.property(
+            "MaximumLineWidth", [](T& o) { return Variant(o.settings_.MaximumLineWidth); },
+            [](T& o, const Variant& v) { o.setMaximumLineWidth(v.toInteger()); });
         flag(b, "ReplaceTypeChars", &FormatSettings::ReplaceTypeChars);
         flag(b, "RSCEnable", &FormatSettings::RSCEnable);
         flag(b, "RSCNextColumn", &FormatSettings::RSCNextColumn);
@@ -455,18 +462,19 @@ const automation::ClassInfo& ksCodeLines::classInfo() const {
         text(b, "SACWrapStartIndicator", &FormatSettings::SACWrapStartIndicator);
         flag(b, "SACWrapToStartLineWidth", &FormatSettings::SACWrapToStartLineWidth);
         method(b, "SaveSettings", [](T& o, Args& a) { o.SaveSettings(a.get(0).toString()); });
-        method(b, "SaveToFile",
-               [](T& o, Args& a) { o.SaveToFile(a.get(0).toString(), a.opt(1, Variant::missing())); });
+        method(b, "SaveToFile", [](T& o, Args& a) { o.SaveToFile(a.get(0).toString(), a.opt(1, Variant::missing())); });
         method(b, "ShowFormatDialog", [](T& o, Args&) { o.ShowFormatDialog(); });
-        b.property("ShowProgress", [](T& o) { return Variant(o.showProgress_); },
-                   [](T& o, const Variant& v) { o.showProgress_ = v.toBool(); });
+        b.property(
+            "ShowProgress", [](T& o) { return Variant(o.showProgress_); },
+            [](T& o, const Variant& v) { o.showProgress_ = v.toBool(); });
         flag(b, "SplitMultiDim", &FormatSettings::SplitMultiDim);
         flag(b, "SplitMultiEnable", &FormatSettings::SplitMultiEnable);
         flag(b, "SplitMultiStatement", &FormatSettings::SplitMultiStatement);
-        b.property("StartColumn", [](T& o) { return Variant(o.settings_.StartColumn); },
-                   [](T& o, const Variant& v) { o.setStartColumn(v.toInteger()); });
-        b.property("Text", [](T& o) { return Variant(o.Text()); },
-                   [](T& o, const Variant& v) { o.setText(v.toString()); });
+        b.property(
+            "StartColumn", [](T& o) { return Variant(o.settings_.StartColumn); },
+            [](T& o, const Variant& v) { o.setStartColumn(v.toInteger()); });
+        b.property(
+            "Text", [](T& o) { return Variant(o.Text()); }, [](T& o, const Variant& v) { o.setText(v.toString()); });
         method(b, "NumberLines", [](T& o, Args& a) { o.NumberLines(a.get(0).toLong(), a.get(1).toLong()); });
         method(b, "RemoveLineNumbers", [](T& o, Args& a) { o.RemoveLineNumbers(a.opt(0, Variant(true)).toBool()); });
         b.event("BeginFormatting").event("ProgressUpdate").event("EndFormatting");

@@ -36,7 +36,8 @@ public:
     void DeleteSelected();
     void LoadFromFile(const std::string& fileName);
     // `fromCollection` is Missing or a collection of ksCodeLine.
-    void SaveToFile(const std::string& fileName, const automation::Variant& fromCollection = automation::Variant::missing());
+    void SaveToFile(const std::string& fileName,
+                    const automation::Variant& fromCollection = automation::Variant::missing());
     void Format();
     void NumberLines(int32_t startNumber, int32_t increment);
     void RemoveLineNumbers(bool trimLine = true);

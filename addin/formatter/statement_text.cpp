@@ -201,7 +201,8 @@ void shiftContinuationLines(std::string& text, int moved) {
     bool first = true;
     while (true) {
         std::size_t end = text.find("\r\n", start);
-        std::string_view line = std::string_view(text).substr(start, end == std::string::npos ? std::string::npos : end - start);
+        std::string_view line =
+            std::string_view(text).substr(start, end == std::string::npos ? std::string::npos : end - start);
         if (first || vbrt::trimSpaces(line).empty()) {
             result += vbrt::trimSpaces(line).empty() && !first ? std::string_view() : line;
         } else if (moved > 0) {

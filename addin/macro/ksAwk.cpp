@@ -42,12 +42,13 @@ const automation::ClassInfo& ksAwk::classInfo() const {
     static const automation::ClassInfo info =
         automation::ClassBuilder<T>("ksAwk")
             .indexedProperty("f", [](T& o, Args& a) { return Variant(o.f(a.get(0).toInteger())); })
-            .property("FS", [](T& o) { return Variant(o.FS()); },
-                      [](T& o, const Variant& v) { o.setFS(v.toString()); })
-            .property("L", [](T& o) { return Variant(o.L()); }, [](T& o, const Variant& v) { o.setL(v.toString()); })
+            .property(
+                "FS", [](T& o) { return Variant(o.FS()); }, [](T& o, const Variant& v) { o.setFS(v.toString()); })
+            .property(
+                "L", [](T& o) { return Variant(o.L()); }, [](T& o, const Variant& v) { o.setL(v.toString()); })
             .property("NF", [](T& o) { return Variant(o.NF()); })
-            .property("Text", [](T& o) { return Variant(o.Text()); },
-                      [](T& o, const Variant& v) { o.setText(v.toString()); })
+            .property(
+                "Text", [](T& o) { return Variant(o.Text()); }, [](T& o, const Variant& v) { o.setText(v.toString()); })
             .defaultMember("Text")
             .build();
     return info;

@@ -177,10 +177,9 @@ std::string SortText(const std::string& text) {
     // Each group goes in front of the first greater one already placed, so
     // equal texts keep their order: a stable sort by the lower-case text.
     std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-        return std::lexicographical_compare(a.key.begin(), a.key.end(), b.key.begin(), b.key.end(),
-                                            [](char x, char y) {
-                                                return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
-                                            });
+        return std::lexicographical_compare(a.key.begin(), a.key.end(), b.key.begin(), b.key.end(), [](char x, char y) {
+            return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+        });
     });
     std::string sorted;
     for (std::size_t i = 0; i < entries.size(); ++i) {

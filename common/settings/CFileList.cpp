@@ -11,7 +11,8 @@ namespace {
 const char* const kMaxCountKey = "Max Count";
 
 bool containsNoCase(const CFileList::Entries& entries, std::string_view item) {
-    return std::any_of(entries.begin(), entries.end(), [&](const std::string& e) { return vbrt::equalsNoCase(e, item); });
+    return std::any_of(entries.begin(), entries.end(),
+                       [&](const std::string& e) { return vbrt::equalsNoCase(e, item); });
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "common/settings/Settings.h"
 
-
 #include "common/settings/App.h"
 #include "common/settings/Utility.h"
 #include "common/settings/mAddIn.h"
@@ -66,15 +65,24 @@ void LoadSettings() {
     v.macroEditorChoice = 1;
 
     for (const auto& [key, text] : profile::GetAllSettings(kAppName, kSection)) {
-        if (key == kToolsetPath) takeText(v.toolsetPath, text);
-        else if (key == kMacroPath) takeText(v.macroPath, text);
-        else if (key == kDefaultToolset) takeText(v.defaultToolset, text);
-        else if (key == kPermanentToolSet) takeText(v.permanentToolSet, text);
-        else if (key == kVBEvents) takeBool(v.vbEvents, text);
-        else if (key == kMacroMode) takeInteger(v.macroMode, text);
-        else if (key == kDontLoadOnStartUp) takeBool(v.dontLoadOnStartUp, text);
-        else if (key == kRunOutOfProcess) takeBool(v.runOutOfProcess, text);
-        else if (key == kMacroEditorChoice) takeInteger(v.macroEditorChoice, text);
+        if (key == kToolsetPath)
+            takeText(v.toolsetPath, text);
+        else if (key == kMacroPath)
+            takeText(v.macroPath, text);
+        else if (key == kDefaultToolset)
+            takeText(v.defaultToolset, text);
+        else if (key == kPermanentToolSet)
+            takeText(v.permanentToolSet, text);
+        else if (key == kVBEvents)
+            takeBool(v.vbEvents, text);
+        else if (key == kMacroMode)
+            takeInteger(v.macroMode, text);
+        else if (key == kDontLoadOnStartUp)
+            takeBool(v.dontLoadOnStartUp, text);
+        else if (key == kRunOutOfProcess)
+            takeBool(v.runOutOfProcess, text);
+        else if (key == kMacroEditorChoice)
+            takeInteger(v.macroEditorChoice, text);
     }
 }
 

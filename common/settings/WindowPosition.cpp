@@ -54,10 +54,9 @@ void RestoreWindowPosition(std::string_view section, QWidget& form, bool restore
     QSize screen = s ? s->geometry().size() : QSize();
     QRect frame = form.frameGeometry();
     QSize frameExtra = frame.size() - form.geometry().size();
-    WindowPlacement p =
-        RestoredPlacement(profile::GetAllSettings(kAppName, section), vbrt::twipsOf(frame.width()),
-                          vbrt::twipsOf(frame.height()), vbrt::twipsOf(screen.width()), vbrt::twipsOf(screen.height()),
-                          restoreSize);
+    WindowPlacement p = RestoredPlacement(profile::GetAllSettings(kAppName, section), vbrt::twipsOf(frame.width()),
+                                          vbrt::twipsOf(frame.height()), vbrt::twipsOf(screen.width()),
+                                          vbrt::twipsOf(screen.height()), restoreSize);
     form.setGeometry(vbrt::pixelsOf(p.left) + (form.geometry().x() - frame.x()),
                      vbrt::pixelsOf(p.top) + (form.geometry().y() - frame.y()),
                      std::max(0, vbrt::pixelsOf(p.width) - frameExtra.width()),

@@ -16,7 +16,13 @@ class CVBHTool : public automation::Object {
 public:
     enum ToolKind : int16_t { Program = 0, AddIn = 1, Macro = 2, HelpFile = 3, TextFile = 4, Separator = 5 };
     // Bits of AccessOptions.
-    enum AccessBit : int16_t { InToolBarBit = 1, InListBit = 2, UseHotKeyBit = 4, EnableVBEventsBit = 8, RunOutOfProcessBit = 16 };
+    enum AccessBit : int16_t {
+        InToolBarBit = 1,
+        InListBit = 2,
+        UseHotKeyBit = 4,
+        EnableVBEventsBit = 8,
+        RunOutOfProcessBit = 16
+    };
 
     static std::shared_ptr<CVBHTool> create() { return std::make_shared<CVBHTool>(); }
     const automation::ClassInfo& classInfo() const override;
@@ -54,7 +60,9 @@ public:
     }
 
 private:
-    void setBit(int16_t bit, bool on) { AccessOptions = static_cast<int16_t>(on ? (AccessOptions | bit) : (AccessOptions & ~bit)); }
+    void setBit(int16_t bit, bool on) {
+        AccessOptions = static_cast<int16_t>(on ? (AccessOptions | bit) : (AccessOptions & ~bit));
+    }
 };
 
 using CVBHToolPtr = std::shared_ptr<CVBHTool>;

@@ -193,47 +193,58 @@ const automation::ClassInfo& CVBHTools::classInfo() const {
     using T = CVBHTools;
     static const automation::ClassInfo info =
         automation::ClassBuilder<T>("CVBHTools")
-            .property("FileName", [](T& t) { return Variant(t.FileName); },
-                      [](T& t, const Variant& v) { t.FileName = v.toString(); })
-            .property("ErrorDescription", [](T& t) { return Variant(t.ErrorDescription); },
-                      [](T& t, const Variant& v) { t.ErrorDescription = v.toString(); })
+            .property(
+                "FileName", [](T& t) { return Variant(t.FileName); },
+                [](T& t, const Variant& v) { t.FileName = v.toString(); })
+            .property(
+                "ErrorDescription", [](T& t) { return Variant(t.ErrorDescription); },
+                [](T& t, const Variant& v) { t.ErrorDescription = v.toString(); })
             .method("Add", [](T& t, automation::Args& a) { return Variant(t.Add(toolFrom(a.get(0)))); })
-            .property("AllowDupes", [](T& t) { return Variant(t.AllowDupes()); },
-                      [](T& t, const Variant& v) { t.setAllowDupes(v.toBool()); })
+            .property(
+                "AllowDupes", [](T& t) { return Variant(t.AllowDupes()); },
+                [](T& t, const Variant& v) { t.setAllowDupes(v.toBool()); })
             .property("Count", [](T& t) { return Variant(t.Count()); })
-            .property("Description", [](T& t) { return Variant(t.Description()); },
-                      [](T& t, const Variant& v) { t.setDescription(v.toString()); })
+            .property(
+                "Description", [](T& t) { return Variant(t.Description()); },
+                [](T& t, const Variant& v) { t.setDescription(v.toString()); })
             .property("FileVersion", [](T& t) { return Variant(t.FileVersion()); })
-            .property("FLAGS", [](T& t) { return Variant(t.FLAGS()); },
-                      [](T& t, const Variant& v) { t.setFLAGS(v.toLong()); })
+            .property(
+                "FLAGS", [](T& t) { return Variant(t.FLAGS()); },
+                [](T& t, const Variant& v) { t.setFLAGS(v.toLong()); })
             .method("Item", [](T& t, automation::Args& a) { return Variant(automation::ObjectPtr(t.Item(a.get(0)))); })
             .property("Items", [](T& t) { return Variant(automation::ObjectPtr(t.Items())); })
             .method("Load", [](T& t, automation::Args& a) { return Variant(t.Load(a.get(0).toString())); })
             .method("LoadDescription",
                     [](T& t, automation::Args& a) { return Variant(t.LoadDescription(a.get(0).toString())); })
-            .property("LongDescription", [](T& t) { return Variant(t.LongDescription()); },
-                      [](T& t, const Variant& v) { t.setLongDescription(v.toString()); })
+            .property(
+                "LongDescription", [](T& t) { return Variant(t.LongDescription()); },
+                [](T& t, const Variant& v) { t.setLongDescription(v.toString()); })
             .method("NewEnum", [](T& t, automation::Args&) { return Variant(automation::ObjectPtr(t.Items())); })
-            .method("Remove", [](T& t, automation::Args& a) {
-                t.Remove(a.get(0).toString());
-                return Variant();
-            })
-            .method("RemoveAllItems", [](T& t, automation::Args&) {
-                t.RemoveAllItems();
-                return Variant();
-            })
-            .method("Rename", [](T& t, automation::Args& a) {
-                t.Rename(toolFrom(a.get(0)), a.get(1).toString());
-                return Variant();
-            })
-            .method("Save", [](T& t, automation::Args& a) {
-                // The third argument, the caller's picture surface, is not
-                // needed: pictures are encoded in memory.
-                const Variant& names = a.get(1);
-                std::vector<std::string> toolNames;
-                for (int32_t i = names.lbound(); i <= names.ubound(); ++i) toolNames.push_back(names.at(i).toString());
-                return Variant(t.Save(a.get(0).toString(), toolNames));
-            })
+            .method("Remove",
+                    [](T& t, automation::Args& a) {
+                        t.Remove(a.get(0).toString());
+                        return Variant();
+                    })
+            .method("RemoveAllItems",
+                    [](T& t, automation::Args&) {
+                        t.RemoveAllItems();
+                        return Variant();
+                    })
+            .method("Rename",
+                    [](T& t, automation::Args& a) {
+                        t.Rename(toolFrom(a.get(0)), a.get(1).toString());
+                        return Variant();
+                    })
+            .method("Save",
+                    [](T& t, automation::Args& a) {
+                        // The third argument, the caller's picture surface, is not
+                        // needed: pictures are encoded in memory.
+                        const Variant& names = a.get(1);
+                        std::vector<std::string> toolNames;
+                        for (int32_t i = names.lbound(); i <= names.ubound(); ++i)
+                            toolNames.push_back(names.at(i).toString());
+                        return Variant(t.Save(a.get(0).toString(), toolNames));
+                    })
             .defaultMember("Item")
             .enumerable([](T& t) { return t.NewEnum(); })
             .build();

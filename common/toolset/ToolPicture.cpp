@@ -26,7 +26,8 @@ std::string storedFieldOf(const QImage& image) {
 
 std::shared_ptr<ToolPicture> ToolPicture::fromStoredBytes(std::string stored) {
     auto picture = std::make_shared<ToolPicture>();
-    picture->image_ = QImage::fromData(reinterpret_cast<const uchar*>(stored.data()), static_cast<int>(stored.size()), "BMP");
+    picture->image_ =
+        QImage::fromData(reinterpret_cast<const uchar*>(stored.data()), static_cast<int>(stored.size()), "BMP");
     picture->stored_ = std::move(stored);
     return picture;
 }
@@ -56,7 +57,8 @@ const automation::ClassInfo& ToolPicture::classInfo() const {
     static const automation::ClassInfo info =
         automation::ClassBuilder<ToolPicture>("Picture")
             .property("Height", [](ToolPicture& p) { return Variant(p.Height()); })
-            .property("Type", [](ToolPicture& p) { return Variant(p.isDecoded() ? kPictureTypeBitmap : kPictureTypeNone); })
+            .property("Type",
+                      [](ToolPicture& p) { return Variant(p.isDecoded() ? kPictureTypeBitmap : kPictureTypeNone); })
             .property("Width", [](ToolPicture& p) { return Variant(p.Width()); })
             .build();
     return info;

@@ -13,7 +13,8 @@ namespace {
 bool hasToolSetExtension(const std::string& name) {
     if (name.size() < 4) return false;
     std::string ext = name.substr(name.size() - 4);
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return ext == ".kst";
 }
 
@@ -35,6 +36,7 @@ std::vector<ToolSetListing> listToolSets(const std::string& folder) {
         listing.flags = set.FLAGS();
         out.push_back(std::move(listing));
     }
-    std::sort(out.begin(), out.end(), [](const ToolSetListing& a, const ToolSetListing& b) { return a.fileName < b.fileName; });
+    std::sort(out.begin(), out.end(),
+              [](const ToolSetListing& a, const ToolSetListing& b) { return a.fileName < b.fileName; });
     return out;
 }

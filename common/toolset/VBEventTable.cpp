@@ -36,7 +36,8 @@ constexpr std::array<Event, kEventCount> kEvents = {{
     {4, S::Files, "AfterWriteFile", "AfterWriteFile", "File_AfterWriteFile", kWriteFile, ""},
     {5, S::Files, "BeforeLoadFile", "BeforeLoadFile", "File_BeforeLoadFile", kLoadFile, ""},
     {6, S::Files, "DoGetNewFileName", "DoGetNewFileName", "File_DoGetNewFileName", kNewFileName, "CancelDefault"},
-    {7, S::Files, "RequestChangeFileName", "RequestChangeFileName", "File_RequestChangeFileName", kRequestChange, "Cancel"},
+    {7, S::Files, "RequestChangeFileName", "RequestChangeFileName", "File_RequestChangeFileName", kRequestChange,
+     "Cancel"},
     {8, S::Files, "RequestWriteFile", "RequestWriteFile", "File_RequestWriteFile", kRequestWrite, "Cancel"},
     {9, S::References, "ItemAdded", "ReferenceItemAdded", "References_ItemAdded", kReference, ""},
     {10, S::References, "ItemRemoved", "ReferenceItemRemoved", "References_ItemRemoved", kReference, ""},
@@ -93,7 +94,9 @@ std::string Event::caption() const {
 std::span<const Event> events() { return kEvents; }
 std::span<const Group> groups() { return kGroups; }
 
-const Event* byBit(int bit) { return bit >= 0 && bit < kEventCount ? &kEvents[static_cast<std::size_t>(bit)] : nullptr; }
+const Event* byBit(int bit) {
+    return bit >= 0 && bit < kEventCount ? &kEvents[static_cast<std::size_t>(bit)] : nullptr;
+}
 
 const Event* byName(std::string_view name) {
     for (const Event& e : kEvents)

@@ -19,10 +19,10 @@ namespace VBEventBit {
 enum class Source { Files, References, SelectedControls, Controls, Components, Projects };
 
 struct Event {
-    int bit;                    // 0..25
+    int bit;  // 0..25
     Source source;
-    std::string_view ideEvent;  // the source's own event name, "AfterAddFile"
-    std::string_view bitName;   // the name of the bit in VBEventBit, "AfterAddFile", "ReferenceItemAdded"
+    std::string_view ideEvent;   // the source's own event name, "AfterAddFile"
+    std::string_view bitName;    // the name of the bit in VBEventBit, "AfterAddFile", "ReferenceItemAdded"
     std::string_view macroName;  // "File_AfterAddFile"
     std::span<const std::string_view> argumentKeys;
     std::string_view answerKey;  // "Cancel" or "CancelDefault" for request events, else ""

@@ -70,7 +70,7 @@ ToolRecord readTool(vbrt::RecordReader& reader) {
     t.helpString = readText(reader);
     t.enabled = reader.readBool();
     t.helpId = reader.readInt16();
-    reader.readInt16();   // reserved
+    reader.readInt16();  // reserved
     t.appName32 = readText(reader);
     readText(reader);  // reserved
     vbrt::ArrayHeader picture = reader.readArrayHeader(1);

@@ -40,9 +40,12 @@ double readReal(std::string_view text) {
 // arithmetic operator: `(A = 1) And (B = 2)` and `Not A And Not B` then mean
 // what they say. Comparisons and joins take the texts as they are.
 bool truthValue(std::string_view text, int64_t& value) {
-    if (EqualsNoCase(text, "TRUE")) value = -1;
-    else if (EqualsNoCase(text, "FALSE")) value = 0;
-    else return false;
+    if (EqualsNoCase(text, "TRUE"))
+        value = -1;
+    else if (EqualsNoCase(text, "FALSE"))
+        value = 0;
+    else
+        return false;
     return true;
 }
 
@@ -61,9 +64,7 @@ std::string sixDecimals(double v) {
 
 std::string truth(bool b) { return b ? "TRUE" : "FALSE"; }
 
-bool fits32(int64_t v) {
-    return v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max();
-}
+bool fits32(int64_t v) { return v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max(); }
 
 }  // namespace
 
@@ -80,8 +81,7 @@ std::string EvaluateOperator(std::string_view left, std::string_view op, std::st
     int64_t a = 0, b = 0;
     auto integers = [&] { return readNumber(left, a) & readNumber(right, b); };
     switch (op.front()) {
-    case '&':
-        return std::string(left) + std::string(right);
+    case '&': return std::string(left) + std::string(right);
     case '*':
     case '+':
     case '-': {
@@ -126,10 +126,8 @@ std::string EvaluateOperator(std::string_view left, std::string_view op, std::st
         if (less) return truth(orEqual ? cmp <= 0 : cmp < 0);
         return truth(orEqual ? cmp >= 0 : cmp > 0);
     }
-    case '=':
-        return truth(left == right);
-    default:
-        break;
+    case '=': return truth(left == right);
+    default: break;
     }
     if (EqualsNoCase(op, "Mod")) {
         if (!integers() || b == 0) return failed();
@@ -155,7 +153,10 @@ std::string conditionalNumber(std::string_view text) {
         uint32_t v = 0;
         for (std::size_t i = 2; i < text.size(); ++i) {
             char c = text[i];
-            int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+            int d = c >= '0' && c <= '9'   ? c - '0'
+                    : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                    : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                           : -1;
             if (d < 0) break;
             v = (v << 4) | static_cast<uint32_t>(d);
         }

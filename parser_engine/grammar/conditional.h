@@ -16,8 +16,7 @@ bool conditionalTruth(std::string_view value);
 // The result of `left op right`. An operator it does not know gives "". A zero
 // divisor, or a result that does not fit, sets `*fault` (when given) and gives
 // "FALSE": the caller then takes the whole expression as false.
-std::string EvaluateOperator(std::string_view left, std::string_view op, std::string_view right,
-                             bool* fault = nullptr);
+std::string EvaluateOperator(std::string_view left, std::string_view op, std::string_view right, bool* fault = nullptr);
 
 // The value of a number as written in a conditional expression: &H numbers
 // become the decimal text of their low 16 bits read as a signed integer,

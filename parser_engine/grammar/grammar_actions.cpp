@@ -65,7 +65,8 @@ std::string typeCharOf(std::string_view name) {
 }
 
 std::string withoutQuotes(std::string_view value) {
-    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') return std::string(value.substr(1, value.size() - 2));
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+        return std::string(value.substr(1, value.size() - 2));
     return std::string(value);
 }
 
@@ -101,8 +102,9 @@ std::string_view ScopeFromPhrase(std::string_view phrase) {
 }
 
 bool IsIntrinsicType(std::string_view name) {
-    static constexpr std::string_view kIntrinsic[] = {"string", "integer",  "long",       "byte",    "boolean", "single",
-                                                      "double", "date",     "currency",   "variant", "object",  "collection"};
+    static constexpr std::string_view kIntrinsic[] = {"string",   "integer", "long",   "byte",
+                                                      "boolean",  "single",  "double", "date",
+                                                      "currency", "variant", "object", "collection"};
     for (std::string_view word : kIntrinsic) {
         if (word.size() != name.size()) continue;
         // The words are all letters, so setting the lower-case bit of an
@@ -182,11 +184,16 @@ void GrammarActions::optionStatement(Token phrase) {
     if (!active()) return;
     std::string scratch;
     std::string_view text = phraseView(phrase.text, scratch);
-    if (EqualsNoCase(text, "OPTION EXPLICIT")) module_->OptionExplicit = true;
-    else if (EqualsNoCase(text, "OPTION BASE 0")) module_->OptionBase = 0;
-    else if (EqualsNoCase(text, "OPTION BASE 1")) module_->OptionBase = 1;
-    else if (EqualsNoCase(text, "OPTION COMPARE TEXT")) module_->OptionCompare = "Text";
-    else module_->OptionCompare = "Binary";
+    if (EqualsNoCase(text, "OPTION EXPLICIT"))
+        module_->OptionExplicit = true;
+    else if (EqualsNoCase(text, "OPTION BASE 0"))
+        module_->OptionBase = 0;
+    else if (EqualsNoCase(text, "OPTION BASE 1"))
+        module_->OptionBase = 1;
+    else if (EqualsNoCase(text, "OPTION COMPARE TEXT"))
+        module_->OptionCompare = "Text";
+    else
+        module_->OptionCompare = "Binary";
 }
 
 void GrammarActions::moduleNameAttribute(Token value) {
@@ -259,7 +266,7 @@ void GrammarActions::defTypeRange(Token from, Token to) {
 void GrammarActions::defTypeStatement(Token keyword) {
     if (!active()) return;
     static constexpr std::pair<std::string_view, int16_t> kTypes[] = {
-        {"DEFBOOL", 11}, {"DEFBYTE", 17}, {"DEFINT", 2}, {"DEFLNG", 3}, {"DEFCUR", 6},
+        {"DEFBOOL", 11}, {"DEFBYTE", 17}, {"DEFINT", 2},  {"DEFLNG", 3}, {"DEFCUR", 6},
         {"DEFSNG", 4},   {"DEFDBL", 5},   {"DEFDATE", 7}, {"DEFSTR", 8}, {"DEFOBJ", 9},
     };
     int16_t varType = 12;
@@ -549,8 +556,7 @@ void GrammarActions::procedureHead(Token phrase, Token name, const StackElement&
         p->IsDefaultedDataType = defaulted;
     }
     std::string_view returned = elementTypeOf(p->ReturnType);
-    if (!returned.empty() && !IsIntrinsicType(returned))
-        p->AddReference(p->References, returned, p->LineNumber);
+    if (!returned.empty() && !IsIntrinsicType(returned)) p->AddReference(p->References, returned, p->LineNumber);
     addPendingToProcedure(*p, true);
     std::string key = p->Name;
     if (!p->PropertyType.empty()) {
@@ -581,7 +587,8 @@ void GrammarActions::eventDeclaration(Token phrase, Token name) {
     udtModule* module = module_;
     udtProcedure* previous = module->UserEvents.Find(p->Name);
     module->AddUserEvent(std::move(p));
-    lineUndo_.push_back([module, previous] { module->UserEvents.RemoveLast(module->UserEvents.back()->Name, previous); });
+    lineUndo_.push_back(
+        [module, previous] { module->UserEvents.RemoveLast(module->UserEvents.back()->Name, previous); });
 }
 
 void GrammarActions::procedureEnd(Token end) {
@@ -613,7 +620,8 @@ void GrammarActions::endWith(Token endWith) {
     std::string scratch;
     procedure_->AddReference(procedure_->Keywords, phraseView(endWith.text, scratch), endWith.line);
     if (withStack_.empty()) return;
-    lineUndo_.push_back([this, object = std::move(withStack_.back())]() mutable { withStack_.push_back(std::move(object)); });
+    lineUndo_.push_back(
+        [this, object = std::move(withStack_.back())]() mutable { withStack_.push_back(std::move(object)); });
     withStack_.pop_back();
 }
 
@@ -735,8 +743,10 @@ void GrammarActions::nameUse(StackElement& chain) {
     if (!chain.Text1.empty() && (chain.Text1.front() == '.' || chain.Text1.front() == '!')) {
         // A member of the With object; without a With block a lone member
         // names nothing that could be found.
-        if (!withStack_.empty()) chain.Text1.insert(0, withStack_.back());
-        else if (chain.Text1.find_first_of(".!", 1) == std::string::npos) return;
+        if (!withStack_.empty())
+            chain.Text1.insert(0, withStack_.back());
+        else if (chain.Text1.find_first_of(".!", 1) == std::string::npos)
+            return;
     }
     lineNames_.emplace_back(&chain, procedure_->AddReference(procedure_->References, chain.Text1, chain.Line));
 }
@@ -769,7 +779,8 @@ void GrammarActions::ppConst(Token name, const StackElement& value) {
     bool fault = expressionFault_;
     expressionFault_ = false;
     if (!active()) return;
-    constants_.AddConstant(vbrt::trimWhiteSpace(name.text), fault ? std::string_view("FALSE") : vbrt::trimWhiteSpace(value.Text1));
+    constants_.AddConstant(vbrt::trimWhiteSpace(name.text),
+                           fault ? std::string_view("FALSE") : vbrt::trimWhiteSpace(value.Text1));
 }
 
 void GrammarActions::ppIf(const StackElement& condition) { conditional_.enterIf(conditionHolds(condition)); }
@@ -783,8 +794,10 @@ void GrammarActions::ppEndIf() { conditional_.endIf(); }
 void GrammarActions::ppBinary(const StackElement& left, Token op, const StackElement& right, StackElement& out) {
     // The evaluator would take "<>" for "<"; the grammar gives it the meaning
     // it has in Basic, the negation of "=".
-    if (op.text == "<>") out.Text1 = left.Text1 == right.Text1 ? "FALSE" : "TRUE";
-    else out.Text1 = EvaluateOperator(left.Text1, op.text, right.Text1, &expressionFault_);
+    if (op.text == "<>")
+        out.Text1 = left.Text1 == right.Text1 ? "FALSE" : "TRUE";
+    else
+        out.Text1 = EvaluateOperator(left.Text1, op.text, right.Text1, &expressionFault_);
 }
 
 void GrammarActions::ppNot(const StackElement& operand, StackElement& out) {

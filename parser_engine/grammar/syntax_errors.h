@@ -17,8 +17,10 @@ public:
     SyntaxErrorSink(std::ostream* stream, const std::string& fileName) : stream_(stream), fileName_(fileName) {}
     void report(int32_t line) {
         ++count_;
-        if (stream_) *stream_ << fileName_ << ':' << line << ": syntax error\n";
-        else std::fprintf(stderr, "%s:%d: syntax error\n", fileName_.c_str(), static_cast<int>(line));
+        if (stream_)
+            *stream_ << fileName_ << ':' << line << ": syntax error\n";
+        else
+            std::fprintf(stderr, "%s:%d: syntax error\n", fileName_.c_str(), static_cast<int>(line));
     }
     int count() const { return count_; }
 

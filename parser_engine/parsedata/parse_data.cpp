@@ -168,9 +168,9 @@ void WriteCrossRef(const CrossRefFields& r, vbrt::RecordWriter& out) {
 }
 
 void WriteCrossRef(const CrossRefRecord& r, vbrt::RecordWriter& out) {
-    WriteCrossRef(CrossRefFields{r.Kind, r.RefModule, r.RefProcedure, r.TargetName, r.TargetParent, r.TargetModule,
-                                 r.RefIndex},
-                  out);
+    WriteCrossRef(
+        CrossRefFields{r.Kind, r.RefModule, r.RefProcedure, r.TargetName, r.TargetParent, r.TargetModule, r.RefIndex},
+        out);
 }
 
 CrossRefRecord ReadCrossRef(vbrt::RecordReader& in) {

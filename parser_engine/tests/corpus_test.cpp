@@ -73,7 +73,8 @@ TEST(Corpus, EveryProjectGivesItsOutputOrNamesItsMissingFile) {
     std::vector<testing::EngineJob> jobs;
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         std::string run = dir.file("runs/" + std::to_string(i));
-        std::string constants = dir.write("runs/" + std::to_string(i) + "/ppcond.dat", "Win32 = 1 \r\nWin16 = 0 \r\nItem\r\n");
+        std::string constants =
+            dir.write("runs/" + std::to_string(i) + "/ppcond.dat", "Win32 = 1 \r\nWin16 = 0 \r\nItem\r\n");
         jobs.push_back({inputs[i] + "|" + constants, run + "/stderr.txt"});
     }
     std::vector<testing::EngineRunResult> results =
@@ -112,9 +113,8 @@ TEST(Corpus, EveryProjectGivesItsOutputOrNamesItsMissingFile) {
     std::size_t sourceFiles = testing::FindFiles(mirror, ".bas").size() + testing::FindFiles(mirror, ".cls").size() +
                               testing::FindFiles(mirror, ".frm").size() + testing::FindFiles(mirror, ".ctl").size();
     std::cout << projectCount << " projects: " << complete - static_cast<int>(snippets.size()) << " complete, "
-              << incomplete << " naming a missing file; " << snippets.size() << " snippets; "
-              << filesWithErrors.size() << " of " << sourceFiles << " source files report " << errorLines
-              << " syntax errors\n";
+              << incomplete << " naming a missing file; " << snippets.size() << " snippets; " << filesWithErrors.size()
+              << " of " << sourceFiles << " source files report " << errorLines << " syntax errors\n";
     RecordProperty("FilesWithSyntaxErrors", static_cast<int>(filesWithErrors.size()));
 }
 

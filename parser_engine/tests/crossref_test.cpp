@@ -129,8 +129,8 @@ TEST(CrossReference, EachKindOfTarget) {
          },
          "Me.Caption", "r", "1 M//M; 3 Caption/(declarations)/M"},
         {"Me and a name the module does not hold",
-         [](Builder& b) -> udtProcedure& { return b.procedure(b.module("M", "Form"), "P"); },
-         "Me.Caption", "r", "1 M//M"},
+         [](Builder& b) -> udtProcedure& { return b.procedure(b.module("M", "Form"), "P"); }, "Me.Caption", "r",
+         "1 M//M"},
         {"property read and assigned",
          [](Builder& b) -> udtProcedure& {
              udtModule& m = b.module("Gauge", "Class");

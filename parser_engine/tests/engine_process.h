@@ -15,9 +15,9 @@ struct EngineJob {
 struct EngineRunResult {
     bool exitedNormally = false;
     int exitCode = -1;
-    double seconds = 0;      // wall time from start to end
-    double cpuSeconds = 0;   // user and system time of the process
-    long peakMemoryKb = 0;   // largest resident set of the process
+    double seconds = 0;     // wall time from start to end
+    double cpuSeconds = 0;  // user and system time of the process
+    long peakMemoryKb = 0;  // largest resident set of the process
 };
 
 // Runs the jobs, at most `parallel` at a time; results in job order.

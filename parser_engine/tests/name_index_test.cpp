@@ -37,7 +37,8 @@ TEST(NameIndex, EveryByteFoundInEitherCaseAtEveryPlace) {
 }
 
 TEST(NameIndex, NameWithTailHashesAsTheWholeName) {
-    const char* cases[][2] = {{"Form", "1"}, {"frmVenta", "Cliente_Click"}, {"\xe9t\xe9", "Mod\xe8le"}, {"abcdefgh", "x"}};
+    const char* cases[][2] = {
+        {"Form", "1"}, {"frmVenta", "Cliente_Click"}, {"\xe9t\xe9", "Mod\xe8le"}, {"abcdefgh", "x"}};
     for (const auto& c : cases) {
         NameIndex<int> index;
         index.assign(std::string(c[0]) + c[1], 7);

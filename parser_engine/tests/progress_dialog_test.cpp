@@ -49,8 +49,8 @@ TEST(ProgressDialog, CancelAsksAndOnlyYesCancels) {
         c.act(dialog);
         EXPECT_TRUE(dialog.Pump());
         EXPECT_FALSE(dialog.isVisible());
-        EXPECT_EQ(prompter->questions, (std::vector<QString>{"Are you sure you want to quit?",
-                                                              "Are you sure you want to quit?"}));
+        EXPECT_EQ(prompter->questions,
+                  (std::vector<QString>{"Are you sure you want to quit?", "Are you sure you want to quit?"}));
     }
 }
 

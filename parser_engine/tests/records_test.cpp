@@ -70,15 +70,14 @@ TEST(ParseDataRecords, ProjectWithOneEmptyModuleByteForByte) {
     for (int i = 0; i < 26; ++i) deftypes += " 0c 00";
     const std::string expected =
         // PROJECT: ProjectFile, FileNames (1 dimension, 1 element, base 1), FileCount, ModulesCount
-        "05 00 " + hex("P.vbp") + " 01 00 01 00 00 00 01 00 00 00 0b 00 " + hex("Module1.bas") +
-        " 01 00 01 00" +
+        "05 00 " + hex("P.vbp") + " 01 00 01 00 00 00 01 00 00 00 0b 00 " + hex("Module1.bas") + " 01 00 01 00" +
         // MODULE
         deftypes + " 0b 00 " + hex("Module1.bas") + " 00 00 00 00 00 00 00 00 00 00 00 00 00 00 06 00 " +
         hex("Module") + " 07 00 " + hex("Module1") + " 00 00 06 00 " + hex("Binary") +
         " 00 00 00 00 01 00 00 00 00 00 00 00 00 00" +
         // PROCEDURE "(declarations)"
-        " 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 0e 00 " + hex("(declarations)") +
-        " 0c 00 " + hex("Declarations") + " 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00";
+        " 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 0e 00 " + hex("(declarations)") + " 0c 00 " +
+        hex("Declarations") + " 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00";
     struct Case {
         const char* how;
         std::function<std::string()> bytes;
@@ -106,8 +105,9 @@ TEST(ParseDataRecords, ChildRecordsByteForByte) {
     proc.MarkModified(proc.References, "x");
     vbrt::RecordWriter ref;
     WriteReference(*proc.References.at(0), ref);
-    EXPECT_EQ(hex(ref.data()), "01 00 78 02 00 01 00 02 00 00 00 01 00 00 00 "
-                               "0a 00 00 00 02 00 00 00 0c 00 00 00 01 00 ff ff");
+    EXPECT_EQ(hex(ref.data()),
+              "01 00 78 02 00 01 00 02 00 00 00 01 00 00 00 "
+              "0a 00 00 00 02 00 00 00 0c 00 00 00 01 00 ff ff");
 
     udtDataElement e;
     e.Name = "s$";

@@ -29,9 +29,7 @@ struct Harness {
     std::vector<std::string> notices;
     EngineServices services() {
         EngineServices s;
-        s.makeParser = [this](udtProject&, ConstantsTable&) {
-            return std::make_unique<FakeParser>(&parsed);
-        };
+        s.makeParser = [this](udtProject&, ConstantsTable&) { return std::make_unique<FakeParser>(&parsed); };
         s.notice = [this](const std::string& text) { notices.push_back(text); };
         return s;
     }
@@ -66,7 +64,7 @@ TEST(EngineRun, EachFailureWritesItsMessageAndNoOutput) {
     struct Case {
         const char* name;
         std::function<std::string(const TempDir&)> setUp;  // returns the command line
-        std::string status;                                  // "{dir}" stands for the folder
+        std::string status;                                // "{dir}" stands for the folder
         std::set<std::string> filesAfter;
         ProgressView* view = nullptr;
     } cases[] = {
@@ -144,8 +142,8 @@ TEST(EngineRun, EachFailureWritesItsMessageAndNoOutput) {
 // file as it reports a missing one.
 TEST(EngineRun, NamedPipesAreNoFiles) {
     struct Case {
-        const char* pipe;     // made a named pipe
-        const char* status;   // "{dir}" stands for the folder
+        const char* pipe;    // made a named pipe
+        const char* status;  // "{dir}" stands for the folder
     } cases[] = {
         {"b.bas", "{dir}/b.bas - File Not Found."},
         {"P.vbp", "{dir}/P.vbp - File Not Found."},
@@ -173,7 +171,8 @@ TEST(EngineRun, FilesAreParsedInOrderUntilOneIsMissing) {
     TempDir dir;
     dir.write("a.bas", "");
     dir.write("sub/B.BAS", "");
-    std::string vbp = dir.write("p/P.vbp", "Name=\"P\"\r\nModule=a; ..\\a.bas\r\nModule=b; ..\\Sub\\b.bas\r\nForm=f.frm\r\n");
+    std::string vbp =
+        dir.write("p/P.vbp", "Name=\"P\"\r\nModule=a; ..\\a.bas\r\nModule=b; ..\\Sub\\b.bas\r\nForm=f.frm\r\n");
     Harness h;
     RunEngine(vbp + "|" + dir.write("ppcond.dat", ""), h.services());
     EXPECT_EQ(h.parsed, (std::vector<std::string>{dir.file("p/../a.bas"), dir.file("p/../sub/B.BAS")}));
@@ -244,10 +243,10 @@ TEST(EngineRun, SingleSourceFileAndProjectRecords) {
     // is the file's base name.
     dir.write("lib/b.bas", "");
     dir.write("p/Forms/Form1.frm", "");
-    RunOutcome nested = RunEngine(
-        dir.write("p/Q.vbp", "Name=\"Q\"\r\nForm=Forms\\Form1.frm\r\nModule=b; ..\\lib\\b.bas\r\n") + "|" +
-            dir.file("ppcond.dat"),
-        h.services());
+    RunOutcome nested =
+        RunEngine(dir.write("p/Q.vbp", "Name=\"Q\"\r\nForm=Forms\\Form1.frm\r\nModule=b; ..\\lib\\b.bas\r\n") + "|" +
+                      dir.file("ppcond.dat"),
+                  h.services());
     ASSERT_EQ(nested.outputPath, dir.file("p/Q.opd"));
     parsedata::ParseData two = parsedata::ReadParseData(testing::readAll(nested.outputPath));
     ASSERT_EQ(two.Modules.size(), 2u);
@@ -284,19 +283,18 @@ TEST(EngineRun, PhasesItemsAndBarPositions) {
     Harness h;
     EngineServices services = h.services();
     services.progress = &view;
-    RunOutcome outcome = RunEngine(
-        dir.write("P.vbp", "Name=\"P\"\r\nModule=a; a.bas\r\nModule=b; b.bas\r\n") + "|" + dir.write("ppcond.dat", "Item"),
-        services);
+    RunOutcome outcome = RunEngine(dir.write("P.vbp", "Name=\"P\"\r\nModule=a; a.bas\r\nModule=b; b.bas\r\n") + "|" +
+                                       dir.write("ppcond.dat", "Item"),
+                                   services);
     ASSERT_EQ(outcome.outputPath, dir.file("P.xpd"));
     const std::string blanks(24, ' ');
     EXPECT_EQ(view.shown, (std::vector<std::string>{
                               // two files: steps of 1000 / 3, one more after the last, then the maximum
                               "range 1000", "0", "phase 'Processing File...'", "item 'a.bas'", "333", "item 'b.bas'",
-                              "666", "999", "1000",
-                              "phase 'Writing File...'", "item '" + blanks + "'",
+                              "666", "999", "1000", "phase 'Writing File...'", "item '" + blanks + "'",
                               // two procedures in all: steps of 10000 / 2, per module and per procedure
-                              "range 10000", "0", "phase 'Cross Referencing all items...'", "item 'a'", "5000",
-                              "10000", "item 'b'", "10000", "10000"}));
+                              "range 10000", "0", "phase 'Cross Referencing all items...'", "item 'a'", "5000", "10000",
+                              "item 'b'", "10000", "10000"}));
 }
 
 class CancelingView : public ProgressView {

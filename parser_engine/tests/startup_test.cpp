@@ -39,8 +39,8 @@ TEST(Constants, FirstDefinitionWinsAndBuiltInsComeAfterTheFile) {
         const char* name;
         const char* value;
     } cases[] = {
-        {"DEBUG", "1"}, {" debug ", "1"}, {"TRUE", "5"}, {"False", "0"}, {"ITEM", "Item"},
-        {"Win16", "0"},  {"Lead", "9"},   {"missing", "$$Not Found$$"},
+        {"DEBUG", "1"},   {" debug ", "1"}, {"TRUE", "5"}, {"False", "0"},
+        {"ITEM", "Item"}, {"Win16", "0"},   {"Lead", "9"}, {"missing", "$$Not Found$$"},
     };
     for (const Case& c : cases) EXPECT_EQ(t.LookupConstant(c.name), c.value) << c.name;
 
@@ -89,23 +89,23 @@ TEST(ProjectFile, EntriesAndCondComp) {
     udtProject project;
     ConstantsTable constants;
     constants.AddConstant("A", "0");
-    ReadProjectFile("Type=Exe\r\n"
-                    "Form=Forms\\frmMain.frm\r\n"
-                    "Module=mMain; mMain.bas\r\n"
-                    "class = C; C.cls \r\n"
-                    "UserControl=uc.ctl\n"
-                    "PropertyPage=\r\n"
-                    "Reference=*\\G{0}#2.0#0#..\\x.tlb#OLE\r\n"
-                    "CondComp=\"A = 1 : B = 2 : C\"\r\n"
-                    "condcomp=D = 4 : E =\r\n"
-                    "extra.bas\r\n"
-                    "Other.bas = = = \r\n"
-                    "Sub\\Dir.bas\r\n"
-                    "missing.bas\r\n",
-                    dir.path(), project, constants);
-    EXPECT_EQ(project.FileNames,
-              (std::vector<std::string>{"Forms\\frmMain.frm", "mMain.bas", "C.cls", "uc.ctl", "", "extra.bas",
-                                        "Other.bas"}));
+    ReadProjectFile(
+        "Type=Exe\r\n"
+        "Form=Forms\\frmMain.frm\r\n"
+        "Module=mMain; mMain.bas\r\n"
+        "class = C; C.cls \r\n"
+        "UserControl=uc.ctl\n"
+        "PropertyPage=\r\n"
+        "Reference=*\\G{0}#2.0#0#..\\x.tlb#OLE\r\n"
+        "CondComp=\"A = 1 : B = 2 : C\"\r\n"
+        "condcomp=D = 4 : E =\r\n"
+        "extra.bas\r\n"
+        "Other.bas = = = \r\n"
+        "Sub\\Dir.bas\r\n"
+        "missing.bas\r\n",
+        dir.path(), project, constants);
+    EXPECT_EQ(project.FileNames, (std::vector<std::string>{"Forms\\frmMain.frm", "mMain.bas", "C.cls", "uc.ctl", "",
+                                                           "extra.bas", "Other.bas"}));
     EXPECT_EQ(project.FileCount, 7);
     EXPECT_EQ(constants.LookupConstant("A"), "0");
     EXPECT_EQ(constants.LookupConstant("B"), "2");

@@ -44,7 +44,8 @@ void requireAtMost(const Args& args, std::size_t count) {
 const std::array<unsigned char, 256>& upperTable() {
     static const auto table = [] {
         std::array<unsigned char, 256> t{};
-        for (int c = 0; c < 256; ++c) t[static_cast<std::size_t>(c)] = static_cast<unsigned char>(vbrt::upperCp1252(static_cast<char>(c)));
+        for (int c = 0; c < 256; ++c)
+            t[static_cast<std::size_t>(c)] = static_cast<unsigned char>(vbrt::upperCp1252(static_cast<char>(c)));
         return t;
     }();
     return table;
@@ -80,7 +81,17 @@ bool sameKey(std::string_view key, std::string_view folded) {
 
 // What an entry holds in its 16 bytes.
 enum class Kind : uint8_t {
-    Empty, Null, Error, Integer, Long, Single, Double, Date, Boolean, Byte, Currency,
+    Empty,
+    Null,
+    Error,
+    Integer,
+    Long,
+    Single,
+    Double,
+    Date,
+    Boolean,
+    Byte,
+    Currency,
     ShortText,  // up to 15 bytes in place, the length in the last
     LongText,   // a LongText
     Object,     // an ObjectPtr
@@ -181,18 +192,30 @@ struct Collection::Entry {
         std::visit(
             [this](const auto& x) {
                 using T = std::decay_t<decltype(x)>;
-                if constexpr (std::is_same_v<T, std::monostate>) kind = Kind::Empty;
-                else if constexpr (std::is_same_v<T, NullTag>) kind = Kind::Null;
-                else if constexpr (std::is_same_v<T, MissingTag>) set(Kind::Error, x.code);
-                else if constexpr (std::is_same_v<T, int16_t>) set(Kind::Integer, x);
-                else if constexpr (std::is_same_v<T, int32_t>) set(Kind::Long, x);
-                else if constexpr (std::is_same_v<T, float>) set(Kind::Single, x);
-                else if constexpr (std::is_same_v<T, double>) set(Kind::Double, x);
-                else if constexpr (std::is_same_v<T, DateTag>) set(Kind::Date, x.serial);
-                else if constexpr (std::is_same_v<T, bool>) set(Kind::Boolean, x);
-                else if constexpr (std::is_same_v<T, uint8_t>) set(Kind::Byte, x);
-                else if constexpr (std::is_same_v<T, CurrencyTag>) set(Kind::Currency, x.scaled);
-                else if constexpr (std::is_same_v<T, std::string>) setText(x);
+                if constexpr (std::is_same_v<T, std::monostate>)
+                    kind = Kind::Empty;
+                else if constexpr (std::is_same_v<T, NullTag>)
+                    kind = Kind::Null;
+                else if constexpr (std::is_same_v<T, MissingTag>)
+                    set(Kind::Error, x.code);
+                else if constexpr (std::is_same_v<T, int16_t>)
+                    set(Kind::Integer, x);
+                else if constexpr (std::is_same_v<T, int32_t>)
+                    set(Kind::Long, x);
+                else if constexpr (std::is_same_v<T, float>)
+                    set(Kind::Single, x);
+                else if constexpr (std::is_same_v<T, double>)
+                    set(Kind::Double, x);
+                else if constexpr (std::is_same_v<T, DateTag>)
+                    set(Kind::Date, x.serial);
+                else if constexpr (std::is_same_v<T, bool>)
+                    set(Kind::Boolean, x);
+                else if constexpr (std::is_same_v<T, uint8_t>)
+                    set(Kind::Byte, x);
+                else if constexpr (std::is_same_v<T, CurrencyTag>)
+                    set(Kind::Currency, x.scaled);
+                else if constexpr (std::is_same_v<T, std::string>)
+                    setText(x);
                 else if constexpr (std::is_same_v<T, ObjectPtr>) {
                     std::construct_at(room<ObjectPtr>(value), x);
                     kind = Kind::Object;
@@ -270,7 +293,8 @@ struct Collection::Entry {
         const auto& up = upperTable();
         char* to = key;
         if (text.size() > kInlineKey) to = new char[text.size()];
-        for (std::size_t i = 0; i < text.size(); ++i) to[i] = static_cast<char>(up[static_cast<unsigned char>(text[i])]);
+        for (std::size_t i = 0; i < text.size(); ++i)
+            to[i] = static_cast<char>(up[static_cast<unsigned char>(text[i])]);
         if (to == key) {
             keyLength = static_cast<uint8_t>(text.size());
         } else {
@@ -385,8 +409,10 @@ private:
     // The item at `position` was removed; `last` says it ended the list.
     void removed(std::size_t position, bool last) {
         if (state_ != State::On && state_ != State::Waiting) return;
-        if (position < position_) --position_;
-        else if (position == position_) state_ = last ? State::Ended : State::Waiting;
+        if (position < position_)
+            --position_;
+        else if (position == position_)
+            state_ = last ? State::Ended : State::Waiting;
     }
 
     std::shared_ptr<Collection> owner_;  // keeps a shared collection alive while enumerated
@@ -398,37 +424,38 @@ private:
 };
 
 const ClassInfo& Collection::classInfo() const {
-    static const ClassInfo info =
-        ClassBuilder<Collection>("Collection")
-            .method("Add",
-                    [](Collection& c, Args& a) {
-                        requireAtMost(a, 4);
-                        static const Variant missing = Variant::missing();
-                        auto given = [&a](std::size_t i) -> const Variant& { return i < a.size() ? a.values()[i] : missing; };
-                        c.Add(a.get(0), given(1), given(2), given(3));
-                        return Variant();
-                    })
-            .params({"Item", "Key", "Before", "After"})
-            .byValue()
-            .property("Count", [](Collection& c) { return Variant(c.Count()); })
-            .method("Item",
-                    [](Collection& c, Args& a) {
-                        requireAtMost(a, 1);
-                        return c.view_ ? c.view_(c.Item(a.get(0))) : c.Item(a.get(0));
-                    })
-            .params({"Index"})
-            .byValue()
-            .method("Remove",
-                    [](Collection& c, Args& a) {
-                        requireAtMost(a, 1);
-                        c.Remove(a.get(0));
-                        return Variant();
-                    })
-            .params({"Index"})
-            .byValue()
-            .defaultMember("Item")
-            .enumerable([](Collection& c) { return c.enumerateViewed(); })
-            .build();
+    static const ClassInfo info = ClassBuilder<Collection>("Collection")
+                                      .method("Add",
+                                              [](Collection& c, Args& a) {
+                                                  requireAtMost(a, 4);
+                                                  static const Variant missing = Variant::missing();
+                                                  auto given = [&a](std::size_t i) -> const Variant& {
+                                                      return i < a.size() ? a.values()[i] : missing;
+                                                  };
+                                                  c.Add(a.get(0), given(1), given(2), given(3));
+                                                  return Variant();
+                                              })
+                                      .params({"Item", "Key", "Before", "After"})
+                                      .byValue()
+                                      .property("Count", [](Collection& c) { return Variant(c.Count()); })
+                                      .method("Item",
+                                              [](Collection& c, Args& a) {
+                                                  requireAtMost(a, 1);
+                                                  return c.view_ ? c.view_(c.Item(a.get(0))) : c.Item(a.get(0));
+                                              })
+                                      .params({"Index"})
+                                      .byValue()
+                                      .method("Remove",
+                                              [](Collection& c, Args& a) {
+                                                  requireAtMost(a, 1);
+                                                  c.Remove(a.get(0));
+                                                  return Variant();
+                                              })
+                                      .params({"Index"})
+                                      .byValue()
+                                      .defaultMember("Item")
+                                      .enumerable([](Collection& c) { return c.enumerateViewed(); })
+                                      .build();
     return info;
 }
 
@@ -436,7 +463,6 @@ Collection::~Collection() {
     for (CollectionEnumerator* e = enumerators_; e; e = e->nextInList_) e->collection_ = nullptr;
     destroyStore(segments_, nextId_);
 }
-
 
 void Collection::reserveId() {
     if (freeIds_ != kNoId) return;
@@ -566,8 +592,10 @@ void Collection::attach(CollectionEnumerator* e) {
 }
 
 void Collection::detach(CollectionEnumerator* e) {
-    if (e->previousInList_) e->previousInList_->nextInList_ = e->nextInList_;
-    else enumerators_ = e->nextInList_;
+    if (e->previousInList_)
+        e->previousInList_->nextInList_ = e->nextInList_;
+    else
+        enumerators_ = e->nextInList_;
     if (e->nextInList_) e->nextInList_->previousInList_ = e->previousInList_;
 }
 

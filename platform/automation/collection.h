@@ -99,8 +99,8 @@ private:
     void detach(CollectionEnumerator* e);
 
     std::vector<Entry*> segments_;  // each allocated whole, its entries made as ids are first given out
-    Id nextId_ = 0;                  // ids from here on were never given out
-    Id freeIds_ = kNoId;             // removed items' entries, chained through them
+    Id nextId_ = 0;                 // ids from here on were never given out
+    Id freeIds_ = kNoId;            // removed items' entries, chained through them
 
     std::unique_ptr<Id[]> ring_;
     std::size_t ringMask_ = 0, head_ = 0, count_ = 0;

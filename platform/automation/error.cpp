@@ -96,8 +96,6 @@ constexpr StandardText kStandardTexts[] = {
 
 }  // namespace
 
-
-
 std::string standardDescription(int32_t number) {
     if (number == 0) return "";
     auto it = std::lower_bound(std::begin(kStandardTexts), std::end(kStandardTexts), number,

@@ -70,8 +70,8 @@ std::string formatDate(double serial) {
         auto twoDigits = [](int64_t n) { return std::string(n < 10 ? "0" : "") + std::to_string(n); };
         int64_t h = seconds / 3600;
         int64_t h12 = h % 12 == 0 ? 12 : h % 12;
-        std::string time = std::to_string(h12) + ":" + twoDigits(seconds / 60 % 60) + ":" +
-                           twoDigits(seconds % 60) + (h < 12 ? " AM" : " PM");
+        std::string time = std::to_string(h12) + ":" + twoDigits(seconds / 60 % 60) + ":" + twoDigits(seconds % 60) +
+                           (h < 12 ? " AM" : " PM");
         out = out.empty() ? time : out + " " + time;
     }
     return out;

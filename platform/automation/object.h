@@ -73,21 +73,21 @@ using SetterFn = std::function<void(Object&, Args&, const Variant&)>;
 
 struct MemberInfo {
     std::string name;
-    MethodFn method;  // set for methods
-    GetterFn get;     // property get (may take index arguments)
-    SetterFn let;     // property let
-    SetterFn set;     // property set (object assignment)
+    MethodFn method;                  // set for methods
+    GetterFn get;                     // property get (may take index arguments)
+    SetterFn let;                     // property let
+    SetterFn set;                     // property set (object assignment)
     std::vector<std::string> params;  // argument names, for calls with name:= arguments
-    bool byValue = false;  // takes every argument by value: a caller has nothing to read back
+    bool byValue = false;             // takes every argument by value: a caller has nothing to read back
 };
 
 class ClassInfo {
 public:
     std::string className;
-    std::vector<MemberInfo> members;  // interface order
-    std::string defaultMember;        // "" when none
+    std::vector<MemberInfo> members;                                // interface order
+    std::string defaultMember;                                      // "" when none
     std::function<std::unique_ptr<Enumerator>(Object&)> enumerate;  // empty when not enumerable
-    std::vector<std::string> events;  // the events the class raises, in interface order
+    std::vector<std::string> events;                                // the events the class raises, in interface order
 
     // Case-insensitive lookup; nullptr when there is no such member.
     const MemberInfo* find(std::string_view name) const;
@@ -209,8 +209,10 @@ public:
         MemberInfo m;
         m.name = std::move(name);
         m.get = [g = std::move(getter)](Object& o, Args& a) { return g(static_cast<T&>(o), a); };
-        if (letter) m.let = [s = std::move(letter)](Object& o, Args& a, const Variant& v) { s(static_cast<T&>(o), a, v); };
-        if (setter) m.set = [s = std::move(setter)](Object& o, Args& a, const Variant& v) { s(static_cast<T&>(o), a, v); };
+        if (letter)
+            m.let = [s = std::move(letter)](Object& o, Args& a, const Variant& v) { s(static_cast<T&>(o), a, v); };
+        if (setter)
+            m.set = [s = std::move(setter)](Object& o, Args& a, const Variant& v) { s(static_cast<T&>(o), a, v); };
         info_.members.push_back(std::move(m));
         return *this;
     }

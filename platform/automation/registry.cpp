@@ -32,7 +32,8 @@ void Registry::registerFamily(const std::string& prefix, FamilyFactory factory) 
 
 const Registry::FamilyFactory* Registry::familyOf(const std::string& progId) const {
     for (const auto& [prefix, factory] : families_)
-        if (progId.size() > prefix.size() && vbrt::equalsNoCase(std::string_view(progId).substr(0, prefix.size()), prefix))
+        if (progId.size() > prefix.size() &&
+            vbrt::equalsNoCase(std::string_view(progId).substr(0, prefix.size()), prefix))
             return &factory;
     return nullptr;
 }

@@ -57,24 +57,23 @@ double textToDouble(const std::string& text) {
 // Every numeric coercion starts here. Missing refuses with 13 like any
 // other error value would.
 double numericValue(const Variant::Storage& value) {
-    return std::visit(
-        Overloaded{
-            [](std::monostate) -> double { return 0; },
-            [](NullTag) -> double { raise(kInvalidUseOfNull); },
-            [](MissingTag) -> double { raise(kTypeMismatch); },
-            [](int16_t v) -> double { return v; },
-            [](int32_t v) -> double { return v; },
-            [](float v) -> double { return v; },
-            [](double v) -> double { return v; },
-            [](DateTag v) -> double { return v.serial; },
-            [](bool v) -> double { return v ? -1 : 0; },
-            [](uint8_t v) -> double { return v; },
-            [](const std::string& v) -> double { return textToDouble(v); },
-            [](const ObjectPtr& v) -> double { return defaultValueOf(v).toDouble(); },
-            [](const std::shared_ptr<VariantArray>&) -> double { raise(kTypeMismatch); },
-            [](CurrencyTag v) -> double { return static_cast<double>(v.scaled) / 10000.0; },
-        },
-        value);
+    return std::visit(Overloaded{
+                          [](std::monostate) -> double { return 0; },
+                          [](NullTag) -> double { raise(kInvalidUseOfNull); },
+                          [](MissingTag) -> double { raise(kTypeMismatch); },
+                          [](int16_t v) -> double { return v; },
+                          [](int32_t v) -> double { return v; },
+                          [](float v) -> double { return v; },
+                          [](double v) -> double { return v; },
+                          [](DateTag v) -> double { return v.serial; },
+                          [](bool v) -> double { return v ? -1 : 0; },
+                          [](uint8_t v) -> double { return v; },
+                          [](const std::string& v) -> double { return textToDouble(v); },
+                          [](const ObjectPtr& v) -> double { return defaultValueOf(v).toDouble(); },
+                          [](const std::shared_ptr<VariantArray>&) -> double { raise(kTypeMismatch); },
+                          [](CurrencyTag v) -> double { return static_cast<double>(v.scaled) / 10000.0; },
+                      },
+                      value);
 }
 
 // Basic rounds half to even when a value becomes a whole number.
@@ -93,9 +92,9 @@ Int wholeValue(const Variant::Storage& value) {
 }
 
 bool isNumberStorage(const Variant::Storage& v) {
-    return std::holds_alternative<CurrencyTag>(v) || std::holds_alternative<int16_t>(v) || std::holds_alternative<int32_t>(v) ||
-           std::holds_alternative<float>(v) || std::holds_alternative<double>(v) ||
-           std::holds_alternative<bool>(v) || std::holds_alternative<uint8_t>(v);
+    return std::holds_alternative<CurrencyTag>(v) || std::holds_alternative<int16_t>(v) ||
+           std::holds_alternative<int32_t>(v) || std::holds_alternative<float>(v) ||
+           std::holds_alternative<double>(v) || std::holds_alternative<bool>(v) || std::holds_alternative<uint8_t>(v);
 }
 
 bool isIntegerStorage(const Variant::Storage& v) {
@@ -146,27 +145,26 @@ Variant Variant::date(double serial) {
 }
 
 VarType Variant::type() const {
-    return std::visit(
-        Overloaded{
-            [](std::monostate) { return VarType::Empty; },
-            [](NullTag) { return VarType::Null; },
-            [](MissingTag) { return VarType::Error; },
-            [](int16_t) { return VarType::Integer; },
-            [](int32_t) { return VarType::Long; },
-            [](float) { return VarType::Single; },
-            [](double) { return VarType::Double; },
-            [](DateTag) { return VarType::Date; },
-            [](bool) { return VarType::Boolean; },
-            [](uint8_t) { return VarType::Byte; },
-            [](const std::string&) { return VarType::String; },
-            [](const ObjectPtr&) { return VarType::Object; },
-            [](const std::shared_ptr<VariantArray>& a) {
-                return static_cast<VarType>(static_cast<int16_t>(VarType::Array) |
-                                            static_cast<int16_t>(a->elementType));
-            },
-            [](CurrencyTag) { return VarType::Currency; },
-        },
-        value_);
+    return std::visit(Overloaded{
+                          [](std::monostate) { return VarType::Empty; },
+                          [](NullTag) { return VarType::Null; },
+                          [](MissingTag) { return VarType::Error; },
+                          [](int16_t) { return VarType::Integer; },
+                          [](int32_t) { return VarType::Long; },
+                          [](float) { return VarType::Single; },
+                          [](double) { return VarType::Double; },
+                          [](DateTag) { return VarType::Date; },
+                          [](bool) { return VarType::Boolean; },
+                          [](uint8_t) { return VarType::Byte; },
+                          [](const std::string&) { return VarType::String; },
+                          [](const ObjectPtr&) { return VarType::Object; },
+                          [](const std::shared_ptr<VariantArray>& a) {
+                              return static_cast<VarType>(static_cast<int16_t>(VarType::Array) |
+                                                          static_cast<int16_t>(a->elementType));
+                          },
+                          [](CurrencyTag) { return VarType::Currency; },
+                      },
+                      value_);
 }
 
 bool Variant::isNothing() const {
@@ -208,26 +206,25 @@ bool Variant::toBool() const {
 }
 
 std::string Variant::toString() const {
-    return std::visit(
-        Overloaded{
-            [](std::monostate) -> std::string { return ""; },
-            [](NullTag) -> std::string { raise(kInvalidUseOfNull); },
-            [](MissingTag e) -> std::string {
-                raise(e.code == MissingTag::kMissing ? kNamedArgumentNotFound : kTypeMismatch);
-            },
-            [](int16_t v) -> std::string { return std::to_string(v); },
-            [](int32_t v) -> std::string { return std::to_string(v); },
-            [](float v) -> std::string { return formatSingle(v); },
-            [](double v) -> std::string { return formatNumber(v); },
-            [](DateTag v) -> std::string { return formatDate(v.serial); },
-            [](bool v) -> std::string { return vbrt::booleanText(v); },
-            [](uint8_t v) -> std::string { return std::to_string(v); },
-            [](const std::string& v) -> std::string { return v; },
-            [](const ObjectPtr& v) -> std::string { return defaultValueOf(v).toString(); },
-            [](const std::shared_ptr<VariantArray>&) -> std::string { raise(kTypeMismatch); },
-            [](CurrencyTag v) -> std::string { return formatCurrency(v.scaled); },
-        },
-        value_);
+    return std::visit(Overloaded{
+                          [](std::monostate) -> std::string { return ""; },
+                          [](NullTag) -> std::string { raise(kInvalidUseOfNull); },
+                          [](MissingTag e) -> std::string {
+                              raise(e.code == MissingTag::kMissing ? kNamedArgumentNotFound : kTypeMismatch);
+                          },
+                          [](int16_t v) -> std::string { return std::to_string(v); },
+                          [](int32_t v) -> std::string { return std::to_string(v); },
+                          [](float v) -> std::string { return formatSingle(v); },
+                          [](double v) -> std::string { return formatNumber(v); },
+                          [](DateTag v) -> std::string { return formatDate(v.serial); },
+                          [](bool v) -> std::string { return vbrt::booleanText(v); },
+                          [](uint8_t v) -> std::string { return std::to_string(v); },
+                          [](const std::string& v) -> std::string { return v; },
+                          [](const ObjectPtr& v) -> std::string { return defaultValueOf(v).toString(); },
+                          [](const std::shared_ptr<VariantArray>&) -> std::string { raise(kTypeMismatch); },
+                          [](CurrencyTag v) -> std::string { return formatCurrency(v.scaled); },
+                      },
+                      value_);
 }
 
 ObjectPtr Variant::toObject() const {
@@ -419,7 +416,8 @@ void VariantArray::resize(std::size_t n, const Variant& fill) {
 }
 
 void VariantArray::reset(const Variant& fill) {
-    if (width_) std::memset(bytes_, 0, count_ * width_);
+    if (width_)
+        std::memset(bytes_, 0, count_ * width_);
     else
         for (Variant& item : items_) item = fill;
 }

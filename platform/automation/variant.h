@@ -130,6 +130,7 @@ public:
         explicit Values(const VariantArray& a) : a_(&a) {}
         iterator begin() const { return {a_, 0}; }
         iterator end() const { return {a_, a_->size()}; }
+
     private:
         const VariantArray* a_;
     };
@@ -147,15 +148,19 @@ public:
     // A typed store's items; T must be the type's own (int32_t for Long,
     // DateTag's double for Date, int64_t for Currency, bool for Boolean).
     template <class T>
-    T* data() { return reinterpret_cast<T*>(bytes_); }
+    T* data() {
+        return reinterpret_cast<T*>(bytes_);
+    }
     template <class T>
-    const T* data() const { return reinterpret_cast<const T*>(bytes_); }
+    const T* data() const {
+        return reinterpret_cast<const T*>(bytes_);
+    }
 
     int32_t lowerBound = 0;
     std::vector<ArrayBounds> dims;
     VarType elementType = VarType::Variant;  // declared type of the items (VarType reports it)
-    bool allocated = true;  // false: a dynamic array not yet dimensioned (no bounds)
-    bool fixedSize = false;  // the array a Dim with bounds made: ReDim of it is error 10
+    bool allocated = true;                   // false: a dynamic array not yet dimensioned (no bounds)
+    bool fixedSize = false;                  // the array a Dim with bounds made: ReDim of it is error 10
 
 private:
     void putConverted(std::size_t i, const Variant& v);
@@ -163,7 +168,7 @@ private:
     void release();
 
     std::vector<Variant> items_;  // the Variant store
-    char* bytes_ = nullptr;  // the typed store: count_ items of width_ bytes
+    char* bytes_ = nullptr;       // the typed store: count_ items of width_ bytes
     std::size_t count_ = 0;
     std::size_t capacity_ = 0;
     uint8_t width_ = 0;  // 0: the Variant store is in use
@@ -239,9 +244,8 @@ public:
     bool equals(const Variant& other) const;
 
     // The raw storage, for code that switches on it.
-    using Storage = std::variant<std::monostate, NullTag, MissingTag, int16_t, int32_t, float,
-                                 double, DateTag, bool, uint8_t, std::string, ObjectPtr,
-                                 std::shared_ptr<VariantArray>, CurrencyTag>;
+    using Storage = std::variant<std::monostate, NullTag, MissingTag, int16_t, int32_t, float, double, DateTag, bool,
+                                 uint8_t, std::string, ObjectPtr, std::shared_ptr<VariantArray>, CurrencyTag>;
     const Storage& storage() const { return value_; }
     Storage& storage() { return value_; }
 
@@ -281,7 +285,8 @@ static_assert(std::is_same_v<std::variant_alternative_t<VariantSlot::Boolean, Va
 static_assert(std::is_same_v<std::variant_alternative_t<VariantSlot::Byte, Variant::Storage>, uint8_t>);
 static_assert(std::is_same_v<std::variant_alternative_t<VariantSlot::String, Variant::Storage>, std::string>);
 static_assert(std::is_same_v<std::variant_alternative_t<VariantSlot::Object, Variant::Storage>, ObjectPtr>);
-static_assert(std::is_same_v<std::variant_alternative_t<VariantSlot::Array, Variant::Storage>, std::shared_ptr<VariantArray>>);
+static_assert(
+    std::is_same_v<std::variant_alternative_t<VariantSlot::Array, Variant::Storage>, std::shared_ptr<VariantArray>>);
 static_assert(std::is_same_v<std::variant_alternative_t<VariantSlot::Currency, Variant::Storage>, CurrencyTag>);
 
 inline VariantArray::VariantArray(std::vector<Variant> values, int32_t lower)
@@ -325,11 +330,21 @@ inline Variant VariantArray::get(std::size_t i) const {
         return p != nullptr;
     };
     switch (storeType_) {
-    case VarType::Long: if (exact(int32_t())) return; break;
-    case VarType::Integer: if (exact(int16_t())) return; break;
-    case VarType::Double: if (exact(double())) return; break;
-    case VarType::Byte: if (exact(uint8_t())) return; break;
-    case VarType::Boolean: if (exact(bool())) return; break;
+    case VarType::Long:
+        if (exact(int32_t())) return;
+        break;
+    case VarType::Integer:
+        if (exact(int16_t())) return;
+        break;
+    case VarType::Double:
+        if (exact(double())) return;
+        break;
+    case VarType::Byte:
+        if (exact(uint8_t())) return;
+        break;
+    case VarType::Boolean:
+        if (exact(bool())) return;
+        break;
     default: break;
     }
     putConverted(i, v);

@@ -23,24 +23,55 @@ struct BuiltinArgs;
 using BuiltinFn = Variant (*)(Interp&, BuiltinArgs&);
 
 // Declared type of a variable, parameter or function.
-enum class DeclType : uint8_t { Variant, Integer, Long, Single, Double, Currency, String, Boolean, Byte, Date, Object, Record };
+enum class DeclType : uint8_t {
+    Variant,
+    Integer,
+    Long,
+    Single,
+    Double,
+    Currency,
+    String,
+    Boolean,
+    Byte,
+    Date,
+    Object,
+    Record
+};
 
 enum class BinOp : uint8_t {
-    Add, Sub, Mul, Div, IntDiv, Mod, Pow, Concat,
-    Eq, Ne, Lt, Le, Gt, Ge, Like, Is,
-    And, Or, Xor, Eqv, Imp,
+    Add,
+    Sub,
+    Mul,
+    Div,
+    IntDiv,
+    Mod,
+    Pow,
+    Concat,
+    Eq,
+    Ne,
+    Lt,
+    Le,
+    Gt,
+    Ge,
+    Like,
+    Is,
+    And,
+    Or,
+    Xor,
+    Eqv,
+    Imp,
 };
 
 enum class EK : uint8_t {
     Literal,
-    Name,        // unresolved name, with or without arguments
-    Member,      // left.name[(args)]; left null for ".name" inside With
-    Bang,        // left!name
-    Unary,       // op Sub (negate) or Not (op And is used for Not)
+    Name,    // unresolved name, with or without arguments
+    Member,  // left.name[(args)]; left null for ".name" inside With
+    Bang,    // left!name
+    Unary,   // op Sub (negate) or Not (op And is used for Not)
     Binary,
-    New,         // New ClassName
-    TypeOfIs,    // TypeOf left Is name
-    Paren,       // (x): a by-reference argument passed by value
+    New,       // New ClassName
+    TypeOfIs,  // TypeOf left Is name
+    Paren,     // (x): a by-reference argument passed by value
     // resolved forms
     Local,       // frame slot
     Param,       // frame parameter (through its reference)
@@ -49,9 +80,9 @@ enum class EK : uint8_t {
     Index,       // left(args): array element or default member of an object
     CallProc,
     CallBuiltin,
-    Extension,   // a named extension object (slot in the engine's table)
+    Extension,  // a named extension object (slot in the engine's table)
     Me,
-    AutoNew,     // left: a variable declared As New, given a new object when read as Nothing
+    AutoNew,  // left: a variable declared As New, given a new object when read as Nothing
 };
 
 // How a comparison takes text against a number.
@@ -73,20 +104,20 @@ struct Expr {
     EK kind;
     int line = 0;
     BinOp op = BinOp::Add;
-    bool hasArgs = false;   // written with parentheses or an argument list
+    bool hasArgs = false;  // written with parentheses or an argument list
     char typeChar = 0;
-    bool fixedArray = false;  // a variable declared with its bounds (Erase keeps its size)
-    bool wholeArray = false;  // an array variable named without subscripts
-    bool namedArgs = false;   // a call with name:= arguments
-    bool strict = false;      // Binary: both operands typed, so overflow is an error
-    bool autoNew = false;     // a variable declared As New (its class in `value`)
+    bool fixedArray = false;                             // a variable declared with its bounds (Erase keeps its size)
+    bool wholeArray = false;                             // an array variable named without subscripts
+    bool namedArgs = false;                              // a call with name:= arguments
+    bool strict = false;                                 // Binary: both operands typed, so overflow is an error
+    bool autoNew = false;                                // a variable declared As New (its class in `value`)
     TextVsNumber textVsNumber = TextVsNumber::AsNumber;  // Binary: a comparison's rule for text
-    DeclType declType = DeclType::Variant;  // of a resolved variable
-    DeclType elementType = DeclType::Variant;  // of an array variable's items
-    int fixedLength = 0;    // a String * n variable or element: every value is cut or padded to n
+    DeclType declType = DeclType::Variant;               // of a resolved variable
+    DeclType elementType = DeclType::Variant;            // of an array variable's items
+    int fixedLength = 0;  // a String * n variable or element: every value is cut or padded to n
     int slot = -1;
     std::string name;
-    Variant value;          // Literal; the class of an As New variable
+    Variant value;  // Literal; the class of an As New variable
     ExprPtr left, right;
     std::vector<Arg> args;
     Proc* proc = nullptr;
@@ -101,50 +132,50 @@ struct Expr {
 
 enum class Op : uint8_t {
     Nop,
-    Call,        // a: the call (or a member/name used as a statement)
-    Let,         // a = b
-    LetVar,      // a = b with a a plain variable that is no object, no String * n
-    Set,         // Set a = b
-    Append,      // a = a & b with a a plain variable: appended in place
+    Call,    // a: the call (or a member/name used as a statement)
+    Let,     // a = b
+    LetVar,  // a = b with a a plain variable that is no object, no String * n
+    Set,     // Set a = b
+    Append,  // a = a & b with a a plain variable: appended in place
     Jump,
-    JumpFalse,   // if not a goto target
-    ForInit,     // a var, b start, c end, d step; slot: hidden end/step; target: after loop
-    ForNext,     // target: loop body
-    EachInit,    // a var, b group; slot: loop state; target: after loop
+    JumpFalse,  // if not a goto target
+    ForInit,    // a var, b start, c end, d step; slot: hidden end/step; target: after loop
+    ForNext,    // target: loop body
+    EachInit,   // a var, b group; slot: loop state; target: after loop
     EachNext,
-    CaseTest,    // slot: selector; cases; target: next Case when none matches
-    Store,       // hidden slot = a (Select Case selector, With object)
-    Clear,       // hidden slot = Empty
-    OnError,     // mode 0: GoTo 0, 1: Resume Next, 2: GoTo target
-    Resume,      // mode 0: Resume, 1: Resume Next, 2: Resume target
+    CaseTest,  // slot: selector; cases; target: next Case when none matches
+    Store,     // hidden slot = a (Select Case selector, With object)
+    Clear,     // hidden slot = Empty
+    OnError,   // mode 0: GoTo 0, 1: Resume Next, 2: GoTo target
+    Resume,    // mode 0: Resume, 1: Resume Next, 2: Resume target
     GoSub,
     Return,
-    Exit,        // leave the procedure
+    Exit,  // leave the procedure
     End,
     Stop,
-    ReDim,       // dims; mode 1: Preserve
-    Erase,       // list
-    Print,       // a: file number or null for Debug.Print; items
-    Write,       // a: file number; items
-    Input,       // a: file number; list: targets
-    LineInput,   // a: file number, b: target
-    Open,        // a path, b file number, c record length; mode: OpenMode; slot: access
-    Close,       // list (empty: all)
-    Get,         // a file number, b position (may be null), c target
+    ReDim,      // dims; mode 1: Preserve
+    Erase,      // list
+    Print,      // a: file number or null for Debug.Print; items
+    Write,      // a: file number; items
+    Input,      // a: file number; list: targets
+    LineInput,  // a: file number, b: target
+    Open,       // a path, b file number, c record length; mode: OpenMode; slot: access
+    Close,      // list (empty: all)
+    Get,        // a file number, b position (may be null), c target
     Put,
-    NameAs,      // a old, b new
-    Raise,       // Error n
-    Unsupported, // text: the statement
-    MidAssign,   // Mid(a, b, c) = d
-    OnJump,      // On a GoTo/GoSub labels (mode 1: GoSub)
-    Align,       // LSet (mode 0) / RSet (mode 1) a = b
-    Seek,        // Seek #a, b; mode 1: Width #a, b; 2/3: Lock/Unlock #a[, b To c]
-    LetArray,    // a = b with a an array variable named as a whole
+    NameAs,       // a old, b new
+    Raise,        // Error n
+    Unsupported,  // text: the statement
+    MidAssign,    // Mid(a, b, c) = d
+    OnJump,       // On a GoTo/GoSub labels (mode 1: GoSub)
+    Align,        // LSet (mode 0) / RSet (mode 1) a = b
+    Seek,         // Seek #a, b; mode 1: Width #a, b; 2/3: Lock/Unlock #a[, b To c]
+    LetArray,     // a = b with a an array variable named as a whole
 };
 
 struct PrintItem {
-    ExprPtr expr;     // null for a bare separator
-    char separator;   // ';', ',' or 0 at the end
+    ExprPtr expr;                   // null for a bare separator
+    char separator;                 // ';', ',' or 0 at the end
     bool spc = false, tab = false;  // Spc(n) / Tab(n)
 };
 
@@ -157,7 +188,7 @@ struct CaseClause {
 };
 
 struct DimSpec {
-    ExprPtr target;  // the variable (a Name until resolved)
+    ExprPtr target;                                   // the variable (a Name until resolved)
     std::vector<std::pair<ExprPtr, ExprPtr>> bounds;  // lower (may be null), upper
     // "As type" when written: the type of an array ReDim declares.
     bool typed = false;
@@ -177,10 +208,10 @@ struct Instr {
     std::vector<PrintItem> items;
     std::vector<CaseClause> cases;
     std::vector<DimSpec> dims;
-    std::string text;  // label of a jump before resolution; unsupported statement
+    std::string text;                 // label of a jump before resolution; unsupported statement
     std::vector<std::string> labels;  // On ... GoTo: the labels, then
     std::vector<int> targets;         // their instructions
-    int32_t lineNumber = 0;  // the numbered line the statement is on or after (Erl)
+    int32_t lineNumber = 0;           // the numbered line the statement is on or after (Erl)
 };
 
 // A declared variable of a procedure or the module.
@@ -195,7 +226,7 @@ struct VarDecl {
     bool isPublic = false;
     int line = 0;
     std::vector<std::pair<ExprPtr, ExprPtr>> bounds;  // fixed-size arrays
-    ExprPtr init;  // Const value
+    ExprPtr init;                                     // Const value
     int slot = -1;
     int fixedLength = 0;  // String * n
 };
@@ -226,7 +257,7 @@ struct Proc {
     std::map<std::string, int> labels;  // upper-cased label -> instruction
     int resultSlot = -1;
     std::vector<int> initLocals;  // locals set to their start value at each call
-    int eachLoops = 0;   // For Each loop states
+    int eachLoops = 0;            // For Each loop states
     int endLine = 0;
 
     int frameSize() const { return static_cast<int>(params.size() + locals.size()); }
@@ -248,7 +279,7 @@ struct Module {
     std::vector<std::unique_ptr<Proc>> procs;
     std::vector<RecordType> records;
     std::vector<std::string> enums;  // Enum type names: variables of them are Longs
-    DeclType letterTypes[26] = {};    // DefInt A-Z and its kin: the type a name without one takes
+    DeclType letterTypes[26] = {};   // DefInt A-Z and its kin: the type a name without one takes
 
     // The type of a name declared without As: its type character, else its
     // first letter's DefType.
@@ -259,7 +290,7 @@ struct Module {
         return c >= 'A' && c <= 'Z' ? letterTypes[c - 'A'] : fromChar;
     }
     std::map<std::string, Proc*> procByName;  // upper-cased
-    int globalCount = 0;  // globals plus statics of procedures
+    int globalCount = 0;                      // globals plus statics of procedures
 };
 
 }  // namespace basic

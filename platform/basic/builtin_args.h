@@ -21,7 +21,7 @@ inline bool anyNull(BuiltinArgs& a, int i) { return a.has(i) && a.get(i).isNull(
     automation::raise(445, "", std::string("'") + what + "' is not supported by this macro engine");
 }
 
-#define KS_TABLE(fnName, array)                                              \
+#define KS_TABLE(fnName, array) \
     BuiltinTable fnName() { return {array, sizeof(array) / sizeof(array[0])}; }
 
 }  // namespace basic

@@ -37,8 +37,10 @@ int64_t dayOf(double serial) { return static_cast<int64_t>(std::trunc(serial)); 
 }  // namespace
 
 double dateSerial(int64_t year, int64_t month, int64_t day) {
-    if (year >= 0 && year < 30) year += 2000;
-    else if (year >= 30 && year < 100) year += 1900;
+    if (year >= 0 && year < 30)
+        year += 2000;
+    else if (year >= 30 && year < 100)
+        year += 1900;
     int64_t y = year + floorDiv(month - 1, 12);
     int64_t m = (month - 1) - floorDiv(month - 1, 12) * 12 + 1;
     return static_cast<double>(dayNumber(y, m, 1) + (day - 1));
@@ -51,8 +53,8 @@ int daysInMonth(int64_t year, int month) {
 }
 
 const char* monthName(int month) {
-    static const char* names[] = {"January", "February", "March", "April", "May", "June", "July",
-                                  "August", "September", "October", "November", "December"};
+    static const char* names[] = {"January", "February", "March",     "April",   "May",      "June",
+                                  "July",    "August",   "September", "October", "November", "December"};
     return names[month - 1];
 }
 
@@ -139,7 +141,9 @@ bool isWeekdayWord(const std::string& word) {
 
 bool splitPieces(std::string_view text, std::vector<DatePiece>& pieces) {
     std::size_t i = 0;
-    auto isSeparator = [](char c) { return c == '/' || c == '-' || c == '.' || c == ',' || c == ':' || c == ' ' || c == '\t'; };
+    auto isSeparator = [](char c) {
+        return c == '/' || c == '-' || c == '.' || c == ',' || c == ':' || c == ' ' || c == '\t';
+    };
     while (i < text.size()) {
         char c = text[i];
         if (c >= '0' && c <= '9') {
@@ -157,10 +161,14 @@ bool splitPieces(std::string_view text, std::vector<DatePiece>& pieces) {
             std::string word;
             while (i < text.size() && ((text[i] >= 'A' && text[i] <= 'Z') || (text[i] >= 'a' && text[i] <= 'z')))
                 word += static_cast<char>(text[i++] | 0x20);
-            if (int m = monthOfWord(word)) pieces.push_back({DatePiece::Month, m});
-            else if (word == "am" || word == "a") pieces.push_back({DatePiece::Am});
-            else if (word == "pm" || word == "p") pieces.push_back({DatePiece::Pm});
-            else if (!isWeekdayWord(word)) return false;
+            if (int m = monthOfWord(word))
+                pieces.push_back({DatePiece::Month, m});
+            else if (word == "am" || word == "a")
+                pieces.push_back({DatePiece::Am});
+            else if (word == "pm" || word == "p")
+                pieces.push_back({DatePiece::Pm});
+            else if (!isWeekdayWord(word))
+                return false;
         } else if (isSeparator(c)) {
             ++i;
         } else {
@@ -201,8 +209,8 @@ std::optional<double> parseDate(std::string_view text) {
             (p.kind == DatePiece::Am ? am : pm) = true;
             break;
         case DatePiece::Number: {
-            bool nextIsAmPm = k + 1 < pieces.size() &&
-                              (pieces[k + 1].kind == DatePiece::Am || pieces[k + 1].kind == DatePiece::Pm);
+            bool nextIsAmPm =
+                k + 1 < pieces.size() && (pieces[k + 1].kind == DatePiece::Am || pieces[k + 1].kind == DatePiece::Pm);
             if (!inTime && (p.after == ':' || nextIsAmPm)) inTime = true;
             if (inTime) {
                 if (!timeNumbers.empty() && timeNumbers.back().after != ':') return std::nullopt;
@@ -225,8 +233,10 @@ std::optional<double> parseDate(std::string_view text) {
             // "March 5, 2000", "5-Mar-2000", "March 2000", "Mar 5".
             if (n == 0 || n > 2) return std::nullopt;
             if (n == 1) {
-                if (yearLike(dateNumbers[0])) y = dateNumbers[0].value;
-                else d = dateNumbers[0].value, y = currentYear();
+                if (yearLike(dateNumbers[0]))
+                    y = dateNumbers[0].value;
+                else
+                    d = dateNumbers[0].value, y = currentYear();
             } else if (yearLike(dateNumbers[0])) {
                 y = dateNumbers[0].value, d = dateNumbers[1].value;
             } else {
@@ -234,13 +244,17 @@ std::optional<double> parseDate(std::string_view text) {
             }
         } else if (n == 3) {
             const DatePiece &a = dateNumbers[0], &b = dateNumbers[1], &c = dateNumbers[2];
-            if (yearLike(a)) y = a.value, m = b.value, d = c.value;  // 2000-01-02
-            else m = a.value, d = b.value, y = c.value;               // 1/2/2000
+            if (yearLike(a))
+                y = a.value, m = b.value, d = c.value;  // 2000-01-02
+            else
+                m = a.value, d = b.value, y = c.value;               // 1/2/2000
             if (!yearLike(a) && m > 12 && d <= 12) std::swap(m, d);  // 13/1/2000: the day came first
         } else if (n == 2) {
             const DatePiece &a = dateNumbers[0], &b = dateNumbers[1];
-            if (yearLike(b)) m = a.value, y = b.value;       // 1/2000
-            else if (yearLike(a)) y = a.value, m = b.value;  // 2000/1
+            if (yearLike(b))
+                m = a.value, y = b.value;  // 1/2000
+            else if (yearLike(a))
+                y = a.value, m = b.value;  // 2000/1
             else {
                 m = a.value, d = b.value, y = currentYear();  // 1/2
                 if (m > 12 && d <= 12) std::swap(m, d);
@@ -248,8 +262,10 @@ std::optional<double> parseDate(std::string_view text) {
         } else {
             return std::nullopt;  // a lone number is no date
         }
-        if (y >= 0 && y < 30) y += 2000;
-        else if (y >= 30 && y < 100) y += 1900;
+        if (y >= 0 && y < 30)
+            y += 2000;
+        else if (y >= 30 && y < 100)
+            y += 1900;
         if (y < 100 || y > 9999 || m < 1 || m > 12 || d < 1 || d > daysInMonth(y, m)) return std::nullopt;
         serial = static_cast<double>(dayNumber(y, m, d));
     }

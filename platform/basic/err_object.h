@@ -17,7 +17,7 @@ public:
     std::string description;
     std::string helpFile;
     int32_t helpContext = 0;
-    int32_t erl = 0;  // the numbered line of the last error
+    int32_t erl = 0;            // the numbered line of the last error
     std::string defaultSource;  // what Raise puts in Source when not given
 };
 

@@ -176,7 +176,8 @@ public:
         case VariantSlot::Boolean: return Variant(le(2) != 0);
         case VariantSlot::Byte: return Variant(static_cast<uint8_t>(le(1)));
         case VariantSlot::String: {
-            std::size_t n = slot.inRecord ? static_cast<std::size_t>(le(2)) : std::get<std::string>(like.storage()).size();
+            std::size_t n =
+                slot.inRecord ? static_cast<std::size_t>(le(2)) : std::get<std::string>(like.storage()).size();
             return Variant(text(n));
         }
         default:
@@ -220,7 +221,8 @@ void Interp::align(const Instr& in, Frame& f) {
     if (current.isObject()) {
         // Records: the value's bytes laid over the target's, as far as they go.
         auto rec = std::dynamic_pointer_cast<RecordObject>(current.toObject());
-        if (!rec || !value.isObject() || !std::dynamic_pointer_cast<RecordObject>(value.toObject()) || in.mode == 1) raise(13);
+        if (!rec || !value.isObject() || !std::dynamic_pointer_cast<RecordObject>(value.toObject()) || in.mode == 1)
+            raise(13);
         std::string bytes = bytesOf(value, 0);
         std::size_t size = bytesOf(current, 0).size();
         bytes.resize(size, '\0');
@@ -229,9 +231,12 @@ void Interp::align(const Instr& in, Frame& f) {
     }
     std::size_t width = current.toString().size();
     std::string text = value.toString();
-    if (text.size() >= width) text.resize(width);
-    else if (in.mode == 0) text.append(width - text.size(), ' ');
-    else text.insert(0, width - text.size(), ' ');
+    if (text.size() >= width)
+        text.resize(width);
+    else if (in.mode == 0)
+        text.append(width - text.size(), ' ');
+    else
+        text.insert(0, width - text.size(), ' ');
     assign(*in.a, f, Variant(std::move(text)), false);
 }
 
@@ -272,17 +277,25 @@ void Interp::fileStatement(const Instr& in, Frame& f) {
             bool quoted = false;
             std::string field = files_.readField(number, quoted);
             Variant value;
-            if (quoted || target->declType == DeclType::String) value = Variant(field);
-            else if (field == "#TRUE#" || field == "#FALSE#") value = Variant(field == "#TRUE#");
-            else if (field == "#NULL#") value = Variant::null();
-            else if (auto date = writtenDate(field)) value = Variant::date(*date);
-            else if (field.empty()) value = Variant();
+            if (quoted || target->declType == DeclType::String)
+                value = Variant(field);
+            else if (field == "#TRUE#" || field == "#FALSE#")
+                value = Variant(field == "#TRUE#");
+            else if (field == "#NULL#")
+                value = Variant::null();
+            else if (auto date = writtenDate(field))
+                value = Variant::date(*date);
+            else if (field.empty())
+                value = Variant();
             else if (auto d = vbrt::textToDouble(field)) {
                 if (*d >= -2147483648.0 && *d <= 2147483647.0 && *d == std::trunc(*d) &&
                     field.find_first_of(".eE") == std::string::npos)
-                    value = *d >= -32768 && *d <= 32767 ? Variant(static_cast<int16_t>(*d)) : Variant(static_cast<int32_t>(*d));
-                else value = Variant(*d);
-            } else value = Variant(field);
+                    value = *d >= -32768 && *d <= 32767 ? Variant(static_cast<int16_t>(*d))
+                                                        : Variant(static_cast<int32_t>(*d));
+                else
+                    value = Variant(*d);
+            } else
+                value = Variant(field);
             assign(*target, f, value, false);
         }
         return;
@@ -348,8 +361,7 @@ void Interp::fileStatement(const Instr& in, Frame& f) {
         if (std::rename(vbfs::nativePath(from).c_str(), vbfs::nativePath(to).c_str()) != 0) raise(75);
         return;
     }
-    default:
-        raise(5);
+    default: raise(5);
     }
 }
 

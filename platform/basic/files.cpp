@@ -42,7 +42,9 @@ std::string hostPath(const std::string& written) {
 }
 
 // Whoever needed to hear of a failed write has been told by the run's end.
-FileTable::~FileTable() { automation::ignoringErrors([&] { closeAll(); }); }
+FileTable::~FileTable() {
+    automation::ignoringErrors([&] { closeAll(); });
+}
 
 // Where a 1-based position starts: a byte, or in Random mode a record.
 long long FileTable::byteOffset(const OpenFile& f, long long position) {
@@ -149,7 +151,8 @@ void FileTable::write(int number, std::string_view text) {
         // A line that reaches the width goes on on the next.
         int column = f.column;
         for (char c : text) {
-            if (c == '\r' || c == '\n') column = 0;
+            if (c == '\r' || c == '\n')
+                column = 0;
             else if (column++ == f.width) {
                 wrapped += "\r\n";
                 column = 1;
@@ -162,9 +165,10 @@ void FileTable::write(int number, std::string_view text) {
     if (f.output) {
         ok = f.output->write(text);
         f.written += static_cast<long long>(text.size());
-    }
-    else if (f.mode == Mode::Append) ok = std::fwrite(text.data(), 1, text.size(), f.file) == text.size();
-    else raise(54);
+    } else if (f.mode == Mode::Append)
+        ok = std::fwrite(text.data(), 1, text.size(), f.file) == text.size();
+    else
+        raise(54);
     if (!ok) raise(57);
     auto nl = text.find_last_of('\n');
     f.column = nl == std::string_view::npos ? f.column + static_cast<int>(text.size())
@@ -269,8 +273,10 @@ void FileTable::seek(int number, long long position) {
 std::string FileTable::readBytes(int number, long long pos, std::size_t count) {
     OpenFile& f = get(number);
     if (f.mode != Mode::Binary && f.mode != Mode::Random) raise(54);
-    if (pos > 0) std::fseek(f.file, static_cast<long>(byteOffset(f, pos)), SEEK_SET);
-    else std::fseek(f.file, 0, SEEK_CUR);  // a read after a write needs the stream repositioned
+    if (pos > 0)
+        std::fseek(f.file, static_cast<long>(byteOffset(f, pos)), SEEK_SET);
+    else
+        std::fseek(f.file, 0, SEEK_CUR);  // a read after a write needs the stream repositioned
     std::string bytes(count, '\0');
     std::size_t got = std::fread(bytes.data(), 1, count, f.file);
     bytes.resize(got);
@@ -280,8 +286,10 @@ std::string FileTable::readBytes(int number, long long pos, std::size_t count) {
 void FileTable::writeBytes(int number, long long pos, std::string_view bytes) {
     OpenFile& f = get(number);
     if (f.mode != Mode::Binary && f.mode != Mode::Random) raise(54);
-    if (pos > 0) std::fseek(f.file, static_cast<long>(byteOffset(f, pos)), SEEK_SET);
-    else std::fseek(f.file, 0, SEEK_CUR);
+    if (pos > 0)
+        std::fseek(f.file, static_cast<long>(byteOffset(f, pos)), SEEK_SET);
+    else
+        std::fseek(f.file, 0, SEEK_CUR);
     if (std::fwrite(bytes.data(), 1, bytes.size(), f.file) != bytes.size()) raise(57);
 }
 

@@ -38,7 +38,7 @@ public:
     int freeFile() const;
 
     void write(int number, std::string_view text);  // Print #, Write #
-    int column(int number) const;                     // 0-based column of Print #
+    int column(int number) const;                   // 0-based column of Print #
     // Lock # and Unlock #: records (bytes in Binary mode) first..last, 1-based,
     // or the whole file when first is 0; files opened for Input, Output or
     // Append lock whole. The locks belong to the file number, so another
@@ -46,12 +46,12 @@ public:
     void lock(int number, long long first, long long last, bool unlock);
     // Width #: lines written from now on break after `width` characters (0: never).
     void setWidth(int number, int width);
-    std::string readLine(int number);                 // Line Input #
+    std::string readLine(int number);                  // Line Input #
     std::string readChars(int number, std::size_t n);  // Input(n, #f)
-    std::string readField(int number, bool& quoted);  // Input #
+    std::string readField(int number, bool& quoted);   // Input #
     bool eof(int number);
     long long length(int number);
-    long long position(int number);  // Seek: 1-based; the record number in Random mode
+    long long position(int number);             // Seek: 1-based; the record number in Random mode
     void seek(int number, long long position);  // Seek #n, position
     // Binary/Random: bytes at a 1-based position (0: where the last ended).
     std::string readBytes(int number, long long position, std::size_t count);

@@ -78,7 +78,8 @@ void roundAt(Decimal& x, int places) {
 // The digits before the point ("" below one) and `places` digits after it.
 std::string wholeDigits(const Decimal& x) {
     std::string s;
-    for (int i = 0; i < x.point; ++i) s += i < static_cast<int>(x.digits.size()) ? x.digits[static_cast<std::size_t>(i)] : '0';
+    for (int i = 0; i < x.point; ++i)
+        s += i < static_cast<int>(x.digits.size()) ? x.digits[static_cast<std::size_t>(i)] : '0';
     return s;
 }
 std::string fractionDigits(const Decimal& x, int places) {
@@ -141,7 +142,8 @@ std::vector<std::string_view> splitSections(std::string_view fmt) {
 // letter case), or 0.
 std::size_t amPmAt(std::string_view s, std::size_t i) {
     for (std::string_view marker : {"am/pm", "ampm", "a/p"})
-        if (s.size() - i >= marker.size() && vbrt::equalsNoCase(s.substr(i, marker.size()), marker)) return marker.size();
+        if (s.size() - i >= marker.size() && vbrt::equalsNoCase(s.substr(i, marker.size()), marker))
+            return marker.size();
     return 0;
 }
 
@@ -157,7 +159,8 @@ SectionKind kindOf(std::string_view s) {
         char c = lower(s[i]);
         if (c == '0' || c == '#') return SectionKind::Number;
         if (c == '@' || c == '&' || c == '<' || c == '>' || c == '!') return SectionKind::Text;
-        if ((c && std::strchr("dmyhnsqwc", c)) || amPmAt(s, i) || (s.size() - i >= 5 && vbrt::equalsNoCase(s.substr(i, 5), "ttttt")))
+        if ((c && std::strchr("dmyhnsqwc", c)) || amPmAt(s, i) ||
+            (s.size() - i >= 5 && vbrt::equalsNoCase(s.substr(i, 5), "ttttt")))
             return SectionKind::Date;
         ++i;
     }
@@ -198,7 +201,8 @@ std::string formatNumberSection(double v, std::string_view s, bool minus) {
             toks.push_back({NumberToken::Scale, ""});  // settled below
         } else if (c == '%') {
             toks.push_back({NumberToken::Percent, ""});
-        } else if ((c == 'E' || c == 'e') && seenDigit && !seenExp && i + 1 < s.size() && (s[i + 1] == '+' || s[i + 1] == '-')) {
+        } else if ((c == 'E' || c == 'e') && seenDigit && !seenExp && i + 1 < s.size() &&
+                   (s[i + 1] == '+' || s[i + 1] == '-')) {
             toks.push_back({NumberToken::Exponent, std::string(s.substr(i, 2))});
             seenExp = true;
             ++i;
@@ -212,20 +216,29 @@ std::string formatNumberSection(double v, std::string_view s, bool minus) {
     int scale = 0, percent = 0;
     bool digitAfter = false;
     for (auto it = toks.rbegin(); it != toks.rend(); ++it) {
-        if (it->kind == NumberToken::Point || it->kind == NumberToken::Exponent) digitAfter = false;
-        else if (it->kind == NumberToken::Zero || it->kind == NumberToken::Hash) digitAfter = true;
-        else if (it->kind == NumberToken::Scale && digitAfter) it->kind = NumberToken::Group, grouped = true;
+        if (it->kind == NumberToken::Point || it->kind == NumberToken::Exponent)
+            digitAfter = false;
+        else if (it->kind == NumberToken::Zero || it->kind == NumberToken::Hash)
+            digitAfter = true;
+        else if (it->kind == NumberToken::Scale && digitAfter)
+            it->kind = NumberToken::Group, grouped = true;
     }
     int intPlaces = 0, fracPlaces = 0, intZeros = 0;
     bool inFraction = false, inExponent = false;
     for (const NumberToken& t : toks) {
-        if (t.kind == NumberToken::Scale) ++scale;
-        else if (t.kind == NumberToken::Percent) ++percent;
-        else if (t.kind == NumberToken::Point) inFraction = true;
-        else if (t.kind == NumberToken::Exponent) inExponent = true;
+        if (t.kind == NumberToken::Scale)
+            ++scale;
+        else if (t.kind == NumberToken::Percent)
+            ++percent;
+        else if (t.kind == NumberToken::Point)
+            inFraction = true;
+        else if (t.kind == NumberToken::Exponent)
+            inExponent = true;
         else if ((t.kind == NumberToken::Zero || t.kind == NumberToken::Hash) && !inExponent) {
-            if (inFraction) ++fracPlaces;
-            else ++intPlaces, intZeros += t.kind == NumberToken::Zero;
+            if (inFraction)
+                ++fracPlaces;
+            else
+                ++intPlaces, intZeros += t.kind == NumberToken::Zero;
         }
     }
     for (int k = 0; k < percent; ++k) v *= 100;
@@ -259,9 +272,12 @@ std::string formatNumberSection(double v, std::string_view s, bool minus) {
             if (t.kind != NumberToken::Zero && t.kind != NumberToken::Hash) continue;
             int fromRight = intPlaces - 1 - p;
             std::string d;
-            if (p == 0 && static_cast<int>(whole.size()) > intPlaces) d = whole.substr(0, whole.size() - static_cast<std::size_t>(intPlaces));
-            if (fromRight < static_cast<int>(whole.size())) d += whole[whole.size() - 1 - static_cast<std::size_t>(fromRight)];
-            else if (t.kind == NumberToken::Zero) d += '0';
+            if (p == 0 && static_cast<int>(whole.size()) > intPlaces)
+                d = whole.substr(0, whole.size() - static_cast<std::size_t>(intPlaces));
+            if (fromRight < static_cast<int>(whole.size()))
+                d += whole[whole.size() - 1 - static_cast<std::size_t>(fromRight)];
+            else if (t.kind == NumberToken::Zero)
+                d += '0';
             placed.push_back(d);
             ++p;
         }
@@ -272,7 +288,8 @@ std::string formatNumberSection(double v, std::string_view s, bool minus) {
     std::vector<char> fracKind;
     for (const NumberToken& t : toks) {
         if (t.kind == NumberToken::Exponent) break;
-        if (t.kind == NumberToken::Zero || t.kind == NumberToken::Hash) fracKind.push_back(t.kind == NumberToken::Zero ? '0' : '#');
+        if (t.kind == NumberToken::Zero || t.kind == NumberToken::Hash)
+            fracKind.push_back(t.kind == NumberToken::Zero ? '0' : '#');
     }
     fracKind.erase(fracKind.begin(), fracKind.begin() + intPlaces);
     std::size_t fracShown = frac.size();
@@ -306,18 +323,24 @@ std::string formatNumberSection(double v, std::string_view s, bool minus) {
             break;
         case NumberToken::Zero:
         case NumberToken::Hash:
-            if (!fraction) putIntDigits(placed[intIndex++]);
-            else if (fracIndex < fracShown) out += frac[fracIndex++];
-            else ++fracIndex;
+            if (!fraction)
+                putIntDigits(placed[intIndex++]);
+            else if (fracIndex < fracShown)
+                out += frac[fracIndex++];
+            else
+                ++fracIndex;
             break;
         case NumberToken::Exponent: {
             if (exponentDone) break;
             exponentDone = true;
             out += t.text[0];
-            if (exponent < 0) out += '-';
-            else if (t.text[1] == '+') out += '+';
+            if (exponent < 0)
+                out += '-';
+            else if (t.text[1] == '+')
+                out += '+';
             std::string e = std::to_string(std::abs(exponent));
-            if (static_cast<int>(e.size()) < expDigits) e.insert(0, static_cast<std::size_t>(expDigits) - e.size(), '0');
+            if (static_cast<int>(e.size()) < expDigits)
+                e.insert(0, static_cast<std::size_t>(expDigits) - e.size(), '0');
             if (exponent == 0 && expDigits == 0) e.clear();
             out += e;
             break;
@@ -347,10 +370,14 @@ std::string formatTextSection(std::string text, std::string_view s) {
     for (std::size_t i = 0; i < s.size();) {
         if (takeLiteral(s, i, ignored)) continue;
         char c = s[i++];
-        if (c == '!') leftToRight = true;
-        else if (c == '<') text = vbrt::LCase(text);
-        else if (c == '>') text = vbrt::UCase(text);
-        else if (c == '@' || c == '&') ++places;
+        if (c == '!')
+            leftToRight = true;
+        else if (c == '<')
+            text = vbrt::LCase(text);
+        else if (c == '>')
+            text = vbrt::UCase(text);
+        else if (c == '@' || c == '&')
+            ++places;
     }
     std::string out;
     const int len = static_cast<int>(text.size());
@@ -367,9 +394,12 @@ std::string formatTextSection(std::string text, std::string_view s) {
         // places (before the first place, or after the last from the left).
         int at = leftToRight ? p : len - places + p;
         if (!leftToRight && p == 0 && len > places) out.append(text, 0, static_cast<std::size_t>(len - places));
-        if (at >= 0 && at < len) out += text[static_cast<std::size_t>(at)];
-        else if (c == '@') out += ' ';
-        if (leftToRight && p == places - 1 && len > places) out.append(text, static_cast<std::size_t>(places), std::string::npos);
+        if (at >= 0 && at < len)
+            out += text[static_cast<std::size_t>(at)];
+        else if (c == '@')
+            out += ' ';
+        if (leftToRight && p == places - 1 && len > places)
+            out.append(text, static_cast<std::size_t>(places), std::string::npos);
         ++p;
     }
     if (places == 0) out += text;
@@ -447,8 +477,10 @@ std::string formatDatePattern(double serial, std::string_view pattern) {
     bool twelveHour = false;
     for (std::size_t i = 0; i < pattern.size();) {
         if (takeLiteral(pattern, i, ignored)) continue;
-        if (std::size_t k = amPmAt(pattern, i)) twelveHour = true, i += k;
-        else ++i;
+        if (std::size_t k = amPmAt(pattern, i))
+            twelveHour = true, i += k;
+        else
+            ++i;
     }
     std::string out;
     bool afterHour = false;  // m just after h (past : and blanks) is the minute
@@ -459,8 +491,10 @@ std::string formatDatePattern(double serial, std::string_view pattern) {
             // the system's "AM" or "PM".
             std::string_view marker = pattern.substr(i, k);
             std::size_t slash = marker.find('/');
-            if (slash == std::string_view::npos) out += p.hour < 12 ? "AM" : "PM";
-            else out += p.hour < 12 ? marker.substr(0, slash) : marker.substr(slash + 1);
+            if (slash == std::string_view::npos)
+                out += p.hour < 12 ? "AM" : "PM";
+            else
+                out += p.hour < 12 ? marker.substr(0, slash) : marker.substr(slash + 1);
             i += k;
             afterHour = false;
             continue;
@@ -473,11 +507,16 @@ std::string formatDatePattern(double serial, std::string_view pattern) {
         case 'c': n = 1, out += generalDate(serial); break;
         case 'd':
             n = std::min<std::size_t>(n, 6);
-            if (n == 1) out += std::to_string(p.day);
-            else if (n == 2) out += twoDigits(p.day);
-            else if (n == 3) out += std::string(weekdayName(p.weekday)).substr(0, 3);
-            else if (n == 4) out += weekdayName(p.weekday);
-            else out += formatDatePattern(serial, n == 5 ? kShortDatePattern : kLongDatePattern);
+            if (n == 1)
+                out += std::to_string(p.day);
+            else if (n == 2)
+                out += twoDigits(p.day);
+            else if (n == 3)
+                out += std::string(weekdayName(p.weekday)).substr(0, 3);
+            else if (n == 4)
+                out += weekdayName(p.weekday);
+            else
+                out += formatDatePattern(serial, n == 5 ? kShortDatePattern : kLongDatePattern);
             break;
         case 'w':
             n = std::min<std::size_t>(n, 2);
@@ -490,16 +529,23 @@ std::string formatDatePattern(double serial, std::string_view pattern) {
                 break;
             }
             n = std::min<std::size_t>(n, 4);
-            if (n == 1) out += std::to_string(p.month);
-            else if (n == 2) out += twoDigits(p.month);
-            else if (n == 3) out += std::string(monthName(p.month)).substr(0, 3);
-            else out += monthName(p.month);
+            if (n == 1)
+                out += std::to_string(p.month);
+            else if (n == 2)
+                out += twoDigits(p.month);
+            else if (n == 3)
+                out += std::string(monthName(p.month)).substr(0, 3);
+            else
+                out += monthName(p.month);
             break;
         case 'q': n = 1, out += std::to_string((p.month - 1) / 3 + 1); break;
         case 'y':
-            if (n >= 4) n = 4, out += std::to_string(p.year);
-            else if (n >= 2) n = 2, out += twoDigits(p.year % 100);
-            else out += std::to_string(static_cast<int>(std::trunc(serial) - dateSerial(p.year, 1, 1)) + 1);
+            if (n >= 4)
+                n = 4, out += std::to_string(p.year);
+            else if (n >= 2)
+                n = 2, out += twoDigits(p.year % 100);
+            else
+                out += std::to_string(static_cast<int>(std::trunc(serial) - dateSerial(p.year, 1, 1)) + 1);
             break;
         case 'h': {
             n = std::min<std::size_t>(n, 2);
@@ -517,8 +563,10 @@ std::string formatDatePattern(double serial, std::string_view pattern) {
             out += n == 1 ? std::to_string(p.second) : twoDigits(p.second);
             break;
         case 't':
-            if (n >= 5) n = 5, out += formatDatePattern(serial, kLongTimePattern);
-            else out.append(pattern.substr(i, n));
+            if (n >= 5)
+                n = 5, out += formatDatePattern(serial, kLongTimePattern);
+            else
+                out.append(pattern.substr(i, n));
             break;
         default: n = 1, out += pattern[i]; break;
         }

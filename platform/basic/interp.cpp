@@ -34,8 +34,8 @@ using automation::VariantArray;
 
 namespace {
 
-constexpr std::size_t kValueStack = 1 << 18;  // slots of all frames of a run
-constexpr int kStatementBudget = 1024;          // statements between slow checks
+constexpr std::size_t kValueStack = 1 << 18;       // slots of all frames of a run
+constexpr int kStatementBudget = 1024;             // statements between slow checks
 constexpr std::size_t kStackReserve = 256 * 1024;  // C++ stack kept free for the host
 // The largest array a macro may make: more items, or more bytes than a
 // 32-bit Basic could address, is "Out of memory" before anything is made.
@@ -79,8 +79,10 @@ bool sameValue(const Variant& a, const Variant& b) {
     case VariantSlot::Byte: return std::get<uint8_t>(x) == std::get<uint8_t>(y);
     case VariantSlot::String: return std::get<std::string>(x) == std::get<std::string>(y);
     case VariantSlot::Object: return std::get<ObjectPtr>(x) == std::get<ObjectPtr>(y);
-    case VariantSlot::Array: return std::get<std::shared_ptr<VariantArray>>(x) == std::get<std::shared_ptr<VariantArray>>(y);
-    case VariantSlot::Currency: return std::get<automation::CurrencyTag>(x).scaled == std::get<automation::CurrencyTag>(y).scaled;
+    case VariantSlot::Array:
+        return std::get<std::shared_ptr<VariantArray>>(x) == std::get<std::shared_ptr<VariantArray>>(y);
+    case VariantSlot::Currency:
+        return std::get<automation::CurrencyTag>(x).scaled == std::get<automation::CurrencyTag>(y).scaled;
     default: return true;  // Empty, Null
     }
 }
@@ -204,8 +206,10 @@ DeclType declTypeOf(automation::VarType t) {
 // Stores into an item of a typed array, converted to the items' type as a
 // variable of that type would be (rounding as Basic does, 6 on overflow).
 [[gnu::always_inline]] inline void putTyped(VariantArray& a, std::size_t off, const Variant& v) {
-    if (v.storage().index() == storageIndexOf(a.storeType())) a.put(off, v);
-    else a.put(off, coerce(v, declTypeOf(a.storeType())));
+    if (v.storage().index() == storageIndexOf(a.storeType()))
+        a.put(off, v);
+    else
+        a.put(off, coerce(v, declTypeOf(a.storeType())));
 }
 
 // An item of a typed array into a temporary: numbers are written over
@@ -259,9 +263,8 @@ Interp::Interp() : err_(std::make_shared<ErrObject>()) {
 
 Interp::PooledArgs::PooledArgs(Interp& interp)
     : in(interp),
-      args(*(interp.argDepth_ < interp.argPool_.size()
-                 ? interp.argPool_[interp.argDepth_]
-                 : interp.argPool_.emplace_back(std::make_unique<Args>()))) {
+      args(*(interp.argDepth_ < interp.argPool_.size() ? interp.argPool_[interp.argDepth_]
+                                                       : interp.argPool_.emplace_back(std::make_unique<Args>()))) {
     ++in.argDepth_;
 }
 
@@ -514,8 +517,9 @@ Variant Interp::evalConstant(const Expr& e) {
 
 void Interp::callProc(Proc& p, const Expr* call, Frame* caller, std::vector<Variant>* direct, Variant& result) {
     if (p.kind == Proc::Declared)
-        raise(453, "", "Declare of '" + p.name + "' in \"" + p.declaredLibrary +
-                           "\" is not supported: the macro engine cannot call Windows libraries");
+        raise(453, "",
+              "Declare of '" + p.name + "' in \"" + p.declaredLibrary +
+                  "\" is not supported: the macro engine cannot call Windows libraries");
     char marker;
     if ((stackBase_ && &marker < stackBase_) || depth_ > 100000) raise(28);
     const std::size_t base = stackTop_;
@@ -560,8 +564,9 @@ void Interp::callProc(Proc& p, const Expr* call, Frame* caller, std::vector<Vari
             refs[i] = &own;
             if (!a || !a->expr) {
                 if (!prm.optional) raise(449);
-                own = prm.defaultValue ? coerce(prm.defaultConst, prm.type)
-                      : prm.type == DeclType::Variant ? Variant::missing() : defaultValue(prm.type);
+                own = prm.defaultValue                ? coerce(prm.defaultConst, prm.type)
+                      : prm.type == DeclType::Variant ? Variant::missing()
+                                                      : defaultValue(prm.type);
                 return;
             }
             const Expr& ax = *a->expr;
@@ -603,8 +608,10 @@ void Interp::callProc(Proc& p, const Expr* call, Frame* caller, std::vector<Vari
                     given[i] = true;
                     continue;
                 }
-                if (hasParamArray && positional >= np - 1) rest.push_back(&a);
-                else if (positional >= np) raise(450);
+                if (hasParamArray && positional >= np - 1)
+                    rest.push_back(&a);
+                else if (positional >= np)
+                    raise(450);
                 else {
                     bound[positional] = &a;
                     given[positional] = true;
@@ -647,8 +654,9 @@ void Interp::callProc(Proc& p, const Expr* call, Frame* caller, std::vector<Vari
                 f.slots[i] = coerce((*direct)[i], prm.type);
             } else {
                 if (!prm.optional) raise(449);
-                f.slots[i] = prm.defaultValue ? coerce(prm.defaultConst, prm.type)
-                             : prm.type == DeclType::Variant ? Variant::missing() : defaultValue(prm.type);
+                f.slots[i] = prm.defaultValue                ? coerce(prm.defaultConst, prm.type)
+                             : prm.type == DeclType::Variant ? Variant::missing()
+                                                             : defaultValue(prm.type);
             }
         }
     }
@@ -657,9 +665,12 @@ void Interp::callProc(Proc& p, const Expr* call, Frame* caller, std::vector<Vari
         Variant& slot = f.slots[np + static_cast<std::size_t>(i)];
         if (d.type != DeclType::Variant || d.isArray || d.isNew || d.fixedLength) {
             // A number left by an earlier frame is reset in place.
-            if (d.type == DeclType::Long && !d.isArray && slot.storage().index() == VariantSlot::Long) *std::get_if<int32_t>(&slot.storage()) = 0;
-            else if (d.type == DeclType::Double && !d.isArray && slot.storage().index() == VariantSlot::Double) *std::get_if<double>(&slot.storage()) = 0;
-            else slot = initialValueOf(d);
+            if (d.type == DeclType::Long && !d.isArray && slot.storage().index() == VariantSlot::Long)
+                *std::get_if<int32_t>(&slot.storage()) = 0;
+            else if (d.type == DeclType::Double && !d.isArray && slot.storage().index() == VariantSlot::Double)
+                *std::get_if<double>(&slot.storage()) = 0;
+            else
+                slot = initialValueOf(d);
         } else if (slot.storage().index() != VariantSlot::Empty) {
             slot = Variant();
         }
@@ -684,7 +695,8 @@ inline void Interp::execute(Frame& f) {
             runLoop(f);
             // Leaving from an error handler (Exit Sub, End Sub, ...) ends
             // the error it handled: the caller sees none.
-            if (f.inHandler) [[unlikely]] err_->clear();
+            if (f.inHandler) [[unlikely]]
+                err_->clear();
             return;
         } catch (const automation::Error& e) {
             if (!handleError(f, e)) throw;
@@ -763,9 +775,7 @@ inline void Interp::runLoop(Frame& f) {
         const Instr& in = code[f.pc];
         if (--budget_ <= 0) slowCheck(f, in.line);
         switch (in.op) {
-        case Op::Nop:
-            ++f.pc;
-            break;
+        case Op::Nop: ++f.pc; break;
         case Op::Call: {
             const Expr& e = *in.a;
             if (e.kind == EK::CallProc && e.proc->kind == Proc::Sub) {
@@ -774,8 +784,10 @@ inline void Interp::runLoop(Frame& f) {
                 callMember(e, f, CallKind::Method, nullptr);
             } else {
                 Variant t;
-                if (e.kind == EK::CallProc) callProc(*e.proc, &e, &f, nullptr, t);
-                else eval(e, f, t);
+                if (e.kind == EK::CallProc)
+                    callProc(*e.proc, &e, &f, nullptr, t);
+                else
+                    eval(e, f, t);
             }
             ++f.pc;
             break;
@@ -784,7 +796,8 @@ inline void Interp::runLoop(Frame& f) {
             const Expr& src = *in.b;
             const DeclType type = in.a->declType;
             if (const Variant* lv = leaf(src, f)) {
-                if (const std::size_t kind = lv->storage().index(); kind != VariantSlot::Object && kind != VariantSlot::Array) [[likely]]
+                if (const std::size_t kind = lv->storage().index();
+                    kind != VariantSlot::Object && kind != VariantSlot::Array) [[likely]]
                     storeTyped(lvalue(*in.a, f), *lv, noTemporary, type);
                 else
                     assign(*in.a, f, *lv, false);
@@ -802,7 +815,8 @@ inline void Interp::runLoop(Frame& f) {
             Variant t;
             const Variant& v = src.kind == EK::Binary ? evalBinary(src, f, t) : eval(src, f, t);
             // Objects and arrays take the general path.
-            if (const std::size_t kind = v.storage().index(); kind != VariantSlot::Object && kind != VariantSlot::Array) [[likely]]
+            if (const std::size_t kind = v.storage().index(); kind != VariantSlot::Object && kind != VariantSlot::Array)
+                [[likely]]
                 storeTyped(lvalue(*in.a, f), v, t, type);
             else
                 assign(*in.a, f, Variant(v), false);  // a copy: v may be the variable assigned
@@ -823,20 +837,22 @@ inline void Interp::runLoop(Frame& f) {
             const Variant& v = lv ? *lv : eval(*in.b, f, t);
             // Objects and arrays take the general path.
             const std::size_t kind = v.storage().index();
-            if (in.op == Op::Let && isVariable(*in.a) && kind != VariantSlot::Object && kind != VariantSlot::Array && !in.a->fixedLength &&
-                in.a->declType != DeclType::Object) {
+            if (in.op == Op::Let && isVariable(*in.a) && kind != VariantSlot::Object && kind != VariantSlot::Array &&
+                !in.a->fixedLength && in.a->declType != DeclType::Object) {
                 storeTyped(lvalue(*in.a, f), v, t, in.a->declType);
                 ++f.pc;
                 break;
             }
-            if (in.op == Op::Let && in.a->kind == EK::Index && kind != VariantSlot::Object && kind != VariantSlot::Array && !in.a->fixedLength &&
-                isVariable(*in.a->left)) {
+            if (in.op == Op::Let && in.a->kind == EK::Index && kind != VariantSlot::Object &&
+                kind != VariantSlot::Array && !in.a->fixedLength && isVariable(*in.a->left)) {
                 // An array element: stored in place.
                 Variant& arr = lvalue(*in.a->left, f);
                 if (arr.isArray()) {
                     auto [a, off] = elementRef(arr, in.a->args, f);
-                    if (a->typedStore()) putTyped(*a, off, v);
-                    else storeTyped(a->variants()[off], v, t, in.a->declType);
+                    if (a->typedStore())
+                        putTyped(*a, off, v);
+                    else
+                        storeTyped(a->variants()[off], v, t, in.a->declType);
                     ++f.pc;
                     break;
                 }
@@ -850,8 +866,10 @@ inline void Interp::runLoop(Frame& f) {
             Variant t;
             const Variant& v = eval(*in.b, f, t);
             if (auto s = std::get_if<std::string>(&dst.storage()); s && !v.isNull()) {
-                if (auto add = std::get_if<std::string>(&v.storage())) appendText(*s, *add);
-                else appendText(*s, v.toString());
+                if (auto add = std::get_if<std::string>(&v.storage()))
+                    appendText(*s, *add);
+                else
+                    appendText(*s, v.toString());
             } else {
                 Variant r = binaryOp(BinOp::Concat, dst, v, compareMode());
                 Variant t2;
@@ -860,43 +878,39 @@ inline void Interp::runLoop(Frame& f) {
             ++f.pc;
             break;
         }
-        case Op::Jump:
-            f.pc = in.target;
-            break;
+        case Op::Jump: f.pc = in.target; break;
         case Op::JumpFalse: {
             std::optional<Variant> t;
             const Variant* lv = leaf(*in.a, f);
             const Variant& v = lv ? *lv : eval(*in.a, f, t.emplace());
             bool truth;
-            if (auto b = std::get_if<bool>(&v.storage())) truth = *b;
-            else truth = v.isNull() ? false : v.toBool();
+            if (auto b = std::get_if<bool>(&v.storage()))
+                truth = *b;
+            else
+                truth = v.isNull() ? false : v.toBool();
             f.pc = truth ? f.pc + 1 : in.target;
             break;
         }
-        case Op::ForInit:
-            forInit(in, f);
-            break;
-        case Op::ForNext:
-            f.pc = forNext(in, f) ? in.target : f.pc + 1;
-            break;
+        case Op::ForInit: forInit(in, f); break;
+        case Op::ForNext: f.pc = forNext(in, f) ? in.target : f.pc + 1; break;
         case Op::EachInit: {
             EachState& st = f.extras->each[in.slot];
             st = EachState();
             Variant t;
             const Variant& group = eval(*in.b, f, t);
-            if (group.isArray()) st.group = group;
-            else if (group.isObject()) st.enumerator = objectOf(group)->newEnum();
-            else if (group.isEmpty()) raise(92);
-            else raise(13);
+            if (group.isArray())
+                st.group = group;
+            else if (group.isObject())
+                st.enumerator = objectOf(group)->newEnum();
+            else if (group.isEmpty())
+                raise(92);
+            else
+                raise(13);
             f.pc = eachNext(in, f) ? f.pc + 1 : in.target;
             break;
         }
-        case Op::EachNext:
-            f.pc = eachNext(in, f) ? in.target : f.pc + 1;
-            break;
-        case Op::CaseTest:
-            f.pc = caseMatches(in, f) ? f.pc + 1 : in.target;
-            break;
+        case Op::EachNext: f.pc = eachNext(in, f) ? in.target : f.pc + 1; break;
+        case Op::CaseTest: f.pc = caseMatches(in, f) ? f.pc + 1 : in.target; break;
         case Op::Store: {
             Variant t;
             const Variant& v = eval(*in.a, f, t);
@@ -910,7 +924,8 @@ inline void Interp::runLoop(Frame& f) {
             break;
         case Op::OnError:
             err_->clear();
-            if (in.mode == 3) f.inHandler = false;
+            if (in.mode == 3)
+                f.inHandler = false;
             else {
                 f.onErrorMode = in.mode;
                 f.onErrorTarget = in.target;
@@ -932,10 +947,8 @@ inline void Interp::runLoop(Frame& f) {
             f.pc = f.extras->gosubs.back();
             f.extras->gosubs.pop_back();
             break;
-        case Op::Exit:
-            return;
-        case Op::End:
-            throw RunAbort{};
+        case Op::Exit: return;
+        case Op::End: throw RunAbort{};
         case Op::Stop:
             // The run stands still at the Stop itself.
             ++f.pc;
@@ -961,8 +974,7 @@ inline void Interp::runLoop(Frame& f) {
             Variant t;
             raise(eval(*in.a, f, t).toLong());
         }
-        case Op::Unsupported:
-            raise(445, "", "'" + in.text + "' is not supported by this macro engine");
+        case Op::Unsupported: raise(445, "", "'" + in.text + "' is not supported by this macro engine");
         case Op::MidAssign:
             midAssign(in, f);
             ++f.pc;
@@ -1004,8 +1016,10 @@ void Interp::notAVariable() { raise(424); }
 
 void Interp::storeConverted(Variant& dst, const Variant& v, Variant& tmp, DeclType type) {
     if (type == DeclType::Variant || matchesType(v, type)) {
-        if (&v == &tmp) dst = std::move(tmp);
-        else dst = v;
+        if (&v == &tmp)
+            dst = std::move(tmp);
+        else
+            dst = v;
         return;
     }
     if (type == DeclType::Record) {
@@ -1054,9 +1068,12 @@ void Interp::assign(const Expr& target, Frame& f, Variant value, bool isSet) {
             Variant& arr = lvalue(base, f);
             if (arr.isArray()) {
                 auto [a, off] = elementRef(arr, target.args, f);
-                if (a->typedStore()) putTyped(*a, off, value);
-                else if (target.fixedLength) a->variants()[off] = fitted(value, target.fixedLength);
-                else storeTyped(a->variants()[off], value, value, target.declType);
+                if (a->typedStore())
+                    putTyped(*a, off, value);
+                else if (target.fixedLength)
+                    a->variants()[off] = fitted(value, target.fixedLength);
+                else
+                    storeTyped(a->variants()[off], value, value, target.declType);
                 return;
             }
             if (!arr.isObject()) raise(arr.isEmpty() ? 9 : 13);
@@ -1069,9 +1086,7 @@ void Interp::assign(const Expr& target, Frame& f, Variant value, bool isSet) {
         obj->invoke("", isSet ? CallKind::Set : CallKind::Let, args);
         return;
     }
-    case EK::Member:
-        callMember(target, f, isSet ? CallKind::Set : CallKind::Let, &value);
-        return;
+    case EK::Member: callMember(target, f, isSet ? CallKind::Set : CallKind::Let, &value); return;
     case EK::Bang: {
         Variant t;
         ObjectPtr obj = objectOf(eval(*target.left, f, t));
@@ -1086,8 +1101,7 @@ void Interp::assign(const Expr& target, Frame& f, Variant value, bool isSet) {
         objectOf(extensions[static_cast<std::size_t>(target.slot)].value)->invoke("", CallKind::Let, args);
         return;
     }
-    default:
-        raise(424);
+    default: raise(424);
     }
 }
 
@@ -1228,8 +1242,7 @@ void Interp::writeBack(const std::vector<Arg>& args, Frame& f, Args& values, con
 
 // name:= arguments of a host member put in the places its argument names
 // give them; a name it does not have is error 448.
-void Interp::placeMemberArgs(const Expr& e, const automation::ClassInfo& info, Args& args,
-                             std::vector<int>& from) {
+void Interp::placeMemberArgs(const Expr& e, const automation::ClassInfo& info, Args& args, std::vector<int>& from) {
     const automation::MemberInfo* m = info.find(e.name);
     std::vector<Variant> placed;
     std::vector<bool> given;
@@ -1279,9 +1292,12 @@ Variant Interp::callMember(const Expr& e, Frame& f, CallKind kind, Variant* assi
         e.cachedMember = info.find(e.name);
     }
     const automation::MemberInfo* m = e.cachedMember;
-    if (m && kind == CallKind::Method && m->method) r = m->method(*obj, args);
-    else if (m && m->get) r = m->get(*obj, args);
-    else r = obj->invoke(e.name, kind, args);
+    if (m && kind == CallKind::Method && m->method)
+        r = m->method(*obj, args);
+    else if (m && m->get)
+        r = m->get(*obj, args);
+    else
+        r = obj->invoke(e.name, kind, args);
     if (!m || !m->byValue) writeBack(e.args, f, args, e.namedArgs ? &from : nullptr);
     return r;
 }
@@ -1332,9 +1348,12 @@ template <class T>
 template <class T>
 inline void setScalar(Variant& dst, T value) {
     auto& d = dst.storage();
-    if (auto p = std::get_if<T>(&d)) *p = value;
-    else if (ownsNothing(d.index())) overwrite(d, value);
-    else replaceHeld(d, value);
+    if (auto p = std::get_if<T>(&d))
+        *p = value;
+    else if (ownsNothing(d.index()))
+        overwrite(d, value);
+    else
+        replaceHeld(d, value);
 }
 
 // A comparison of two numbers of one type; false when `op` is none.
@@ -1357,18 +1376,24 @@ inline bool fastBinary(BinOp op, const Variant& a, const Variant& b, Variant& ou
     const auto& sa = a.storage();
     const auto& sb = b.storage();
     const std::size_t ia = sa.index(), ib = sb.index();
-    if (ia == VariantSlot::String && ib == VariantSlot::String && mode == CompareMode::Binary && (op == BinOp::Eq || op == BinOp::Ne)) {
+    if (ia == VariantSlot::String && ib == VariantSlot::String && mode == CompareMode::Binary &&
+        (op == BinOp::Eq || op == BinOp::Ne)) {
         bool same = *std::get_if<std::string>(&sa) == *std::get_if<std::string>(&sb);
         setScalar(out, op == BinOp::Eq ? same : !same);
         return true;
     }
     // Integers of both widths and Doubles mixed: Double when either is one;
     // else Long arithmetic, given back as an Integer when both were.
-    const bool numA = ia == VariantSlot::Integer || ia == VariantSlot::Long || ia == VariantSlot::Double, numB = ib == VariantSlot::Integer || ib == VariantSlot::Long || ib == VariantSlot::Double;
+    const bool numA = ia == VariantSlot::Integer || ia == VariantSlot::Long || ia == VariantSlot::Double,
+               numB = ib == VariantSlot::Integer || ib == VariantSlot::Long || ib == VariantSlot::Double;
     if (!numA || !numB) return false;
     if (ia == VariantSlot::Double || ib == VariantSlot::Double || op == BinOp::Div) {
-        double x = ia == VariantSlot::Double ? *std::get_if<double>(&sa) : ia == VariantSlot::Long ? *std::get_if<int32_t>(&sa) : *std::get_if<int16_t>(&sa);
-        double y = ib == VariantSlot::Double ? *std::get_if<double>(&sb) : ib == VariantSlot::Long ? *std::get_if<int32_t>(&sb) : *std::get_if<int16_t>(&sb);
+        double x = ia == VariantSlot::Double ? *std::get_if<double>(&sa)
+                   : ia == VariantSlot::Long ? *std::get_if<int32_t>(&sa)
+                                             : *std::get_if<int16_t>(&sa);
+        double y = ib == VariantSlot::Double ? *std::get_if<double>(&sb)
+                   : ib == VariantSlot::Long ? *std::get_if<int32_t>(&sb)
+                                             : *std::get_if<int16_t>(&sb);
         double r;
         switch (op) {
         case BinOp::Add: r = x + y; break;
@@ -1427,9 +1452,7 @@ const Variant& Interp::eval(const Expr& e, Frame& f, Variant& tmp) {
     case EK::Param: return *f.refs[e.slot];
     case EK::Global: return globals_[static_cast<std::size_t>(e.slot)];
     case EK::Binary: return evalBinary(e, f, tmp);
-    case EK::CallProc:
-        callProc(*e.proc, &e, &f, nullptr, tmp);
-        return tmp;
+    case EK::CallProc: callProc(*e.proc, &e, &f, nullptr, tmp); return tmp;
     default: return evalOther(e, f, tmp);
     }
 }
@@ -1457,7 +1480,7 @@ const Variant& Interp::evalBinaryRight(const Expr& e, const Variant& a, Frame& f
 }
 
 [[gnu::always_inline]] inline const Variant& Interp::combine(const Expr& e, const Variant& a, const Variant& b,
-                                                            Variant& tmp) {
+                                                             Variant& tmp) {
     // Long with Long, the commonest case in loops and counters, first.
     if (auto x = std::get_if<int32_t>(&a.storage())) {
         if (auto y = std::get_if<int32_t>(&b.storage())) {
@@ -1538,9 +1561,7 @@ const Variant& Interp::evalOther(const Expr& e, Frame& f, Variant& tmp) {
         // Left$, Str$, ...: the result is a String, which Null is not.
         if (e.typeChar == '$' && tmp.isNull()) raise(94);
         return tmp;
-    case EK::Member:
-        tmp = callMember(e, f, CallKind::Get, nullptr);
-        return tmp;
+    case EK::Member: tmp = callMember(e, f, CallKind::Get, nullptr); return tmp;
     case EK::Bang: {
         Variant t;
         ObjectPtr obj = objectOf(eval(*e.left, f, t));
@@ -1554,12 +1575,11 @@ const Variant& Interp::evalOther(const Expr& e, Frame& f, Variant& tmp) {
         const Variant& base = eval(*e.left, f, t);
         return indexValue(base, e, f, tmp);
     }
-    case EK::New:
-        tmp = newObject(e.name, e.line);
-        return tmp;
+    case EK::New: tmp = newObject(e.name, e.line); return tmp;
     case EK::AutoNew: {
         Variant& var = lvalue(*e.left, f);
-        if (auto p = std::get_if<ObjectPtr>(&var.storage()); p && !*p) var = newObject(e.left->value.toString(), e.line);
+        if (auto p = std::get_if<ObjectPtr>(&var.storage()); p && !*p)
+            var = newObject(e.left->value.toString(), e.line);
         return var;
     }
     case EK::TypeOfIs: {
@@ -1570,10 +1590,8 @@ const Variant& Interp::evalOther(const Expr& e, Frame& f, Variant& tmp) {
         tmp = Variant(o && (vbrt::equalsNoCase(e.name, "Object") || vbrt::equalsNoCase(o->className(), e.name)));
         return tmp;
     }
-    case EK::Me:
-        raise(424, "", "Invalid use of Me keyword");
-    default:
-        raise(5);
+    case EK::Me: raise(424, "", "Invalid use of Me keyword");
+    default: raise(5);
     }
 }
 
@@ -1589,7 +1607,9 @@ void Interp::forInit(const Instr& in, Frame& f) {
         // A Variant counter takes the widest type of the three.
         auto rank = [](const Variant& v) {
             switch (v.storage().index()) {
-            case VariantSlot::Integer: case VariantSlot::Boolean: case VariantSlot::Byte: return 0;
+            case VariantSlot::Integer:
+            case VariantSlot::Boolean:
+            case VariantSlot::Byte: return 0;
             case VariantSlot::Long: return 1;
             case VariantSlot::Single: return 2;
             default: return 3;

@@ -50,7 +50,7 @@ struct BuiltinArgs {
 };
 
 struct EachState {
-    Variant group;   // the array walked, kept alive
+    Variant group;  // the array walked, kept alive
     std::size_t next = 0;
     std::unique_ptr<automation::Enumerator> enumerator;
 };
@@ -84,12 +84,12 @@ struct Frame {
 };
 
 struct Extension {
-    std::string name;       // as registered
-    std::string key;        // upper-cased, without "+" and the final "."
+    std::string name;  // as registered
+    std::string key;   // upper-cased, without "+" and the final "."
     automation::ObjectPtr object;
-    Variant value;             // the object as a Variant, handed out by reference
-    bool bareMembers = false;  // "="
-    bool enumerations = false; // "+Name."
+    Variant value;              // the object as a Variant, handed out by reference
+    bool bareMembers = false;   // "="
+    bool enumerations = false;  // "+Name."
 };
 
 class Interp {
@@ -127,15 +127,15 @@ public:
     // Rnd's generator: each engine starts the sequence afresh.
     uint32_t rndState = 0x50000;
     float lastRnd = 327680.0f / 16777216.0f;  // what Rnd(0) gives before any Rnd
-    std::vector<std::string> dirResults;  // what the last Dir(pattern) found
+    std::vector<std::string> dirResults;      // what the last Dir(pattern) found
     std::size_t dirNext = 0;
     void doEvents();
     std::vector<std::unique_ptr<automation::ClassInfo>> recordClasses;
     Variant newRecord(const std::string& typeName);
     Variant newObject(const std::string& className, int line);
     // A String * n array (fixedLength n) starts with n blanks in every item.
-    Variant makeArray(const std::vector<std::pair<int32_t, int32_t>>& bounds, DeclType type, const std::string& typeName,
-                      int fixedLength = 0);
+    Variant makeArray(const std::vector<std::pair<int32_t, int32_t>>& bounds, DeclType type,
+                      const std::string& typeName, int fixedLength = 0);
 
     // The value a declared variable starts with (arrays, records, As New).
     Variant initialValueOf(const VarDecl& d);
@@ -193,11 +193,14 @@ private:
     Variant callMember(const Expr& e, Frame& f, automation::CallKind kind, Variant* assigned);
     void evalArgs(const std::vector<Arg>& args, Frame& f, automation::Args& out);
     // `from`: where each value came from among `args`, when they were placed by name.
-    void writeBack(const std::vector<Arg>& args, Frame& f, automation::Args& values, const std::vector<int>* from = nullptr);
-    void placeMemberArgs(const Expr& e, const automation::ClassInfo& info, automation::Args& args, std::vector<int>& from);
+    void writeBack(const std::vector<Arg>& args, Frame& f, automation::Args& values,
+                   const std::vector<int>* from = nullptr);
+    void placeMemberArgs(const Expr& e, const automation::ClassInfo& info, automation::Args& args,
+                         std::vector<int>& from);
     const Variant& indexValue(const Variant& base, const Expr& index, Frame& f, Variant& tmp);
     // The array holding the item `args` name (copied first when shared) and the item's offset.
-    std::pair<automation::VariantArray*, std::size_t> elementRef(Variant& array, const std::vector<Arg>& args, Frame& f);
+    std::pair<automation::VariantArray*, std::size_t> elementRef(Variant& array, const std::vector<Arg>& args,
+                                                                 Frame& f);
     inline int32_t subscript(const Arg& arg, Frame& f);
     int32_t subscriptOf(const Arg& arg, Frame& f);  // the general case
     inline std::size_t itemOffset(const Variant& array, const std::vector<Arg>& args, Frame& f);

@@ -124,8 +124,7 @@ private:
         case '>':
             if (peek() == '=') return ++pos_, push(Tok::Ge);
             return push(Tok::Gt);
-        default:
-            throw SyntaxError{line_, std::string("Invalid character '") + c + "'"};
+        default: throw SyntaxError{line_, std::string("Invalid character '") + c + "'"};
         }
     }
 
@@ -143,8 +142,8 @@ private:
         // "a!b" is a bang access, not a Single suffix; a suffix is followed
         // by something that cannot continue a name.
         if (isTypeChar(peek()) && !(peek() == '!' && isIdentStart(static_cast<unsigned char>(peek(1)))) &&
-            !(peek() == '&' && (peek(1) == 'H' || peek(1) == 'h')) && !isIdentChar(static_cast<unsigned char>(peek(1))) &&
-            peek(1) != '"')
+            !(peek() == '&' && (peek(1) == 'H' || peek(1) == 'h')) &&
+            !isIdentChar(static_cast<unsigned char>(peek(1))) && peek(1) != '"')
             type = s_[pos_++];
         push(Tok::Ident, std::move(name));
         out_.back().typeChar = type;
@@ -228,8 +227,10 @@ private:
         bool digit = false;
         while (p < s_.size() && s_[p] != '#' && s_[p] != '\r' && s_[p] != '\n') {
             char c = s_[p];
-            if (isDigit(c)) digit = true;
-            else if (!(c == '/' || c == '-' || c == ':' || c == ' ' || c == ',' || std::isalpha(static_cast<unsigned char>(c))))
+            if (isDigit(c))
+                digit = true;
+            else if (!(c == '/' || c == '-' || c == ':' || c == ' ' || c == ',' ||
+                       std::isalpha(static_cast<unsigned char>(c))))
                 return false;
             ++p;
         }

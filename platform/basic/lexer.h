@@ -19,7 +19,7 @@ enum class Tok : uint8_t {
     Integer,  // whole number literal (value in number)
     Float,    // number with fraction or exponent
     String,
-    Date,     // #...# literal, text holds what stood between the marks
+    Date,  // #...# literal, text holds what stood between the marks
     Colon,
     ColonEq,  // := of a named argument
     Comma,
@@ -49,7 +49,7 @@ struct Token {
     int line = 0;
     std::string text;
     double number = 0;
-    char typeChar = 0;  // one of %&!#@$ after a name or number, else 0
+    char typeChar = 0;         // one of %&!#@$ after a name or number, else 0
     bool spaceBefore = false;  // "a (b)" differs from "a(b)" in a call statement
 };
 

@@ -56,8 +56,8 @@ Variant fnUBound(Interp&, BuiltinArgs& a) { return bound(a, true); }
 namespace {
 
 const BuiltinInfo kTable[] = {
-    {"ARRAY", fnArray, 0, -1},   {"LBOUND", fnLBound, 1, 2}, {"UBOUND", fnUBound, 1, 2},
-    {"IIF", fnIIf, 3, 3},        {"CHOOSE", fnChoose, 2, -1}, {"SWITCH", fnSwitch, 2, -1},
+    {"ARRAY", fnArray, 0, -1}, {"LBOUND", fnLBound, 1, 2},  {"UBOUND", fnUBound, 1, 2},
+    {"IIF", fnIIf, 3, 3},      {"CHOOSE", fnChoose, 2, -1}, {"SWITCH", fnSwitch, 2, -1},
 };
 
 }  // namespace

@@ -35,9 +35,7 @@ Variant fnCDec(Interp&, BuiltinArgs&) { unsupported("CDec"); }
 Variant fnCSng(Interp&, BuiltinArgs& a) { return coerce(a.get(0), DeclType::Single); }
 Variant fnCBool(Interp&, BuiltinArgs& a) { return coerce(a.get(0), DeclType::Boolean); }
 Variant fnCByte(Interp&, BuiltinArgs& a) { return coerce(a.get(0), DeclType::Byte); }
-Variant fnCDate(Interp&, BuiltinArgs& a) {
-    return coerce(a.get(0), DeclType::Date);
-}
+Variant fnCDate(Interp&, BuiltinArgs& a) { return coerce(a.get(0), DeclType::Date); }
 Variant fnCVar(Interp&, BuiltinArgs& a) { return a.get(0); }
 Variant fnCCur(Interp&, BuiltinArgs& a) { return coerce(a.get(0), DeclType::Currency); }
 
@@ -56,8 +54,10 @@ Variant radix(BuiltinArgs& a, const char* format) {
     double d = vbrt::roundHalfEven(v.toDouble());
     if (d < -2147483648.0 || d > 2147483647.0) raise(6);
     uint32_t x;
-    if (v.storage().index() == VariantSlot::Integer || v.storage().index() == VariantSlot::Boolean) x = static_cast<uint16_t>(v.toInteger());
-    else x = static_cast<uint32_t>(static_cast<int64_t>(d));
+    if (v.storage().index() == VariantSlot::Integer || v.storage().index() == VariantSlot::Boolean)
+        x = static_cast<uint16_t>(v.toInteger());
+    else
+        x = static_cast<uint32_t>(static_cast<int64_t>(d));
     char buf[32];
     std::snprintf(buf, sizeof buf, format, x);
     return Variant(std::string(buf));
@@ -200,17 +200,38 @@ Variant fnFormat(Interp&, BuiltinArgs& a) {
 }
 
 const BuiltinInfo kTable[] = {
-    {"CSTR", fnCStr, 1, 1},       {"CINT", fnCInt, 1, 1},         {"CLNG", fnCLng, 1, 1},
-    {"CDBL", fnCDbl, 1, 1},       {"CDEC", fnCDec, 1, 1},       {"CSNG", fnCSng, 1, 1},         {"CBOOL", fnCBool, 1, 1},
-    {"CBYTE", fnCByte, 1, 1},     {"CDATE", fnCDate, 1, 1},       {"CVDATE", fnCDate, 1, 1},
-    {"CVAR", fnCVar, 1, 1},       {"CCUR", fnCCur, 1, 1},         {"VAL", fnVal, 1, 1},
-    {"STR", fnStr, 1, 1},         {"HEX", fnHex, 1, 1},           {"OCT", fnOct, 1, 1},
-    {"ISNUMERIC", fnIsNumeric, 1, 1}, {"ISDATE", fnIsDate, 1, 1}, {"ISEMPTY", fnIsEmpty, 1, 1},
-    {"ISNULL", fnIsNull, 1, 1},   {"ISARRAY", fnIsArray, 1, 1},   {"ISOBJECT", fnIsObject, 1, 1},
-    {"ISMISSING", fnIsMissing, 1, 1}, {"ISERROR", fnIsError, 1, 1}, {"CVERR", fnCVErr, 1, 1}, {"TYPENAME", fnTypeName, 1, 1},
-    {"VARTYPE", fnVarType, 1, 1}, {"FORMAT", fnFormat, 1, 4},
-    {"FORMATNUMBER", fnFormatNumber, 1, 5}, {"FORMATCURRENCY", fnFormatCurrency, 1, 5},
-    {"FORMATPERCENT", fnFormatPercent, 1, 5}, {"FORMATDATETIME", fnFormatDateTime, 1, 2},
+    {"CSTR", fnCStr, 1, 1},
+    {"CINT", fnCInt, 1, 1},
+    {"CLNG", fnCLng, 1, 1},
+    {"CDBL", fnCDbl, 1, 1},
+    {"CDEC", fnCDec, 1, 1},
+    {"CSNG", fnCSng, 1, 1},
+    {"CBOOL", fnCBool, 1, 1},
+    {"CBYTE", fnCByte, 1, 1},
+    {"CDATE", fnCDate, 1, 1},
+    {"CVDATE", fnCDate, 1, 1},
+    {"CVAR", fnCVar, 1, 1},
+    {"CCUR", fnCCur, 1, 1},
+    {"VAL", fnVal, 1, 1},
+    {"STR", fnStr, 1, 1},
+    {"HEX", fnHex, 1, 1},
+    {"OCT", fnOct, 1, 1},
+    {"ISNUMERIC", fnIsNumeric, 1, 1},
+    {"ISDATE", fnIsDate, 1, 1},
+    {"ISEMPTY", fnIsEmpty, 1, 1},
+    {"ISNULL", fnIsNull, 1, 1},
+    {"ISARRAY", fnIsArray, 1, 1},
+    {"ISOBJECT", fnIsObject, 1, 1},
+    {"ISMISSING", fnIsMissing, 1, 1},
+    {"ISERROR", fnIsError, 1, 1},
+    {"CVERR", fnCVErr, 1, 1},
+    {"TYPENAME", fnTypeName, 1, 1},
+    {"VARTYPE", fnVarType, 1, 1},
+    {"FORMAT", fnFormat, 1, 4},
+    {"FORMATNUMBER", fnFormatNumber, 1, 5},
+    {"FORMATCURRENCY", fnFormatCurrency, 1, 5},
+    {"FORMATPERCENT", fnFormatPercent, 1, 5},
+    {"FORMATDATETIME", fnFormatDateTime, 1, 2},
 };
 
 }  // namespace

@@ -146,20 +146,29 @@ Variant fnDateDiff(Interp&, BuiltinArgs& a) {
     int64_t s1 = serialSeconds(d1), s2 = serialSeconds(d2);
     int64_t day1 = floorDiv(s1, 86400), day2 = floorDiv(s2, 86400);
     int64_t r;
-    if (interval == "yyyy") r = p2.year - p1.year;
-    else if (interval == "q") r = (p2.year * 4 + (p2.month - 1) / 3) - (p1.year * 4 + (p1.month - 1) / 3);
-    else if (interval == "m") r = (p2.year * 12 + p2.month) - (p1.year * 12 + p1.month);
-    else if (interval == "d" || interval == "y") r = day2 - day1;
-    else if (interval == "w") r = (day2 - day1) / 7;
+    if (interval == "yyyy")
+        r = p2.year - p1.year;
+    else if (interval == "q")
+        r = (p2.year * 4 + (p2.month - 1) / 3) - (p1.year * 4 + (p1.month - 1) / 3);
+    else if (interval == "m")
+        r = (p2.year * 12 + p2.month) - (p1.year * 12 + p1.month);
+    else if (interval == "d" || interval == "y")
+        r = day2 - day1;
+    else if (interval == "w")
+        r = (day2 - day1) / 7;
     else if (interval == "ww") {
         // Day 0 (30 Dec 1899) was a Saturday (7): weeks start on the first
         // day given, Sunday (1) unless told.
         int64_t shift = 7 - first;  // days from the week's first day to Saturday
         r = floorDiv(day2 + shift, 7) - floorDiv(day1 + shift, 7);
-    } else if (interval == "h") r = floorDiv(s2, 3600) - floorDiv(s1, 3600);
-    else if (interval == "n") r = floorDiv(s2, 60) - floorDiv(s1, 60);
-    else if (interval == "s") r = s2 - s1;
-    else raise(5);
+    } else if (interval == "h")
+        r = floorDiv(s2, 3600) - floorDiv(s1, 3600);
+    else if (interval == "n")
+        r = floorDiv(s2, 60) - floorDiv(s1, 60);
+    else if (interval == "s")
+        r = s2 - s1;
+    else
+        raise(5);
     if (r < INT32_MIN || r > INT32_MAX) raise(6);
     return Variant(static_cast<int32_t>(r));
 }
@@ -193,28 +202,52 @@ Variant fnDatePart(Interp&, BuiltinArgs& a) {
     if (rule == 0) rule = 1;
     DateParts p = dateParts(d);
     int r;
-    if (interval == "yyyy") r = p.year;
-    else if (interval == "q") r = (p.month - 1) / 3 + 1;
-    else if (interval == "m") r = p.month;
-    else if (interval == "y") r = static_cast<int>(std::trunc(d) - dateSerial(p.year, 1, 1)) + 1;
-    else if (interval == "d") r = p.day;
-    else if (interval == "w") r = (p.weekday - first + 7) % 7 + 1;
-    else if (interval == "ww") r = weekOfYear(d, first, rule);
-    else if (interval == "h") r = p.hour;
-    else if (interval == "n") r = p.minute;
-    else if (interval == "s") r = p.second;
-    else raise(5);
+    if (interval == "yyyy")
+        r = p.year;
+    else if (interval == "q")
+        r = (p.month - 1) / 3 + 1;
+    else if (interval == "m")
+        r = p.month;
+    else if (interval == "y")
+        r = static_cast<int>(std::trunc(d) - dateSerial(p.year, 1, 1)) + 1;
+    else if (interval == "d")
+        r = p.day;
+    else if (interval == "w")
+        r = (p.weekday - first + 7) % 7 + 1;
+    else if (interval == "ww")
+        r = weekOfYear(d, first, rule);
+    else if (interval == "h")
+        r = p.hour;
+    else if (interval == "n")
+        r = p.minute;
+    else if (interval == "s")
+        r = p.second;
+    else
+        raise(5);
     return Variant(static_cast<int16_t>(r));
 }
 
 const BuiltinInfo kTable[] = {
-    {"NOW", fnNow, 0, 0},           {"DATE", fnDate, 0, 0},           {"TIME", fnTime, 0, 0},
-    {"TIMER", fnTimer, 0, 0},       {"YEAR", fnYear, 1, 1},           {"MONTH", fnMonth, 1, 1},
-    {"DAY", fnDay, 1, 1},           {"HOUR", fnHour, 1, 1},           {"MINUTE", fnMinute, 1, 1},
-    {"SECOND", fnSecond, 1, 1},     {"WEEKDAY", fnWeekday, 1, 2},     {"DATESERIAL", fnDateSerial, 3, 3},
-    {"TIMESERIAL", fnTimeSerial, 3, 3}, {"DATEVALUE", fnDateValue, 1, 1}, {"TIMEVALUE", fnTimeValue, 1, 1},
-    {"DATEADD", fnDateAdd, 3, 3},   {"DATEDIFF", fnDateDiff, 3, 5},   {"MONTHNAME", fnMonthName, 1, 2},
-    {"WEEKDAYNAME", fnWeekdayName, 1, 3}, {"DATEPART", fnDatePart, 2, 4},
+    {"NOW", fnNow, 0, 0},
+    {"DATE", fnDate, 0, 0},
+    {"TIME", fnTime, 0, 0},
+    {"TIMER", fnTimer, 0, 0},
+    {"YEAR", fnYear, 1, 1},
+    {"MONTH", fnMonth, 1, 1},
+    {"DAY", fnDay, 1, 1},
+    {"HOUR", fnHour, 1, 1},
+    {"MINUTE", fnMinute, 1, 1},
+    {"SECOND", fnSecond, 1, 1},
+    {"WEEKDAY", fnWeekday, 1, 2},
+    {"DATESERIAL", fnDateSerial, 3, 3},
+    {"TIMESERIAL", fnTimeSerial, 3, 3},
+    {"DATEVALUE", fnDateValue, 1, 1},
+    {"TIMEVALUE", fnTimeValue, 1, 1},
+    {"DATEADD", fnDateAdd, 3, 3},
+    {"DATEDIFF", fnDateDiff, 3, 5},
+    {"MONTHNAME", fnMonthName, 1, 2},
+    {"WEEKDAYNAME", fnWeekdayName, 1, 3},
+    {"DATEPART", fnDatePart, 2, 4},
 };
 
 }  // namespace

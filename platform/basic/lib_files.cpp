@@ -38,13 +38,13 @@ std::string existing(BuiltinArgs& a, int i) {
 }
 
 Variant fnFileLen(Interp&, BuiltinArgs& a) {
-    struct stat st{};
+    struct stat st {};
     if (stat(vbfs::nativePath(existing(a, 0)).c_str(), &st) != 0) raise(53);
     return Variant(static_cast<int32_t>(st.st_size));
 }
 
 Variant fnFileDateTime(Interp&, BuiltinArgs& a) {
-    struct stat st{};
+    struct stat st {};
     if (stat(vbfs::nativePath(existing(a, 0)).c_str(), &st) != 0) raise(53);
     std::tm local{};
     localtime_r(&st.st_mtime, &local);
@@ -123,7 +123,8 @@ Variant fnFileCopy(Interp&, BuiltinArgs& a) {
     std::string to = hostPath(textArg(a, 1));
     if (!vbfs::fileExists(from)) raise(53);
     std::error_code ec;
-    stdfs::copy_file(vbfs::nativePath(from).fsPath(), vbfs::nativePath(to).fsPath(), stdfs::copy_options::overwrite_existing, ec);
+    stdfs::copy_file(vbfs::nativePath(from).fsPath(), vbfs::nativePath(to).fsPath(),
+                     stdfs::copy_options::overwrite_existing, ec);
     if (ec) raise(75);
     return Variant();
 }
@@ -159,9 +160,7 @@ Variant fnInput(Interp& in, BuiltinArgs& a) {
     return Variant(in.files().readChars(longArg(a, 1), static_cast<std::size_t>(n)));
 }
 
-Variant fnSeek(Interp& in, BuiltinArgs& a) {
-    return Variant(static_cast<int32_t>(in.files().position(longArg(a, 0))));
-}
+Variant fnSeek(Interp& in, BuiltinArgs& a) { return Variant(static_cast<int32_t>(in.files().position(longArg(a, 0)))); }
 
 // FileAttr(n, 1): the mode a file is open in (Input 1, Output 2, Random 4,
 // Append 8, Binary 32).
@@ -176,7 +175,7 @@ Variant fnFileAttr(Interp& in, BuiltinArgs& a) {
 Variant fnSetAttr(Interp&, BuiltinArgs& a) {
     std::string path = hostPath(textArg(a, 0));
     int32_t attributes = longArg(a, 1);
-    struct stat st{};
+    struct stat st {};
     if (stat(vbfs::nativePath(path).c_str(), &st) != 0) raise(53);
     mode_t mode = st.st_mode & 07777;
     mode = (attributes & 1) ? mode & ~static_cast<mode_t>(0222) : mode | S_IWUSR;
@@ -193,12 +192,12 @@ Variant fnReset(Interp& in, BuiltinArgs&) {
 }
 
 const BuiltinInfo kTable[] = {
-    {"FREEFILE", fnFreeFile, 0, 1}, {"EOF", fnEOF, 1, 1},         {"LOF", fnLOF, 1, 1},
-    {"LOC", fnLoc, 1, 1},           {"FILELEN", fnFileLen, 1, 1}, {"FILEDATETIME", fnFileDateTime, 1, 1},
-    {"GETATTR", fnGetAttr, 1, 1},   {"DIR", fnDir, 0, 2},         {"KILL", fnKill, 1, 1},
-    {"FILECOPY", fnFileCopy, 2, 2}, {"MKDIR", fnMkDir, 1, 1},     {"RMDIR", fnRmDir, 1, 1},
-    {"CURDIR", fnCurDir, 0, 1},     {"CHDIR", fnChDir, 1, 1},
-    {"SEEK", fnSeek, 1, 1},         {"INPUT", fnInput, 2, 2},         {"FILEATTR", fnFileAttr, 1, 2}, {"RESET", fnReset, 0, 0},
+    {"FREEFILE", fnFreeFile, 0, 1}, {"EOF", fnEOF, 1, 1},           {"LOF", fnLOF, 1, 1},
+    {"LOC", fnLoc, 1, 1},           {"FILELEN", fnFileLen, 1, 1},   {"FILEDATETIME", fnFileDateTime, 1, 1},
+    {"GETATTR", fnGetAttr, 1, 1},   {"DIR", fnDir, 0, 2},           {"KILL", fnKill, 1, 1},
+    {"FILECOPY", fnFileCopy, 2, 2}, {"MKDIR", fnMkDir, 1, 1},       {"RMDIR", fnRmDir, 1, 1},
+    {"CURDIR", fnCurDir, 0, 1},     {"CHDIR", fnChDir, 1, 1},       {"SEEK", fnSeek, 1, 1},
+    {"INPUT", fnInput, 2, 2},       {"FILEATTR", fnFileAttr, 1, 2}, {"RESET", fnReset, 0, 0},
     {"SETATTR", fnSetAttr, 2, 2},   {"CHDRIVE", fnChDrive, 1, 1},
 };
 

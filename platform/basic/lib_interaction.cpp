@@ -48,9 +48,8 @@ Variant fnRGB(Interp&, BuiltinArgs& a) {
 }
 
 Variant fnQBColor(Interp&, BuiltinArgs& a) {
-    static const int32_t colours[16] = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080,
-                                        0x008080, 0xC0C0C0, 0x808080, 0xFF0000, 0x00FF00, 0xFFFF00,
-                                        0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
+    static const int32_t colours[16] = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080, 0xC0C0C0,
+                                        0x808080, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
     int32_t n = longArg(a, 0);
     if (n < 0 || n > 15) raise(5);
     return Variant(colours[n]);  // blue highest, red lowest, as colour values hold them
@@ -171,15 +170,28 @@ Variant fnDeleteSetting(Interp&, BuiltinArgs& a) {
 }
 
 const BuiltinInfo kTable[] = {
-    {"MSGBOX", fnMsgBox, 1, 5},        {"INPUTBOX", fnInputBox, 1, 7},   {"SHELL", fnShell, 1, 2},
-    {"ENVIRON", fnEnviron, 1, 1},      {"DOEVENTS", fnDoEvents, 0, 0},   {"CREATEOBJECT", fnCreateObject, 1, 2},
-    {"GETOBJECT", fnGetObject, 0, 2},  {"COMMAND", fnCommand, 0, 0},     {"ERR", fnErr, 0, 0},
-    {"ERROR", fnError, 0, 1},          {"BEEP", fnBeep, 0, 0},           {"SENDKEYS", fnSendKeys, 1, 2},
-    {"APPACTIVATE", fnAppActivate, 1, 2}, {"RGB", fnRGB, 3, 3},      {"QBCOLOR", fnQBColor, 1, 1},
-    {"ERL", fnErl, 0, 0},              {"PARTITION", fnPartition, 4, 4},
+    {"MSGBOX", fnMsgBox, 1, 5},
+    {"INPUTBOX", fnInputBox, 1, 7},
+    {"SHELL", fnShell, 1, 2},
+    {"ENVIRON", fnEnviron, 1, 1},
+    {"DOEVENTS", fnDoEvents, 0, 0},
+    {"CREATEOBJECT", fnCreateObject, 1, 2},
+    {"GETOBJECT", fnGetObject, 0, 2},
+    {"COMMAND", fnCommand, 0, 0},
+    {"ERR", fnErr, 0, 0},
+    {"ERROR", fnError, 0, 1},
+    {"BEEP", fnBeep, 0, 0},
+    {"SENDKEYS", fnSendKeys, 1, 2},
+    {"APPACTIVATE", fnAppActivate, 1, 2},
+    {"RGB", fnRGB, 3, 3},
+    {"QBCOLOR", fnQBColor, 1, 1},
+    {"ERL", fnErl, 0, 0},
+    {"PARTITION", fnPartition, 4, 4},
     {"CALLBYNAME", fnCallByName, 3, -1},
-    {"GETSETTING", fnGetSetting, 3, 4}, {"SAVESETTING", fnSaveSetting, 4, 4},
-    {"GETALLSETTINGS", fnGetAllSettings, 2, 2}, {"DELETESETTING", fnDeleteSetting, 2, 3},
+    {"GETSETTING", fnGetSetting, 3, 4},
+    {"SAVESETTING", fnSaveSetting, 4, 4},
+    {"GETALLSETTINGS", fnGetAllSettings, 2, 2},
+    {"DELETESETTING", fnDeleteSetting, 2, 3},
 };
 
 }  // namespace

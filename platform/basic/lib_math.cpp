@@ -23,7 +23,9 @@ Variant whole(const Variant& v, bool floorIt) {
     if (v.isNull()) return v;
     switch (v.storage().index()) {
     case VariantSlot::Empty: return Variant(int16_t(0));
-    case VariantSlot::Integer: case VariantSlot::Long: case VariantSlot::Byte: return v;
+    case VariantSlot::Integer:
+    case VariantSlot::Long:
+    case VariantSlot::Byte: return v;
     case VariantSlot::Boolean: return Variant(static_cast<int16_t>(v.toBool() ? -1 : 0));
     case VariantSlot::Currency: {
         int64_t c = std::get<automation::CurrencyTag>(v.storage()).scaled;
@@ -94,7 +96,9 @@ Variant fnRound(Interp&, BuiltinArgs& a) {
     if (places < 0) raise(5);
     double r = vbrt::roundHalfEven(v.toDouble(), places);
     switch (v.storage().index()) {
-    case VariantSlot::Integer: case VariantSlot::Long: case VariantSlot::Byte: return v;
+    case VariantSlot::Integer:
+    case VariantSlot::Long:
+    case VariantSlot::Byte: return v;
     case VariantSlot::Single: return Variant(static_cast<float>(r));
     default: return Variant(r);
     }
@@ -176,19 +180,23 @@ double solve(double guess, F f, D df) {
 }
 
 Variant fnFV(Interp&, BuiltinArgs& a) {
-    return Variant(checked(futureValue(doubleArg(a, 0), doubleArg(a, 1), doubleArg(a, 2), optDouble(a, 3, 0), optDouble(a, 4, 0))));
+    return Variant(checked(
+        futureValue(doubleArg(a, 0), doubleArg(a, 1), doubleArg(a, 2), optDouble(a, 3, 0), optDouble(a, 4, 0))));
 }
 Variant fnPV(Interp&, BuiltinArgs& a) {
-    double r = doubleArg(a, 0), n = doubleArg(a, 1), pmt = doubleArg(a, 2), fv = optDouble(a, 3, 0), type = optDouble(a, 4, 0);
+    double r = doubleArg(a, 0), n = doubleArg(a, 1), pmt = doubleArg(a, 2), fv = optDouble(a, 3, 0),
+           type = optDouble(a, 4, 0);
     if (r == 0) return Variant(-(fv + pmt * n));
     double g = std::pow(1 + r, n);
     return Variant(checked(-(fv + pmt * (1 + r * type) * (g - 1) / r) / g));
 }
 Variant fnPmt(Interp&, BuiltinArgs& a) {
-    return Variant(checked(payment(doubleArg(a, 0), doubleArg(a, 1), doubleArg(a, 2), optDouble(a, 3, 0), optDouble(a, 4, 0))));
+    return Variant(
+        checked(payment(doubleArg(a, 0), doubleArg(a, 1), doubleArg(a, 2), optDouble(a, 3, 0), optDouble(a, 4, 0))));
 }
 Variant fnNPer(Interp&, BuiltinArgs& a) {
-    double r = doubleArg(a, 0), pmt = doubleArg(a, 1), pv = doubleArg(a, 2), fv = optDouble(a, 3, 0), type = optDouble(a, 4, 0);
+    double r = doubleArg(a, 0), pmt = doubleArg(a, 1), pv = doubleArg(a, 2), fv = optDouble(a, 3, 0),
+           type = optDouble(a, 4, 0);
     if (r == 0) {
         if (pmt == 0) raise(5);
         return Variant(-(pv + fv) / pmt);
@@ -198,7 +206,8 @@ Variant fnNPer(Interp&, BuiltinArgs& a) {
     return Variant(checked(std::log(num / den) / std::log(1 + r)));
 }
 Variant fnIPmt(Interp&, BuiltinArgs& a) {
-    return Variant(checked(interestPart(doubleArg(a, 0), doubleArg(a, 1), doubleArg(a, 2), doubleArg(a, 3), optDouble(a, 4, 0), optDouble(a, 5, 0))));
+    return Variant(checked(interestPart(doubleArg(a, 0), doubleArg(a, 1), doubleArg(a, 2), doubleArg(a, 3),
+                                        optDouble(a, 4, 0), optDouble(a, 5, 0))));
 }
 Variant fnPPmt(Interp&, BuiltinArgs& a) {
     double r = doubleArg(a, 0), per = doubleArg(a, 1), n = doubleArg(a, 2), pv = doubleArg(a, 3);
@@ -248,8 +257,10 @@ Variant fnMIRR(Interp&, BuiltinArgs& a) {
     double negatives = 0, positives = 0;
     for (std::size_t i = 0; i < values.size(); ++i) {
         double k = static_cast<double>(i);
-        if (values[i] < 0) negatives += values[i] / std::pow(1 + finance, k);
-        else positives += values[i] * std::pow(1 + reinvest, n - 1 - k);
+        if (values[i] < 0)
+            negatives += values[i] / std::pow(1 + finance, k);
+        else
+            positives += values[i] * std::pow(1 + reinvest, n - 1 - k);
     }
     if (negatives == 0 || positives == 0 || n < 2) raise(5);
     return Variant(checked(std::pow(-positives / negatives, 1 / (n - 1)) - 1));
@@ -277,13 +288,19 @@ Variant fnSYD(Interp&, BuiltinArgs& a) {
 }
 
 const BuiltinInfo kTable[] = {
-    {"INT", fnInt, 1, 1},   {"FIX", fnFix, 1, 1},   {"ABS", fnAbs, 1, 1},       {"SGN", fnSgn, 1, 1},
-    {"SQR", fnSqr, 1, 1},   {"EXP", fnExp, 1, 1},   {"LOG", fnLog, 1, 1},       {"SIN", fnSin, 1, 1},
-    {"COS", fnCos, 1, 1},   {"TAN", fnTan, 1, 1},   {"ATN", fnAtn, 1, 1},       {"ROUND", fnRound, 1, 2},
+    {"INT", fnInt, 1, 1},   {"FIX", fnFix, 1, 1},
+    {"ABS", fnAbs, 1, 1},   {"SGN", fnSgn, 1, 1},
+    {"SQR", fnSqr, 1, 1},   {"EXP", fnExp, 1, 1},
+    {"LOG", fnLog, 1, 1},   {"SIN", fnSin, 1, 1},
+    {"COS", fnCos, 1, 1},   {"TAN", fnTan, 1, 1},
+    {"ATN", fnAtn, 1, 1},   {"ROUND", fnRound, 1, 2},
     {"RND", fnRnd, 0, 1},   {"RANDOMIZE", fnRandomize, 0, 1},
-    {"FV", fnFV, 3, 5},     {"PV", fnPV, 3, 5},     {"PMT", fnPmt, 3, 5},       {"NPER", fnNPer, 3, 5},
-    {"IPMT", fnIPmt, 4, 6}, {"PPMT", fnPPmt, 4, 6}, {"RATE", fnRate, 3, 6},     {"NPV", fnNPV, 2, 2},
-    {"IRR", fnIRR, 1, 2},   {"MIRR", fnMIRR, 3, 3}, {"DDB", fnDDB, 4, 5},       {"SLN", fnSLN, 3, 3},
+    {"FV", fnFV, 3, 5},     {"PV", fnPV, 3, 5},
+    {"PMT", fnPmt, 3, 5},   {"NPER", fnNPer, 3, 5},
+    {"IPMT", fnIPmt, 4, 6}, {"PPMT", fnPPmt, 4, 6},
+    {"RATE", fnRate, 3, 6}, {"NPV", fnNPV, 2, 2},
+    {"IRR", fnIRR, 1, 2},   {"MIRR", fnMIRR, 3, 3},
+    {"DDB", fnDDB, 4, 5},   {"SLN", fnSLN, 3, 3},
     {"SYD", fnSYD, 4, 4},
 };
 

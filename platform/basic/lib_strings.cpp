@@ -234,7 +234,8 @@ Variant fnFilter(Interp& in, BuiltinArgs& a) {
     out.elementType = automation::VarType::String;
     for (const Variant& item : source.array().values()) {
         std::string text = item.toString();
-        if ((findText(text, match, 0, mode) != std::string::npos) == include) out.variants().push_back(Variant(std::move(text)));
+        if ((findText(text, match, 0, mode) != std::string::npos) == include)
+            out.variants().push_back(Variant(std::move(text)));
     }
     return Variant(std::move(out));
 }
@@ -299,10 +300,9 @@ Variant fnChr(Interp&, BuiltinArgs& a) {
 
 // Windows-1252's characters 0x80-0x9F in Unicode (the unassigned five map
 // to themselves).
-constexpr char16_t kHigh[32] = {0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x8D,   0x017D, 0x8F,
-                                0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
+constexpr char16_t kHigh[32] = {0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+                                0x2039, 0x0152, 0x8D,   0x017D, 0x8F,   0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+                                0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
 
 // ChrW and AscW speak Unicode; text keeps its Windows-1252 bytes, and a
 // character it cannot hold becomes "?".
@@ -377,18 +377,17 @@ Variant fnInStrB(Interp&, BuiltinArgs& a) {
     return Variant(static_cast<int32_t>(at == std::string::npos ? 0 : 2 * at + 1));
 }
 
-
 const BuiltinInfo kTable[] = {
-    {"LEN", fnLen, 1, 1},          {"LEFT", fnLeft, 2, 2},       {"RIGHT", fnRight, 2, 2},
-    {"MID", fnMid, 2, 3},          {"INSTR", fnInStr, 2, 4},     {"INSTRREV", fnInStrRev, 2, 4},
-    {"LCASE", fnLCase, 1, 1},      {"UCASE", fnUCase, 1, 1},     {"TRIM", fnTrim, 1, 1},
-    {"LTRIM", fnLTrim, 1, 1},      {"RTRIM", fnRTrim, 1, 1},     {"SPACE", fnSpace, 1, 1},
-    {"STRING", fnString, 2, 2},    {"REPLACE", fnReplace, 3, 6}, {"SPLIT", fnSplit, 1, 4},
-    {"JOIN", fnJoin, 1, 2},        {"FILTER", fnFilter, 2, 4},        {"STRREVERSE", fnStrReverse, 1, 1}, {"STRCOMP", fnStrComp, 2, 3},
-    {"STRCONV", fnStrConv, 2, 3},  {"ASC", fnAsc, 1, 1},         {"ASCW", fnAscW, 1, 1},
-    {"ASCB", fnAsc, 1, 1},         {"CHR", fnChr, 1, 1},         {"CHRW", fnChrW, 1, 1},
-    {"CHRB", fnChr, 1, 1},         {"LENB", fnLenB, 1, 1},
-    {"LEFTB", fnLeftB, 2, 2},      {"RIGHTB", fnRightB, 2, 2},   {"MIDB", fnMidB, 2, 3},
+    {"LEN", fnLen, 1, 1},         {"LEFT", fnLeft, 2, 2},       {"RIGHT", fnRight, 2, 2},
+    {"MID", fnMid, 2, 3},         {"INSTR", fnInStr, 2, 4},     {"INSTRREV", fnInStrRev, 2, 4},
+    {"LCASE", fnLCase, 1, 1},     {"UCASE", fnUCase, 1, 1},     {"TRIM", fnTrim, 1, 1},
+    {"LTRIM", fnLTrim, 1, 1},     {"RTRIM", fnRTrim, 1, 1},     {"SPACE", fnSpace, 1, 1},
+    {"STRING", fnString, 2, 2},   {"REPLACE", fnReplace, 3, 6}, {"SPLIT", fnSplit, 1, 4},
+    {"JOIN", fnJoin, 1, 2},       {"FILTER", fnFilter, 2, 4},   {"STRREVERSE", fnStrReverse, 1, 1},
+    {"STRCOMP", fnStrComp, 2, 3}, {"STRCONV", fnStrConv, 2, 3}, {"ASC", fnAsc, 1, 1},
+    {"ASCW", fnAscW, 1, 1},       {"ASCB", fnAsc, 1, 1},        {"CHR", fnChr, 1, 1},
+    {"CHRW", fnChrW, 1, 1},       {"CHRB", fnChr, 1, 1},        {"LENB", fnLenB, 1, 1},
+    {"LEFTB", fnLeftB, 2, 2},     {"RIGHTB", fnRightB, 2, 2},   {"MIDB", fnMidB, 2, 3},
     {"INSTRB", fnInStrB, 2, 4},
 };
 

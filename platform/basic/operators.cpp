@@ -31,12 +31,12 @@ Rank rankOf(const Variant::Storage& s) {
     switch (s.index()) {
     case VariantSlot::Empty: return REmpty;
     case VariantSlot::Null: return RNull;
-    case VariantSlot::Integer: return RInteger;   // int16
-    case VariantSlot::Long: return RLong;      // int32
+    case VariantSlot::Integer: return RInteger;  // int16
+    case VariantSlot::Long: return RLong;        // int32
     case VariantSlot::Single: return RSingle;    // float
     case VariantSlot::Double: return RDouble;    // double
     case VariantSlot::Date: return RDate;
-    case VariantSlot::Boolean: return RInteger;   // bool
+    case VariantSlot::Boolean: return RInteger;  // bool
     case VariantSlot::Byte: return RByte;
     case VariantSlot::String: return RString;
     case VariantSlot::Currency: return RCurrency;
@@ -156,10 +156,14 @@ Variant logical(BinOp op, const Variant& a, const Variant& b) {
         if (an && bn) return Variant::null();
         int64_t k = wholeOf(known);
         int64_t decided;
-        if (op == BinOp::And && k == 0) decided = 0;
-        else if (op == BinOp::Or && k == -1) decided = -1;
-        else if (op == BinOp::Imp && ((!an && k == 0) || (an && k == -1))) decided = -1;
-        else return Variant::null();
+        if (op == BinOp::And && k == 0)
+            decided = 0;
+        else if (op == BinOp::Or && k == -1)
+            decided = -1;
+        else if (op == BinOp::Imp && ((!an && k == 0) || (an && k == -1)))
+            decided = -1;
+        else
+            return Variant::null();
         if (std::holds_alternative<bool>(known.storage())) return Variant(decided != 0);
         Rank rk = rankOf(known.storage());
         if (rk == RByte && decided == 0) return Variant(uint8_t(0));
@@ -179,8 +183,7 @@ Variant logical(BinOp op, const Variant& a, const Variant& b) {
     if (ab && bb) return Variant(r != 0);
     Rank ra = rankOf(a.storage()), rb = rankOf(b.storage());
     if (ra == RByte && rb == RByte) return Variant(static_cast<uint8_t>(r));
-    if ((ra <= RInteger || ra == REmpty) && (rb <= RInteger || rb == REmpty))
-        return Variant(static_cast<int16_t>(r));
+    if ((ra <= RInteger || ra == REmpty) && (rb <= RInteger || rb == REmpty)) return Variant(static_cast<int16_t>(r));
     return Variant(static_cast<int32_t>(r));
 }
 
@@ -228,7 +231,8 @@ std::optional<int> compareValues(const Variant& a, const Variant& b, CompareMode
         auto value = vbrt::textToDouble(text);
         if (!value && rule == TextVsNumber::Mismatch) {
             // Against a Date, date text; against a Boolean, "True" and "False".
-            if (ra == RDate || rb == RDate) value = parseDate(text);
+            if (ra == RDate || rb == RDate)
+                value = parseDate(text);
             else if (sa.index() == VariantSlot::Boolean || sb.index() == VariantSlot::Boolean)
                 if (auto truth = vbrt::textToBoolean(text)) value = *truth ? -1.0 : 0.0;
             if (!value) raise(13);
@@ -271,8 +275,10 @@ std::optional<int64_t> exactCurrency(std::string_view text) {
         if (c < '0' || c > '9') break;
         ++digits;
         if (dot && decimals == 4) {
-            if (roundDigit < 0) roundDigit = c - '0';
-            else if (c != '0') sticky = true;
+            if (roundDigit < 0)
+                roundDigit = c - '0';
+            else if (c != '0')
+                sticky = true;
             continue;
         }
         whole = whole * 10 + (c - '0');
@@ -337,13 +343,19 @@ Variant binaryOp(BinOp op, const Variant& a, const Variant& b, CompareMode mode,
         if (a.isNull() && b.isNull()) return Variant::null();
         std::string r = a.isNull() ? std::string() : a.toString();
         if (!b.isNull()) {
-            if (auto s = std::get_if<std::string>(&sb)) appendText(r, *s);
-            else appendText(r, b.toString());
+            if (auto s = std::get_if<std::string>(&sb))
+                appendText(r, *s);
+            else
+                appendText(r, b.toString());
         }
         return Variant(std::move(r));
     }
-    case BinOp::Eq: case BinOp::Ne: case BinOp::Lt: case BinOp::Le: case BinOp::Gt: case BinOp::Ge:
-        return comparison(op, a, b, mode, rule);
+    case BinOp::Eq:
+    case BinOp::Ne:
+    case BinOp::Lt:
+    case BinOp::Le:
+    case BinOp::Gt:
+    case BinOp::Ge: return comparison(op, a, b, mode, rule);
     case BinOp::Like:
         if (a.isNull() || b.isNull()) return Variant::null();
         return Variant(vbrt::Like(a.toString(), b.toString(),
@@ -352,8 +364,11 @@ Variant binaryOp(BinOp op, const Variant& a, const Variant& b, CompareMode mode,
         if (!a.isObject() || !b.isObject()) raise(13);
         return Variant(a.toObject() == b.toObject());
     }
-    case BinOp::And: case BinOp::Or: case BinOp::Xor: case BinOp::Eqv: case BinOp::Imp:
-        return logical(op, a, b);
+    case BinOp::And:
+    case BinOp::Or:
+    case BinOp::Xor:
+    case BinOp::Eqv:
+    case BinOp::Imp: return logical(op, a, b);
     default: break;
     }
     if (a.isNull() || b.isNull()) return Variant::null();
@@ -418,7 +433,8 @@ Variant binaryOp(BinOp op, const Variant& a, const Variant& b, CompareMode mode,
         double x = numberOf(a), y = numberOf(b);
         if (x == 0 && y < 0) raise(5);
         double v;
-        if (y == std::floor(y) && std::fabs(y) < 1e9) v = vbrt::integerPower(x, static_cast<int64_t>(y));
+        if (y == std::floor(y) && std::fabs(y) < 1e9)
+            v = vbrt::integerPower(x, static_cast<int64_t>(y));
         else {
             if (x < 0) raise(5);
             v = std::pow(x, y);
@@ -486,12 +502,13 @@ Variant coerce(const Variant& v, DeclType type) {
         if (v.storage().index() == VariantSlot::Integer) return v;
         if (auto p = std::get_if<int32_t>(&v.storage()); p && *p >= -32768 && *p <= 32767)
             return Variant(static_cast<int16_t>(*p));
-        if (v.isString()) return Variant(static_cast<int16_t>(([&] {
-            auto d = numberOf(v);
-            auto r = vbrt::integerOf(d);
-            if (!r) raise(6);
-            return *r;
-        })()));
+        if (v.isString())
+            return Variant(static_cast<int16_t>(([&] {
+                auto d = numberOf(v);
+                auto r = vbrt::integerOf(d);
+                if (!r) raise(6);
+                return *r;
+            })()));
         return Variant(v.toInteger());
     case DeclType::Long:
         if (v.storage().index() == VariantSlot::Long) return v;

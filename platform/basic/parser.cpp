@@ -107,10 +107,10 @@ private:
         if (acceptKw("Option")) return parseOption();
         if (at(Tok::Ident) && cur().text.size() >= 5 && vbrt::equalsNoCase(cur().text.substr(0, 3), "Def")) {
             static const std::pair<const char*, DeclType> kinds[] = {
-                {"DEFINT", DeclType::Integer}, {"DEFLNG", DeclType::Long},     {"DEFSNG", DeclType::Single},
-                {"DEFDBL", DeclType::Double},  {"DEFCUR", DeclType::Currency}, {"DEFSTR", DeclType::String},
-                {"DEFBOOL", DeclType::Boolean}, {"DEFBYTE", DeclType::Byte},   {"DEFDATE", DeclType::Date},
-                {"DEFOBJ", DeclType::Object},  {"DEFVAR", DeclType::Variant},
+                {"DEFINT", DeclType::Integer},  {"DEFLNG", DeclType::Long},     {"DEFSNG", DeclType::Single},
+                {"DEFDBL", DeclType::Double},   {"DEFCUR", DeclType::Currency}, {"DEFSTR", DeclType::String},
+                {"DEFBOOL", DeclType::Boolean}, {"DEFBYTE", DeclType::Byte},    {"DEFDATE", DeclType::Date},
+                {"DEFOBJ", DeclType::Object},   {"DEFVAR", DeclType::Variant},
             };
             for (const auto& [word, type] : kinds)
                 if (vbrt::equalsNoCase(cur().text, word)) {
@@ -119,9 +119,12 @@ private:
                 }
         }
         bool isPublic = false, isPrivate = false;
-        if (acceptKw("Public") || acceptKw("Global")) isPublic = true;
-        else if (acceptKw("Private")) isPrivate = true;
-        else acceptKw("Friend");
+        if (acceptKw("Public") || acceptKw("Global"))
+            isPublic = true;
+        else if (acceptKw("Private"))
+            isPrivate = true;
+        else
+            acceptKw("Friend");
         bool isStatic = acceptKw("Static");
         if (kw("Sub") || kw("Function") || kw("Property")) return parseProc(isStatic);
         if (acceptKw("Declare")) return parseDeclare();
@@ -152,17 +155,22 @@ private:
     }
 
     void parseOption() {
-        if (acceptKw("Explicit")) m_.optionExplicit = true;
+        if (acceptKw("Explicit"))
+            m_.optionExplicit = true;
         else if (acceptKw("Compare")) {
-            if (acceptKw("Text")) m_.compare = CompareMode::Text;
-            else if (acceptKw("Binary") || acceptKw("Database")) m_.compare = CompareMode::Binary;
-            else fail("Expected: Binary or Text");
+            if (acceptKw("Text"))
+                m_.compare = CompareMode::Text;
+            else if (acceptKw("Binary") || acceptKw("Database"))
+                m_.compare = CompareMode::Binary;
+            else
+                fail("Expected: Binary or Text");
         } else if (acceptKw("Base")) {
             if (!at(Tok::Integer) || (cur().number != 0 && cur().number != 1)) fail("Expected: 0 or 1");
             m_.optionBase = static_cast<int>(next().number);
         } else if (acceptKw("Private")) {
             expectKw("Module");
-        } else fail("Expected: Explicit, Compare, Base or Private Module");
+        } else
+            fail("Expected: Explicit, Compare, Base or Private Module");
         endStatement();
     }
 
@@ -183,7 +191,7 @@ private:
         endStatement();
         for (;;) {
             skipNewlines();
-            if (at(Tok::End) ) fail("Expected: End Type");
+            if (at(Tok::End)) fail("Expected: End Type");
             if (kw("End") && kwAhead(1, "Type")) {
                 next(), next();
                 break;
@@ -257,10 +265,12 @@ private:
     // --- declarations -----------------------------------------------------
     void declare(std::vector<VarDecl>& into, VarDecl d) {
         for (const VarDecl& other : into)
-            if (vbrt::equalsNoCase(other.name, d.name)) throw SyntaxError{d.line, "Duplicate declaration in current scope"};
+            if (vbrt::equalsNoCase(other.name, d.name))
+                throw SyntaxError{d.line, "Duplicate declaration in current scope"};
         if (proc_ && &into == &proc_->locals)
             for (const Param& p : proc_->params)
-                if (vbrt::equalsNoCase(p.name, d.name)) throw SyntaxError{d.line, "Duplicate declaration in current scope"};
+                if (vbrt::equalsNoCase(p.name, d.name))
+                    throw SyntaxError{d.line, "Duplicate declaration in current scope"};
         into.push_back(std::move(d));
     }
 
@@ -281,8 +291,10 @@ private:
         if (accept(Tok::RParen)) return;
         do {
             ExprPtr first = parseExpr();
-            if (acceptKw("To")) bounds.emplace_back(std::move(first), parseExpr());
-            else bounds.emplace_back(nullptr, std::move(first));
+            if (acceptKw("To"))
+                bounds.emplace_back(std::move(first), parseExpr());
+            else
+                bounds.emplace_back(nullptr, std::move(first));
         } while (accept(Tok::Comma));
         expect(Tok::RParen, ")");
     }
@@ -373,8 +385,10 @@ private:
     Param parseParam() {
         Param p;
         p.optional = acceptKw("Optional");
-        if (acceptKw("ByVal")) p.byVal = true;
-        else acceptKw("ByRef");
+        if (acceptKw("ByVal"))
+            p.byVal = true;
+        else
+            acceptKw("ByRef");
         p.paramArray = acceptKw("ParamArray");
         char typeChar = cur().typeChar;
         p.type = declTypeOfChar(typeChar);
@@ -537,7 +551,8 @@ private:
             if (word == "LINE" && kwAhead(1, "Input")) return next(), next(), parseLineInput(line);
             if (word == "OPEN") return next(), parseOpen(line);
             if (word == "CLOSE" && ahead(1).kind != Tok::Eq) return next(), parseClose(line);
-            if ((word == "GET" || word == "PUT") && ahead(1).kind == Tok::Hash) return next(), parseGetPut(word == "GET", line);
+            if ((word == "GET" || word == "PUT") && ahead(1).kind == Tok::Hash)
+                return next(), parseGetPut(word == "GET", line);
             if (word == "NAME" && ahead(1).kind != Tok::Eq && ahead(1).kind != Tok::Dot) return next(), parseName(line);
             if (word == "ERROR" && ahead(1).kind != Tok::Eq) {
                 next();
@@ -600,12 +615,13 @@ private:
     }
 
     static bool isReserved(const std::string& upper) {
-        static const char* words[] = {"AND", "OR", "NOT", "XOR", "EQV", "IMP", "MOD", "LIKE", "IS", "THEN",
-                                      "ELSE", "ELSEIF", "END", "IF", "TO", "STEP", "NEXT", "LOOP", "WEND", "DO",
-                                      "FOR", "EACH", "WHILE", "UNTIL", "SELECT", "CASE", "DIM", "REDIM", "SUB",
-                                      "FUNCTION", "CALL", "SET", "LET", "GOTO", "GOSUB", "RETURN", "EXIT", "WITH",
-                                      "ON", "RESUME", "CONST", "STATIC", "PRIVATE", "PUBLIC", "OPTION", "AS",
-                                      "BYVAL", "BYREF", "OPTIONAL", "PARAMARRAY", "NEW", "GLOBAL", "DECLARE"};
+        static const char* words[] = {
+            "AND",   "OR",    "NOT",      "XOR",      "EQV",        "IMP",    "MOD",     "LIKE",   "IS",
+            "THEN",  "ELSE",  "ELSEIF",   "END",      "IF",         "TO",     "STEP",    "NEXT",   "LOOP",
+            "WEND",  "DO",    "FOR",      "EACH",     "WHILE",      "UNTIL",  "SELECT",  "CASE",   "DIM",
+            "REDIM", "SUB",   "FUNCTION", "CALL",     "SET",        "LET",    "GOTO",    "GOSUB",  "RETURN",
+            "EXIT",  "WITH",  "ON",       "RESUME",   "CONST",      "STATIC", "PRIVATE", "PUBLIC", "OPTION",
+            "AS",    "BYVAL", "BYREF",    "OPTIONAL", "PARAMARRAY", "NEW",    "GLOBAL",  "DECLARE"};
         for (const char* w : words)
             if (upper == w) return true;
         return false;
@@ -755,7 +771,8 @@ private:
                 --depth_;
                 return "If";
             }
-            if (kw("End") && (kwAhead(1, "Sub") || kwAhead(1, "Function") || kwAhead(1, "Property"))) fail("Expected: End If");
+            if (kw("End") && (kwAhead(1, "Sub") || kwAhead(1, "Function") || kwAhead(1, "Property")))
+                fail("Expected: End If");
             parseStatement();
         }
     }
@@ -846,8 +863,12 @@ private:
         if (at(Tok::Eq) || at(Tok::Ne) || at(Tok::Lt) || at(Tok::Le) || at(Tok::Gt) || at(Tok::Ge)) {
             c.kind = CaseClause::Is;
             Tok k = next().kind;
-            c.op = k == Tok::Eq ? BinOp::Eq : k == Tok::Ne ? BinOp::Ne : k == Tok::Lt ? BinOp::Lt
-                 : k == Tok::Le ? BinOp::Le : k == Tok::Gt ? BinOp::Gt : BinOp::Ge;
+            c.op = k == Tok::Eq   ? BinOp::Eq
+                   : k == Tok::Ne ? BinOp::Ne
+                   : k == Tok::Lt ? BinOp::Lt
+                   : k == Tok::Le ? BinOp::Le
+                   : k == Tok::Gt ? BinOp::Gt
+                                  : BinOp::Ge;
             c.a = parseConcat();
             return c;
         }
@@ -1024,8 +1045,10 @@ private:
             // On n GoTo / GoSub a, b, c
             Instr& in = emit(Op::OnJump, line);
             in.a = parseExpr();
-            if (acceptKw("GoSub")) in.mode = 1;
-            else expectKw("GoTo");
+            if (acceptKw("GoSub"))
+                in.mode = 1;
+            else
+                expectKw("GoTo");
             do in.labels.push_back(labelName());
             while (accept(Tok::Comma));
             return endStatement();
@@ -1054,8 +1077,10 @@ private:
 
     void parseResume() {
         Instr& in = emit(Op::Resume);
-        if (acceptKw("Next")) in.mode = 1;
-        else if (at(Tok::Integer) && cur().number == 0) next();
+        if (acceptKw("Next"))
+            in.mode = 1;
+        else if (at(Tok::Integer) && cur().number == 0)
+            next();
         else if (!atStatementEnd()) {
             in.mode = 2;
             in.text = labelName();
@@ -1137,11 +1162,13 @@ private:
             if (acceptKw(modes[i])) in.mode = i;
         if (in.mode < 0) fail("Expected: Input, Output, Append, Binary or Random");
         if (acceptKw("Access")) {
-            while (acceptKw("Read") || acceptKw("Write")) {}
+            while (acceptKw("Read") || acceptKw("Write")) {
+            }
         }
         acceptKw("Shared");
         if (acceptKw("Lock")) {
-            while (acceptKw("Read") || acceptKw("Write")) {}
+            while (acceptKw("Read") || acceptKw("Write")) {
+            }
         }
         expectKw("As");
         in.b = parseFileNumber();

@@ -53,8 +53,8 @@ std::string writeText(const Variant& v) {
         else if (std::trunc(serial) == 0)
             std::snprintf(buf, sizeof buf, "#%02d:%02d:%02d#", p.hour, p.minute, p.second);
         else
-            std::snprintf(buf, sizeof buf, "#%04d-%02d-%02d %02d:%02d:%02d#", p.year, p.month, p.day, p.hour,
-                          p.minute, p.second);
+            std::snprintf(buf, sizeof buf, "#%04d-%02d-%02d %02d:%02d:%02d#", p.year, p.month, p.day, p.hour, p.minute,
+                          p.second);
         return buf;
     }
     default: return v.toString();
@@ -71,12 +71,14 @@ void Interp::printItems(const Instr& in, Frame& f, std::string& out, int column,
         if (item.expr) {
             Variant t;
             const Variant& v = eval(*item.expr, f, t);
-            if (item.spc) out.append(static_cast<std::size_t>(std::max(0, v.toLong())), ' ');
+            if (item.spc)
+                out.append(static_cast<std::size_t>(std::max(0, v.toLong())), ' ');
             else if (item.tab) {
                 int target = std::max(1, v.toLong()) - 1;
                 if (col() > target) out += lineEnd;
                 out.append(static_cast<std::size_t>(std::max(0, target - col())), ' ');
-            } else out += printText(v);
+            } else
+                out += printText(v);
         }
         newline = item.separator == 0;
         if (item.separator == ',') out.append(static_cast<std::size_t>(kZone - col() % kZone), ' ');
@@ -89,7 +91,8 @@ void Interp::print(const Instr& in, Frame& f) {
     if (!in.a) {
         printItems(in, f, out, debugColumn_, "\n");
         auto nl = out.find_last_of('\n');
-        debugColumn_ = nl == std::string::npos ? debugColumn_ + static_cast<int>(out.size()) : static_cast<int>(out.size() - nl - 1);
+        debugColumn_ = nl == std::string::npos ? debugColumn_ + static_cast<int>(out.size())
+                                               : static_cast<int>(out.size() - nl - 1);
         if (debugSink) debugSink(out);
         return;
     }

@@ -13,7 +13,8 @@ namespace {
 
 Variant copyValue(const Variant& v) {
     if (v.isObject())
-        if (auto rec = std::dynamic_pointer_cast<RecordObject>(v.toObject())) return Variant(automation::ObjectPtr(rec->clone()));
+        if (auto rec = std::dynamic_pointer_cast<RecordObject>(v.toObject()))
+            return Variant(automation::ObjectPtr(rec->clone()));
     if (v.isArray()) return copyRecords(v);
     return v;
 }
@@ -35,8 +36,8 @@ std::unique_ptr<automation::ClassInfo> buildInfo(const RecordType& type) {
             if (a.size() > 0) {
                 if (!field.isArray()) automation::raise(9);
                 field.setAt(a.get(0).toLong(), fixedLength ? fixedText(v, fixedLength)
-                                               : isRecord ? copyValue(v)
-                                                          : coerce(v, t == DeclType::Object ? DeclType::Variant : t));
+                                               : isRecord  ? copyValue(v)
+                                                           : coerce(v, t == DeclType::Object ? DeclType::Variant : t));
                 return;
             }
             field = fixedLength ? fixedText(v, fixedLength) : isRecord ? copyValue(v) : coerce(v, t);

@@ -196,7 +196,8 @@ private:
         }
         if (in.op == Op::Erase)
             for (ExprPtr& e : in.list)
-                if (e->kind != EK::Local && e->kind != EK::Global && e->kind != EK::Param) fail(in.line, "Expected: array");
+                if (e->kind != EK::Local && e->kind != EK::Global && e->kind != EK::Param)
+                    fail(in.line, "Expected: array");
         if ((in.op == Op::ForInit || in.op == Op::ForNext || in.op == Op::EachInit || in.op == Op::EachNext) &&
             in.a->kind != EK::Local && in.a->kind != EK::Global && in.a->kind != EK::Param)
             fail(in.line, "Invalid For loop control variable");
@@ -219,7 +220,8 @@ private:
                 fail(in.line, "Can't assign to array");
             in.op = Op::LetArray;
         }
-        if (in.op == Op::Let && isVar(*in.a) && !in.a->fixedLength && in.a->declType != DeclType::Object) in.op = Op::LetVar;
+        if (in.op == Op::Let && isVar(*in.a) && !in.a->fixedLength && in.a->declType != DeclType::Object)
+            in.op = Op::LetVar;
     }
 
     // "Name = v" where Name is a module property and no variable: its Let
@@ -246,7 +248,8 @@ private:
         std::string key = vbrt::UCase(t.name);
         VarDecl* decl = nullptr;
         auto it = locals_.find(key);
-        if (it != locals_.end() && !it->second.isParam) decl = &proc_->locals[static_cast<std::size_t>(it->second.index)];
+        if (it != locals_.end() && !it->second.isParam)
+            decl = &proc_->locals[static_cast<std::size_t>(it->second.index)];
         else if (it == locals_.end()) {
             auto g = globals_.find(key);
             if (g != globals_.end()) decl = g->second;
@@ -313,9 +316,7 @@ private:
             autoInstance(e->left);
             return;
         case EK::Paren:
-        case EK::Unary:
-            resolve(e->left);
-            return;
+        case EK::Unary: resolve(e->left); return;
         case EK::Binary:
             resolve(e->left);
             resolve(e->right);
@@ -379,15 +380,15 @@ private:
     static DeclType builtinType(const Expr& e) {
         if (e.typeChar == '$') return DeclType::String;
         static const std::pair<const char*, DeclType> typed[] = {
-            {"CSTR", DeclType::String},   {"CINT", DeclType::Integer}, {"CLNG", DeclType::Long},
-            {"CDBL", DeclType::Double},   {"CSNG", DeclType::Single},  {"CBOOL", DeclType::Boolean},
-            {"CBYTE", DeclType::Byte},    {"CCUR", DeclType::Currency}, {"CDATE", DeclType::Date},
-            {"ASC", DeclType::Integer},   {"ASCW", DeclType::Integer}, {"RGB", DeclType::Long},
-            {"FREEFILE", DeclType::Integer}, {"EOF", DeclType::Boolean}, {"LOF", DeclType::Long},
-            {"ISNUMERIC", DeclType::Boolean}, {"ISEMPTY", DeclType::Boolean}, {"ISNULL", DeclType::Boolean},
-            {"ISARRAY", DeclType::Boolean}, {"ISOBJECT", DeclType::Boolean}, {"ISMISSING", DeclType::Boolean},
-            {"ISDATE", DeclType::Boolean}, {"ISERROR", DeclType::Boolean}, {"TYPENAME", DeclType::String},
-            {"VARTYPE", DeclType::Integer}, {"STRCOMP", DeclType::Variant},
+            {"CSTR", DeclType::String},       {"CINT", DeclType::Integer},     {"CLNG", DeclType::Long},
+            {"CDBL", DeclType::Double},       {"CSNG", DeclType::Single},      {"CBOOL", DeclType::Boolean},
+            {"CBYTE", DeclType::Byte},        {"CCUR", DeclType::Currency},    {"CDATE", DeclType::Date},
+            {"ASC", DeclType::Integer},       {"ASCW", DeclType::Integer},     {"RGB", DeclType::Long},
+            {"FREEFILE", DeclType::Integer},  {"EOF", DeclType::Boolean},      {"LOF", DeclType::Long},
+            {"ISNUMERIC", DeclType::Boolean}, {"ISEMPTY", DeclType::Boolean},  {"ISNULL", DeclType::Boolean},
+            {"ISARRAY", DeclType::Boolean},   {"ISOBJECT", DeclType::Boolean}, {"ISMISSING", DeclType::Boolean},
+            {"ISDATE", DeclType::Boolean},    {"ISERROR", DeclType::Boolean},  {"TYPENAME", DeclType::String},
+            {"VARTYPE", DeclType::Integer},   {"STRCOMP", DeclType::Variant},
         };
         for (const auto& [name, type] : typed)
             if (vbrt::equalsNoCase(e.name, name)) return type;
@@ -424,8 +425,10 @@ private:
         auto widen = [](ExprPtr& lit, DeclType other) {
             if (lit->kind != EK::Literal || lit->value.storage().index() != VariantSlot::Integer) return;
             int16_t v = *std::get_if<int16_t>(&lit->value.storage());
-            if (other == DeclType::Long) lit->value = Variant(static_cast<int32_t>(v));
-            else if (other == DeclType::Double) lit->value = Variant(static_cast<double>(v));
+            if (other == DeclType::Long)
+                lit->value = Variant(static_cast<int32_t>(v));
+            else if (other == DeclType::Double)
+                lit->value = Variant(static_cast<double>(v));
         };
         bool arithmetic = e.op == BinOp::Add || e.op == BinOp::Sub || e.op == BinOp::Mul || e.op == BinOp::Mod ||
                           e.op == BinOp::IntDiv || e.op == BinOp::And || e.op == BinOp::Or || e.op == BinOp::Div ||
@@ -448,27 +451,27 @@ private:
         }
         if (!rl || !rr) return;
         e.strict = true;
-        static const DeclType byRank[] = {DeclType::Variant, DeclType::Byte, DeclType::Integer, DeclType::Long,
-                                          DeclType::Single, DeclType::Double, DeclType::Currency};
+        static const DeclType byRank[] = {DeclType::Variant, DeclType::Byte,   DeclType::Integer, DeclType::Long,
+                                          DeclType::Single,  DeclType::Double, DeclType::Currency};
         int top = std::max(rl, rr);
         switch (e.op) {
         case BinOp::Add:
         case BinOp::Sub:
         case BinOp::Mul:
             if (l == DeclType::Boolean && r == DeclType::Boolean) top = 2;
-            if (top == 4 && std::min(rl, rr) == 3) top = 5;  // Single with Long
+            if (top == 4 && std::min(rl, rr) == 3) top = 5;                       // Single with Long
             if (e.op == BinOp::Mul && top == 6 && (rl == 5 || rr == 5)) top = 5;  // Currency times Double
             e.declType = byRank[top];
             return;
-        case BinOp::Div:
-            e.declType = top == 4 && std::min(rl, rr) != 3 ? DeclType::Single : DeclType::Double;
-            return;
+        case BinOp::Div: e.declType = top == 4 && std::min(rl, rr) != 3 ? DeclType::Single : DeclType::Double; return;
         case BinOp::Pow: e.declType = DeclType::Double; return;
         default:
             if (l == DeclType::Boolean && r == DeclType::Boolean && e.op != BinOp::Mod && e.op != BinOp::IntDiv)
                 e.declType = DeclType::Boolean;
-            else if (rl == 1 && rr == 1) e.declType = DeclType::Byte;
-            else e.declType = top <= 2 ? DeclType::Integer : DeclType::Long;
+            else if (rl == 1 && rr == 1)
+                e.declType = DeclType::Byte;
+            else
+                e.declType = top <= 2 ? DeclType::Integer : DeclType::Long;
             return;
         }
     }
@@ -550,7 +553,8 @@ private:
         if (const BuiltinInfo* b = findBuiltin(key)) {
             placeNamedArgs(*e, builtinParams(key));
             int n = static_cast<int>(e->args.size());
-            if (n < b->minArgs || (b->maxArgs >= 0 && n > b->maxArgs)) fail(e->line, "Wrong number of arguments: " + e->name);
+            if (n < b->minArgs || (b->maxArgs >= 0 && n > b->maxArgs))
+                fail(e->line, "Wrong number of arguments: " + e->name);
             e->kind = EK::CallBuiltin;
             e->builtin = b->fn;
             resolveArgs(e->args);
@@ -573,8 +577,10 @@ private:
             if (!x.bareMembers && x.key == key) {
                 auto obj = std::make_unique<Expr>(EK::Extension, e->line);
                 obj->slot = static_cast<int>(i);
-                if (e->hasArgs) e = wrapIndex(std::move(obj), std::move(e->args), e->line);
-                else e = std::move(obj);
+                if (e->hasArgs)
+                    e = wrapIndex(std::move(obj), std::move(e->args), e->line);
+                else
+                    e = std::move(obj);
                 return;
             }
         }
@@ -597,7 +603,8 @@ private:
         proc_->locals.push_back(std::move(d));
         int index = static_cast<int>(proc_->locals.size() - 1);
         locals_[key] = {false, index};
-        variable(e, EK::Local, static_cast<int>(proc_->params.size()) + index, nullptr, proc_->locals.back().type, false);
+        variable(e, EK::Local, static_cast<int>(proc_->params.size()) + index, nullptr, proc_->locals.back().type,
+                 false);
     }
 
     // name:= arguments of a built-in put in their places (the omitted ones
@@ -619,7 +626,8 @@ private:
                 at = i;
             }
             if (placed.size() <= at) placed.resize(at + 1);
-            if (placed[at].expr || !placed[at].name.empty()) fail(e.line, "Named argument already specified: " + a.name);
+            if (placed[at].expr || !placed[at].name.empty())
+                fail(e.line, "Named argument already specified: " + a.name);
             placed[at].name = a.name.empty() ? std::string(" ") : a.name;
             placed[at].expr = std::move(a.expr);
         }
@@ -630,8 +638,10 @@ private:
     void literal(ExprPtr& e, Variant v) {
         auto lit = std::make_unique<Expr>(EK::Literal, e->line);
         lit->value = std::move(v);
-        if (e->hasArgs) e = wrapIndex(std::move(lit), std::move(e->args), e->line);
-        else e = std::move(lit);
+        if (e->hasArgs)
+            e = wrapIndex(std::move(lit), std::move(e->args), e->line);
+        else
+            e = std::move(lit);
     }
 
     void callProc(ExprPtr& e, Proc& p) {
@@ -677,7 +687,7 @@ private:
     std::unordered_map<std::string, LocalRef> locals_;
     std::unordered_map<std::string, VarDecl*> globals_;
     std::unordered_map<const VarDecl*, bool> busy_;
-    int inConstant_ = 0;  // constants being worked out, one inside another
+    int inConstant_ = 0;                               // constants being worked out, one inside another
     std::unordered_map<int, DeclType> selectorTypes_;  // Select's hidden slot: its expression's type
     std::unordered_set<const VarDecl*> done_;
     int line_ = 0;

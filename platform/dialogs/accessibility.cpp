@@ -41,10 +41,8 @@ bool isInteractiveRole(QAccessible::Role role) {
     case QAccessible::Tree:
     case QAccessible::Table:
     case QAccessible::PageTab:
-    case QAccessible::MenuItem:
-        return true;
-    default:
-        return false;
+    case QAccessible::MenuItem: return true;
+    default: return false;
     }
 }
 
@@ -72,7 +70,10 @@ std::vector<AccessibleControl> accessibleControls(QWidget* window) {
         for (int i = 0; i < iface->childCount(); ++i) {
             QAccessibleInterface* child = iface->child(i);
             if (!child || !child->isValid()) continue;
-            AccessibleControl c{child->role(), child->text(QAccessible::Name), {}, bool(child->state().invisible),
+            AccessibleControl c{child->role(),
+                                child->text(QAccessible::Name),
+                                {},
+                                bool(child->state().invisible),
                                 bool(child->state().disabled)};
             if (QAccessibleActionInterface* actions = child->actionInterface()) c.actions = actions->actionNames();
             out.push_back(c);

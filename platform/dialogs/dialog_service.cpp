@@ -27,9 +27,7 @@ QStringList qtNameFilters(const std::string& filter) {
         const QString description = parts[i].trimmed();
         const QString patterns = QString(parts[i + 1]).replace(';', ' ').simplified();
         const QString tail = "(" + patterns + ")";
-        out << (description.endsWith(tail) ? description
-                : description.isEmpty()    ? tail
-                                           : description + " " + tail);
+        out << (description.endsWith(tail) ? description : description.isEmpty() ? tail : description + " " + tail);
     }
     return out;
 }

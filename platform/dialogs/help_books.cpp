@@ -57,7 +57,8 @@ std::optional<Book> bookFor(const std::string& helpFile) {
     const std::string folder = helpFolderFor(helpFile);
     const std::string name = upper(vbfs::fileNameOf(helpFile));
     for (const auto& row : tableLines(folder + "/books.txt"))
-        if (row.size() >= 3 && upper(row[0]) == name) return Book{folder + "/" + row[1], row[1], folder + "/" + row[1] + "/" + row[2]};
+        if (row.size() >= 3 && upper(row[0]) == name)
+            return Book{folder + "/" + row[1], row[1], folder + "/" + row[1] + "/" + row[2]};
     return std::nullopt;
 }
 

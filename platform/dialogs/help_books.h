@@ -11,9 +11,9 @@
 namespace dialogs {
 
 struct HelpPlace {
-    std::string page;    // the page's path (suite text, as every path of the suite)
-    std::string anchor;  // empty: the top of the page
-    std::string book;    // the book's folder name; empty for a page that is no book's
+    std::string page;      // the page's path (suite text, as every path of the suite)
+    std::string anchor;    // empty: the top of the page
+    std::string book;      // the book's folder name; empty for a page that is no book's
     std::string contents;  // the book's contents page; empty for a page that is no book's
 };
 

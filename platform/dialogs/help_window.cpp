@@ -131,8 +131,10 @@ void HelpWindow::open(const HelpPlace& place) {
     contentsPage_ = place.contents;
     contents_->setEnabled(!contentsPage_.empty());
     const QUrl url = urlOf(place.page, place.anchor);
-    if (browser_->source() == url) browser_->reload();
-    else browser_->setSource(url);
+    if (browser_->source() == url)
+        browser_->reload();
+    else
+        browser_->setSource(url);
     if (!place.anchor.empty()) browser_->scrollToAnchor(vbrt::fromCp1252(place.anchor));
 }
 

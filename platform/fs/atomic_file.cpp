@@ -29,7 +29,8 @@ bool AtomicFile::open() {
     int fd = ::mkstemp(buf.data());
     if (fd < 0) {
         const std::string folder = directoryOf(target_);
-        error_ = "cannot create a file in " + (folder.empty() ? std::string(".") : folder) + ": " + std::strerror(errno);
+        error_ =
+            "cannot create a file in " + (folder.empty() ? std::string(".") : folder) + ": " + std::strerror(errno);
         failed_ = true;
         return false;
     }

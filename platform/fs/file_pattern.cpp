@@ -13,8 +13,10 @@ namespace {
 std::string likePattern(std::string_view filePattern) {
     std::string out;
     for (char c : filePattern) {
-        if (c == '[' || c == '#') out += std::string("[") + c + "]";
-        else out.push_back(c);
+        if (c == '[' || c == '#')
+            out += std::string("[") + c + "]";
+        else
+            out.push_back(c);
     }
     return out;
 }

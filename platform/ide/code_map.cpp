@@ -11,15 +11,19 @@ std::string stripComment(std::string_view line) {
     bool inString = false;
     for (std::size_t i = 0; i < line.size(); ++i) {
         char c = line[i];
-        if (c == '"') inString = !inString;
-        else if (c == '\'' && !inString) return std::string(line.substr(0, i));
+        if (c == '"')
+            inString = !inString;
+        else if (c == '\'' && !inString)
+            return std::string(line.substr(0, i));
     }
     return std::string(line);
 }
 
 namespace {
 
-bool isNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || static_cast<unsigned char>(c) >= 0xC0; }
+bool isNameChar(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || static_cast<unsigned char>(c) >= 0xC0;
+}
 
 // Words and punctuation of one statement, comments dropped.
 struct Words {
@@ -46,8 +50,10 @@ Words tokenize(std::string_view s) {
             std::size_t j = i + 1;
             while (j < s.size()) {
                 if (s[j] == '"') {
-                    if (j + 1 < s.size() && s[j + 1] == '"') j += 2;
-                    else break;
+                    if (j + 1 < s.size() && s[j + 1] == '"')
+                        j += 2;
+                    else
+                        break;
                 } else {
                     ++j;
                 }
@@ -89,8 +95,10 @@ void skipParens(Words& w) {
     if (!w.at("(")) return;
     int depth = 0;
     while (!w.done()) {
-        if (w.at("(")) ++depth;
-        else if (w.at(")")) --depth;
+        if (w.at("("))
+            ++depth;
+        else if (w.at(")"))
+            --depth;
         ++w.p;
         if (depth == 0) return;
     }
@@ -100,8 +108,10 @@ void skipParens(Words& w) {
 bool nextItem(Words& w) {
     int depth = 0;
     while (!w.done()) {
-        if (w.at("(")) ++depth;
-        else if (w.at(")")) --depth;
+        if (w.at("("))
+            ++depth;
+        else if (w.at(")"))
+            --depth;
         else if (w.at(",") && depth == 0) {
             ++w.p;
             return true;
@@ -155,15 +165,20 @@ CodeMap CodeMap::build(const std::vector<CodeLine>& lines) {
         Scope scope = vbext_Public;
         bool scoped = false, isStatic = false;
         std::size_t save = w.p;
-        if (w.take("PUBLIC") || w.take("GLOBAL")) scoped = true, scope = vbext_Public;
-        else if (w.take("PRIVATE")) scoped = true, scope = vbext_Private;
-        else if (w.take("FRIEND")) scoped = true, scope = vbext_Friend;
+        if (w.take("PUBLIC") || w.take("GLOBAL"))
+            scoped = true, scope = vbext_Public;
+        else if (w.take("PRIVATE"))
+            scoped = true, scope = vbext_Private;
+        else if (w.take("FRIEND"))
+            scoped = true, scope = vbext_Friend;
         if (w.take("STATIC")) isStatic = true;
         ProcKind kind = vbext_pk_Proc;
         MemberType mtype = vbext_mt_Method;
         std::string endWord;
-        if (w.take("SUB")) endWord = "SUB";
-        else if (w.take("FUNCTION")) endWord = "FUNCTION";
+        if (w.take("SUB"))
+            endWord = "SUB";
+        else if (w.take("FUNCTION"))
+            endWord = "FUNCTION";
         else if (w.at("PROPERTY") && w.p + 1 < w.w.size() &&
                  (w.w[w.p + 1] == "GET" || w.w[w.p + 1] == "LET" || w.w[w.p + 1] == "SET")) {
             ++w.p;
@@ -190,11 +205,16 @@ CodeMap CodeMap::build(const std::vector<CodeLine>& lines) {
         if (!map.procs.empty()) continue;  // stray statement after a procedure
         lastDeclLine = last + 1;
         w.p = save;
-        if (w.take("PUBLIC") || w.take("GLOBAL")) scoped = true, scope = vbext_Public;
-        else if (w.take("PRIVATE")) scoped = true, scope = vbext_Private;
-        else if (w.take("FRIEND")) scoped = true, scope = vbext_Friend;
-        else if (w.take("DIM")) scoped = true, scope = vbext_Private;
-        else if (w.take("STATIC")) scoped = true, scope = vbext_Private, isStatic = true;
+        if (w.take("PUBLIC") || w.take("GLOBAL"))
+            scoped = true, scope = vbext_Public;
+        else if (w.take("PRIVATE"))
+            scoped = true, scope = vbext_Private;
+        else if (w.take("FRIEND"))
+            scoped = true, scope = vbext_Friend;
+        else if (w.take("DIM"))
+            scoped = true, scope = vbext_Private;
+        else if (w.take("STATIC"))
+            scoped = true, scope = vbext_Private, isStatic = true;
         if (w.at("TYPE") || w.at("ENUM")) {
             block = w.w[w.p];
             continue;

@@ -40,9 +40,9 @@ struct DeclInfo {
     MemberType memberType = vbext_mt_Variable;
     Scope scope = vbext_Private;
     bool isStatic = false;
-    int line = 0;          // first line of its statement
-    int lastLine = 0;      // last line of its statement
-    int statementNo = 0;   // statements counted from the module's top, a continued one once
+    int line = 0;         // first line of its statement
+    int lastLine = 0;     // last line of its statement
+    int statementNo = 0;  // statements counted from the module's top, a continued one once
 };
 
 struct CodeMap {

@@ -55,7 +55,8 @@ void CodeModule::edited() {
 }
 
 void CodeModule::checkLine(int line, int upper) const {
-    if (line < 1 || line > upper) automation::raise(9, "CodeModule", "Line " + std::to_string(line) + " is out of range");
+    if (line < 1 || line > upper)
+        automation::raise(9, "CodeModule", "Line " + std::to_string(line) + " is out of range");
 }
 
 int CodeModule::CountOfLines() const { return static_cast<int>(lines().size()); }
@@ -124,8 +125,9 @@ const ProcInfo& CodeModule::proc(const std::string& name, ProcKind kind) const {
     const ProcInfo* p = map().find(name, kind);
     if (!p) {
         static const char* kinds[] = {"", "Property Let ", "Property Set ", "Property Get "};
-        automation::raise(35, "CodeModule",
-                          std::string("Sub or Function not defined: ") + kinds[kind >= 0 && kind <= 3 ? kind : 0] + name);
+        automation::raise(
+            35, "CodeModule",
+            std::string("Sub or Function not defined: ") + kinds[kind >= 0 && kind <= 3 ? kind : 0] + name);
     }
     return *p;
 }
@@ -212,8 +214,10 @@ void CodeModule::setAttribute(const std::string& member, const std::string& attr
     for (auto& line : l)
         for (auto it = line.hidden.begin(); it != line.hidden.end(); ++it)
             if (attributeLine(*it, member, attr, nullptr)) {
-                if (value.empty()) line.hidden.erase(it);
-                else *it = fresh;
+                if (value.empty())
+                    line.hidden.erase(it);
+                else
+                    *it = fresh;
                 edited();
                 return;
             }
@@ -242,7 +246,8 @@ CodePanePtr CodeModule::CodePane() {
         pane_->module_ = selfOf(this);
         auto proj = c->project();
         auto owner = std::static_pointer_cast<automation::Object>(pane_);
-        pane_->window_ = v->Windows()->add(vbext_wt_CodeWindow, c->codeWindowCaption(), [&](Window& w) { w.owner = owner; });
+        pane_->window_ =
+            v->Windows()->add(vbext_wt_CodeWindow, c->codeWindowCaption(), [&](Window& w) { w.owner = owner; });
         v->paneOpened(pane_);
     }
     return pane_;
@@ -256,57 +261,83 @@ const ClassInfo& CodeModule::classInfo() const {
             .property("Name", [](CodeModule& m) { return Variant(m.Parent()->Name()); })
             .property("CodePane", [](CodeModule& m) { return obj(m.CodePane()); })
             .property("CountOfLines", [](CodeModule& m) { return Variant(int32_t(m.CountOfLines())); })
-            .property("CountOfDeclarationLines", [](CodeModule& m) { return Variant(int32_t(m.CountOfDeclarationLines())); })
-            .indexedProperty("Lines", [](CodeModule& m, Args& a) {
-                return Variant(m.Lines(a.get(0).toLong(), a.get(1).toLong()));
-            })
+            .property("CountOfDeclarationLines",
+                      [](CodeModule& m) { return Variant(int32_t(m.CountOfDeclarationLines())); })
+            .indexedProperty(
+                "Lines", [](CodeModule& m, Args& a) { return Variant(m.Lines(a.get(0).toLong(), a.get(1).toLong())); })
             .params({"StartLine", "Count"})
-            .method("InsertLines", [](CodeModule& m, Args& a) { m.InsertLines(a.get(0).toLong(), a.get(1).toString()); return Variant(); })
+            .method("InsertLines",
+                    [](CodeModule& m, Args& a) {
+                        m.InsertLines(a.get(0).toLong(), a.get(1).toString());
+                        return Variant();
+                    })
             .params({"Line", "String"})
-            .method("DeleteLines", [](CodeModule& m, Args& a) {
-                m.DeleteLines(a.get(0).toLong(), a.opt(1, Variant(int32_t(1))).toLong());
-                return Variant();
-            })
+            .method("DeleteLines",
+                    [](CodeModule& m, Args& a) {
+                        m.DeleteLines(a.get(0).toLong(), a.opt(1, Variant(int32_t(1))).toLong());
+                        return Variant();
+                    })
             .params({"StartLine", "Count"})
-            .method("ReplaceLine", [](CodeModule& m, Args& a) { m.ReplaceLine(a.get(0).toLong(), a.get(1).toString()); return Variant(); })
+            .method("ReplaceLine",
+                    [](CodeModule& m, Args& a) {
+                        m.ReplaceLine(a.get(0).toLong(), a.get(1).toString());
+                        return Variant();
+                    })
             .params({"Line", "String"})
-            .method("AddFromString", [](CodeModule& m, Args& a) { m.AddFromString(a.get(0).toString()); return Variant(); })
+            .method("AddFromString",
+                    [](CodeModule& m, Args& a) {
+                        m.AddFromString(a.get(0).toString());
+                        return Variant();
+                    })
             .params({"String"})
-            .method("AddFromFile", [](CodeModule& m, Args& a) { m.AddFromFile(a.get(0).toString()); return Variant(); })
+            .method("AddFromFile",
+                    [](CodeModule& m, Args& a) {
+                        m.AddFromFile(a.get(0).toString());
+                        return Variant();
+                    })
             .params({"FileName"})
-            .indexedProperty("ProcOfLine", [](CodeModule& m, Args& a) {
-                ProcKind k = vbext_pk_Proc;
-                std::string name = m.ProcOfLine(a.get(0).toLong(), k);
-                if (a.size() > 1) a.ref(1) = Variant(int32_t(k));
-                return Variant(name);
-            })
+            .indexedProperty("ProcOfLine",
+                             [](CodeModule& m, Args& a) {
+                                 ProcKind k = vbext_pk_Proc;
+                                 std::string name = m.ProcOfLine(a.get(0).toLong(), k);
+                                 if (a.size() > 1) a.ref(1) = Variant(int32_t(k));
+                                 return Variant(name);
+                             })
             .params({"Line", "ProcKind"})
-            .indexedProperty("ProcStartLine", [](CodeModule& m, Args& a) {
-                return Variant(int32_t(m.ProcStartLine(a.get(0).toString(), ProcKind(a.get(1).toLong()))));
-            })
+            .indexedProperty(
+                "ProcStartLine",
+                [](CodeModule& m, Args& a) {
+                    return Variant(int32_t(m.ProcStartLine(a.get(0).toString(), ProcKind(a.get(1).toLong()))));
+                })
             .params({"ProcName", "ProcKind"})
-            .indexedProperty("ProcBodyLine", [](CodeModule& m, Args& a) {
-                return Variant(int32_t(m.ProcBodyLine(a.get(0).toString(), ProcKind(a.get(1).toLong()))));
-            })
+            .indexedProperty(
+                "ProcBodyLine",
+                [](CodeModule& m, Args& a) {
+                    return Variant(int32_t(m.ProcBodyLine(a.get(0).toString(), ProcKind(a.get(1).toLong()))));
+                })
             .params({"ProcName", "ProcKind"})
-            .indexedProperty("ProcCountLines", [](CodeModule& m, Args& a) {
-                return Variant(int32_t(m.ProcCountLines(a.get(0).toString(), ProcKind(a.get(1).toLong()))));
-            })
+            .indexedProperty(
+                "ProcCountLines",
+                [](CodeModule& m, Args& a) {
+                    return Variant(int32_t(m.ProcCountLines(a.get(0).toString(), ProcKind(a.get(1).toLong()))));
+                })
             .params({"ProcName", "ProcKind"})
-            .method("Find", [](CodeModule& m, Args& a) {
-                FindRange r{a.get(1).toLong(), a.get(2).toLong(), a.get(3).toLong(), a.get(4).toLong()};
-                FindOptions o{a.opt(5, Variant(false)).toBool(), a.opt(6, Variant(false)).toBool(),
-                              a.opt(7, Variant(false)).toBool()};
-                bool found = m.Find(a.get(0).toString(), r, o);
-                if (found) {
-                    a.ref(1) = Variant(int32_t(r.startLine));
-                    a.ref(2) = Variant(int32_t(r.startColumn));
-                    a.ref(3) = Variant(int32_t(r.endLine));
-                    a.ref(4) = Variant(int32_t(r.endColumn));
-                }
-                return Variant(found);
-            })
-            .params({"Target", "StartLine", "StartColumn", "EndLine", "EndColumn", "WholeWord", "MatchCase", "PatternSearch"})
+            .method("Find",
+                    [](CodeModule& m, Args& a) {
+                        FindRange r{a.get(1).toLong(), a.get(2).toLong(), a.get(3).toLong(), a.get(4).toLong()};
+                        FindOptions o{a.opt(5, Variant(false)).toBool(), a.opt(6, Variant(false)).toBool(),
+                                      a.opt(7, Variant(false)).toBool()};
+                        bool found = m.Find(a.get(0).toString(), r, o);
+                        if (found) {
+                            a.ref(1) = Variant(int32_t(r.startLine));
+                            a.ref(2) = Variant(int32_t(r.startColumn));
+                            a.ref(3) = Variant(int32_t(r.endLine));
+                            a.ref(4) = Variant(int32_t(r.endColumn));
+                        }
+                        return Variant(found);
+                    })
+            .params({"Target", "StartLine", "StartColumn", "EndLine", "EndColumn", "WholeWord", "MatchCase",
+                     "PatternSearch"})
             .property("Members", [](CodeModule& m) { return obj(m.Members()); })
             .build();
     return info;
@@ -361,7 +392,9 @@ std::pair<std::string, std::string> procData(const CodeModule& m, const std::str
 }  // namespace
 
 std::string Member::Description() const { return unquoted(module()->attribute(name_, "VB_Description")); }
-void Member::setDescription(const std::string& v) { module()->setAttribute(name_, "VB_Description", v.empty() ? "" : quoted(v)); }
+void Member::setDescription(const std::string& v) {
+    module()->setAttribute(name_, "VB_Description", v.empty() ? "" : quoted(v));
+}
 int32_t Member::HelpContextID() const { return std::atoi(module()->attribute(name_, "VB_HelpID").c_str()); }
 void Member::setHelpContextID(int32_t v) { module()->setAttribute(name_, "VB_HelpID", v ? std::to_string(v) : ""); }
 
@@ -379,11 +412,13 @@ std::string Member::Category() const { return procData(*module(), name_).second;
 std::string Member::PropertyPage() const { return procData(*module(), name_).first; }
 void Member::setCategory(const std::string& v) {
     auto [page, cat] = procData(*module(), name_);
-    module()->setAttribute(name_, "VB_ProcData.VB_Invoke_Property", page.empty() && v.empty() ? "" : quoted(page + ";" + v));
+    module()->setAttribute(name_, "VB_ProcData.VB_Invoke_Property",
+                           page.empty() && v.empty() ? "" : quoted(page + ";" + v));
 }
 void Member::setPropertyPage(const std::string& v) {
     auto [page, cat] = procData(*module(), name_);
-    module()->setAttribute(name_, "VB_ProcData.VB_Invoke_Property", v.empty() && cat.empty() ? "" : quoted(v + ";" + cat));
+    module()->setAttribute(name_, "VB_ProcData.VB_Invoke_Property",
+                           v.empty() && cat.empty() ? "" : quoted(v + ";" + cat));
 }
 
 bool Member::flag(int32_t bit) const {
@@ -406,7 +441,8 @@ const ClassInfo& Member::classInfo() const {
         auto flagProp = [](int32_t bit, bool inverted) {
             return std::make_pair(
                 std::function<Variant(Member&)>([=](Member& m) { return Variant(m.flag(bit) != inverted); }),
-                std::function<void(Member&, const Variant&)>([=](Member& m, const Variant& v) { m.setFlag(bit, v.toBool() != inverted); }));
+                std::function<void(Member&, const Variant&)>(
+                    [=](Member& m, const Variant& v) { m.setFlag(bit, v.toBool() != inverted); }));
         };
         auto [bindG, bindS] = flagProp(kFlagBindable, false);
         auto [browG, browS] = flagProp(kFlagNonBrowsable, true);
@@ -416,48 +452,55 @@ const ClassInfo& Member::classInfo() const {
         auto [reqG, reqS] = flagProp(kFlagRequestEdit, false);
         auto [uiG, uiS] = flagProp(kFlagUIDefault, false);
         return ClassBuilder<Member>("Member")
-                .property("Name", [](Member& m) { return Variant(m.Name()); })
-                .property("Type", [](Member& m) { return Variant(int32_t(m.Type())); })
-                .property("Scope", [](Member& m) { return Variant(int32_t(m.scope())); })
-                .property("Static", [](Member& m) { return Variant(m.isStatic()); })
-                .property("CodeLocation", [](Member& m) { return Variant(int32_t(m.CodeLocation())); })
-                .property("Collection", [](Member& m) { return obj(m.Collection()); })
-                .property("Description", [](Member& m) { return Variant(m.Description()); },
-                          [](Member& m, const Variant& v) { m.setDescription(v.toString()); })
-                .property("HelpContextID", [](Member& m) { return Variant(m.HelpContextID()); },
-                          [](Member& m, const Variant& v) { m.setHelpContextID(v.toLong()); })
-                .property("Hidden", hidG, hidS)
-                .property("StandardMethod", [](Member& m) { return Variant(m.StandardMethod()); },
-                          [](Member& m, const Variant& v) { m.setStandardMethod(v.toLong()); })
-                .property("Bindable", bindG, bindS)
-                .property("Browsable", browG, browS)
-                .property("Category", [](Member& m) { return Variant(m.Category()); },
-                          [](Member& m, const Variant& v) { m.setCategory(v.toString()); })
-                .property("DefaultBind", dbG, dbS)
-                .property("DisplayBind", dispG, dispS)
-                .property("PropertyPage", [](Member& m) { return Variant(m.PropertyPage()); },
-                          [](Member& m, const Variant& v) { m.setPropertyPage(v.toString()); })
-                .property("RequestEdit", reqG, reqS)
-                .property("UIDefault", uiG, uiS)
-                .property("CodeModule", [](Member& m) { return obj(m.module()); })
-                .defaultMember("Name")
-                .build();
+            .property("Name", [](Member& m) { return Variant(m.Name()); })
+            .property("Type", [](Member& m) { return Variant(int32_t(m.Type())); })
+            .property("Scope", [](Member& m) { return Variant(int32_t(m.scope())); })
+            .property("Static", [](Member& m) { return Variant(m.isStatic()); })
+            .property("CodeLocation", [](Member& m) { return Variant(int32_t(m.CodeLocation())); })
+            .property("Collection", [](Member& m) { return obj(m.Collection()); })
+            .property(
+                "Description", [](Member& m) { return Variant(m.Description()); },
+                [](Member& m, const Variant& v) { m.setDescription(v.toString()); })
+            .property(
+                "HelpContextID", [](Member& m) { return Variant(m.HelpContextID()); },
+                [](Member& m, const Variant& v) { m.setHelpContextID(v.toLong()); })
+            .property("Hidden", hidG, hidS)
+            .property(
+                "StandardMethod", [](Member& m) { return Variant(m.StandardMethod()); },
+                [](Member& m, const Variant& v) { m.setStandardMethod(v.toLong()); })
+            .property("Bindable", bindG, bindS)
+            .property("Browsable", browG, browS)
+            .property(
+                "Category", [](Member& m) { return Variant(m.Category()); },
+                [](Member& m, const Variant& v) { m.setCategory(v.toString()); })
+            .property("DefaultBind", dbG, dbS)
+            .property("DisplayBind", dispG, dispS)
+            .property(
+                "PropertyPage", [](Member& m) { return Variant(m.PropertyPage()); },
+                [](Member& m, const Variant& v) { m.setPropertyPage(v.toString()); })
+            .property("RequestEdit", reqG, reqS)
+            .property("UIDefault", uiG, uiS)
+            .property("CodeModule", [](Member& m) { return obj(m.module()); })
+            .defaultMember("Name")
+            .build();
     }();
     return info;
 }
 
 std::shared_ptr<Member> Members::Item(const Variant& index) const {
-    return itemOf(items_, index, [](const auto& x) { return x.Name(); }, "Members");
+    return itemOf(
+        items_, index, [](const auto& x) { return x.Name(); }, "Members");
 }
 
 const ClassInfo& Members::classInfo() const {
-    static const ClassInfo info = ClassBuilder<Members>("Members")
-                                      .property("Count", [](Members& m) { return Variant(int32_t(m.Count())); })
-                                      .indexedProperty("Item", [](Members& m, Args& a) { return obj(m.Item(a.get(0))); })
-                                      .property("Parent", [](Members& m) { return obj(m.Parent()); })
-                                      .defaultMember("Item")
-                                      .enumerable([](Members& m) { return enumerateAll(m.items()); })
-                                      .build();
+    static const ClassInfo info =
+        ClassBuilder<Members>("Members")
+            .property("Count", [](Members& m) { return Variant(int32_t(m.Count())); })
+            .indexedProperty("Item", [](Members& m, Args& a) { return obj(m.Item(a.get(0))); })
+            .property("Parent", [](Members& m) { return obj(m.Parent()); })
+            .defaultMember("Item")
+            .enumerable([](Members& m) { return enumerateAll(m.items()); })
+            .build();
     return info;
 }
 
@@ -513,25 +556,32 @@ const ClassInfo& CodePane::classInfo() const {
         ClassBuilder<CodePane>("CodePane")
             .property("CodeModule", [](CodePane& p) { return obj(p.CodeModule()); })
             .property("Window", [](CodePane& p) { return obj(p.Window()); })
-            .property("TopLine", [](CodePane& p) { return Variant(int32_t(p.TopLine())); },
-                      [](CodePane& p, const Variant& v) { p.setTopLine(v.toLong()); })
+            .property(
+                "TopLine", [](CodePane& p) { return Variant(int32_t(p.TopLine())); },
+                [](CodePane& p, const Variant& v) { p.setTopLine(v.toLong()); })
             .property("CountOfVisibleLines", [](CodePane& p) { return Variant(int32_t(p.CountOfVisibleLines())); })
-            .method("GetSelection", [](CodePane& p, Args& a) {
-                int sl, sc, el, ec;
-                p.GetSelection(sl, sc, el, ec);
-                a.ref(0) = Variant(int32_t(sl));
-                a.ref(1) = Variant(int32_t(sc));
-                a.ref(2) = Variant(int32_t(el));
-                a.ref(3) = Variant(int32_t(ec));
-                return Variant();
-            })
+            .method("GetSelection",
+                    [](CodePane& p, Args& a) {
+                        int sl, sc, el, ec;
+                        p.GetSelection(sl, sc, el, ec);
+                        a.ref(0) = Variant(int32_t(sl));
+                        a.ref(1) = Variant(int32_t(sc));
+                        a.ref(2) = Variant(int32_t(el));
+                        a.ref(3) = Variant(int32_t(ec));
+                        return Variant();
+                    })
             .params({"StartLine", "StartColumn", "EndLine", "EndColumn"})
-            .method("SetSelection", [](CodePane& p, Args& a) {
-                p.SetSelection(a.get(0).toLong(), a.get(1).toLong(), a.get(2).toLong(), a.get(3).toLong());
-                return Variant();
-            })
+            .method("SetSelection",
+                    [](CodePane& p, Args& a) {
+                        p.SetSelection(a.get(0).toLong(), a.get(1).toLong(), a.get(2).toLong(), a.get(3).toLong());
+                        return Variant();
+                    })
             .params({"StartLine", "StartColumn", "EndLine", "EndColumn"})
-            .method("Show", [](CodePane& p, Args&) { p.Show(); return Variant(); })
+            .method("Show",
+                    [](CodePane& p, Args&) {
+                        p.Show();
+                        return Variant();
+                    })
             .property("Collection", [](CodePane& p) { return obj(p.vbe()->CodePanes()); })
             .property("VBE", [](CodePane& p) { return obj(p.vbe()); })
             .property("CodePaneView", [](CodePane&) { return Variant(int32_t(0)); })
@@ -561,7 +611,11 @@ const ClassInfo& CodePanes::classInfo() const {
         ClassBuilder<CodePanes>("CodePanes")
             .property("Count", [](CodePanes& c) { return Variant(int32_t(c.Count())); })
             .indexedProperty("Item", [](CodePanes& c, Args& a) { return obj(c.Item(a.get(0))); })
-            .property("Current", [](CodePanes& c) { auto v = c.vbe.lock(); return obj(v ? v->ActiveCodePane() : nullptr); })
+            .property("Current",
+                      [](CodePanes& c) {
+                          auto v = c.vbe.lock();
+                          return obj(v ? v->ActiveCodePane() : nullptr);
+                      })
             .property("Parent", [](CodePanes& c) { return obj(c.vbe.lock()); })
             .property("VBE", [](CodePanes& c) { return obj(c.vbe.lock()); })
             .defaultMember("Item")

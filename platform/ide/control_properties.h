@@ -18,10 +18,10 @@ enum class PropType {
     Boolean,
     Integer,  // 16-bit
     Long,
-    Single,   // positions and sizes in twips, font sizes
-    Color,    // a Long written as &H........&
+    Single,  // positions and sizes in twips, font sizes
+    Color,   // a Long written as &H........&
     String,
-    Font,     // a group of font members
+    Font,  // a group of font members
 };
 
 struct PropertySpec {

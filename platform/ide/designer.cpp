@@ -102,8 +102,10 @@ bool contains(const FormNode& outer, const FormNode* inner) {
 
 void gatherOffsets(const std::vector<FormProperty>& props, std::vector<std::size_t>& out) {
     for (const auto& p : props) {
-        if (p.isGroup) gatherOffsets(p.items, out);
-        else if (auto r = parseBinaryRef(p.value)) out.push_back(r->offset);
+        if (p.isGroup)
+            gatherOffsets(p.items, out);
+        else if (auto r = parseBinaryRef(p.value))
+            out.push_back(r->offset);
     }
 }
 
@@ -121,8 +123,10 @@ std::shared_ptr<FormNode> exportNode(const FormNode& node, const VBForm& form) {
         for (auto& p : props) {
             p.raw.clear();
             p.endRaw.clear();
-            if (p.isGroup) fix(p.items);
-            else if (auto r = parseBinaryRef(p.value)) p.value = kInlinePrefix + hexOf(form.binaryValue(r->offset));
+            if (p.isGroup)
+                fix(p.items);
+            else if (auto r = parseBinaryRef(p.value))
+                p.value = kInlinePrefix + hexOf(form.binaryValue(r->offset));
         }
     };
     fix(copy->props);
@@ -167,7 +171,8 @@ std::string encodeControlsPayload(const std::string& formText) {
 std::optional<std::string> decodeControlsPayload(std::string_view bytes) {
     if (bytes.size() < 8 || std::memcmp(bytes.data(), kMagic, 4) != 0) return std::nullopt;
     uint32_t n = 0;
-    for (int i = 0; i < 4; ++i) n |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[4 + static_cast<std::size_t>(i)])) << (8 * i);
+    for (int i = 0; i < 4; ++i)
+        n |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[4 + static_cast<std::size_t>(i)])) << (8 * i);
     if (n != bytes.size() - 8) return std::nullopt;
     return std::string(bytes.substr(8));
 }
@@ -342,10 +347,11 @@ void Properties::setValueOf(const std::string& name, int index, const Variant& v
         // Boldness lives in Weight as VB5 writes it; a Bold line that an
         // older text holds follows it.
         const bool bold = vbrt::equalsNoCase(name, "Bold") ? converted.toBool() : isBoldWeight(converted.toInteger());
-        const Variant weight = vbrt::equalsNoCase(name, "Weight") ? converted
-                                                                   : Variant(int16_t(bold ? kBoldWeight : kNormalWeight));
+        const Variant weight =
+            vbrt::equalsNoCase(name, "Weight") ? converted : Variant(int16_t(bold ? kBoldWeight : kNormalWeight));
         const bool boldLine = find("Bold", -1) != nullptr;
-        if (find("Weight", -1) || !boldLine || vbrt::equalsNoCase(name, "Weight")) write("Weight", PropType::Integer, weight);
+        if (find("Weight", -1) || !boldLine || vbrt::equalsNoCase(name, "Weight"))
+            write("Weight", PropType::Integer, weight);
         if (boldLine) write("Bold", PropType::Boolean, Variant(bold));
     } else {
         write(p ? p->name : std::string(spec->name), type, converted);
@@ -415,11 +421,13 @@ const ClassInfo& Property::classInfo() const {
         ClassBuilder<Property>("Property")
             .property("Name", [](Property& p) { return Variant(p.Name()); })
             .property("NumIndices", [](Property& p) { return Variant(int16_t(p.NumIndices())); })
-            .indexedProperty("Value", [](Property& p, Args& a) { return automation::applyIndex(p.Value(), a); },
-                             [](Property& p, Args&, const Variant& v) { p.setValue(v); },
-                             [](Property& p, Args&, const Variant& v) { p.setValue(v); })
-            .indexedProperty("IndexedValue", [](Property& p, Args& a) { return p.IndexedValue(a.get(0).toLong()); },
-                             [](Property& p, Args& a, const Variant& v) { p.setIndexedValue(a.get(0).toLong(), v); })
+            .indexedProperty(
+                "Value", [](Property& p, Args& a) { return automation::applyIndex(p.Value(), a); },
+                [](Property& p, Args&, const Variant& v) { p.setValue(v); },
+                [](Property& p, Args&, const Variant& v) { p.setValue(v); })
+            .indexedProperty(
+                "IndexedValue", [](Property& p, Args& a) { return p.IndexedValue(a.get(0).toLong()); },
+                [](Property& p, Args& a, const Variant& v) { p.setIndexedValue(a.get(0).toLong(), v); })
             .property("Parent", [](Property& p) { return obj(p.Parent()); })
             .property("Collection", [](Property& p) { return obj(p.Parent()); })
             .defaultMember("Value")
@@ -467,27 +475,38 @@ void VBControl::setInSelection(bool on) {
 
 double VBControl::number(const std::string& property) const {
     for (const auto& p : node_->props)
-        if (!p.isGroup && vbrt::equalsNoCase(p.name, property)) return std::strtod(valueWithoutComment(p.value).c_str(), nullptr);
+        if (!p.isGroup && vbrt::equalsNoCase(p.name, property))
+            return std::strtod(valueWithoutComment(p.value).c_str(), nullptr);
     return 0;
 }
 
 const ClassInfo& VBControl::classInfo() const {
-    static const ClassInfo info =
-        ClassBuilder<VBControl>("VBControl")
-            .property("ClassName", [](VBControl& c) { return Variant(c.ClassName()); })
-            .property("Container", [](VBControl& c) { return obj(c.Container()); })
-            .property("Properties", [](VBControl& c) { return obj(c.Properties()); })
-            .property("InSelection", [](VBControl& c) { return Variant(c.InSelection()); },
-                      [](VBControl& c, const Variant& v) { c.setInSelection(v.toBool()); })
-            .property("Collection", [](VBControl& c) { auto f = c.form(); return obj(f ? f->VBControls() : nullptr); })
-            .property("ContainedVBControls", [](VBControl& c) {
-                automation::VariantArray a;
-                if (auto f = c.form())
-                    for (const auto& child : c.node()->children) a.variants().push_back(obj(f->controlOf(child)));
-                return Variant(a);
-            })
-            .property("VBE", [](VBControl& c) { auto f = c.form(); return obj(f ? f->vbe() : nullptr); })
-            .build();
+    static const ClassInfo info = ClassBuilder<VBControl>("VBControl")
+                                      .property("ClassName", [](VBControl& c) { return Variant(c.ClassName()); })
+                                      .property("Container", [](VBControl& c) { return obj(c.Container()); })
+                                      .property("Properties", [](VBControl& c) { return obj(c.Properties()); })
+                                      .property(
+                                          "InSelection", [](VBControl& c) { return Variant(c.InSelection()); },
+                                          [](VBControl& c, const Variant& v) { c.setInSelection(v.toBool()); })
+                                      .property("Collection",
+                                                [](VBControl& c) {
+                                                    auto f = c.form();
+                                                    return obj(f ? f->VBControls() : nullptr);
+                                                })
+                                      .property("ContainedVBControls",
+                                                [](VBControl& c) {
+                                                    automation::VariantArray a;
+                                                    if (auto f = c.form())
+                                                        for (const auto& child : c.node()->children)
+                                                            a.variants().push_back(obj(f->controlOf(child)));
+                                                    return Variant(a);
+                                                })
+                                      .property("VBE",
+                                                [](VBControl& c) {
+                                                    auto f = c.form();
+                                                    return obj(f ? f->vbe() : nullptr);
+                                                })
+                                      .build();
     return info;
 }
 
@@ -506,8 +525,10 @@ std::shared_ptr<VBControl> VBControls::Add(const std::string& progId, const std:
     auto node = std::make_shared<FormNode>();
     node->progId = progId.find('.') == std::string::npos ? "VB." + progId : progId;
     std::string base = node->progId.substr(node->progId.rfind('.') + 1);
-    if (base == "CommandButton") base = "Command";
-    else if (base == "TextBox") base = "Text";
+    if (base == "CommandButton")
+        base = "Command";
+    else if (base == "TextBox")
+        base = "Text";
     for (int n = 1;; ++n)
         if (!f->findByName(base + std::to_string(n))) {
             node->name = base + std::to_string(n);
@@ -516,7 +537,10 @@ std::shared_ptr<VBControl> VBControls::Add(const std::string& progId, const std:
     for (const char* p : {"Height", "Left", "TabIndex", "Top", "Width"}) {
         FormProperty fp;
         fp.name = p;
-        fp.value = std::string(p) == "Height" ? "495" : std::string(p) == "Width" ? "1215" : std::string(p) == "TabIndex" ? "0" : "120";
+        fp.value = std::string(p) == "Height"     ? "495"
+                   : std::string(p) == "Width"    ? "1215"
+                   : std::string(p) == "TabIndex" ? "0"
+                                                  : "120";
         node->props.push_back(fp);
     }
     FormNode* into = container ? container->node().get() : f->formControl()->node().get();
@@ -529,11 +553,12 @@ const ClassInfo& VBControls::classInfo() const {
         ClassBuilder<VBControls>("VBControls")
             .property("Count", [](VBControls& c) { return Variant(int32_t(c.Count())); })
             .indexedProperty("Item", [](VBControls& c, Args& a) { return obj(c.Item(a.get(0).toLong())); })
-            .method("Add", [](VBControls& c, Args& a) {
-                std::shared_ptr<VBControl> cont;
-                if (a.has(1) && !a.get(1).isNothing()) cont = argAs<VBControl>(a.get(1));
-                return obj(c.Add(a.get(0).toString(), cont));
-            })
+            .method("Add",
+                    [](VBControls& c, Args& a) {
+                        std::shared_ptr<VBControl> cont;
+                        if (a.has(1) && !a.get(1).isNothing()) cont = argAs<VBControl>(a.get(1));
+                        return obj(c.Add(a.get(0).toString(), cont));
+                    })
             .property("Parent", [](VBControls& c) { return obj(c.Parent()); })
             .defaultMember("Item")
             .enumerable([](VBControls& c) { return enumerateAll(c.Parent()->controls()); })
@@ -569,8 +594,16 @@ const ClassInfo& SelectedVBControls::classInfo() const {
         ClassBuilder<SelectedVBControls>("SelectedVBControls")
             .property("Count", [](SelectedVBControls& c) { return Variant(int32_t(c.Count())); })
             .indexedProperty("Item", [](SelectedVBControls& c, Args& a) { return obj(c.Item(a.get(0).toLong())); })
-            .method("Copy", [](SelectedVBControls& c, Args&) { c.Copy(); return Variant(); })
-            .method("Remove", [](SelectedVBControls& c, Args&) { c.Remove(); return Variant(); })
+            .method("Copy",
+                    [](SelectedVBControls& c, Args&) {
+                        c.Copy();
+                        return Variant();
+                    })
+            .method("Remove",
+                    [](SelectedVBControls& c, Args&) {
+                        c.Remove();
+                        return Variant();
+                    })
             .property("Parent", [](SelectedVBControls& c) { return obj(c.Parent()); })
             .defaultMember("Item")
             .enumerable([](SelectedVBControls& c) { return enumerateAll(c.Parent()->selected()); })
@@ -648,10 +681,12 @@ void VBForm::select(const std::shared_ptr<VBControl>& control, bool on) {
     if (!control || control->node() == root_) return;
     bool is = control->InSelection();
     if (is == on) return;
-    if (on) selected_.push_back(control);
-    else selected_.erase(std::remove_if(selected_.begin(), selected_.end(),
-                                        [&](const std::weak_ptr<VBControl>& w) { return w.lock() == control; }),
-                         selected_.end());
+    if (on)
+        selected_.push_back(control);
+    else
+        selected_.erase(std::remove_if(selected_.begin(), selected_.end(),
+                                       [&](const std::weak_ptr<VBControl>& w) { return w.lock() == control; }),
+                        selected_.end());
     auto comp = component();
     auto v = vbe();
     Args a{obj(control)};
@@ -765,8 +800,11 @@ std::size_t VBForm::appendBinary(const std::string& bytes) {
 std::string VBForm::companionName() const {
     auto comp = component();
     std::string main = comp->FileNames(1);
-    std::string ext = VBComponent::companionExtension(main.substr(main.rfind('.') == std::string::npos ? main.size() : main.rfind('.') + 1));
-    std::string base = main.empty() ? comp->Name() : main.substr(main.find_last_of('/') == std::string::npos ? 0 : main.find_last_of('/') + 1);
+    std::string ext = VBComponent::companionExtension(
+        main.substr(main.rfind('.') == std::string::npos ? main.size() : main.rfind('.') + 1));
+    std::string base = main.empty()
+                           ? comp->Name()
+                           : main.substr(main.find_last_of('/') == std::string::npos ? 0 : main.find_last_of('/') + 1);
     if (base.find('.') != std::string::npos) base = base.substr(0, base.rfind('.'));
     return base + "." + (ext.empty() ? "frx" : ext);
 }
@@ -798,13 +836,19 @@ const ClassInfo& VBForm::classInfo() const {
         ClassBuilder<VBForm>("VBForm")
             .property("VBControls", [](VBForm& f) { return obj(f.VBControls()); })
             .property("SelectedVBControls", [](VBForm& f) { return obj(f.SelectedVBControls()); })
-            .property("ContainedVBControls", [](VBForm& f) {
-                automation::VariantArray a;
-                for (const auto& child : f.formControl()->node()->children) a.variants().push_back(obj(f.controlOf(child)));
-                return Variant(a);
-            })
+            .property("ContainedVBControls",
+                      [](VBForm& f) {
+                          automation::VariantArray a;
+                          for (const auto& child : f.formControl()->node()->children)
+                              a.variants().push_back(obj(f.controlOf(child)));
+                          return Variant(a);
+                      })
             .property("Properties", [](VBForm& f) { return obj(f.formControl()->Properties()); })
-            .method("Paste", [](VBForm& f, Args&) { f.Paste(); return Variant(); })
+            .method("Paste",
+                    [](VBForm& f, Args&) {
+                        f.Paste();
+                        return Variant();
+                    })
             .property("Parent", [](VBForm& f) { return obj(f.component()); })
             .property("VBE", [](VBForm& f) { return obj(f.vbe()); })
             .build();

@@ -51,24 +51,45 @@ void Window::Close() {
 }
 
 const ClassInfo& Window::classInfo() const {
-    static const ClassInfo info =
-        ClassBuilder<Window>("Window")
-            .property("Caption", [](Window& w) { return Variant(w.Caption()); },
-                      [](Window& w, const Variant& v) { w.setCaption(v.toString()); })
-            .property("Type", [](Window& w) { return Variant(int32_t(w.Type())); })
-            .property("Visible", [](Window& w) { return Variant(w.Visible()); },
-                      [](Window& w, const Variant& v) { w.setVisible(v.toBool()); })
-            .method("SetFocus", [](Window& w, Args&) { w.SetFocus(); return Variant(); })
-            .method("Close", [](Window& w, Args&) { w.Close(); return Variant(); })
-            .property("Left", [](Window& w) { return Variant(int32_t(w.left)); }, [](Window& w, const Variant& v) { w.left = v.toLong(); })
-            .property("Top", [](Window& w) { return Variant(int32_t(w.top)); }, [](Window& w, const Variant& v) { w.top = v.toLong(); })
-            .property("Width", [](Window& w) { return Variant(int32_t(w.width)); }, [](Window& w, const Variant& v) { w.width = v.toLong(); })
-            .property("Height", [](Window& w) { return Variant(int32_t(w.height)); }, [](Window& w, const Variant& v) { w.height = v.toLong(); })
-            .property("WindowState", [](Window&) { return Variant(int32_t(0)); })
-            .property("Collection", [](Window& w) { auto v = w.vbe.lock(); return obj(v ? v->Windows() : nullptr); })
-            .property("VBE", [](Window& w) { return obj(w.vbe.lock()); })
-            .defaultMember("Caption")
-            .build();
+    static const ClassInfo info = ClassBuilder<Window>("Window")
+                                      .property(
+                                          "Caption", [](Window& w) { return Variant(w.Caption()); },
+                                          [](Window& w, const Variant& v) { w.setCaption(v.toString()); })
+                                      .property("Type", [](Window& w) { return Variant(int32_t(w.Type())); })
+                                      .property(
+                                          "Visible", [](Window& w) { return Variant(w.Visible()); },
+                                          [](Window& w, const Variant& v) { w.setVisible(v.toBool()); })
+                                      .method("SetFocus",
+                                              [](Window& w, Args&) {
+                                                  w.SetFocus();
+                                                  return Variant();
+                                              })
+                                      .method("Close",
+                                              [](Window& w, Args&) {
+                                                  w.Close();
+                                                  return Variant();
+                                              })
+                                      .property(
+                                          "Left", [](Window& w) { return Variant(int32_t(w.left)); },
+                                          [](Window& w, const Variant& v) { w.left = v.toLong(); })
+                                      .property(
+                                          "Top", [](Window& w) { return Variant(int32_t(w.top)); },
+                                          [](Window& w, const Variant& v) { w.top = v.toLong(); })
+                                      .property(
+                                          "Width", [](Window& w) { return Variant(int32_t(w.width)); },
+                                          [](Window& w, const Variant& v) { w.width = v.toLong(); })
+                                      .property(
+                                          "Height", [](Window& w) { return Variant(int32_t(w.height)); },
+                                          [](Window& w, const Variant& v) { w.height = v.toLong(); })
+                                      .property("WindowState", [](Window&) { return Variant(int32_t(0)); })
+                                      .property("Collection",
+                                                [](Window& w) {
+                                                    auto v = w.vbe.lock();
+                                                    return obj(v ? v->Windows() : nullptr);
+                                                })
+                                      .property("VBE", [](Window& w) { return obj(w.vbe.lock()); })
+                                      .defaultMember("Caption")
+                                      .build();
     return info;
 }
 
@@ -93,7 +114,8 @@ void Windows::remove(const std::shared_ptr<Window>& w) {
 }
 
 std::shared_ptr<Window> Windows::Item(const Variant& index) const {
-    return itemOf(items_, index, [](const auto& x) { return x.Caption(); }, "Windows");
+    return itemOf(
+        items_, index, [](const auto& x) { return x.Caption(); }, "Windows");
 }
 
 std::shared_ptr<Window> Windows::CreateToolWindow(const automation::ObjectPtr& addInInst, const std::string& progId,
@@ -113,13 +135,14 @@ const ClassInfo& Windows::classInfo() const {
         ClassBuilder<Windows>("Windows")
             .property("Count", [](Windows& w) { return Variant(int32_t(w.Count())); })
             .indexedProperty("Item", [](Windows& w, Args& a) { return obj(w.Item(a.get(0))); })
-            .method("CreateToolWindow", [](Windows& w, Args& a) {
-                automation::ObjectPtr doc;
-                auto win = w.CreateToolWindow(a.get(0).toObject(), a.get(1).toString(), a.get(2).toString(),
-                                              a.get(3).toString(), doc);
-                if (a.size() > 4) a.ref(4) = Variant(doc);
-                return obj(win);
-            })
+            .method("CreateToolWindow",
+                    [](Windows& w, Args& a) {
+                        automation::ObjectPtr doc;
+                        auto win = w.CreateToolWindow(a.get(0).toObject(), a.get(1).toString(), a.get(2).toString(),
+                                                      a.get(3).toString(), doc);
+                        if (a.size() > 4) a.ref(4) = Variant(doc);
+                        return obj(win);
+                    })
             .property("Parent", [](Windows& w) { return obj(w.vbe.lock()); })
             .property("VBE", [](Windows& w) { return obj(w.vbe.lock()); })
             .defaultMember("Item")
@@ -163,36 +186,57 @@ void CommandBarControl::Execute() {
 }
 
 const ClassInfo& CommandBarControl::classInfo() const {
-    static const ClassInfo info =
-        ClassBuilder<CommandBarControl>("CommandBarControl")
-            .property("Caption", [](CommandBarControl& c) { return Variant(c.caption); },
-                      [](CommandBarControl& c, const Variant& v) {
-                          c.caption = v.toString();
-                          if (auto e = c.vbe()) e->notify({Change::CommandBars, selfOf(&c)});
-                      })
-            .property("Enabled", [](CommandBarControl& c) { return Variant(c.enabled); },
-                      [](CommandBarControl& c, const Variant& v) {
-                          c.enabled = v.toBool();
-                          if (auto e = c.vbe()) e->notify({Change::CommandBars, selfOf(&c)});
-                      })
-            .property("Visible", [](CommandBarControl& c) { return Variant(c.visible); },
-                      [](CommandBarControl& c, const Variant& v) { c.visible = v.toBool(); })
-            .property("Tag", [](CommandBarControl& c) { return Variant(c.tag); },
-                      [](CommandBarControl& c, const Variant& v) { c.tag = v.toString(); })
-            .property("ToolTipText", [](CommandBarControl& c) { return Variant(c.toolTipText); },
-                      [](CommandBarControl& c, const Variant& v) { c.toolTipText = v.toString(); })
-            .property("Type", [](CommandBarControl& c) { return Variant(int32_t(c.type)); })
-            .property("Id", [](CommandBarControl& c) { return Variant(int32_t(c.id)); })
-            .property("Parameter", [](CommandBarControl& c) { return Variant(c.parameter); },
-                      [](CommandBarControl& c, const Variant& v) { c.parameter = v.toString(); })
-            .method("PasteFace", [](CommandBarControl& c, Args&) { c.PasteFace(); return Variant(); })
-            .method("CopyFace", [](CommandBarControl& c, Args&) { c.CopyFace(); return Variant(); })
-            .method("Delete", [](CommandBarControl& c, Args&) { c.Delete(); return Variant(); })
-            .method("Execute", [](CommandBarControl& c, Args&) { c.Execute(); return Variant(); })
-            .property("Parent", [](CommandBarControl& c) { return obj(c.Parent()); })
-            .property("CommandBar", [](CommandBarControl& c) { return obj(c.popup); })
-            .defaultMember("Caption")
-            .build();
+    static const ClassInfo info = ClassBuilder<CommandBarControl>("CommandBarControl")
+                                      .property(
+                                          "Caption", [](CommandBarControl& c) { return Variant(c.caption); },
+                                          [](CommandBarControl& c, const Variant& v) {
+                                              c.caption = v.toString();
+                                              if (auto e = c.vbe()) e->notify({Change::CommandBars, selfOf(&c)});
+                                          })
+                                      .property(
+                                          "Enabled", [](CommandBarControl& c) { return Variant(c.enabled); },
+                                          [](CommandBarControl& c, const Variant& v) {
+                                              c.enabled = v.toBool();
+                                              if (auto e = c.vbe()) e->notify({Change::CommandBars, selfOf(&c)});
+                                          })
+                                      .property(
+                                          "Visible", [](CommandBarControl& c) { return Variant(c.visible); },
+                                          [](CommandBarControl& c, const Variant& v) { c.visible = v.toBool(); })
+                                      .property(
+                                          "Tag", [](CommandBarControl& c) { return Variant(c.tag); },
+                                          [](CommandBarControl& c, const Variant& v) { c.tag = v.toString(); })
+                                      .property(
+                                          "ToolTipText", [](CommandBarControl& c) { return Variant(c.toolTipText); },
+                                          [](CommandBarControl& c, const Variant& v) { c.toolTipText = v.toString(); })
+                                      .property("Type", [](CommandBarControl& c) { return Variant(int32_t(c.type)); })
+                                      .property("Id", [](CommandBarControl& c) { return Variant(int32_t(c.id)); })
+                                      .property(
+                                          "Parameter", [](CommandBarControl& c) { return Variant(c.parameter); },
+                                          [](CommandBarControl& c, const Variant& v) { c.parameter = v.toString(); })
+                                      .method("PasteFace",
+                                              [](CommandBarControl& c, Args&) {
+                                                  c.PasteFace();
+                                                  return Variant();
+                                              })
+                                      .method("CopyFace",
+                                              [](CommandBarControl& c, Args&) {
+                                                  c.CopyFace();
+                                                  return Variant();
+                                              })
+                                      .method("Delete",
+                                              [](CommandBarControl& c, Args&) {
+                                                  c.Delete();
+                                                  return Variant();
+                                              })
+                                      .method("Execute",
+                                              [](CommandBarControl& c, Args&) {
+                                                  c.Execute();
+                                                  return Variant();
+                                              })
+                                      .property("Parent", [](CommandBarControl& c) { return obj(c.Parent()); })
+                                      .property("CommandBar", [](CommandBarControl& c) { return obj(c.popup); })
+                                      .defaultMember("Caption")
+                                      .build();
     return info;
 }
 
@@ -220,15 +264,18 @@ std::shared_ptr<CommandBarControl> CommandBarControls::Add(int type, int id, con
         c->popup->controls_->bar = c->popup;
         if (auto b = bar.lock()) c->popup->vbe = b->vbe;
     }
-    if (before >= 1 && before <= Count()) items_.insert(items_.begin() + (before - 1), c);
-    else items_.push_back(c);
+    if (before >= 1 && before <= Count())
+        items_.insert(items_.begin() + (before - 1), c);
+    else
+        items_.push_back(c);
     if (auto b = bar.lock())
         if (auto v = b->vbe.lock()) v->notify({Change::CommandBars, b});
     return c;
 }
 
 void CommandBarControls::erase(const CommandBarControl* c) {
-    items_.erase(std::remove_if(items_.begin(), items_.end(), [&](const auto& p) { return p.get() == c; }), items_.end());
+    items_.erase(std::remove_if(items_.begin(), items_.end(), [&](const auto& p) { return p.get() == c; }),
+                 items_.end());
 }
 
 const ClassInfo& CommandBarControls::classInfo() const {
@@ -236,11 +283,12 @@ const ClassInfo& CommandBarControls::classInfo() const {
         ClassBuilder<CommandBarControls>("CommandBarControls")
             .property("Count", [](CommandBarControls& c) { return Variant(int32_t(c.Count())); })
             .indexedProperty("Item", [](CommandBarControls& c, Args& a) { return obj(c.Item(a.get(0))); })
-            .method("Add", [](CommandBarControls& c, Args& a) {
-                return obj(c.Add(a.opt(0, Variant(int32_t(1))).toLong(), a.opt(1, Variant(int32_t(1))).toLong(),
-                                 a.opt(2, Variant("")).toString(), a.opt(3, Variant(int32_t(0))).toLong(),
-                                 a.opt(4, Variant(false)).toBool()));
-            })
+            .method("Add",
+                    [](CommandBarControls& c, Args& a) {
+                        return obj(c.Add(a.opt(0, Variant(int32_t(1))).toLong(), a.opt(1, Variant(int32_t(1))).toLong(),
+                                         a.opt(2, Variant("")).toString(), a.opt(3, Variant(int32_t(0))).toLong(),
+                                         a.opt(4, Variant(false)).toBool()));
+                    })
             .property("Parent", [](CommandBarControls& c) { return obj(c.bar.lock()); })
             .defaultMember("Item")
             .enumerable([](CommandBarControls& c) { return enumerateAll(c.items()); })
@@ -252,16 +300,22 @@ const ClassInfo& CommandBar::classInfo() const {
     static const ClassInfo info = ClassBuilder<CommandBar>("CommandBar")
                                       .property("Name", [](CommandBar& b) { return Variant(b.name); })
                                       .property("Controls", [](CommandBar& b) { return obj(b.Controls()); })
-                                      .property("Visible", [](CommandBar& b) { return Variant(b.visible); },
-                                                [](CommandBar& b, const Variant& v) { b.visible = v.toBool(); })
-                                      .property("Parent", [](CommandBar& b) { auto v = b.vbe.lock(); return obj(v ? v->CommandBars() : nullptr); })
+                                      .property(
+                                          "Visible", [](CommandBar& b) { return Variant(b.visible); },
+                                          [](CommandBar& b, const Variant& v) { b.visible = v.toBool(); })
+                                      .property("Parent",
+                                                [](CommandBar& b) {
+                                                    auto v = b.vbe.lock();
+                                                    return obj(v ? v->CommandBars() : nullptr);
+                                                })
                                       .defaultMember("Name")
                                       .build();
     return info;
 }
 
 std::shared_ptr<CommandBar> CommandBars::Item(const Variant& index) const {
-    return itemOf(items_, index, [](const auto& x) { return x.name; }, "CommandBars");
+    return itemOf(
+        items_, index, [](const auto& x) { return x.name; }, "CommandBars");
 }
 
 std::shared_ptr<CommandBar> CommandBars::Add(const std::string& name) {
@@ -322,7 +376,8 @@ void AddIn::setConnect(bool on, int mode) {
             object_ = nullptr;
             lastError = e.what();
             if (auto err = dynamic_cast<const automation::Error*>(&e)) lastError = err->description();
-            if (v) v->prompter().message("'" + progId_ + "' could not be loaded.\r\n" + lastError, "Add-In Manager", 48);
+            if (v)
+                v->prompter().message("'" + progId_ + "' could not be loaded.\r\n" + lastError, "Add-In Manager", 48);
         }
     } else {
         connected_ = false;
@@ -340,25 +395,32 @@ void AddIn::setConnect(bool on, int mode) {
 }
 
 const ClassInfo& AddIn::classInfo() const {
-    static const ClassInfo info =
-        ClassBuilder<AddIn>("AddIn")
-            .property("ProgId", [](AddIn& a) { return Variant(a.ProgId()); })
-            .property("Guid", [](AddIn&) { return Variant(""); })
-            .property("Description", [](AddIn& a) { return Variant(a.Description()); },
-                      [](AddIn& a, const Variant& v) { a.description_ = v.toString(); })
-            .property("Connect", [](AddIn& a) { return Variant(a.Connect()); },
-                      [](AddIn& a, const Variant& v) { a.setConnect(v.toBool()); })
-            .objectProperty("Object", [](AddIn& a) { return Variant(a.Object()); },
-                            [](AddIn& a, const Variant& v) { a.setObject(v.toObject()); })
-            .property("Collection", [](AddIn& a) { return obj(a.Collection()); })
-            .property("VBE", [](AddIn& a) { auto c = a.Collection(); return obj(c ? c->vbe.lock() : nullptr); })
-            .defaultMember("ProgId")
-            .build();
+    static const ClassInfo info = ClassBuilder<AddIn>("AddIn")
+                                      .property("ProgId", [](AddIn& a) { return Variant(a.ProgId()); })
+                                      .property("Guid", [](AddIn&) { return Variant(""); })
+                                      .property(
+                                          "Description", [](AddIn& a) { return Variant(a.Description()); },
+                                          [](AddIn& a, const Variant& v) { a.description_ = v.toString(); })
+                                      .property(
+                                          "Connect", [](AddIn& a) { return Variant(a.Connect()); },
+                                          [](AddIn& a, const Variant& v) { a.setConnect(v.toBool()); })
+                                      .objectProperty(
+                                          "Object", [](AddIn& a) { return Variant(a.Object()); },
+                                          [](AddIn& a, const Variant& v) { a.setObject(v.toObject()); })
+                                      .property("Collection", [](AddIn& a) { return obj(a.Collection()); })
+                                      .property("VBE",
+                                                [](AddIn& a) {
+                                                    auto c = a.Collection();
+                                                    return obj(c ? c->vbe.lock() : nullptr);
+                                                })
+                                      .defaultMember("ProgId")
+                                      .build();
     return info;
 }
 
 std::shared_ptr<AddIn> Addins::Item(const Variant& index) const {
-    return itemOf(items_, index, [](const auto& x) { return x.ProgId(); }, "Addins");
+    return itemOf(
+        items_, index, [](const auto& x) { return x.ProgId(); }, "Addins");
 }
 
 void Addins::Update() {
@@ -423,7 +485,9 @@ void Addins::startup() {
             }
         } catch (const automation::Error& e) {
             a->lastError = e.description();
-            if (auto v = vbe.lock()) v->prompter().message("'" + a->ProgId() + "' failed to start.\r\n" + e.description(), "Add-In Manager", 48);
+            if (auto v = vbe.lock())
+                v->prompter().message("'" + a->ProgId() + "' failed to start.\r\n" + e.description(), "Add-In Manager",
+                                      48);
         }
     }
 }
@@ -448,7 +512,11 @@ const ClassInfo& Addins::classInfo() const {
         ClassBuilder<Addins>("Addins")
             .property("Count", [](Addins& a) { return Variant(int32_t(a.Count())); })
             .indexedProperty("Item", [](Addins& a, Args& args) { return obj(a.Item(args.get(0))); })
-            .method("Update", [](Addins& a, Args&) { a.Update(); return Variant(); })
+            .method("Update",
+                    [](Addins& a, Args&) {
+                        a.Update();
+                        return Variant();
+                    })
             .property("Parent", [](Addins& a) { return obj(a.vbe.lock()); })
             .property("VBE", [](Addins& a) { return obj(a.vbe.lock()); })
             .defaultMember("Item")
@@ -460,14 +528,13 @@ const ClassInfo& Addins::classInfo() const {
 // ------------------------------------------------------------- Event sources
 
 const ClassInfo& EventSource::classInfo() const {
-    static const ClassInfo infos[] = {
-        ClassBuilder<EventSource>("ReferencesEvents").build(),
-        ClassBuilder<EventSource>("SelectedVBControlsEvents").build(),
-        ClassBuilder<EventSource>("VBProjectsEvents").build(),
-        ClassBuilder<EventSource>("VBControlsEvents").build(),
-        ClassBuilder<EventSource>("FileControlEvents").build(),
-        ClassBuilder<EventSource>("VBComponentsEvents").build(),
-        ClassBuilder<EventSource>("CommandBarEvents").build()};
+    static const ClassInfo infos[] = {ClassBuilder<EventSource>("ReferencesEvents").build(),
+                                      ClassBuilder<EventSource>("SelectedVBControlsEvents").build(),
+                                      ClassBuilder<EventSource>("VBProjectsEvents").build(),
+                                      ClassBuilder<EventSource>("VBControlsEvents").build(),
+                                      ClassBuilder<EventSource>("FileControlEvents").build(),
+                                      ClassBuilder<EventSource>("VBComponentsEvents").build(),
+                                      ClassBuilder<EventSource>("CommandBarEvents").build()};
     return infos[kind];
 }
 
@@ -512,20 +579,28 @@ const ClassInfo& Events::classInfo() const {
     auto objArg = [](Args& a, std::size_t i) { return a.has(i) ? a.get(i).toObject() : automation::ObjectPtr(); };
     static const ClassInfo info =
         ClassBuilder<Events>("Events")
-            .indexedProperty("ReferencesEvents", [objArg](Events& e, Args& a) { return obj(e.source(EventSource::References, objArg(a, 0))); })
-            .indexedProperty("CommandBarEvents", [objArg](Events& e, Args& a) {
-                auto c = objArg(a, 0);
-                if (!c) automation::raise(91, "Events");
-                return obj(e.source(EventSource::CommandBar, c));
-            })
-            .indexedProperty("FileControlEvents", [objArg](Events& e, Args& a) { return obj(e.source(EventSource::Files, objArg(a, 0))); })
-            .indexedProperty("VBComponentsEvents", [objArg](Events& e, Args& a) { return obj(e.source(EventSource::Components, objArg(a, 0))); })
-            .indexedProperty("VBControlsEvents", [objArg](Events& e, Args& a) {
-                return obj(e.source(EventSource::Controls, objArg(a, 0), objArg(a, 1)));
-            })
-            .indexedProperty("SelectedVBControlsEvents", [objArg](Events& e, Args& a) {
-                return obj(e.source(EventSource::SelectedControls, objArg(a, 0), objArg(a, 1)));
-            })
+            .indexedProperty(
+                "ReferencesEvents",
+                [objArg](Events& e, Args& a) { return obj(e.source(EventSource::References, objArg(a, 0))); })
+            .indexedProperty("CommandBarEvents",
+                             [objArg](Events& e, Args& a) {
+                                 auto c = objArg(a, 0);
+                                 if (!c) automation::raise(91, "Events");
+                                 return obj(e.source(EventSource::CommandBar, c));
+                             })
+            .indexedProperty("FileControlEvents",
+                             [objArg](Events& e, Args& a) { return obj(e.source(EventSource::Files, objArg(a, 0))); })
+            .indexedProperty(
+                "VBComponentsEvents",
+                [objArg](Events& e, Args& a) { return obj(e.source(EventSource::Components, objArg(a, 0))); })
+            .indexedProperty("VBControlsEvents",
+                             [objArg](Events& e, Args& a) {
+                                 return obj(e.source(EventSource::Controls, objArg(a, 0), objArg(a, 1)));
+                             })
+            .indexedProperty("SelectedVBControlsEvents",
+                             [objArg](Events& e, Args& a) {
+                                 return obj(e.source(EventSource::SelectedControls, objArg(a, 0), objArg(a, 1)));
+                             })
             .property("VBProjectsEvents", [](Events& e) { return obj(e.source(EventSource::Projects)); })
             .build();
     return info;
@@ -568,7 +643,8 @@ std::shared_ptr<VBE> VBE::create() {
         file->Controls()->Add()->caption = caption;
     for (const char* caption : {"&Code", "O&bject", "&Immediate Window", "&Project Explorer"})
         v->commandBars_->Item(Variant("View"))->Controls()->Add()->caption = caption;
-    for (const char* caption : {"Add &Module", "Add &Class Module", "Add &Form", "Add F&ile...", "&Remove", "Re&name..."})
+    for (const char* caption :
+         {"Add &Module", "Add &Class Module", "Add &Form", "Add F&ile...", "&Remove", "Re&name..."})
         v->commandBars_->Item(Variant("Project"))->Controls()->Add()->caption = caption;
     auto run = v->commandBars_->Item(Variant("Run"));
     auto start = run->Controls()->Add();
@@ -594,7 +670,8 @@ void VBE::setActiveVBProject(const std::shared_ptr<VBProject>& p) {
 }
 
 void VBE::setActiveCodePane(const std::shared_ptr<CodePane>& pane) {
-    if (pane && pane->CodeModule()->Parent()->removed()) automation::raise(kErrRemoved, "VBE", "The pane's component has been removed");
+    if (pane && pane->CodeModule()->Parent()->removed())
+        automation::raise(kErrRemoved, "VBE", "The pane's component has been removed");
     activePane_ = pane;
     notify({Change::ActivePane, pane});
 }
@@ -676,8 +753,9 @@ int VBE::listen(Listener l) {
 }
 
 void VBE::unlisten(int token) {
-    listeners_.erase(std::remove_if(listeners_.begin(), listeners_.end(), [&](const auto& p) { return p.first == token; }),
-                     listeners_.end());
+    listeners_.erase(
+        std::remove_if(listeners_.begin(), listeners_.end(), [&](const auto& p) { return p.first == token; }),
+        listeners_.end());
 }
 
 void VBE::notify(const Change& change) {
@@ -696,27 +774,60 @@ namespace {
 // root, so that the library-qualified form (VBIDE.vbext_ct_ClassModule)
 // reads the same value.
 const std::vector<std::pair<std::string, int32_t>>& enumerationTable() {
-#define KS_ENUM(name) {#name, name}
+#define KS_ENUM(name) \
+    { #name, name }
     static const std::vector<std::pair<std::string, int32_t>> table = {
-        KS_ENUM(vbext_ct_StdModule), KS_ENUM(vbext_ct_ClassModule), KS_ENUM(vbext_ct_MSForm),
-        KS_ENUM(vbext_ct_ResFile), KS_ENUM(vbext_ct_VBForm), KS_ENUM(vbext_ct_VBMDIForm),
-        KS_ENUM(vbext_ct_PropPage), KS_ENUM(vbext_ct_UserControl), KS_ENUM(vbext_ct_DocObject),
-        KS_ENUM(vbext_ct_RelatedDocument), KS_ENUM(vbext_ct_ActiveXDesigner),
-        KS_ENUM(vbext_ft_Form), KS_ENUM(vbext_ft_Module), KS_ENUM(vbext_ft_Class),
-        KS_ENUM(vbext_ft_Project), KS_ENUM(vbext_ft_Exe), KS_ENUM(vbext_ft_Frx),
-        KS_ENUM(vbext_ft_Res), KS_ENUM(vbext_ft_UserControl), KS_ENUM(vbext_ft_PropertyPage),
-        KS_ENUM(vbext_ft_DocObject), KS_ENUM(vbext_ft_Binary), KS_ENUM(vbext_ft_GroupProject),
+        KS_ENUM(vbext_ct_StdModule),
+        KS_ENUM(vbext_ct_ClassModule),
+        KS_ENUM(vbext_ct_MSForm),
+        KS_ENUM(vbext_ct_ResFile),
+        KS_ENUM(vbext_ct_VBForm),
+        KS_ENUM(vbext_ct_VBMDIForm),
+        KS_ENUM(vbext_ct_PropPage),
+        KS_ENUM(vbext_ct_UserControl),
+        KS_ENUM(vbext_ct_DocObject),
+        KS_ENUM(vbext_ct_RelatedDocument),
+        KS_ENUM(vbext_ct_ActiveXDesigner),
+        KS_ENUM(vbext_ft_Form),
+        KS_ENUM(vbext_ft_Module),
+        KS_ENUM(vbext_ft_Class),
+        KS_ENUM(vbext_ft_Project),
+        KS_ENUM(vbext_ft_Exe),
+        KS_ENUM(vbext_ft_Frx),
+        KS_ENUM(vbext_ft_Res),
+        KS_ENUM(vbext_ft_UserControl),
+        KS_ENUM(vbext_ft_PropertyPage),
+        KS_ENUM(vbext_ft_DocObject),
+        KS_ENUM(vbext_ft_Binary),
+        KS_ENUM(vbext_ft_GroupProject),
         KS_ENUM(vbext_ft_Designers),
-        KS_ENUM(vbext_pk_Proc), KS_ENUM(vbext_pk_Let), KS_ENUM(vbext_pk_Set), KS_ENUM(vbext_pk_Get),
-        KS_ENUM(vbext_mt_Method), KS_ENUM(vbext_mt_Property), KS_ENUM(vbext_mt_Variable),
-        KS_ENUM(vbext_mt_Event), KS_ENUM(vbext_mt_Const),
-        KS_ENUM(vbext_Private), KS_ENUM(vbext_Public), KS_ENUM(vbext_Friend),
-        KS_ENUM(vbext_wt_CodeWindow), KS_ENUM(vbext_wt_Designer), KS_ENUM(vbext_wt_Browser),
-        KS_ENUM(vbext_wt_Immediate), KS_ENUM(vbext_wt_ProjectWindow), KS_ENUM(vbext_wt_PropertyWindow),
-        KS_ENUM(vbext_wt_Find), KS_ENUM(vbext_wt_ToolWindow), KS_ENUM(vbext_wt_MainWindow),
-        KS_ENUM(vbext_cm_AfterStartup), KS_ENUM(vbext_cm_Startup), KS_ENUM(vbext_cm_External),
+        KS_ENUM(vbext_pk_Proc),
+        KS_ENUM(vbext_pk_Let),
+        KS_ENUM(vbext_pk_Set),
+        KS_ENUM(vbext_pk_Get),
+        KS_ENUM(vbext_mt_Method),
+        KS_ENUM(vbext_mt_Property),
+        KS_ENUM(vbext_mt_Variable),
+        KS_ENUM(vbext_mt_Event),
+        KS_ENUM(vbext_mt_Const),
+        KS_ENUM(vbext_Private),
+        KS_ENUM(vbext_Public),
+        KS_ENUM(vbext_Friend),
+        KS_ENUM(vbext_wt_CodeWindow),
+        KS_ENUM(vbext_wt_Designer),
+        KS_ENUM(vbext_wt_Browser),
+        KS_ENUM(vbext_wt_Immediate),
+        KS_ENUM(vbext_wt_ProjectWindow),
+        KS_ENUM(vbext_wt_PropertyWindow),
+        KS_ENUM(vbext_wt_Find),
+        KS_ENUM(vbext_wt_ToolWindow),
+        KS_ENUM(vbext_wt_MainWindow),
+        KS_ENUM(vbext_cm_AfterStartup),
+        KS_ENUM(vbext_cm_Startup),
+        KS_ENUM(vbext_cm_External),
         KS_ENUM(vbext_cm_CommandLine),
-        KS_ENUM(vbext_dm_HostShutdown), KS_ENUM(vbext_dm_UserClosed),
+        KS_ENUM(vbext_dm_HostShutdown),
+        KS_ENUM(vbext_dm_UserClosed),
     };
 #undef KS_ENUM
     return table;
@@ -750,10 +861,12 @@ void setClipboardBytes(Clipboard& clipboard, const std::string& format, const Va
 const ClassInfo& VBE::classInfo() const {
     static const ClassInfo info =
         ClassBuilder<VBE>("VBE")
-            .objectProperty("ActiveVBProject", [](VBE& v) { return obj(v.ActiveVBProject()); },
-                            [](VBE& v, const Variant& p) { v.setActiveVBProject(p.isNothing() ? nullptr : argAs<VBProject>(p)); })
-            .objectProperty("ActiveCodePane", [](VBE& v) { return obj(v.ActiveCodePane()); },
-                            [](VBE& v, const Variant& p) { v.setActiveCodePane(p.isNothing() ? nullptr : argAs<CodePane>(p)); })
+            .objectProperty(
+                "ActiveVBProject", [](VBE& v) { return obj(v.ActiveVBProject()); },
+                [](VBE& v, const Variant& p) { v.setActiveVBProject(p.isNothing() ? nullptr : argAs<VBProject>(p)); })
+            .objectProperty(
+                "ActiveCodePane", [](VBE& v) { return obj(v.ActiveCodePane()); },
+                [](VBE& v, const Variant& p) { v.setActiveCodePane(p.isNothing() ? nullptr : argAs<CodePane>(p)); })
             .property("ActiveWindow", [](VBE& v) { return obj(v.ActiveWindow()); })
             .property("MainWindow", [](VBE& v) { return obj(v.MainWindow()); })
             .property("SelectedVBComponent", [](VBE& v) { return obj(v.SelectedVBComponent()); })
@@ -764,11 +877,18 @@ const ClassInfo& VBE::classInfo() const {
             .property("Addins", [](VBE& v) { return obj(v.Addins()); })
             .property("Events", [](VBE& v) { return obj(v.Events()); })
             .property("Version", [](VBE& v) { return Variant(v.Version()); })
-            .method("SendKeys", [](VBE& v, Args& a) { v.SendKeys(a.get(0).toString()); return Variant(); })
+            .method("SendKeys",
+                    [](VBE& v, Args& a) {
+                        v.SendKeys(a.get(0).toString());
+                        return Variant();
+                    })
             // The clipboard's bytes in a named format, as a Byte array (Empty
             // when it holds none); assigning replaces the clipboard's content.
-            .indexedProperty("ClipboardData", [](VBE& v, Args& a) { return clipboardBytes(v.clipboard(), a.get(0).toString()); },
-                             [](VBE& v, Args& a, const Variant& bytes) { setClipboardBytes(v.clipboard(), a.get(0).toString(), bytes); })
+            .indexedProperty(
+                "ClipboardData", [](VBE& v, Args& a) { return clipboardBytes(v.clipboard(), a.get(0).toString()); },
+                [](VBE& v, Args& a, const Variant& bytes) {
+                    setClipboardBytes(v.clipboard(), a.get(0).toString(), bytes);
+                })
             .property("VBE", [](VBE& v) { return obj(selfOf(&v)); })
             .build();
     static const ClassInfo withEnumerations = [] {

@@ -76,8 +76,8 @@ public:
     // Creates DocObj from ProgId through the class registry; the position
     // key names the place the shell keeps for the window.
     std::shared_ptr<ide::Window> CreateToolWindow(const automation::ObjectPtr& addInInst, const std::string& progId,
-                                             const std::string& caption, const std::string& positionKey,
-                                             automation::ObjectPtr& docObj);
+                                                  const std::string& caption, const std::string& positionKey,
+                                                  automation::ObjectPtr& docObj);
     // Announced once it is complete.
     std::shared_ptr<ide::Window> add(WindowType type, const std::string& caption,
                                      const std::function<void(Window&)>& setup = {});

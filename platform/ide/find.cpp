@@ -9,7 +9,9 @@ namespace ide {
 
 namespace {
 
-bool wordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || static_cast<unsigned char>(c) >= 0xC0; }
+bool wordChar(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || static_cast<unsigned char>(c) >= 0xC0;
+}
 
 bool isWholeWord(std::string_view line, std::size_t pos, std::size_t len) {
     if (pos > 0 && wordChar(line[pos - 1])) return false;
@@ -18,16 +20,15 @@ bool isWholeWord(std::string_view line, std::size_t pos, std::size_t len) {
 }
 
 // First match in line[from, to): position and length, or false.
-bool matchInLine(std::string_view line, std::size_t from, std::size_t to, std::string_view target,
-                 const FindOptions& o, std::size_t& pos, std::size_t& len) {
+bool matchInLine(std::string_view line, std::size_t from, std::size_t to, std::string_view target, const FindOptions& o,
+                 std::size_t& pos, std::size_t& len) {
     if (to > line.size()) to = line.size();
     if (from > to) return false;
     if (o.patternSearch) {
         vbrt::CompareMode mode = o.matchCase ? vbrt::CompareMode::Binary : vbrt::CompareMode::Text;
         for (std::size_t s = from; s < to; ++s) {
             for (std::size_t e = s + 1; e <= to; ++e) {
-                if (vbrt::Like(line.substr(s, e - s), target, mode) &&
-                    (!o.wholeWord || isWholeWord(line, s, e - s))) {
+                if (vbrt::Like(line.substr(s, e - s), target, mode) && (!o.wholeWord || isWholeWord(line, s, e - s))) {
                     pos = s;
                     len = e - s;
                     return true;

@@ -97,7 +97,8 @@ std::string indent(int depth) { return std::string(static_cast<std::size_t>(dept
 void writeProps(const std::vector<FormProperty>& props, int depth, std::string& out) {
     for (const auto& p : props) {
         if (p.isGroup) {
-            out += p.raw.empty() ? indent(depth) + "BeginProperty " + p.name + (p.groupTail.empty() ? "" : " " + p.groupTail) + " "
+            out += p.raw.empty() ? indent(depth) + "BeginProperty " + p.name +
+                                       (p.groupTail.empty() ? "" : " " + p.groupTail) + " "
                                  : p.raw;
             out += "\r\n";
             writeProps(p.items, depth + 1, out);
@@ -133,7 +134,8 @@ std::shared_ptr<FormNode> parseFormBlock(std::string_view text) {
 }
 
 std::string writeFormBlock(const FormNode& node, int depth) {
-    std::string out = node.beginRaw.empty() ? indent(depth) + "Begin " + node.progId + " " + node.name + " " : node.beginRaw;
+    std::string out =
+        node.beginRaw.empty() ? indent(depth) + "Begin " + node.progId + " " + node.name + " " : node.beginRaw;
     out += "\r\n";
     writeProps(node.props, depth + 1, out);
     for (const auto& c : node.children) out += writeFormBlock(*c, depth + 1);
@@ -163,7 +165,10 @@ std::optional<BinaryRef> parseBinaryRef(std::string_view value) {
     if (hex.empty()) return std::nullopt;
     std::size_t off = 0;
     for (char c : hex) {
-        int d = (c >= '0' && c <= '9') ? c - '0' : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : -1;
+        int d = (c >= '0' && c <= '9')   ? c - '0'
+                : (c >= 'A' && c <= 'F') ? c - 'A' + 10
+                : (c >= 'a' && c <= 'f') ? c - 'a' + 10
+                                         : -1;
         if (d < 0) return std::nullopt;
         off = off * 16 + static_cast<std::size_t>(d);
     }

@@ -14,11 +14,11 @@
 namespace ide {
 
 struct FormProperty {
-    std::string name;    // without an index
-    int index = -1;      // Name(i) lines carry one
-    std::string raw;     // the line as read; "" once changed
-    std::string value;   // the text after "=", blanks trimmed, comment kept
-    bool isGroup = false;  // BeginProperty ... EndProperty
+    std::string name;       // without an index
+    int index = -1;         // Name(i) lines carry one
+    std::string raw;        // the line as read; "" once changed
+    std::string value;      // the text after "=", blanks trimmed, comment kept
+    bool isGroup = false;   // BeginProperty ... EndProperty
     std::string groupTail;  // what follows the group name (a class id)
     std::string endRaw;
     std::vector<FormProperty> items;  // a group's properties

@@ -96,7 +96,19 @@ inline constexpr int32_t kErrRemoved = 440;
 
 // What the shell redraws after a change.
 struct Change {
-    enum Kind { Projects, Components, SelectedComponent, Code, Selection, Designer, Windows, CommandBars, Addins, RunMode, ActivePane };
+    enum Kind {
+        Projects,
+        Components,
+        SelectedComponent,
+        Code,
+        Selection,
+        Designer,
+        Windows,
+        CommandBars,
+        Addins,
+        RunMode,
+        ActivePane
+    };
     Kind kind;
     automation::ObjectPtr object;  // the project, component, pane, ... concerned
 };
@@ -155,8 +167,8 @@ private:
     std::weak_ptr<VBProject> project_;
     ComponentType type_ = vbext_ct_StdModule;
     std::string name_;
-    std::string fileName_;      // full path, "" when never saved
-    std::string binaryName_;    // full path of the companion, "" when none
+    std::string fileName_;    // full path, "" when never saved
+    std::string binaryName_;  // full path of the companion, "" when none
     std::string binary_;
     bool binaryPresent_ = false;
     SourceText source_;

@@ -45,10 +45,14 @@ struct KeyInfo {
     ComponentType type;
     bool named;  // "Name; file"
 };
-const KeyInfo kKeys[] = {{"Form", vbext_ct_VBForm, false},          {"Module", vbext_ct_StdModule, true},
-                         {"Class", vbext_ct_ClassModule, true},     {"UserControl", vbext_ct_UserControl, false},
-                         {"PropertyPage", vbext_ct_PropPage, false}, {"UserDocument", vbext_ct_DocObject, false},
-                         {"Designer", vbext_ct_ActiveXDesigner, false}, {"RelatedDoc", vbext_ct_RelatedDocument, false},
+const KeyInfo kKeys[] = {{"Form", vbext_ct_VBForm, false},
+                         {"Module", vbext_ct_StdModule, true},
+                         {"Class", vbext_ct_ClassModule, true},
+                         {"UserControl", vbext_ct_UserControl, false},
+                         {"PropertyPage", vbext_ct_PropPage, false},
+                         {"UserDocument", vbext_ct_DocObject, false},
+                         {"Designer", vbext_ct_ActiveXDesigner, false},
+                         {"RelatedDoc", vbext_ct_RelatedDocument, false},
                          {"ResFile32", vbext_ct_ResFile, false}};
 
 const char* keyOf(ComponentType t) {
@@ -107,13 +111,17 @@ std::string newComponentText(ComponentType t, const std::string& name) {
                "Attribute VB_GlobalNameSpace = False\r\nAttribute VB_Creatable = True\r\n"
                "Attribute VB_PredeclaredId = False\r\nAttribute VB_Exposed = False\r\n";
     default: {
-        std::string cls = t == vbext_ct_UserControl ? "UserControl" : t == vbext_ct_PropPage ? "PropertyPage"
-                        : t == vbext_ct_DocObject ? "UserDocument" : t == vbext_ct_VBMDIForm ? "MDIForm" : "Form";
+        std::string cls = t == vbext_ct_UserControl ? "UserControl"
+                          : t == vbext_ct_PropPage  ? "PropertyPage"
+                          : t == vbext_ct_DocObject ? "UserDocument"
+                          : t == vbext_ct_VBMDIForm ? "MDIForm"
+                                                    : "Form";
         return "VERSION 5.00\r\nBegin VB." + cls + " " + name + " \r\n   Caption         =   \"" + name +
                "\"\r\n   ClientHeight    =   3195\r\n   ClientLeft      =   60\r\n   ClientTop       =   345\r\n"
                "   ClientWidth     =   4680\r\n   ScaleHeight     =   3195\r\n   ScaleWidth      =   4680\r\nEnd\r\n" +
-               attrs + "Attribute VB_GlobalNameSpace = False\r\nAttribute VB_Creatable = False\r\n"
-                       "Attribute VB_PredeclaredId = True\r\nAttribute VB_Exposed = False\r\n";
+               attrs +
+               "Attribute VB_GlobalNameSpace = False\r\nAttribute VB_Creatable = False\r\n"
+               "Attribute VB_PredeclaredId = True\r\nAttribute VB_Exposed = False\r\n";
     }
     }
 }
@@ -207,7 +215,8 @@ std::string VBComponent::companionExtension(const std::string& ext) {
 }
 
 void VBComponent::checkAlive() const {
-    if (removed_) automation::raise(kErrRemoved, "VBComponent", "The component " + name_ + " has been removed from its project");
+    if (removed_)
+        automation::raise(kErrRemoved, "VBComponent", "The component " + name_ + " has been removed from its project");
 }
 
 ProjectPtr VBComponent::project() const { return project_.lock(); }
@@ -351,13 +360,15 @@ void VBComponent::SaveAs(const std::string& requested) {
     if (target.empty()) {
         Args a{projV, Variant(int32_t(ft)), Variant(""), Variant(fileName_), Variant(false)};
         v->raise(EventSource::Files, p, nullptr, "DoGetNewFileName", a);
-        if (a.values()[4].toBool()) target = a.values()[2].toString();
+        if (a.values()[4].toBool())
+            target = a.values()[2].toString();
         else {
             // Where the project is, so that a new file lands beside it.
             std::string name = name_ + "." + defaultExtension(type_);
             if (!fileName_.empty()) name = vbfs::fileNameOf(fileName_);
-            std::string folder = !fileName_.empty() ? vbfs::directoryOf(fileName_)
-                               : proj && !proj->FileName().empty() ? proj->folder() : std::string();
+            std::string folder = !fileName_.empty()                  ? vbfs::directoryOf(fileName_)
+                                 : proj && !proj->FileName().empty() ? proj->folder()
+                                                                     : std::string();
             target = v->prompter().saveFileName(SaveQuestion{"Save File As", name, folder, saveFilterFor(type_)});
         }
         if (target.empty()) return;
@@ -446,25 +457,55 @@ void VBComponent::Reload() {
 const ClassInfo& VBComponent::classInfo() const {
     static const ClassInfo info =
         ClassBuilder<VBComponent>("VBComponent")
-            .property("Name", [](VBComponent& c) { c.checkAlive(); return Variant(c.Name()); },
-                      [](VBComponent& c, const Variant& v) { c.setName(v.toString()); })
-            .property("Type", [](VBComponent& c) { c.checkAlive(); return Variant(int32_t(c.Type())); })
+            .property(
+                "Name",
+                [](VBComponent& c) {
+                    c.checkAlive();
+                    return Variant(c.Name());
+                },
+                [](VBComponent& c, const Variant& v) { c.setName(v.toString()); })
+            .property("Type",
+                      [](VBComponent& c) {
+                          c.checkAlive();
+                          return Variant(int32_t(c.Type()));
+                      })
             .property("CodeModule", [](VBComponent& c) { return obj(c.CodeModule()); })
             .property("Designer", [](VBComponent& c) { return obj(c.Designer()); })
             .method("DesignerWindow", [](VBComponent& c, Args&) { return obj(c.DesignerWindow()); })
-            .method("Activate", [](VBComponent& c, Args&) { c.Activate(); return Variant(); })
-            .indexedProperty("FileNames", [](VBComponent& c, Args& a) { return Variant(c.FileNames(a.get(0).toInteger())); })
+            .method("Activate",
+                    [](VBComponent& c, Args&) {
+                        c.Activate();
+                        return Variant();
+                    })
+            .indexedProperty("FileNames",
+                             [](VBComponent& c, Args& a) { return Variant(c.FileNames(a.get(0).toInteger())); })
             .property("FileCount", [](VBComponent& c) { return Variant(int16_t(c.FileCount())); })
-            .property("IsDirty", [](VBComponent& c) { c.checkAlive(); return Variant(c.IsDirty()); },
-                      [](VBComponent& c, const Variant& v) { c.setIsDirty(v.toBool()); })
-            .method("SaveAs", [](VBComponent& c, Args& a) { c.SaveAs(a.get(0).toString()); return Variant(); })
-            .method("InsertFile", [](VBComponent& c, Args& a) { c.InsertFile(a.get(0).toString()); return Variant(); })
-            .method("Reload", [](VBComponent& c, Args&) { c.Reload(); return Variant(); })
+            .property(
+                "IsDirty",
+                [](VBComponent& c) {
+                    c.checkAlive();
+                    return Variant(c.IsDirty());
+                },
+                [](VBComponent& c, const Variant& v) { c.setIsDirty(v.toBool()); })
+            .method("SaveAs",
+                    [](VBComponent& c, Args& a) {
+                        c.SaveAs(a.get(0).toString());
+                        return Variant();
+                    })
+            .method("InsertFile",
+                    [](VBComponent& c, Args& a) {
+                        c.InsertFile(a.get(0).toString());
+                        return Variant();
+                    })
+            .method("Reload",
+                    [](VBComponent& c, Args&) {
+                        c.Reload();
+                        return Variant();
+                    })
             .property("Collection", [](VBComponent& c) { return obj(c.Collection()); })
             .property("VBE", [](VBComponent& c) { return obj(c.vbe()); })
-            .property("HasOpenDesigner", [](VBComponent& c) {
-                return Variant(c.designerWindow_ && c.designerWindow_->Visible());
-            })
+            .property("HasOpenDesigner",
+                      [](VBComponent& c) { return Variant(c.designerWindow_ && c.designerWindow_->Visible()); })
             .defaultMember("Name")
             .build();
     return info;
@@ -479,7 +520,8 @@ ComponentPtr VBComponents::find(const std::string& name) const {
 }
 
 ComponentPtr VBComponents::Item(const Variant& index) const {
-    return itemOf(items_, index, [](const auto& x) { return x.Name(); }, "VBComponents");
+    return itemOf(
+        items_, index, [](const auto& x) { return x.Name(); }, "VBComponents");
 }
 
 ComponentPtr VBComponents::Add(ComponentType type) {
@@ -518,23 +560,28 @@ ComponentPtr VBComponents::AddFile(const std::string& written) {
     auto bytes = vbfs::readFile(fileName);
     if (!bytes) automation::raise(53, "VBComponents", "File not found: " + fileName);
     std::string ext = lowerExt(fileName);
-    ComponentType type = ext == "bas" ? vbext_ct_StdModule : ext == "cls" ? vbext_ct_ClassModule
-                       : ext == "ctl" ? vbext_ct_UserControl : ext == "pag" ? vbext_ct_PropPage
-                       : ext == "dob" ? vbext_ct_DocObject : ext == "frm" ? vbext_ct_VBForm
-                       : vbext_ct_RelatedDocument;
+    ComponentType type = ext == "bas"   ? vbext_ct_StdModule
+                         : ext == "cls" ? vbext_ct_ClassModule
+                         : ext == "ctl" ? vbext_ct_UserControl
+                         : ext == "pag" ? vbext_ct_PropPage
+                         : ext == "dob" ? vbext_ct_DocObject
+                         : ext == "frm" ? vbext_ct_VBForm
+                                        : vbext_ct_RelatedDocument;
     auto c = std::make_shared<VBComponent>();
     c->project_ = proj;
     c->type_ = type;
     c->fileName_ = fileName;
     c->source_ = SourceText::parse(*bytes);
-    if (type == vbext_ct_VBForm && c->source_.formBlock().find("VB.MDIForm") != std::string::npos) c->type_ = vbext_ct_VBMDIForm;
+    if (type == vbext_ct_VBForm && c->source_.formBlock().find("VB.MDIForm") != std::string::npos)
+        c->type_ = vbext_ct_VBMDIForm;
     c->name_ = vbNameOf(c->source_.moduleAttributes());
     if (c->name_.empty()) c->name_ = vbfs::baseNameOf(fileName);
     if (find(c->name_)) automation::raise(35, "VBComponents", "A component named " + c->name_ + " already exists");
     std::string cext = VBComponent::companionExtension(ext);
     if (!cext.empty()) {
         std::string dir = vbfs::directoryOf(fileName);
-        if (auto path = vbfs::resolveCaseInsensitive(vbfs::baseNameOf(fileName) + "." + cext, dir.empty() ? "." : dir)) {
+        if (auto path =
+                vbfs::resolveCaseInsensitive(vbfs::baseNameOf(fileName) + "." + cext, dir.empty() ? "." : dir)) {
             c->binaryName_ = *path;
             c->binary_ = vbfs::readFile(*path).value_or(std::string());
             c->binaryPresent_ = true;
@@ -581,9 +628,17 @@ const ClassInfo& VBComponents::classInfo() const {
             .indexedProperty("Item", [](VBComponents& c, Args& a) { return obj(c.Item(a.get(0))); })
             .method("Add", [](VBComponents& c, Args& a) { return obj(c.Add(ComponentType(a.get(0).toLong()))); })
             .method("AddFile", [](VBComponents& c, Args& a) { return obj(c.AddFile(a.get(0).toString())); })
-            .method("Remove", [](VBComponents& c, Args& a) { c.Remove(argAs<VBComponent>(a.get(0))); return Variant(); })
+            .method("Remove",
+                    [](VBComponents& c, Args& a) {
+                        c.Remove(argAs<VBComponent>(a.get(0)));
+                        return Variant();
+                    })
             .property("Parent", [](VBComponents& c) { return obj(c.Parent()); })
-            .property("VBE", [](VBComponents& c) { auto p = c.Parent(); return obj(p ? p->vbe() : nullptr); })
+            .property("VBE",
+                      [](VBComponents& c) {
+                          auto p = c.Parent();
+                          return obj(p ? p->vbe() : nullptr);
+                      })
             .defaultMember("Item")
             .enumerable([](VBComponents& c) { return enumerateAll(c.items()); })
             .build();
@@ -626,7 +681,8 @@ std::shared_ptr<Reference> parseReference(const std::string& value, const std::s
 }  // namespace
 
 std::shared_ptr<Reference> References::Item(const Variant& index) const {
-    return itemOf(items_, index, [](const auto& x) { return x.name; }, "References");
+    return itemOf(
+        items_, index, [](const auto& x) { return x.name; }, "References");
 }
 
 void References::added(const std::shared_ptr<Reference>& ref) {
@@ -647,7 +703,8 @@ void References::added(const std::shared_ptr<Reference>& ref) {
 
 std::shared_ptr<Reference> References::AddFromGuid(const std::string& guid, int major, int minor) {
     for (const auto& r : items_)
-        if (vbrt::equalsNoCase(r->guid, guid)) automation::raise(32813, "References", "Name conflicts with existing module, project, or object library");
+        if (vbrt::equalsNoCase(r->guid, guid))
+            automation::raise(32813, "References", "Name conflicts with existing module, project, or object library");
     std::string value = "*\\G" + guid + "#" + std::to_string(major) + "." + std::to_string(minor) + "#0##";
     auto ref = parseReference(value, "Reference=" + value);
     ref->name = guid;
@@ -696,11 +753,16 @@ const ClassInfo& References::classInfo() const {
         ClassBuilder<References>("References")
             .property("Count", [](References& r) { return Variant(int32_t(r.Count())); })
             .indexedProperty("Item", [](References& r, Args& a) { return obj(r.Item(a.get(0))); })
-            .method("AddFromGuid", [](References& r, Args& a) {
-                return obj(r.AddFromGuid(a.get(0).toString(), a.get(1).toLong(), a.get(2).toLong()));
-            })
+            .method("AddFromGuid",
+                    [](References& r, Args& a) {
+                        return obj(r.AddFromGuid(a.get(0).toString(), a.get(1).toLong(), a.get(2).toLong()));
+                    })
             .method("AddFromFile", [](References& r, Args& a) { return obj(r.AddFromFile(a.get(0).toString())); })
-            .method("Remove", [](References& r, Args& a) { r.Remove(argAs<Reference>(a.get(0))); return Variant(); })
+            .method("Remove",
+                    [](References& r, Args& a) {
+                        r.Remove(argAs<Reference>(a.get(0)));
+                        return Variant();
+                    })
             .property("Parent", [](References& r) { return obj(r.Parent()); })
             .defaultMember("Item")
             .build();
@@ -865,7 +927,8 @@ void VBProject::setIsDirty(bool dirty) { dirty_ = dirty; }
 
 void VBProject::setName(const std::string& name) {
     checkAlive();
-    if (name.empty() || name.find('"') != std::string::npos) automation::raise(380, "VBProject", "Invalid property value");
+    if (name.empty() || name.find('"') != std::string::npos)
+        automation::raise(380, "VBProject", "Invalid property value");
     if (name == name_) return;
     std::string old = name_;
     name_ = name;
@@ -895,7 +958,8 @@ void VBProject::SaveAs(const std::string& requested) {
     if (target.empty()) {
         Args a{obj(self), Variant(int32_t(vbext_ft_Project)), Variant(""), Variant(fileName_), Variant(false)};
         v->raise(EventSource::Files, this, nullptr, "DoGetNewFileName", a);
-        if (a.values()[4].toBool()) target = a.values()[2].toString();
+        if (a.values()[4].toBool())
+            target = a.values()[2].toString();
         else
             target = v->prompter().saveFileName(SaveQuestion{"Save Project As", name_ + ".vbp",
                                                              fileName_.empty() ? std::string() : folder(),
@@ -937,28 +1001,54 @@ void VBProject::SaveAs(const std::string& requested) {
 }
 
 const ClassInfo& VBProject::classInfo() const {
-    static const ClassInfo info =
-        ClassBuilder<VBProject>("VBProject")
-            .property("Name", [](VBProject& p) { p.checkAlive(); return Variant(p.Name()); },
-                      [](VBProject& p, const Variant& v) { p.setName(v.toString()); })
-            .property("FileName", [](VBProject& p) { p.checkAlive(); return Variant(p.FileName()); })
-            .property("IsDirty", [](VBProject& p) { p.checkAlive(); return Variant(p.IsDirty()); },
-                      [](VBProject& p, const Variant& v) { p.setIsDirty(v.toBool()); })
-            .method("SaveAs", [](VBProject& p, Args& a) { p.SaveAs(a.get(0).toString()); return Variant(); })
-            .property("VBComponents", [](VBProject& p) { p.checkAlive(); return obj(p.VBComponents()); })
-            .property("References", [](VBProject& p) { p.checkAlive(); return obj(p.References()); })
-            .property("Collection", [](VBProject& p) { return obj(p.Collection()); })
-            .property("VBE", [](VBProject& p) { return obj(p.vbe()); })
-            .property("Type", [](VBProject& p) { return Variant(p.projectType()); })
-            .defaultMember("Name")
-            .build();
+    static const ClassInfo info = ClassBuilder<VBProject>("VBProject")
+                                      .property(
+                                          "Name",
+                                          [](VBProject& p) {
+                                              p.checkAlive();
+                                              return Variant(p.Name());
+                                          },
+                                          [](VBProject& p, const Variant& v) { p.setName(v.toString()); })
+                                      .property("FileName",
+                                                [](VBProject& p) {
+                                                    p.checkAlive();
+                                                    return Variant(p.FileName());
+                                                })
+                                      .property(
+                                          "IsDirty",
+                                          [](VBProject& p) {
+                                              p.checkAlive();
+                                              return Variant(p.IsDirty());
+                                          },
+                                          [](VBProject& p, const Variant& v) { p.setIsDirty(v.toBool()); })
+                                      .method("SaveAs",
+                                              [](VBProject& p, Args& a) {
+                                                  p.SaveAs(a.get(0).toString());
+                                                  return Variant();
+                                              })
+                                      .property("VBComponents",
+                                                [](VBProject& p) {
+                                                    p.checkAlive();
+                                                    return obj(p.VBComponents());
+                                                })
+                                      .property("References",
+                                                [](VBProject& p) {
+                                                    p.checkAlive();
+                                                    return obj(p.References());
+                                                })
+                                      .property("Collection", [](VBProject& p) { return obj(p.Collection()); })
+                                      .property("VBE", [](VBProject& p) { return obj(p.vbe()); })
+                                      .property("Type", [](VBProject& p) { return Variant(p.projectType()); })
+                                      .defaultMember("Name")
+                                      .build();
     return info;
 }
 
 // ----------------------------------------------------------------- VBProjects
 
 ProjectPtr VBProjects::Item(const Variant& index) const {
-    return itemOf(items_, index, [](const auto& x) { return x.Name(); }, "VBProjects");
+    return itemOf(
+        items_, index, [](const auto& x) { return x.Name(); }, "VBProjects");
 }
 
 ProjectPtr VBProjects::AddFromFile(const std::string& written) {
@@ -1033,7 +1123,11 @@ const ClassInfo& VBProjects::classInfo() const {
             .indexedProperty("Item", [](VBProjects& p, Args& a) { return obj(p.Item(a.get(0))); })
             .method("AddFromFile", [](VBProjects& p, Args& a) { return obj(p.AddFromFile(a.get(0).toString())); })
             .method("Add", [](VBProjects& p, Args& a) { return obj(p.Add(a.opt(0, Variant("Project1")).toString())); })
-            .method("Remove", [](VBProjects& p, Args& a) { p.Remove(argAs<VBProject>(a.get(0))); return Variant(); })
+            .method("Remove",
+                    [](VBProjects& p, Args& a) {
+                        p.Remove(argAs<VBProject>(a.get(0)));
+                        return Variant();
+                    })
             .property("VBE", [](VBProjects& p) { return obj(p.vbe()); })
             .property("Parent", [](VBProjects& p) { return obj(p.vbe()); })
             .defaultMember("Item")

@@ -50,8 +50,10 @@ SourceText SourceText::parse(std::string_view bytes) {
             int depth = 0;
             while (i < raw.size()) {
                 std::string_view t = vbrt::trimLeftBlanks(raw[i].text);
-                if (startsWord(t, "Begin") || startsWord(t, "BeginProperty")) ++depth;
-                else if (startsWord(t, "End") || startsWord(t, "EndProperty")) --depth;
+                if (startsWord(t, "Begin") || startsWord(t, "BeginProperty"))
+                    ++depth;
+                else if (startsWord(t, "End") || startsWord(t, "EndProperty"))
+                    --depth;
                 st.formBlock_.append(raw[i].full);
                 ++i;
                 if (depth <= 0) break;
@@ -62,8 +64,10 @@ SourceText SourceText::parse(std::string_view bytes) {
         st.moduleAttributes_.append(raw[i++].full);
     for (; i < raw.size(); ++i) {
         if (isAttributeLine(raw[i].text)) {
-            if (st.lines_.empty()) st.leadingHidden_.emplace_back(raw[i].text);
-            else st.lines_.back().hidden.emplace_back(raw[i].text);
+            if (st.lines_.empty())
+                st.leadingHidden_.emplace_back(raw[i].text);
+            else
+                st.lines_.back().hidden.emplace_back(raw[i].text);
         } else {
             st.lines_.push_back({std::string(raw[i].text), {}});
         }

@@ -28,7 +28,8 @@ bool writeAddInListIfMissing(std::string_view listFile) {
     if (vbfs::fileExists(profile::profileFilePath(listFile))) return false;
     bool written = false;
     for (const SuiteAddIn& a : suiteAddIns())
-        written = profile::WritePrivateProfileString("Add-Ins32", a.progId, a.loadOnStartup ? "1" : "0", listFile) || written;
+        written =
+            profile::WritePrivateProfileString("Add-Ins32", a.progId, a.loadOnStartup ? "1" : "0", listFile) || written;
     return written;
 }
 

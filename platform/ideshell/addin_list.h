@@ -11,8 +11,8 @@ namespace ideshell {
 
 struct SuiteAddIn {
     const char* progId;
-    bool loadOnStartup;    // the list's value: 1 loads it when the IDE starts
-    const char* name;      // what the Add-In Manager lists
+    bool loadOnStartup;  // the list's value: 1 loads it when the IDE starts
+    const char* name;    // what the Add-In Manager lists
     const char* description;
 };
 

@@ -25,13 +25,16 @@ QString nameOf(const ide::AddIn& a) {
 
 QString descriptionOf(const ide::AddIn& a, bool installed) {
     QString text;
-    if (const SuiteAddIn* known = suiteAddIn(a.ProgId())) text = vbrt::fromCp1252(known->description);
-    else if (a.Description() != a.ProgId()) text = vbrt::fromCp1252(a.Description());
+    if (const SuiteAddIn* known = suiteAddIn(a.ProgId()))
+        text = vbrt::fromCp1252(known->description);
+    else if (a.Description() != a.ProgId())
+        text = vbrt::fromCp1252(a.Description());
     if (!text.isEmpty()) text += "\n\n";
     text += "ProgID: " + vbrt::fromCp1252(a.ProgId());
     if (!installed)
-        text += "\n\nNot installed: no program on this system provides this class, so the add-in cannot be "
-                "loaded. Its line in the add-in list stays as it is.";
+        text +=
+            "\n\nNot installed: no program on this system provides this class, so the add-in cannot be "
+            "loaded. Its line in the add-in list stays as it is.";
     else if (!a.lastError.empty())
         text += "\n\nLast error: " + vbrt::fromCp1252(a.lastError);
     return text;
@@ -154,7 +157,8 @@ void AddInManager::showCurrent() {
 void AddInManager::apply() {
     const auto items = addins_->items();
     for (std::size_t i = 0; i < items.size() && i < wanted_.size(); ++i) {
-        if (wanted_[i].onStartup != items[i]->loadOnStartup) addins_->setLoadOnStartup(items[i]->ProgId(), wanted_[i].onStartup);
+        if (wanted_[i].onStartup != items[i]->loadOnStartup)
+            addins_->setLoadOnStartup(items[i]->ProgId(), wanted_[i].onStartup);
         if (wanted_[i].installed && wanted_[i].loaded != items[i]->Connect()) items[i]->setConnect(wanted_[i].loaded);
     }
 }

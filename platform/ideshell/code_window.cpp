@@ -9,7 +9,8 @@
 
 namespace ideshell {
 
-CodeWindow::CodeWindow(std::shared_ptr<ide::CodePane> pane, QWidget* parent) : QPlainTextEdit(parent), pane_(std::move(pane)) {
+CodeWindow::CodeWindow(std::shared_ptr<ide::CodePane> pane, QWidget* parent)
+    : QPlainTextEdit(parent), pane_(std::move(pane)) {
     QFont font("Courier New");
     font.setStyleHint(QFont::Monospace);
     font.setPointSize(10);

@@ -44,8 +44,10 @@ CommandLine parseCommandLine(const QStringList& arguments) {
                 return c;
             }
             const std::string value = vbrt::toCp1252(arguments[++i]);
-            if (a == QLatin1String("--macro")) c.macroFile = value;
-            else c.macroArgs = value;
+            if (a == QLatin1String("--macro"))
+                c.macroFile = value;
+            else
+                c.macroArgs = value;
         } else if (a.startsWith(QLatin1String("--"))) {
             c.error = "unknown option " + vbrt::toCp1252(a);
             return c;
@@ -61,14 +63,15 @@ CommandLine parseCommandLine(const QStringList& arguments) {
 }
 
 int reportUsage(const CommandLine& command) {
-    return vbrt::reportUsage("usage: halvornex-ide [PROJECT.vbp]\n"
-                             "       halvornex-ide --macro FILE [--args TEXT] [PROJECT.vbp]\n"
-                             "  --macro FILE  run the macro file in the connected add-in without a window, then exit:\n"
-                             "                0 after the run, 1 after an uncaught macro error, 2 when the project\n"
-                             "                or the macro cannot be loaded\n"
-                             "  --args TEXT   the macro's command arguments\n"
-                             "  --help        this text",
-                             command.error.empty() ? std::string() : "halvornex-ide: " + command.error);
+    return vbrt::reportUsage(
+        "usage: halvornex-ide [PROJECT.vbp]\n"
+        "       halvornex-ide --macro FILE [--args TEXT] [PROJECT.vbp]\n"
+        "  --macro FILE  run the macro file in the connected add-in without a window, then exit:\n"
+        "                0 after the run, 1 after an uncaught macro error, 2 when the project\n"
+        "                or the macro cannot be loaded\n"
+        "  --args TEXT   the macro's command arguments\n"
+        "  --help        this text",
+        command.error.empty() ? std::string() : "halvornex-ide: " + command.error);
 }
 
 void drawOffscreenWithoutDisplay() {
@@ -79,7 +82,9 @@ void drawOffscreenWithoutDisplay() {
         return value && *value;
     };
     // A list: the toolkit takes the first platform that starts.
-    const char* platforms = named("DISPLAY") ? "xcb;offscreen" : named("WAYLAND_DISPLAY") ? "wayland;offscreen" : "offscreen";
+    const char* platforms = named("DISPLAY")           ? "xcb;offscreen"
+                            : named("WAYLAND_DISPLAY") ? "wayland;offscreen"
+                                                       : "offscreen";
     setenv("QT_QPA_PLATFORM", platforms, 1);
 }
 

@@ -44,8 +44,8 @@ void drawOffscreenWithoutDisplay();
 
 // What runs the macro once the add-ins are connected: the exit status
 // (0, 1 or 2), with what went wrong already written to standard error.
-using MacroRunner = std::function<int(const std::shared_ptr<ide::VBE>& vbe, const std::string& file,
-                                      const std::string& commandArgs)>;
+using MacroRunner =
+    std::function<int(const std::shared_ptr<ide::VBE>& vbe, const std::string& file, const std::string& commandArgs)>;
 // beforeConnecting runs before the add-ins connect, so that what they show
 // while they start already goes where a run without a screen wants it.
 void setMacroRunner(MacroRunner runner, std::function<void()> beforeConnecting = {});

@@ -22,7 +22,8 @@ QAccessible::Role roleOf(const std::string& cls) {
     if (cls == "CheckBox") return QAccessible::CheckBox;
     if (cls == "OptionButton") return QAccessible::RadioButton;
     if (cls == "ComboBox") return QAccessible::ComboBox;
-    if (cls == "ListBox" || cls == "FileListBox" || cls == "DirListBox" || cls == "DriveListBox") return QAccessible::List;
+    if (cls == "ListBox" || cls == "FileListBox" || cls == "DirListBox" || cls == "DriveListBox")
+        return QAccessible::List;
     if (cls == "Frame") return QAccessible::Grouping;
     if (cls == "PictureBox" || cls == "Image" || cls == "Shape" || cls == "Line") return QAccessible::Graphic;
     if (cls == "HScrollBar" || cls == "VScrollBar") return QAccessible::ScrollBar;

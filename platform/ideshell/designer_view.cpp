@@ -25,9 +25,8 @@ constexpr int kCaptionFlags = Qt::TextShowMnemonic;
 
 QString textOf(const std::shared_ptr<ide::VBControl>& c, const char* property) {
     QString text;
-    automation::ignoringErrors([&] {
-        text = vbrt::fromCp1252(c->Properties()->Item(automation::Variant(property))->Value().toString());
-    });
+    automation::ignoringErrors(
+        [&] { text = vbrt::fromCp1252(c->Properties()->Item(automation::Variant(property))->Value().toString()); });
     return text;
 }
 
@@ -53,13 +52,14 @@ QColor colourOf(const std::shared_ptr<ide::VBControl>& c, const char* property, 
     const auto value = static_cast<uint32_t>(static_cast<int64_t>(numberOr(c, property, 0)));
     if (value & 0x80000000u) {
         switch (value & 0xFF) {
-        case 0x05: return Qt::white;                // window
-        case 0x08: case 0x12: return Qt::black;    // window text, button text
-        case 0x0F: return kFace;                    // button face
-        case 0x10: return QColor(128, 128, 128);    // button shadow
-        case 0x14: return Qt::white;                // button highlight
-        case 0x0B: return QColor(192, 192, 192);    // inactive border
-        case 0x0D: return QColor(10, 36, 106);      // highlight
+        case 0x05: return Qt::white;  // window
+        case 0x08:
+        case 0x12: return Qt::black;              // window text, button text
+        case 0x0F: return kFace;                  // button face
+        case 0x10: return QColor(128, 128, 128);  // button shadow
+        case 0x14: return Qt::white;              // button highlight
+        case 0x0B: return QColor(192, 192, 192);  // inactive border
+        case 0x0D: return QColor(10, 36, 106);    // highlight
         default: return otherwise;
         }
     }
@@ -92,7 +92,8 @@ void sunkenBox(QPainter& p, const QRect& r, QColor fill) {
 
 }  // namespace
 
-DesignerView::DesignerView(std::shared_ptr<ide::VBForm> form, QWidget* parent) : QWidget(parent), form_(std::move(form)) {
+DesignerView::DesignerView(std::shared_ptr<ide::VBForm> form, QWidget* parent)
+    : QWidget(parent), form_(std::move(form)) {
     installDesignerAccessibility();
     setAutoFillBackground(true);
     QPalette pal = palette();
@@ -137,7 +138,8 @@ QRect DesignerView::rectOf(const std::shared_ptr<ide::VBControl>& control) const
     }
     int w = vbrt::pixelsOf(control->number("Width")), h = vbrt::pixelsOf(control->number("Height"));
     if (w <= 0 || h <= 0) w = h = 28;  // controls without a size (timers) show as an icon
-    return QRect(at + QPoint(vbrt::pixelsOf(control->number("Left")), vbrt::pixelsOf(control->number("Top"))), QSize(w, h));
+    return QRect(at + QPoint(vbrt::pixelsOf(control->number("Left")), vbrt::pixelsOf(control->number("Top"))),
+                 QSize(w, h));
 }
 
 std::vector<std::shared_ptr<ide::VBControl>> DesignerView::paintOrder() const {
@@ -147,18 +149,19 @@ std::vector<std::shared_ptr<ide::VBControl>> DesignerView::paintOrder() const {
     // controls follow it.
     const auto& all = form_->controls();
     std::vector<std::shared_ptr<ide::VBControl>> order;
-    std::function<void(const std::shared_ptr<ide::VBControl>&)> add = [&](const std::shared_ptr<ide::VBControl>& container) {
-        for (bool windowed : {false, true})
-            for (auto it = all.rbegin(); it != all.rend(); ++it) {
-                const auto& c = *it;
-                if (c->Container() != container || isMenu(c)) continue;
-                const std::string cls = c->ClassName();
-                const bool graphical = cls == "Label" || cls == "Shape" || cls == "Line" || cls == "Image";
-                if (graphical == windowed) continue;
-                order.push_back(c);
-                add(c);
-            }
-    };
+    std::function<void(const std::shared_ptr<ide::VBControl>&)> add =
+        [&](const std::shared_ptr<ide::VBControl>& container) {
+            for (bool windowed : {false, true})
+                for (auto it = all.rbegin(); it != all.rend(); ++it) {
+                    const auto& c = *it;
+                    if (c->Container() != container || isMenu(c)) continue;
+                    const std::string cls = c->ClassName();
+                    const bool graphical = cls == "Label" || cls == "Shape" || cls == "Line" || cls == "Image";
+                    if (graphical == windowed) continue;
+                    order.push_back(c);
+                    add(c);
+                }
+        };
     add(form_->formControl());
     return order;
 }
@@ -184,8 +187,9 @@ void DesignerView::drawControl(QPainter& p, const std::shared_ptr<ide::VBControl
         sunkenBox(p, r, colourOf(c, "BackColor", Qt::white));
         p.setPen(fore);
         QString text = cls == "TextBox" ? textOf(c, "Text") : vbrt::fromCp1252(c->name());
-        p.drawText(r.adjusted(3, 0, -3, 0), (cls == "TextBox" && numberOr(c, "MultiLine", 0) ? Qt::AlignTop : Qt::AlignVCenter) |
-                                                Qt::AlignLeft, text);
+        p.drawText(r.adjusted(3, 0, -3, 0),
+                   (cls == "TextBox" && numberOr(c, "MultiLine", 0) ? Qt::AlignTop : Qt::AlignVCenter) | Qt::AlignLeft,
+                   text);
     } else if (cls == "Frame") {
         const QRect box = r.adjusted(0, 6, -1, -1);
         p.setPen(QColor(128, 128, 128));
@@ -208,8 +212,10 @@ void DesignerView::drawControl(QPainter& p, const std::shared_ptr<ide::VBControl
         QRect mark(r.left() + 1, r.center().y() - 6, 13, 13);
         p.setPen(QColor(128, 128, 128));
         p.setBrush(Qt::white);
-        if (cls == "CheckBox") p.drawRect(mark.adjusted(0, 0, -1, -1));
-        else p.drawEllipse(mark.adjusted(0, 0, -1, -1));
+        if (cls == "CheckBox")
+            p.drawRect(mark.adjusted(0, 0, -1, -1));
+        else
+            p.drawEllipse(mark.adjusted(0, 0, -1, -1));
         p.setBrush(Qt::NoBrush);
         p.setPen(fore);
         p.drawText(r.adjusted(18, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft | kCaptionFlags, caption);
@@ -219,8 +225,11 @@ void DesignerView::drawControl(QPainter& p, const std::shared_ptr<ide::VBControl
         const int align = static_cast<int>(numberOr(c, "Alignment", 0));
         const bool mnemonic = numberOr(c, "UseMnemonic", -1) != 0;
         p.setPen(fore);
-        p.drawText(r, (align == 1 ? Qt::AlignRight : align == 2 ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop |
-                          Qt::TextWordWrap | (mnemonic ? kCaptionFlags : 0),
+        p.drawText(r,
+                   (align == 1   ? Qt::AlignRight
+                    : align == 2 ? Qt::AlignHCenter
+                                 : Qt::AlignLeft) |
+                       Qt::AlignTop | Qt::TextWordWrap | (mnemonic ? kCaptionFlags : 0),
                    caption);
     } else if (cls == "Line") {
         QPen pen(colourOf(c, "BorderColor", Qt::black), std::max(1.0, numberOr(c, "BorderWidth", 1)));
@@ -237,17 +246,26 @@ void DesignerView::drawControl(QPainter& p, const std::shared_ptr<ide::VBControl
             const int side = std::min(box.width(), box.height());
             box = QRect(box.center() - QPoint(side / 2, side / 2), QSize(side, side));
         }
-        if (numberOr(c, "FillStyle", 1) != 1) p.setBrush(colourOf(c, "FillColor", Qt::black));
-        else if (numberOr(c, "BackStyle", 0) == 1) p.setBrush(back);
-        if (numberOr(c, "BorderStyle", 1) == 0) p.setPen(Qt::NoPen);
-        else p.setPen(QPen(colourOf(c, "BorderColor", Qt::black), std::max(1.0, numberOr(c, "BorderWidth", 1))));
-        if (shape == 2 || shape == 3) p.drawEllipse(box);
-        else if (shape == 4 || shape == 5) p.drawRoundedRect(box, 6, 6);
-        else p.drawRect(box);
+        if (numberOr(c, "FillStyle", 1) != 1)
+            p.setBrush(colourOf(c, "FillColor", Qt::black));
+        else if (numberOr(c, "BackStyle", 0) == 1)
+            p.setBrush(back);
+        if (numberOr(c, "BorderStyle", 1) == 0)
+            p.setPen(Qt::NoPen);
+        else
+            p.setPen(QPen(colourOf(c, "BorderColor", Qt::black), std::max(1.0, numberOr(c, "BorderWidth", 1))));
+        if (shape == 2 || shape == 3)
+            p.drawEllipse(box);
+        else if (shape == 4 || shape == 5)
+            p.drawRoundedRect(box, 6, 6);
+        else
+            p.drawRect(box);
         p.setBrush(Qt::NoBrush);
     } else if (cls == "PictureBox") {
-        if (numberOr(c, "BorderStyle", 1) == 1) sunkenBox(p, r, colourOf(c, "BackColor", kFace));
-        else p.fillRect(r, colourOf(c, "BackColor", kFace));
+        if (numberOr(c, "BorderStyle", 1) == 1)
+            sunkenBox(p, r, colourOf(c, "BackColor", kFace));
+        else
+            p.fillRect(r, colourOf(c, "BackColor", kFace));
     } else if (cls == "Menu") {
         // drawn on the menu bar
     } else {
@@ -296,8 +314,9 @@ void DesignerView::paintEvent(QPaintEvent*) {
     p.setPen(Qt::black);
     for (const auto& c : form_->selected()) {
         QRect r = rectOf(c);
-        for (QPoint corner : {r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight(), QPoint(r.center().x(), r.top()),
-                              QPoint(r.center().x(), r.bottom()), QPoint(r.left(), r.center().y()), QPoint(r.right(), r.center().y())})
+        for (QPoint corner :
+             {r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight(), QPoint(r.center().x(), r.top()),
+              QPoint(r.center().x(), r.bottom()), QPoint(r.left(), r.center().y()), QPoint(r.right(), r.center().y())})
             p.fillRect(QRect(corner - QPoint(3, 3), QSize(6, 6)), QColor(0, 0, 128));
     }
 }

@@ -42,7 +42,8 @@ constexpr int kComponentRole = Qt::UserRole + 1;
 // A child window that tells the model when the user closes it.
 class ModelSubWindow : public QMdiSubWindow {
 public:
-    ModelSubWindow(std::weak_ptr<ide::Window> window, QWidget* parent) : QMdiSubWindow(parent), window_(std::move(window)) {}
+    ModelSubWindow(std::weak_ptr<ide::Window> window, QWidget* parent)
+        : QMdiSubWindow(parent), window_(std::move(window)) {}
 
 protected:
     void closeEvent(QCloseEvent* e) override {
@@ -157,7 +158,8 @@ MainWindow::MainWindow(std::shared_ptr<ide::VBE> vbe, QWidget* parent) : QMainWi
             if (w == sub)
                 for (const auto& model : vbe_->Windows()->items())
                     if (model.get() == window && vbe_->ActiveWindow() != model) {
-                        if (auto pane = std::dynamic_pointer_cast<ide::CodePane>(model->owner.lock())) vbe_->setActiveCodePane(pane);
+                        if (auto pane = std::dynamic_pointer_cast<ide::CodePane>(model->owner.lock()))
+                            vbe_->setActiveCodePane(pane);
                         vbe_->focus(model);
                     }
         selectComponentOf(sub);
@@ -195,7 +197,8 @@ MainWindow::~MainWindow() { vbe_->unlisten(listenToken_); }
 
 void MainWindow::connectBuiltInControls() {
     auto on = [this](const char* barName, const char* caption, std::function<void()> fn) {
-        auto ctl = vbe_->CommandBars()->Item(automation::Variant(barName))->Controls()->Item(automation::Variant(caption));
+        auto ctl =
+            vbe_->CommandBars()->Item(automation::Variant(barName))->Controls()->Item(automation::Variant(caption));
         auto source = vbe_->Events()->source(ide::EventSource::CommandBar, ctl);
         source->connectEvent("Click", [fn](automation::Args&) { fn(); });
         builtIn_.push_back(source);
@@ -245,7 +248,8 @@ void MainWindow::connectBuiltInControls() {
     });
     on("Project", "&Remove", [this] {
         auto c = vbe_->SelectedVBComponent();
-        if (!c || !askToSave({}, c->IsDirty() ? std::vector{c} : std::vector<std::shared_ptr<ide::VBComponent>>{})) return;
+        if (!c || !askToSave({}, c->IsDirty() ? std::vector{c} : std::vector<std::shared_ptr<ide::VBComponent>>{}))
+            return;
         attempt([c] { c->Collection()->Remove(c); });
     });
     on("Project", "Re&name...", [this] {
@@ -269,7 +273,8 @@ bool MainWindow::openProject(const QString& path) {
         }
         return true;
     } catch (const automation::Error& e) {
-        vbe_->prompter().message("Could not open " + vbrt::toCp1252(path) + ":\r\n" + e.description(), "Halvornex IDE", 16);
+        vbe_->prompter().message("Could not open " + vbrt::toCp1252(path) + ":\r\n" + e.description(), "Halvornex IDE",
+                                 16);
         return false;
     }
 }
@@ -293,8 +298,10 @@ bool MainWindow::attempt(const std::function<void()>& command) {
 
 void MainWindow::showNew(const std::shared_ptr<ide::VBComponent>& c) {
     vbe_->setSelectedVBComponent(c);
-    if (c->Designer()) c->Activate();
-    else c->CodeModule()->CodePane()->Show();
+    if (c->Designer())
+        c->Activate();
+    else
+        c->CodeModule()->CodePane()->Show();
 }
 
 void MainWindow::setNameAsker(NameAsker asker) { askName_ = std::move(asker); }
@@ -306,8 +313,10 @@ void MainWindow::selectComponentOf(QMdiSubWindow* sub) {
         for (const auto& model : vbe_->Windows()->items()) {
             if (model.get() != window) continue;
             std::shared_ptr<ide::VBComponent> component;
-            if (auto pane = std::dynamic_pointer_cast<ide::CodePane>(model->owner.lock())) component = pane->CodeModule()->Parent();
-            else component = std::dynamic_pointer_cast<ide::VBComponent>(model->owner.lock());
+            if (auto pane = std::dynamic_pointer_cast<ide::CodePane>(model->owner.lock()))
+                component = pane->CodeModule()->Parent();
+            else
+                component = std::dynamic_pointer_cast<ide::VBComponent>(model->owner.lock());
             if (component && vbe_->SelectedVBComponent() != component) vbe_->setSelectedVBComponent(component);
             return;
         }
@@ -374,7 +383,8 @@ void MainWindow::onChange(const ide::Change& change) {
         tree_->blockSignals(true);
         auto c = vbe_->SelectedVBComponent();
         for (QTreeWidgetItem* item : tree_->findItems("", Qt::MatchContains | Qt::MatchRecursive))
-            if (c && item->data(0, kComponentRole).toULongLong() == reinterpret_cast<quintptr>(c.get())) tree_->setCurrentItem(item);
+            if (c && item->data(0, kComponentRole).toULongLong() == reinterpret_cast<quintptr>(c.get()))
+                tree_->setCurrentItem(item);
         tree_->blockSignals(false);
         break;
     }
@@ -396,19 +406,17 @@ void MainWindow::onChange(const ide::Change& change) {
                 if (auto* scroll = qobject_cast<QScrollArea*>(sub->widget())) scroll->widget()->update();
         break;
     case ide::Change::Windows:
-    case ide::Change::ActivePane:
-        syncWindows();
-        break;
+    case ide::Change::ActivePane: syncWindows(); break;
     case ide::Change::CommandBars:
     case ide::Change::RunMode:
         if (!rebuildingMenus_) {
             rebuildingMenus_ = true;
-            QMetaObject::invokeMethod(this, [this] { rebuildMenus(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { rebuildMenus(); }, Qt::QueuedConnection);
         }
         setWindowTitle(vbe_->running() ? "Halvornex IDE [run]" : "Halvornex IDE");
         break;
-    case ide::Change::Addins:
-        break;
+    case ide::Change::Addins: break;
     }
 }
 
@@ -418,22 +426,26 @@ void MainWindow::rebuildTree() {
     for (const auto& p : vbe_->VBProjects()->items()) {
         const std::string projectFile = vbfs::fileNameOf(p->FileName());
         auto* top = new QTreeWidgetItem(
-            tree_, {vbrt::fromCp1252(p->Name()) + (projectFile.empty() ? QString() : " (" + vbrt::fromCp1252(projectFile) + ")")});
+            tree_, {vbrt::fromCp1252(p->Name()) +
+                    (projectFile.empty() ? QString() : " (" + vbrt::fromCp1252(projectFile) + ")")});
         QTreeWidgetItem* modules = nullptr;
         QTreeWidgetItem* classes = nullptr;
         QTreeWidgetItem* forms = nullptr;
         for (const auto& c : p->VBComponents()->items()) {
-            QTreeWidgetItem*& folder = c->Type() == ide::vbext_ct_StdModule ? modules
-                                     : c->Type() == ide::vbext_ct_ClassModule ? classes : forms;
+            QTreeWidgetItem*& folder = c->Type() == ide::vbext_ct_StdModule     ? modules
+                                       : c->Type() == ide::vbext_ct_ClassModule ? classes
+                                                                                : forms;
             if (!folder) {
-                folder = new QTreeWidgetItem(top, {c->Type() == ide::vbext_ct_StdModule ? "Modules"
-                                                   : c->Type() == ide::vbext_ct_ClassModule ? "Class Modules" : "Forms"});
+                folder = new QTreeWidgetItem(top, {c->Type() == ide::vbext_ct_StdModule     ? "Modules"
+                                                   : c->Type() == ide::vbext_ct_ClassModule ? "Class Modules"
+                                                                                            : "Forms"});
                 folder->setExpanded(true);
             }
             // A component never saved has no file to name.
             const std::string file = vbfs::fileNameOf(c->FileNames(1));
             auto* item = new QTreeWidgetItem(
-                folder, {vbrt::fromCp1252(c->Name()) + (file.empty() ? QString() : " (" + vbrt::fromCp1252(file) + ")")});
+                folder,
+                {vbrt::fromCp1252(c->Name()) + (file.empty() ? QString() : " (" + vbrt::fromCp1252(file) + ")")});
             item->setData(0, kComponentRole, QVariant::fromValue(reinterpret_cast<quintptr>(c.get())));
             if (c == vbe_->SelectedVBComponent()) tree_->setCurrentItem(item);
         }
@@ -458,7 +470,8 @@ void MainWindow::rebuildMenus() {
             for (const Shortcut& key : shortcuts())
                 if (top->popup->name == key.bar && ctl->caption == key.caption) a->setShortcut(QKeySequence(key.keys));
             if (!ctl->face.empty()) {
-                QImage img = QImage::fromData(reinterpret_cast<const uchar*>(ctl->face.data()), static_cast<int>(ctl->face.size()));
+                QImage img = QImage::fromData(reinterpret_cast<const uchar*>(ctl->face.data()),
+                                              static_cast<int>(ctl->face.size()));
                 if (!img.isNull()) a->setIcon(QIcon(QPixmap::fromImage(img)));
             }
             std::weak_ptr<ide::CommandBarControl> weak = ctl;
@@ -535,9 +548,7 @@ void MainWindow::syncWindows() {
     }
     for (const auto& w : windows) {
         switch (w->Type()) {
-        case ide::vbext_wt_Immediate:
-            immediateDock_->setVisible(w->Visible());
-            break;
+        case ide::vbext_wt_Immediate: immediateDock_->setVisible(w->Visible()); break;
         case ide::vbext_wt_CodeWindow:
         case ide::vbext_wt_Designer: {
             auto& sub = subWindows_[w.get()];
@@ -562,7 +573,8 @@ void MainWindow::syncWindows() {
                 // Cascade from the top left and stay inside the area, as the IDE places new windows.
                 int n = static_cast<int>(mdi_->subWindowList().size()) - 1;
                 QPoint at((n % 8) * 24, (n % 8) * 24);
-                QSize want = w->Type() == ide::vbext_wt_CodeWindow ? QSize(640, 420) : content->sizeHint() + QSize(40, 60);
+                QSize want =
+                    w->Type() == ide::vbext_wt_CodeWindow ? QSize(640, 420) : content->sizeHint() + QSize(40, 60);
                 QSize room = mdi_->viewport()->size() - QSize(at.x(), at.y());
                 sub->setGeometry(QRect(at, want.boundedTo(room.expandedTo(QSize(200, 150)))));
             }
@@ -578,7 +590,8 @@ void MainWindow::syncWindows() {
                 dock = new QDockWidget(vbrt::fromCp1252(w->Caption()), this);
                 dock->setObjectName(vbrt::fromCp1252(w->positionKey));
                 QWidget* content = nullptr;
-                if (auto* doc = dynamic_cast<ToolWindowDocument*>(w->docObject.get())) content = doc->createWidget(dock);
+                if (auto* doc = dynamic_cast<ToolWindowDocument*>(w->docObject.get()))
+                    content = doc->createWidget(dock);
                 else if (w->docObject)
                     for (const DocumentFace& face : documentFaces())
                         if ((content = face(*w->docObject, dock))) break;
@@ -596,8 +609,7 @@ void MainWindow::syncWindows() {
             if (dock->isHidden() == w->Visible()) dock->setVisible(w->Visible());
             break;
         }
-        default:
-            break;
+        default: break;
         }
     }
     if (auto active = vbe_->ActiveWindow()) {
@@ -627,13 +639,15 @@ std::string placeOwner(const std::string& value) {
 void MainWindow::saveToolWindowPlace(QDockWidget* dock, const std::string& key, const std::string& owner) {
     if (key.empty()) return;
     QRect g = dock->geometry();
-    std::string value = std::to_string(static_cast<int>(dockWidgetArea(dock))) + "," + (dock->isFloating() ? "1" : "0") + "," +
-                        std::to_string(vbrt::twipsOf(g.x())) + "," + std::to_string(vbrt::twipsOf(g.y())) + "," +
-                        std::to_string(vbrt::twipsOf(g.width())) + "," + std::to_string(vbrt::twipsOf(g.height()));
+    std::string value = std::to_string(static_cast<int>(dockWidgetArea(dock))) + "," +
+                        (dock->isFloating() ? "1" : "0") + "," + std::to_string(vbrt::twipsOf(g.x())) + "," +
+                        std::to_string(vbrt::twipsOf(g.y())) + "," + std::to_string(vbrt::twipsOf(g.width())) + "," +
+                        std::to_string(vbrt::twipsOf(g.height()));
     if (!owner.empty()) {
         value += "," + owner;
         for (const auto& [other, stored] : profile::GetAllSettings(kSettingsApplication, kToolWindowSection))
-            if (other != key && placeOwner(stored) == owner) profile::DeleteSetting(kSettingsApplication, kToolWindowSection, other);
+            if (other != key && placeOwner(stored) == owner)
+                profile::DeleteSetting(kSettingsApplication, kToolWindowSection, other);
     }
     profile::SaveSetting(kSettingsApplication, kToolWindowSection, key, value);
 }

@@ -128,7 +128,8 @@ std::shared_ptr<const ClassDescription> describe(const automation::Object& objec
     d->defaultMember = info.defaultMember;
     d->events = info.events;
     d->enumerable = static_cast<bool>(info.enumerate);
-    if (auto* source = dynamic_cast<const automation::EnumerationSource*>(&object)) d->enumerations = source->enumerations();
+    if (auto* source = dynamic_cast<const automation::EnumerationSource*>(&object))
+        d->enumerations = source->enumerations();
     return d;
 }
 
@@ -136,7 +137,10 @@ std::shared_ptr<const ClassDescription> describe(const automation::Object& objec
 
 RemoteObject::RemoteObject(std::weak_ptr<Channel> channel, std::uint32_t id, const automation::ClassInfo& info,
                            std::vector<std::pair<std::string, std::int32_t>> enumerations)
-    : channel_(std::move(channel)), owner_(channel_.lock().get()), id_(id), info_(info),
+    : channel_(std::move(channel)),
+      owner_(channel_.lock().get()),
+      id_(id),
+      info_(info),
       enumerations_(std::move(enumerations)) {}
 
 RemoteObject::~RemoteObject() {
@@ -296,9 +300,12 @@ void Channel::serve(Message& call) {
     reply.callId = call.callId;
     try {
         ObjectPtr target;
-        if (call.target == 0) target = root_;
-        else if (auto it = exports_.find(call.target); it != exports_.end()) target = it->second.object;
-        if (!target) automation::raise(kDisconnected, "Mervale", "The object invoked has disconnected from its clients");
+        if (call.target == 0)
+            target = root_;
+        else if (auto it = exports_.find(call.target); it != exports_.end())
+            target = it->second.object;
+        if (!target)
+            automation::raise(kDisconnected, "Mervale", "The object invoked has disconnected from its clients");
         Args args(std::move(call.args));
         if (call.callKind == kEnumerateCall) {
             std::vector<Variant> items;
@@ -401,7 +408,8 @@ Variant Channel::call(std::uint32_t target, std::string_view name, std::uint8_t 
             settle();
             if (!reply.ok) automation::raise(reply.errorNumber, reply.errorSource, reply.errorDescription);
             // By-reference arguments come back in place.
-            for (std::size_t i = 0; i < args.size() && i < reply.args.size(); ++i) args.values()[i] = std::move(reply.args[i]);
+            for (std::size_t i = 0; i < args.size() && i < reply.args.size(); ++i)
+                args.values()[i] = std::move(reply.args[i]);
             return std::move(reply.result);
         }
         if (handleOne()) {

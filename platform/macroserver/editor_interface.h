@@ -14,28 +14,47 @@ automation::ClassBuilder<T> editorMembers(std::string className) {
     using automation::Args;
     using automation::Variant;
     automation::ClassBuilder<T> b(std::move(className));
-    b.method("Quit", [](T& o, Args&) { o.Quit(); return Variant(); })
-        .method("AddExtension", [](T& o, Args& a) {
-            o.AddExtension(a.get(0).toString(), a.get(1).toObject());
-            return Variant();
-        })
-        .method("RemoveExtension", [](T& o, Args& a) {
-            o.RemoveExtension(a.get(0).toString());
-            return Variant();
-        })
-        .method("RunFile", [](T& o, Args& a) {
-            o.RunFile(a.get(0).toString());
-            return Variant();
-        })
-        .method("Activate", [](T& o, Args&) { o.Activate(); return Variant(); })
+    b.method("Quit",
+             [](T& o, Args&) {
+                 o.Quit();
+                 return Variant();
+             })
+        .method("AddExtension",
+                [](T& o, Args& a) {
+                    o.AddExtension(a.get(0).toString(), a.get(1).toObject());
+                    return Variant();
+                })
+        .method("RemoveExtension",
+                [](T& o, Args& a) {
+                    o.RemoveExtension(a.get(0).toString());
+                    return Variant();
+                })
+        .method("RunFile",
+                [](T& o, Args& a) {
+                    o.RunFile(a.get(0).toString());
+                    return Variant();
+                })
+        .method("Activate",
+                [](T& o, Args&) {
+                    o.Activate();
+                    return Variant();
+                })
         .property("CanActivate", [](T& o) { return Variant(o.CanActivate()); })
-        .method("ClearError", [](T& o, Args&) { o.ClearError(); return Variant(); })
-        .method("EditFile", [](T& o, Args& a) {
-            o.EditFile(a.get(0).toString());
-            return Variant();
-        })
+        .method("ClearError",
+                [](T& o, Args&) {
+                    o.ClearError();
+                    return Variant();
+                })
+        .method("EditFile",
+                [](T& o, Args& a) {
+                    o.EditFile(a.get(0).toString());
+                    return Variant();
+                })
         .property("Busy", [](T& o) { return Variant(o.Busy()); })
-        .method("Show", [](T& o, Args&) { o.Show(); return Variant(); });
+        .method("Show", [](T& o, Args&) {
+            o.Show();
+            return Variant();
+        });
     return b;
 }
 

@@ -70,11 +70,8 @@ MervaleApplication::MervaleApplication() = default;
 MervaleApplication::~MervaleApplication() { stopChild(false); }
 
 const automation::ClassInfo& MervaleApplication::classInfo() const {
-    static const automation::ClassInfo info = editorMembers<MervaleApplication>("Application")
-                                                    .event("Begin")
-                                                    .event("ErrorAlert")
-                                                    .event("MacroEnd")
-                                                    .build();
+    static const automation::ClassInfo info =
+        editorMembers<MervaleApplication>("Application").event("Begin").event("ErrorAlert").event("MacroEnd").build();
     return info;
 }
 
@@ -104,7 +101,9 @@ void MervaleApplication::start() {
     ::close(childEnd);
     if (!child) {
         ::close(pair[0]);
-        automation::raise(kCannotCreate, kSource, "The out-of-process macro editor " + program + " could not be started: " + std::strerror(child.error));
+        automation::raise(
+            kCannotCreate, kSource,
+            "The out-of-process macro editor " + program + " could not be started: " + std::strerror(child.error));
     }
     pid_ = child.pid;
     channel_ = Channel::open(pair[0]);
@@ -113,9 +112,10 @@ void MervaleApplication::start() {
     auto hello = channel_->waitHello(o.startTimeoutMs);
     // Only the child holds the other end of the pair, so the Hello is its.
     if (!hello || hello->version != kProtocolVersion) {
-        std::string why = !hello ? (channel_->broken() ? "ended before it was ready (" + channel_->fault() + ")"
-                                                        : "was not ready within " + std::to_string(o.startTimeoutMs) + " ms")
-                                 : "answered in another protocol";
+        std::string why =
+            !hello ? (channel_->broken() ? "ended before it was ready (" + channel_->fault() + ")"
+                                         : "was not ready within " + std::to_string(o.startTimeoutMs) + " ms")
+                   : "answered in another protocol";
         stopChild(false);
         automation::raise(kCannotCreate, kSource, "The out-of-process macro editor " + why);
     }
@@ -223,8 +223,10 @@ void MervaleApplication::deliver(std::function<void()> what) {
         // the event loop would let it (it would end the program there).
         automation::ignoringErrors(what);
     };
-    if (QCoreApplication::instance()) QTimer::singleShot(0, QCoreApplication::instance(), run);
-    else run();
+    if (QCoreApplication::instance())
+        QTimer::singleShot(0, QCoreApplication::instance(), run);
+    else
+        run();
 }
 
 void MervaleApplication::onEvent(const std::string& name, std::vector<Variant>& args) {
@@ -236,7 +238,8 @@ void MervaleApplication::onEvent(const std::string& name, std::vector<Variant>& 
             return i < args.size() && args[i].isString() ? args[i].toString() : std::string();
         };
         int32_t line = 0;
-        if (args.size() > 1 && (args[1].type() == automation::VarType::Long || args[1].type() == automation::VarType::Integer))
+        if (args.size() > 1 &&
+            (args[1].type() == automation::VarType::Long || args[1].type() == automation::VarType::Integer))
             line = args[1].toLong();
         Args a{Variant(text(0)), Variant(line), Variant(text(2))};
         deliver([this, a]() mutable {
@@ -278,7 +281,8 @@ void MervaleApplication::onBroken() {
 void MervaleApplication::stopChild(bool ask) {
     if (ask && channel_ && !channel_->broken()) {
         Args none;
-        automation::ignoringErrors([&] { channel_->call(0, "Quit", static_cast<std::uint8_t>(CallKind::Method), none); });
+        automation::ignoringErrors(
+            [&] { channel_->call(0, "Quit", static_cast<std::uint8_t>(CallKind::Method), none); });
     }
     if (notifier_) {
         // This may run inside the notifier's own signal (a call served from

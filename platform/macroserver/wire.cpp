@@ -86,9 +86,12 @@ public:
         std::visit(
             [&](const auto& x) {
                 using T = std::decay_t<decltype(x)>;
-                if constexpr (std::is_same_v<T, std::monostate>) u8(kEmpty);
-                else if constexpr (std::is_same_v<T, automation::NullTag>) u8(kNull);
-                else if constexpr (std::is_same_v<T, automation::MissingTag>) u8(kMissing);
+                if constexpr (std::is_same_v<T, std::monostate>)
+                    u8(kEmpty);
+                else if constexpr (std::is_same_v<T, automation::NullTag>)
+                    u8(kNull);
+                else if constexpr (std::is_same_v<T, automation::MissingTag>)
+                    u8(kMissing);
                 else if constexpr (std::is_same_v<T, std::int16_t>) {
                     u8(kInteger);
                     u32(static_cast<std::uint16_t>(x));
@@ -204,7 +207,8 @@ public:
     // bytes left could hold is refused before anything is reserved.
     std::uint32_t count(std::size_t minBytes, const char* what) {
         std::uint32_t n = u32(what);
-        if (static_cast<std::uint64_t>(n) * minBytes > left()) throw Malformed{std::string("count past the payload in ") + what};
+        if (static_cast<std::uint64_t>(n) * minBytes > left())
+            throw Malformed{std::string("count past the payload in ") + what};
         return n;
     }
     std::vector<std::string> strings(const char* what) {
@@ -289,7 +293,8 @@ public:
                 automation::ArrayBounds b;
                 b.lower = i32("array bounds");
                 b.upper = i32("array bounds");
-                if (static_cast<std::int64_t>(b.upper) < static_cast<std::int64_t>(b.lower) - 1) throw Malformed{"array bounds reversed"};
+                if (static_cast<std::int64_t>(b.upper) < static_cast<std::int64_t>(b.lower) - 1)
+                    throw Malformed{"array bounds reversed"};
                 cells *= static_cast<std::uint64_t>(static_cast<std::int64_t>(b.upper) - b.lower + 1);
                 if (cells > kMaxFrame) throw Malformed{"array larger than a frame"};
                 a.dims.push_back(b);

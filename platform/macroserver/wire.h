@@ -76,18 +76,18 @@ enum class MessageKind : std::uint8_t {
 
 struct Message {
     MessageKind kind = MessageKind::Hello;
-    std::uint32_t version = 0;   // Hello
-    std::uint32_t pid = 0;       // Hello
-    std::uint32_t callId = 0;    // Call, Return
-    std::uint32_t target = 0;    // Call: the receiver's handle; Release: the handle
-    std::uint8_t callKind = 0;   // Call: automation::CallKind or kEnumerateCall
-    std::string name;            // Call: member; Event: event name
+    std::uint32_t version = 0;              // Hello
+    std::uint32_t pid = 0;                  // Hello
+    std::uint32_t callId = 0;               // Call, Return
+    std::uint32_t target = 0;               // Call: the receiver's handle; Release: the handle
+    std::uint8_t callKind = 0;              // Call: automation::CallKind or kEnumerateCall
+    std::string name;                       // Call: member; Event: event name
     std::vector<automation::Variant> args;  // Call, Return (by-reference write-back), Event
-    bool ok = true;              // Return
-    automation::Variant result;  // Return when ok
-    std::int32_t errorNumber = 0;  // Return when not ok
+    bool ok = true;                         // Return
+    automation::Variant result;             // Return when ok
+    std::int32_t errorNumber = 0;           // Return when not ok
     std::string errorSource, errorDescription;
-    std::uint32_t count = 0;     // Release
+    std::uint32_t count = 0;  // Release
 };
 
 // Appends one whole frame (length and payload) to `out`. Raises

@@ -18,7 +18,9 @@ uint32_t u8(std::string_view d, std::size_t i) { return static_cast<uint8_t>(d[i
 uint16_t u16(std::string_view d, std::size_t i) { return static_cast<uint16_t>(u8(d, i) | (u8(d, i + 1) << 8)); }
 uint32_t u32(std::string_view d, std::size_t i) { return u16(d, i) | (uint32_t{u16(d, i + 2)} << 16); }
 
-bool isPng(std::string_view data) { return data.size() >= 8 && data.substr(0, 8) == std::string_view("\x89PNG\r\n\x1a\n", 8); }
+bool isPng(std::string_view data) {
+    return data.size() >= 8 && data.substr(0, 8) == std::string_view("\x89PNG\r\n\x1a\n", 8);
+}
 
 std::size_t rowBytes(std::size_t width, std::size_t bits) { return ((width * bits + 31) / 32) * 4; }
 
@@ -69,8 +71,10 @@ QImage decodeIconImage(std::string_view data) {
     uint16_t bits = u16(data, 14);
     uint32_t compression = u32(data, 16);
     uint32_t colorsUsed = u32(data, 32);
-    if (headerSize < 40 || headerSize > data.size()) throw PeError("an icon image has a bitmap header of a wrong size", 0);
-    if (width <= 0 || width > kMaxIconSide || doubledHeight <= 0 || doubledHeight / 2 > kMaxIconSide || doubledHeight < 2)
+    if (headerSize < 40 || headerSize > data.size())
+        throw PeError("an icon image has a bitmap header of a wrong size", 0);
+    if (width <= 0 || width > kMaxIconSide || doubledHeight <= 0 || doubledHeight / 2 > kMaxIconSide ||
+        doubledHeight < 2)
         throw PeError("an icon image has an impossible size", 4);
     if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32)
         throw PeError("an icon image has " + std::to_string(bits) + " bits per pixel", 14);
@@ -83,7 +87,8 @@ QImage decodeIconImage(std::string_view data) {
     std::size_t paletteSize = 0;
     if (bits <= 8) {
         paletteSize = colorsUsed == 0 ? (std::size_t{1} << bits) : colorsUsed;
-        if (paletteSize > (std::size_t{1} << bits)) throw PeError("an icon image has more colours than its depth allows", 32);
+        if (paletteSize > (std::size_t{1} << bits))
+            throw PeError("an icon image has more colours than its depth allows", 32);
     }
     std::size_t palette = headerSize + (compression == 3 ? 12 : 0);
     std::size_t pixels = palette + paletteSize * 4;
@@ -102,19 +107,21 @@ QImage decodeIconImage(std::string_view data) {
             QRgb c = 0;
             if (bits == 32) {
                 std::size_t p = row + 4 * x;
-                c = qRgba(static_cast<int>(u8(data, p + 2)), static_cast<int>(u8(data, p + 1)), static_cast<int>(u8(data, p)),
-                          static_cast<int>(u8(data, p + 3)));
+                c = qRgba(static_cast<int>(u8(data, p + 2)), static_cast<int>(u8(data, p + 1)),
+                          static_cast<int>(u8(data, p)), static_cast<int>(u8(data, p + 3)));
                 anyAlpha = anyAlpha || qAlpha(c) != 0;
             } else if (bits == 24) {
                 std::size_t p = row + 3 * x;
-                c = qRgb(static_cast<int>(u8(data, p + 2)), static_cast<int>(u8(data, p + 1)), static_cast<int>(u8(data, p)));
+                c = qRgb(static_cast<int>(u8(data, p + 2)), static_cast<int>(u8(data, p + 1)),
+                         static_cast<int>(u8(data, p)));
             } else {
                 std::size_t bitPos = x * bits;
                 uint32_t byte = u8(data, row + bitPos / 8);
                 uint32_t index = (byte >> (8 - bits - bitPos % 8)) & ((1u << bits) - 1);
                 if (index >= paletteSize) throw PeError("an icon image uses a colour its palette lacks", row);
                 std::size_t p = palette + 4 * index;
-                c = qRgb(static_cast<int>(u8(data, p + 2)), static_cast<int>(u8(data, p + 1)), static_cast<int>(u8(data, p)));
+                c = qRgb(static_cast<int>(u8(data, p + 2)), static_cast<int>(u8(data, p + 1)),
+                         static_cast<int>(u8(data, p)));
             }
             line[x] = c;
         }

@@ -17,7 +17,7 @@ namespace pe {
 
 // One image of a group, as the group's directory describes it.
 struct IconEntry {
-    int width = 0;   // pixels; 0 in the file means 256
+    int width = 0;  // pixels; 0 in the file means 256
     int height = 0;
     int colorCount = 0;
     int planes = 0;

@@ -62,7 +62,8 @@ std::string hexText(uint64_t n) {
 std::string utf16ToSuiteText(std::string_view bytes) {
     QString text;
     for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
-        text.append(QChar(static_cast<char16_t>(static_cast<uint8_t>(bytes[i]) | (static_cast<uint8_t>(bytes[i + 1]) << 8))));
+        text.append(
+            QChar(static_cast<char16_t>(static_cast<uint8_t>(bytes[i]) | (static_cast<uint8_t>(bytes[i + 1]) << 8))));
     return vbrt::toCp1252(text);
 }
 
@@ -79,8 +80,10 @@ public:
         for (const Entry& type : entries(0))
             for (const Entry& name : entries(subdirectory(type)))
                 for (const Entry& lang : entries(subdirectory(name))) {
-                    if (lang.isDirectory) throw error("a resource language entry points to a further directory", lang.at);
-                    if (out.size() >= kMaxResourceLeaves) throw error("the resource tree names too many resources", lang.at);
+                    if (lang.isDirectory)
+                        throw error("a resource language entry points to a further directory", lang.at);
+                    if (out.size() >= kMaxResourceLeaves)
+                        throw error("the resource tree names too many resources", lang.at);
                     out.push_back(leaf(type, name, lang));
                 }
         return out;
@@ -103,14 +106,16 @@ private:
 
     std::vector<Entry> entries(uint32_t dirOffset) {
         Bytes t(tree_);
-        if (t.size() < 16 || dirOffset > t.size() - 16) throw error("a resource directory lies outside the resource section", dirOffset);
+        if (t.size() < 16 || dirOffset > t.size() - 16)
+            throw error("a resource directory lies outside the resource section", dirOffset);
         uint32_t named = t.u16(dirOffset + 12, "resource directory");
         uint32_t numbered = t.u16(dirOffset + 14, "resource directory");
         std::size_t count = std::size_t{named} + numbered;
         std::size_t first = dirOffset + 16;
         if (count * 8 > t.size() - first)
-            throw error("a resource directory claims " + std::to_string(count) + " entries, more than its section holds",
-                        dirOffset);
+            throw error(
+                "a resource directory claims " + std::to_string(count) + " entries, more than its section holds",
+                dirOffset);
         // The depth is fixed, so entries cannot loop, but entries that share
         // directories could still multiply into billions of visits.
         visited_ += count;
@@ -139,7 +144,8 @@ private:
 
     Resource leaf(const Entry& type, const Entry& name, const Entry& lang) {
         Bytes t(tree_);
-        if (lang.offset > t.size() || t.size() - lang.offset < 16) throw error("a resource data entry lies outside the resource section", lang.at);
+        if (lang.offset > t.size() || t.size() - lang.offset < 16)
+            throw error("a resource data entry lies outside the resource section", lang.at);
         uint32_t rva = t.u32(lang.offset, "resource data entry");
         uint32_t size = t.u32(lang.offset + 4, "resource data entry");
         Resource r;
@@ -179,7 +185,8 @@ std::optional<uint64_t> FixedFileInfo::fileDate() const {
 
 PeImage PeImage::parse(std::string_view data) {
     Bytes b(data);
-    if (data.size() < 64 || data[0] != 'M' || data[1] != 'Z') throw PeError("not a Windows program or library (no MZ header)", 0);
+    if (data.size() < 64 || data[0] != 'M' || data[1] != 'Z')
+        throw PeError("not a Windows program or library (no MZ header)", 0);
     uint32_t peOffset = b.u32(0x3C, "PE header offset");
     b.need(peOffset, 24, "PE header");
     if (b.view(peOffset, 4, "PE signature") != std::string_view("PE\0\0", 4))
@@ -205,7 +212,8 @@ PeImage PeImage::parse(std::string_view data) {
     if (optionalSize >= countField + 4) {
         uint32_t dirCount = b.u32(opt + countField, "optional header");
         std::size_t dirs = opt + countField + 4;
-        if (dirCount > kResourceDirectoryIndex && (kResourceDirectoryIndex + 1) * 8 <= optionalSize - (countField + 4)) {
+        if (dirCount > kResourceDirectoryIndex &&
+            (kResourceDirectoryIndex + 1) * 8 <= optionalSize - (countField + 4)) {
             image.resourceRva_ = b.u32(dirs + kResourceDirectoryIndex * 8, "resource directory entry");
             image.resourceSize_ = b.u32(dirs + kResourceDirectoryIndex * 8 + 4, "resource directory entry");
         }
@@ -235,9 +243,7 @@ std::string_view PeImage::bytesAt(uint32_t rva, uint32_t size) const {
         // Bytes beyond the raw data are zero-filled in memory, but a resource
         // there has nothing to read in the file.
         if (inSection + size > s.rawSize)
-            throw PeError("data at RVA 0x" + hexText(rva) + " runs past the end of section " +
-                              s.name,
-                          s.rawOffset);
+            throw PeError("data at RVA 0x" + hexText(rva) + " runs past the end of section " + s.name, s.rawOffset);
         uint64_t offset = uint64_t{s.rawOffset} + inSection;
         if (offset > bytes_.size() || size > bytes_.size() - offset)
             throw PeError("data at RVA 0x" + hexText(rva) + " lies outside the file",
@@ -290,7 +296,8 @@ std::optional<FixedFileInfo> parseVersionResource(std::string_view resource) {
     }
     std::size_t value = (keyStart + keyBytes + 3) & ~std::size_t{3};
     if (valueLength < FixedFileInfo::kSize) return std::nullopt;
-    if (value + FixedFileInfo::kSize > length) throw PeError("the fixed file information runs past the version resource", value);
+    if (value + FixedFileInfo::kSize > length)
+        throw PeError("the fixed file information runs past the version resource", value);
     uint32_t f[13];
     for (int i = 0; i < 13; ++i) f[i] = b.u32(value + 4 * i, "fixed file information");
     if (f[0] != FixedFileInfo::kSignature) return std::nullopt;

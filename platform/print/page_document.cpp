@@ -8,8 +8,10 @@ namespace print {
 QStringList Page::texts() const {
     QStringList out;
     for (const PageItem& item : items) {
-        if (auto t = std::get_if<TextItem>(&item)) out << t->text;
-        else if (auto r = std::get_if<RichTextItem>(&item)) out << r->plainText;
+        if (auto t = std::get_if<TextItem>(&item))
+            out << t->text;
+        else if (auto r = std::get_if<RichTextItem>(&item))
+            out << r->plainText;
     }
     return out;
 }

@@ -142,7 +142,8 @@ void PagePrinter::breakBefore(double height) {
 
 void PagePrinter::writeText(const QString& text) {
     if (ended_) startDoc();
-    QStringList lines = QString(text).replace("\r\n", "\n").replace(QLatin1Char('\r'), QLatin1Char('\n')).split(QLatin1Char('\n'));
+    QStringList lines =
+        QString(text).replace("\r\n", "\n").replace(QLatin1Char('\r'), QLatin1Char('\n')).split(QLatin1Char('\n'));
     double lineHeight = twipsMetrics(font_).lineSpacing();
     for (qsizetype i = 0; i < lines.size(); ++i) {
         writeLine(lines[i]);
@@ -251,7 +252,8 @@ void PagePrinter::writeRichText(const QTextDocument& source) {
             sliceEnd = total;
         } else {
             for (const LaidLine& l : lines)
-                if (l.top >= sourceTop - kSlack && l.bottom <= sourceTop + room + kSlack) sliceEnd = std::max(sliceEnd, l.bottom);
+                if (l.top >= sourceTop - kSlack && l.bottom <= sourceTop + room + kSlack)
+                    sliceEnd = std::max(sliceEnd, l.bottom);
         }
         if (sliceEnd <= sourceTop + kSlack) {
             if (y_ > top_ + kSlack) {
@@ -271,7 +273,8 @@ void PagePrinter::writeRichText(const QTextDocument& source) {
         QStringList texts;
         for (const LaidLine& l : lines)
             if (l.top >= sourceTop - kSlack && l.bottom <= sliceEnd + kSlack) texts << l.text;
-        page().items.push_back(RichTextItem{QRectF(x_, y_, width, sliceEnd - sourceTop), doc, sourceTop, texts.join('\n')});
+        page().items.push_back(
+            RichTextItem{QRectF(x_, y_, width, sliceEnd - sourceTop), doc, sourceTop, texts.join('\n')});
         y_ += sliceEnd - sourceTop;
         sourceTop = sliceEnd;
         if (sourceTop < total - kSlack) {

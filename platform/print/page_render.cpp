@@ -19,7 +19,8 @@ void renderPage(QPainter& painter, const PageDocument& document, int index) {
             QFont f = twipsFont(t->font);
             painter.setFont(f);
             painter.setPen(t->colour);
-            painter.drawText(QPointF(t->position.x(), t->position.y() + QFontMetricsF(f, twipsDevice()).ascent()), t->text);
+            painter.drawText(QPointF(t->position.x(), t->position.y() + QFontMetricsF(f, twipsDevice()).ascent()),
+                             t->text);
         } else if (auto p = std::get_if<PictureItem>(&item)) {
             painter.setRenderHint(QPainter::SmoothPixmapTransform);
             painter.drawImage(p->rect, p->image);
@@ -79,7 +80,8 @@ bool writePdf(const PageDocument& document, const std::string& path, std::string
         if (error) *error = "The document could not be made into a PDF file.";
         return false;
     }
-    return vbfs::writeFileAtomically(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), error);
+    return vbfs::writeFileAtomically(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                                     error);
 }
 
 }  // namespace print

@@ -55,7 +55,8 @@ double PageView::scale() const { return zoom_ / 100.0 * logicalDpiX() / kTwipsPe
 QSize PageView::sizeHint() const {
     if (!document_) return {200, 200};
     QSizeF paper = document_->pageSize() * scale();
-    return {static_cast<int>(std::ceil(paper.width())) + 2 * kGap, static_cast<int>(std::ceil(paper.height())) + 2 * kGap};
+    return {static_cast<int>(std::ceil(paper.width())) + 2 * kGap,
+            static_cast<int>(std::ceil(paper.height())) + 2 * kGap};
 }
 
 void PageView::paintEvent(QPaintEvent*) {
@@ -136,10 +137,14 @@ QString PreviewWindow::statusText() const { return status_->text(); }
 
 void PreviewWindow::go(const QString& key) {
     int page = view_->page(), count = view_->pageCount();
-    if (key == "First") page = 1;
-    else if (key == "Previous" && page > 1) --page;
-    else if (key == "Next" && page < count) ++page;
-    else if (key == "Last") page = count;
+    if (key == "First")
+        page = 1;
+    else if (key == "Previous" && page > 1)
+        --page;
+    else if (key == "Next" && page < count)
+        ++page;
+    else if (key == "Last")
+        page = count;
     view_->setPage(page);
     view_->setFocus();
     updateState();

@@ -1,8 +1,7 @@
 // What printing asks of its surroundings: the printers there are, the choice
 // of a printer or a PDF file, page set-up and printing on a printer (its
-// messages and the PDF file's name go through the dialog service). Tests put in their own answers; standardPrintServices() gives the
-// real dialogs and printers. A PDF file is always a target, with or without
-// printers.
+// messages and the PDF file's name go through the dialog service). Tests put in their own answers;
+// standardPrintServices() gives the real dialogs and printers. A PDF file is always a target, with or without printers.
 #pragma once
 
 #include <QColor>

@@ -24,8 +24,8 @@ enum class Mode {
 };
 
 struct Started {
-    pid_t pid = 0;   // 0 when the program could not be started
-    int error = 0;   // errno of the failure
+    pid_t pid = 0;  // 0 when the program could not be started
+    int error = 0;  // errno of the failure
     explicit operator bool() const { return pid > 0; }
 };
 

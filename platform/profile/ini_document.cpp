@@ -25,12 +25,18 @@ std::string quoted(std::string_view s) {
     std::string out = "\"";
     for (char c : s) {
         auto u = static_cast<uint8_t>(c);
-        if (c == '\\' || c == '"') out += {'\\', c};
-        else if (c == '\r') out += "\\r";
-        else if (c == '\n') out += "\\n";
-        else if (c == '\t') out += "\\t";
-        else if (u < 0x20) out += {'\\', 'x', hex[u >> 4], hex[u & 15]};
-        else out.push_back(c);
+        if (c == '\\' || c == '"')
+            out += {'\\', c};
+        else if (c == '\r')
+            out += "\\r";
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '\t')
+            out += "\\t";
+        else if (u < 0x20)
+            out += {'\\', 'x', hex[u >> 4], hex[u & 15]};
+        else
+            out.push_back(c);
     }
     out.push_back('"');
     return out;
@@ -56,10 +62,14 @@ std::optional<std::pair<std::string, std::size_t>> unquote(std::string_view s) {
             continue;
         }
         char e = s[i + 1];
-        if (e == '\\' || e == '"') out.push_back(e), ++i;
-        else if (e == 'r') out.push_back('\r'), ++i;
-        else if (e == 'n') out.push_back('\n'), ++i;
-        else if (e == 't') out.push_back('\t'), ++i;
+        if (e == '\\' || e == '"')
+            out.push_back(e), ++i;
+        else if (e == 'r')
+            out.push_back('\r'), ++i;
+        else if (e == 'n')
+            out.push_back('\n'), ++i;
+        else if (e == 't')
+            out.push_back('\t'), ++i;
         else if (e == 'x' && i + 3 < s.size() && hexDigit(s[i + 2]) >= 0 && hexDigit(s[i + 3]) >= 0) {
             out.push_back(static_cast<char>(hexDigit(s[i + 2]) * 16 + hexDigit(s[i + 3])));
             i += 3;
@@ -237,7 +247,8 @@ void IniDocument::setValue(std::string_view section, std::string_view key, std::
     std::size_t insertAt;
     if (header == npos) {
         if (!lines_.empty() && lines_.back().end.empty()) lines_.back().end = newLineEnd_;
-        if (!lines_.empty() && !vbrt::trimBlanks(lines_.back().text).empty()) lines_.push_back(parseLine("", newLineEnd_));
+        if (!lines_.empty() && !vbrt::trimBlanks(lines_.back().text).empty())
+            lines_.push_back(parseLine("", newLineEnd_));
         lines_.push_back(parseLine(sectionText(section), newLineEnd_));
         insertAt = lines_.size();
     } else {
@@ -248,7 +259,8 @@ void IniDocument::setValue(std::string_view section, std::string_view key, std::
             if (lines_[i].kind == Line::Entry) insertAt = i + 1;
         if (insertAt == lines_.size() && lines_.back().end.empty()) lines_.back().end = newLineEnd_;
     }
-    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(insertAt), parseLine(entryText(keyText, value), newLineEnd_));
+    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(insertAt),
+                  parseLine(entryText(keyText, value), newLineEnd_));
 }
 
 bool IniDocument::removeKey(std::string_view section, std::string_view key) {

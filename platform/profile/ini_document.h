@@ -47,10 +47,10 @@ public:
 private:
     struct Line {
         enum Kind { Other, Section, Entry } kind = Other;
-        std::string text;  // without its line end
-        std::string end;   // "\r\n", "\n", "\r" or "" on a last line without one
-        std::string name;  // section name or key, decoded
-        std::string value; // decoded
+        std::string text;     // without its line end
+        std::string end;      // "\r\n", "\n", "\r" or "" on a last line without one
+        std::string name;     // section name or key, decoded
+        std::string value;    // decoded
         std::string keyText;  // the key as written, reused when the value changes
     };
 

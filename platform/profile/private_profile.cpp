@@ -21,7 +21,8 @@ bool fitsOnOneLine(std::string_view text, std::string_view alsoRefused) {
 }  // namespace
 
 std::string profileFilePath(std::string_view fileName) {
-    if (fileName.find_first_of("/\\") == std::string_view::npos) return fileInFolder(windowsFolder(), std::string(fileName));
+    if (fileName.find_first_of("/\\") == std::string_view::npos)
+        return fileInFolder(windowsFolder(), std::string(fileName));
     return vbfs::resolveOrJoin(fileName, ".");
 }
 

@@ -46,8 +46,7 @@ std::string GetSetting(std::string_view application, std::string_view section, s
     return v ? *v : std::string(defaultValue);
 }
 
-bool SaveSetting(std::string_view application, std::string_view section, std::string_view key,
-                 std::string_view value) {
+bool SaveSetting(std::string_view application, std::string_view section, std::string_view key, std::string_view value) {
     if (application.empty() || section.empty() || key.empty()) return false;
     std::string path = settingsFileOf(application);
     auto doc = load(path);

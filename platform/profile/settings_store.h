@@ -23,8 +23,7 @@ std::string GetSetting(std::string_view application, std::string_view section, s
                        std::string_view defaultValue = "");
 // False when a name is empty or the file cannot be written; the store is
 // then unchanged.
-bool SaveSetting(std::string_view application, std::string_view section, std::string_view key,
-                 std::string_view value);
+bool SaveSetting(std::string_view application, std::string_view section, std::string_view key, std::string_view value);
 // The pairs of a section in stored order; empty when there is no such section.
 SettingPairs GetAllSettings(std::string_view application, std::string_view section);
 // Deletes one key, or the whole section when no key is given. False when

@@ -14,10 +14,10 @@ struct Token {
     std::string_view word;  // ControlWord: the letters
     bool hasParam = false;
     int32_t param = 0;
-    char symbol = 0;        // ControlSymbol
-    unsigned char byte = 0; // HexByte
-    std::string_view text;  // Text and Binary
-    std::size_t offset = 0; // where the token starts
+    char symbol = 0;         // ControlSymbol
+    unsigned char byte = 0;  // HexByte
+    std::string_view text;   // Text and Binary
+    std::size_t offset = 0;  // where the token starts
 };
 
 class Lexer {

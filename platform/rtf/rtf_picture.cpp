@@ -148,7 +148,8 @@ QSizeF displaySize(const Picture& p, const QImage& decoded) {
         // the coordinates the layout can hold.
         return px > 0 ? std::min(px, kMaxShownPixels) : 32.0;
     };
-    return {axis("picwgoal", "picw", "picscalex", decoded.width()), axis("pichgoal", "pich", "picscaley", decoded.height())};
+    return {axis("picwgoal", "picw", "picscalex", decoded.width()),
+            axis("pichgoal", "pich", "picscaley", decoded.height())};
 }
 
 QImage placeholderImage(QSize size) {
@@ -164,15 +165,15 @@ QImage placeholderImage(QSize size) {
 }
 
 bool isPictureKind(std::string_view word) {
-    static constexpr std::array<std::string_view, 8> kinds = {"pngblip", "jpegblip", "dibitmap", "wbitmap",
-                                                              "wmetafile", "emfblip", "pmmetafile", "macpict"};
+    static constexpr std::array<std::string_view, 8> kinds = {"pngblip",   "jpegblip", "dibitmap",   "wbitmap",
+                                                              "wmetafile", "emfblip",  "pmmetafile", "macpict"};
     return std::find(kinds.begin(), kinds.end(), word) != kinds.end();
 }
 
 bool isPictureParam(std::string_view word) {
     static constexpr std::array<std::string_view, 13> words = {
-        "picw",       "pich",       "picwgoal",   "pichgoal",      "picscalex",     "picscaley",   "wbmbitspixel",
-        "wbmplanes",  "wbmwidthbytes", "piccropl", "piccropr",     "piccropt",      "piccropb"};
+        "picw",      "pich",          "picwgoal", "pichgoal", "picscalex", "picscaley", "wbmbitspixel",
+        "wbmplanes", "wbmwidthbytes", "piccropl", "piccropr", "piccropt",  "piccropb"};
     return std::find(words.begin(), words.end(), word) != words.end();
 }
 

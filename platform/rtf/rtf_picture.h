@@ -15,7 +15,7 @@
 namespace rtf {
 
 struct Picture {
-    std::string kind;                  // pngblip, jpegblip, dibitmap, wbitmap, wmetafile, emfblip, ...
+    std::string kind;  // pngblip, jpegblip, dibitmap, wbitmap, wmetafile, emfblip, ...
     int32_t kindParam = 0;
     bool hasKindParam = false;
     // picw, pich, picwgoal, wbmbitspixel, ... in the order read, so they are

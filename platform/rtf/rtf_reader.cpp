@@ -73,13 +73,16 @@ std::atomic<int> pictureCounter{0};
 
 // Destinations whose text is not part of the document.
 bool isSkippedDestination(std::string_view w) {
-    static const char* const words[] = {"stylesheet", "info",    "filetbl",  "revtbl",   "header",  "footer",
-                                        "headerl",    "headerr", "headerf",  "footerl",  "footerr", "footerf",
-                                        "footnote",   "annotation", "xe",    "tc",       "rxe",     "txe",
-                                        "template",   "nonshppict", "objdata", "objclass", "objname", "fldinst",
-                                        "datafield",  "pnseclvl", "listtable", "listoverridetable", "rsidtbl",
-                                        "generator",  "themedata", "colorschememapping", "latentstyles",
-                                        "datastore",  "xmlnstbl", "mmathPr", "fchars", "lchars"};
+    static const char* const words[] = {"stylesheet",   "info",       "filetbl",   "revtbl",
+                                        "header",       "footer",     "headerl",   "headerr",
+                                        "headerf",      "footerl",    "footerr",   "footerf",
+                                        "footnote",     "annotation", "xe",        "tc",
+                                        "rxe",          "txe",        "template",  "nonshppict",
+                                        "objdata",      "objclass",   "objname",   "fldinst",
+                                        "datafield",    "pnseclvl",   "listtable", "listoverridetable",
+                                        "rsidtbl",      "generator",  "themedata", "colorschememapping",
+                                        "latentstyles", "datastore",  "xmlnstbl",  "mmathPr",
+                                        "fchars",       "lchars"};
     for (const char* s : words)
         if (w == s) return true;
     return false;
@@ -182,11 +185,15 @@ void Reader::run() {
             } else if (t.symbol == '\\' || t.symbol == '{' || t.symbol == '}') {
                 destinationText(std::string_view(&t.symbol, 1));
             } else if (t.symbol == '~') {
-                if (skip_ > 0) --skip_;
-                else appendText(QString(QChar(0x00A0)));
+                if (skip_ > 0)
+                    --skip_;
+                else
+                    appendText(QString(QChar(0x00A0)));
             } else if (t.symbol == '_') {
-                if (skip_ > 0) --skip_;
-                else appendText(QString(QChar(0x2011)));
+                if (skip_ > 0)
+                    --skip_;
+                else
+                    appendText(QString(QChar(0x2011)));
             }
             break;
         case Token::HexByte: {
@@ -195,7 +202,8 @@ void Reader::run() {
             break;
         }
         case Token::Binary:
-            if (g.dest == Dest::Picture && picture_) picture_->bytes.append(t.text.data(), static_cast<qsizetype>(t.text.size()));
+            if (g.dest == Dest::Picture && picture_)
+                picture_->bytes.append(t.text.data(), static_cast<qsizetype>(t.text.size()));
             break;
         case Token::Text: destinationText(t.text); break;
         default: break;
@@ -272,11 +280,13 @@ void Reader::controlWord(const Token& t) {
         if (g.dest == Dest::Picture || g.dest == Dest::Skip) return;
         int code = t.param < 0 ? t.param + 65536 : t.param;
         skip_ = 0;
-        if (g.dest == Dest::FontTable) fontEntry_.name.append(QChar(static_cast<char16_t>(code)));
+        if (g.dest == Dest::FontTable)
+            fontEntry_.name.append(QChar(static_cast<char16_t>(code)));
         else if (g.dest == Dest::BulletBefore || g.dest == Dest::BulletAfter) {
             QString key = g.dest == Dest::BulletBefore ? QStringLiteral("before") : QStringLiteral("after");
             bullet_[key] = bullet_.value(key).toString() + QChar(static_cast<char16_t>(code));
-        } else appendText(QString(QChar(static_cast<char16_t>(code))));
+        } else
+            appendText(QString(QChar(static_cast<char16_t>(code))));
         skip_ = g.uc;
         return;
     }
@@ -288,9 +298,12 @@ void Reader::controlWord(const Token& t) {
     switch (g.dest) {
     case Dest::FontTable: fontTableWord(t); return;
     case Dest::ColorTable:
-        if (w == "red") red_ = t.param, colorGiven_ = true;
-        else if (w == "green") green_ = t.param, colorGiven_ = true;
-        else if (w == "blue") blue_ = t.param, colorGiven_ = true;
+        if (w == "red")
+            red_ = t.param, colorGiven_ = true;
+        else if (w == "green")
+            green_ = t.param, colorGiven_ = true;
+        else if (w == "blue")
+            blue_ = t.param, colorGiven_ = true;
         return;
     case Dest::Picture: pictureWord(t); return;
     case Dest::BulletDef:
@@ -572,7 +585,8 @@ void Reader::endParagraph() {
 
 void Reader::finishParagraph(const ParaState& para) {
     QTextBlockFormat format = blockFormat(para);
-    const bool item = !para.bullet.isEmpty() && para.bullet.value(QStringLiteral("level")).toString() != QLatin1String("cont");
+    const bool item =
+        !para.bullet.isEmpty() && para.bullet.value(QStringLiteral("level")).toString() != QLatin1String("cont");
     if (item && para.first < 0) {
         // The marker stands where the hanging first line began.
         format.setTextIndent(0);
@@ -584,7 +598,8 @@ void Reader::finishParagraph(const ParaState& para) {
         const QTextListFormat wanted = listFormatFor(para.bullet, para.left);
         QTextBlock previous = cursor_.block().previous();
         QTextList* list = previous.isValid() ? previous.textList() : nullptr;
-        if (list && list->format() == wanted && previous.blockFormat().property(BulletDefinition).toMap() == para.bullet)
+        if (list && list->format() == wanted &&
+            previous.blockFormat().property(BulletDefinition).toMap() == para.bullet)
             list->add(cursor_.block());
         else
             cursor_.createList(wanted);

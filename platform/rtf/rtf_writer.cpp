@@ -22,7 +22,8 @@ namespace {
 QVariantMap definitionOf(const QTextBlock& block) {
     QVariantMap bullet = block.blockFormat().property(BulletDefinition).toMap();
     const QTextList* list = block.textList();
-    if (!list) return bullet.value(QStringLiteral("level")).toString() == QLatin1String("cont") ? bullet : QVariantMap();
+    if (!list)
+        return bullet.value(QStringLiteral("level")).toString() == QLatin1String("cont") ? bullet : QVariantMap();
     if (!bullet.isEmpty()) return bullet;
     switch (list->format().style()) {
     case QTextListFormat::ListDecimal: bullet[QStringLiteral("style")] = QStringLiteral("pndec"); break;
@@ -66,12 +67,13 @@ QString markerText(const QTextBlock& block, const QVariantMap& bullet) {
         return bullet.value(QStringLiteral("before"), QString(QChar(0x2022))).toString();
     const int start = bullet.value(QStringLiteral("start"), 1).toInt();
     const int n = (block.textList() ? block.textList()->itemNumber(block) : 0) + start;
-    QString number = style == QLatin1String("pnucltr")  ? letters(n, 'A')
+    QString number = style == QLatin1String("pnucltr")   ? letters(n, 'A')
                      : style == QLatin1String("pnlcltr") ? letters(n, 'a')
                      : style == QLatin1String("pnucrm")  ? roman(n, true)
                      : style == QLatin1String("pnlcrm")  ? roman(n, false)
-                                                          : QString::number(n);
-    return bullet.value(QStringLiteral("before")).toString() + number + bullet.value(QStringLiteral("after")).toString();
+                                                         : QString::number(n);
+    return bullet.value(QStringLiteral("before")).toString() + number +
+           bullet.value(QStringLiteral("after")).toString();
 }
 
 // The character formatting RTF can say, compared run by run so that only
@@ -245,9 +247,12 @@ void Writer::writeBlock(const QTextBlock& block, bool last) {
 
 void Writer::writeParagraphFormat(const QTextBlockFormat& f) {
     Qt::Alignment a = f.alignment() & Qt::AlignHorizontal_Mask;
-    if (a & Qt::AlignHCenter) word("qc");
-    else if (a & Qt::AlignRight) word("qr");
-    else if (a & Qt::AlignJustify) word("qj");
+    if (a & Qt::AlignHCenter)
+        word("qc");
+    else if (a & Qt::AlignRight)
+        word("qr");
+    else if (a & Qt::AlignJustify)
+        word("qj");
     if (int v = vbrt::twipsOf(f.leftMargin())) word("li", v);
     if (int v = vbrt::twipsOf(f.rightMargin())) word("ri", v);
     if (f.hasProperty(BulletIndent) && f.objectIndex() >= 0) {
@@ -258,9 +263,12 @@ void Writer::writeParagraphFormat(const QTextBlockFormat& f) {
     if (int v = vbrt::twipsOf(f.topMargin())) word("sb", v);
     if (int v = vbrt::twipsOf(f.bottomMargin())) word("sa", v);
     for (const QTextOption::Tab& tab : f.tabPositions()) {
-        if (tab.type == QTextOption::RightTab) word("tqr");
-        else if (tab.type == QTextOption::CenterTab) word("tqc");
-        else if (tab.type == QTextOption::DelimiterTab) word("tqdec");
+        if (tab.type == QTextOption::RightTab)
+            word("tqr");
+        else if (tab.type == QTextOption::CenterTab)
+            word("tqc");
+        else if (tab.type == QTextOption::DelimiterTab)
+            word("tqdec");
         word("tx", vbrt::twipsOf(tab.position));
     }
 }
@@ -269,10 +277,14 @@ void Writer::writeBulletDefinition(const QVariantMap& bullet) {
     raw("{\\*");
     word("pn");
     QString level = bullet.value(QStringLiteral("level")).toString();
-    if (level == QLatin1String("blt")) word("pnlvlblt");
-    else if (level == QLatin1String("body")) word("pnlvlbody");
-    else if (level == QLatin1String("cont")) word("pnlvlcont");
-    else if (!level.isEmpty()) word("pnlvl", level.toInt());
+    if (level == QLatin1String("blt"))
+        word("pnlvlblt");
+    else if (level == QLatin1String("body"))
+        word("pnlvlbody");
+    else if (level == QLatin1String("cont"))
+        word("pnlvlcont");
+    else if (!level.isEmpty())
+        word("pnlvl", level.toInt());
     QString style = bullet.value(QStringLiteral("style")).toString();
     if (!style.isEmpty()) word(vbrt::toCp1252(style).c_str());
     bool symbol = false;
@@ -321,14 +333,20 @@ void Writer::writeChange(const RunState& to) {
     if (to.strike != c.strike) to.strike ? word("strike") : word("strike", 0);
     if (to.color != c.color) word("cf", to.color);
     if (to.vpos != c.vpos) {
-        if (to.vpos == QTextCharFormat::AlignSuperScript) word("super");
-        else if (to.vpos == QTextCharFormat::AlignSubScript) word("sub");
-        else word("nosupersub");
+        if (to.vpos == QTextCharFormat::AlignSuperScript)
+            word("super");
+        else if (to.vpos == QTextCharFormat::AlignSubScript)
+            word("sub");
+        else
+            word("nosupersub");
     }
     if (to.offset != c.offset) {
-        if (to.offset > 0) word("up", to.offset);
-        else if (to.offset < 0) word("dn", -to.offset);
-        else word("up", 0);
+        if (to.offset > 0)
+            word("up", to.offset);
+        else if (to.offset < 0)
+            word("dn", -to.offset);
+        else
+            word("up", 0);
     }
     c = to;
 }
@@ -380,7 +398,8 @@ void Writer::writePicture(const QTextImageFormat& f) {
     raw("\r\n");
     QByteArray hex = p.bytes.toHex();
     for (qsizetype at = 0; at < hex.size(); at += 128) {
-        raw(std::string_view(hex.constData() + at, static_cast<std::size_t>(std::min<qsizetype>(128, hex.size() - at))));
+        raw(std::string_view(hex.constData() + at,
+                             static_cast<std::size_t>(std::min<qsizetype>(128, hex.size() - at))));
         raw("\r\n");
     }
     raw("}");

@@ -57,7 +57,8 @@ void Checker::rebuild() {
     hunspell_.reset();
     if (standard_.empty()) return;
     const StandardDictionary& main = standard_.front();
-    auto built = std::make_unique<Hunspell>(vbfs::nativePath(main.affixFile).c_str(), vbfs::nativePath(main.wordFile).c_str());
+    auto built =
+        std::make_unique<Hunspell>(vbfs::nativePath(main.affixFile).c_str(), vbfs::nativePath(main.wordFile).c_str());
     encoding_ = built->get_dict_encoding();
     if (encoding_.empty()) encoding_ = "ISO8859-1";
     for (std::size_t i = 1; i < standard_.size(); ++i) built->add_dic(vbfs::nativePath(standard_[i].wordFile).c_str());

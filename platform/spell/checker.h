@@ -72,7 +72,9 @@ public:
         std::string with;
         ReplaceKind kind;
     };
-    void replaceAll(const std::string& word, const std::string& with, ReplaceKind kind) { replacements_[word] = {with, kind}; }
+    void replaceAll(const std::string& word, const std::string& with, ReplaceKind kind) {
+        replacements_[word] = {with, kind};
+    }
     const Replacement* replacementFor(const std::string& word) const;
 
 private:

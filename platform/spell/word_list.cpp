@@ -33,7 +33,8 @@ std::vector<std::string> readWordList(const std::string& path) {
     const std::filesystem::path file = vbfs::nativePath(path).fsPath();
     if (!std::filesystem::exists(file, ec)) return {};
     std::ifstream in(file, std::ios::binary);
-    if (!in || !std::filesystem::is_regular_file(file, ec)) throw Error("Cannot read the custom dictionary \"" + path + "\"");
+    if (!in || !std::filesystem::is_regular_file(file, ec))
+        throw Error("Cannot read the custom dictionary \"" + path + "\"");
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad()) throw Error("Cannot read the custom dictionary \"" + path + "\"");
     return parseWordList(bytes);

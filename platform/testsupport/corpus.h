@@ -29,7 +29,7 @@ inline std::string corpusMissing(const std::string& where = corpusDir()) {
 }  // namespace testsupport
 
 // Skips the current test, saying why, when the corpus is not there.
-#define KS_REQUIRE_CORPUS()                                                          \
-    do {                                                                             \
+#define KS_REQUIRE_CORPUS()                                                           \
+    do {                                                                              \
         if (!testsupport::haveCorpus()) GTEST_SKIP() << testsupport::corpusMissing(); \
     } while (0)

@@ -67,8 +67,8 @@ public:
     std::deque<std::optional<QColor>> colourAnswers;  // empty: cancelled
     std::vector<Help> helpShown;
     std::deque<std::function<void(QDialog&)>> modalDrivers;  // none left: rejected
-    std::vector<std::string> modalShown;   // object names of the forms shown modally
-    std::vector<std::string> modalTitles;  // and their captions
+    std::vector<std::string> modalShown;                     // object names of the forms shown modally
+    std::vector<std::string> modalTitles;                    // and their captions
     bool strictModal = false;
     bool answersForms = true;  // false: stands for a run without a screen
     std::vector<std::string> driveList{"/"};

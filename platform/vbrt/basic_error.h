@@ -20,7 +20,9 @@ inline constexpr int kErrInvalidPattern = 93;
 class Error : public std::runtime_error {
 public:
     Error(int32_t number, std::string source, std::string description)
-        : std::runtime_error(description), number_(number), source_(std::move(source)),
+        : std::runtime_error(description),
+          number_(number),
+          source_(std::move(source)),
           description_(std::move(description)) {}
     int32_t number() const { return number_; }
     const std::string& source() const { return source_; }

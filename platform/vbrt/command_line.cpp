@@ -16,8 +16,8 @@ std::string unknownOption(int argc, char** argv, const std::vector<std::string_v
         if (arg.substr(0, 2) != "--") continue;
         bool listed = false;
         for (std::string_view name : known)
-            listed = listed || arg == name || (arg.size() > name.size() && arg.substr(0, name.size()) == name &&
-                                               arg[name.size()] == '=');
+            listed = listed || arg == name ||
+                     (arg.size() > name.size() && arg.substr(0, name.size()) == name && arg[name.size()] == '=');
         if (!listed) return std::string(arg);
     }
     return {};
@@ -31,7 +31,6 @@ int reportUsage(std::string_view usage, std::string_view error) {
     std::fflush(out);
     return error.empty() ? 0 : 2;
 }
-
 
 namespace {
 
@@ -72,8 +71,10 @@ std::size_t readArgument(std::string_view text, std::size_t i, std::string& word
 std::size_t readProgram(std::string_view text, std::size_t i, std::string& word) {
     bool quoted = false;
     for (; i < text.size() && (quoted || !isBlank(text[i])); ++i) {
-        if (text[i] == '"') quoted = !quoted;
-        else word += text[i];
+        if (text[i] == '"')
+            quoted = !quoted;
+        else
+            word += text[i];
     }
     return i;
 }

@@ -15,8 +15,10 @@ bool isRadixNumber(std::string_view s) {
     if (s.size() < 2 || s[0] != '&') return false;
     std::size_t i = 1;
     bool hex = false;
-    if (s[1] == 'H' || s[1] == 'h') hex = true, i = 2;
-    else if (s[1] == 'O' || s[1] == 'o') i = 2;
+    if (s[1] == 'H' || s[1] == 'h')
+        hex = true, i = 2;
+    else if (s[1] == 'O' || s[1] == 'o')
+        i = 2;
     if (i == s.size()) return false;
     for (; i < s.size(); ++i) {
         char c = s[i];

@@ -17,9 +17,7 @@ struct Token {
     std::vector<std::pair<uint8_t, uint8_t>> ranges;
 };
 
-uint8_t fold(char c, CompareMode mode) {
-    return static_cast<uint8_t>(mode == CompareMode::Text ? lowerCp1252(c) : c);
-}
+uint8_t fold(char c, CompareMode mode) { return static_cast<uint8_t>(mode == CompareMode::Text ? lowerCp1252(c) : c); }
 
 [[noreturn]] void invalidPattern() { throw Error(kErrInvalidPattern, "", "Invalid pattern string"); }
 
@@ -69,16 +67,16 @@ std::vector<Token> compile(std::string_view pattern, CompareMode mode) {
 
 bool matchesOne(const Token& t, uint8_t c) {
     switch (t.kind) {
-        case Token::AnyChar: return true;
-        case Token::Digit: return c >= '0' && c <= '9';
-        case Token::Literal: return c == t.ch;
-        case Token::CharList: {
-            bool in = false;
-            for (auto [lo, hi] : t.ranges)
-                if (c >= lo && c <= hi) in = true;
-            return in != t.negated;
-        }
-        case Token::Star: return false;
+    case Token::AnyChar: return true;
+    case Token::Digit: return c >= '0' && c <= '9';
+    case Token::Literal: return c == t.ch;
+    case Token::CharList: {
+        bool in = false;
+        for (auto [lo, hi] : t.ranges)
+            if (c >= lo && c <= hi) in = true;
+        return in != t.negated;
+    }
+    case Token::Star: return false;
     }
     return false;
 }

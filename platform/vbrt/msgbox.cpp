@@ -6,9 +6,8 @@
 namespace vbrt::msgbox {
 
 std::span<const int> answersOf(int style) {
-    static const std::array<std::vector<int>, 6> sets{
-        std::vector<int>{kOk},         {kOk, kCancel},  {kAbort, kRetry, kIgnore},
-        {kYes, kNo, kCancel},          {kYes, kNo},     {kRetry, kCancel}};
+    static const std::array<std::vector<int>, 6> sets{std::vector<int>{kOk}, {kOk, kCancel}, {kAbort, kRetry, kIgnore},
+                                                      {kYes, kNo, kCancel},  {kYes, kNo},    {kRetry, kCancel}};
     const int buttons = buttonsOf(style);
     return sets[static_cast<std::size_t>(buttons <= kRetryCancel ? buttons : kOkOnly)];
 }

@@ -34,8 +34,8 @@ void RecordWriter::regrow(std::size_t needed) {
 
 void RecordReader::need(std::size_t n, const char* what) {
     if (n > remaining())
-        throw RecordError(std::string("file is truncated: ") + what + " needs " + std::to_string(n) +
-                              " bytes, " + std::to_string(remaining()) + " left",
+        throw RecordError(std::string("file is truncated: ") + what + " needs " + std::to_string(n) + " bytes, " +
+                              std::to_string(remaining()) + " left",
                           pos_);
 }
 

@@ -48,7 +48,9 @@ public:
     explicit RecordCursor(char* at) : at_(at) {}
 
     // The bytes a string field takes, cut as writeString cuts it.
-    static std::size_t stringSize(std::string_view s) { return 2 + (s.size() > kMaxRecordString ? kMaxRecordString : s.size()); }
+    static std::size_t stringSize(std::string_view s) {
+        return 2 + (s.size() > kMaxRecordString ? kMaxRecordString : s.size());
+    }
     static constexpr std::size_t kArrayHeaderSize = 10;
 
     void writeInt16(int16_t v) { writeLittleEndian(static_cast<uint16_t>(v)); }
@@ -95,9 +97,12 @@ private:
             std::memcpy(to, &head, sizeof word);
             std::memcpy(to + n - sizeof word, &tail, sizeof word);
         };
-        if (n > 16) std::memcpy(to, from, n);
-        else if (n >= 8) pair(uint64_t{});
-        else if (n >= 4) pair(uint32_t{});
+        if (n > 16)
+            std::memcpy(to, from, n);
+        else if (n >= 8)
+            pair(uint64_t{});
+        else if (n >= 4)
+            pair(uint32_t{});
         else if (n > 0) {
             to[0] = from[0];
             to[n / 2] = from[n / 2];

@@ -11,9 +11,12 @@ double roundHalfEven(double value) {
     double whole = std::floor(value);
     double fraction = value - whole;
     double r;
-    if (fraction < 0.5) r = whole;
-    else if (fraction > 0.5) r = whole + 1.0;
-    else r = std::floor(whole * 0.5) == whole * 0.5 ? whole : whole + 1.0;  // even: stays
+    if (fraction < 0.5)
+        r = whole;
+    else if (fraction > 0.5)
+        r = whole + 1.0;
+    else
+        r = std::floor(whole * 0.5) == whole * 0.5 ? whole : whole + 1.0;  // even: stays
     return r == 0.0 ? 0.0 : r;
 }
 

@@ -18,9 +18,7 @@ std::size_t continuationMarkAt(std::string_view line) {
     return isBlankOrTab(line[mark - 1]) ? mark - 1 : line.size();
 }
 
-bool continuesOnNextLine(std::string_view line) {
-    return !line.empty() && continuationMarkAt(line) < line.size();
-}
+bool continuesOnNextLine(std::string_view line) { return !line.empty() && continuationMarkAt(line) < line.size(); }
 
 std::optional<LineNumber> lineNumberOf(std::string_view line, bool continuesPrevious) {
     if (continuesPrevious) return std::nullopt;

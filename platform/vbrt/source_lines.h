@@ -25,8 +25,8 @@ bool continuesOnNextLine(std::string_view line);
 std::size_t continuationMarkAt(std::string_view line);
 
 struct LineNumber {
-    std::string_view digits;        // as written, leading zeros included
-    std::optional<int32_t> value;   // none when the digits exceed a Long
+    std::string_view digits;       // as written, leading zeros included
+    std::optional<int32_t> value;  // none when the digits exceed a Long
 };
 
 // The line number a physical line starts with, given whether the physical

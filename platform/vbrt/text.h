@@ -7,7 +7,7 @@
 namespace vbrt {
 
 // The sets of characters the trims below take off.
-inline constexpr std::string_view kBlanks = " \t";          // spaces and tabs
+inline constexpr std::string_view kBlanks = " \t";  // spaces and tabs
 inline constexpr std::string_view kLineEnds = "\r\n";
 inline constexpr std::string_view kWhiteSpace = " \t\r\n";  // blanks and line ends
 

@@ -17,9 +17,9 @@
 namespace {
 
 const char* const kMacroProgIds[] = {
-    "VBHalvornex5.ksCodeLines", "VBHalvornex5.ksCodeLine",    "VBHalvornex5.ksAwk",      "VBHalvornex5.ksSpeller",
-    "VBHalvornex5.ksMacroHelp", "VBHalvornex5.ksMacroEditor", "VBHalvornex5.Connect",    "VBHalvornex5.dobMain",
-    "VBHalvornex5.dobStatus",   "VBHalvornex5.dobMessage",    "VBHalvornex5.dobAbout",   "VBHalvornex5.ksProgressBar",
+    "VBHalvornex5.ksCodeLines", "VBHalvornex5.ksCodeLine",    "VBHalvornex5.ksAwk",    "VBHalvornex5.ksSpeller",
+    "VBHalvornex5.ksMacroHelp", "VBHalvornex5.ksMacroEditor", "VBHalvornex5.Connect",  "VBHalvornex5.dobMain",
+    "VBHalvornex5.dobStatus",   "VBHalvornex5.dobMessage",    "VBHalvornex5.dobAbout", "VBHalvornex5.ksProgressBar",
     "ksVBParse.ksParser",
 };
 
@@ -83,8 +83,7 @@ protected:
     bool startUntilMarked(QProcess& process, const Program& p, const QString& mark) {
         QFile::remove(dir_.filePath(mark));
         start(process, p.args + QStringList{"m.ksm"}, p.path);
-        return process.waitForStarted() &&
-               QTest::qWaitFor([&] { return QFile::exists(dir_.filePath(mark)); }, 60000);
+        return process.waitForStarted() && QTest::qWaitFor([&] { return QFile::exists(dir_.filePath(mark)); }, 60000);
     }
 };
 
@@ -102,13 +101,14 @@ TEST_F(ShellMacro, EveryClassOfTheSuiteIsCreatableInEachMacroRunner) {
 // with an accent, files it makes named in UTF-8, and what it prints and the
 // error it raises in the suite's Windows-1252, byte for byte.
 TEST_F(ShellMacro, EachMacroRunnerKeepsAccentsInFileNamesAndTexts) {
-    write(QString::fromUtf8("Café.ksm"), "Sub Main()\r\n"
-                                          "  Open \"Cr\xE8me \x80.txt\" For Output As #1\r\n"
-                                          "  Print #1, \"\xE9t\xE9\"\r\n"
-                                          "  Close #1\r\n"
-                                          "  Debug.Print Dir(\"*.txt\"); Len(Dir(\"*.txt\"))\r\n"
-                                          "  Err.Raise 5, , \"Caf\xE9 failed\"\r\n"
-                                          "End Sub\r\n");
+    write(QString::fromUtf8("Café.ksm"),
+          "Sub Main()\r\n"
+          "  Open \"Cr\xE8me \x80.txt\" For Output As #1\r\n"
+          "  Print #1, \"\xE9t\xE9\"\r\n"
+          "  Close #1\r\n"
+          "  Debug.Print Dir(\"*.txt\"); Len(Dir(\"*.txt\"))\r\n"
+          "  Err.Raise 5, , \"Caf\xE9 failed\"\r\n"
+          "End Sub\r\n");
     for (const Program& p : kRunners) {
         SCOPED_TRACE(p.name);
         QFile::remove(dir_.filePath(QString::fromUtf8("Crème €.txt")));
@@ -151,7 +151,9 @@ TEST_F(MacroRunner, TheMacroRunnersClassesShareItsRegistryErrorsAndStandardError
     });
     EXPECT_EQ(o.status, 0) << o.err.toStdString();
     EXPECT_EQ(o.out, "-3 \nksParser\n 5 The formatter's dialog needs a display, and there is none\n");
-    EXPECT_EQ(o.err, "before\nVB Halvornex: spelling check cancelled at \"qiuck\": nobody can answer its dialog here\nafter\n");
+    EXPECT_EQ(
+        o.err,
+        "before\nVB Halvornex: spelling check cancelled at \"qiuck\": nobody can answer its dialog here\nafter\n");
 }
 
 // Qt comes into the runner with the suite's classes, and only then: the
@@ -165,7 +167,8 @@ TEST_F(MacroRunner, TheMacroRunnerLoadsQtOnlyWhenAMacroCreatesAClassOfTheSuite) 
         {"nothing created", "  Debug.Print 1", " 1 \nFalse\n"},
         {"a Collection", "  Debug.Print TypeName(New Collection)", "Collection\nFalse\n"},
         {"a class of the suite", "  Debug.Print TypeName(CreateObject(\"ksVBParse.ksParser\"))", "ksParser\nTrue\n"},
-        {"a class nobody has", "  On Error Resume Next: CreateObject \"Nobody.Here\": Debug.Print Err.Number", " 429 \nTrue\n"},
+        {"a class nobody has", "  On Error Resume Next: CreateObject \"Nobody.Here\": Debug.Print Err.Number",
+         " 429 \nTrue\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -197,8 +200,8 @@ TEST_F(MacroRunner, TheMacroRunnerGivesEveryArgumentToTheMacro) {
     };
     for (const QStringList& args : cases) {
         SCOPED_TRACE(args.join(' ').toStdString());
-        Outcome o = runMacro({"  Dim a", "  Debug.Print TypeName(CreateObject(\"ksVBParse.ksParser\"))", "  For Each a In Args",
-                              "    Debug.Print \"[\" & a & \"]\"", "  Next"},
+        Outcome o = runMacro({"  Dim a", "  Debug.Print TypeName(CreateObject(\"ksVBParse.ksParser\"))",
+                              "  For Each a In Args", "    Debug.Print \"[\" & a & \"]\"", "  Next"},
                              args);
         EXPECT_EQ(o.status, 0) << o.err.toStdString();
         EXPECT_EQ(o.out, "ksParser\n[" + args.join("]\n[") + "]\n");
@@ -218,12 +221,17 @@ TEST_F(MacroRunner, AMacroRunnerWithoutItsLibraryOfClassesSaysWhichIsMissing) {
         QString out, err;
     } cases[] = {
         {{"  Debug.Print TypeName(New Collection)"}, 0, "Collection\n", ""},
-        {{"  Debug.Print TypeName(CreateObject(\"ksVBParse.ksParser\"))"}, 1, "",
+        {{"  Debug.Print TypeName(CreateObject(\"ksVBParse.ksParser\"))"},
+         1,
+         "",
          "m.ksm:2: The suite's classes cannot be loaded (libhalvornex_classes.so): " + missing +
              ": cannot open shared object file: No such file or directory\n"},
         {{"  On Error Resume Next", "  Dim o As Object", "  Set o = New ksParser", "  Debug.Print Err.Number",
-          "  Set o = CreateObject(\"VBHalvornex5.ksCodeLines\")", "  Debug.Print Err.Number; InStr(Err.Description, \"libhalvornex_classes.so\") > 0"},
-         0, " 429 \n 429 True\n", ""},
+          "  Set o = CreateObject(\"VBHalvornex5.ksCodeLines\")",
+          "  Debug.Print Err.Number; InStr(Err.Description, \"libhalvornex_classes.so\") > 0"},
+         0,
+         " 429 \n 429 True\n",
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.body.join('|').toStdString());
@@ -342,11 +350,12 @@ TEST_F(ShellMacro, TheOutOfProcessEditorKeepsAccentsOnThePipe) {
     options.program = KS_BIN_DIR "/mervale";
     macroserver::setMacroServerOptions(options);
     macroserver::registerMacroServerClasses();
-    const QString path = write(QString::fromUtf8("Crème €.ksm"), "Sub Main()\r\n"
-                                                                  "  Open \"\xC9t\xE9.txt\" For Output As #1\r\n"
-                                                                  "  Close #1\r\n"
-                                                                  "  Err.Raise 5, , \"Caf\xE9 \x9C failed\"\r\n"
-                                                                  "End Sub\r\n");
+    const QString path = write(QString::fromUtf8("Crème €.ksm"),
+                               "Sub Main()\r\n"
+                               "  Open \"\xC9t\xE9.txt\" For Output As #1\r\n"
+                               "  Close #1\r\n"
+                               "  Err.Raise 5, , \"Caf\xE9 \x9C failed\"\r\n"
+                               "End Sub\r\n");
     const QString before = QDir::currentPath();
     QDir::setCurrent(dir_.path());  // the editor starts here
     auto editor = automation::createObject("Mervale.Application");
@@ -373,8 +382,8 @@ TEST_F(ShellMacro, ProgramsAMacroStartsAreReapedInTheOutOfProcessEditor) {
     const QString before = QDir::currentPath();
     QDir::setCurrent(dir_.path());  // the editor starts here
 
-    auto editor = std::dynamic_pointer_cast<macroserver::MervaleApplication>(
-        automation::createObject("Mervale.Application"));
+    auto editor =
+        std::dynamic_pointer_cast<macroserver::MervaleApplication>(automation::createObject("Mervale.Application"));
     ASSERT_TRUE(editor);
     int ends = 0;
     editor->connectEvent("MacroEnd", [&](automation::Args&) { ++ends; });

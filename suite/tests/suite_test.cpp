@@ -14,9 +14,9 @@ namespace {
 
 // Every class a macro of the suite may create.
 const char* const kProgIds[] = {
-    "VBHalvornex5.ksCodeLines", "VBHalvornex5.ksCodeLine",   "VBHalvornex5.ksAwk",        "VBHalvornex5.ksSpeller",
-    "VBHalvornex5.ksMacroHelp", "VBHalvornex5.ksMacroEditor", "VBHalvornex5.Connect",     "VBHalvornex5.dobMain",
-    "VBHalvornex5.dobStatus",   "VBHalvornex5.dobMessage",   "VBHalvornex5.dobAbout",     "VBHalvornex5.ksProgressBar",
+    "VBHalvornex5.ksCodeLines", "VBHalvornex5.ksCodeLine",    "VBHalvornex5.ksAwk",    "VBHalvornex5.ksSpeller",
+    "VBHalvornex5.ksMacroHelp", "VBHalvornex5.ksMacroEditor", "VBHalvornex5.Connect",  "VBHalvornex5.dobMain",
+    "VBHalvornex5.dobStatus",   "VBHalvornex5.dobMessage",    "VBHalvornex5.dobAbout", "VBHalvornex5.ksProgressBar",
     "ksVBParse.ksParser",       "Mervale.Application",
 };
 

@@ -129,7 +129,8 @@ void listToolSet(const fsys::path& kst) {
         rtf::read(get(tool, "HelpString").toString(), help);
         QString firstLine = help.toPlainText().section('\n', 0, 0).left(60);
         std::cout << "  [type " << get(tool, "ToolType").toString() << "] " << utf8(get(tool, "Description").toString())
-                  << " -> " << utf8(get(tool, "Location").toString()) << "\n      " << utf8(vbrt::toCp1252(firstLine)) << "\n";
+                  << " -> " << utf8(get(tool, "Location").toString()) << "\n      " << utf8(vbrt::toCp1252(firstLine))
+                  << "\n";
     });
 }
 

@@ -12,10 +12,12 @@ int main(int argc, char** argv) {
     };
     for (int id = 0; id <= 10; ++id) {
         seed("engine-" + std::to_string(id), static_cast<unsigned char>(0x80 | id), "");
-        seed("engine-detail-" + std::to_string(id), static_cast<unsigned char>(0xC0 | id), "C:\\Projects\\Caf\xe9\\Gone.bas");
+        seed("engine-detail-" + std::to_string(id), static_cast<unsigned char>(0xC0 | id),
+             "C:\\Projects\\Caf\xe9\\Gone.bas");
     }
     for (int name = 0; name < 4; ++name)
-        seed("file-" + std::to_string(name), static_cast<unsigned char>(name), "/home/u/p/Module1.bas - File Not Found.");
+        seed("file-" + std::to_string(name), static_cast<unsigned char>(name),
+             "/home/u/p/Module1.bas - File Not Found.");
     seed("file-empty", 0, "");
     return 0;
 }

@@ -19,7 +19,8 @@ int main(int argc, char** argv) {
         for (bool crossReferences : {false, true}) {
             fs::remove_all(work);
             fs::copy(folder, work, fs::copy_options::recursive);
-            std::ofstream(work / "ppcond.dat", std::ios::binary) << (crossReferences ? "Win32 = 1\r\nItem\r\n" : "Win32 = 1\r\n");
+            std::ofstream(work / "ppcond.dat", std::ios::binary)
+                << (crossReferences ? "Win32 = 1\r\nItem\r\n" : "Win32 = 1\r\n");
             ksvb5p::EngineServices services;
             services.makeParser = ksvb5p::MakeGrammarParser;
             const ksvb5p::RunOutcome run =
@@ -28,7 +29,8 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "the engine wrote nothing for %s (status %d)\n", name, run.status);
                 return 1;
             }
-            fs::copy_file(run.outputPath, out / fs::path(run.outputPath).filename(), fs::copy_options::overwrite_existing);
+            fs::copy_file(run.outputPath, out / fs::path(run.outputPath).filename(),
+                          fs::copy_options::overwrite_existing);
         }
     }
     fs::remove_all(work);

@@ -41,9 +41,7 @@ std::unique_ptr<Run> parse(const std::string& sourceFolder, const std::string& p
     return parseAs(sourceFolder, "/p/" + projectName);
 }
 
-Variant item(const Variant& collection, const std::string& key) {
-    return get(collection, "Item", {Variant(key)});
-}
+Variant item(const Variant& collection, const std::string& key) { return get(collection, "Item", {Variant(key)}); }
 
 std::string chain(const Variant& collection) {
     std::string out;
@@ -67,7 +65,8 @@ TEST(Engine, TheSampleProjectParsesIntoItsTree) {
     EXPECT_EQ(names(get(procs, "Items")), "(declarations),Main,FindCustomer,Total$,Describe");
     EXPECT_EQ(get(item(procs, "Total"), "Name").toString(), "Total$");
     EXPECT_EQ(names(get(item(procs, "Main"), "DataElements")), "frm,i");
-    EXPECT_EQ(names(get(get(mMain, "DataElements"), "Items")), "APP_TITLE,MAX_CUSTOMERS,mcsVersion$,gCustomers,gCount,mLastError");
+    EXPECT_EQ(names(get(get(mMain, "DataElements"), "Items")),
+              "APP_TITLE,MAX_CUSTOMERS,mcsVersion$,gCustomers,gCount,mLastError");
     EXPECT_EQ(names(get(get(item(get(mMain, "UserDefinedTypes"), "CustomerRecord"), "Members"), "Items")),
               "Id,Name,Balance");
     EXPECT_EQ(names(get(get(item(get(mMain, "Enumerations"), "CustomerKind"), "Members"), "Items")),
@@ -122,7 +121,7 @@ TEST(Engine, ObjectsHeldAcrossAReloadStayUsableUntilTheLastHolderLetsGo) {
 
     const std::string output = run->dir.path() + "/p/Sample.xpd";
     const std::pair<const char*, std::string> reloads[] = {{"LoadProject", output},
-                                                          {"ParseProject", run->dir.path() + "/p/Sample.vbp"}};
+                                                           {"ParseProject", run->dir.path() + "/p/Sample.vbp"}};
     for (const auto& [how, path] : reloads) {
         SCOPED_TRACE(how);
         call(run->parser, how, {Variant(path)});
@@ -162,8 +161,7 @@ TEST(Engine, NamesResolveAndCrossReferencesLandOnTheirTargets) {
     } cases[] = {
         {bump, "Value", 3, "ksProcedure:Value(Get), ksProcedure:Value(Let)"},
         {bump, "Me.Value", 2, "ksModule:Gauge, ksProcedure:Value(Let)"},
-        {main, "g.Value", 3,
-         "ksDataElement:g, ksProcedure:Value(Get), ksDataElement:g, ksProcedure:Value(Let)"},
+        {main, "g.Value", 3, "ksDataElement:g, ksProcedure:Value(Get), ksDataElement:g, ksProcedure:Value(Let)"},
         {main, "t.X", 2, "ksDataElement:t, ksDataElement:X"},
         {main, "Unknown.Thing", 2, "ksUnknownReference:Unknown, ksUnknownReference:Thing"},
         {main, "Retry", 1, "ksCodeLabel:Retry"},
@@ -245,7 +243,8 @@ TEST(EngineStatus, TheStatusFileGivesTheErrorText) {
         }
         std::optional<std::string> expected = c.expected;
         if (expected)
-            if (auto at = expected->find("{file}"); at != std::string::npos) expected->replace(at, 6, dir.path() + "/" + name);
+            if (auto at = expected->find("{file}"); at != std::string::npos)
+                expected->replace(at, 6, dir.path() + "/" + name);
         EXPECT_EQ(ksVBParse::engineStatus(dir.path()), expected);
     }
 }

@@ -28,9 +28,7 @@ std::shared_ptr<ksParser> newParser() {
     return std::dynamic_pointer_cast<ksParser>(automation::createObject("ksVBParse.ksParser"));
 }
 
-Variant parserVariant(const std::shared_ptr<ksParser>& p) {
-    return Variant(automation::ObjectPtr(p));
-}
+Variant parserVariant(const std::shared_ptr<ksParser>& p) { return Variant(automation::ObjectPtr(p)); }
 
 TEST(Loader, BuildsTheTreeWithItsKeysParentsAndRenamedModules) {
     ParseDataBuilder b;
@@ -114,7 +112,8 @@ TEST(Loader, ReferenceListsAndCrossReferencesFollowTheFlags) {
         {"a.opd", false, true, true, 1, 0},  {"A.XPD", true, true, true, 1, 1},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.file) + " x=" + std::to_string(c.xReference) + " l=" + std::to_string(c.lineNumbers));
+        SCOPED_TRACE(std::string(c.file) + " x=" + std::to_string(c.xReference) +
+                     " l=" + std::to_string(c.lineNumbers));
         TempFolder dir;
         const std::string file = dir.write(c.file, referenceFixture(c.crossRefs).bytes());
         auto parser = newParser();
@@ -150,7 +149,8 @@ TEST(Loader, EachCrossReferenceKindReachesItsTarget) {
     event->Name = "Changed";
     m->AddUserEvent(std::move(event));
     b.variable(p, "pt", "TPoint");
-    const char* used[] = {"Other", "Value", "Beep", "x", "g", "TPoint", "L1", "pt.X", "eColor", "eColor.Red", "Changed"};
+    const char* used[] = {"Other", "Value", "Beep",   "x",          "g",      "TPoint",
+                          "L1",    "pt.X",  "eColor", "eColor.Red", "Changed"};
     for (int i = 0; i < 11; ++i) b.use(p, used[i], 10 + i);
 
     struct Case {
@@ -166,7 +166,8 @@ TEST(Loader, EachCrossReferenceKindReachesItsTarget) {
         {3, "g", "(declarations)", "M",
          [](auto& mm) { return mm.declarations()->DataElements()->element(Variant("g")); }},
         {4, "TPoint", "M", "M", [](auto& mm) { return mm.UserDefinedTypes()->type(Variant("TPoint")); }},
-        {5, "L1", "", "M", [](auto& mm) { return mm.Procedures()->procedure(Variant("P"))->Labels()->label(Variant("L1")); }},
+        {5, "L1", "", "M",
+         [](auto& mm) { return mm.Procedures()->procedure(Variant("P"))->Labels()->label(Variant("L1")); }},
         {9, "X", "TPoint", "M",
          [](auto& mm) { return mm.UserDefinedTypes()->type(Variant("TPoint"))->Members()->element(Variant("X")); }},
         {12, "eColor", "M", "M", [](auto& mm) { return mm.Enumerations()->type(Variant("eColor")); }},
@@ -205,7 +206,8 @@ TEST(Loader, DamagedFilesRaiseAndKeepThePreviousProject) {
     const std::size_t modelSize = model.size();
 
     std::vector<std::pair<std::string, std::string>> damaged;
-    for (std::size_t cut = 0; cut < modelSize; cut += 1) damaged.push_back({"cut at " + std::to_string(cut), good.substr(0, cut)});
+    for (std::size_t cut = 0; cut < modelSize; cut += 1)
+        damaged.push_back({"cut at " + std::to_string(cut), good.substr(0, cut)});
     damaged.push_back({"crossref cut", good.substr(0, modelSize + 5)});
     {
         // ModulesCount of the project record follows ProjectFile, the array
@@ -309,8 +311,9 @@ TEST(Loader, CancelInTheProgressWindowStopsAfterTheModuleBeingRead) {
         EXPECT_EQ(parser->Project()->ModulesCount(), 3);
         EXPECT_EQ(parser->IsCanceled(), c.canceled);
         auto m = parser->Project()->Modules()->module(Variant("M"));
-        EXPECT_EQ(m->Procedures()->procedure(Variant("P"))->DataElements()->element(Variant("x"))->ReferencesTo()->Count(),
-                  c.referencesTo);
+        EXPECT_EQ(
+            m->Procedures()->procedure(Variant("P"))->DataElements()->element(Variant("x"))->ReferencesTo()->Count(),
+            c.referencesTo);
     }
 }
 
@@ -337,7 +340,8 @@ TEST(Loader, CancelWhileReadingCrossReferencesKeepsTheTree) {
     EXPECT_TRUE(parser->IsCanceled());
     ASSERT_EQ(parser->Project()->Modules()->Count(), 2);
     auto m = parser->Project()->Modules()->module(Variant("M"));
-    EXPECT_EQ(m->Procedures()->procedure(Variant("P"))->DataElements()->element(Variant("x"))->ReferencesTo()->Count(), 0);
+    EXPECT_EQ(m->Procedures()->procedure(Variant("P"))->DataElements()->element(Variant("x"))->ReferencesTo()->Count(),
+              0);
 }
 
 // Every step the load shows in its progress window, in order.

@@ -137,7 +137,8 @@ TEST(Model, DescriptionsListTheFieldsThatAreSet) {
          "Data type: CustomerRecord\r\nUser type definition\r\nArray\r\nDimension: 1 To 3\r\nReDim Count: 1\r\n"
          "Preserve: \r\n"},
         {"enum", get(get(l->module("mMain"), "Enumerations"), "Item", {Variant("CustomerKind")}),
-         "Defined In: mMain\r\nLine number: 8\r\nData class: User Defined Enum\r\nScope: Public\r\nName: CustomerKind\r\n"},
+         "Defined In: mMain\r\nLine number: 8\r\nData class: User Defined Enum\r\nScope: Public\r\nName: "
+         "CustomerKind\r\n"},
         {"enum member",
          get(get(get(get(l->module("mMain"), "Enumerations"), "Item", {Variant("CustomerKind")}), "Members"), "Item",
              {Variant("ckRetail")}),
@@ -214,7 +215,8 @@ TEST(Model, TheCurrentInstanceSelectsLineAndModifiedFlag) {
         int16_t instance;
         int32_t line, onLine;
         bool modified;
-    } steps[] = {{0, 0, 0, 0, false}, {2, 2, 9, 1, true}, {4, 2, 9, 1, true}, {1, 1, 6, 2, false}, {-1, 1, 6, 2, false}};
+    } steps[] = {
+        {0, 0, 0, 0, false}, {2, 2, 9, 1, true}, {4, 2, 9, 1, true}, {1, 1, 6, 2, false}, {-1, 1, 6, 2, false}};
     for (const Step& s : steps) {
         if (s.set != 0) ref.toObject()->let("Instance", Variant(s.set));
         EXPECT_EQ(get(ref, "Instance").toInteger(), s.instance) << s.set;

@@ -63,7 +63,8 @@ TEST(Parser, TheConstantsFileListsTheConditionsAsBasicPrintsThem) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         auto p = newParser();
-        for (const auto& [name, value] : c.conditions) call(Variant(automation::ObjectPtr(p)), "SetCondition", {Variant(name), value});
+        for (const auto& [name, value] : c.conditions)
+            call(Variant(automation::ObjectPtr(p)), "SetCondition", {Variant(name), value});
         p->setXReference(c.xReference);
         TempFolder dir;
         p->ParseProject(dir.write("quiet.vbp", "Module=M; M.bas\r\n"));
@@ -76,7 +77,9 @@ TEST(Parser, ConditionsThatWouldAddLinesAreRefused) {
     struct Case {
         const char* name;
         Variant value;
-    } cases[] = {{"A\r\nItem", Variant(int16_t(1))}, {"A=B", Variant(int16_t(1))}, {"A", Variant("1\nItem")},
+    } cases[] = {{"A\r\nItem", Variant(int16_t(1))},
+                 {"A=B", Variant(int16_t(1))},
+                 {"A", Variant("1\nItem")},
                  {"A", Variant("1\rItem")}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -122,7 +125,7 @@ TEST(Parser, EngineFailuresSetIsErrorAndNeverIsCanceled) {
 TEST(Parser, TheEngineGetsItsArgumentAndNoneOfTheCallersFiles) {
     TempFolder dir;
     const std::string written = dir.write("fds Caf\xC3\xA9.vbp", "Module=M; M.bas\r\n");
-    const int inherited = ::open(written.c_str(), O_RDONLY);  // no O_CLOEXEC
+    const int inherited = ::open(written.c_str(), O_RDONLY);      // no O_CLOEXEC
     const std::string project = dir.path() + "/fds Caf\xE9.vbp";  // suite text
     ASSERT_GE(inherited, 0);
     auto p = newParser();

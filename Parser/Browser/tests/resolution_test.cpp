@@ -73,9 +73,7 @@ struct Loaded {
     TempFolder dir;
     std::shared_ptr<ksVBParse::ksParser> parser;
     Variant project;
-    Variant module(const std::string& name) const {
-        return get(get(project, "Modules"), "Item", {Variant(name)});
-    }
+    Variant module(const std::string& name) const { return get(get(project, "Modules"), "Item", {Variant(name)}); }
     Variant procedure(const std::string& mod, const std::string& name) const {
         return get(get(module(mod), "Procedures"), "Item", {Variant(name)});
     }
@@ -96,8 +94,7 @@ std::string describe(const Variant& collection) {
     std::string out;
     auto e = collection.toObject()->newEnum();
     Variant item;
-    while (e->next(item))
-        out += (out.empty() ? "" : ", ") + typeName(item) + ":" + get(item, "Name").toString();
+    while (e->next(item)) out += (out.empty() ? "" : ", ") + typeName(item) + ":" + get(item, "Name").toString();
     return out;
 }
 
@@ -138,8 +135,7 @@ TEST(Resolution, CollectNameComponentsResolvesEachComponent) {
         {"mother.Shown", "mMain", "Main", Variant::missing(), "ksUnknownReference:mother, ksUnknownReference:Shown"},
         {"eColor.Red", "mMain", "Main", Variant::missing(), "ksUnknownReference:eColor, ksUnknownReference:Red"},
         {"a.b!c", "mMain", "Main", Variant::missing(), "ksUnknownReference:a.b, ksUnknownReference:c"},
-        {"x..y", "mMain", "Main", Variant::missing(),
-         "ksDataElement:x, ksUnknownReference:, ksUnknownReference:y"},
+        {"x..y", "mMain", "Main", Variant::missing(), "ksDataElement:x, ksUnknownReference:, ksUnknownReference:y"},
         {"Nothing.Here", "mMain", "Main", Variant::missing(), "ksUnknownReference:Nothing, ksUnknownReference:Here"},
         {"", "mMain", "Main", Variant::missing(), "ksUnknownReference:"},
         {"\"abc\"", "mMain", "Main", Variant::missing(), "ksReference:\"abc\""},
@@ -248,8 +244,8 @@ TEST(Resolution, RefersToResolvesAReferenceByHowItIsUsed) {
     }
     EXPECT_EQ(get(value, "Name").toString(), "Value");
 
-    const Variant targets = get(get(get(l->module("CWidget"), "DataElements"), "Item", {Variant("mValue")}),
-                                "ReferencesTo");
+    const Variant targets =
+        get(get(get(l->module("CWidget"), "DataElements"), "Item", {Variant("mValue")}), "ReferencesTo");
     EXPECT_EQ(get(targets, "Count").toLong(), 0) << "no CROSSREF records were written for this file";
 }
 

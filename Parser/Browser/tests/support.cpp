@@ -42,8 +42,8 @@ ksvb5p::udtProcedure* ParseDataBuilder::procedure(ksvb5p::udtModule* m, const st
     return m->AddProcedure(std::move(p));
 }
 
-ksvb5p::udtProcedure* ParseDataBuilder::property(ksvb5p::udtModule* m, const std::string& name,
-                                                 const std::string& kind, const std::string& scope) {
+ksvb5p::udtProcedure* ParseDataBuilder::property(ksvb5p::udtModule* m, const std::string& name, const std::string& kind,
+                                                 const std::string& scope) {
     auto* p = procedure(m, name + "(" + kind + ")", "Property", scope);
     p->PropertyType = kind;
     return p;
@@ -59,9 +59,8 @@ ksvb5p::udtDataElement* ParseDataBuilder::variable(ksvb5p::udtProcedure* p, cons
     return p->AddDataElement(e);
 }
 
-ksvb5p::udtUserType* ParseDataBuilder::userType(ksvb5p::udtModule* m, const std::string& name,
-                                                const std::string& scope, bool isEnum,
-                                                std::initializer_list<const char*> members) {
+ksvb5p::udtUserType* ParseDataBuilder::userType(ksvb5p::udtModule* m, const std::string& name, const std::string& scope,
+                                                bool isEnum, std::initializer_list<const char*> members) {
     auto t = std::make_unique<ksvb5p::udtUserType>();
     t->Name = name;
     t->Scope = scope;

@@ -30,8 +30,8 @@ public:
                                    const std::string& scope = "Public");
     ksvb5p::udtDataElement* variable(ksvb5p::udtProcedure* p, const std::string& name, const std::string& dataType,
                                      const std::string& scope = "Private");
-    ksvb5p::udtUserType* userType(ksvb5p::udtModule* m, const std::string& name, const std::string& scope,
-                                  bool isEnum, std::initializer_list<const char*> members);
+    ksvb5p::udtUserType* userType(ksvb5p::udtModule* m, const std::string& name, const std::string& scope, bool isEnum,
+                                  std::initializer_list<const char*> members);
     ksvb5p::udtLabel* label(ksvb5p::udtProcedure* p, const std::string& name, int32_t line);
     // One use of `name` on `line`; `written` marks it as assigned.
     void use(ksvb5p::udtProcedure* p, const std::string& name, int32_t line, bool written = false);

@@ -36,7 +36,8 @@ int main(int argc, char** argv) {
     const std::string folder = input.substr(0, input.rfind('/') + 1);
     if (input.substr(folder.size()) == "TEMPVBP.VBP")
         for (const char* name : {"TEMPVBP.VBP", "TEMPBAS.BAS"})
-            std::ofstream(folder + name + ".seen", std::ios::binary) << std::ifstream(folder + name, std::ios::binary).rdbuf();
+            std::ofstream(folder + name + ".seen", std::ios::binary)
+                << std::ifstream(folder + name, std::ios::binary).rdbuf();
     if (input.find("damaged") != std::string::npos)
         std::ofstream(input.substr(0, input.rfind('.')) + ".opd", std::ios::binary) << "\x03\x00ab";
     return 0;

@@ -11,10 +11,10 @@ int main(int argc, char** argv) {
     const pe::VersionNumber shipped = v(5, 0, 37, 14);
     bool ok = tarrow::test::writeList(out + "/empty.tqx", {}, "") &&
               tarrow::test::writeList(out + "/one.tqx", {entry("COMDLG32.OCX", shipped, 1)}, "One") &&
-              tarrow::test::writeList(out + "/several.tqx",
-                                      {entry("COMDLG32.OCX", v(5, 1, 43, 19), 1 | 2), entry("RICHTX32.OCX", shipped, 1 | 4),
-                                       entry("comctl32.ocx", shipped, 1 | 2 | 4, 600000),
-                                       entry("MSVBVM50.DLL", shipped, 64, 1300000)},
-                                      "Sample components");
+              tarrow::test::writeList(
+                  out + "/several.tqx",
+                  {entry("COMDLG32.OCX", v(5, 1, 43, 19), 1 | 2), entry("RICHTX32.OCX", shipped, 1 | 4),
+                   entry("comctl32.ocx", shipped, 1 | 2 | 4, 600000), entry("MSVBVM50.DLL", shipped, 64, 1300000)},
+                  "Sample components");
     return ok ? 0 : 1;
 }

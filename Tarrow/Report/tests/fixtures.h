@@ -38,7 +38,8 @@ inline bool writeProgram(const std::string& path, pe::VersionNumber version, uin
     return writeFile(path, bytes, modified);
 }
 
-inline bool writeList(const std::string& path, const std::vector<CTarrowFile>& entries, const std::string& description) {
+inline bool writeList(const std::string& path, const std::vector<CTarrowFile>& entries,
+                      const std::string& description) {
     TqxContents c;
     c.appMajor = 1;
     c.productName = "VB Halvornex Tarrow";
@@ -104,9 +105,9 @@ inline std::string writeConflictingList(const FixtureFolder& folder) {
     folder.program("lists/OLD.DLL", v(1, 0, 0, 0), pe::VS_FF_PRERELEASE, 3000);
     folder.program("program/OLD.DLL", v(1, 1, 0, 0));
     folder.program("lists/GOOD.OCX", v(2, 0, 0, 0));
-    return folder.list("lists/app.old.tqx", {entry("OLD.DLL", v(1, 2, 0, 0), 1 | 4 | 64, 100),
-                                             entry("GOOD.OCX", v(2, 0, 0, 0), 1 | 2),
-                                             entry("LOST.OCX", v(1, 0, 0, 0), 0)});
+    return folder.list("lists/app.old.tqx",
+                       {entry("OLD.DLL", v(1, 2, 0, 0), 1 | 4 | 64, 100), entry("GOOD.OCX", v(2, 0, 0, 0), 1 | 2),
+                        entry("LOST.OCX", v(1, 0, 0, 0), 0)});
 }
 
 }  // namespace tarrow::test

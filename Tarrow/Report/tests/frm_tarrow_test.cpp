@@ -330,8 +330,10 @@ TEST_F(FrmTarrowTest, TheWindowOpensWideEnoughForPathsAndItsSavedSizeWins) {
         QApplication::processEvents();
         if (const char* shot = std::getenv("TARROW_SCREENSHOT")) w.grab().save(shot);
         const QFontMetrics m(w.txtConflict()->font());
-        for (const char* value : {"/home/user/projects/billing/lib/COMCTL32.OCX", "Wednesday, 31 December 2026 23:59:59"})
-            EXPECT_LT(w.txtConflict()->tabStopDistance() + m.horizontalAdvance(value), w.txtConflict()->viewport()->width())
+        for (const char* value :
+             {"/home/user/projects/billing/lib/COMCTL32.OCX", "Wednesday, 31 December 2026 23:59:59"})
+            EXPECT_LT(w.txtConflict()->tabStopDistance() + m.horizontalAdvance(value),
+                      w.txtConflict()->viewport()->width())
                 << value;
         EXPECT_LE(w.width(), w.screen()->availableGeometry().width());
         w.resize(640, 420);
@@ -409,7 +411,8 @@ TEST_F(FrmTarrowTest, EveryWindowsControlsHaveNamesAndButtonsPress) {
 // list), whatever folder the list is in.
 TEST_F(FrmTarrowTest, TheSavedReportNamesTheList) {
     folder.mkdir("lists/\xC3\xA9t\xC3\xA9");
-    const std::string accented = folder.list("lists/\xC3\xA9t\xC3\xA9/caf\xC3\xA9.tqx", {entry("LOST.OCX", v(1, 0, 0, 0), 0)});
+    const std::string accented =
+        folder.list("lists/\xC3\xA9t\xC3\xA9/caf\xC3\xA9.tqx", {entry("LOST.OCX", v(1, 0, 0, 0), 0)});
     frmTarrow w(services, "");
     EXPECT_EQ(w.ReportTitle(), folder.path("program") + "/TarrowReport32");
     for (const std::string& native : {list, accented}) {
@@ -432,8 +435,8 @@ TEST_F(FrmTarrowTest, TheSavedReportNamesTheList) {
 // afterwards shows its details in their columns again.
 TEST_F(FrmTarrowTest, AFailedListsMessageWrapsInTheDetailsBox) {
     folder.mkdir("lists/a rather long folder name for a list \xC3\xA9t\xC3\xA9");
-    const std::string damaged =
-        folder.file("lists/a rather long folder name for a list \xC3\xA9t\xC3\xA9/header.tqx", std::string("\1\0\0\0\0\0\x90\1short", 13));
+    const std::string damaged = folder.file("lists/a rather long folder name for a list \xC3\xA9t\xC3\xA9/header.tqx",
+                                            std::string("\1\0\0\0\0\0\x90\1short", 13));
     frmTarrow w(services, "");
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));

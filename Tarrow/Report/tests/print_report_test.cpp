@@ -84,23 +84,37 @@ TEST_F(PrintReportTest, BlocksInFoundOrderWithSeparatorsAndDirectories) {
     const QString stars(50, '*');
     EXPECT_EQ(texts, (QStringList{"File Conflict Report for T",
                                   "The following Incompatible files were found:",
-                                  "Reference File Name : ", "ZED.DLL",
-                                  "Reference File Date : ", "5/21/1997 12:00:00 PM",
-                                  "Reference File Version : ", "5.2.10.0",
-                                  "Actual File Found : ", "/srv/app/ZED.DLL",
-                                  "Actual File Date : ", "1/2/1998 3:04:05 PM",
-                                  "Actual File Version : ", "5.0.0.0",
-                                  "Description of Conflict : ", "Older Version was found.",
+                                  "Reference File Name : ",
+                                  "ZED.DLL",
+                                  "Reference File Date : ",
+                                  "5/21/1997 12:00:00 PM",
+                                  "Reference File Version : ",
+                                  "5.2.10.0",
+                                  "Actual File Found : ",
+                                  "/srv/app/ZED.DLL",
+                                  "Actual File Date : ",
+                                  "1/2/1998 3:04:05 PM",
+                                  "Actual File Version : ",
+                                  "5.0.0.0",
+                                  "Description of Conflict : ",
+                                  "Older Version was found.",
                                   "Special Version was found: Debug, SpecialBuild",
                                   "File found was larger in size.",
                                   "File was also found in the following directories : ",
-                                  "/srv/other/zed.dll", "/srv/third/Zed.dll",
+                                  "/srv/other/zed.dll",
+                                  "/srv/third/Zed.dll",
                                   stars,
-                                  "Reference File Name : ", "ABC.OCX",
-                                  "Reference File Date : ", "5/21/1997 12:00:00 PM",
-                                  "Reference File Version : ", "5.2.10.0",
-                                  "Actual File Found : ", "Actual File Date : ", "Actual File Version : ",
-                                  "Description of Conflict : ", "No matching file was found."}));
+                                  "Reference File Name : ",
+                                  "ABC.OCX",
+                                  "Reference File Date : ",
+                                  "5/21/1997 12:00:00 PM",
+                                  "Reference File Version : ",
+                                  "5.2.10.0",
+                                  "Actual File Found : ",
+                                  "Actual File Date : ",
+                                  "Actual File Version : ",
+                                  "Description of Conflict : ",
+                                  "No matching file was found."}));
     for (const TextItem* item : p.document().pages()[0].textItems()) {
         if (item->text == "ZED.DLL" || item->text.startsWith("Older")) {
             EXPECT_DOUBLE_EQ(item->position.x(), kMargin + kIndent);
@@ -135,8 +149,10 @@ TEST_F(PrintReportTest, LongValuesWrapAtTheLastSpaceThatFitsAndWordsAreCut) {
         EXPECT_DOUBLE_EQ(t->position.x(), kMargin + kIndent);
         EXPECT_LT(t->width, limit);
         EXPECT_FALSE(t->text.startsWith(' '));
-        if (t->text.startsWith('M')) cut += t->text;
-        else lines << t->text;
+        if (t->text.startsWith('M'))
+            cut += t->text;
+        else
+            lines << t->text;
     }
     ASSERT_GE(lines.size(), 3);
     EXPECT_EQ(lines.join(' '), value.trimmed());

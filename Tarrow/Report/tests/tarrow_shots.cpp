@@ -58,7 +58,8 @@ int main(int argc, char** argv) {
     w.lstConflict()->setCurrentRow(1);  // OLD.DLL, found twice
     save(w, out, "tarrow_main");
 
-    services->print.target = print::PrintTarget{print::PrintTarget::Kind::Pdf, {}, (out + "/tarrow_report.pdf").toStdString()};
+    services->print.target =
+        print::PrintTarget{print::PrintTarget::Kind::Pdf, {}, (out + "/tarrow_report.pdf").toStdString()};
     w.mnuPrint_Click();
     std::printf("%s/tarrow_report.pdf\n", qPrintable(out));
 

@@ -102,9 +102,9 @@ TEST_F(VerifyTest, RunRecordsConflictsWithEveryCopyFound) {
     folder.program("lists/OLDER.DLL", v(1, 0, 0, 0), pe::VS_FF_DEBUG | pe::VS_FF_SPECIALBUILD, 5000);
     folder.program("program/older.dll", v(2, 0, 0, 0));
     folder.program("lists/FINE.OCX", v(3, 0, 0, 0));
-    std::string list = folder.list("lists/app.tqx", {entry("OLDER.DLL", v(1, 5, 0, 0), 1 | 4 | 64, 100),
-                                                     entry("FINE.OCX", v(3, 0, 0, 0), 1 | 2 | 4),
-                                                     entry("GONE.DLL", v(1, 0, 0, 0), 0)});
+    std::string list = folder.list("lists/app.tqx",
+                                   {entry("OLDER.DLL", v(1, 5, 0, 0), 1 | 4 | 64, 100),
+                                    entry("FINE.OCX", v(3, 0, 0, 0), 1 | 2 | 4), entry("GONE.DLL", v(1, 0, 0, 0), 0)});
     frmTarrow w(services, "");
     w.setSearchFolders({folder.path("program")});
     w.RunReport(list);
@@ -175,35 +175,38 @@ TEST_F(VerifyTest, AccentedNamesInTheListFindTheirUtf8Files) {
 TEST_F(VerifyTest, ReportTextIsBuiltInListOrder) {
     folder.mkdir("lists");
     folder.program("lists/B.DLL", v(1, 0, 0, 0), pe::VS_FF_DEBUG);
-    std::string list = folder.list("lists/app.old.tqx", {entry("B.DLL", v(1, 0, 0, 1), 1 | 4), entry("A.OCX", v(1, 0, 0, 0), 0)});
+    std::string list =
+        folder.list("lists/app.old.tqx", {entry("B.DLL", v(1, 0, 0, 1), 1 | 4), entry("A.OCX", v(1, 0, 0, 0), 0)});
     frmTarrow w(services, "");
     w.setSearchFolders({});
     w.RunReport(list);
     const std::string title = w.ReportTitle();
     EXPECT_EQ(title, list);  // the report is of the list
     const std::string b = folder.path("lists/B.DLL");
-    const std::string expected =
-        "File Conflict Report for " + title + "\r\n\r\n"
-        "The following Incompatible files were found:\r\n\r\n"
-        "Reference File Name : \tA.OCX\r\n"
-        "Reference File Date : \t5/21/1997 12:00:00 PM\r\n"
-        "Reference File Version : \t1.0.0.0\r\n\r\n"
-        "Actual File Found : \t\r\n"
-        "Actual File Date : \t\r\n"
-        "Actual File Version : \t\r\n"
-        "\r\n"
-        "No matching file was found.\r\n"
-        "\r\n\r\n"
-        "Reference File Name : \tB.DLL\r\n"
-        "Reference File Date : \t5/21/1997 12:00:00 PM\r\n"
-        "Reference File Version : \t1.0.0.1\r\n\r\n"
-        "Actual File Found : \t" + b + "\r\n"
-        "Actual File Date : \t5/21/1997 12:00:00 PM\r\n"
-        "Actual File Version : \t1.0.0.0\r\n"
-        "\r\n"
-        "Older Version was found.\r\n"
-        "Special Version was found: Debug\r\n"
-        "\r\n\r\n";
+    const std::string expected = "File Conflict Report for " + title +
+                                 "\r\n\r\n"
+                                 "The following Incompatible files were found:\r\n\r\n"
+                                 "Reference File Name : \tA.OCX\r\n"
+                                 "Reference File Date : \t5/21/1997 12:00:00 PM\r\n"
+                                 "Reference File Version : \t1.0.0.0\r\n\r\n"
+                                 "Actual File Found : \t\r\n"
+                                 "Actual File Date : \t\r\n"
+                                 "Actual File Version : \t\r\n"
+                                 "\r\n"
+                                 "No matching file was found.\r\n"
+                                 "\r\n\r\n"
+                                 "Reference File Name : \tB.DLL\r\n"
+                                 "Reference File Date : \t5/21/1997 12:00:00 PM\r\n"
+                                 "Reference File Version : \t1.0.0.1\r\n\r\n"
+                                 "Actual File Found : \t" +
+                                 b +
+                                 "\r\n"
+                                 "Actual File Date : \t5/21/1997 12:00:00 PM\r\n"
+                                 "Actual File Version : \t1.0.0.0\r\n"
+                                 "\r\n"
+                                 "Older Version was found.\r\n"
+                                 "Special Version was found: Debug\r\n"
+                                 "\r\n\r\n";
     EXPECT_EQ(w.BuildReportText(), expected);
 }
 
@@ -233,7 +236,8 @@ TEST_F(VerifyTest, NoConflictsAndTheScanReport) {
 
 TEST_F(VerifyTest, ShowAllFilesReportsEveryEntry) {
     folder.program("OK.DLL", v(1, 0, 0, 0));
-    std::string list = folder.list("ok.tqx", {entry("OK.DLL", v(1, 0, 0, 0), 0), entry("MISSING.DLL", v(1, 0, 0, 0), 0)});
+    std::string list =
+        folder.list("ok.tqx", {entry("OK.DLL", v(1, 0, 0, 0), 0), entry("MISSING.DLL", v(1, 0, 0, 0), 0)});
     frmTarrow w(services, "");
     w.menuAction("mnuShowFiles1")->trigger();
     EXPECT_TRUE(w.ShowAllFiles());
@@ -284,7 +288,8 @@ TEST(FlagTexts, DescriptionsAndVersionFlagNames) {
               "Older Version was found.|Special Version was found: Debug, Prerelease|File found was larger in size.|");
     EXPECT_EQ(MVersionTarrow::FlagDescription(0, "|", 63), "");
     EXPECT_EQ(MVersionTarrow::FlagDescription(4096 | 2048, "|", 0), "File was not found in the registry.|");
-    EXPECT_EQ(MVersionTarrow::VersionFlagNames(63), "Debug, Infoinferred, Patched, Prerelease, PrivateBuild, SpecialBuild");
+    EXPECT_EQ(MVersionTarrow::VersionFlagNames(63),
+              "Debug, Infoinferred, Patched, Prerelease, PrivateBuild, SpecialBuild");
     EXPECT_EQ(MVersionTarrow::VersionFlagNames(0), "");
 }
 

@@ -126,7 +126,8 @@ frmCodeFormatProps::frmCodeFormatProps(QWidget* parent) : QDialog(parent) {
          {"chkBlankAfterProcedureEnd", "After end of procedure", "BlankAfterProcedureEnd"}},
     };
     for (int r = 0; r < 6; ++r)
-        for (int c = 0; c < 2; ++c) grid->addWidget(addCheck(insert, rows[r][c].name, rows[r][c].caption, rows[r][c].property), r, c);
+        for (int c = 0; c < 2; ++c)
+            grid->addWidget(addCheck(insert, rows[r][c].name, rows[r][c].caption, rows[r][c].property), r, c);
     blank->layout()->addWidget(insert);
     addCheck(blank, "chkBlanksRemove", "Remove blank lines", "BlankLinesRemove");
 
@@ -158,7 +159,8 @@ frmCodeFormatProps::frmCodeFormatProps(QWidget* parent) : QDialog(parent) {
     auto* wrapping = new QGroupBox(text("Wrapping"), full);
     wrapping->setLayout(new QVBoxLayout);
     addCheck(wrapping, "chkSACWrapEnable", "Word wrap comments", "SACWrapEnable");
-    txtStartSACWrap_ = addText(wrapping, "txtStartSACWrap", "Start wrapping on the line after a comment starting with:");
+    txtStartSACWrap_ =
+        addText(wrapping, "txtStartSACWrap", "Start wrapping on the line after a comment starting with:");
     txtEndSACWrap_ = addText(wrapping, "txtEndSACWrap", "Stop wrapping when  a comment starts with:");
     addCheck(wrapping, "chkSACWWStartLine", "Wrap to width of starting line", "SACWrapToStartLineWidth");
     full->layout()->addWidget(wrapping);
@@ -197,7 +199,8 @@ frmCodeFormatProps::frmCodeFormatProps(QWidget* parent) : QDialog(parent) {
     addCheck(split, "chkSplitMultiDim", "Split multiple data declarations", "SplitMultiDim");
     addCheck(split, "chkSplitMultiStatement", "Split multiple statements on a line", "SplitMultiStatement");
 
-    for (int i = 0; i < sstFormat_->count(); ++i) sstFormat_->widget(i)->layout()->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding));
+    for (int i = 0; i < sstFormat_->count(); ++i)
+        sstFormat_->widget(i)->layout()->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding));
     sstFormat_->setCurrentIndex(0);
     connect(sstFormat_, &QTabWidget::currentChanged, this, [this](int index) { helpContext_ = kHelpContexts[index]; });
 
@@ -219,7 +222,8 @@ frmCodeFormatProps::frmCodeFormatProps(QWidget* parent) : QDialog(parent) {
         // No default button: Enter in a box must not close the dialog.
         button->setAutoDefault(false);
         button->setDefault(false);
-        if (b.slot) connect(button, &QPushButton::clicked, this, b.slot);
+        if (b.slot)
+            connect(button, &QPushButton::clicked, this, b.slot);
         else {
             // Cancel takes no focus, so leaving a box for it runs no range check.
             button->setFocusPolicy(Qt::NoFocus);
@@ -339,10 +343,10 @@ bool frmCodeFormatProps::inRange(const NumberBox& box) {
 
 bool frmCodeFormatProps::CheckRange(const NumberBox& box) {
     if (!inRange(box)) {
-        dialogs::dialogService().message(this,
-                                         "Value must be between " + std::to_string(box.range.minimum) + " and " +
-                                             std::to_string(box.range.maximum),
-                                         kAddInTitle, mb::kInformation);
+        dialogs::dialogService().message(
+            this,
+            "Value must be between " + std::to_string(box.range.minimum) + " and " + std::to_string(box.range.maximum),
+            kAddInTitle, mb::kInformation);
         refused_ = &box;
         returnTo(box);
         return false;
@@ -373,8 +377,10 @@ bool frmCodeFormatProps::everyBoxInRange() {
     const NumberBox* justRefused = std::exchange(refused_, nullptr);
     for (const NumberBox& n : numbers_) {
         if (inRange(n)) continue;
-        if (&n == justRefused) returnTo(n);
-        else CheckRange(n);
+        if (&n == justRefused)
+            returnTo(n);
+        else
+            CheckRange(n);
         refused_ = nullptr;
         return false;
     }
@@ -475,8 +481,7 @@ void frmCodeFormatProps::cmdHelp_Click() { showHelp(helpContext_); }
 
 // The add-in's help file, beside the programs, at a context number.
 void frmCodeFormatProps::showHelp(int context) {
-    const std::string helpFile =
-        vbrt::toCp1252(QDir(QCoreApplication::applicationDirPath()).filePath(kHelpFile));
+    const std::string helpFile = vbrt::toCp1252(QDir(QCoreApplication::applicationDirPath()).filePath(kHelpFile));
     dialogs::dialogService().showHelp(this, helpFile, context, kAddInTitle);
 }
 

@@ -27,10 +27,12 @@ int main(int argc, char** argv) {
     // Comments continued over several lines, with and without a number
     // column, at the end of the text and inside blocks.
     const char* const continuedComments[] = {
-        "Private Sub cmdTEST_Click()\r\n'    Optional ByVal a As String = Empty, _\r\n'    Optional ByVal b As String = Empty, _",
+        "Private Sub cmdTEST_Click()\r\n'    Optional ByVal a As String = Empty, _\r\n'    Optional ByVal b As String "
+        "= Empty, _",
         "Private Sub A()\r\n1 '    first _\r\n  '    second _\r\n",
         "Sub A()\r\n10 x = 1\r\n20 ' a comment _\r\n      going on _\r\n   and on\r\n30 y = 2\r\nEnd Sub\r\n",
-        "Sub A()\r\n    If a Then\r\n        ' inside _\r\n  d\xE9j\xE0 vu\r\n    End If\r\nEnd Sub\r\n' after _\r\n    the end",
+        "Sub A()\r\n    If a Then\r\n        ' inside _\r\n  d\xE9j\xE0 vu\r\n    End If\r\nEnd Sub\r\n' after _\r\n   "
+        " the end",
         "Sub A()\r\n    x = 1 ' right side _\r\n        continued\r\nEnd Sub\r\n",
     };
     uint32_t state = 2463534242u;
@@ -40,11 +42,12 @@ int main(int argc, char** argv) {
         for (bool combined : {true, false}) {
             uint8_t settings[ksformatter::testing::kSettingsBytes];
             for (uint8_t& b : settings) b = 0xFF;
-            settings[2] &= 0x7F;  // SACRemove
-            settings[3] &= 0xEF;  // RSCRemove
+            settings[2] &= 0x7F;                 // SACRemove
+            settings[3] &= 0xEF;                 // RSCRemove
             if (!combined) settings[0] &= 0xFD;  // ContinuedLinesCombine
-            std::ofstream out(std::string(argv[1]) + "/continued-" + std::to_string(i) + (combined ? "-joined" : "-kept"),
-                              std::ios::binary);
+            std::ofstream out(
+                std::string(argv[1]) + "/continued-" + std::to_string(i) + (combined ? "-joined" : "-kept"),
+                std::ios::binary);
             out.write(reinterpret_cast<const char*>(settings), sizeof settings);
             out << continuedComments[i];
         }

@@ -99,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const automation::Error&) {
         std::abort();  // every record a file gave fits a file again
     }
-    if (lines.settings() != first) std::abort();  // saving changed the settings
+    if (lines.settings() != first) std::abort();                         // saving changed the settings
     if (readRaw(savedPath) != settingsToFileBytes(first)) std::abort();  // not the whole record
     checkFolderHoldsOnlyTheTwoFiles();
 

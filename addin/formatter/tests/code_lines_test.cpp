@@ -97,8 +97,8 @@ TEST(CodeLines, CreatableByProgIdAndCallableByName) {
     EXPECT_EQ(names[3], "AppendText");
     EXPECT_EQ(names[names.size() - 2], "NumberLines");
     EXPECT_EQ(names.back(), "RemoveLineNumbers");
-    EXPECT_EQ(line->classInfo().memberNames(),
-              (std::vector<std::string>{"HasRightSidecomment", "Indent", "LineType", "Selected", "Text", "LineNumber"}));
+    EXPECT_EQ(line->classInfo().memberNames(), (std::vector<std::string>{"HasRightSidecomment", "Indent", "LineType",
+                                                                         "Selected", "Text", "LineNumber"}));
 }
 
 TEST(CodeLines, SettingChangesWaitForATextChange) {
@@ -123,12 +123,14 @@ TEST(CodeLines, ProgressReportsPositionsAndCountersWhateverTheHandlerDoes) {
     EXPECT_EQ(events, (std::vector<std::pair<std::string, int32_t>>{{"", 2}, {"", 5}, {"", 8}, {"", 0}}));
     events.clear();
     EXPECT_EQ(lines.Text(), "a\r\nb\r\nc\r\n");
-    EXPECT_EQ(events, (std::vector<std::pair<std::string, int32_t>>{
-                          {"", 1}, {"", 2}, {"", 3}, {"Converting...", 1}, {"Converting...", 2}, {"Converting...", 3}}));
+    EXPECT_EQ(events,
+              (std::vector<std::pair<std::string, int32_t>>{
+                  {"", 1}, {"", 2}, {"", 3}, {"Converting...", 1}, {"Converting...", 2}, {"Converting...", 3}}));
 }
 
 TEST(CodeLines, FilesLoadByLinesAndSaveAsTheyStand) {
-    const std::string dir = (std::filesystem::temp_directory_path() / ("ksformatter-files-" + std::to_string(getpid()))).string();
+    const std::string dir =
+        (std::filesystem::temp_directory_path() / ("ksformatter-files-" + std::to_string(getpid()))).string();
     std::filesystem::create_directories(dir);
     ksCodeLines lines;
     lines.setText("  unformatted\r\nline");
@@ -172,7 +174,8 @@ TEST(CodeLines, NumberLinesWritesOnlyNumbersBasicAccepts) {
         std::string numbered;
     } cases[] = {
         {-10, 10, "Sub A()\r\n       a = 1\r\n       b = 2\r\n10     c = 3\r\nEnd Sub\r\n"},
-        {2147483646, 1, "Sub A()\r\n2147483646     a = 1\r\n2147483647     b = 2\r\n               c = 3\r\nEnd Sub\r\n"},
+        {2147483646, 1,
+         "Sub A()\r\n2147483646     a = 1\r\n2147483647     b = 2\r\n               c = 3\r\nEnd Sub\r\n"},
     };
     for (const auto& c : cases) {
         ksCodeLines lines;
@@ -202,8 +205,7 @@ TEST(CodeLines, NumberingLeavesContinuationLinesWithTheirStatement) {
          "Sub A()\r\n10  x = Foo(1, _\r\n        2)\r\n20  y = 1\r\nEnd Sub\r\n",
          "Sub A()\r\nx = Foo(1, _\r\n    2)\r\ny = 1\r\nEnd Sub\r\n"},
         {"IndentBaseLine = False\n", "Sub A()\r\nx = Foo(1, _\r\n    2)\r\nEnd Sub",
-         "Sub A()\r\n10 x = Foo(1, _\r\n       2)\r\nEnd Sub\r\n",
-         "Sub A()\r\nx = Foo(1, _\r\n    2)\r\nEnd Sub\r\n"},
+         "Sub A()\r\n10 x = Foo(1, _\r\n       2)\r\nEnd Sub\r\n", "Sub A()\r\nx = Foo(1, _\r\n    2)\r\nEnd Sub\r\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.input);
@@ -225,8 +227,9 @@ TEST(CodeLines, NumberingLeavesContinuationLinesWithTheirStatement) {
 // often the code is numbered and formatted: its continuation lines move as
 // far as its first line, as a statement's do.
 TEST(CodeLines, NumberingAContinuedCommentIsStable) {
-    const char* const every = "ContinueEnable = True\nBlankEnable = True\nSACEnable = True\nSACWrapEnable = True\n"
-                              "RSCEnable = True\nAlignAsEnable = True\nSplitMultiEnable = True\n";
+    const char* const every =
+        "ContinueEnable = True\nBlankEnable = True\nSACEnable = True\nSACWrapEnable = True\n"
+        "RSCEnable = True\nAlignAsEnable = True\nSplitMultiEnable = True\n";
     const struct {
         const char* settings;
         std::string input, numbered;
@@ -276,10 +279,12 @@ TEST(CodeLines, DeclaresItsEventsInItsClassDescription) {
 
 TEST(CodeLines, MemberLookupClassifiesProceduresAndKeepsContinuedStatementsWhole) {
     ksCodeLines lines;
-    applySettingsList(lines, "ContinueEnable = False\nIndentEnable = False\nBlankEnable = False\nSACEnable = False\n"
-                             "RSCEnable = False\nAlignAsEnable = False\nSplitMultiEnable = False\n");
-    lines.setText("Public Function F( _\r\n  a)\r\nEnd Function\r\nPrivate Sub S()\r\nEnd Sub\r\n"
-                  "Friend Property Get P()\r\nEnd Property\r\nSub T()\r\nEnd Sub");
+    applySettingsList(lines,
+                      "ContinueEnable = False\nIndentEnable = False\nBlankEnable = False\nSACEnable = False\n"
+                      "RSCEnable = False\nAlignAsEnable = False\nSplitMultiEnable = False\n");
+    lines.setText(
+        "Public Function F( _\r\n  a)\r\nEnd Function\r\nPrivate Sub S()\r\nEnd Sub\r\n"
+        "Friend Property Get P()\r\nEnd Property\r\nSub T()\r\nEnd Sub");
     lines.Format();
     std::vector<std::string> types, texts;
     auto items = lines.Items();

@@ -60,7 +60,8 @@ std::string everyBlankRule(const char* value) {
     return rules;
 }
 
-const std::string kOptionsOn = kMastersOn + everyBlankRule("True") +
+const std::string kOptionsOn =
+    kMastersOn + everyBlankRule("True") +
     "ContinuedLinesCombine = True\nContinueLongLines = True\nIndentBaseLine = True\nIndentDeclarations = True\n"
     "BlankLinesRemove = True\nSACAlignWithNext = True\nSACAlignWithPrior = False\nSACRemove = False\n"
     "SACWrapEnable = True\nSACWrapStartIndicator = \"{\"\nSACWrapEndIndicator = \"}\"\n"
@@ -96,8 +97,8 @@ const std::vector<SettingsCase> kCases = {
     {"kept continuations, no indent amount",
      "IndentAmount = 0\nContinueEnable = True\nContinuedLinesCombine = False\nContinueLongLines = False\n"
      "AlignAsEnable = True\nAlignAsNextColumn = 0\nAlignAsInColumn = 0\n"},
-    {"comments removed",
-     "SACEnable = True\nSACRemove = True\nRSCEnable = True\nRSCRemove = True\nBlankEnable = True\n", false, true},
+    {"comments removed", "SACEnable = True\nSACRemove = True\nRSCEnable = True\nRSCRemove = True\nBlankEnable = True\n",
+     false, true},
     {"indentation off",
      "IndentEnable = False\nSACEnable = True\nSACAlignWithNext = False\nSACAlignWithPrior = True\n"
      "RSCEnable = True\nRSCStartColumn = 225\nContinueEnable = True\nMaximumLineWidth = 255\n"
@@ -105,11 +106,13 @@ const std::vector<SettingsCase> kCases = {
     {"prior alignment, wrapping to the start line",
      "SACEnable = True\nSACAlignWithNext = False\nSACAlignWithPrior = True\nSACWrapEnable = True\n"
      "SACWrapStartIndicator = \"\"\nSACWrapToStartLineWidth = True\nSACOffset = -10\nStartColumn = 40\n"},
-    {"layout", "ContinueEnable = True\nBlankEnable = True\nBlankLinesRemove = False\nSACEnable = True\n"
-               "RSCEnable = True\nRSCNextColumn = False\nSplitMultiEnable = True\nSplitMultiDim = False\n"
-               "MaximumLineWidth = 60\nIndentCase = -4\nIndentElse = -2\nIndentBaseLine = False\n"},
-    {"kept continuations", "ContinueEnable = True\nContinuedLinesCombine = False\nAlignAsEnable = True\n"
-                           "AlignAsNextColumn = 0\nIndentAmount = 2\n"},
+    {"layout",
+     "ContinueEnable = True\nBlankEnable = True\nBlankLinesRemove = False\nSACEnable = True\n"
+     "RSCEnable = True\nRSCNextColumn = False\nSplitMultiEnable = True\nSplitMultiDim = False\n"
+     "MaximumLineWidth = 60\nIndentCase = -4\nIndentElse = -2\nIndentBaseLine = False\n"},
+    {"kept continuations",
+     "ContinueEnable = True\nContinuedLinesCombine = False\nAlignAsEnable = True\n"
+     "AlignAsNextColumn = 0\nIndentAmount = 2\n"},
     {"everything on",
      "ContinueEnable = True\nContinueLongLines = True\nContinuedLinesCombine = True\n"
      "BlankEnable = True\nSACEnable = True\nSACWrapStartIndicator = \"{\"\nSACWrapEndIndicator = \"}\"\n"
@@ -143,8 +146,10 @@ std::string codePart(std::string file) {
     while (pos < file.size()) {
         std::size_t end = file.find("\r\n", pos);
         if (end == std::string::npos) break;
-        if (file.compare(pos, 10, "Attribute ") == 0) codeStart = end + 2;
-        else if (codeStart > 0) break;
+        if (file.compare(pos, 10, "Attribute ") == 0)
+            codeStart = end + 2;
+        else if (codeStart > 0)
+            break;
         pos = end + 2;
     }
     return file.substr(codeStart);
@@ -216,8 +221,9 @@ TEST(CorpusFormatting, EverySettingSetIsStableAndKeepsWhatTheCodeSays) {
 TEST(CorpusFormatting, NumberingRoundTripsOnEveryFile) {
     KS_REQUIRE_CORPUS();
     const auto sources = corpusCode();
-    const char* const sets[] = {"", "ContinueEnable = True\nContinuedLinesCombine = False\nMaximumLineWidth = 40\n"
-                                    "ContinueIndentAmount = 0\n"};
+    const char* const sets[] = {"",
+                                "ContinueEnable = True\nContinuedLinesCombine = False\nMaximumLineWidth = 40\n"
+                                "ContinueIndentAmount = 0\n"};
     std::vector<std::vector<std::string>> failures(std::size(sets));
     std::vector<std::thread> workers;
     for (std::size_t k = 0; k < std::size(sets); ++k)

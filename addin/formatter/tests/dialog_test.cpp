@@ -100,8 +100,9 @@ protected:
 };
 
 TEST_F(DialogTest, OpensOnGeneralWithEveryControlFromTheObject) {
-    applySettingsList(*lines_, "RSCStartColumn = 120\nSACAlignWithNext = False\nSACAlignWithPrior = True\n"
-                               "SACWrapStartIndicator = \"{\"\nBlankEnable = True\n");
+    applySettingsList(*lines_,
+                      "RSCStartColumn = 120\nSACAlignWithNext = False\nSACAlignWithPrior = True\n"
+                      "SACWrapStartIndicator = \"{\"\nBlankEnable = True\n");
     open();
     EXPECT_EQ(dialog_->windowTitle(), "Code Formatting Properties");
     EXPECT_EQ(tabs()->currentIndex(), 0);
@@ -261,7 +262,8 @@ TEST_F(DialogTest, TheFileDialogsStartOnSettingsFiles) {
             title = dialog->windowTitle();
             dialog->reject();
         });
-        const auto chosen = save ? standard->chooseFileToSave(nullptr, request) : standard->chooseFileToOpen(nullptr, request);
+        const auto chosen =
+            save ? standard->chooseFileToSave(nullptr, request) : standard->chooseFileToOpen(nullptr, request);
         EXPECT_FALSE(chosen);
         EXPECT_EQ(shownName.toStdString(), "*.ksf");
         EXPECT_EQ(shownFolder.toStdString(), fs::canonical(dir_).string());

@@ -31,7 +31,8 @@ void grabInto(QWidget* window, const QString& path) {
 void whenModal(QWidget* under, std::function<void(QWidget*)> act) {
     QTimer::singleShot(200, [under, act] {
         QWidget* modal = nullptr;
-        (void)QTest::qWaitFor([&] { return (modal = QApplication::activeModalWidget()) != nullptr && modal != under; }, 5000);
+        (void)QTest::qWaitFor([&] { return (modal = QApplication::activeModalWidget()) != nullptr && modal != under; },
+                              5000);
         QTest::qWait(300);
         act(modal != under ? modal : nullptr);
     });

@@ -30,13 +30,41 @@ bool isDeclaringWord(const std::string& w) {
 
 // The switches a fuzz input sets, bit by bit from its first byte on.
 const char* const kFlags[] = {
-    "ContinueEnable", "ContinuedLinesCombine", "ContinueLongLines", "IndentEnable", "IndentBaseLine",
-    "IndentDeclarations", "BlankEnable", "BlankLinesRemove", "BlankBeforeStructureStart", "BlankBeforeStructureEnd",
-    "BlankAfterStructureStart", "BlankAfterStructureEnd", "BlankBeforeCase", "BlankAfterCase",
-    "BlankBeforeProcedureStart", "BlankAfterProcedureStart", "BlankBeforeProcedureEnd", "BlankAfterProcedureEnd",
-    "BlankBeforeType", "BlankAfterType", "SACEnable", "SACAlignWithNext", "SACAlignWithPrior", "SACRemove",
-    "SACWrapEnable", "SACWrapToStartLineWidth", "RSCEnable", "RSCNextColumn", "RSCRemove", "AlignAsEnable",
-    "SplitMultiEnable", "SplitMultiDim", "SplitMultiStatement", "ReplaceTypeChars", "FormatEnable",
+    "ContinueEnable",
+    "ContinuedLinesCombine",
+    "ContinueLongLines",
+    "IndentEnable",
+    "IndentBaseLine",
+    "IndentDeclarations",
+    "BlankEnable",
+    "BlankLinesRemove",
+    "BlankBeforeStructureStart",
+    "BlankBeforeStructureEnd",
+    "BlankAfterStructureStart",
+    "BlankAfterStructureEnd",
+    "BlankBeforeCase",
+    "BlankAfterCase",
+    "BlankBeforeProcedureStart",
+    "BlankAfterProcedureStart",
+    "BlankBeforeProcedureEnd",
+    "BlankAfterProcedureEnd",
+    "BlankBeforeType",
+    "BlankAfterType",
+    "SACEnable",
+    "SACAlignWithNext",
+    "SACAlignWithPrior",
+    "SACRemove",
+    "SACWrapEnable",
+    "SACWrapToStartLineWidth",
+    "RSCEnable",
+    "RSCNextColumn",
+    "RSCRemove",
+    "AlignAsEnable",
+    "SplitMultiEnable",
+    "SplitMultiDim",
+    "SplitMultiStatement",
+    "ReplaceTypeChars",
+    "FormatEnable",
 };
 const char* const kIndicators[] = {"", "{", "}", "*", "<<", ">>", "'", "_"};
 
@@ -69,8 +97,10 @@ bool isEditorText(const std::string& text) {
             continue;
         }
         if (inComment) {
-            if (ch == '_' && i > 0 && (text[i - 1] == ' ' || text[i - 1] == '\t')) commentGoesOn = true;
-            else if (ch != ' ' && ch != '\t') commentGoesOn = false;
+            if (ch == '_' && i > 0 && (text[i - 1] == ' ' || text[i - 1] == '\t'))
+                commentGoesOn = true;
+            else if (ch != ' ' && ch != '\t')
+                commentGoesOn = false;
         } else if (inBracket) {
             inBracket = ch != ']';
         } else if (ch == '"') {

@@ -26,9 +26,12 @@ void applySettingsList(ksCodeLines& lines, const std::string& settingsText) {
         const std::string name(vbrt::trimSpaces(std::string_view(row).substr(0, eq)));
         const std::string value(vbrt::trimSpaces(std::string_view(row).substr(eq + 1)));
         automation::Variant v;
-        if (value == "True" || value == "False") v = automation::Variant(value == "True");
-        else if (!value.empty() && value.front() == '"') v = automation::Variant(value.substr(1, value.size() - 2));
-        else v = automation::Variant(static_cast<int16_t>(std::stoi(value)));
+        if (value == "True" || value == "False")
+            v = automation::Variant(value == "True");
+        else if (!value.empty() && value.front() == '"')
+            v = automation::Variant(value.substr(1, value.size() - 2));
+        else
+            v = automation::Variant(static_cast<int16_t>(std::stoi(value)));
         lines.let(name, v);
     }
 }

@@ -10,7 +10,9 @@ namespace {
 
 class GoldenFormat : public ::testing::TestWithParam<const char*> {
 protected:
-    std::string file(const char* name) const { return std::string(KS_TESTDATA_DIR) + "/golden/" + GetParam() + "/" + name; }
+    std::string file(const char* name) const {
+        return std::string(KS_TESTDATA_DIR) + "/golden/" + GetParam() + "/" + name;
+    }
 };
 
 TEST_P(GoldenFormat, FormatsInputToExpected) {
@@ -26,11 +28,10 @@ TEST_P(GoldenFormat, ExpectedIsStable) {
 
 INSTANTIATE_TEST_SUITE_P(Families, GoldenFormat,
                          ::testing::Values("indent_blocks", "indent_offsets", "blank_lines", "continuation_joined",
-                                           "continuation_kept", "split_colons", "standalone_comments", "standalone_comments_prior",
-                                           "comment_wrapping", "right_side_comments", "right_side_comments_wrapped",
-                                           "declaration_split",
-                                           "type_characters", "as_alignment", "as_alignment_continued", "long_lines",
-                                           "line_numbers"),
+                                           "continuation_kept", "split_colons", "standalone_comments",
+                                           "standalone_comments_prior", "comment_wrapping", "right_side_comments",
+                                           "right_side_comments_wrapped", "declaration_split", "type_characters",
+                                           "as_alignment", "as_alignment_continued", "long_lines", "line_numbers"),
                          [](const auto& info) { return std::string(info.param); });
 
 }  // namespace

@@ -19,9 +19,7 @@ using automation::Variant;
 
 using testsupport::TempDir;
 
-void writeBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+void writeBytes(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 TEST(SettingsFile, DefaultsAreWrittenByteForByte) {
     TempDir dir;
@@ -35,9 +33,10 @@ TEST(SettingsFile, DefaultsAreWrittenByteForByte) {
 TEST(SettingsFile, RoundTripRestoresEverySettingAndFileName) {
     TempDir dir;
     ksCodeLines changed;
-    applySettingsList(changed, "IndentAmount = 2\nIndentCase = -3\nSACWrapStartIndicator = \"{{\"\n"
-                               "SACWrapEndIndicator = \"}}\"\nRSCStartColumn = 120\nReplaceTypeChars = True\n"
-                               "FormatEnable = False\nAlignAsNextColumn = 0\nBlankAfterType = True\n");
+    applySettingsList(changed,
+                      "IndentAmount = 2\nIndentCase = -3\nSACWrapStartIndicator = \"{{\"\n"
+                      "SACWrapEndIndicator = \"}}\"\nRSCStartColumn = 120\nReplaceTypeChars = True\n"
+                      "FormatEnable = False\nAlignAsNextColumn = 0\nBlankAfterType = True\n");
     changed.SaveSettings(dir.file("changed.ksf"));
     ksCodeLines loaded;
     loaded.LoadSettings(dir.file("changed.ksf"));
@@ -87,14 +86,22 @@ TEST(SettingsFile, ValuesOutsideTheDialogsRangesAreHeldToThem) {
         int16_t FormatSettings::*member;
         int16_t stored, loaded;
     } cases[] = {
-        {&FormatSettings::IndentAmount, 32767, 10},          {&FormatSettings::IndentAmount, -3, 0},
-        {&FormatSettings::IndentElse, 9, 4},                 {&FormatSettings::IndentElse, -9, -4},
-        {&FormatSettings::IndentCase, -32768, -4},           {&FormatSettings::IndentCase, 3, 3},
-        {&FormatSettings::MaximumLineWidth, 30000, 255},     {&FormatSettings::MaximumLineWidth, 1, 40},
-        {&FormatSettings::ContinueIndentAmount, 11, 10},     {&FormatSettings::ContinueIndentAmount, -1, 0},
-        {&FormatSettings::SACOffset, 100, 10},               {&FormatSettings::SACOffset, -11, -10},
-        {&FormatSettings::RSCStartColumn, 0, 30},            {&FormatSettings::RSCStartColumn, 999, 225},
-        {&FormatSettings::AlignAsInColumn, 81, 80},          {&FormatSettings::AlignAsInColumn, -1, 0},
+        {&FormatSettings::IndentAmount, 32767, 10},
+        {&FormatSettings::IndentAmount, -3, 0},
+        {&FormatSettings::IndentElse, 9, 4},
+        {&FormatSettings::IndentElse, -9, -4},
+        {&FormatSettings::IndentCase, -32768, -4},
+        {&FormatSettings::IndentCase, 3, 3},
+        {&FormatSettings::MaximumLineWidth, 30000, 255},
+        {&FormatSettings::MaximumLineWidth, 1, 40},
+        {&FormatSettings::ContinueIndentAmount, 11, 10},
+        {&FormatSettings::ContinueIndentAmount, -1, 0},
+        {&FormatSettings::SACOffset, 100, 10},
+        {&FormatSettings::SACOffset, -11, -10},
+        {&FormatSettings::RSCStartColumn, 0, 30},
+        {&FormatSettings::RSCStartColumn, 999, 225},
+        {&FormatSettings::AlignAsInColumn, 81, 80},
+        {&FormatSettings::AlignAsInColumn, -1, 0},
         {&FormatSettings::AlignAsInColumn, 40, 40},
     };
     for (const auto& c : cases) {
@@ -182,15 +189,33 @@ TEST(SettingsProperties, NumbersSetByNameAreHeldToTheirRanges) {
         const char* property;
         int16_t value, expected;
     } cases[] = {
-        {"IndentAmount", 32767, 10},        {"IndentAmount", -1, 0},          {"IndentAmount", 7, 7},
-        {"IndentElse", 5, 4},               {"IndentElse", -32768, -4},       {"IndentElse", -3, -3},
-        {"IndentCase", 300, 4},             {"IndentCase", -5, -4},           {"IndentCase", 0, 0},
-        {"ContinueIndentAmount", 32767, 10}, {"ContinueIndentAmount", -8, 0}, {"ContinueIndentAmount", 10, 10},
-        {"SACOffset", 32767, 10},           {"SACOffset", -11, -10},          {"SACOffset", -10, -10},
-        {"RSCStartColumn", 32767, 225},     {"RSCStartColumn", 0, 30},        {"RSCStartColumn", 51, 51},
-        {"AlignAsInColumn", 32767, 80},     {"AlignAsInColumn", -1, 0},       {"AlignAsInColumn", 80, 80},
-        {"MaximumLineWidth", 32767, 255},   {"MaximumLineWidth", 30, 40},     {"MaximumLineWidth", -2, 40},
-        {"MaximumLineWidth", 40, 40},       {"StartColumn", -7, 0},           {"StartColumn", 32767, 75},
+        {"IndentAmount", 32767, 10},
+        {"IndentAmount", -1, 0},
+        {"IndentAmount", 7, 7},
+        {"IndentElse", 5, 4},
+        {"IndentElse", -32768, -4},
+        {"IndentElse", -3, -3},
+        {"IndentCase", 300, 4},
+        {"IndentCase", -5, -4},
+        {"IndentCase", 0, 0},
+        {"ContinueIndentAmount", 32767, 10},
+        {"ContinueIndentAmount", -8, 0},
+        {"ContinueIndentAmount", 10, 10},
+        {"SACOffset", 32767, 10},
+        {"SACOffset", -11, -10},
+        {"SACOffset", -10, -10},
+        {"RSCStartColumn", 32767, 225},
+        {"RSCStartColumn", 0, 30},
+        {"RSCStartColumn", 51, 51},
+        {"AlignAsInColumn", 32767, 80},
+        {"AlignAsInColumn", -1, 0},
+        {"AlignAsInColumn", 80, 80},
+        {"MaximumLineWidth", 32767, 255},
+        {"MaximumLineWidth", 30, 40},
+        {"MaximumLineWidth", -2, 40},
+        {"MaximumLineWidth", 40, 40},
+        {"StartColumn", -7, 0},
+        {"StartColumn", 32767, 75},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.property) + " = " + std::to_string(c.value));
@@ -213,8 +238,8 @@ TEST(SettingsProperties, AHugeIndentSetByNameCannotBlowUpTheOutput) {
     text += "x = 1\r\n";
     for (int level = 0; level < 4; ++level) text += "End If\r\n";
     text += "End Sub\r\n";
-    for (const char* property : {"IndentAmount", "ContinueIndentAmount", "IndentCase", "SACOffset", "RSCStartColumn",
-                                 "AlignAsInColumn"}) {
+    for (const char* property :
+         {"IndentAmount", "ContinueIndentAmount", "IndentCase", "SACOffset", "RSCStartColumn", "AlignAsInColumn"}) {
         SCOPED_TRACE(property);
         const std::string others = "ContinueEnable = True\nSACEnable = True\nRSCEnable = True\nAlignAsEnable = True\n";
         const std::string huge = formatWith(others + property + " = 32767\n", text);
@@ -226,12 +251,14 @@ TEST(SettingsProperties, AHugeIndentSetByNameCannotBlowUpTheOutput) {
 
 TEST(SettingsProperties, OutOfRangeSettingsNeverAskForNegativeBlanks) {
     ksCodeLines lines;
-    applySettingsList(lines, "RSCEnable = True\nRSCStartColumn = 0\nRSCNextColumn = False\nAlignAsEnable = True\n"
-                             "AlignAsInColumn = 0\nAlignAsNextColumn = 0\nContinueEnable = True\n"
-                             "ContinueIndentAmount = -8\nMaximumLineWidth = 10\nSACEnable = True\nSACOffset = -10\n"
-                             "IndentAmount = -4\n");
-    lines.setText("Sub A()\r\n' note\r\nDim LongVariableName As Long ' remark here\r\nIf x Then\r\ny = 1 + 2 + 3\r\n"
-                  "End If\r\nEnd Sub\r\n");
+    applySettingsList(lines,
+                      "RSCEnable = True\nRSCStartColumn = 0\nRSCNextColumn = False\nAlignAsEnable = True\n"
+                      "AlignAsInColumn = 0\nAlignAsNextColumn = 0\nContinueEnable = True\n"
+                      "ContinueIndentAmount = -8\nMaximumLineWidth = 10\nSACEnable = True\nSACOffset = -10\n"
+                      "IndentAmount = -4\n");
+    lines.setText(
+        "Sub A()\r\n' note\r\nDim LongVariableName As Long ' remark here\r\nIf x Then\r\ny = 1 + 2 + 3\r\n"
+        "End If\r\nEnd Sub\r\n");
     const std::string once = lines.Text();
     lines.setText(once);
     EXPECT_EQ(lines.Text(), once);

@@ -22,19 +22,20 @@ struct Case {
     const char* name;
     const char* settings;
     const char* input;
-    const char* expected;  // nullptr: only stable and keeping every token
+    const char* expected;               // nullptr: only stable and keeping every token
     bool rewritesDeclarations = false;  // its tokens are compared with the rewrites undone
 };
 
 const Case kCases[] = {
-    {"a continuation line starting with a digit is no line number", "",
-     "Sub A()|x = Foo(1, _|2)|y = 3|End Sub", "Sub A()|    x = Foo(1, _|    2)|    y = 3|End Sub"},
+    {"a continuation line starting with a digit is no line number", "", "Sub A()|x = Foo(1, _|2)|y = 3|End Sub",
+     "Sub A()|    x = Foo(1, _|    2)|    y = 3|End Sub"},
     {"nor one starting with &H", "", "Sub A()|x = Foo(1, _|&H10)|End Sub",
      "Sub A()|    x = Foo(1, _|    &H10)|End Sub"},
     {"continuation lines broken at column 0 stay continuation lines",
      "ContinueEnable = True\nMaximumLineWidth = 40\nContinueIndentAmount = 0\n",
      "Const A = 1 + 2 + 3 + 4 + 5 + 6 + 7 + 8 + 9 + 10 + 11 + 12 + 13 + 14 + 15", nullptr},
-    {"kept continuations with no indentation", "IndentAmount = 0\nContinueEnable = True\nContinuedLinesCombine = False\n",
+    {"kept continuations with no indentation",
+     "IndentAmount = 0\nContinueEnable = True\nContinuedLinesCombine = False\n",
      "Sub A()|x = Foo(1, _|  2, _|3)|End Sub", nullptr},
     {"a continued comment keeps its words on one wrap",
      "ContinueEnable = True\nContinuedLinesCombine = False\nRSCEnable = True\n",
@@ -54,7 +55,8 @@ const Case kCases[] = {
      "Sub A()|    Do: i = i + 1: Loop Until i > 3|    y = 2|End Sub"},
     {"an If opened in both branches of an #If", "",
      "Sub A()|#If W Then|If a Then|#Else|If b Then|#End If|x = 1|End If|y = 2|End Sub",
-     "Sub A()|    #If W Then|    If a Then|    #Else|    If b Then|    #End If|        x = 1|    End If|    y = 2|End Sub"},
+     "Sub A()|    #If W Then|    If a Then|    #Else|    If b Then|    #End If|        x = 1|    End If|    y = 2|End "
+     "Sub"},
     {"a block word followed by a comment", "", "Sub A()|Do'c|x = 1|Loop|End Sub",
      "Sub A()|    Do'c|        x = 1|    Loop|End Sub"},
     {"If and Else followed by comments", "", "Sub A()|If a Then'c|x = 1|Else'c|x = 2|End If|End Sub",
@@ -76,7 +78,8 @@ const Case kCases[] = {
      "Sub A()|    If a Then|        x = 1|    End _|    If|    y = 2|End Sub"},
     {"an As opening a continuation line", "AlignAsEnable = True\nAlignAsNextColumn = 0\nAlignAsInColumn = 0\n",
      "Dim x As Integer, v As Variant", "Dim x _|As Integer, v As Variant"},
-    {"an As aligned and then broken", "ContinueEnable = True\nMaximumLineWidth = 40\nAlignAsEnable = True\nAlignAsInColumn = 60\n",
+    {"an As aligned and then broken",
+     "ContinueEnable = True\nMaximumLineWidth = 40\nAlignAsEnable = True\nAlignAsInColumn = 60\n",
      "Public Const csTComunidadInternetAplicacion As String = \"x\"", nullptr},
     {"a number label split at its colon", "SplitMultiEnable = True\n", "Sub A()|2: x = 1|End Sub",
      "Sub A()|2:|    x = 1|End Sub"},
@@ -87,34 +90,40 @@ const Case kCases[] = {
      "Sub A()|10 ' c|GoTo 10|End Sub", "Sub A()|10|       GoTo 10|End Sub"},
     // Found by fuzzing the formatter.
     {"an Else after a removed comment", "SACEnable = True\nSACRemove = True\nIndentElse = 2\n",
-     "Sub A()|If a Then|' c|Else|x = 2|End If|End Sub", "Sub A()|    If a Then|    Else|        x = 2|    End If|End Sub"},
+     "Sub A()|If a Then|' c|Else|x = 2|End If|End Sub",
+     "Sub A()|    If a Then|    Else|        x = 2|    End If|End Sub"},
     {"an Else right after its If", "IndentElse = 2\n", "Sub A()|If a Then|Else|x = 2|End If|End Sub",
      "Sub A()|    If a Then|    Else|        x = 2|    End If|End Sub"},
     {"an Else after a statement", "IndentElse = 2\n", "Sub A()|If a Then|x = 1|Else|x = 2|End If|End Sub",
      "Sub A()|    If a Then|        x = 1|      Else|        x = 2|    End If|End Sub"},
     {"an ElseIf right after another", "IndentElse = 2\n",
      "Sub A()|If a Then|x = 1|ElseIf b Then|ElseIf c Then|x = 2|Else|End If|y = 3|End Sub",
-     "Sub A()|    If a Then|        x = 1|      ElseIf b Then|      ElseIf c Then|        x = 2|      Else|    End If|    y = 3|End Sub"},
+     "Sub A()|    If a Then|        x = 1|      ElseIf b Then|      ElseIf c Then|        x = 2|      Else|    End If| "
+     "   y = 3|End Sub"},
     {"an Else, nothing between, with Else indented less", "IndentElse = -2\n", "Sub A()|If a Then|Else|End If|End Sub",
      "Sub A()|    If a Then|    Else|    End If|End Sub"},
     {"an Else after a line that closes a loop", "IndentElse = -2\n",
      "Sub A()|If a Then|Do|x = 1: Loop|Else|y = 2|End If|End Sub",
      "Sub A()|    If a Then|        Do|            x = 1: Loop|  Else|        y = 2|    End If|End Sub"},
     {"a comment aligned with the line before an inserted blank line",
-     "BlankEnable = True\nBlankLinesRemove = False\nSACEnable = True\nSACAlignWithNext = False\nSACAlignWithPrior = True\n",
+     "BlankEnable = True\nBlankLinesRemove = False\nSACEnable = True\nSACAlignWithNext = False\nSACAlignWithPrior = "
+     "True\n",
      "Sub A()|    x = 1|    ' check x|    If x Then|        y = 2|    End If|End Sub", nullptr},
-    {"split declarations with indenting off beside a number column", "IndentEnable = False\nIndentDeclarations = False\nSplitMultiEnable = True\n",
+    {"split declarations with indenting off beside a number column",
+     "IndentEnable = False\nIndentDeclarations = False\nSplitMultiEnable = True\n",
      "  Dim a As Long, b As Long|Sub A()|100 x = 1|End Sub",
      "     Dim a As Long|     Dim b As Long|Sub A()|100 x = 1|End Sub", true},
     {"an Attribute line is never continued", "ContinueEnable = True\nMaximumLineWidth = 40\nRSCEnable = True\n",
      "Public Sub EnsureVisible()|Attribute EnsureVisible.VB_Description = \"Ensures this item is visible.\"|End Sub",
-     "Public Sub EnsureVisible()|    Attribute EnsureVisible.VB_Description = \"Ensures this item is visible.\"|End Sub"},
+     "Public Sub EnsureVisible()|    Attribute EnsureVisible.VB_Description = \"Ensures this item is visible.\"|End "
+     "Sub"},
     {"a call whose argument is a member of the With object, broken", "ContinueEnable = True\nMaximumLineWidth = 40\n",
      "Sub A()|With rs|Do While Not .EOF|cboAgencias.AddItem !cAgeCodigo & \"\"|Loop|End With|End Sub", nullptr},
     {"a fixed-length string broken before its length", "ContinueEnable = True\nMaximumLineWidth = 40\n",
      "Private Type T|SomeLongMemberNameHere As String * 10|End Type", nullptr},
     {"statements split at colons on continued lines", "SplitMultiEnable = True\nSplitMultiDim = False\n",
-     "Sub A()|x = 1 _|: y = f(1, _|  2): _|z = 3|End Sub", "Sub A()|    x = 1|    y = f(1, _|      2)|    z = 3|End Sub"},
+     "Sub A()|x = 1 _|: y = f(1, _|  2): _|z = 3|End Sub",
+     "Sub A()|    x = 1|    y = f(1, _|      2)|    z = 3|End Sub"},
     {"a class's header is kept as it stands", "ContinueEnable = True\nMaximumLineWidth = 40\nRSCEnable = True\n",
      "VERSION 1.0 CLASS|BEGIN|  MultiUse = -1  'True|  MTSTransactionModeWithALongName  = 0  'NotAnMTSObject|END|"
      "Attribute VB_Name = \"C\"|Option Explicit",
@@ -137,32 +146,39 @@ const Case kCases[] = {
      "Sub A()|If a Then GoTo 1 Else GoTo 2|1 x = 1|2:|Fail:|y = 2|End Sub",
      "Sub A()|      If a Then GoTo 1 Else GoTo 2|1     x = 1|2:|  Fail:|      y = 2|End Sub"},
     {"no statement is split off a member of an Enum block", "SplitMultiEnable = True\n",
-     "Public Enum E|a = vbObjectE:ror + 2|End Enum|x = 1: y = 2", "Public Enum E|    a = vbObjectE:ror + 2|End Enum|x = 1|y = 2"},
+     "Public Enum E|a = vbObjectE:ror + 2|End Enum|x = 1: y = 2",
+     "Public Enum E|    a = vbObjectE:ror + 2|End Enum|x = 1|y = 2"},
     // Found by the corpus sweep of the engine's reading.
     {"a date literal that names its month is never broken", "ContinueEnable = True\nMaximumLineWidth = 40\n",
-     "MyBool = False : MyDate = #February 12, 1969# : MyNull = Null|MyBool = False : MyDate = #12/February/1969# : x = 1",
-     "MyBool = False : MyDate = _|    #February 12, 1969# : MyNull = Null|MyBool = False : MyDate = _|    #12/February/1969# : x = 1"},
+     "MyBool = False : MyDate = #February 12, 1969# : MyNull = Null|MyBool = False : MyDate = #12/February/1969# : x = "
+     "1",
+     "MyBool = False : MyDate = _|    #February 12, 1969# : MyNull = Null|MyBool = False : MyDate = _|    "
+     "#12/February/1969# : x = 1"},
     {"a Rem remark is never broken", "ContinueEnable = True\nMaximumLineWidth = 40\n",
-     "Sub A()|s = \"Hello\": Rem Comment after a statement separated by a colon.|Rem and one standing alone, long enough|End Sub",
+     "Sub A()|s = \"Hello\": Rem Comment after a statement separated by a colon.|Rem and one standing alone, long "
+     "enough|End Sub",
      "Sub A()|    s = \"Hello\": Rem Comment after a statement separated by a colon.|"
      "    Rem and one standing alone, long enough|End Sub"},
     {"an index joined after a blank", "ContinueEnable = True\n", "Sub A()|z = y _|    (1)|Foo _|    (1), 2|End Sub",
      "Sub A()|    z = y (1)|    Foo (1), 2|End Sub"},
     {"a continuation mark alone on its line keeps a blank before it", "",
-     " _|  Foo 1|Sub A()|        x = 1 + _| _|          2|End Sub", " _|  Foo 1|Sub A()|    x = 1 + _| _|      2|End Sub"},
+     " _|  Foo 1|Sub A()|        x = 1 + _| _|          2|End Sub",
+     " _|  Foo 1|Sub A()|    x = 1 + _| _|      2|End Sub"},
     {"a member of a Type or Enum block is never split at its commas", "SplitMultiEnable = True\nSplitMultiDim = True\n",
      "Public Enum E|Foo a, b", "Public Enum E|    Foo a, b"},
     {"an underscore at the start of a line is a name and stays there", "", "_|  Foo 1|Sub A()|    Foo 1|End Sub",
      "_|  Foo 1|Sub A()|    Foo 1|End Sub"},
     // Comments continued over several lines, beside a number column.
     {"a continued comment at the end of the text", "SACEnable = True\nBlankEnable = True\n",
-     "Private Sub cmdTEST_Click()|'      Optional ByVal a As String = Empty, _|'      Optional ByVal b As String = Empty, _",
+     "Private Sub cmdTEST_Click()|'      Optional ByVal a As String = Empty, _|'      Optional ByVal b As String = "
+     "Empty, _",
      nullptr},
-    {"a continued comment moves with its first line", "SACEnable = True\n", "Sub A()|x = 1|' first _|  second _|third|End Sub",
-     "Sub A()|    x = 1|' first _|  second _|third|End Sub"},
+    {"a continued comment moves with its first line", "SACEnable = True\n",
+     "Sub A()|x = 1|' first _|  second _|third|End Sub", "Sub A()|    x = 1|' first _|  second _|third|End Sub"},
     {"a numbered continued comment", "SACEnable = True\n", "Sub A()|10 ' c _|   more|20 x = 1|End Sub",
      "Sub A()|10   ' c _|     more|20     x = 1|End Sub"},
-    {"a continued comment behind a number column", "SACEnable = True\nSACAlignWithNext = False\nSACAlignWithPrior = True\n",
+    {"a continued comment behind a number column",
+     "SACEnable = True\nSACAlignWithNext = False\nSACAlignWithPrior = True\n",
      "Sub A()|10 If a Then|      ' d\xE9j\xE0 _|         vu|20 End If|End Sub", nullptr},
 };
 
@@ -188,12 +204,13 @@ TEST_P(FormatStability, FormatsOnceAndForAll) {
 // empty text, and that stays empty.
 TEST(FormatStability, ATextOfRemovedCommentsStaysEmpty) {
     const char* const inputs[] = {"' only a comment\r\n", "' one\r\n  ' two _\r\n  going on\r\n", "' three"};
-    for (const char* settings : {"SACEnable = True\nSACRemove = True\n", "SACEnable = True\nSACRemove = True\nBlankEnable = True\n"})
-    for (const char* input : inputs) {
-        const std::string once = formatWith(settings, input);
-        EXPECT_EQ(once, "") << input;
-        EXPECT_EQ(formatWith(settings, once), "") << input;
-    }
+    for (const char* settings :
+         {"SACEnable = True\nSACRemove = True\n", "SACEnable = True\nSACRemove = True\nBlankEnable = True\n"})
+        for (const char* input : inputs) {
+            const std::string once = formatWith(settings, input);
+            EXPECT_EQ(once, "") << input;
+            EXPECT_EQ(formatWith(settings, once), "") << input;
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, FormatStability, ::testing::ValuesIn(kCases), [](const auto& info) {

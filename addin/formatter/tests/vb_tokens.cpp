@@ -24,7 +24,8 @@ std::vector<Line> splitLines(const std::string& text) {
         std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
         std::size_t last = line.find_last_not_of(" \t");
         Line l;
-        if (last != std::string::npos && last >= 1 && line[last] == '_' && (line[last - 1] == ' ' || line[last - 1] == '\t')) {
+        if (last != std::string::npos && last >= 1 && line[last] == '_' &&
+            (line[last - 1] == ' ' || line[last - 1] == '\t')) {
             l.continues = true;
             line.resize(last);
         }
@@ -77,9 +78,12 @@ CodeTokens tokenize(const std::string& text) {
             } else if (c == '"') {
                 std::size_t j = i + 1;
                 while (j < s.size()) {
-                    if (s[j] == '"' && j + 1 < s.size() && s[j + 1] == '"') j += 2;
-                    else if (s[j] == '"') break;
-                    else ++j;
+                    if (s[j] == '"' && j + 1 < s.size() && s[j + 1] == '"')
+                        j += 2;
+                    else if (s[j] == '"')
+                        break;
+                    else
+                        ++j;
                 }
                 out.code.push_back(s.substr(i, j + 1 - i));
                 i = j + 1;

@@ -50,8 +50,8 @@ MacroFacilityFactory& facilityFactory() {
 constexpr const char* kSource = "Connect";
 
 int splashMilliseconds() {
-    const std::string text = profile::GetSetting(ConnectText::kShellApplication, ConnectText::kShellSection,
-                                                 ConnectText::kSplashKey, "");
+    const std::string text =
+        profile::GetSetting(ConnectText::kShellApplication, ConnectText::kShellSection, ConnectText::kSplashKey, "");
     // A value that is not a number keeps the default.
     if (std::optional<int32_t> ms = vbrt::textToLong(text)) return std::max<int32_t>(0, *ms);
     return ConnectText::kSplashMilliseconds;
@@ -202,13 +202,15 @@ void Connect::InitializeAddIn() {
             QThread::msleep(static_cast<unsigned long>(rest.count()));
         }
     }
-    splashShownFor_ = splash ? std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - shownAt)
-                             : std::chrono::milliseconds(0);
+    splashShownFor_ =
+        splash ? std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - shownAt)
+               : std::chrono::milliseconds(0);
     if (splash) splash->hide();
 
     automation::ignoringErrors([&] {
-        const std::string key = ConnectText::kMessageKeyPrefix +
-                                vbrt::toCp1252(QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat));
+        const std::string key =
+            ConnectText::kMessageKeyPrefix +
+            vbrt::toCp1252(QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat));
         ToolWindow w = CreateToolWindow(ConnectText::kMessageProgId, ConnectText::kMessageCaption, key);
         messageWindow_ = std::dynamic_pointer_cast<ide::Window>(w.window);
         message_ = std::dynamic_pointer_cast<dobMessage>(w.document);
@@ -217,7 +219,8 @@ void Connect::InitializeAddIn() {
     showMessage("Initializing VB Halvornex...");
     showMessage("Initializing VB Halvornex status window...");
     automation::ignoringErrors([&] {
-        ToolWindow w = CreateToolWindow(ConnectText::kStatusProgId, ConnectText::kStatusCaption, ConnectText::kStatusKey);
+        ToolWindow w =
+            CreateToolWindow(ConnectText::kStatusProgId, ConnectText::kStatusCaption, ConnectText::kStatusKey);
         statusWindow_ = std::dynamic_pointer_cast<ide::Window>(w.window);
         status_ = std::dynamic_pointer_cast<dobStatus>(w.document);
         if (status_) status_->Connector(self());
@@ -225,7 +228,8 @@ void Connect::InitializeAddIn() {
     if (Settings::RunOutOfProcess()) automation::ignoringErrors([&] { InitOutOfProcessEngine(); });
     showMessage("Initializing VB Halvornex tool box...");
     automation::ignoringErrors([&] {
-        ToolWindow w = CreateToolWindow(ConnectText::kToolBoxProgId, ConnectText::kToolBoxCaption, ConnectText::kToolBoxKey);
+        ToolWindow w =
+            CreateToolWindow(ConnectText::kToolBoxProgId, ConnectText::kToolBoxCaption, ConnectText::kToolBoxKey);
         toolBoxWindow_ = std::dynamic_pointer_cast<ide::Window>(w.window);
         toolBox_ = std::dynamic_pointer_cast<dobMain>(w.document);
         if (toolBox_) toolBox_->setConnector(self());
@@ -370,8 +374,9 @@ void Connect::handleIdeEvent(const VBEventBit::Event& event, Args& args) {
     if (event.macroName != "File_AfterChangeFileName" && Engine(MacroEngine::Kind::InProcess)->Running()) return;
     auto eventArgs = automation::Collection::create();
     for (std::size_t i = 0; i < event.argumentKeys.size(); ++i) {
-        automation::ignoringErrors(
-            [&] { eventArgs->Add(args.has(i) ? args.get(i) : Variant(), Variant(std::string(event.argumentKeys[i]))); });
+        automation::ignoringErrors([&] {
+            eventArgs->Add(args.has(i) ? args.get(i) : Variant(), Variant(std::string(event.argumentKeys[i])));
+        });
     }
     if (macros_) eventArgs = macros_->PublishEvent(std::string(event.macroName), eventArgs);
     const int failedBefore = macros_ ? macros_->FailedRuns() : 0;
@@ -423,13 +428,12 @@ bool Connect::IsIDEInRunMode() const { return vbInst_ && vbInst_->running(); }
 ToolBoxConnector::AddInState Connect::FindAddIn(const std::string& progId) {
     if (!vbInst_) return AddInState::NotListed;
     for (const auto& a : vbInst_->Addins()->items())
-        if (vbrt::equalsNoCase(a->ProgId(), progId)) return a->Connect() ? AddInState::Connected : AddInState::Disconnected;
+        if (vbrt::equalsNoCase(a->ProgId(), progId))
+            return a->Connect() ? AddInState::Connected : AddInState::Disconnected;
     return AddInState::NotListed;
 }
 
-void Connect::ConnectAddIn(const std::string& progId) {
-    vbInst_->Addins()->Item(Variant(progId))->setConnect(true);
-}
+void Connect::ConnectAddIn(const std::string& progId) { vbInst_->Addins()->Item(Variant(progId))->setConnect(true); }
 
 void Connect::ShowAddIn(const std::string& progId) {
     auto object = vbInst_->Addins()->Item(Variant(progId))->Object();
@@ -448,7 +452,8 @@ ToolBoxConnector::ToolWindow Connect::CreateToolWindow(const std::string& progId
                                                        const std::string& positionKey) {
     if (!vbInst_) automation::raise(91, kSource, "The add-in is not connected to the IDE");
     automation::ObjectPtr document;
-    auto window = vbInst_->Windows()->CreateToolWindow(addInInst_ ? addInInst_ : self(), progId, caption, positionKey, document);
+    auto window =
+        vbInst_->Windows()->CreateToolWindow(addInInst_ ? addInInst_ : self(), progId, caption, positionKey, document);
     return {window, document};
 }
 
@@ -495,11 +500,11 @@ void Connect::InitOutOfProcessEngine() {
         setMessageWindowVisible(wasVisible);
         Settings::RunOutOfProcess(false);
         dialogs::dialogService().message(nullptr,
-                                  "An error occurred while attempting to create and initialize\r\n"
-                                  "the out-of-process macro editor.  You may need to re-register \r\n"
-                                  "by executing Mervale.exe or by reinstalling\r\n"
-                                  "VB Halvornex for VB5.",
-                                  kAddInTitle, vbrt::msgbox::kExclamation);
+                                         "An error occurred while attempting to create and initialize\r\n"
+                                         "the out-of-process macro editor.  You may need to re-register \r\n"
+                                         "by executing Mervale.exe or by reinstalling\r\n"
+                                         "VB Halvornex for VB5.",
+                                         kAddInTitle, vbrt::msgbox::kExclamation);
     }
 }
 
@@ -513,8 +518,8 @@ void Connect::ShowOptionsDialog() {
 }
 
 std::optional<ToolBoxConnector::FoundMacro> Connect::FindMacro() {
-    std::optional<options::FindMacroResult> found = options::ShowFindMacro(
-        toolBox_ ? toolBox_->Shelf() : nullptr, Engine(MacroEngine::Kind::InProcess));
+    std::optional<options::FindMacroResult> found =
+        options::ShowFindMacro(toolBox_ ? toolBox_->Shelf() : nullptr, Engine(MacroEngine::Kind::InProcess));
     if (!found) return std::nullopt;
     return FoundMacro{found->SelectedTool, found->ToolSetFile, found->LoadToolSet};
 }
@@ -540,17 +545,24 @@ void Connect::ShowToolHelp(const std::string& toolName, const std::string& helpT
 
 const automation::ClassInfo& Connect::classInfo() const {
     using T = Connect;
-    static const automation::ClassInfo info =
-        automation::ClassBuilder<T>("Connect")
-            .property("MacroHelp", [](T& c) { return Variant(c.MacroHelp()); })
-            .method("ComponentsHandler_ItemActivated",
-                    [](T& c, Args& a) {
-                        c.ComponentsHandler_ItemActivated(a.get(0));
-                        return Variant();
-                    })
-            .method("Hide", [](T& c, Args&) { c.Hide(); return Variant(); })
-            .method("Show", [](T& c, Args&) { c.Show(); return Variant(); })
-            .build();
+    static const automation::ClassInfo info = automation::ClassBuilder<T>("Connect")
+                                                  .property("MacroHelp", [](T& c) { return Variant(c.MacroHelp()); })
+                                                  .method("ComponentsHandler_ItemActivated",
+                                                          [](T& c, Args& a) {
+                                                              c.ComponentsHandler_ItemActivated(a.get(0));
+                                                              return Variant();
+                                                          })
+                                                  .method("Hide",
+                                                          [](T& c, Args&) {
+                                                              c.Hide();
+                                                              return Variant();
+                                                          })
+                                                  .method("Show",
+                                                          [](T& c, Args&) {
+                                                              c.Show();
+                                                              return Variant();
+                                                          })
+                                                  .build();
     return info;
 }
 

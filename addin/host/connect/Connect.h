@@ -51,9 +51,7 @@ class frmDirSel;
 // By name, macros reach only the public interface (MacroHelp,
 // ComponentsHandler_ItemActivated, Hide, Show); the IDE connects and
 // disconnects the add-in through its connection interface.
-class Connect : public automation::Object,
-                public ide::IDTExtensibility,
-                public ToolBoxConnector {
+class Connect : public automation::Object, public ide::IDTExtensibility, public ToolBoxConnector {
 public:
     Connect();
     ~Connect() override;
@@ -111,7 +109,6 @@ public:
     std::optional<FoundMacro> FindMacro() override;
     int PromptForEditor() override;
     void ShowToolHelp(const std::string& toolName, const std::string& helpText) override;
-
 
 private:
     std::shared_ptr<Connect> self() { return std::static_pointer_cast<Connect>(shared_from_this()); }

@@ -36,8 +36,10 @@ void showHostDocumentsInShell() {
         QWidget* form = doc ? doc->createWidget(parent) : nullptr;
         // The forms place their controls themselves and have no layout to
         // tell the dock their size: keep their designed height.
-        if (form && !form->layout()) form->setMinimumHeight(form->height());
-        else if (form) form->installEventFilter(new WrappedTextHeight(form));
+        if (form && !form->layout())
+            form->setMinimumHeight(form->height());
+        else if (form)
+            form->installEventFilter(new WrappedTextHeight(form));
         return form;
     });
 }

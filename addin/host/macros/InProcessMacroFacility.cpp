@@ -101,7 +101,8 @@ void InProcessMacroFacility::Start(Connect& connect, const automation::ObjectPtr
                           idePrompter_);
 }
 
-void InProcessMacroFacility::AddExtensions(const automation::ObjectPtr& statusDocument, const automation::ObjectPtr& vbe) {
+void InProcessMacroFacility::AddExtensions(const automation::ObjectPtr& statusDocument,
+                                           const automation::ObjectPtr& vbe) {
     const std::shared_ptr<frmMacroEditor>& form = inProcess_->form();
     if (!form) return;
     form->AddExtension("Status.", statusDocument);
@@ -257,7 +258,8 @@ void OutOfProcessMacroEngine::Start() {
         const automation::ObjectPtr vbe = connect ? connect->VBInst() : nullptr;
         const std::pair<const char*, automation::ObjectPtr> names[] = {
             {"Status.", status}, {"+VBIDE.", vbe}, {"=", helper_}, {macros::kLoadPictureExtension, pictureLoader_}};
-        for (const auto& [name, object] : names) engine->call("AddExtension", Args{Variant(std::string(name)), Variant(object)});
+        for (const auto& [name, object] : names)
+            engine->call("AddExtension", Args{Variant(std::string(name)), Variant(object)});
         eventTokens_ = {engine->connectEvent("Begin", [](Args&) {}),
                         engine->connectEvent("ErrorAlert", [this](Args& a) { onErrorAlert(a); }),
                         engine->connectEvent("MacroEnd", [this](Args&) { onMacroEnd(); })};
@@ -293,8 +295,10 @@ void OutOfProcessMacroEngine::Quit() {
 
 void OutOfProcessMacroEngine::RunFile(const std::string& path, int16_t, const std::string& commandLine) {
     automation::CollectionPtr args = MToolUtil::ParseCommandArgs(commandLine);
-    if (waitForEnd_) runToEnd(path, args);
-    else startRun(path, args);
+    if (waitForEnd_)
+        runToEnd(path, args);
+    else
+        startRun(path, args);
 }
 
 void OutOfProcessMacroEngine::startRun(const std::string& path, const automation::CollectionPtr& commandArgs) {

@@ -10,9 +10,7 @@
 
 namespace {
 
-void report(const basic::RunError& e) {
-    std::fprintf(stderr, "%s:%d: %s\n", e.file.c_str(), e.line, e.text.c_str());
-}
+void report(const basic::RunError& e) { std::fprintf(stderr, "%s:%d: %s\n", e.file.c_str(), e.line, e.text.c_str()); }
 
 void writeError(const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); }
 

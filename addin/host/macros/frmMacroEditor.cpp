@@ -33,7 +33,9 @@ constexpr int kQuestionYesNo = 36;  // vbQuestion + vbYesNo
 constexpr int kCriticalOk = 16;     // vbCritical + vbOKOnly
 constexpr int kYes = 6;
 
-QString inQuotes(const std::string& path) { return QStringLiteral("\"") + vbrt::fromCp1252(path) + QStringLiteral("\""); }
+QString inQuotes(const std::string& path) {
+    return QStringLiteral("\"") + vbrt::fromCp1252(path) + QStringLiteral("\"");
+}
 
 // Forms let go of while their run was still on the call stack. Never
 // destroyed with the program's statics: a form left here at the end goes
@@ -56,8 +58,9 @@ void unloadRetiredLater() {
 // error, and keeps the form alive for it: the macro may disconnect the
 // add-in that owns it.
 struct frmMacroEditor::BusyScope {
-    explicit BusyScope(frmMacroEditor& f)
-        : form(std::static_pointer_cast<frmMacroEditor>(f.shared_from_this())) { ++form->busy_; }
+    explicit BusyScope(frmMacroEditor& f) : form(std::static_pointer_cast<frmMacroEditor>(f.shared_from_this())) {
+        ++form->busy_;
+    }
     ~BusyScope() {
         if (--form->busy_ == 0 && !retiredForms().empty()) unloadRetiredLater();
     }
@@ -310,14 +313,23 @@ const automation::ClassInfo& frmMacroEditor::classInfo() const {
                         f.Edit(a.get(0).toString());
                         return Variant();
                     })
-            .property("Run", [](T& f) { return Variant(f.Run()); }, [](T& f, const Variant& v) { f.Run(v.toBool()); })
-            .property("Pause", [](T& f) { return Variant(f.Pause()); },
-                      [](T& f, const Variant& v) { f.Pause(v.toBool()); })
-            .method("AutoexecMacro", [](T& f, Args&) { f.AutoexecMacro(); return Variant(); })
+            .property(
+                "Run", [](T& f) { return Variant(f.Run()); }, [](T& f, const Variant& v) { f.Run(v.toBool()); })
+            .property(
+                "Pause", [](T& f) { return Variant(f.Pause()); }, [](T& f, const Variant& v) { f.Pause(v.toBool()); })
+            .method("AutoexecMacro",
+                    [](T& f, Args&) {
+                        f.AutoexecMacro();
+                        return Variant();
+                    })
             .objectProperty(
                 "Connector", [](T& f) { return Variant(std::static_pointer_cast<automation::Object>(f.Connector())); },
                 [](T& f, const Variant& v) { f.Connector(std::dynamic_pointer_cast<Connect>(v.toObject())); })
-            .method("Show", [](T& f, Args&) { f.Show(); return Variant(); })
+            .method("Show",
+                    [](T& f, Args&) {
+                        f.Show();
+                        return Variant();
+                    })
             .build();
     return info;
 }

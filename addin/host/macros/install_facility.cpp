@@ -2,4 +2,6 @@
 
 #include "addin/host/macros/InProcessMacroFacility.h"
 
-void installMacroFacility() { setMacroFacilityFactory([] { return std::make_unique<InProcessMacroFacility>(); }); }
+void installMacroFacility() {
+    setMacroFacilityFactory([] { return std::make_unique<InProcessMacroFacility>(); });
+}

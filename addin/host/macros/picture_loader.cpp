@@ -10,8 +10,8 @@ using automation::Variant;
 
 std::shared_ptr<ToolPicture> PictureLoader::LoadPicture(const std::string& fileName) const {
     if (fileName.empty()) return ToolPicture::fromStoredBytes(ToolPicture::blankStoredBytes());
-    std::optional<std::string> found = vbfs::fileExists(fileName) ? std::optional<std::string>(fileName)
-                                                                    : vbfs::resolveCaseInsensitive(fileName, ".");
+    std::optional<std::string> found =
+        vbfs::fileExists(fileName) ? std::optional<std::string>(fileName) : vbfs::resolveCaseInsensitive(fileName, ".");
     std::optional<std::string> bytes = found ? vbfs::readFile(*found) : std::nullopt;
     if (!bytes) automation::raise(53, "LoadPicture", "File not found: " + fileName);
     QImage image;

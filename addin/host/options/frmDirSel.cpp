@@ -51,8 +51,8 @@ std::optional<std::string> existingFolder(const std::string& path) {
 
 bool isInside(const std::string& folder, const std::string& root) {
     if (root == "/") return !folder.empty() && folder.front() == '/';
-    return folder == root || (folder.size() > root.size() && folder.compare(0, root.size(), root) == 0 &&
-                              folder[root.size()] == '/');
+    return folder == root ||
+           (folder.size() > root.size() && folder.compare(0, root.size(), root) == 0 && folder[root.size()] == '/');
 }
 
 bool lessWithoutCase(const std::string& a, const std::string& b) {
@@ -91,9 +91,11 @@ frmDirSel::frmDirSel(QWidget* parent) : QDialog(parent) {
     grid->setRowStretch(5, 1);
     dirDestination_->setMinimumSize(260, 200);
 
-    connect(dirDestination_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) { dirDestination_Open(item); });
+    connect(dirDestination_, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem* item) { dirDestination_Open(item); });
     connect(drvDestination_, &QComboBox::activated, this, [this](int index) { drvDestination_Change(index); });
-    connect(txtDestination_, &QLineEdit::textChanged, this, [this](const QString& text) { txtDestination_Change(text); });
+    connect(txtDestination_, &QLineEdit::textChanged, this,
+            [this](const QString& text) { txtDestination_Change(text); });
     connect(cmdCreateDir_, &QPushButton::clicked, this, [this] { cmdCreateDir_Click(); });
     connect(cmdOK_, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdCancel_, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
@@ -114,7 +116,8 @@ void frmDirSel::Caption(const std::string& caption) {
 
 void frmDirSel::fillDrives() {
     drvDestination_->clear();
-    for (const std::string& drive : dialogs::dialogService().drives()) drvDestination_->addItem(decode(drive), decode(drive));
+    for (const std::string& drive : dialogs::dialogService().drives())
+        drvDestination_->addItem(decode(drive), decode(drive));
 }
 
 void frmDirSel::InitialPath(const std::string& path) {
@@ -200,7 +203,8 @@ void frmDirSel::cmdCreateDir_Click() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     std::error_code ec;
     const bool created = !path_.empty() && fs::create_directory(vbfs::nativePath(path_).fsPath(), ec);
-    if (!created && !ec) ec = std::make_error_code(path_.empty() ? std::errc::invalid_argument : std::errc::file_exists);
+    if (!created && !ec)
+        ec = std::make_error_code(path_.empty() ? std::errc::invalid_argument : std::errc::file_exists);
     QApplication::restoreOverrideCursor();
     if (ec) {
         showMessage(this, ec.message());

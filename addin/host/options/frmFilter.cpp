@@ -55,8 +55,8 @@ frmFilter::frmFilter(QWidget* parent) : QDialog(parent) {
     };
     QGroupBox* toolFrame =
         frame("fraFraTool", "Look in tool description", chkLookInToolDescription_, lblFindWhat_[0], cboTool_);
-    QGroupBox* toolSetFrame = frame("fraToolSet", "Look in tool set description", chkLookInToolSetDescription_,
-                                    lblFindWhat_[1], cboToolSet_);
+    QGroupBox* toolSetFrame =
+        frame("fraToolSet", "Look in tool set description", chkLookInToolSetDescription_, lblFindWhat_[1], cboToolSet_);
     chkLookInToolDescription_->setObjectName("chkLookInToolDescription");
     chkLookInToolSetDescription_->setObjectName("chkLookInToolSetDescription");
     cboTool_->setObjectName("cboTool");

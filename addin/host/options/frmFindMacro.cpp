@@ -37,8 +37,8 @@ namespace {
 constexpr const char* kSection = "Find Macro";
 constexpr const char* kLoadSelectedToolSet = "Load Selected Tool Set";
 constexpr long kDefaultWidths[4] = {2160, 1440, 1440, 1440};
-constexpr const char* kWidthKeys[4] = {"Tool Description Width", "Tool Set Description Width",
-                                       "Tool File Name Width", "Tool Set File Name Width"};
+constexpr const char* kWidthKeys[4] = {"Tool Description Width", "Tool Set Description Width", "Tool File Name Width",
+                                       "Tool Set File Name Width"};
 // The show keys of the optional columns (none for column 1).
 constexpr const char* kShowKeys[4] = {nullptr, "Show Tool Set Description", "Show Tool File Name",
                                       "Show Tool Set File Name"};
@@ -215,8 +215,9 @@ void frmFindMacro::FillList(const std::string& toolSearch, const std::string& to
             // The file as this system writes paths.
             QString toolFile = vbrt::fromCp1252(tool->FileName);
             toolFile.replace('\\', '/');
-            auto* row = new ToolRow(QStringList{vbrt::fromCp1252(tool->Description), vbrt::fromCp1252(set.Description()), toolFile,
-                                                vbrt::fromCp1252(file.fileName)});
+            auto* row =
+                new ToolRow(QStringList{vbrt::fromCp1252(tool->Description), vbrt::fromCp1252(set.Description()),
+                                        toolFile, vbrt::fromCp1252(file.fileName)});
             row->setData(ToolDescription, kKeyRole, vbrt::fromCp1252(tool->Description + "|" + file.fileName));
             // A picture that does not decode leaves the row a blank icon, so
             // that its text lines up with the others.
@@ -315,8 +316,10 @@ void frmFindMacro::mnuEdit_Click() {
     if (!row) return;
     const std::string fileName = vbrt::toCp1252(row->text(ToolFileName));
     const std::string path = Tools->ResolveInMacroPath(fileName);
-    if (path.empty()) showMessage(this, "Error attempting to edit macro: \r\n" + fileName + "\r\n\r\n");
-    else Editor->Edit(path);
+    if (path.empty())
+        showMessage(this, "Error attempting to edit macro: \r\n" + fileName + "\r\n\r\n");
+    else
+        Editor->Edit(path);
     reject();
 }
 

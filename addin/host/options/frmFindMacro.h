@@ -91,7 +91,7 @@ private:
     QAction* mnuEdit_;
     std::array<long, 4> tags_{};  // each column's last visible width, twips
     void fitColumns();
-    std::array<bool, 4> storedWidth_{};  // the user's width from the settings, kept as it is
+    std::array<bool, 4> storedWidth_{};                   // the user's width from the settings, kept as it is
     std::string toolSearch_ = "*", toolSetSearch_ = "*";  // the filter of the list shown
     bool sorted_ = false;
     int sortKey_ = 0;

@@ -90,7 +90,8 @@ frmOption::frmOption(frmDirSel& picker, QWidget* parent) : QDialog(parent), pick
     layOutWithButtonColumn(*this, grid, {cmdOK_, cmdCancel_, cmdHelp_});
 
     connect(cmdTSPath_, &QPushButton::clicked, this, [this] { pickFolder("Select Tool Set Directory", txtTSPath_); });
-    connect(cmdMacroPath_, &QPushButton::clicked, this, [this] { pickFolder("Select Macro Directory", txtMacroPath_); });
+    connect(cmdMacroPath_, &QPushButton::clicked, this,
+            [this] { pickFolder("Select Macro Directory", txtMacroPath_); });
     connect(cmdPTS_, &QPushButton::clicked, this, [this] { cmdPTS_Click(); });
     connect(cmdOK_, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdCancel_, &QPushButton::clicked, this, [this] { reject(); });

@@ -83,7 +83,8 @@ void ToolShelf::LoadToolSetNames() {
         for (const Listed& set : listed) lines.push_back({set.description, set.path});
         if (view_) view_->ShowToolSets(lines);
     } catch (const std::exception& e) {
-        dialogs::dialogService().message(parent(), "Error loading tool set names: " + errorText(e), kAddInTitle, vbrt::msgbox::kCritical);
+        dialogs::dialogService().message(parent(), "Error loading tool set names: " + errorText(e), kAddInTitle,
+                                         vbrt::msgbox::kCritical);
     }
 }
 
@@ -141,7 +142,8 @@ std::string ToolShelf::ResolveInMacroPath(const std::string& fileName) const {
 
 std::vector<std::string> ToolShelf::LookedForInMacroPath(const std::string& fileName) const {
     std::vector<std::string> out;
-    for (const std::string& candidate : macroPathCandidates(fileName)) out.push_back(vbfs::toPosixSeparators(candidate));
+    for (const std::string& candidate : macroPathCandidates(fileName))
+        out.push_back(vbfs::toPosixSeparators(candidate));
     return out;
 }
 
@@ -159,8 +161,8 @@ void ToolShelf::setStatusMessage(const std::string& text) {
 }
 
 void ToolShelf::runFailed(const CVBHTool& tool, const std::string& description) {
-    dialogs::dialogService().message(parent(), "Error running tool: \r\n" + tool.FileName + "\r\n\r\n" + description, kAddInTitle,
-                              vbrt::msgbox::kExclamation);
+    dialogs::dialogService().message(parent(), "Error running tool: \r\n" + tool.FileName + "\r\n\r\n" + description,
+                                     kAddInTitle, vbrt::msgbox::kExclamation);
     if (view_) view_->RunEnded();
 }
 
@@ -190,8 +192,7 @@ void ToolShelf::RunTool(const CVBHToolPtr& tool) {
         }
         case CVBHTool::AddIn: {
             const std::string& progId = tool->AppName32;
-            if (!isProgId(progId))
-                automation::raise(5, kSource, "\"" + progId + "\" is not the ProgID of an add-in");
+            if (!isProgId(progId)) automation::raise(5, kSource, "\"" + progId + "\" is not the ProgID of an add-in");
             // An add-in that cannot be found, connected or shown is left alone.
             automation::ignoringErrors([&] {
                 switch (connector->FindAddIn(progId)) {
@@ -217,7 +218,8 @@ void ToolShelf::RunTool(const CVBHToolPtr& tool) {
             const bool outOfProcess = tool->RunOutOfProcess() && Settings::RunOutOfProcess();
             if (view_) view_->MacroBegins(*tool, outOfProcess);
             if (outOfProcess) {
-                connector->Engine(MacroEngine::Kind::OutOfProcess)->RunFile(path, Settings::MacroMode(), tool->CommandLine);
+                connector->Engine(MacroEngine::Kind::OutOfProcess)
+                    ->RunFile(path, Settings::MacroMode(), tool->CommandLine);
             } else {
                 inProcess->RunFile(path, Settings::MacroMode(), tool->CommandLine);
                 if (view_) view_->RunEnded();
@@ -237,11 +239,8 @@ void ToolShelf::RunTool(const CVBHToolPtr& tool) {
             dialogs::dialogService().showHelp(parent(), help, 3, kAddInTitle);
             break;
         }
-        case CVBHTool::TextFile:
-            services.openTextFile(parent(), ResolveInMacroPath(tool->FileName));
-            break;
-        default:
-            break;
+        case CVBHTool::TextFile: services.openTextFile(parent(), ResolveInMacroPath(tool->FileName)); break;
+        default: break;
         }
     } catch (const std::exception& e) {
         runFailed(*tool, errorText(e));

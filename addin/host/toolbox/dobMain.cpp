@@ -221,7 +221,9 @@ void dobMainForm::resizeEvent(QResizeEvent* event) {
     document_.doReSize();
 }
 
-void dobMainForm::mousePressEvent(QMouseEvent* event) { document_.Document_MouseDown(basicMouseButton(event->button())); }
+void dobMainForm::mousePressEvent(QMouseEvent* event) {
+    document_.Document_MouseDown(basicMouseButton(event->button()));
+}
 
 void dobMainForm::mouseMoveEvent(QMouseEvent*) { document_.Document_MouseMove(); }
 
@@ -307,12 +309,13 @@ void dobMain::restoreButtonsAfterRun() {
 
 void dobMain::doCustomize() {
     const std::string program = Utility::AddTrailingBackslash(App::Path());
-    std::vector<std::string> argv{vbfs::toPosixSeparators(program) + ToolBox::kManagerProgram, shelf_->CurrentToolSet()};
+    std::vector<std::string> argv{vbfs::toPosixSeparators(program) + ToolBox::kManagerProgram,
+                                  shelf_->CurrentToolSet()};
     try {
         toolBoxServices().start(argv);
     } catch (const std::exception&) {
         dialogs::dialogService().message(form(), "Error attempting to run " + argv[0] + " " + argv[1], kAddInTitle,
-                                  vbrt::msgbox::kExclamation);
+                                         vbrt::msgbox::kExclamation);
     }
 }
 
@@ -343,8 +346,10 @@ void dobMain::doOptions() {
     const bool outOfProcess = Settings::RunOutOfProcess();
     connector->ShowOptionsDialog();
     if (outOfProcess != Settings::RunOutOfProcess()) {
-        if (Settings::RunOutOfProcess()) connector->InitOutOfProcessEngine();
-        else connector->Engine(MacroEngine::Kind::OutOfProcess)->Quit();
+        if (Settings::RunOutOfProcess())
+            connector->InitOutOfProcessEngine();
+        else
+            connector->Engine(MacroEngine::Kind::OutOfProcess)->Quit();
     }
 }
 
@@ -409,9 +414,8 @@ void dobMain::showMacroEditor() {
         default: return;
         }
     }
-    automation::ignoringErrors([&] {
-        connector->Engine(inProcess ? MacroEngine::Kind::InProcess : MacroEngine::Kind::OutOfProcess)->Show();
-    });
+    automation::ignoringErrors(
+        [&] { connector->Engine(inProcess ? MacroEngine::Kind::InProcess : MacroEngine::Kind::OutOfProcess)->Show(); });
 }
 
 void dobMain::imgTool_MouseDown(int index, int button) {
@@ -460,9 +464,9 @@ void dobMain::Document_Click() {
         const MacroEnginePtr engine = connector->Engine(MacroEngine::Kind::OutOfProcess);
         if (!engine->Started()) {
             dialogs::dialogService().message(form(),
-                                      "The out-of-process macro engine was not found.\r\n"
-                                      "VB Halvornex will try to reinitialize it.",
-                                      kAddInTitle, vbrt::msgbox::kExclamation);
+                                             "The out-of-process macro engine was not found.\r\n"
+                                             "VB Halvornex will try to reinitialize it.",
+                                             kAddInTitle, vbrt::msgbox::kExclamation);
             connector->InitOutOfProcessEngine();
         } else if (!engine->Busy() && engine->CanActivate()) {
             engine->Activate();
@@ -550,7 +554,7 @@ void dobMain::mnuEditMacro_Click() {
     const std::string path = shelf_->ResolveInMacroPath(editMacroTag_);
     if (path.empty()) {
         dialogs::dialogService().message(form(), "Error attempting to edit macro: \r\n" + editMacroTag_ + "\r\n\r\n",
-                                  kAddInTitle, vbrt::msgbox::kExclamation);
+                                         kAddInTitle, vbrt::msgbox::kExclamation);
         return;
     }
     CVBHToolPtr tool = shelf_->ToolByDescription(helpTag_);
@@ -559,8 +563,9 @@ void dobMain::mnuEditMacro_Click() {
         connector->Engine(outOfProcess ? MacroEngine::Kind::OutOfProcess : MacroEngine::Kind::InProcess)->Edit(path);
     } catch (const automation::Error& e) {
         // The same message, its last line the error's description.
-        dialogs::dialogService().message(form(), "Error attempting to edit macro: \r\n" + editMacroTag_ + "\r\n\r\n" + e.description(),
-                                  kAddInTitle, vbrt::msgbox::kExclamation);
+        dialogs::dialogService().message(
+            form(), "Error attempting to edit macro: \r\n" + editMacroTag_ + "\r\n\r\n" + e.description(), kAddInTitle,
+            vbrt::msgbox::kExclamation);
     }
 }
 
@@ -597,16 +602,35 @@ const automation::ClassInfo& dobMain::classInfo() const {
     static const automation::ClassInfo info =
         automation::ClassBuilder<T>("dobMain")
             .objectProperty(
-                "Connector",
-                [](T& o) { return Variant(std::dynamic_pointer_cast<automation::Object>(o.Connector())); },
+                "Connector", [](T& o) { return Variant(std::dynamic_pointer_cast<automation::Object>(o.Connector())); },
                 [](T& o, const Variant& v) {
                     o.setConnector(std::dynamic_pointer_cast<ToolBoxConnector>(v.isObject() ? v.toObject() : nullptr));
                 })
-            .method("doCustomize", [](T& o, automation::Args&) { o.doCustomize(); return Variant(); })
-            .method("doReSize", [](T& o, automation::Args&) { o.doReSize(); return Variant(); })
-            .method("doOptions", [](T& o, automation::Args&) { o.doOptions(); return Variant(); })
-            .method("MacroBeginEvent", [](T& o, automation::Args&) { o.MacroBeginEvent(); return Variant(); })
-            .method("MacroEndEvent", [](T& o, automation::Args&) { o.MacroEndEvent(); return Variant(); })
+            .method("doCustomize",
+                    [](T& o, automation::Args&) {
+                        o.doCustomize();
+                        return Variant();
+                    })
+            .method("doReSize",
+                    [](T& o, automation::Args&) {
+                        o.doReSize();
+                        return Variant();
+                    })
+            .method("doOptions",
+                    [](T& o, automation::Args&) {
+                        o.doOptions();
+                        return Variant();
+                    })
+            .method("MacroBeginEvent",
+                    [](T& o, automation::Args&) {
+                        o.MacroBeginEvent();
+                        return Variant();
+                    })
+            .method("MacroEndEvent",
+                    [](T& o, automation::Args&) {
+                        o.MacroEndEvent();
+                        return Variant();
+                    })
             .build();
     return info;
 }

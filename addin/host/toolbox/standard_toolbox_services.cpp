@@ -58,10 +58,10 @@ namespace {
 
 // Editors that draw in the terminal they run in, by program name.
 bool drawsInATerminal(const std::string& program) {
-    static const std::set<std::string> names{"vi",   "vim",  "vim.basic", "vim.tiny", "nvim",  "view",  "nano",
-                                             "rnano", "pico", "ed",        "ex",       "joe",   "jed",   "mcedit",
-                                             "micro", "ne",   "emacs-nox", "mg",       "zile",  "jove",  "kak",
-                                             "hx",    "helix", "editor",   "sensible-editor", "vis", "le"};
+    static const std::set<std::string> names{
+        "vi",    "vim",    "vim.basic",       "vim.tiny", "nvim", "view",      "nano", "rnano", "pico", "ed",  "ex",
+        "joe",   "jed",    "mcedit",          "micro",    "ne",   "emacs-nox", "mg",   "zile",  "jove", "kak", "hx",
+        "helix", "editor", "sensible-editor", "vis",      "le"};
     return names.count(vbfs::fileNameOf(program)) > 0;
 }
 
@@ -85,8 +85,7 @@ public:
     TextWindow(std::string path, const std::optional<std::string>& text) : path_(std::move(path)) {
         setObjectName("TextWindow");
         setAttribute(Qt::WA_DeleteOnClose);
-        setWindowTitle((path_.empty() ? QStringLiteral("Untitled")
-                                      : vbrt::fromCp1252(vbfs::fileNameOf(path_))) +
+        setWindowTitle((path_.empty() ? QStringLiteral("Untitled") : vbrt::fromCp1252(vbfs::fileNameOf(path_))) +
                        QStringLiteral("[*]"));
         setAccessibleName(windowTitle().remove(QStringLiteral("[*]")));
         resize(640, 480);
@@ -157,7 +156,8 @@ private:
 TextEditorChoice chooseTextEditor(const TextEditorEnvironment& environment, const std::string& file) {
     for (const char* name : {kEditorVariable, "VISUAL", "EDITOR"}) {
         // Split by the rules of every other command line of the suite.
-        const std::vector<std::string> words = vbrt::splitCommandLine(vbfs::suiteTextFromNative(environment.variable(name)));
+        const std::vector<std::string> words =
+            vbrt::splitCommandLine(vbfs::suiteTextFromNative(environment.variable(name)));
         if (words.empty()) continue;
         std::vector<std::string> argv;
         for (const std::string& word : words) argv.push_back(vbfs::nativePath(word).native());
@@ -232,8 +232,10 @@ void giveAddInHelpTopic(QWidget* window, int context) {
 QPoint StandardToolBoxServices::cursorPos() { return QCursor::pos(); }
 
 void StandardToolBoxServices::setWaitCursor(bool on) {
-    if (on) QApplication::setOverrideCursor(Qt::WaitCursor);
-    else QApplication::restoreOverrideCursor();
+    if (on)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
 }
 
 std::shared_ptr<ToolBoxServices> standardToolBoxServices() { return std::make_shared<StandardToolBoxServices>(); }

@@ -22,8 +22,7 @@ public:
             return own.isEmpty() ? vbrt::fromCp1252(button()->ToolTipText()) : own;
         }
         if (t == QAccessible::Description && widget()->accessibleDescription().isEmpty())
-            return button()->isEnabled() ? QStringLiteral("Runs the tool; its pop-up menu has its help")
-                                         : QString();
+            return button()->isEnabled() ? QStringLiteral("Runs the tool; its pop-up menu has its help") : QString();
         return QAccessibleWidget::text(t);
     }
     QAccessible::State state() const override {
@@ -37,8 +36,10 @@ public:
     }
     void doAction(const QString& name) override {
         if (!button()->isEnabled()) return;
-        if (name == pressAction()) button()->press(Qt::LeftButton);
-        else if (name == showMenuAction()) button()->press(Qt::RightButton);
+        if (name == pressAction())
+            button()->press(Qt::LeftButton);
+        else if (name == showMenuAction())
+            button()->press(Qt::RightButton);
     }
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
@@ -49,11 +50,13 @@ private:
 // The tool box's form: its buttons, then its pop-up menu.
 class ToolBoxAccessible : public QAccessibleWidget {
 public:
-    explicit ToolBoxAccessible(dobMainForm* form) : QAccessibleWidget(form, QAccessible::ToolBar, QStringLiteral("VB Halvornex")) {}
+    explicit ToolBoxAccessible(dobMainForm* form)
+        : QAccessibleWidget(form, QAccessible::ToolBar, QStringLiteral("VB Halvornex")) {}
 
     int childCount() const override { return QAccessibleWidget::childCount() + 1; }
     QAccessibleInterface* child(int index) const override {
-        if (index == QAccessibleWidget::childCount()) return QAccessible::queryAccessibleInterface(form()->mnuToolPopUp());
+        if (index == QAccessibleWidget::childCount())
+            return QAccessible::queryAccessibleInterface(form()->mnuToolPopUp());
         return QAccessibleWidget::child(index);
     }
     int indexOfChild(const QAccessibleInterface* child) const override {

@@ -78,9 +78,9 @@ struct TextEditorChoice {
     std::vector<std::string> argv;  // for a command: the program, its arguments, the file
 };
 struct TextEditorEnvironment {
-    std::function<std::string(const char*)> variable;       // "" when not set
-    std::function<bool(const std::string&)> onPath;          // whether a program can be found
-    bool desktop = false;                                    // a desktop session to open files in
+    std::function<std::string(const char*)> variable;  // "" when not set
+    std::function<bool(const std::string&)> onPath;    // whether a program can be found
+    bool desktop = false;                              // a desktop session to open files in
 };
 TextEditorChoice chooseTextEditor(const TextEditorEnvironment& environment, const std::string& file);
 // The environment of this process.

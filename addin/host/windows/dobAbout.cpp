@@ -96,10 +96,10 @@ void dobAbout::cmdOK_Click() {
 
 const automation::ClassInfo& dobAbout::classInfo() const {
     using T = dobAbout;
-    static const automation::ClassInfo info =
-        automation::ClassBuilder<T>("dobAbout")
-            .objectProperty("ToolWindow", [](T& o) { return Variant(o.ToolWindow); },
-                            [](T& o, const Variant& v) { o.ToolWindow = v.toObject(); })
-            .build();
+    static const automation::ClassInfo info = automation::ClassBuilder<T>("dobAbout")
+                                                  .objectProperty(
+                                                      "ToolWindow", [](T& o) { return Variant(o.ToolWindow); },
+                                                      [](T& o, const Variant& v) { o.ToolWindow = v.toObject(); })
+                                                  .build();
     return info;
 }

@@ -16,8 +16,8 @@ using automation::Variant;
 namespace {
 
 constexpr const char* kSource = "dobStatus";
-constexpr int kMargin = 120;      // twips around and between the controls
-constexpr int kBarHeight = 240;   // twips
+constexpr int kMargin = 120;     // twips around and between the controls
+constexpr int kBarHeight = 240;  // twips
 
 }  // namespace
 
@@ -106,17 +106,29 @@ const automation::ClassInfo& dobStatus::classInfo() const {
     using T = dobStatus;
     static const automation::ClassInfo info =
         automation::ClassBuilder<T>("dobStatus")
-            .property("Message", [](T& o) { return Variant(o.Message()); },
-                      [](T& o, const Variant& v) { o.setMessage(v.toString()); })
-            .property("Visible", [](T& o) { return Variant(o.Visible()); },
-                      [](T& o, const Variant& v) { o.setVisible(v.toBool()); })
-            .property("Height", [](T& o) { return Variant(o.Height()); },
-                      [](T& o, const Variant& v) { o.setHeight(v.toLong()); })
-            .property("Width", [](T& o) { return Variant(o.Width()); },
-                      [](T& o, const Variant& v) { o.setWidth(v.toLong()); })
+            .property(
+                "Message", [](T& o) { return Variant(o.Message()); },
+                [](T& o, const Variant& v) { o.setMessage(v.toString()); })
+            .property(
+                "Visible", [](T& o) { return Variant(o.Visible()); },
+                [](T& o, const Variant& v) { o.setVisible(v.toBool()); })
+            .property(
+                "Height", [](T& o) { return Variant(o.Height()); },
+                [](T& o, const Variant& v) { o.setHeight(v.toLong()); })
+            .property(
+                "Width", [](T& o) { return Variant(o.Width()); },
+                [](T& o, const Variant& v) { o.setWidth(v.toLong()); })
             .objectProperty("Progress", [](T& o) { return Variant(automation::ObjectPtr(o.Progress())); }, {})
-            .method("Show", [](T& o, automation::Args&) { o.Show(); return Variant(); })
-            .method("Hide", [](T& o, automation::Args&) { o.Hide(); return Variant(); })
+            .method("Show",
+                    [](T& o, automation::Args&) {
+                        o.Show();
+                        return Variant();
+                    })
+            .method("Hide",
+                    [](T& o, automation::Args&) {
+                        o.Hide();
+                        return Variant();
+                    })
             .defaultMember("Message")
             .build();
     return info;

@@ -76,12 +76,16 @@ const automation::ClassInfo& ksProgressBar::classInfo() const {
     using T = ksProgressBar;
     static const automation::ClassInfo info =
         automation::ClassBuilder<T>("ksProgressBar")
-            .property("Max", [](T& o) { return Variant(o.Max()); }, [](T& o, const Variant& v) { o.setMax(v.toInteger()); })
-            .property("Min", [](T& o) { return Variant(o.Min()); }, [](T& o, const Variant& v) { o.setMin(v.toInteger()); })
-            .property("Value", [](T& o) { return Variant(o.Value()); },
-                      [](T& o, const Variant& v) { o.setValue(v.toInteger()); })
-            .property("Visible", [](T& o) { return Variant(o.Visible()); },
-                      [](T& o, const Variant& v) { o.setVisible(v.toBool()); })
+            .property(
+                "Max", [](T& o) { return Variant(o.Max()); }, [](T& o, const Variant& v) { o.setMax(v.toInteger()); })
+            .property(
+                "Min", [](T& o) { return Variant(o.Min()); }, [](T& o, const Variant& v) { o.setMin(v.toInteger()); })
+            .property(
+                "Value", [](T& o) { return Variant(o.Value()); },
+                [](T& o, const Variant& v) { o.setValue(v.toInteger()); })
+            .property(
+                "Visible", [](T& o) { return Variant(o.Visible()); },
+                [](T& o, const Variant& v) { o.setVisible(v.toBool()); })
             .defaultMember("Value")
             .build();
     return info;

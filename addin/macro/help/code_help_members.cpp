@@ -14,21 +14,84 @@ using automation::Object;
 using automation::Variant;
 
 const std::vector<std::string>& helperInterfaceOrder() {
-    static const std::vector<std::string> order = {
-        "ActivateCodePane", "ActiveCodeModule", "ActiveCodePane", "ActiveComponentCode", "ActiveDesigner",
-        "ActiveForm", "ActiveGeneralDeclarations", "ActiveMember", "ActiveMemberDeclaration", "ActiveProcedureCode",
-        "ActiveProcedureName", "ActiveProcedureType", "ActiveVBProject", "ActiveWindow", "AddAccelerator",
-        "AddBitmapToMenuEntry", "AddCommandArg", "AddMenuEntry", "AddToVbaddinIni", "ArrayToString",
-        "ClearCommandArgs", "CodeModuleLocation", "CommandArgs", "ComponentCode", "ConvertParserLineNumber",
-        "CreateAwk", "CurrentEvent", "DisconnectAddIn", "DoParse", "EventArgs", "Formatter", "GeneralDeclarations",
-        "GetAccelerator", "GetCodeModule", "GetLatestParser", "GetMember", "GlobalCollection", "HasActiveCodePane",
-        "HasActiveForm", "HasActiveVBProject", "HasGet", "HasLet", "HasSelectedVBComponent", "HasSelectedVBControls",
-        "HasSet", "MacroEditor", "MacroPath", "MainWindow", "MemberDeclaration", "MemberInformation", "NewCollection",
-        "ParserError", "ParserErrorDescription", "ProcedureCode", "Quote", "RemoveAccelerator", "ReplaceCommandArg",
-        "ReplaceGlobalItem", "SaveVBProject", "SelectedCode", "SelectedLines", "SelectedVBComponent",
-        "SelectProcedureText", "SortText", "Speller", "StrCount", "StringiReplace", "StringReplace", "StringToArray",
-        "StripQuotes", "Strnpos", "Strpbrk", "ToolsetPath", "UnQuote", "VBInst", "VBProjects", "Windows",
-        "HasOpenCodePane"};
+    static const std::vector<std::string> order = {"ActivateCodePane",
+                                                   "ActiveCodeModule",
+                                                   "ActiveCodePane",
+                                                   "ActiveComponentCode",
+                                                   "ActiveDesigner",
+                                                   "ActiveForm",
+                                                   "ActiveGeneralDeclarations",
+                                                   "ActiveMember",
+                                                   "ActiveMemberDeclaration",
+                                                   "ActiveProcedureCode",
+                                                   "ActiveProcedureName",
+                                                   "ActiveProcedureType",
+                                                   "ActiveVBProject",
+                                                   "ActiveWindow",
+                                                   "AddAccelerator",
+                                                   "AddBitmapToMenuEntry",
+                                                   "AddCommandArg",
+                                                   "AddMenuEntry",
+                                                   "AddToVbaddinIni",
+                                                   "ArrayToString",
+                                                   "ClearCommandArgs",
+                                                   "CodeModuleLocation",
+                                                   "CommandArgs",
+                                                   "ComponentCode",
+                                                   "ConvertParserLineNumber",
+                                                   "CreateAwk",
+                                                   "CurrentEvent",
+                                                   "DisconnectAddIn",
+                                                   "DoParse",
+                                                   "EventArgs",
+                                                   "Formatter",
+                                                   "GeneralDeclarations",
+                                                   "GetAccelerator",
+                                                   "GetCodeModule",
+                                                   "GetLatestParser",
+                                                   "GetMember",
+                                                   "GlobalCollection",
+                                                   "HasActiveCodePane",
+                                                   "HasActiveForm",
+                                                   "HasActiveVBProject",
+                                                   "HasGet",
+                                                   "HasLet",
+                                                   "HasSelectedVBComponent",
+                                                   "HasSelectedVBControls",
+                                                   "HasSet",
+                                                   "MacroEditor",
+                                                   "MacroPath",
+                                                   "MainWindow",
+                                                   "MemberDeclaration",
+                                                   "MemberInformation",
+                                                   "NewCollection",
+                                                   "ParserError",
+                                                   "ParserErrorDescription",
+                                                   "ProcedureCode",
+                                                   "Quote",
+                                                   "RemoveAccelerator",
+                                                   "ReplaceCommandArg",
+                                                   "ReplaceGlobalItem",
+                                                   "SaveVBProject",
+                                                   "SelectedCode",
+                                                   "SelectedLines",
+                                                   "SelectedVBComponent",
+                                                   "SelectProcedureText",
+                                                   "SortText",
+                                                   "Speller",
+                                                   "StrCount",
+                                                   "StringiReplace",
+                                                   "StringReplace",
+                                                   "StringToArray",
+                                                   "StripQuotes",
+                                                   "Strnpos",
+                                                   "Strpbrk",
+                                                   "ToolsetPath",
+                                                   "UnQuote",
+                                                   "VBInst",
+                                                   "VBProjects",
+                                                   "Windows",
+                                                   "HasOpenCodePane"};
     return order;
 }
 
@@ -143,7 +206,8 @@ std::vector<MemberInfo> codeHelpMembers() {
             p.codeText().setMemberDeclaration(objectArg<ide::Member>(a.get(0)), optLong(a, 1, 0), v.toString());
         }));
     m.push_back(property("ParserError", [](CodeHelpParts& p, Args&) { return Variant(p.parserError()); }));
-    m.push_back(property("ParserErrorDescription", [](CodeHelpParts& p, Args&) { return text(p.parserErrorDescription()); }));
+    m.push_back(
+        property("ParserErrorDescription", [](CodeHelpParts& p, Args&) { return text(p.parserErrorDescription()); }));
     m.push_back(property(
         "ProcedureCode",
         [](CodeHelpParts& p, Args& a) {
@@ -172,7 +236,8 @@ std::vector<MemberInfo> codeHelpMembers() {
 void insertCodeHelpMembers(automation::ClassInfo& info) {
     const auto& order = helperInterfaceOrder();
     auto rank = [&](const std::string& name) {
-        auto it = std::find_if(order.begin(), order.end(), [&](const std::string& n) { return vbrt::equalsNoCase(n, name); });
+        auto it =
+            std::find_if(order.begin(), order.end(), [&](const std::string& n) { return vbrt::equalsNoCase(n, name); });
         return static_cast<std::size_t>(it - order.begin());  // unknown names rank last
     };
     for (MemberInfo& mine : codeHelpMembers()) {

@@ -32,10 +32,18 @@ bool endsWithUnderscore(const std::string& line) { return !line.empty() && line.
 
 // The line kinds the formatter gives a procedure's declaration statement.
 bool isDeclarationKind(std::string_view kind) {
-    static constexpr std::array<std::string_view, 12> kinds = {
-        "sub",          "function",        "property",        "public sub",
-        "private sub",  "friend sub",      "public function", "private function",
-        "friend function", "public property", "private property", "friend property"};
+    static constexpr std::array<std::string_view, 12> kinds = {"sub",
+                                                               "function",
+                                                               "property",
+                                                               "public sub",
+                                                               "private sub",
+                                                               "friend sub",
+                                                               "public function",
+                                                               "private function",
+                                                               "friend function",
+                                                               "public property",
+                                                               "private property",
+                                                               "friend property"};
     for (auto k : kinds)
         if (kind == k) return true;
     return false;
@@ -284,8 +292,10 @@ std::string CodeText::SelectedLines() {
 void CodeText::setSelectedLines(const std::string& value) {
     Selection s = activeSelection();
     int count = s.el - s.sl + 1;
-    if (s.el == s.sl) count = 1;
-    else if (s.el > s.sl && s.ec == 1) count = s.el - s.sl;
+    if (s.el == s.sl)
+        count = 1;
+    else if (s.el > s.sl && s.ec == 1)
+        count = s.el - s.sl;
     s.module->DeleteLines(s.sl, count);
     s.module->InsertLines(s.sl, value);
     host_.ActivateCodePane(s.pane);

@@ -79,18 +79,17 @@ ObjectPtr ksMacroEditor::ExtensionObject(const std::string& name) const {
 }
 
 const automation::ClassInfo& ksMacroEditor::classInfo() const {
-    static const automation::ClassInfo info =
-        automation::ClassBuilder<ksMacroEditor>("ksMacroEditor")
-            .method("AddExtension",
-                    [](ksMacroEditor& e, Args& a) {
-                        e.AddExtension(a.get(0).toString(), a.get(1).toObject());
-                        return Variant();
-                    })
-            .method("RemoveExtension",
-                    [](ksMacroEditor& e, Args& a) {
-                        e.RemoveExtension(a.get(0).toString());
-                        return Variant();
-                    })
-            .build();
+    static const automation::ClassInfo info = automation::ClassBuilder<ksMacroEditor>("ksMacroEditor")
+                                                  .method("AddExtension",
+                                                          [](ksMacroEditor& e, Args& a) {
+                                                              e.AddExtension(a.get(0).toString(), a.get(1).toObject());
+                                                              return Variant();
+                                                          })
+                                                  .method("RemoveExtension",
+                                                          [](ksMacroEditor& e, Args& a) {
+                                                              e.RemoveExtension(a.get(0).toString());
+                                                              return Variant();
+                                                          })
+                                                  .build();
     return info;
 }

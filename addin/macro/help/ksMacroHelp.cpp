@@ -129,14 +129,15 @@ std::string ksMacroHelp::ToolsetPath() const { return Settings::ToolsetPath(); }
 // ---------------------------------------------------- menus and add-in list
 
 std::shared_ptr<ide::CommandBarControl> ksMacroHelp::AddMenuEntry(const ObjectPtr& menu, const std::string& caption,
-                                                                 const Variant& bitmap) {
+                                                                  const Variant& bitmap) {
     if (!menu) return nullptr;
     // A failing step ends the member with nothing; a control already added
     // stays on the menu.
     std::shared_ptr<ide::CommandBarControl> button;
     automation::ignoringErrors([&] {
         Args add{Variant(int32_t(1))};
-        ObjectPtr control = automation::invoke(menu->get("Controls"), "Add", automation::CallKind::Method, add).toObject();
+        ObjectPtr control =
+            automation::invoke(menu->get("Controls"), "Add", automation::CallKind::Method, add).toObject();
         if (!control) return;
         control->let("Caption", Variant(caption));
         if (!bitmap.isMissing()) putFace(control, bitmap);
@@ -195,147 +196,158 @@ const automation::ClassInfo& ksMacroHelp::classInfo() const {
     using H = ksMacroHelp;
     static const automation::ClassInfo info = [] {
         automation::ClassInfo built =
-        automation::ClassBuilder<H>("ksMacroHelp")
-            .method("ActivateCodePane",
+            automation::ClassBuilder<H>("ksMacroHelp")
+                .method("ActivateCodePane",
+                        [](H& h, Args& a) {
+                            h.ActivateCodePane(argOf<ide::CodePane>(a, 0));
+                            return Variant();
+                        })
+                .property("ActiveCodeModule", [](H& h) { return objectOf(h.ActiveCodeModule()); })
+                .method("ActiveCodePane", withoutArguments([](H& h) { return objectOf(h.ActiveCodePane()); }))
+                .property("ActiveDesigner", [](H& h) { return objectOf(h.ActiveDesigner()); })
+                .property("ActiveForm", [](H& h) { return objectOf(h.ActiveForm()); })
+                .indexedProperty(
+                    "ActiveMember",
                     [](H& h, Args& a) {
-                        h.ActivateCodePane(argOf<ide::CodePane>(a, 0));
-                        return Variant();
+                        int32_t kind = 0;
+                        auto member = h.ActiveMember(kind);
+                        if (a.has(0)) a.ref(0) = Variant(kind);
+                        return objectOf(member);
+                    },
+                    {},
+                    [](H& h, Args& a, const Variant& v) {
+                        h.setActiveMember(a.opt(0, Variant(int32_t(0))).toLong(), ide::argAs<ide::Member>(v));
                     })
-            .property("ActiveCodeModule", [](H& h) { return objectOf(h.ActiveCodeModule()); })
-            .method("ActiveCodePane", withoutArguments([](H& h) { return objectOf(h.ActiveCodePane()); }))
-            .property("ActiveDesigner", [](H& h) { return objectOf(h.ActiveDesigner()); })
-            .property("ActiveForm", [](H& h) { return objectOf(h.ActiveForm()); })
-            .indexedProperty(
-                "ActiveMember",
-                [](H& h, Args& a) {
-                    int32_t kind = 0;
-                    auto member = h.ActiveMember(kind);
-                    if (a.has(0)) a.ref(0) = Variant(kind);
-                    return objectOf(member);
-                },
-                {},
-                [](H& h, Args& a, const Variant& v) {
-                    h.setActiveMember(a.opt(0, Variant(int32_t(0))).toLong(), ide::argAs<ide::Member>(v));
-                })
-            .property("ActiveProcedureName", [](H& h) { return Variant(h.ActiveProcedureName()); })
-            .property("ActiveProcedureType", [](H& h) { return Variant(h.ActiveProcedureType()); })
-            .method("ActiveVBProject", withoutArguments([](H& h) { return objectOf(h.ActiveVBProject()); }))
-            .method("ActiveWindow", withoutArguments([](H& h) { return objectOf(h.ActiveWindow()); }))
-            .method("AddAccelerator",
-                    [](H&, Args& a) {
-                        return Variant(MacroStrings::AddAccelerator(a.get(0).toString(), a.get(1).toString(),
-                                                                    a.opt(2, Variant(false)).toBool()));
-                    })
-            .method("AddBitmapToMenuEntry",
-                    [](H& h, Args& a) {
-                        h.AddBitmapToMenuEntry(objectArg(a, 0), a.get(1));
-                        return Variant();
-                    })
-            .method("AddCommandArg",
-                    [](H& h, Args& a) {
-                        h.AddCommandArg(a.get(0), a.get(1));
-                        return Variant();
-                    })
-            .method("AddMenuEntry",
-                    [](H& h, Args& a) {
-                        return objectOf(h.AddMenuEntry(objectArg(a, 0), a.get(1).toString(), a.opt(2, Variant::missing())));
-                    })
-            .method("AddToVbaddinIni",
-                    [](H& h, Args& a) {
-                        h.AddToVbaddinIni(a.get(0).toString(), a.opt(1, Variant(int32_t(0))).toLong());
-                        return Variant();
-                    })
-            .method("ArrayToString", [](H&, Args& a) { return Variant(MacroStrings::ArrayToString(a.get(0))); })
-            .method("ClearCommandArgs",
-                    [](H& h, Args&) {
-                        h.ClearCommandArgs();
-                        return Variant();
-                    })
-            .indexedProperty("CodeModuleLocation",
-                             [](H& h, Args& a) {
-                                 return Variant(h.CodeModuleLocation(argOf<ide::Member>(a, 0),
-                                                                     a.opt(1, Variant(int32_t(0))).toLong()));
-                             })
-            .property("CommandArgs", [](H& h) { return objectOf(h.CommandArgs()); })
-            .method("CreateAwk", withoutArguments([](H& h) { return objectOf(h.CreateAwk()); }))
-            .property("CurrentEvent", [](H& h) { return Variant(h.CurrentEvent()); })
-            .method("DisconnectAddIn",
-                    [](H& h, Args& a) {
-                        h.DisconnectAddIn(a.get(0).toString());
-                        return Variant();
-                    })
-            .property("EventArgs", [](H& h) { return objectOf(h.EventArgs()); })
-            .property("Formatter", [](H& h) { return objectOf(h.Formatter()); })
-            .method("GetAccelerator", [](H&, Args& a) { return Variant(MacroStrings::GetAccelerator(a.get(0).toString())); })
-            .indexedProperty("GetCodeModule", [](H& h, Args& a) { return objectOf(h.GetCodeModule(a.get(0))); })
-            .indexedProperty("GetMember", [](H& h, Args& a) { return objectOf(h.GetMember(a.get(0).toString())); })
-            .method("GlobalCollection", withoutArguments([](H& h) { return objectOf(h.GlobalCollection()); }))
-            .method("HasActiveCodePane", [](H& h, Args& a) { return Variant(h.HasActiveCodePane(showMessageArg(a))); })
-            .method("HasActiveForm", [](H& h, Args& a) { return Variant(h.HasActiveForm(showMessageArg(a))); })
-            .method("HasActiveVBProject", [](H& h, Args& a) { return Variant(h.HasActiveVBProject(showMessageArg(a))); })
-            .method("HasGet", [](H& h, Args& a) { return Variant(h.HasGet(objectArg(a, 0))); })
-            .method("HasLet", [](H& h, Args& a) { return Variant(h.HasLet(objectArg(a, 0))); })
-            .method("HasSelectedVBComponent",
-                    [](H& h, Args& a) { return Variant(h.HasSelectedVBComponent(showMessageArg(a))); })
-            .method("HasSelectedVBControls",
-                    [](H& h, Args& a) { return Variant(h.HasSelectedVBControls(showMessageArg(a))); })
-            .method("HasSet", [](H& h, Args& a) { return Variant(h.HasSet(objectArg(a, 0))); })
-            .property("MacroEditor", [](H& h) { return objectOf(h.MacroEditor()); })
-            .method("MacroPath", withoutArguments([](H& h) { return Variant(h.MacroPath()); }))
-            .method("MainWindow", withoutArguments([](H& h) { return objectOf(h.MainWindow()); }))
-            .indexedProperty(
-                "MemberInformation", [](H& h, Args& a) { return objectOf(h.MemberInformation(argOf<ide::Member>(a, 0))); },
-                [](H& h, Args& a, const Variant& v) { assignMemberInformation(h, a, v); },
-                [](H& h, Args& a, const Variant& v) { assignMemberInformation(h, a, v); })
-            .method("NewCollection", withoutArguments([](H& h) { return objectOf(h.NewCollection()); }))
-            .method("Quote", [](H&, Args& a) { return Variant(MacroStrings::Quote(a.get(0).toString())); })
-            .method("RemoveAccelerator",
-                    [](H&, Args& a) { return Variant(MacroStrings::RemoveAccelerator(a.get(0).toString())); })
-            .method("ReplaceCommandArg",
-                    [](H& h, Args& a) {
-                        h.ReplaceCommandArg(a.get(0), a.get(1));
-                        return Variant();
-                    })
-            .method("ReplaceGlobalItem",
-                    [](H& h, Args& a) {
-                        h.ReplaceGlobalItem(a.get(0), a.get(1));
-                        return Variant();
-                    })
-            .method("SelectedVBComponent", withoutArguments([](H& h) { return objectOf(h.SelectedVBComponent()); }))
-            .method("SortText", [](H&, Args& a) { return Variant(MacroStrings::SortText(a.get(0).toString())); })
-            .property("Speller", [](H& h) { return objectOf(h.Speller()); })
-            .method("StrCount",
-                    [](H&, Args& a) { return Variant(MacroStrings::StrCount(a.get(0).toString(), a.get(1).toString())); })
-            .method("StringiReplace",
-                    [](H&, Args& a) {
-                        return Variant(MacroStrings::StringiReplace(a.get(0).toString(), a.get(1).toString(),
-                                                                    a.get(2).toString(), a.get(3).toInteger()));
-                    })
-            .method("StringReplace",
-                    [](H&, Args& a) {
-                        return Variant(MacroStrings::StringReplace(a.get(0).toString(), a.get(1).toString(),
-                                                                   a.get(2).toString(), a.get(3).toInteger()));
-                    })
-            .method("StringToArray",
-                    [](H&, Args& a) {
-                        MacroStrings::StringToArray(a.get(0).toString(), a.ref(1));
-                        return Variant();
-                    })
-            .method("StripQuotes", [](H&, Args& a) { return Variant(MacroStrings::StripQuotes(a.get(0).toString())); })
-            .method("Strnpos",
-                    [](H&, Args& a) {
-                        return Variant(
-                            MacroStrings::Strnpos(a.get(0).toString(), a.get(1).toString(), a.get(2).toInteger()));
-                    })
-            .method("Strpbrk",
-                    [](H&, Args& a) { return Variant(MacroStrings::Strpbrk(a.get(0).toString(), a.get(1).toString())); })
-            .method("ToolsetPath", withoutArguments([](H& h) { return Variant(h.ToolsetPath()); }))
-            .method("UnQuote", [](H&, Args& a) { return Variant(MacroStrings::UnQuote(a.get(0).toString())); })
-            .property("VBInst", [](H& h) { return objectOf(h.VBInst()); })
-            .method("VBProjects", withoutArguments([](H& h) { return objectOf(h.VBProjects()); }))
-            .method("Windows", withoutArguments([](H& h) { return objectOf(h.Windows()); }))
-            .method("HasOpenCodePane", [](H& h, Args& a) { return Variant(h.HasOpenCodePane(argOf<ide::VBComponent>(a, 0))); })
-            .build();
+                .property("ActiveProcedureName", [](H& h) { return Variant(h.ActiveProcedureName()); })
+                .property("ActiveProcedureType", [](H& h) { return Variant(h.ActiveProcedureType()); })
+                .method("ActiveVBProject", withoutArguments([](H& h) { return objectOf(h.ActiveVBProject()); }))
+                .method("ActiveWindow", withoutArguments([](H& h) { return objectOf(h.ActiveWindow()); }))
+                .method("AddAccelerator",
+                        [](H&, Args& a) {
+                            return Variant(MacroStrings::AddAccelerator(a.get(0).toString(), a.get(1).toString(),
+                                                                        a.opt(2, Variant(false)).toBool()));
+                        })
+                .method("AddBitmapToMenuEntry",
+                        [](H& h, Args& a) {
+                            h.AddBitmapToMenuEntry(objectArg(a, 0), a.get(1));
+                            return Variant();
+                        })
+                .method("AddCommandArg",
+                        [](H& h, Args& a) {
+                            h.AddCommandArg(a.get(0), a.get(1));
+                            return Variant();
+                        })
+                .method("AddMenuEntry",
+                        [](H& h, Args& a) {
+                            return objectOf(
+                                h.AddMenuEntry(objectArg(a, 0), a.get(1).toString(), a.opt(2, Variant::missing())));
+                        })
+                .method("AddToVbaddinIni",
+                        [](H& h, Args& a) {
+                            h.AddToVbaddinIni(a.get(0).toString(), a.opt(1, Variant(int32_t(0))).toLong());
+                            return Variant();
+                        })
+                .method("ArrayToString", [](H&, Args& a) { return Variant(MacroStrings::ArrayToString(a.get(0))); })
+                .method("ClearCommandArgs",
+                        [](H& h, Args&) {
+                            h.ClearCommandArgs();
+                            return Variant();
+                        })
+                .indexedProperty("CodeModuleLocation",
+                                 [](H& h, Args& a) {
+                                     return Variant(h.CodeModuleLocation(argOf<ide::Member>(a, 0),
+                                                                         a.opt(1, Variant(int32_t(0))).toLong()));
+                                 })
+                .property("CommandArgs", [](H& h) { return objectOf(h.CommandArgs()); })
+                .method("CreateAwk", withoutArguments([](H& h) { return objectOf(h.CreateAwk()); }))
+                .property("CurrentEvent", [](H& h) { return Variant(h.CurrentEvent()); })
+                .method("DisconnectAddIn",
+                        [](H& h, Args& a) {
+                            h.DisconnectAddIn(a.get(0).toString());
+                            return Variant();
+                        })
+                .property("EventArgs", [](H& h) { return objectOf(h.EventArgs()); })
+                .property("Formatter", [](H& h) { return objectOf(h.Formatter()); })
+                .method("GetAccelerator",
+                        [](H&, Args& a) { return Variant(MacroStrings::GetAccelerator(a.get(0).toString())); })
+                .indexedProperty("GetCodeModule", [](H& h, Args& a) { return objectOf(h.GetCodeModule(a.get(0))); })
+                .indexedProperty("GetMember", [](H& h, Args& a) { return objectOf(h.GetMember(a.get(0).toString())); })
+                .method("GlobalCollection", withoutArguments([](H& h) { return objectOf(h.GlobalCollection()); }))
+                .method("HasActiveCodePane",
+                        [](H& h, Args& a) { return Variant(h.HasActiveCodePane(showMessageArg(a))); })
+                .method("HasActiveForm", [](H& h, Args& a) { return Variant(h.HasActiveForm(showMessageArg(a))); })
+                .method("HasActiveVBProject",
+                        [](H& h, Args& a) { return Variant(h.HasActiveVBProject(showMessageArg(a))); })
+                .method("HasGet", [](H& h, Args& a) { return Variant(h.HasGet(objectArg(a, 0))); })
+                .method("HasLet", [](H& h, Args& a) { return Variant(h.HasLet(objectArg(a, 0))); })
+                .method("HasSelectedVBComponent",
+                        [](H& h, Args& a) { return Variant(h.HasSelectedVBComponent(showMessageArg(a))); })
+                .method("HasSelectedVBControls",
+                        [](H& h, Args& a) { return Variant(h.HasSelectedVBControls(showMessageArg(a))); })
+                .method("HasSet", [](H& h, Args& a) { return Variant(h.HasSet(objectArg(a, 0))); })
+                .property("MacroEditor", [](H& h) { return objectOf(h.MacroEditor()); })
+                .method("MacroPath", withoutArguments([](H& h) { return Variant(h.MacroPath()); }))
+                .method("MainWindow", withoutArguments([](H& h) { return objectOf(h.MainWindow()); }))
+                .indexedProperty(
+                    "MemberInformation",
+                    [](H& h, Args& a) { return objectOf(h.MemberInformation(argOf<ide::Member>(a, 0))); },
+                    [](H& h, Args& a, const Variant& v) { assignMemberInformation(h, a, v); },
+                    [](H& h, Args& a, const Variant& v) { assignMemberInformation(h, a, v); })
+                .method("NewCollection", withoutArguments([](H& h) { return objectOf(h.NewCollection()); }))
+                .method("Quote", [](H&, Args& a) { return Variant(MacroStrings::Quote(a.get(0).toString())); })
+                .method("RemoveAccelerator",
+                        [](H&, Args& a) { return Variant(MacroStrings::RemoveAccelerator(a.get(0).toString())); })
+                .method("ReplaceCommandArg",
+                        [](H& h, Args& a) {
+                            h.ReplaceCommandArg(a.get(0), a.get(1));
+                            return Variant();
+                        })
+                .method("ReplaceGlobalItem",
+                        [](H& h, Args& a) {
+                            h.ReplaceGlobalItem(a.get(0), a.get(1));
+                            return Variant();
+                        })
+                .method("SelectedVBComponent", withoutArguments([](H& h) { return objectOf(h.SelectedVBComponent()); }))
+                .method("SortText", [](H&, Args& a) { return Variant(MacroStrings::SortText(a.get(0).toString())); })
+                .property("Speller", [](H& h) { return objectOf(h.Speller()); })
+                .method("StrCount",
+                        [](H&, Args& a) {
+                            return Variant(MacroStrings::StrCount(a.get(0).toString(), a.get(1).toString()));
+                        })
+                .method("StringiReplace",
+                        [](H&, Args& a) {
+                            return Variant(MacroStrings::StringiReplace(a.get(0).toString(), a.get(1).toString(),
+                                                                        a.get(2).toString(), a.get(3).toInteger()));
+                        })
+                .method("StringReplace",
+                        [](H&, Args& a) {
+                            return Variant(MacroStrings::StringReplace(a.get(0).toString(), a.get(1).toString(),
+                                                                       a.get(2).toString(), a.get(3).toInteger()));
+                        })
+                .method("StringToArray",
+                        [](H&, Args& a) {
+                            MacroStrings::StringToArray(a.get(0).toString(), a.ref(1));
+                            return Variant();
+                        })
+                .method("StripQuotes",
+                        [](H&, Args& a) { return Variant(MacroStrings::StripQuotes(a.get(0).toString())); })
+                .method("Strnpos",
+                        [](H&, Args& a) {
+                            return Variant(
+                                MacroStrings::Strnpos(a.get(0).toString(), a.get(1).toString(), a.get(2).toInteger()));
+                        })
+                .method("Strpbrk",
+                        [](H&, Args& a) {
+                            return Variant(MacroStrings::Strpbrk(a.get(0).toString(), a.get(1).toString()));
+                        })
+                .method("ToolsetPath", withoutArguments([](H& h) { return Variant(h.ToolsetPath()); }))
+                .method("UnQuote", [](H&, Args& a) { return Variant(MacroStrings::UnQuote(a.get(0).toString())); })
+                .property("VBInst", [](H& h) { return objectOf(h.VBInst()); })
+                .method("VBProjects", withoutArguments([](H& h) { return objectOf(h.VBProjects()); }))
+                .method("Windows", withoutArguments([](H& h) { return objectOf(h.Windows()); }))
+                .method("HasOpenCodePane",
+                        [](H& h, Args& a) { return Variant(h.HasOpenCodePane(argOf<ide::VBComponent>(a, 0))); })
+                .build();
         // Code get and set, Smart Save and parse access at their slots.
         macrohelp::insertCodeHelpMembers(built);
         return built;

@@ -32,7 +32,6 @@ namespace ksformatter {
 class ksCodeLines;
 }
 
-
 class ksMacroHelp : public automation::Object, public macrohelp::HelpHost, public macrohelp::CodeHelpParts {
 public:
     static constexpr const char* kTitle = "VB Halvornex";
@@ -108,7 +107,8 @@ public:
     automation::CollectionPtr MemberInformation(const std::shared_ptr<ide::Member>& member) override;
     // Writes the attributes info holds back (never "Name"; StandardMethod
     // only when 0 or less); a failing one is skipped.
-    void setMemberInformation(const std::shared_ptr<ide::Member>& member, const automation::CollectionPtr& info) override;
+    void setMemberInformation(const std::shared_ptr<ide::Member>& member,
+                              const automation::CollectionPtr& info) override;
 
     // --- Guards: True when the test passes; otherwise False, after a
     // message when showMessage is True.
@@ -143,8 +143,9 @@ public:
     // Appends a button captioned caption to the command bar and puts the
     // picture on its face; null when menu is null or a step fails (a control
     // already added stays). The clipboard is never touched.
-    std::shared_ptr<ide::CommandBarControl> AddMenuEntry(const automation::ObjectPtr& menu, const std::string& caption,
-                                                         const automation::Variant& bitmap = automation::Variant::missing());
+    std::shared_ptr<ide::CommandBarControl> AddMenuEntry(
+        const automation::ObjectPtr& menu, const std::string& caption,
+        const automation::Variant& bitmap = automation::Variant::missing());
     // Errors reach the caller.
     void AddBitmapToMenuEntry(const automation::ObjectPtr& menu, const automation::Variant& bitmap);
     // Writes ProgId = 1 (value not 0) or 0 to "vbaddin.ini", "Add-Ins32".

@@ -37,18 +37,18 @@ struct Attribute {
     AttributeType type;
 };
 constexpr Attribute kAttributes[] = {
-    {"Bindable", AttributeType::Boolean},      {"Browsable", AttributeType::Boolean},
-    {"DefaultBind", AttributeType::Boolean},   {"Description", AttributeType::Text},
-    {"DisplayBind", AttributeType::Boolean},   {"HelpContextID", AttributeType::Long},
-    {"Hidden", AttributeType::Boolean},        {"StandardMethod", AttributeType::Long},
+    {"Bindable", AttributeType::Boolean},    {"Browsable", AttributeType::Boolean},
+    {"DefaultBind", AttributeType::Boolean}, {"Description", AttributeType::Text},
+    {"DisplayBind", AttributeType::Boolean}, {"HelpContextID", AttributeType::Long},
+    {"Hidden", AttributeType::Boolean},      {"StandardMethod", AttributeType::Long},
     {"UIDefault", AttributeType::Boolean},
 };
 
 Variant asAttribute(const Variant& v, AttributeType type) {
     switch (type) {
-        case AttributeType::Boolean: return Variant(v.toBool());
-        case AttributeType::Text: return Variant(v.toString());
-        case AttributeType::Long: return Variant(v.toLong());
+    case AttributeType::Boolean: return Variant(v.toBool());
+    case AttributeType::Text: return Variant(v.toString());
+    case AttributeType::Long: return Variant(v.toLong());
     }
     return v;
 }

@@ -254,7 +254,8 @@ int32_t ParseAccess::ConvertParserLineNumber(HelpHost& host, const automation::O
                 if (!type) type = module->Enumerations()->type(Variant(procedure));
                 if (type) found = type->Members()->element(Variant(name));
             } else if (owner == "ksProcedure") {
-                if (auto p = procedures->procedure(Variant(procedure))) found = p->DataElements()->element(Variant(name));
+                if (auto p = procedures->procedure(Variant(procedure)))
+                    found = p->DataElements()->element(Variant(name));
             }
         } else if (kind == "ksProcedure") {
             found = procedures->procedure(Variant(procedure));

@@ -56,8 +56,7 @@ bool IsOldFormatFile(const std::string& fileName) {
     return isOldFormatText(std::string_view(head, static_cast<std::size_t>(in.gcount())));
 }
 
-SmartSave::SmartSave(std::function<automation::CollectionPtr()> remembered)
-    : remembered_(std::move(remembered)) {}
+SmartSave::SmartSave(std::function<automation::CollectionPtr()> remembered) : remembered_(std::move(remembered)) {}
 
 bool SmartSave::SaveVBProject(const ide::ProjectPtr& project) {
     if (!project) automation::raise(91, "ksMacroHelp");
@@ -125,8 +124,7 @@ bool SmartSave::SmartSaveComponent(const ide::ComponentPtr& component, Record& r
     static const char* const names[] = {"VB3", "New", "Dirty"};
     static const char* const questions[] = {
         " is in VB3 format and must be should be saved to convert it to VB5 format.  Would you like to save now?",
-        " has not been saved to file.  Would you like to save now?",
-        " is dirty.  Would you like to save now?"};
+        " has not been saved to file.  Would you like to save now?", " is dirty.  Would you like to save now?"};
     int answer = rememberedAnswer("Component", names[category], projectFile);
     if (answer == 0) {
         answer = AskYesNoCancelAll("Component " + name + questions[category], kTitle, record);
@@ -165,8 +163,8 @@ bool SmartSave::SmartSaveProject(const ide::ProjectPtr& project, Record& record)
     if (file.empty()) {
         int answer = rememberedAnswer("Project", "New", file);
         if (answer == 0) {
-            answer = AskYesNoCancelAll("The project " + name + " has not been saved to file.  Would you like to save now?",
-                                       kTitle, record);
+            answer = AskYesNoCancelAll(
+                "The project " + name + " has not been saved to file.  Would you like to save now?", kTitle, record);
             if (record.dontShowAgain) remember("Project", "New", file, answer);
         }
         if (answer != kAnswerYes) return false;
@@ -180,9 +178,10 @@ bool SmartSave::SmartSaveProject(const ide::ProjectPtr& project, Record& record)
     const std::string category = oldFormatFound_ ? "VB3" : "Dirty";
     int answer = rememberedAnswer("Project", category, file);
     if (answer == 0) {
-        const std::string message = oldFormatFound_
-                                        ? "Project " + name + " is in VB3 format and needs to be saved.  Would you like to save now?"
-                                        : "Project " + name + " is dirty.  Would you like to save now?";
+        const std::string message =
+            oldFormatFound_
+                ? "Project " + name + " is in VB3 format and needs to be saved.  Would you like to save now?"
+                : "Project " + name + " is dirty.  Would you like to save now?";
         answer = AskYesNoCancel(message, kTitle, record);
         if (record.dontShowAgain) remember("Project", category, file, answer);
     }
@@ -213,9 +212,15 @@ int SmartSave::AskYesNoCancelAll(const std::string& message, const std::string& 
     frmYesNoCancelAll form;
     switch (ask(form, message, title, record)) {
     case 1: record.all = false; return kAnswerYes;
-    case 2: record.choice = kAnswerYes; record.all = true; return kAnswerYes;
+    case 2:
+        record.choice = kAnswerYes;
+        record.all = true;
+        return kAnswerYes;
     case 3: record.all = false; return kAnswerNo;
-    case 4: record.choice = kAnswerNo; record.all = true; return kAnswerNo;
+    case 4:
+        record.choice = kAnswerNo;
+        record.all = true;
+        return kAnswerNo;
     default: record.all = false; return kAnswerCancel;
     }
 }

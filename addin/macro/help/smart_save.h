@@ -42,7 +42,6 @@ public:
     // chose not to go on after a save that did not take.
     bool SaveVBProject(const ide::ProjectPtr& project);
 
-
 private:
     struct Record {
         bool all = false;

@@ -19,9 +19,7 @@ std::shared_ptr<SpellDialogServices>& defaultServices() {
     return services;
 }
 
-spell::CheckControl::Defaults standardDefaults() {
-    return {"en_US", profile::settingsFolder() + "/Custom.dic"};
-}
+spell::CheckControl::Defaults standardDefaults() { return {"en_US", profile::settingsFolder() + "/Custom.dic"}; }
 
 }  // namespace
 
@@ -115,8 +113,9 @@ const automation::ClassInfo& ksSpeller::classInfo() const {
                         o.CheckText(a.get(0).toString(), a.opt(1, Variant(kDefaultDescription)).toString());
                         return Variant();
                     })
-            .property("Error", [](T& o) { return Variant(o.Error()); },
-                      [](T& o, const Variant& v) { o.setError(v.toLong()); })
+            .property(
+                "Error", [](T& o) { return Variant(o.Error()); },
+                [](T& o, const Variant& v) { o.setError(v.toLong()); })
             .method("Popup",
                     [](T& o, Args& a) {
                         o.Popup(a.opt(0, Variant(kDefaultDescription)).toString());

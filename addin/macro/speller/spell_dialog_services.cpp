@@ -54,7 +54,8 @@ public:
 private:
     void fill() {
         standard_->clear();
-        for (int n = 1; n <= control_.standardCount(); ++n) standard_->addItem(vbrt::fromCp1252(control_.standardName(n)));
+        for (int n = 1; n <= control_.standardCount(); ++n)
+            standard_->addItem(vbrt::fromCp1252(control_.standardName(n)));
         custom_->clear();
         for (int n = 1; n <= control_.customCount(); ++n) custom_->addItem(vbrt::fromCp1252(control_.customName(n)));
     }

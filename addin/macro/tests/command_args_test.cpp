@@ -45,7 +45,8 @@ TEST(ParseCommandArgs, Table) {
         {"a:=b:=c", {{"Raw", "a:=b:=c"}}},
         {"x:=1, x:=2", {{"x", "1"}, {"Raw", "x:=1, x:=2"}}},
         {"X:=1, x:=2, y", {{"X", "1"}, {"", "y"}, {"Raw", "X:=1, x:=2, y"}}},
-        {" \"a b\" , file:=\"c:\\x y.txt\"", {{"", "\"a b\""}, {"file", "\"c:\\x y.txt\""}, {"Raw", " \"a b\" , file:=\"c:\\x y.txt\""}}},
+        {" \"a b\" , file:=\"c:\\x y.txt\"",
+         {{"", "\"a b\""}, {"file", "\"c:\\x y.txt\""}, {"Raw", " \"a b\" , file:=\"c:\\x y.txt\""}}},
         {"\tx\t", {{"", "\tx\t"}, {"Raw", "\tx\t"}}},
         // The whole line stays under "Raw" whatever the user names an argument.
         {"Raw:=mine, a", {{"", "a"}, {"Raw", "Raw:=mine, a"}}},

@@ -40,7 +40,7 @@ TEST(MacroStrings, CountingAndSearching) {
         int16_t brk;
     };
     const Case cases[] = {
-        {"aaaa", "aa", 2, 1},  {"", "a", 0, 0},      {"hello", "ol", 0, 3},
+        {"aaaa", "aa", 2, 1},   {"", "a", 0, 0},     {"hello", "ol", 0, 3},
         {"hello", "xyz", 0, 0}, {"hello", "", 0, 0}, {"a.b.c", ".", 2, 2},
     };
     for (const Case& c : cases) {
@@ -52,8 +52,8 @@ TEST(MacroStrings, CountingAndSearching) {
         int32_t n, expected;
     };
     const PosCase positions[] = {
-        {"abcabc", "abc", 1, 1}, {"abcabc", "abc", 2, 4}, {"abcabc", "abc", 3, 0}, {"abcabc", "abc", 0, 0},
-        {"abcabc", "abc", -1, 0}, {"aaaa", "aa", 2, 3},  {"aaaa", "", 1, 0},       {"", "a", 1, 0},
+        {"abcabc", "abc", 1, 1},  {"abcabc", "abc", 2, 4}, {"abcabc", "abc", 3, 0}, {"abcabc", "abc", 0, 0},
+        {"abcabc", "abc", -1, 0}, {"aaaa", "aa", 2, 3},    {"aaaa", "", 1, 0},      {"", "a", 1, 0},
     };
     for (const PosCase& c : positions)
         EXPECT_EQ(Strnpos(c.in, c.what, c.n), c.expected) << c.in << " / " << c.what << " #" << c.n;
@@ -151,20 +151,21 @@ TEST(MacroStrings, ArrayToString) {
 }
 
 TEST(MacroStrings, SortText) {
-    expectEach("SortText", SortText,
-               {
-                   {"b" + CRLF + "a", "a" + CRLF + "b"},
-                   {"B" + CRLF + "a", "a" + CRLF + "B"},
-                   {"a" + CRLF + "A", "a" + CRLF + "A"},
-                   {"b" + CRLF + "a" + CRLF, "a" + CRLF + "b"},
-                   {CRLF + "b" + CRLF + "a", CRLF + "a" + CRLF + "b"},
-                   {"", ""},
-                   {"Dim b _" + CRLF + "    As Long" + CRLF + "Dim a", "Dim a" + CRLF + "Dim b _" + CRLF + "    As Long"},
-                   {"c" + CRLF + CRLF + "a", "a" + CRLF + "c"},
-                   // Bare line ends count as line ends; no line is lost.
-                   {"b\na\rc", "a" + CRLF + "b" + CRLF + "c"},
-                   {"z" + CRLF + "\xE9" + CRLF + "A", "A" + CRLF + "z" + CRLF + "\xE9"},
-               });
+    expectEach(
+        "SortText", SortText,
+        {
+            {"b" + CRLF + "a", "a" + CRLF + "b"},
+            {"B" + CRLF + "a", "a" + CRLF + "B"},
+            {"a" + CRLF + "A", "a" + CRLF + "A"},
+            {"b" + CRLF + "a" + CRLF, "a" + CRLF + "b"},
+            {CRLF + "b" + CRLF + "a", CRLF + "a" + CRLF + "b"},
+            {"", ""},
+            {"Dim b _" + CRLF + "    As Long" + CRLF + "Dim a", "Dim a" + CRLF + "Dim b _" + CRLF + "    As Long"},
+            {"c" + CRLF + CRLF + "a", "a" + CRLF + "c"},
+            // Bare line ends count as line ends; no line is lost.
+            {"b\na\rc", "a" + CRLF + "b" + CRLF + "c"},
+            {"z" + CRLF + "\xE9" + CRLF + "A", "A" + CRLF + "z" + CRLF + "\xE9"},
+        });
 }
 
 TEST(MacroStrings, Accelerators) {
@@ -174,10 +175,14 @@ TEST(MacroStrings, Accelerators) {
         std::string expected;
     };
     const AddCase adds[] = {
-        {"Open file", "F", false, "Open &file"}, {"Open file", "F", true, "Open file"},
-        {"Open file", "f", true, "Open &file"},  {"", "F", false, ""},
-        {"Open file", "", false, "Open file"},   {"&Open file", "p", false, "&O&pen file"},
-        {"Open", "x", false, "Open"},            {"Save as", "AS", false, "Save &as"},
+        {"Open file", "F", false, "Open &file"},
+        {"Open file", "F", true, "Open file"},
+        {"Open file", "f", true, "Open &file"},
+        {"", "F", false, ""},
+        {"Open file", "", false, "Open file"},
+        {"&Open file", "p", false, "&O&pen file"},
+        {"Open", "x", false, "Open"},
+        {"Save as", "AS", false, "Save &as"},
     };
     for (const AddCase& c : adds)
         EXPECT_EQ(AddAccelerator(c.caption, c.letter, c.caseSensitive), c.expected) << c.caption << " / " << c.letter;

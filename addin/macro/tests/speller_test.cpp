@@ -116,7 +116,8 @@ TEST_F(SpellerTest, TextWithMisspellingsThroughTheDialog) {
 
     speller->call("CheckText", {Variant("Thiss sentense has a mistaek. Another mistaek, Thiss again, and Halvornex.")});
     EXPECT_EQ(s.dialogWords, (std::vector<std::string>{"Thiss", "sentense", "mistaek", "Halvornex"}));
-    EXPECT_EQ(speller->get("Text").toString(), "Thiss sentence has a mistake. Another mistake, Thiss again, and Halvornex.");
+    EXPECT_EQ(speller->get("Text").toString(),
+              "Thiss sentence has a mistake. Another mistake, Thiss again, and Halvornex.");
     EXPECT_TRUE(speller->get("ReplaceOccurred").toBool());
     EXPECT_EQ(speller->get("ResultCode").toInteger(), 0);
     EXPECT_TRUE(s.messages().empty());

@@ -67,8 +67,11 @@ TEST_F(CFileListStore, LoadReadsUpToMaxCountAndStopsAtAGap) {
         CFileList::Entries expected;
     } cases[] = {
         {"empty value ends the list", {{"Max Count", "3"}, {"File1", "x"}, {"File2", ""}, {"File3", "y"}}, {"x"}},
-        {"max count bounds the reading", {{"Max Count", "2"}, {"File1", "a"}, {"File2", "b"}, {"File3", "c"}}, {"a", "b"}},
-        {"missing max count uses Max", {{"File1", "a"}, {"File2", "b"}, {"File3", "c"}, {"File4", "d"}, {"File5", "e"}},
+        {"max count bounds the reading",
+         {{"Max Count", "2"}, {"File1", "a"}, {"File2", "b"}, {"File3", "c"}},
+         {"a", "b"}},
+        {"missing max count uses Max",
+         {{"File1", "a"}, {"File2", "b"}, {"File3", "c"}, {"File4", "d"}, {"File5", "e"}},
          {"a", "b", "c", "d"}},
         {"max count not a number uses Max", {{"Max Count", "many"}, {"File1", "a"}}, {"a"}},
         {"repeats skipped", {{"Max Count", "4"}, {"File1", "a"}, {"File2", "A"}, {"File3", "b"}}, {"a", "b"}},

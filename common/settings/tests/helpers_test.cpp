@@ -76,8 +76,13 @@ TEST(mTwiddle, SetClearAndTestBits) {
         bool on;
         int16_t result;
     } cases[] = {
-        {5, 4, false, 1}, {1, 4, true, 5}, {5, 4, true, 5}, {0, 2, false, 0},
-        {0, int16_t(0x8000), true, int16_t(0x8000)}, {-1, int16_t(0x8000), false, 0x7FFF}, {6, 3, false, 4},
+        {5, 4, false, 1},
+        {1, 4, true, 5},
+        {5, 4, true, 5},
+        {0, 2, false, 0},
+        {0, int16_t(0x8000), true, int16_t(0x8000)},
+        {-1, int16_t(0x8000), false, 0x7FFF},
+        {6, 3, false, 4},
     };
     for (const auto& c : cases) {
         int16_t flags = c.flags;

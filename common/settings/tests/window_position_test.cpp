@@ -22,15 +22,23 @@ TEST(RestoredPlacement, RulesOfTheStoredValues) {
         WindowPlacement expected;
     } cases[] = {
         {"nothing stored", {}, true, {4680, 3760, 6000, 4000}},
-        {"all taken", {{"Left", "100"}, {"Top", "200"}, {"Height", "3000"}, {"Width", "5000"}}, true, {100, 200, 5000, 3000}},
-        {"size kept", {{"Left", "100"}, {"Top", "200"}, {"Height", "3000"}, {"Width", "5000"}}, false, {100, 200, 6000, 4000}},
+        {"all taken",
+         {{"Left", "100"}, {"Top", "200"}, {"Height", "3000"}, {"Width", "5000"}},
+         true,
+         {100, 200, 5000, 3000}},
+        {"size kept",
+         {{"Left", "100"}, {"Top", "200"}, {"Height", "3000"}, {"Width", "5000"}},
+         false,
+         {100, 200, 6000, 4000}},
         {"left not below 0.95 of the screen", {{"Left", "15000"}}, true, {4680, 3760, 6000, 4000}},
         {"left just below", {{"Left", "14591"}}, true, {14591, 3760, 6000, 4000}},
         {"left at the bound", {{"Left", "14592"}}, true, {4680, 3760, 6000, 4000}},
         {"top at the bound", {{"Top", "10944"}}, true, {4680, 3760, 6000, 4000}},
         {"negative used", {{"Left", "-200"}, {"Top", "-15"}}, true, {-200, -15, 6000, 4000}},
-        {"other keys ignored, whatever they hold", {{"Maximized", "True"}, {"Left", "30"}, {"State", "x"}, {"Top", "40"}},
-         true, {30, 40, 6000, 4000}},
+        {"other keys ignored, whatever they hold",
+         {{"Maximized", "True"}, {"Left", "30"}, {"State", "x"}, {"Top", "40"}},
+         true,
+         {30, 40, 6000, 4000}},
         {"exact key names", {{"left", "30"}, {"WIDTH", "100"}}, true, {4680, 3760, 6000, 4000}},
         {"not a number stops", {{"Top", "90"}, {"Left", "abc"}, {"Width", "100"}}, true, {4680, 90, 6000, 4000}},
         {"whole twips, half to even", {{"Left", "2.5"}, {"Top", "3.5"}}, true, {2, 4, 6000, 4000}},
@@ -79,7 +87,8 @@ TEST_F(WindowPositionTest, PositionOffTheScreenIsCentred) {
     form.resize(200, 100);
     const int tpp = vbrt::kTwipsPerPixel;
     const QSize screen = form.screen()->geometry().size();
-    ASSERT_TRUE(profile::SaveSetting("VB Halvornex For VB5", "Find Macro", "Left", std::to_string(screen.width() * tpp)));
+    ASSERT_TRUE(
+        profile::SaveSetting("VB Halvornex For VB5", "Find Macro", "Left", std::to_string(screen.width() * tpp)));
     ASSERT_TRUE(profile::SaveSetting("VB Halvornex For VB5", "Find Macro", "Top", "-300"));
     Settings::RestoreWindowPosition("Find Macro", form, true);
     EXPECT_EQ(form.frameGeometry(), QRect((screen.width() - 200) / 2, -300 / tpp, 200, 100));

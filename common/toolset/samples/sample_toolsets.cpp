@@ -19,9 +19,7 @@ const char* const kRtfHead =
 
 std::string rtf(const std::string& body) { return kRtfHead + body + "\r\n}\r\n"; }
 
-std::string bullet(const std::string& text) {
-    return "{\\pntext\\f1\\'B7\\tab}" + text + "\\par\r\n";
-}
+std::string bullet(const std::string& text) { return "{\\pntext\\f1\\'B7\\tab}" + text + "\\par\r\n"; }
 
 const char* const kBulletDefinition = "{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0{\\pntxtb\\'B7}}\\fi-720\\li720 ";
 
@@ -114,7 +112,8 @@ bool writeSampleToolSets(const std::string& folder, std::string* error) {
          2, QColor(0, 128, 0)},
         {"Format Procedure", CVBHTool::Macro, "FormatProc.ksm", "", "Indent:=4,Comments", kInToolBar, 0,
          rtf("\\pard\\f0\\fs20 Formats the procedure at the cursor with the macro \\f2 FormatProc.ksm\\f0 :\\par\r\n"
-             "\\pard\\tx1440 Indent\\tab 4 spaces a level\\par\r\n\\pard\\tx1440 Comments\\tab kept where they are\\par\r\n"
+             "\\pard\\tx1440 Indent\\tab 4 spaces a level\\par\r\n\\pard\\tx1440 Comments\\tab kept where they "
+             "are\\par\r\n"
              "\\pard\\i Put the cursor inside a procedure of a code window first.\\i0\\par"),
          1, QColor(128, 0, 0)},
         {"Separator 1", CVBHTool::Separator, "", "", "", kInToolBar, 0, "", -1, QColor()},
@@ -126,19 +125,16 @@ bool writeSampleToolSets(const std::string& folder, std::string* error) {
          "Opens ReadMe.txt, which tells how to set off each sample tool and macro.", 0, QColor(0, 128, 128)},
     };
     std::vector<ToolSpec> eventTools = {
-        {"Stamp New Files", CVBHTool::Macro, "Stamp.ksm", "", "Author:=Sample", kInToolBar,
-         bit(0) | bit(17),
+        {"Stamp New Files", CVBHTool::Macro, "Stamp.ksm", "", "Author:=Sample", kInToolBar, bit(0) | bit(17),
          rtf("\\pard\\f0\\fs20 Runs when a file or a component is added (\\i File_AfterAddFile\\i0 , "
              "\\i Components_ItemAdded\\i0 ) and writes a header comment.\\par"),
          0, QColor(96, 0, 128)},
-        {"Check Before Save", CVBHTool::Macro, "CheckSave.ksm", "", "", kInToolBar | kOutOfProcess,
-         bit(8) | bit(4),
+        {"Check Before Save", CVBHTool::Macro, "CheckSave.ksm", "", "", kInToolBar | kOutOfProcess, bit(8) | bit(4),
          rtf("\\pard\\f0\\fs20 Runs before and after a file is written. While a module holds the line "
              "\\f2 ' DO NOT SAVE\\f0 , it sets \\b Cancel\\b0  and nothing is written.\\par\r\n\\pard\\cf2 Remove the "
              "line and save again.\\cf0\\par"),
          1, QColor(192, 0, 0)},
-        {"Log Renames", CVBHTool::Macro, "LogRenames.ksm", "", "", 0,
-         bit(1) | bit(15) | bit(20) | bit(25),
+        {"Log Renames", CVBHTool::Macro, "LogRenames.ksm", "", "", 0, bit(1) | bit(15) | bit(20) | bit(25),
          "Appends every renamed file, control, component and project to renames.log in the macro folder.", -1,
          QColor()},
     };
@@ -149,5 +145,6 @@ bool writeSampleToolSets(const std::string& folder, std::string* error) {
                    everyKind, error) &&
            saveSet(folder + sep + "events.kst", "Event Macros",
                    rtf("\\pard\\f0\\fs20 Macros that run on \\cf1 IDE events\\cf0 : adding, saving and renaming "
-                       "files and components.\\par"), eventTools, error);
+                       "files and components.\\par"),
+                   eventTools, error);
 }

@@ -100,13 +100,21 @@ namespace {
 
 // What the tool dialog's check boxes say, bit by bit.
 TEST(VBEventTable, CaptionsAreTheIdeEventsInWords) {
-    const char* const captions[VBEventBit::kEventCount] = {
-        "After Add File", "After Change File Name", "After Close File", "After Remove File", "After Write File",
-        "Before Load File", "Do Get New File Name", "Request Change File Name", "Request Write File",
-        "Item Added", "Item Removed", "Item Added", "Item Removed", "Item Added", "Item Removed", "Item Renamed",
-        "Item Activated", "Item Added", "Item Reloaded", "Item Removed", "Item Renamed", "Item Selected",
-        "Item Activated", "Item Added", "Item Removed", "Item Renamed"};
-    for (int bit = 0; bit < VBEventBit::kEventCount; ++bit) EXPECT_EQ(VBEventBit::byBit(bit)->caption(), captions[bit]) << bit;
+    const char* const captions[VBEventBit::kEventCount] = {"After Add File",       "After Change File Name",
+                                                           "After Close File",     "After Remove File",
+                                                           "After Write File",     "Before Load File",
+                                                           "Do Get New File Name", "Request Change File Name",
+                                                           "Request Write File",   "Item Added",
+                                                           "Item Removed",         "Item Added",
+                                                           "Item Removed",         "Item Added",
+                                                           "Item Removed",         "Item Renamed",
+                                                           "Item Activated",       "Item Added",
+                                                           "Item Reloaded",        "Item Removed",
+                                                           "Item Renamed",         "Item Selected",
+                                                           "Item Activated",       "Item Added",
+                                                           "Item Removed",         "Item Renamed"};
+    for (int bit = 0; bit < VBEventBit::kEventCount; ++bit)
+        EXPECT_EQ(VBEventBit::byBit(bit)->caption(), captions[bit]) << bit;
 }
 
 }  // namespace

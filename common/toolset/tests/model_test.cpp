@@ -47,8 +47,12 @@ INSTANTIATE_TEST_SUITE_P(
     Rules, ToolNames,
     ::testing::Values(
         AddCase{"EmptyNames", false, {"", ""}, {true, true}, {"Tool(1)", "Tool(2)"}},
-        AddCase{"DupesNumbered", true, {"Build", "Build", "build"}, {true, true, true}, {"Build", "Build(1)", "build(2)"}},
-        AddCase{"NumericNamesWithDupes", true, {"12", "3.5", "Tool(1)"}, {true, true, true},
+        AddCase{
+            "DupesNumbered", true, {"Build", "Build", "build"}, {true, true, true}, {"Build", "Build(1)", "build(2)"}},
+        AddCase{"NumericNamesWithDupes",
+                true,
+                {"12", "3.5", "Tool(1)"},
+                {true, true, true},
                 {"Tool(1)", "Tool(2)", "Tool(1)(1)"}},
         AddCase{"NumericNameKeptWithoutDupes", false, {"12"}, {true}, {"12"}},
         AddCase{"CaseInsensitiveRefusal", false, {"Build", "build"}, {true, false}, {"Build"}}),
@@ -144,10 +148,10 @@ TEST(ToolSetModel, FlagsBeyondSixteenBitsOverflow) {
 
 TEST(ToolSetAutomation, MembersInInterfaceOrder) {
     EXPECT_EQ(CVBHTool().classInfo().memberNames(),
-              (std::vector<std::string>{"Enabled", "FileName", "Picture", "ToolType", "AccessOptions", "Description",
-                                        "Hotkey", "AppName16", "AppName32", "VBEvents", "CommandLine", "HelpString",
-                                        "HelpId", "IntoolBar", "InList", "UseHotKey", "EnableVBEvents", "AppName",
-                                        "Location", "RunOutOfProcess"}));
+              (std::vector<std::string>{"Enabled",     "FileName",       "Picture",   "ToolType",  "AccessOptions",
+                                        "Description", "Hotkey",         "AppName16", "AppName32", "VBEvents",
+                                        "CommandLine", "HelpString",     "HelpId",    "IntoolBar", "InList",
+                                        "UseHotKey",   "EnableVBEvents", "AppName",   "Location",  "RunOutOfProcess"}));
     EXPECT_EQ(CVBHTools().classInfo().memberNames(),
               (std::vector<std::string>{"FileName", "ErrorDescription", "Add", "AllowDupes", "Count", "Description",
                                         "FileVersion", "FLAGS", "Item", "Items", "Load", "LoadDescription",

@@ -17,7 +17,8 @@ const std::string kSampleFolder = std::string(KS_SAMPLES_DIR) + "/toolsets";
 
 std::vector<std::string> sampleFiles() {
     std::vector<std::string> out;
-    for (const QString& name : QDir(QString::fromStdString(kSampleFolder)).entryList({"*.kst"}, QDir::Files, QDir::Name))
+    for (const QString& name :
+         QDir(QString::fromStdString(kSampleFolder)).entryList({"*.kst"}, QDir::Files, QDir::Name))
         out.push_back(kSampleFolder + "/" + name.toStdString());
     return out;
 }

@@ -88,8 +88,8 @@ TEST_F(ToolSetFile, SaveWritesHeaderAndToolsInTheOrderGiven) {
 
     ASSERT_TRUE(set.Save(path("out.kst"), {"Notes", "build"}));
 
-    std::string expected = kst::test::header(2, 140, 1, "{\\rtf1 Long}", "My Tools") + kst::test::tool(notes()) +
-                           kst::test::tool(build());
+    std::string expected =
+        kst::test::header(2, 140, 1, "{\\rtf1 Long}", "My Tools") + kst::test::tool(notes()) + kst::test::tool(build());
     EXPECT_EQ(bytesOf(path("out.kst")), expected);
     EXPECT_EQ(set.FileVersion(), 2);
     EXPECT_EQ(set.FileName, path("out.kst"));
@@ -212,26 +212,91 @@ std::string cut(std::string s, std::size_t dropped) { return s.substr(0, s.size(
 INSTANTIATE_TEST_SUITE_P(
     Forms, ToolSetLoad,
     ::testing::Values(
-        LoadCase{"Current", [] { return kst::test::header(2, 140, 0, "L", "D") + kst::test::tool(withEvents(build())); },
-                 true, {"Build"}, 2, 0, "L", "D", 5, false},
+        LoadCase{"Current",
+                 [] { return kst::test::header(2, 140, 0, "L", "D") + kst::test::tool(withEvents(build())); },
+                 true,
+                 {"Build"},
+                 2,
+                 0,
+                 "L",
+                 "D",
+                 5,
+                 false},
         LoadCase{"VersionOne",
                  [] { return kst::test::header(1, 0, 0, "ignored", "D1") + kst::test::tool(withEvents(notes())); },
-                 true, {"Notes"}, 1, 1, "", "D1", 0, false},
+                 true,
+                 {"Notes"},
+                 1,
+                 1,
+                 "",
+                 "D1",
+                 0,
+                 false},
         LoadCase{"OldestTextHeader",
                  [] { return std::string("vb HALVORNEX toolset V1.01") + kst::test::tool(withEvents(notes())); },
-                 true, {"Notes"}, 0, 7, "Old long", "Old", 5, false},
-        LoadCase{"HeaderOnly", [] { return kst::test::header(2, 140, 1, "", "Empty"); }, true, {}, 2, 1, "", "Empty", 0,
+                 true,
+                 {"Notes"},
+                 0,
+                 7,
+                 "Old long",
+                 "Old",
+                 5,
                  false},
-        LoadCase{"Blanks", [] { return kst::test::header(2, 140, 0, "", "") + padded("Tidy"); }, true, {"Tidy"}, 2, 0,
-                 "", "", 0, false},
+        LoadCase{"HeaderOnly",
+                 [] { return kst::test::header(2, 140, 1, "", "Empty"); },
+                 true,
+                 {},
+                 2,
+                 1,
+                 "",
+                 "Empty",
+                 0,
+                 false},
+        LoadCase{"Blanks",
+                 [] { return kst::test::header(2, 140, 0, "", "") + padded("Tidy"); },
+                 true,
+                 {"Tidy"},
+                 2,
+                 0,
+                 "",
+                 "",
+                 0,
+                 false},
         LoadCase{"EmptyFile", [] { return std::string(); }, false, {}, 0, 7, "Old long", "Old", 0, true},
-        LoadCase{"ForeignFile", [] { return std::string("MZ\x90\0\3\0\0\0 some program", 20); }, false, {}, 0, 7,
-                 "Old long", "Old", 0, true},
+        LoadCase{"ForeignFile",
+                 [] { return std::string("MZ\x90\0\3\0\0\0 some program", 20); },
+                 false,
+                 {},
+                 0,
+                 7,
+                 "Old long",
+                 "Old",
+                 0,
+                 true},
         LoadCase{"TruncatedTool",
-                 [] { return cut(kst::test::header(2, 140, 0, "", "D") + kst::test::tool(notes()) + kst::test::tool(build()), 30); },
-                 false, {"Notes"}, 2, 0, "", "D", 0, true},
-        LoadCase{"TruncatedHeader", [] { return cut(kst::test::header(2, 140, 0, "Long text", "D"), 4); }, false, {}, 0, 7,
-                 "Old long", "Old", 0, true},
+                 [] {
+                     return cut(
+                         kst::test::header(2, 140, 0, "", "D") + kst::test::tool(notes()) + kst::test::tool(build()),
+                         30);
+                 },
+                 false,
+                 {"Notes"},
+                 2,
+                 0,
+                 "",
+                 "D",
+                 0,
+                 true},
+        LoadCase{"TruncatedHeader",
+                 [] { return cut(kst::test::header(2, 140, 0, "Long text", "D"), 4); },
+                 false,
+                 {},
+                 0,
+                 7,
+                 "Old long",
+                 "Old",
+                 0,
+                 true},
         LoadCase{"PictureCountBeyondEnd",
                  [] {
                      HandTool t = notes();
@@ -240,7 +305,14 @@ INSTANTIATE_TEST_SUITE_P(
                      bytes[bytes.size() - 7] = '\x7f';  // the picture's element count
                      return bytes;
                  },
-                 false, {}, 2, 0, "", "D", 0, true}),
+                 false,
+                 {},
+                 2,
+                 0,
+                 "",
+                 "D",
+                 0,
+                 true}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(ToolSetFile, BlanksAroundTextFieldsGoButThoseOfTheHelpStay) {
@@ -348,8 +420,9 @@ TEST_F(ToolSetFile, FailedSaveKeepsTheOldFileAndSaysWhy) {
     };
     for (const Failure& f : {Failure{{"Notes", "Missing"}, "Invalid procedure call or argument"},
                              Failure{{"Notes", ""}, "Invalid procedure call or argument"},
-                             Failure{{"Build"}, "The help text of tool \"Build\" is too long for a tool-set file "
-                                                "(65536 bytes, at most 65535)"}}) {
+                             Failure{{"Build"},
+                                     "The help text of tool \"Build\" is too long for a tool-set file "
+                                     "(65536 bytes, at most 65535)"}}) {
         set.ErrorDescription.clear();
         EXPECT_FALSE(set.Save(path("keep.kst"), f.names));
         EXPECT_EQ(set.ErrorDescription, f.description);
@@ -415,7 +488,8 @@ TEST_F(ToolSetFile, SampleCutAtEveryByteLoadsWhatIsWholeOrSaysItIsDamaged) {
         const std::string bytes = bytesOf(file);
         CVBHTools whole;
         ASSERT_TRUE(whole.Load(file)) << whole.ErrorDescription;
-        std::vector<std::size_t> ends{kst::test::header(2, 140, whole.FLAGS(), whole.LongDescription(), whole.Description()).size()};
+        std::vector<std::size_t> ends{
+            kst::test::header(2, 140, whole.FLAGS(), whole.LongDescription(), whole.Description()).size()};
         for (int32_t i = 1; i <= whole.Count(); ++i)
             ends.push_back(ends.back() + kst::test::tool(handToolOf(*whole.Item(automation::Variant(i)))).size());
         ASSERT_EQ(ends.back(), bytes.size()) << file;

@@ -23,8 +23,8 @@ TEST(EvaluateOperator, ComputesEachOperatorAsTheCompilerConstantsDo) {
         {"-7", "\\", "2", "-3"},
         {"2", "^", "3", "8.000000"},
         {"10", "<", "9", "FALSE"},
-        {"0", "<", "10", "TRUE"},      // below 1: compared as texts
-        {"0", "<", "-5", "FALSE"},     // "0" sorts after "-5"
+        {"0", "<", "10", "TRUE"},   // below 1: compared as texts
+        {"0", "<", "-5", "FALSE"},  // "0" sorts after "-5"
         {"5", "<=", "5", "TRUE"},
         {"16", ">", "15", "TRUE"},
         {"4", ">=", "5", "FALSE"},
@@ -64,12 +64,8 @@ TEST(EvaluateOperator, ComputesEachOperatorAsTheCompilerConstantsDo) {
 
 TEST(EvaluateOperator, ZeroDivisorsAndOverflowAreFaults) {
     const OperatorCase cases[] = {
-        {"1", "/", "0", "FALSE"},
-        {"1", "\\", "0", "FALSE"},
-        {"1", "Mod", "0", "FALSE"},
-        {"2147483647", "+", "1", "FALSE"},
-        {"65536", "*", "65536", "FALSE"},
-        {"-2147483648", "\\", "-1", "FALSE"},
+        {"1", "/", "0", "FALSE"},          {"1", "\\", "0", "FALSE"},        {"1", "Mod", "0", "FALSE"},
+        {"2147483647", "+", "1", "FALSE"}, {"65536", "*", "65536", "FALSE"}, {"-2147483648", "\\", "-1", "FALSE"},
         {"10", "^", "400", "FALSE"},
     };
     for (const auto& c : cases) {

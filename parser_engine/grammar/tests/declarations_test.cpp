@@ -35,7 +35,7 @@ struct ElementCase {
     const char* source;
     const char* procedure;  // "(declarations)", a procedure key, or "T:<Type>" / "E:<Enum>" / "D:<Declare>"
     const char* element;
-    const char* expected;   // "Field=value;Field=value"
+    const char* expected;  // "Field=value;Field=value"
 };
 
 const udtDataElement* findElement(const ParsedModule& p, std::string_view where, std::string_view name) {
@@ -56,7 +56,8 @@ const udtDataElement* findElement(const ParsedModule& p, std::string_view where,
 
 TEST(DeclarationActions, DataElementsOfEveryKindOfDeclaration) {
     const ElementCase cases[] = {
-        {"DefInt A-C, X-Y\nDim b, y, z\n", "(declarations)", "b", "DataType=Integer;IsDefaultedDataType=True;DataClass=Variable"},
+        {"DefInt A-C, X-Y\nDim b, y, z\n", "(declarations)", "b",
+         "DataType=Integer;IsDefaultedDataType=True;DataClass=Variable"},
         {"DefInt A-C, X-Y\nDim b, y, z\n", "(declarations)", "y", "DataType=Integer;IsDefaultedDataType=True"},
         {"DefInt A-C, X-Y\nDim b, y, z\n", "(declarations)", "z", "DataType=Variant;IsDefaultedDataType=True"},
         {"DefStr S\nDefLng L-M\nPublic s1, m1\n", "(declarations)", "m1", "DataType=Long;Scope=Public"},
@@ -64,37 +65,44 @@ TEST(DeclarationActions, DataElementsOfEveryKindOfDeclaration) {
         {"Private Const A = 5, B As Long = 6\n", "(declarations)", "A",
          "Scope=Private;DataClass=Constant;IsConstant=True;ConstantValue=5;DataType="},
         {"Private Const A = 5, B As Long = 6\n", "(declarations)", "B", "DataType=Long;ConstantValue=6;LineNumber=1"},
-        {"Global Const G$ = \"a\" & _\n   \"b\"\n", "(declarations)", "G", "Scope=Public;ConstantValue=\"a\" & \"b\";TypeChar=$"},
+        {"Global Const G$ = \"a\" & _\n   \"b\"\n", "(declarations)", "G",
+         "Scope=Public;ConstantValue=\"a\" & \"b\";TypeChar=$"},
         {"Const H = &H10&\n", "(declarations)", "H", "Scope=;ConstantValue=&H10&"},
         {"Dim a(1 To 10, 5) As Long\n", "(declarations)", "a", "Dimension=(1 To 10,5);IsArray=True;DataType=Long"},
         {"Public gList() As String\n", "(declarations)", "gList", "Dimension=();IsArray=True;Scope=Public"},
-        {"Private WithEvents btn As VB.CommandButton\n", "(declarations)", "btn", "IsWithEvents=True;DataType=VB.CommandButton"},
+        {"Private WithEvents btn As VB.CommandButton\n", "(declarations)", "btn",
+         "IsWithEvents=True;DataType=VB.CommandButton"},
         {"Dim c As New Collection\n", "(declarations)", "c", "DataType=New Collection"},
         {"Dim f As String * 10\n", "(declarations)", "f", "DataType=As String * 10"},
         {"Dim f As String _\n  * 10, g\n", "(declarations)", "f", "DataType=As String * 10;LineNumber=1"},
         {"Dim f As String _\n  * 10, g\n", "(declarations)", "g", "DataType=Variant;LineNumber=1"},
         {"Private Type T\n  Name As String _\n    * 40\n  v As Long\nEnd Type\n", "T:T", "Name",
          "DataType=As String * 40;LineNumber=2"},
-        {"Private Type T\n  Name As String _\n    * 40\n  v As Long\nEnd Type\n", "T:T", "v", "DataType=Long;LineNumber=4"},
+        {"Private Type T\n  Name As String _\n    * 40\n  v As Long\nEnd Type\n", "T:T", "v",
+         "DataType=Long;LineNumber=4"},
         {"Public Function F(ByVal n As Integer, Optional x)\nEnd Function\n", "F", "n",
          "DataClass=Argument;ArgOption=ByVal;DataType=Integer;IsOptional=False"},
         {"Public Function F(ByVal n As Integer, Optional x)\nEnd Function\n", "F", "x",
          "IsOptional=True;DataType=Variant;IsDefaultedDataType=True;ArgOption="},
-        {"Sub S(Optional ByRef k As Long = 3, ParamArray v() As Variant)\nEnd Sub\n", "S", "k", "IsOptional=True;ArgOption=ByRef"},
+        {"Sub S(Optional ByRef k As Long = 3, ParamArray v() As Variant)\nEnd Sub\n", "S", "k",
+         "IsOptional=True;ArgOption=ByRef"},
         {"Sub S(Optional ByRef k As Long = 3, ParamArray v() As Variant)\nEnd Sub\n", "S", "v",
          "IsParamArray=True;Dimension=();IsArray=True"},
         {"Sub S()\n  Static n As Integer\n  Dim m\nEnd Sub\n", "S", "n", "IsStatic=True;Scope=;LineNumber=2"},
         {"Static Sub S()\n  Dim m\nEnd Sub\n", "S", "m", "IsStatic=False;DataClass=Variable"},
         {"Private Type T\n  Id As Long\n  Name As String * 40\n  v() As T2\nEnd Type\n", "T:T", "Name",
          "DataType=As String * 40;TypeName=T;DataClass=Member - UDT;Scope=;LineNumber=3"},
-        {"Private Type T\n  Id As Long\n  Name As String * 40\n  v() As T2\nEnd Type\n", "T:T", "v", "Dimension=();IsArray=True"},
-        {"Public Enum K\n  kA\n  kB = 3\nEnd Enum\n", "E:K", "kA", "DataType=Enum;ConstantValue=;DataClass=Member - Enum;LineNumber=2"},
+        {"Private Type T\n  Id As Long\n  Name As String * 40\n  v() As T2\nEnd Type\n", "T:T", "v",
+         "Dimension=();IsArray=True"},
+        {"Public Enum K\n  kA\n  kB = 3\nEnd Enum\n", "E:K", "kA",
+         "DataType=Enum;ConstantValue=;DataClass=Member - Enum;LineNumber=2"},
         {"Public Enum K\n  kA\n  kB = 3\nEnd Enum\n", "E:K", "kB", "ConstantValue=3;TypeName=K;IsConstant=True"},
         {"Private Declare Function GetTickCount Lib \"kernel32\" Alias \"GetTickCountA\" (ByVal x As Long) As Long\n",
          "D:GetTickCount", "x", "DataClass=Argument;ArgOption=ByVal;DataType=Long"},
         {"Dim a() As Long\nSub S()\n  ReDim Preserve a(1 To 5)\nEnd Sub\n", "(declarations)", "a", "IsPreserved=True"},
         {"Dim a() As Long\nSub S()\n  Dim b()\n  ReDim Preserve b(2)\nEnd Sub\n", "S", "b", "IsPreserved=False"},
-        {"Dim a() As Long\nSub S()\n  ReDim a(2)\n  Dim q\nEnd Sub\n", "(declarations)", "a", "IsPreserved=False;Scope="},
+        {"Dim a() As Long\nSub S()\n  ReDim a(2)\n  Dim q\nEnd Sub\n", "(declarations)", "a",
+         "IsPreserved=False;Scope="},
         {"Dim d As Integer\nDim d As String\n", "(declarations)", "d", "DataType=Integer;LineNumber=1"},
         // a default value is no constant of the argument
         {"Sub S(Optional x = \"a\", Optional ByVal y As Long = -1)\nEnd Sub\n", "S", "x",
@@ -110,7 +118,8 @@ TEST(DeclarationActions, DataElementsOfEveryKindOfDeclaration) {
         {"Friend Static Sub S()\n  Static k\nEnd Sub\n", "S", "k", "IsStatic=True;DataType=Variant"},
         {"Dim a As Long, WithEvents w As VB.Form, c(2)\n", "(declarations)", "a", "IsWithEvents=False;DataType=Long"},
         {"Dim a As Long, WithEvents w As VB.Form, c(2)\n", "(declarations)", "w", "IsWithEvents=True;DataType=VB.Form"},
-        {"Dim a As Long, WithEvents w As VB.Form, c(2)\n", "(declarations)", "c", "IsWithEvents=False;Dimension=(2);DataType=Variant"},
+        {"Dim a As Long, WithEvents w As VB.Form, c(2)\n", "(declarations)", "c",
+         "IsWithEvents=False;Dimension=(2);DataType=Variant"},
         {"Const P As String = \"p\", Q = P & \"q\", R As Lib.Kind = 3\n", "(declarations)", "R",
          "ConstantValue=3;DataType=Lib.Kind;LineNumber=1"},
     };
@@ -125,7 +134,8 @@ TEST(DeclarationActions, DataElementsOfEveryKindOfDeclaration) {
             std::size_t end = expected.find(';');
             std::string_view pair = expected.substr(0, end);
             std::size_t eq = pair.find('=');
-            EXPECT_EQ(field(*e, pair.substr(0, eq)), pair.substr(eq + 1)) << c.source << " / " << c.element << " / " << pair;
+            EXPECT_EQ(field(*e, pair.substr(0, eq)), pair.substr(eq + 1))
+                << c.source << " / " << c.element << " / " << pair;
             expected = end == std::string_view::npos ? std::string_view() : expected.substr(end + 1);
         }
     }
@@ -137,14 +147,14 @@ TEST(DeclarationActions, ProcedureHeadsDeclaresAndEvents) {
         "Option Explicit\n"
         "Public Declare Function GetTickCount Lib \"kernel32\" Alias \"GetTickCountA\" () As Long\n"  // 2
         "Private Declare Sub Sleep Lib \"kernel32\" (ByVal ms As Long)\n"
-        "Public Event Changed(ByVal What As String)\n"                                                // 4
-        "Public Property Get Value$()\n"                                                              // 5
+        "Public Event Changed(ByVal What As String)\n"  // 4
+        "Public Property Get Value$()\n"                // 5
         "End Property\n"
         "Public Property Let Value$(ByVal v$)\n"
         "End Property\n"
-        "Friend Function Total(a As CThing) As CResult\n"                                           // 9
+        "Friend Function Total(a As CThing) As CResult\n"  // 9
         "\n"
-        "End Function\n"                                                                              // 11
+        "End Function\n"  // 11
         "Private Static Function Names() As String()\n"
         "End Function\n");
     EXPECT_EQ(p.errors.str(), "");
@@ -199,8 +209,8 @@ TEST(DeclarationActions, ProcedureHeadsDeclaresAndEvents) {
 
 struct HeadCase {
     const char* source;
-    const char* key;        // the key the procedure is found under
-    const char* expected;   // "Name|ProcedureType|PropertyType|Scope|ReturnType|IsDefaultedDataType|IsStatic"
+    const char* key;       // the key the procedure is found under
+    const char* expected;  // "Name|ProcedureType|PropertyType|Scope|ReturnType|IsDefaultedDataType|IsStatic"
 };
 
 TEST(DeclarationActions, ProcedureHeadTable) {
@@ -216,7 +226,8 @@ TEST(DeclarationActions, ProcedureHeadTable) {
         {"Private Static Function Names() As String()\nEnd Function\n", "Names",
          "Names|Function||Private|String()|0|1"},
         {"Function Rs() As ADODB.Recordset\nEnd Function\n", "Rs", "Rs|Function|||ADODB.Recordset|0|0"},
-        {"Public Function Forms(ByVal n) As VB.Form()\nEnd Function\n", "Forms", "Forms|Function||Public|VB.Form()|0|0"},
+        {"Public Function Forms(ByVal n) As VB.Form()\nEnd Function\n", "Forms",
+         "Forms|Function||Public|VB.Form()|0|0"},
     };
     for (const HeadCase& c : cases) {
         ParsedModule p;
@@ -276,7 +287,7 @@ TEST(DeclarationActions, FormHeaderControlsAndAttributes) {
         "   BeginProperty Font \n"
         "      Name            =   \"MS Sans Serif\"\n"
         "   EndProperty\n"
-        "   Begin VB.CommandButton cmdOK \n"       // 8
+        "   Begin VB.CommandButton cmdOK \n"  // 8
         "      Caption         =   \"OK\"\n"
         "   End\n"
         "   Begin VB.Frame fra \n"

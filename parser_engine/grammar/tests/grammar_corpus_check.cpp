@@ -25,8 +25,10 @@ int main(int argc, char** argv) {
     std::vector<fs::path> roots;
     bool lexOnly = false;
     for (int i = 1; i < argc; ++i) {
-        if (std::string(argv[i]) == "--lex-only") lexOnly = true;
-        else roots.emplace_back(argv[i]);
+        if (std::string(argv[i]) == "--lex-only")
+            lexOnly = true;
+        else
+            roots.emplace_back(argv[i]);
     }
     if (roots.empty()) roots.emplace_back(KS_CORPUS_DIR);
 

@@ -47,7 +47,8 @@ void expectSameTokens(const std::string& source, const std::string& what) {
     if (a == automaton.end() && d == direct.end()) return;
     ADD_FAILURE() << what << ": token " << (a - automaton.begin()) << " differs\n  automaton: "
                   << (a == automaton.end() ? std::string("(end)") : (std::ostringstream() << *a).str())
-                  << "\n  direct:    " << (d == direct.end() ? std::string("(end)") : (std::ostringstream() << *d).str());
+                  << "\n  direct:    "
+                  << (d == direct.end() ? std::string("(end)") : (std::ostringstream() << *d).str());
 }
 
 TEST(Scanner, DirectScanningGivesTheAutomatonsTokens) {
@@ -82,7 +83,8 @@ TEST(Scanner, DirectScanningGivesTheAutomatonsTokens) {
         "Public WithEvents w As C\r\nPrivate Static Sub S()\r\nPublic Subtotal As Long\r\nPrivate [x] As Long\r\n",
         "Private Type T\r\nEnd Type\r\nPublic Enum E\r\nEnd Enum\r\nPrivate Declare Sub S Lib \"k\" ()\r\n",
         "Set$ = 1\r\nDim$ = 2\r\nCall!x\r\nWith!y\r\nLet% = 3\r\nReDim a(1)\r\nSet:\r\nDim: x = 1\r\n",
-        "Private Function F()\r\nPublic Property Get P()\r\nPrivate Property  Let _\r\n Q(v)\r\nPublic Property Foo\r\n",
+        "Private Function F()\r\nPublic Property Get P()\r\nPrivate Property  Let _\r\n Q(v)\r\nPublic Property "
+        "Foo\r\n",
         "Private Declare Function F Lib \"k\" ()\r\nPublic Declare Sub S Lib \"k\" ()\r\nPrivate Declare Fun\r\n",
         "Sub Main()\r\nFunction F$()\r\nProperty Set P(v)\r\nProperty Got\r\nSub_x = 1\r\nPrivate Sub_x\r\n",
         "On Error GoTo Fail\r\nOn Local Error Resume Next\r\nOn Errors\r\nOn x GoTo a\r\nOn _\r\n Error GoTo 0\r\n",
@@ -112,7 +114,8 @@ TEST(Scanner, DirectScanningGivesTheAutomatonsTokens) {
         "VERSION 5.00\r\nBegin VB.Form Form1\r\n   Caption = \"x\"\r\nEnd\r\nAttribute VB_Name = \"Form1\"\r\n",
         "VERSION 1.0 CLASS\r\nBEGIN\r\n  MultiUse = -1  'True\r\nEND\r\nAttribute VB_Name = \"C\"\r\n",
         "Private Type T\r\n  a As Long\r\n  End_ As String\r\nEnd Type\r\nEnum E\r\n  A = 1\r\n  B\r\nEnd Enum\r\n",
-        "#If Win32 Then\r\nDeclare Function F Lib \"k\" Alias \"G\" () As Long\r\n#Else\r\nx = 1\r\n#End If\r\n#Const A = 1\r\n",
+        "#If Win32 Then\r\nDeclare Function F Lib \"k\" Alias \"G\" () As Long\r\n#Else\r\nx = 1\r\n#End If\r\n#Const "
+        "A = 1\r\n",
         "DefInt A-Z\r\nOption Explicit\r\nOption Base 1\r\nConst C = 1, D = \"x\"\r\nPublic Event E(ByVal x)\r\n",
         "Property Get P() As Long\r\nEnd Property\r\nFriend Static Sub S()\r\nEnd Sub\r\n",
         // no line end at the end of the text
@@ -120,7 +123,8 @@ TEST(Scanner, DirectScanningGivesTheAutomatonsTokens) {
         "",
         // phrases of the phrase table: words on continued lines, a word that
         // goes on, three words, at a statement's start only
-        "Open f For Binary Access Read Write Lock Read Write As #1\r\nOpen f For Input Access Read _\r\n Write As 1\r\n",
+        "Open f For Binary Access Read Write Lock Read Write As #1\r\nOpen f For Input Access Read _\r\n Write As "
+        "1\r\n",
         "End _\r\n  If\r\nExit  _\r\n Sub\r\nEnd Ifx\r\nEnd If2\r\nCase _\r\nElse\r\nFor _\r\n Each x In y\r\n",
         "x = a.End If\r\nOn Local _\r\n Error GoTo 0\r\nOn Error Resume Next\r\nLine Input #1, s\r\nx = Line Input\r\n",
         "Select Case x: Case Else: End Select\r\nAccess = Lock + Read\r\nLock Read_x\r\n",

@@ -22,8 +22,8 @@ std::string instances(const udtReference* r) {
 }
 
 struct UseCase {
-    const char* body;    // the lines of Sub S, which starts on line 1
-    char list;           // K(eywords), R(eferences), S(trings)
+    const char* body;  // the lines of Sub S, which starts on line 1
+    char list;         // K(eywords), R(eferences), S(trings)
     const char* name;
     const char* expected;  // instances(), or "<none>"
 };
@@ -209,14 +209,14 @@ struct ConditionCase {
 
 TEST(ConditionalCompilation, EachOperatorPrecedenceAndNames) {
     const ConditionCase cases[] = {
-        {"Win32", true},          // constants file: 1
-        {"Win16", false},         // constants file: 0
+        {"Win32", true},   // constants file: 1
+        {"Win16", false},  // constants file: 0
         {"Undefined", false},
         {"Not Undefined", true},
         {"Undefined = 1", false},
-        {"Proj = 2", true},       // project line: 2
-        {"Win32 = 7", false},     // the constants file wins over #Const
-        {"Local = 5", true},      // #Const in the file
+        {"Proj = 2", true},    // project line: 2
+        {"Win32 = 7", false},  // the constants file wins over #Const
+        {"Local = 5", true},   // #Const in the file
         {"7 \\ 2 = 3", true},
         {"2 ^ 3 = 8.000000", true},
         {"7 / 2 = 3.500000", true},
@@ -240,7 +240,7 @@ TEST(ConditionalCompilation, EachOperatorPrecedenceAndNames) {
         {"(Win32 = 1) And (Proj = 3)", false},
         {"Not Undefined And Not Win16", true},
         {"Not Win32 And Not Win16", false},
-        {"Win32 And Not Win16", true},   // 1 And -1
+        {"Win32 And Not Win16", true},  // 1 And -1
         {"Win32 = 1 Xor Proj = 2", false},
         {"(Win32 = 1) + 1 = 0", true},
         {"-(Proj = 2) = 1", true},
@@ -251,7 +251,7 @@ TEST(ConditionalCompilation, EachOperatorPrecedenceAndNames) {
         {"Win32 >= 1", true},
         {"Proj <= 1", false},
         {"Proj <> 2", false},
-        {"Proj <> 1", true},      // not-equal, not "<"
+        {"Proj <> 1", true},  // not-equal, not "<"
         {"Undefined <> 0", false},
         {"\"a\" <> \"b\"", true},
         {"1 \\ 0 = 0", false},
@@ -320,12 +320,9 @@ TEST(SyntaxErrors, ABadLineIsSkippedReportedAndTheParseGoesOn) {
 // statement completed before the token that could not follow.
 TEST(SyntaxErrors, ABadLineKeepsWhatWasReadBeforeTheError) {
     const UseCase cases[] = {
-        {"  x = a.b )\n", 'R', "x", "2:1*"},
-        {"  x = a.b )\n", 'R', "a.b", "2:1"},
-        {"  x = f(a) )\n", 'R', "f", "2:1"},
-        {"  x = f(a) )\n", 'R', "x", "2:1*"},
-        {"  y = a. )\n", 'R', "y", "2:1"},
-        {"  y = a. )\n", 'R', "a", "<none>"},
+        {"  x = a.b )\n", 'R', "x", "2:1*"}, {"  x = a.b )\n", 'R', "a.b", "2:1"},
+        {"  x = f(a) )\n", 'R', "f", "2:1"}, {"  x = f(a) )\n", 'R', "x", "2:1*"},
+        {"  y = a. )\n", 'R', "y", "2:1"},   {"  y = a. )\n", 'R', "a", "<none>"},
         {"  f(a, b c\n", 'R', "a", "2:1"},
     };
     for (const UseCase& c : cases) {
@@ -436,7 +433,8 @@ TEST(SyntaxErrors, ConstructsOfRealCodeParse) {
     const char* cases[] = {
         "Load = True",
         "Reset = CreatePath",
-        "Private Declare Function RegOpenKeyEx Lib \"advapi32.dll\" Alias _\n    \"RegOpenKeyExA\" (ByVal hKey As Long) As Long",
+        "Private Declare Function RegOpenKeyEx Lib \"advapi32.dll\" Alias _\n    \"RegOpenKeyExA\" (ByVal hKey As "
+        "Long) As Long",
         "Private Type T\n  vItems()         As T_Item\nEnd Type",
         "w = g.MeasureString _\n      (o.Text( _\n        Round(1) _\n        ).Value, _\n       f).Width",
         "If x _\n  .Value = 0 Then y = 1",
@@ -479,7 +477,8 @@ TEST(SyntaxErrors, ConstructsOfRealCodeParse) {
         "Dim s As String _\n    * 10",
         "z = y (1)",
         "z = y _\n    (1)",
-        "With rs\nIf Not .EOF Then\nDo While Not .EOF\ncboAgencias.AddItem _\n!cAgeCodigo & \"\"\nLoop\nEnd If\nEnd With",
+        "With rs\nIf Not .EOF Then\nDo While Not .EOF\ncboAgencias.AddItem _\n!cAgeCodigo & \"\"\nLoop\nEnd If\nEnd "
+        "With",
         "Call Foo (1)",
         "If x (1) Then y = a (2, 3) + b (c (4))",
         "ReDim v (1 To n)",

@@ -80,12 +80,9 @@ TEST(CollectionAdd, BeforeAndAfterByPositionOrKey) {
     };
     const Variant none = Variant::missing();
     const Case cases[] = {
-        {"at the end", none, none, {"a", "b", "c", "x"}},
-        {"before 1", int16_t(1), none, {"x", "a", "b", "c"}},
-        {"before 3", int16_t(3), none, {"a", "b", "x", "c"}},
-        {"after 3", none, int16_t(3), {"a", "b", "c", "x"}},
-        {"after 1", none, int32_t(1), {"a", "x", "b", "c"}},
-        {"before key", "c", none, {"a", "b", "x", "c"}},
+        {"at the end", none, none, {"a", "b", "c", "x"}},     {"before 1", int16_t(1), none, {"x", "a", "b", "c"}},
+        {"before 3", int16_t(3), none, {"a", "b", "x", "c"}}, {"after 3", none, int16_t(3), {"a", "b", "c", "x"}},
+        {"after 1", none, int32_t(1), {"a", "x", "b", "c"}},  {"before key", "c", none, {"a", "b", "x", "c"}},
         {"after key", none, "A", {"a", "x", "b", "c"}},
     };
     for (const auto& k : cases) {
@@ -259,9 +256,12 @@ bool sameStorage(const Variant& a, const Variant& b) {
         [&b](const auto& x) {
             using T = std::decay_t<decltype(x)>;
             const T& y = std::get<T>(b.storage());
-            if constexpr (std::is_same_v<T, DateTag>) return x.serial == y.serial;
-            else if constexpr (std::is_same_v<T, CurrencyTag>) return x.scaled == y.scaled;
-            else return x == y;
+            if constexpr (std::is_same_v<T, DateTag>)
+                return x.serial == y.serial;
+            else if constexpr (std::is_same_v<T, CurrencyTag>)
+                return x.scaled == y.scaled;
+            else
+                return x == y;
         },
         a.storage());
 }
@@ -381,8 +381,10 @@ TEST(CollectionKeys, AgreeWithAPlainListOverLongRandomWork) {
             if (!error) model.insert(model.begin() + at, Kept{key, value});
         } else if (n > 0) {
             const int at = pick(3) == 0 ? 0 : pick(n);
-            if (!model[at].key.empty() && pick(2)) c->Remove(upper(model[at].key));
-            else c->Remove(int32_t(at + 1));
+            if (!model[at].key.empty() && pick(2))
+                c->Remove(upper(model[at].key));
+            else
+                c->Remove(int32_t(at + 1));
             model.erase(model.begin() + at);
         }
         if (step % 997 == 0 || step == 19999) {
@@ -453,7 +455,8 @@ TEST(CollectionEnumeration, SeveralEnumeratorsEachGoOnFromWhereTheyStood) {
          },
          {3, 4, 5, 6},
          {5, 6}},
-        {"cleared and refilled", [](Collection& c) {
+        {"cleared and refilled",
+         [](Collection& c) {
              c.clear();
              c.Add(int32_t(7));
          },
@@ -570,12 +573,9 @@ TEST(CollectionObject, CalledByNameLikeBasicsCollection) {
         int error;
     };
     const Case cases[] = {
-        {"Add", {}, 449},
-        {"Add", {"a", Variant::missing(), Variant::missing(), Variant::missing(), "extra"}, 450},
-        {"Item", {}, 449},
-        {"Item", {int16_t(1), int16_t(1)}, 450},
-        {"Remove", {}, 449},
-        {"Clear", {}, 438},
+        {"Add", {}, 449},    {"Add", {"a", Variant::missing(), Variant::missing(), Variant::missing(), "extra"}, 450},
+        {"Item", {}, 449},   {"Item", {int16_t(1), int16_t(1)}, 450},
+        {"Remove", {}, 449}, {"Clear", {}, 438},
     };
     for (const auto& k : cases) EXPECT_EQ(raisedNumber([&] { c->call(k.name, Args(k.args)); }), k.error) << k.name;
 

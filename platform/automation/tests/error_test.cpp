@@ -94,9 +94,9 @@ TEST(IgnoringErrors, RunTimeErrorsAreIgnoredAndTheStepSaysSo) {
         SCOPED_TRACE(c.name);
         bool after = false;
         EXPECT_EQ(c.ignoring([&] {
-                      c.step();
-                      after = true;
-                  }),
+            c.step();
+            after = true;
+        }),
                   c.completed);
         EXPECT_EQ(after, c.completed);
     }

@@ -35,8 +35,9 @@ public:
     const ClassInfo& classInfo() const override {
         static const ClassInfo info =
             ClassBuilder<Gadget>("Gadget")
-                .property("Name", [](Gadget& g) { return Variant(g.name); },
-                          [](Gadget& g, const Variant& v) { g.name = v.toString(); })
+                .property(
+                    "Name", [](Gadget& g) { return Variant(g.name); },
+                    [](Gadget& g, const Variant& v) { g.name = v.toString(); })
                 .property("Size", [](Gadget&) { return Variant(int32_t(3)); })
                 .method("Scale",
                         [](Gadget&, Args& a) {
@@ -50,10 +51,14 @@ public:
                 .indexedProperty(
                     "Tag", [](Gadget& g, Args& a) { return Variant(g.tags[a.get(0).toInteger()]); },
                     [](Gadget& g, Args& a, const Variant& v) { g.tags[a.get(0).toInteger()] = v.toString(); })
-                .objectProperty("Child", [](Gadget& g) { return Variant(g.child); },
-                                [](Gadget& g, const Variant& v) { g.child = v.toObject(); })
+                .objectProperty(
+                    "Child", [](Gadget& g) { return Variant(g.child); },
+                    [](Gadget& g, const Variant& v) { g.child = v.toObject(); })
                 .property("Items", [](Gadget& g) { return Variant(ObjectPtr(g.items)); })
-                .property("Letters", [](Gadget&) { return Variant(VariantArray{{"x", "y"}, 1}); })
+                .property("Letters",
+                          [](Gadget&) {
+                              return Variant(VariantArray{{"x", "y"}, 1});
+                          })
                 .method("Fire",
                         [](Gadget& g, Args& a) {
                             Args event{a.get(0), false};
@@ -213,9 +218,8 @@ TEST(Events, HandlersChangeByReferenceArgumentsInConnectionOrder) {
         calls.push_back("first:" + a.get(0).toString());
         a.ref(1) = true;
     });
-    int second = gadget->connectEvent("CHANGING", [&](Args& a) {
-        calls.push_back("second saw " + a.get(1).toString());
-    });
+    int second =
+        gadget->connectEvent("CHANGING", [&](Args& a) { calls.push_back("second saw " + a.get(1).toString()); });
     gadget->connectEvent("Other", [&](Args&) { calls.push_back("other"); });
 
     EXPECT_TRUE(gadget->call("Fire", {"v1"}).toBool());

@@ -89,12 +89,14 @@ TEST(Registry, AFamilyCreatesWhatHasNoClassOfItsOwn) {
         const char* className;  // nullptr: error 429
     };
     const Case cases[] = {
-        {"ksFamily.Own", "Own"},          {"ksfamily.Other", "Remote"}, {"KSFAMILY.Nothing", nullptr},
-        {"ksFamily.", nullptr},           {"ksFamilyX.Other", nullptr},
+        {"ksFamily.Own", "Own"}, {"ksfamily.Other", "Remote"}, {"KSFAMILY.Nothing", nullptr},
+        {"ksFamily.", nullptr},  {"ksFamilyX.Other", nullptr},
     };
     for (const auto& c : cases) {
-        if (c.className) EXPECT_EQ(r.create(c.progId)->className(), c.className) << c.progId;
-        else EXPECT_EQ(raisedNumber([&] { r.create(c.progId); }), 429) << c.progId;
+        if (c.className)
+            EXPECT_EQ(r.create(c.progId)->className(), c.className) << c.progId;
+        else
+            EXPECT_EQ(raisedNumber([&] { r.create(c.progId); }), 429) << c.progId;
     }
     EXPECT_EQ(asked, (std::vector<std::string>{"ksfamily.Other", "KSFAMILY.Nothing"}));
     EXPECT_TRUE(r.isRegistered("ksFamily.Anything"));
@@ -116,12 +118,15 @@ TEST(Registry, ALoaderRunsOnceOnTheFirstLookUpTheClassesAtHandCannotAnswer) {
         {"a class at hand, created", [](Registry& r) { return r.create("KSTEST.ATHAND") != nullptr; }, 0, true},
         {"a family's member", [](Registry& r) { return r.isRegistered("ksRemote.Anything"); }, 0, true},
         {"a class the loader brings", [](Registry& r) { return r.isRegistered("ksTest.Loaded"); }, 1, true},
-        {"a class the loader brings, created", [](Registry& r) { return r.create("kstest.loaded") != nullptr; }, 1, true},
+        {"a class the loader brings, created", [](Registry& r) { return r.create("kstest.loaded") != nullptr; }, 1,
+         true},
         {"a class nobody has", [](Registry& r) { return r.isRegistered("ksTest.Nowhere"); }, 1, false},
-        {"every ProgID", [](Registry& r) {
+        {"every ProgID",
+         [](Registry& r) {
              std::vector<std::string> ids = r.progIds();
              return std::find(ids.begin(), ids.end(), "ksTest.Loaded") != ids.end();
-         }, 1, true},
+         },
+         1, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -4,14 +4,14 @@ namespace basic {
 
 MacroHighlighter::MacroHighlighter(QTextDocument* document)
     : QSyntaxHighlighter(document),
-      keywords_(QStringLiteral(
-                    "\\b(And|As|Boolean|ByRef|ByVal|Call|Case|Close|Const|Date|Declare|Dim|Do|Double|Each|Else|"
-                    "ElseIf|End|Enum|Eqv|Erase|Error|Exit|False|For|Function|Get|Global|GoSub|GoTo|If|Imp|In|"
-                    "Input|Integer|Is|Let|Like|Line|Long|Loop|Mod|New|Next|Not|Nothing|Null|On|Open|Option|"
-                    "Optional|Or|Output|ParamArray|Preserve|Print|Private|Public|Put|ReDim|Resume|Return|"
-                    "Select|Set|Single|Static|Step|Stop|String|Sub|Then|To|True|Type|Until|Variant|Wend|"
-                    "While|With|Write|Xor)\\b"),
-                QRegularExpression::CaseInsensitiveOption) {
+      keywords_(
+          QStringLiteral("\\b(And|As|Boolean|ByRef|ByVal|Call|Case|Close|Const|Date|Declare|Dim|Do|Double|Each|Else|"
+                         "ElseIf|End|Enum|Eqv|Erase|Error|Exit|False|For|Function|Get|Global|GoSub|GoTo|If|Imp|In|"
+                         "Input|Integer|Is|Let|Like|Line|Long|Loop|Mod|New|Next|Not|Nothing|Null|On|Open|Option|"
+                         "Optional|Or|Output|ParamArray|Preserve|Print|Private|Public|Put|ReDim|Resume|Return|"
+                         "Select|Set|Single|Static|Step|Stop|String|Sub|Then|To|True|Type|Until|Variant|Wend|"
+                         "While|With|Write|Xor)\\b"),
+          QRegularExpression::CaseInsensitiveOption) {
     keywordFormat_.setForeground(QColor(0, 0, 160));
     commentFormat_.setForeground(QColor(0, 128, 0));
     stringFormat_.setForeground(QColor(128, 0, 0));
@@ -24,7 +24,8 @@ void MacroHighlighter::highlightBlock(const QString& text) {
     bool inString = false;
     for (int i = 0; i < text.size(); ++i) {
         QChar c = text[i];
-        if (c == '"') inString = !inString;
+        if (c == '"')
+            inString = !inString;
         else if (!inString && c == '\'') {
             comment = i;
             break;

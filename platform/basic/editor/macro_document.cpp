@@ -42,8 +42,10 @@ MacroDocument::MacroDocument(QWidget* parent) : QPlainTextEdit(parent), gutter_(
     new MacroHighlighter(document());
     connect(this, &QPlainTextEdit::blockCountChanged, this, [this] { setViewportMargins(gutterWidth(), 0, 0, 0); });
     connect(this, &QPlainTextEdit::updateRequest, this, [this](const QRect& rect, int dy) {
-        if (dy) gutter_->scroll(0, dy);
-        else gutter_->update(0, rect.y(), gutter_->width(), rect.height());
+        if (dy)
+            gutter_->scroll(0, dy);
+        else
+            gutter_->update(0, rect.y(), gutter_->width(), rect.height());
     });
     setViewportMargins(gutterWidth(), 0, 0, 0);
 }

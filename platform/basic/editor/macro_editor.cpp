@@ -68,8 +68,10 @@ public:
         e_.updateActions();
     }
     void wake() {
-        if (loop_) loop_->quit();
-        else resumed_ = true;  // asked from within the Pause signal itself
+        if (loop_)
+            loop_->quit();
+        else
+            resumed_ = true;  // asked from within the Pause signal itself
     }
     bool isPaused() const { return loop_ != nullptr || (e_.engine_ && e_.engine_->paused()); }
 
@@ -80,9 +82,7 @@ private:
 };
 
 MacroEditor::MacroEditor(QWidget* parent)
-    : QWidget(parent),
-      engine_(std::make_unique<Engine>()),
-      hooks_(std::make_unique<Hooks>(*this)) {
+    : QWidget(parent), engine_(std::make_unique<Engine>()), hooks_(std::make_unique<Hooks>(*this)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -245,8 +245,10 @@ void MacroEditor::openWithDialog() {
     const std::optional<std::string> chosen = dialogs::dialogService().chooseFileToOpen(this, request);
     if (!chosen || chosen->empty()) return;
     const QString path = vbrt::fromCp1252(*chosen);
-    if (int i = documentIndexOf(path)) setCurrentDocument(i);
-    else openDocument(path);
+    if (int i = documentIndexOf(path))
+        setCurrentDocument(i);
+    else
+        openDocument(path);
 }
 
 bool MacroEditor::isDirty() const {
@@ -359,8 +361,10 @@ void MacroEditor::setPaused(bool on) {
         pauseWanted_ = on;
         return;
     }
-    if (on) engine_->requestPause();
-    else hooks_->wake();
+    if (on)
+        engine_->requestPause();
+    else
+        hooks_->wake();
 }
 
 void MacroEditor::setDebugMode(bool on) {

@@ -76,7 +76,7 @@ public:
     // Debug mode: breakpoints of the document stop the run.
     void setDebugMode(bool on);
     bool debugMode() const { return debugMode_; }
-    void step();        // while paused: go on to the next line
+    void step();  // while paused: go on to the next line
     int currentLine() const;
 
     QString errorFile() const { return errorFile_; }

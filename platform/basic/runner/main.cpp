@@ -45,9 +45,7 @@ void useHugePagesForHeap() {
     std::free(probe);
 }
 
-void report(const basic::RunError& e) {
-    std::fprintf(stderr, "%s:%d: %s\n", e.file.c_str(), e.line, e.text.c_str());
-}
+void report(const basic::RunError& e) { std::fprintf(stderr, "%s:%d: %s\n", e.file.c_str(), e.line, e.text.c_str()); }
 
 // A run stands still only at a Stop statement here: nobody can resume it,
 // so it ends there.
@@ -73,11 +71,12 @@ void onInterrupt(int) {
 int basic::runMacroProgram(int argc, char** argv) {
     const std::string first = argc < 2 ? std::string() : argv[1];
     if (argc < 2 || first == "--help" || first == "-h")
-        return vbrt::reportUsage("usage: halvornex-macro FILE [ARG...]\n"
-                                 "Runs Sub Main of the macro file; the arguments are Args and Command$.\n"
-                                 "Exit status: 0 after the run, 1 after an uncaught run-time error,\n"
-                                 "2 when the file cannot be read or compiled.\n",
-                                 argc < 2 ? "halvornex-macro: no macro file named" : "");
+        return vbrt::reportUsage(
+            "usage: halvornex-macro FILE [ARG...]\n"
+            "Runs Sub Main of the macro file; the arguments are Args and Command$.\n"
+            "Exit status: 0 after the run, 1 after an uncaught run-time error,\n"
+            "2 when the file cannot be read or compiled.\n",
+            argc < 2 ? "halvornex-macro: no macro file named" : "");
     // The arguments are the system's; the macro and its file names are suite text.
     std::string path = vbfs::suiteTextFromNative(argv[1]);
     // The engine reserves its stacks large and uses them shallow: made before

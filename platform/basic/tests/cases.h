@@ -62,8 +62,6 @@ inline std::vector<Case> loadCases(const std::filesystem::path& folder) {
 inline bool wrapped(const Case& c) { return c.code.find("Sub Main") == std::string::npos; }
 
 // The case as the module it runs as. Option lines stay at module level.
-inline std::string macroText(const Case& c) {
-    return wrapped(c) ? "Sub Main()\n" + c.code + "End Sub\n" : c.code;
-}
+inline std::string macroText(const Case& c) { return wrapped(c) ? "Sub Main()\n" + c.code + "End Sub\n" : c.code; }
 
 }  // namespace basictest

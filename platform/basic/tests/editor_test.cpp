@@ -203,8 +203,10 @@ TEST_F(Editor, ErrorTextAndFileNameKeepTheirAccents) {
     const struct {
         QString file, code, text;
     } cases[] = {
-        {QString::fromUtf8("Café.ksm"), QString::fromUtf8("    Err.Raise 5, , \"Café failed\""), QString::fromUtf8("Café failed")},
-        {QString::fromUtf8("€uro œuvre.ksm"), "    Err.Raise 1001, , Chr$(128) & Chr$(156) & Chr$(255)", QString::fromUtf8("€œÿ")},
+        {QString::fromUtf8("Café.ksm"), QString::fromUtf8("    Err.Raise 5, , \"Café failed\""),
+         QString::fromUtf8("Café failed")},
+        {QString::fromUtf8("€uro œuvre.ksm"), "    Err.Raise 1001, , Chr$(128) & Chr$(156) & Chr$(255)",
+         QString::fromUtf8("€œÿ")},
         {"plain.ksm", QString::fromUtf8("    Err.Raise 5, , \"Crème brûlée\""), QString::fromUtf8("Crème brûlée")},
     };
     for (const auto& c : cases) {
@@ -240,8 +242,9 @@ TEST_F(Editor, InputBoxAndMsgBoxGoThroughTheDialogService) {
         dialogs_->inputs.clear();
         if (c.typed) dialogs_->inputAnswers.push_back(*c.typed);
         out_.clear();
-        editor_.runFile("\"" + write("input.ksm", vbrt::fromCp1252("Sub Main()\n    s = " + c.call +
-                                                                     "\n    Debug.Print CStr(Len(s)) & \":\" & s\nEnd Sub\n")) +
+        editor_.runFile("\"" +
+                        write("input.ksm", vbrt::fromCp1252("Sub Main()\n    s = " + c.call +
+                                                            "\n    Debug.Print CStr(Len(s)) & \":\" & s\nEnd Sub\n")) +
                         "\"");
         EXPECT_EQ(out_, c.output + "\n");
         ASSERT_EQ(dialogs_->inputs.size(), 1u);
@@ -250,7 +253,8 @@ TEST_F(Editor, InputBoxAndMsgBoxGoThroughTheDialogService) {
         EXPECT_EQ(dialogs_->inputs[0].defaultText, c.defaultText);
     }
     dialogs_->messages.clear();
-    editor_.runFile("\"" + write("box.ksm", vbrt::fromCp1252("Sub Main()\n    MsgBox \"\xC9t\xE9\"\nEnd Sub\n")) + "\"");
+    editor_.runFile("\"" + write("box.ksm", vbrt::fromCp1252("Sub Main()\n    MsgBox \"\xC9t\xE9\"\nEnd Sub\n")) +
+                    "\"");
     ASSERT_EQ(dialogs_->messages.size(), 1u);
     EXPECT_EQ(dialogs_->messages[0].text, "\xC9t\xE9");
     EXPECT_EQ(dialogs_->messages[0].title, "Mervale");
@@ -263,9 +267,10 @@ TEST_F(Editor, RunFileRunsAQuotedPathWithTheExtensions) {
     class Status : public automation::Object {
     public:
         const automation::ClassInfo& classInfo() const override {
-            static const automation::ClassInfo info = automation::ClassBuilder<Status>("dobStatus")
-                                                          .property("Message", [](Status&) { return automation::Variant("ok"); })
-                                                          .build();
+            static const automation::ClassInfo info =
+                automation::ClassBuilder<Status>("dobStatus")
+                    .property("Message", [](Status&) { return automation::Variant("ok"); })
+                    .build();
             return info;
         }
     };
@@ -274,7 +279,8 @@ TEST_F(Editor, RunFileRunsAQuotedPathWithTheExtensions) {
         const automation::ClassInfo& classInfo() const override {
             static const automation::ClassInfo info =
                 automation::ClassBuilder<Help>("ksMacroHelp")
-                    .method("Greet", [](Help&, automation::Args& a) { return automation::Variant("hi " + a.get(0).toString()); })
+                    .method("Greet",
+                            [](Help&, automation::Args& a) { return automation::Variant("hi " + a.get(0).toString()); })
                     .build();
             return info;
         }

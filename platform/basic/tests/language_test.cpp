@@ -51,8 +51,10 @@ TEST_P(Language, PrintsWhatBasicPrints) {
     auto err = engine.load(text, "case.ksm");
     if (!err) err = engine.run("Main");
     stdfs::current_path(old);
-    if (savedConfig) ::setenv("XDG_CONFIG_HOME", savedConfig->c_str(), 1);
-    else ::unsetenv("XDG_CONFIG_HOME");
+    if (savedConfig)
+        ::setenv("XDG_CONFIG_HOME", savedConfig->c_str(), 1);
+    else
+        ::unsetenv("XDG_CONFIG_HOME");
 
     EXPECT_EQ(out, c.output) << c.file << ": " << c.name;
     if (c.expectError) {
@@ -140,7 +142,8 @@ TEST(LanguageFiles, AFileThatCannotBeWrittenAtTheEndFailsTheRun) {
     const testsupport::TempDir dir;
     const std::string folder = dir.file("out");
     stdfs::create_directory(folder);
-    const std::string macro = "Sub Main()\n    Open \"" + folder + "/kept.txt\" For Output As #1\n"
+    const std::string macro = "Sub Main()\n    Open \"" + folder +
+                              "/kept.txt\" For Output As #1\n"
                               "    Print #1, \"kept\"\n    Debug.Print \"gone\"\nEnd Sub\n";
     basic::Engine engine;
     // The folder goes while the file is open, so its save cannot succeed.
@@ -169,8 +172,12 @@ TEST(LanguageFiles, AConfinedRunReachesOnlyItsFolder) {
     basic::Engine::confineFiles(inner);
     std::string macro = R"(Sub Main()
     Dim s As String, n As Integer
-    Open "d)" "\xe9" R"(j.txt" For Output As #1: Print #1, "in": Close #1
-    Name "d)" "\xe9" R"(j.txt" As "b.txt": MkDir "sub": ChDir "sub": ChDir ".."
+    Open "d)"
+                        "\xe9"
+                        R"(j.txt" For Output As #1: Print #1, "in": Close #1
+    Name "d)"
+                        "\xe9"
+                        R"(j.txt" As "b.txt": MkDir "sub": ChDir "sub": ChDir ".."
     Open "b.txt" For Input As #1: Line Input #1, s: Close #1
     Debug.Print s; " "; Dir("*.txt")
     On Error Resume Next

@@ -117,7 +117,8 @@ TEST_F(Runner, MsgBoxAnswersItsDefaultButton) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.style);
-        QString path = write("ask.ksm", QByteArray("Sub Main()\n    Debug.Print MsgBox(\"Sure?\", ") + c.style + ")\nEnd Sub\n");
+        QString path =
+            write("ask.ksm", QByteArray("Sub Main()\n    Debug.Print MsgBox(\"Sure?\", ") + c.style + ")\nEnd Sub\n");
         Outcome o = run({path});
         EXPECT_EQ(o.status, 0);
         EXPECT_EQ(o.out, QString(" %1 \n").arg(c.answer));
@@ -127,7 +128,8 @@ TEST_F(Runner, MsgBoxAnswersItsDefaultButton) {
 
 // A Stop statement that nobody can resume ends the run, and says where.
 TEST_F(Runner, AStopStatementEndsTheRun) {
-    QString path = write("stop.ksm", "Sub Main()\n    Debug.Print \"before\"\n    Stop\n    Debug.Print \"after\"\nEnd Sub\n");
+    QString path =
+        write("stop.ksm", "Sub Main()\n    Debug.Print \"before\"\n    Stop\n    Debug.Print \"after\"\nEnd Sub\n");
     Outcome o = run({path});
     EXPECT_EQ(o.status, 1);
     EXPECT_EQ(o.out, "before\n");

@@ -24,8 +24,9 @@ public:
     const ClassInfo& classInfo() const override {
         static const ClassInfo info =
             ClassBuilder<Gadget>("Gadget")
-                .property("Name", [](Gadget& g) { return Variant(g.name); },
-                          [](Gadget& g, const Variant& v) { g.name = v.toString(); })
+                .property(
+                    "Name", [](Gadget& g) { return Variant(g.name); },
+                    [](Gadget& g, const Variant& v) { g.name = v.toString(); })
                 .method("Twice", [](Gadget&, Args& a) { return Variant(a.get(0).toLong() * 2); })
                 .method("Span",
                         [](Gadget&, Args& a) {
@@ -56,8 +57,8 @@ public:
                         if (i < 1 || i > static_cast<int32_t>(g.items.size())) automation::raise(9);
                         g.items[static_cast<std::size_t>(i - 1)] = v.toString();
                     })
-                .objectProperty("Child", [](Gadget& g) { return g.child; },
-                                [](Gadget& g, const Variant& v) { g.child = v; })
+                .objectProperty(
+                    "Child", [](Gadget& g) { return g.child; }, [](Gadget& g, const Variant& v) { g.child = v; })
                 .defaultMember("Name")
                 .enumerable([](Gadget& g) {
                     auto c = automation::Collection::create();
@@ -80,15 +81,16 @@ public:
 class Helper : public automation::Object {
 public:
     const ClassInfo& classInfo() const override {
-        static const ClassInfo info = ClassBuilder<Helper>("ksMacroHelp")
-                                          .method("Greet", [](Helper&, Args& a) { return Variant("Hello, " + a.get(0).toString()); })
-                                          .property("Answer", [](Helper&) { return Variant(int32_t(42)); })
-                                          .method("Double",
-                                                  [](Helper&, Args& a) {
-                                                      a.ref(0) = Variant(a.get(0).toLong() * 2);
-                                                      return Variant();
-                                                  })
-                                          .build();
+        static const ClassInfo info =
+            ClassBuilder<Helper>("ksMacroHelp")
+                .method("Greet", [](Helper&, Args& a) { return Variant("Hello, " + a.get(0).toString()); })
+                .property("Answer", [](Helper&) { return Variant(int32_t(42)); })
+                .method("Double",
+                        [](Helper&, Args& a) {
+                            a.ref(0) = Variant(a.get(0).toLong() * 2);
+                            return Variant();
+                        })
+                .build();
         return info;
     }
 };
@@ -99,8 +101,9 @@ public:
     const ClassInfo& classInfo() const override {
         static const ClassInfo info =
             ClassBuilder<Status>("dobStatus")
-                .property("Message", [](Status& s) { return Variant(s.message); },
-                          [](Status& s, const Variant& v) { s.message = v.toString(); })
+                .property(
+                    "Message", [](Status& s) { return Variant(s.message); },
+                    [](Status& s, const Variant& v) { s.message = v.toString(); })
                 .method("Fail",
                         [](Status&, Args& a) -> Variant {
                             throw automation::Error(1001, "dobStatus", a.get(0).toString());

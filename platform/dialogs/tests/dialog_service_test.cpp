@@ -132,7 +132,8 @@ TEST(QtDialogService, SaveDialogAsksBeforeOverwritingUnlessTheRequestSaysNot) {
             ASSERT_NE(dialog, nullptr);
             // The question, if any, comes while the dialog takes the name.
             QTimer::singleShot(0, [&] {
-                (void)QTest::qWaitFor([] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); }, 1000);
+                (void)QTest::qWaitFor([] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); },
+                                      1000);
                 if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
                     asked = true;
                     box->button(QMessageBox::Yes)->click();

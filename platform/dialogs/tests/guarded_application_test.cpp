@@ -52,23 +52,29 @@ struct Way {
 
 TEST(GuardedApplication, AnErrorLeavingQtsCallIsToldAndTheProgramGoesOn) {
     const Way ways[] = {
-        {"key handler", [](QObject&) {
+        {"key handler",
+         [](QObject&) {
              FailingWidget w;
              w.show();
              QTest::keyClick(&w, Qt::Key_Return);
          }},
-        {"timer", [](QObject& context) {
+        {"timer",
+         [](QObject& context) {
              QTimer::singleShot(0, &context, [] { throw vbrt::Error(5, "CodePane", "Invalid selection for caf\xE9"); });
              QTest::qWait(20);
          }},
-        {"queued call", [](QObject& context) {
-             QMetaObject::invokeMethod(&context, [] { throw vbrt::Error(5, "CodePane", "Invalid selection for caf\xE9"); },
-                                       Qt::QueuedConnection);
+        {"queued call",
+         [](QObject& context) {
+             QMetaObject::invokeMethod(
+                 &context, [] { throw vbrt::Error(5, "CodePane", "Invalid selection for caf\xE9"); },
+                 Qt::QueuedConnection);
              QCoreApplication::processEvents();
          }},
-        {"direct signal", [](QObject& context) {
+        {"direct signal",
+         [](QObject& context) {
              QTimer t;
-             QObject::connect(&t, &QTimer::timeout, &context, [] { throw vbrt::Error(5, "CodePane", "Invalid selection for caf\xE9"); });
+             QObject::connect(&t, &QTimer::timeout, &context,
+                              [] { throw vbrt::Error(5, "CodePane", "Invalid selection for caf\xE9"); });
              t.setSingleShot(true);
              t.start(0);
              QTest::qWait(20);

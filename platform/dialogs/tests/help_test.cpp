@@ -44,7 +44,8 @@ protected:
         bin_ = vbfs::suiteTextFromNative(dir_.path()) + "/Caf\xe9 bin";
         dir_.write("Caf\xc3\xa9 bin/help/books.txt",
                    "# old file   book   table\r\nOLD.HLP guide contexts.txt\r\nother.HLP guide other.txt\r\n");
-        dir_.write("Caf\xc3\xa9 bin/help/guide/contexts.txt", "# context page\n0 index.html\n7 page.html#seven\n8 page.html\n");
+        dir_.write("Caf\xc3\xa9 bin/help/guide/contexts.txt",
+                   "# context page\n0 index.html\n7 page.html#seven\n8 page.html\n");
         dir_.write("Caf\xc3\xa9 bin/help/guide/other.txt", "3 page.html#eight\n");
         dir_.write("Caf\xc3\xa9 bin/help/guide/index.html",
                    "<html><head><title>Guide</title></head><body><h1>Contents</h1>"
@@ -76,9 +77,9 @@ TEST_F(HelpBookTest, OldHelpFilesOpenTheirBookAtTheContextsAnchor) {
         {"old.hlp", 7, "guide|page.html#seven"},  // letter case does not matter
         {"Old.Hlp", 8, "guide|page.html#"},       // a page without an anchor
         {"OLD.HLP", 0, "guide|index.html#"},
-        {"OLD.HLP", 99, "guide|index.html#"},     // unknown context: the contents
+        {"OLD.HLP", 99, "guide|index.html#"},       // unknown context: the contents
         {"OTHER.HLP", 3, "guide|page.html#eight"},  // a second table of the same book
-        {"Loose.htm", 5, "|Loose.htm#"},          // a page that is no book's opens itself
+        {"Loose.htm", 5, "|Loose.htm#"},            // a page that is no book's opens itself
         {"NONE.HLP", 0, "(nothing)"},
         {"Missing.html", 0, "(nothing)"},
     };
@@ -300,7 +301,9 @@ TEST(MessageBoxAccessibility, TheIconIsNamedByTheKindOfMessage) {
     const struct {
         int style;
         const char* icon;
-    } cases[] = {{mb::kCritical, "Error"}, {mb::kExclamation, "Warning"}, {mb::kInformation, "Information"},
+    } cases[] = {{mb::kCritical, "Error"},
+                 {mb::kExclamation, "Warning"},
+                 {mb::kInformation, "Information"},
                  {mb::kQuestion | mb::kYesNo, "Question"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.icon);

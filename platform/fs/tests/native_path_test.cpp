@@ -17,7 +17,9 @@ TEST(NativePath, SuiteTextBecomesUtf8AndComesBack) {
         {"plain.cdt", "plain.cdt"},
         {"Caf\xE9.cdt", "Caf\xC3\xA9.cdt"},
         {"Cr\xE8me", "Cr\xC3\xA8me"},
-        {"\x80uro \x9Cuvre \xFF", "\xE2\x82\xAC" "uro \xC5\x93uvre \xC3\xBF"},
+        {"\x80uro \x9Cuvre \xFF",
+         "\xE2\x82\xAC"
+         "uro \xC5\x93uvre \xC3\xBF"},
         {"\x81\x8D\x8F\x90\x9D", "\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D"},
         {"\xA0\xBF\xC0\xD7\xDF", "\xC2\xA0\xC2\xBF\xC3\x80\xC3\x97\xC3\x9F"},
     };
@@ -36,11 +38,11 @@ TEST(NativePath, NamesOutsideTheCodePageAndBrokenUtf8) {
         std::string native;
         std::string suite;
     } cases[] = {
-        {"\xE6\x97\xA5.txt", "?.txt"},          // no Windows-1252 byte
-        {"Caf\xE9.cdt", "Caf\xE9.cdt"},         // raw byte, no UTF-8
-        {"\xC3", "\xC3"},                       // cut short
-        {"\xC0\xAF", "\xC0\xAF"},               // overlong
-        {"\xF0\x9F\x98\x80!", "?!"},            // four bytes
+        {"\xE6\x97\xA5.txt", "?.txt"},   // no Windows-1252 byte
+        {"Caf\xE9.cdt", "Caf\xE9.cdt"},  // raw byte, no UTF-8
+        {"\xC3", "\xC3"},                // cut short
+        {"\xC0\xAF", "\xC0\xAF"},        // overlong
+        {"\xF0\x9F\x98\x80!", "?!"},     // four bytes
     };
     for (const auto& c : cases) EXPECT_EQ(vbfs::suiteTextFromNative(c.native), c.suite) << c.native;
 }

@@ -121,10 +121,8 @@ TEST(WinPathNames, TrailingSeparators) {
         EXPECT_EQ(vbfs::withoutTrailingSeparators(c.path), c.without);
         EXPECT_EQ(vbfs::withTrailingSeparator(c.path), c.with);
     }
-    for (char c : std::string("/\\"))
-        EXPECT_TRUE(vbfs::isPathSeparator(c)) << c;
-    for (char c : std::string(":.a \xE9"))
-        EXPECT_FALSE(vbfs::isPathSeparator(c)) << c;
+    for (char c : std::string("/\\")) EXPECT_TRUE(vbfs::isPathSeparator(c)) << c;
+    for (char c : std::string(":.a \xE9")) EXPECT_FALSE(vbfs::isPathSeparator(c)) << c;
 }
 
 }  // namespace

@@ -27,7 +27,8 @@ int main(int argc, char** argv) {
             s << in.rdbuf();
             const std::string block = ide::SourceText::parse(s.str()).formBlock();
             if (block.empty()) continue;
-            std::ofstream(out + "/payload" + std::to_string(++n), std::ios::binary) << ide::encodeControlsPayload(block);
+            std::ofstream(out + "/payload" + std::to_string(++n), std::ios::binary)
+                << ide::encodeControlsPayload(block);
         }
     }
     std::ofstream(out + "/empty", std::ios::binary) << ide::encodeControlsPayload("");

@@ -29,8 +29,8 @@ std::string readAll(const fs::path& path) {
 
 // The relative file names a project names, as written.
 std::vector<std::string> componentNames(const std::string& project) {
-    static const char* const keys[] = {"form", "module", "class", "usercontrol", "userdocument", "propertypage",
-                                       "designer", "relateddoc", "resfile32"};
+    static const char* const keys[] = {"form",         "module",   "class",      "usercontrol", "userdocument",
+                                       "propertypage", "designer", "relateddoc", "resfile32"};
     std::vector<std::string> out;
     std::istringstream lines(project);
     for (std::string line; std::getline(lines, line);) {
@@ -84,7 +84,8 @@ int main(int argc, char** argv) {
         std::error_code ec;
         if (!fs::is_directory(root, ec)) continue;
         std::vector<fs::path> projects;
-        for (auto it = fs::recursive_directory_iterator(root, ec); it != fs::recursive_directory_iterator(); it.increment(ec))
+        for (auto it = fs::recursive_directory_iterator(root, ec); it != fs::recursive_directory_iterator();
+             it.increment(ec))
             if (lower(it->path().extension().string()) == ".vbp") projects.push_back(it->path());
         std::sort(projects.begin(), projects.end());
         for (const fs::path& p : projects) {

@@ -31,8 +31,8 @@ TEST_F(CodeModuleQueries, ProcedureRangesTakeTheCommentsAboveThem) {
         int start, body, count;
     };
     const Case cases[] = {
-        {"Value", vbext_pk_Get, 11, 13, 5},  {"Value", vbext_pk_Let, 16, 17, 4}, {"Target", vbext_pk_Set, 20, 21, 3},
-        {"add", vbext_pk_Proc, 23, 26, 7},   {"Greet", vbext_pk_Proc, 30, 31, 4},
+        {"Value", vbext_pk_Get, 11, 13, 5}, {"Value", vbext_pk_Let, 16, 17, 4},  {"Target", vbext_pk_Set, 20, 21, 3},
+        {"add", vbext_pk_Proc, 23, 26, 7},  {"Greet", vbext_pk_Proc, 30, 31, 4},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(m->ProcStartLine(c.name, c.kind), c.start) << c.name;
@@ -47,9 +47,9 @@ TEST_F(CodeModuleQueries, ProcOfLineGivesNameAndKind) {
         const char* name;
         ProcKind kind;
     };
-    const Case cases[] = {{1, "", vbext_pk_Proc},       {10, "", vbext_pk_Proc},     {11, "Value", vbext_pk_Get},
-                          {15, "Value", vbext_pk_Get},  {16, "Value", vbext_pk_Let}, {22, "Target", vbext_pk_Set},
-                          {24, "Add", vbext_pk_Proc},   {33, "Greet", vbext_pk_Proc}};
+    const Case cases[] = {{1, "", vbext_pk_Proc},      {10, "", vbext_pk_Proc},     {11, "Value", vbext_pk_Get},
+                          {15, "Value", vbext_pk_Get}, {16, "Value", vbext_pk_Let}, {22, "Target", vbext_pk_Set},
+                          {24, "Add", vbext_pk_Proc},  {33, "Greet", vbext_pk_Proc}};
     for (const auto& c : cases) {
         ProcKind k = vbext_pk_Let;
         EXPECT_EQ(m->ProcOfLine(c.line, k), c.name) << c.line;
@@ -69,7 +69,8 @@ TEST_F(CodeModuleQueries, AMemberHeldOnItsOwnStillReachesItsModule) {
     ASSERT_NE(add->Collection(), nullptr);
     EXPECT_EQ(add->Collection()->Parent(), m);
     Args none;
-    Variant collection = automation::invoke(Variant(automation::ObjectPtr(add)), "Collection", automation::CallKind::Get, none);
+    Variant collection =
+        automation::invoke(Variant(automation::ObjectPtr(add)), "Collection", automation::CallKind::Get, none);
     Variant parent = automation::invoke(collection, "Parent", automation::CallKind::Get, none);
     EXPECT_EQ(parent.toObject(), std::static_pointer_cast<automation::Object>(m)) << "by name too";
 }
@@ -87,11 +88,12 @@ TEST_F(CodeModuleQueries, MembersInFileOrderWithKindsAndAttributes) {
         bool isStatic;
         int location;
     };
-    const Case cases[] = {{"Greeting", vbext_mt_Const, vbext_Private, false, 3}, {"Farewell", vbext_mt_Const, vbext_Private, false, 3},
-                          {"Counter", vbext_mt_Variable, vbext_Public, false, 4}, {"Changed", vbext_mt_Event, vbext_Public, false, 5},
-                          {"mName", vbext_mt_Variable, vbext_Private, false, 9},  {"Value", vbext_mt_Property, vbext_Public, false, 13},
-                          {"Target", vbext_mt_Property, vbext_Friend, false, 21}, {"Add", vbext_mt_Method, vbext_Private, false, 26},
-                          {"Greet", vbext_mt_Method, vbext_Public, true, 31}};
+    const Case cases[] = {
+        {"Greeting", vbext_mt_Const, vbext_Private, false, 3},  {"Farewell", vbext_mt_Const, vbext_Private, false, 3},
+        {"Counter", vbext_mt_Variable, vbext_Public, false, 4}, {"Changed", vbext_mt_Event, vbext_Public, false, 5},
+        {"mName", vbext_mt_Variable, vbext_Private, false, 9},  {"Value", vbext_mt_Property, vbext_Public, false, 13},
+        {"Target", vbext_mt_Property, vbext_Friend, false, 21}, {"Add", vbext_mt_Method, vbext_Private, false, 26},
+        {"Greet", vbext_mt_Method, vbext_Public, true, 31}};
     for (const auto& c : cases) {
         auto mem = members->Item(Variant(c.name));
         EXPECT_EQ(mem->Type(), c.type) << c.name;
@@ -115,19 +117,26 @@ TEST_F(CodeModuleQueries, MemberAttributesRoundTripByName) {
         const char* attr;
         Variant value;
     };
-    const Case cases[] = {{"Description", Variant("Says hello")}, {"HelpContextID", Variant(int32_t(42))},
-                          {"Hidden", Variant(true)},              {"StandardMethod", Variant(int32_t(-4))},
-                          {"Bindable", Variant(true)},            {"Browsable", Variant(false)},
-                          {"Category", Variant("Behavior")},      {"DefaultBind", Variant(true)},
-                          {"DisplayBind", Variant(true)},         {"PropertyPage", Variant("ppGeneral")},
-                          {"RequestEdit", Variant(true)},         {"UIDefault", Variant(true)}};
+    const Case cases[] = {{"Description", Variant("Says hello")},
+                          {"HelpContextID", Variant(int32_t(42))},
+                          {"Hidden", Variant(true)},
+                          {"StandardMethod", Variant(int32_t(-4))},
+                          {"Bindable", Variant(true)},
+                          {"Browsable", Variant(false)},
+                          {"Category", Variant("Behavior")},
+                          {"DefaultBind", Variant(true)},
+                          {"DisplayBind", Variant(true)},
+                          {"PropertyPage", Variant("ppGeneral")},
+                          {"RequestEdit", Variant(true)},
+                          {"UIDefault", Variant(true)}};
     for (const auto& c : cases) {
         mem->let(c.attr, c.value);
         auto fresh = m->Members()->Item(Variant("Greet"));
         EXPECT_TRUE(fresh->get(c.attr).equals(c.value)) << c.attr;
     }
     std::string text = fx.component("Module1")->fileBytes();
-    EXPECT_NE(text.find("Public Static Sub Greet()\r\nAttribute Greet.VB_Description = \"Says hello\"\r\n"), std::string::npos);
+    EXPECT_NE(text.find("Public Static Sub Greet()\r\nAttribute Greet.VB_Description = \"Says hello\"\r\n"),
+              std::string::npos);
     EXPECT_NE(text.find("Attribute Greet.VB_MemberFlags = \"67c\""), std::string::npos);
     EXPECT_NE(text.find("Attribute Greet.VB_ProcData.VB_Invoke_Property = \"ppGeneral;Behavior\""), std::string::npos);
     EXPECT_EQ(m->CountOfLines(), 33);
@@ -173,8 +182,8 @@ TEST_F(CodeModuleQueries, FindHonoursRangesWordsCaseAndPatterns) {
 }
 
 TEST_F(CodeModuleQueries, ByNameCallsWriteBackByReferenceArguments) {
-    Args a{Variant("a + b"), Variant(int32_t(1)), Variant(int32_t(1)), Variant(int32_t(-1)), Variant(int32_t(0)),
-           Variant(false), Variant(false), Variant(false)};
+    Args a{Variant("a + b"),    Variant(int32_t(1)), Variant(int32_t(1)), Variant(int32_t(-1)),
+           Variant(int32_t(0)), Variant(false),      Variant(false),      Variant(false)};
     EXPECT_TRUE(m->invoke("Find", automation::CallKind::Method, a).toBool());
     EXPECT_EQ(a.values()[1].toLong(), 28);
     EXPECT_EQ(a.values()[2].toLong(), 11);

@@ -20,9 +20,7 @@ protected:
     static Variant valueOf(const std::shared_ptr<VBControl>& c, const char* name) {
         return c->Properties()->Item(Variant(name))->Value();
     }
-    static automation::ObjectPtr fontOf(const std::shared_ptr<VBControl>& c) {
-        return valueOf(c, "Font").toObject();
-    }
+    static automation::ObjectPtr fontOf(const std::shared_ptr<VBControl>& c) { return valueOf(c, "Font").toObject(); }
     static Variant member(const automation::ObjectPtr& font, const char* name) {
         automation::Args a{Variant(name)};
         return font->invoke("Item", automation::CallKind::Get, a).toObject()->get("Value");
@@ -119,16 +117,17 @@ TEST_F(ControlProperties, NewLinesGoInTheDesignersOrder) {
     button->Properties()->Item(Variant("Enabled"))->setValue(Variant(false));
     button->Properties()->Item(Variant("ToolTipText"))->setValue(Variant("Runs it"));
     button->Properties()->Item(Variant("Appearance"))->setValue(Variant(int32_t(0)));
-    EXPECT_EQ(block("Form2", "cmdGo"), " cmdGo \r\n"
-                                        "      Appearance      =   0\r\n"
-                                        "      Caption         =   \"Other\"\r\n"
-                                        "      Enabled         =   0   'False\r\n"
-                                        "      Height          =   375\r\n"
-                                        "      Left            =   120\r\n"
-                                        "      TabIndex        =   0\r\n"
-                                        "      ToolTipText     =   \"Runs it\"\r\n"
-                                        "      Top             =   120\r\n"
-                                        "      Width           =   1000\r\n");
+    EXPECT_EQ(block("Form2", "cmdGo"),
+              " cmdGo \r\n"
+              "      Appearance      =   0\r\n"
+              "      Caption         =   \"Other\"\r\n"
+              "      Enabled         =   0   'False\r\n"
+              "      Height          =   375\r\n"
+              "      Left            =   120\r\n"
+              "      TabIndex        =   0\r\n"
+              "      ToolTipText     =   \"Runs it\"\r\n"
+              "      Top             =   120\r\n"
+              "      Width           =   1000\r\n");
     EXPECT_FALSE(valueOf(button, "Enabled").toBool());
     EXPECT_EQ(valueOf(button, "ToolTipText").toString(), "Runs it");
 }
@@ -157,22 +156,23 @@ TEST_F(ControlProperties, BoldAndWeightStayConsistentAndTheTextKeepsWeight) {
     setMember(font, "Size", Variant("12"));
     EXPECT_EQ(member(font, "Weight").toInteger(), 700);
     EXPECT_TRUE(member(font, "Bold").toBool());
-    EXPECT_EQ(block("Form2", "cmdGo"), " cmdGo \r\n"
-                                        "      Caption         =   \"Other\"\r\n"
-                                        "      BeginProperty Font \r\n"
-                                        "         Name            =   \"MS Sans Serif\"\r\n"
-                                        "         Size            =   12\r\n"
-                                        "         Charset         =   0\r\n"
-                                        "         Weight          =   700\r\n"
-                                        "         Underline       =   0   'False\r\n"
-                                        "         Italic          =   -1  'True\r\n"
-                                        "         Strikethrough   =   0   'False\r\n"
-                                        "      EndProperty\r\n"
-                                        "      Height          =   375\r\n"
-                                        "      Left            =   120\r\n"
-                                        "      TabIndex        =   0\r\n"
-                                        "      Top             =   120\r\n"
-                                        "      Width           =   1000\r\n");
+    EXPECT_EQ(block("Form2", "cmdGo"),
+              " cmdGo \r\n"
+              "      Caption         =   \"Other\"\r\n"
+              "      BeginProperty Font \r\n"
+              "         Name            =   \"MS Sans Serif\"\r\n"
+              "         Size            =   12\r\n"
+              "         Charset         =   0\r\n"
+              "         Weight          =   700\r\n"
+              "         Underline       =   0   'False\r\n"
+              "         Italic          =   -1  'True\r\n"
+              "         Strikethrough   =   0   'False\r\n"
+              "      EndProperty\r\n"
+              "      Height          =   375\r\n"
+              "      Left            =   120\r\n"
+              "      TabIndex        =   0\r\n"
+              "      Top             =   120\r\n"
+              "      Width           =   1000\r\n");
     struct Case {
         const char* member;
         Variant value;
@@ -195,9 +195,10 @@ TEST_F(ControlProperties, BoldAndWeightStayConsistentAndTheTextKeepsWeight) {
 }
 
 TEST_F(ControlProperties, PropertiesOfAnUnknownClassKeepTheTypeTheirTextShows) {
-    fx.dir.write("Tabs.frm", "VERSION 5.00\r\nBegin VB.Form Tabs \r\n   Begin TabDlg.SSTab tab1 \r\n"
-                             "      Caption         =   \"One\"\r\n      Tabs            =   3\r\n   End\r\nEnd\r\n"
-                             "Attribute VB_Name = \"Tabs\"\r\n");
+    fx.dir.write("Tabs.frm",
+                 "VERSION 5.00\r\nBegin VB.Form Tabs \r\n   Begin TabDlg.SSTab tab1 \r\n"
+                 "      Caption         =   \"One\"\r\n      Tabs            =   3\r\n   End\r\nEnd\r\n"
+                 "Attribute VB_Name = \"Tabs\"\r\n");
     auto c = fx.project->VBComponents()->AddFile(fx.dir.path() + "/Tabs.frm");
     auto tab = c->Designer()->findByName("tab1");
     tab->Properties()->Item(Variant("Caption"))->setValue(Variant(int32_t(7)));

@@ -70,9 +70,10 @@ TEST_F(Designers, SettingPropertiesRewritesOnlyTheirLines) {
 }
 
 TEST_F(Designers, IndexedPropertiesTakeTheirIndex) {
-    fx.dir.write("Tabs.frm", "VERSION 5.00\r\nBegin VB.Form Tabs \r\n   Begin TabDlg.SSTab tab1 \r\n"
-                             "      TabCaption(0)   =   \"One\"\r\n      TabCaption(1)   =   \"Two\"\r\n   End\r\nEnd\r\n"
-                             "Attribute VB_Name = \"Tabs\"\r\n");
+    fx.dir.write("Tabs.frm",
+                 "VERSION 5.00\r\nBegin VB.Form Tabs \r\n   Begin TabDlg.SSTab tab1 \r\n"
+                 "      TabCaption(0)   =   \"One\"\r\n      TabCaption(1)   =   \"Two\"\r\n   End\r\nEnd\r\n"
+                 "Attribute VB_Name = \"Tabs\"\r\n");
     auto c = fx.project->VBComponents()->AddFile(fx.dir.path() + "/Tabs.frm");
     auto prop = c->Designer()->findByName("tab1")->Properties()->Item(Variant("tabcaption"));
     EXPECT_EQ(prop->NumIndices(), 1);
@@ -95,7 +96,8 @@ TEST_F(Designers, SelectionCopyAndPasteBetweenTwoForms) {
     EXPECT_EQ(payload->substr(0, 4), "KSVC");
     auto text = decodeControlsPayload(*payload);
     ASSERT_TRUE(text);
-    EXPECT_EQ(text->find("Begin VB.TextBox txtName"), text->rfind("Begin VB.TextBox txtName"));  // copied once, in its frame
+    EXPECT_EQ(text->find("Begin VB.TextBox txtName"),
+              text->rfind("Begin VB.TextBox txtName"));  // copied once, in its frame
     EXPECT_NE(text->find("Picture         =   frx:504943542D384221"), std::string::npos);
 
     auto other = fx.component("Form2")->Designer();
@@ -138,7 +140,9 @@ TEST(ControlsPayload, ReaderChecksMagicAndLength) {
     std::string good = encodeControlsPayload("abc");
     EXPECT_EQ(decodeControlsPayload(good), std::optional<std::string>("abc"));
     EXPECT_FALSE(decodeControlsPayload(good.substr(0, 9)));
-    EXPECT_FALSE(decodeControlsPayload("KSVX\x03\x00\x00\x00" "abc"));
+    EXPECT_FALSE(
+        decodeControlsPayload("KSVX\x03\x00\x00\x00"
+                              "abc"));
     EXPECT_FALSE(decodeControlsPayload("KSV"));
     EXPECT_FALSE(decodeControlsPayload(good + "x"));
 }

@@ -26,18 +26,29 @@ public:
     const ClassInfo& classInfo() const override {
         static const ClassInfo info =
             ClassBuilder<NotingAddIn>("Connect")
-                .method("OnConnection", [](NotingAddIn& self, Args& a) {
-                    log().push_back("OnConnection " + a.get(1).toString() + " " + a.get(0).toObject()->className() + " " +
-                                    a.get(2).toObject()->get("ProgId").toString());
-                    a.get(2).toObject()->setObject("Object", Variant(self.shared_from_this()));
-                    return Variant();
-                })
-                .method("OnStartupComplete", [](NotingAddIn&, Args&) { log().push_back("OnStartupComplete"); return Variant(); })
-                .method("OnAddInsUpdate", [](NotingAddIn&, Args&) { log().push_back("OnAddInsUpdate"); return Variant(); })
-                .method("OnDisconnection", [](NotingAddIn&, Args& a) {
-                    log().push_back("OnDisconnection " + a.get(0).toString());
-                    return Variant();
-                })
+                .method("OnConnection",
+                        [](NotingAddIn& self, Args& a) {
+                            log().push_back("OnConnection " + a.get(1).toString() + " " +
+                                            a.get(0).toObject()->className() + " " +
+                                            a.get(2).toObject()->get("ProgId").toString());
+                            a.get(2).toObject()->setObject("Object", Variant(self.shared_from_this()));
+                            return Variant();
+                        })
+                .method("OnStartupComplete",
+                        [](NotingAddIn&, Args&) {
+                            log().push_back("OnStartupComplete");
+                            return Variant();
+                        })
+                .method("OnAddInsUpdate",
+                        [](NotingAddIn&, Args&) {
+                            log().push_back("OnAddInsUpdate");
+                            return Variant();
+                        })
+                .method("OnDisconnection",
+                        [](NotingAddIn&, Args& a) {
+                            log().push_back("OnDisconnection " + a.get(0).toString());
+                            return Variant();
+                        })
                 .property("Greeting", [](NotingAddIn&) { return Variant("hello"); })
                 .build();
         return info;
@@ -47,11 +58,11 @@ public:
 class BrokenAddIn : public automation::Object {
 public:
     const ClassInfo& classInfo() const override {
-        static const ClassInfo info = ClassBuilder<BrokenAddIn>("Connect")
-                                          .method("OnConnection", [](BrokenAddIn&, Args&) -> Variant {
-                                              automation::raise(5, "Broken", "cannot start");
-                                          })
-                                          .build();
+        static const ClassInfo info =
+            ClassBuilder<BrokenAddIn>("Connect")
+                .method("OnConnection",
+                        [](BrokenAddIn&, Args&) -> Variant { automation::raise(5, "Broken", "cannot start"); })
+                .build();
         return info;
     }
 };
@@ -72,8 +83,10 @@ protected:
     void SetUp() override {
         setenv("HALVORNEX_WINDOWS_DIR", windowsDir.path().c_str(), 1);
         vbe->setPrompter(prompter);
-        automation::Registry::instance().registerClass("IdeTest.Noting", [] { return std::make_shared<NotingAddIn>(); });
-        automation::Registry::instance().registerClass("IdeTest.Broken", [] { return std::make_shared<BrokenAddIn>(); });
+        automation::Registry::instance().registerClass("IdeTest.Noting",
+                                                       [] { return std::make_shared<NotingAddIn>(); });
+        automation::Registry::instance().registerClass("IdeTest.Broken",
+                                                       [] { return std::make_shared<BrokenAddIn>(); });
         automation::Registry::instance().registerClass("IdeTest.docTool", [] { return std::make_shared<ToolDoc>(); });
         NotingAddIn::log().clear();
     }
@@ -91,14 +104,16 @@ TEST_F(Environment, WindowsHoldImmediateAndToolWindows) {
 
     Args a{obj(vbe), Variant("IdeTest.docTool"), Variant("My Tool"), Variant("1 2 3 Key"), Variant()};
     EXPECT_EQ(raisedNumber([&] { vbe->Windows()->invoke("CreateToolWindow", automation::CallKind::Method, a); }), 0);
-    auto w = std::dynamic_pointer_cast<Window>(vbe->Windows()->invoke("CreateToolWindow", automation::CallKind::Method, a).toObject());
+    auto w = std::dynamic_pointer_cast<Window>(
+        vbe->Windows()->invoke("CreateToolWindow", automation::CallKind::Method, a).toObject());
     ASSERT_TRUE(w);
     EXPECT_EQ(a.values()[4].toObject()->className(), "docTool");
     EXPECT_EQ(w->docObject, a.values()[4].toObject());
     EXPECT_EQ(w->positionKey, "1 2 3 Key");
     EXPECT_EQ(vbe->Windows()->Item(Variant("My Tool"))->Type(), vbext_wt_ToolWindow);
     Args bad{obj(vbe), Variant("No.Such"), Variant("x"), Variant("k"), Variant()};
-    EXPECT_EQ(raisedNumber([&] { vbe->Windows()->invoke("CreateToolWindow", automation::CallKind::Method, bad); }), 429);
+    EXPECT_EQ(raisedNumber([&] { vbe->Windows()->invoke("CreateToolWindow", automation::CallKind::Method, bad); }),
+              429);
 }
 
 TEST_F(Environment, AddInsMenuControlsWithFacesAndClicks) {

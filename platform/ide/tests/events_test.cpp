@@ -17,7 +17,8 @@ namespace {
 std::string describe(const Variant& v) {
     if (v.isArray()) {
         std::string out = "[";
-        for (int i = v.lbound(); i <= v.ubound(); ++i) out += (i > v.lbound() ? "," : "") + std::filesystem::path(v.at(i).toString()).filename().string();
+        for (int i = v.lbound(); i <= v.ubound(); ++i)
+            out += (i > v.lbound() ? "," : "") + std::filesystem::path(v.at(i).toString()).filename().string();
         return out + "]";
     }
     if (!v.isObject()) {
@@ -45,13 +46,16 @@ struct Recorder {
             std::vector<const char*> names;
         };
         const Src all[] = {
-            {EventSource::Files, "File_", {"AfterAddFile", "AfterChangeFileName", "AfterCloseFile", "AfterRemoveFile",
-                                           "AfterWriteFile", "BeforeLoadFile", "DoGetNewFileName", "RequestChangeFileName",
-                                           "RequestWriteFile"}},
+            {EventSource::Files,
+             "File_",
+             {"AfterAddFile", "AfterChangeFileName", "AfterCloseFile", "AfterRemoveFile", "AfterWriteFile",
+              "BeforeLoadFile", "DoGetNewFileName", "RequestChangeFileName", "RequestWriteFile"}},
             {EventSource::References, "References_", {"ItemAdded", "ItemRemoved"}},
             {EventSource::SelectedControls, "SelControls_", {"ItemAdded", "ItemRemoved"}},
             {EventSource::Controls, "Controls_", {"ItemAdded", "ItemRemoved", "ItemRenamed"}},
-            {EventSource::Components, "Components_", {"ItemActivated", "ItemAdded", "ItemReloaded", "ItemRemoved", "ItemRenamed", "ItemSelected"}},
+            {EventSource::Components,
+             "Components_",
+             {"ItemActivated", "ItemAdded", "ItemReloaded", "ItemRemoved", "ItemRenamed", "ItemSelected"}},
             {EventSource::Projects, "Projects_", {"ItemActivated", "ItemAdded", "ItemRemoved", "ItemRenamed"}}};
         for (const auto& src : all) {
             auto s = ev->source(src.kind);
@@ -82,14 +86,17 @@ TEST(ModelEvents, EachChangeRaisesItsEventsOnceAfterwards) {
          [](idetest::FixtureProject& fx) { fx.vbe->VBProjects()->AddFromFile(fx.project->FileName()); },
          {"File_BeforeLoadFile(VBProject Project1, [Module1.bas,Class1.cls,FORM1.FRM,Form2.frm])",
           "Projects_ItemAdded(VBProject Project1)", "Projects_ItemActivated(VBProject Project1)"}},
-        {"rename the project", [](idetest::FixtureProject& fx) { fx.project->setName("Renamed"); },
+        {"rename the project",
+         [](idetest::FixtureProject& fx) { fx.project->setName("Renamed"); },
          {"Projects_ItemRenamed(VBProject Renamed, Project1)"}},
-        {"close the project", [](idetest::FixtureProject& fx) { fx.vbe->VBProjects()->Remove(fx.project); },
+        {"close the project",
+         [](idetest::FixtureProject& fx) { fx.vbe->VBProjects()->Remove(fx.project); },
          {"File_AfterCloseFile(VBProject Project1, 1, Module1.bas, False)",
           "File_AfterCloseFile(VBProject Project1, 2, Class1.cls, False)",
           "File_AfterCloseFile(VBProject Project1, 0, FORM1.FRM, False)",
           "File_AfterCloseFile(VBProject Project1, 0, Form2.frm, False)", "Projects_ItemRemoved(VBProject Project1)"}},
-        {"add a component", [](idetest::FixtureProject& fx) { fx.project->VBComponents()->Add(vbext_ct_ClassModule); },
+        {"add a component",
+         [](idetest::FixtureProject& fx) { fx.project->VBComponents()->Add(vbext_ct_ClassModule); },
          {"Components_ItemAdded(VBComponent Class2)"}},
         {"add a file",
          [](idetest::FixtureProject& fx) {
@@ -97,15 +104,20 @@ TEST(ModelEvents, EachChangeRaisesItsEventsOnceAfterwards) {
              fx.project->VBComponents()->AddFile(fx.dir.path() + "/Extra.bas");
          },
          {"Components_ItemAdded(VBComponent Extra)", "File_AfterAddFile(VBProject Project1, 1, Extra.bas)"}},
-        {"remove a component", [](idetest::FixtureProject& fx) { fx.project->VBComponents()->Remove(fx.component("Class1")); },
+        {"remove a component",
+         [](idetest::FixtureProject& fx) { fx.project->VBComponents()->Remove(fx.component("Class1")); },
          {"Components_ItemRemoved(VBComponent Class1)", "File_AfterRemoveFile(VBProject Project1, 2, Class1.cls)"}},
-        {"rename a component", [](idetest::FixtureProject& fx) { fx.component("Module1")->setName("Main"); },
+        {"rename a component",
+         [](idetest::FixtureProject& fx) { fx.component("Module1")->setName("Main"); },
          {"Components_ItemRenamed(VBComponent Main, Module1)"}},
-        {"select a component", [](idetest::FixtureProject& fx) { fx.vbe->setSelectedVBComponent(fx.component("Class1")); },
+        {"select a component",
+         [](idetest::FixtureProject& fx) { fx.vbe->setSelectedVBComponent(fx.component("Class1")); },
          {"Components_ItemSelected(VBComponent Class1)"}},
-        {"activate a component", [](idetest::FixtureProject& fx) { fx.component("Module1")->Activate(); },
+        {"activate a component",
+         [](idetest::FixtureProject& fx) { fx.component("Module1")->Activate(); },
          {"Components_ItemSelected(VBComponent Module1)", "Components_ItemActivated(VBComponent Module1)"}},
-        {"reload a component", [](idetest::FixtureProject& fx) { fx.component("Class1")->Reload(); },
+        {"reload a component",
+         [](idetest::FixtureProject& fx) { fx.component("Class1")->Reload(); },
          {"Components_ItemReloaded(VBComponent Class1)"}},
         {"save a component under a new name",
          [](idetest::FixtureProject& fx) { fx.component("Module1")->SaveAs(fx.dir.path() + "/Main.bas"); },
@@ -115,8 +127,10 @@ TEST(ModelEvents, EachChangeRaisesItsEventsOnceAfterwards) {
           "File_AfterChangeFileName(VBProject Project1, 1, Main.bas, Module1.bas)"}},
         {"save a new component asks for its name",
          [](idetest::FixtureProject& fx) { fx.project->VBComponents()->Add(vbext_ct_StdModule)->SaveAs(""); },
-         {"Components_ItemAdded(VBComponent Module2)", "File_DoGetNewFileName(VBProject Project1, 1, Fresh.bas, , True)",
-          "File_RequestWriteFile(VBProject Project1, Fresh.bas, False)", "File_AfterWriteFile(VBProject Project1, 1, Fresh.bas, 1)"}},
+         {"Components_ItemAdded(VBComponent Module2)",
+          "File_DoGetNewFileName(VBProject Project1, 1, Fresh.bas, , True)",
+          "File_RequestWriteFile(VBProject Project1, Fresh.bas, False)",
+          "File_AfterWriteFile(VBProject Project1, 1, Fresh.bas, 1)"}},
         {"add and remove a reference",
          [](idetest::FixtureProject& fx) {
              auto refs = fx.project->References();
@@ -274,7 +288,8 @@ TEST(ModelLoading, BrokenFilesGiveClearErrorsAndLoseNothing) {
     dir.write("Cut.frm", form.substr(0, form.find("      Begin VB.CommandButton")));
     dir.write("Open.frm", "VERSION 5.00\r\nBegin VB.Form Open \r\n   BeginProperty Font \r\n      Name = \"x\"\r\n");
     dir.write("Noise.bas", std::string("\0\xff\r\x01Attribute\n\n\r\"", 17));
-    std::string vbp = idetest::crlf({"Form=Cut.frm", "Form=Open.frm", "Module=Noise; Noise.bas", "Module=Gone; Gone.bas"});
+    std::string vbp =
+        idetest::crlf({"Form=Cut.frm", "Form=Open.frm", "Module=Noise; Noise.bas", "Module=Gone; Gone.bas"});
     auto p = vbe->VBProjects()->AddFromFile(dir.write("Broken.vbp", vbp));
     ASSERT_EQ(p->VBComponents()->Count(), 4);
     EXPECT_EQ(p->loadProblems(), std::vector<std::string>{"File not found: Gone.bas"});
@@ -285,7 +300,8 @@ TEST(ModelLoading, BrokenFilesGiveClearErrorsAndLoseNothing) {
     EXPECT_EQ(cut->fileBytes(), form.substr(0, form.find("      Begin VB.CommandButton")));
     auto open = p->VBComponents()->Item(Variant(int32_t(2)));
     ASSERT_TRUE(open->Designer());
-    EXPECT_EQ(open->Designer()->formControl()->Properties()->Item(Variant("Font"))->Value().toObject()->className(), "Properties");
+    EXPECT_EQ(open->Designer()->formControl()->Properties()->Item(Variant("Font"))->Value().toObject()->className(),
+              "Properties");
     auto noise = p->VBComponents()->Item(Variant("Noise"));
     EXPECT_EQ(noise->fileBytes(), std::string("\0\xff\r\x01Attribute\n\n\r\"", 17));
     noise->CodeModule()->Members();
@@ -318,13 +334,13 @@ private:
 // anywhere the next time.
 TEST(ModelLoading, AProjectOpenedByARelativePathRecordsItsNewFilesFromItsOwnFolder) {
     idetest::TempDir dir;
-    const std::string folder = "work/Caf\xC3\xA9";  // the system's name (UTF-8)
+    const std::string folder = "work/Caf\xC3\xA9";                   // the system's name (UTF-8)
     const std::string home = vbfs::suiteTextFromNative(dir.path());  // paths in the model are suite text
     dir.write(folder + "/Old.bas", "Attribute VB_Name = \"Old\"\r\n");
     dir.write(folder + "/P.vbp", idetest::crlf({"Type=Exe", "Module=Old; Old.bas", "Name=\"P\""}));
     struct Case {
-        const char* opened;  // from dir (suite text: Windows-1252)
-        const char* savedAs; // the new module's path as the Save As dialog or a macro gives it
+        const char* opened;   // from dir (suite text: Windows-1252)
+        const char* savedAs;  // the new module's path as the Save As dialog or a macro gives it
     } cases[] = {
         {"work/Caf\xE9/P.vbp", "work/Caf\xE9/New.bas"},
         {"./work/../work/Caf\xE9/P.vbp", ""},  // "": the project's folder from the root

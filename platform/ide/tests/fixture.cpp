@@ -15,41 +15,41 @@ std::string crlf(std::initializer_list<const char*> lines) {
 
 const char* const kModuleText =
     "Attribute VB_Name = \"Module1\"\r\n"
-    "Option Explicit\r\n"                                   // 1
-    "' module comment\r\n"                                  // 2
-    "Private Const Greeting As String = \"Hi\", _\r\n"      // 3
-    "    Farewell As String = \"Bye\"\r\n"                  // 4
-    "Public Counter As Long\r\n"                            // 5
-    "Public Event Changed(ByVal Value As Long)\r\n"         // 6
-    "Private Type Pair\r\n"                                 // 7
-    "    A As Long\r\n"                                     // 8
-    "End Type\r\n"                                          // 9
-    "Private mValue As Long, mName As String\r\n"           // 10
-    "\r\n"                                                  // 11
-    "' Returns the value\r\n"                               // 12
-    "Public Property Get Value() As Long\r\n"               // 13
+    "Option Explicit\r\n"                               // 1
+    "' module comment\r\n"                              // 2
+    "Private Const Greeting As String = \"Hi\", _\r\n"  // 3
+    "    Farewell As String = \"Bye\"\r\n"              // 4
+    "Public Counter As Long\r\n"                        // 5
+    "Public Event Changed(ByVal Value As Long)\r\n"     // 6
+    "Private Type Pair\r\n"                             // 7
+    "    A As Long\r\n"                                 // 8
+    "End Type\r\n"                                      // 9
+    "Private mValue As Long, mName As String\r\n"       // 10
+    "\r\n"                                              // 11
+    "' Returns the value\r\n"                           // 12
+    "Public Property Get Value() As Long\r\n"           // 13
     "Attribute Value.VB_Description = \"The value\"\r\n"
     "Attribute Value.VB_UserMemId = 0\r\n"
-    "    Value = mValue\r\n"                                // 14
-    "End Property\r\n"                                      // 15
-    "\r\n"                                                  // 16
-    "Public Property Let Value(ByVal v As Long)\r\n"        // 17
-    "    mValue = v\r\n"                                    // 18
-    "End Property\r\n"                                      // 19
-    "\r\n"                                                  // 20
-    "Friend Property Set Target(ByVal o As Object)\r\n"     // 21
-    "End Property\r\n"                                      // 22
-    "\r\n"                                                  // 23
-    "' Adds two numbers\r\n"                                // 24
-    "' and says so\r\n"                                     // 25
-    "Private Function Add(ByVal a As Long, _\r\n"           // 26
-    "                     ByVal b As Long) As Long\r\n"     // 27
-    "    Add = a + b ' total: Add(1, 2)\r\n"                // 28
-    "End Function\r\n"                                      // 29
-    "\r\n"                                                  // 30
-    "Public Static Sub Greet()\r\n"                         // 31
-    "    Debug.Print \"arr(1) and Array(2), adder\"\r\n"    // 32
-    "End Sub\r\n";                                          // 33
+    "    Value = mValue\r\n"                              // 14
+    "End Property\r\n"                                    // 15
+    "\r\n"                                                // 16
+    "Public Property Let Value(ByVal v As Long)\r\n"      // 17
+    "    mValue = v\r\n"                                  // 18
+    "End Property\r\n"                                    // 19
+    "\r\n"                                                // 20
+    "Friend Property Set Target(ByVal o As Object)\r\n"   // 21
+    "End Property\r\n"                                    // 22
+    "\r\n"                                                // 23
+    "' Adds two numbers\r\n"                              // 24
+    "' and says so\r\n"                                   // 25
+    "Private Function Add(ByVal a As Long, _\r\n"         // 26
+    "                     ByVal b As Long) As Long\r\n"   // 27
+    "    Add = a + b ' total: Add(1, 2)\r\n"              // 28
+    "End Function\r\n"                                    // 29
+    "\r\n"                                                // 30
+    "Public Static Sub Greet()\r\n"                       // 31
+    "    Debug.Print \"arr(1) and Array(2), adder\"\r\n"  // 32
+    "End Sub\r\n";                                        // 33
 
 const char* const kClassText =
     "VERSION 1.0 CLASS\r\n"
@@ -158,10 +158,10 @@ const char* const kForm2Text =
 
 std::string frxBytes() {
     std::string b;
-    b += std::string("ICONDATA-ICON-16", 16);   // 0x00: the form's icon
-    b += std::string("PICT-8B!", 8);            // 0x10: the button's picture
-    b += std::string("\x01\x00\x00\x00", 4);    // 0x18: item data
-    b += std::string("\x02\x00\x03\x00one", 7); // 0x1C: list
+    b += std::string("ICONDATA-ICON-16", 16);    // 0x00: the form's icon
+    b += std::string("PICT-8B!", 8);             // 0x10: the button's picture
+    b += std::string("\x01\x00\x00\x00", 4);     // 0x18: item data
+    b += std::string("\x02\x00\x03\x00one", 7);  // 0x1C: list
     b += std::string("\x03\x00two", 5);
     return b;
 }
@@ -172,11 +172,11 @@ FixtureProject::FixtureProject() {
     dir.write("Forms/FORM1.FRM", kFormText);
     dir.write("Forms/Form1.frx", frxBytes());
     dir.write("Form2.frm", kForm2Text);
-    std::string vbp = crlf({"Type=Exe",
-                            "Reference=*\\G{00020430-0000-0000-C000-000000000046}#2.0#0#C:\\WINDOWS\\System32\\stdole2.tlb#OLE Automation",
-                            "Module=Module1; Module1.bas", "Class=Class1; Class1.cls", "Form=forms\\Form1.frm",
-                            "Form=Form2.frm", "Startup=\"Form1\"", "Name=\"Project1\"", "[MS Transaction Server]",
-                            "AutoRefresh=1"});
+    std::string vbp = crlf(
+        {"Type=Exe",
+         "Reference=*\\G{00020430-0000-0000-C000-000000000046}#2.0#0#C:\\WINDOWS\\System32\\stdole2.tlb#OLE Automation",
+         "Module=Module1; Module1.bas", "Class=Class1; Class1.cls", "Form=forms\\Form1.frm", "Form=Form2.frm",
+         "Startup=\"Form1\"", "Name=\"Project1\"", "[MS Transaction Server]", "AutoRefresh=1"});
     std::string path = dir.write("Project1.vbp", vbp);
     project = vbe->VBProjects()->AddFromFile(path);
 }

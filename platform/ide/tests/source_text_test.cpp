@@ -36,9 +36,9 @@ TEST(SourceText, HeaderAndAttributeLinesAreHiddenButKept) {
 }
 
 TEST(SourceText, UneditedTextIsWrittenBackByteForByte) {
-    for (std::string text : {std::string(idetest::kModuleText), std::string(idetest::kClassText),
-                             std::string(idetest::kFormText), std::string("no line end at all"),
-                             std::string("Attribute VB_Name = \"M\"\nlf only\n\n"), std::string()}) {
+    for (std::string text :
+         {std::string(idetest::kModuleText), std::string(idetest::kClassText), std::string(idetest::kFormText),
+          std::string("no line end at all"), std::string("Attribute VB_Name = \"M\"\nlf only\n\n"), std::string()}) {
         SourceText st = SourceText::parse(text);
         EXPECT_EQ(st.bytes(), text);
     }
@@ -48,19 +48,34 @@ TEST(SourceText, EditedTextUsesCrLfAndKeepsHiddenLines) {
     SourceText st = SourceText::parse("Attribute VB_Name = \"M\"\nSub A()\nAttribute A.VB_UserMemId = 0\nEnd Sub");
     st.lines()[1].text = "End Sub ' done";
     st.markEdited();
-    EXPECT_EQ(st.bytes(), crlf({"Attribute VB_Name = \"M\"", "Sub A()", "Attribute A.VB_UserMemId = 0", "End Sub ' done"}));
+    EXPECT_EQ(st.bytes(),
+              crlf({"Attribute VB_Name = \"M\"", "Sub A()", "Attribute A.VB_UserMemId = 0", "End Sub ' done"}));
 }
 
 // A file read with bare line feeds (or with mixed ends) and then edited is
 // written CR LF throughout, header included; unedited, it stays as read.
 TEST(SourceText, AnEditedFileReadWithLineFeedsIsWrittenCrLfThroughout) {
-    const std::vector<std::string> form = {"VERSION 5.00", "Object = \"{X}#1.0#0\"; \"x.ocx\"", "Begin VB.Form Form1 ",
-                                           "   Caption = \"Form1\"", "   Begin VB.CommandButton Command1 ", "   End",
-                                           "End", "Attribute VB_Name = \"Form1\"", "Attribute VB_Creatable = False",
-                                           "Option Explicit", "Private Sub Command1_Click()", "End Sub"};
-    const std::vector<std::string> cls = {"VERSION 1.0 CLASS", "BEGIN", "  MultiUse = -1  'True", "END",
-                                          "Attribute VB_Name = \"C\"", "Public X As Long",
-                                          "Attribute X.VB_VarUserMemId = 0", "Sub A()", "End Sub"};
+    const std::vector<std::string> form = {"VERSION 5.00",
+                                           "Object = \"{X}#1.0#0\"; \"x.ocx\"",
+                                           "Begin VB.Form Form1 ",
+                                           "   Caption = \"Form1\"",
+                                           "   Begin VB.CommandButton Command1 ",
+                                           "   End",
+                                           "End",
+                                           "Attribute VB_Name = \"Form1\"",
+                                           "Attribute VB_Creatable = False",
+                                           "Option Explicit",
+                                           "Private Sub Command1_Click()",
+                                           "End Sub"};
+    const std::vector<std::string> cls = {"VERSION 1.0 CLASS",
+                                          "BEGIN",
+                                          "  MultiUse = -1  'True",
+                                          "END",
+                                          "Attribute VB_Name = \"C\"",
+                                          "Public X As Long",
+                                          "Attribute X.VB_VarUserMemId = 0",
+                                          "Sub A()",
+                                          "End Sub"};
     const std::vector<std::string> module = {"Attribute VB_Name = \"M\"", "Sub A()", "End Sub"};
     auto joined = [](const std::vector<std::string>& lines, const char* end) {
         std::string out;
@@ -113,20 +128,21 @@ TEST(CodeModuleEdits, EditsGiveTheExpectedFileBytes) {
         {"insert after the last line", [](CodeModule& m) { m.InsertLines(34, "' tail"); }, base + "' tail\r\n"},
         {"delete the two lines of a continued declaration", [](CodeModule& m) { m.DeleteLines(3, 2); },
          replaced(base, "Private Const Greeting As String = \"Hi\", _\r\n    Farewell As String = \"Bye\"\r\n", "")},
-        {"delete a declaration line drops its attributes",
-         [](CodeModule& m) { m.DeleteLines(13); },
+        {"delete a declaration line drops its attributes", [](CodeModule& m) { m.DeleteLines(13); },
          replaced(base,
                   "Public Property Get Value() As Long\r\nAttribute Value.VB_Description = \"The value\"\r\n"
                   "Attribute Value.VB_UserMemId = 0\r\n",
                   "")},
-        {"replace a line keeps its attributes", [](CodeModule& m) { m.ReplaceLine(13, "Public Property Get Value() As Integer"); },
+        {"replace a line keeps its attributes",
+         [](CodeModule& m) { m.ReplaceLine(13, "Public Property Get Value() As Integer"); },
          replaced(base, "Public Property Get Value() As Long\r\n", "Public Property Get Value() As Integer\r\n")},
         {"add from string goes before the first procedure",
          [](CodeModule& m) { m.AddFromString("Private mExtra As Long"); },
          replaced(base, "\r\n' Returns the value", "Private mExtra As Long\r\n\r\n' Returns the value")},
         {"a member attribute written goes after its declaration",
          [](CodeModule& m) { m.Members()->Item(automation::Variant("Add"))->setDescription("Sums"); },
-         replaced(base, "ByVal b As Long) As Long\r\n", "ByVal b As Long) As Long\r\nAttribute Add.VB_Description = \"Sums\"\r\n")},
+         replaced(base, "ByVal b As Long) As Long\r\n",
+                  "ByVal b As Long) As Long\r\nAttribute Add.VB_Description = \"Sums\"\r\n")},
     };
     for (const auto& c : cases) {
         idetest::FixtureProject fx;

@@ -56,13 +56,15 @@ namespace {
 class TestToolDoc : public automation::Object, public ideshell::ToolWindowDocument {
 public:
     const ClassInfo& classInfo() const override {
-        static const ClassInfo info = ClassBuilder<TestToolDoc>("docTestTool")
-                                          .property("Message", [](TestToolDoc& d) { return Variant(d.message.toStdString()); },
-                                                    [](TestToolDoc& d, const Variant& v) {
-                                                        d.message = QString::fromStdString(v.toString());
-                                                        if (d.label) d.label->setText(d.message);
-                                                    })
-                                          .build();
+        static const ClassInfo info =
+            ClassBuilder<TestToolDoc>("docTestTool")
+                .property(
+                    "Message", [](TestToolDoc& d) { return Variant(d.message.toStdString()); },
+                    [](TestToolDoc& d, const Variant& v) {
+                        d.message = QString::fromStdString(v.toString());
+                        if (d.label) d.label->setText(d.message);
+                    })
+                .build();
         return info;
     }
     QWidget* createWidget(QWidget* parent) override {
@@ -90,31 +92,43 @@ public:
     const ClassInfo& classInfo() const override {
         static const ClassInfo info =
             ClassBuilder<TestAddIn>("Connect")
-                .method("OnConnection", [](TestAddIn& self, Args& a) {
-                    auto vbe = a.get(0).toObject();
-                    Args create{a.get(2), Variant("ShellTest.docTestTool"), Variant("Test Tool"), Variant(positionKey()), Variant()};
-                    auto windows = vbe->get("Windows").toObject();
-                    self.window = windows->invoke("CreateToolWindow", automation::CallKind::Method, create).toObject();
-                    self.doc = create.values()[4].toObject();
-                    self.window->let("Visible", Variant(true));
-                    Args bar{Variant("Add-Ins")};
-                    auto controls = vbe->get("CommandBars").toObject()->invoke("Item", automation::CallKind::Get, bar).toObject()->get("Controls").toObject();
-                    self.entry = controls->call("Add", {Variant(int32_t(1))}).toObject();
-                    self.entry->let("Caption", Variant("Test Entry"));
-                    Args ev{Variant(self.entry)};
-                    self.events = vbe->get("Events").toObject()->invoke("CommandBarEvents", automation::CallKind::Get, ev).toObject();
-                    auto* doc = self.doc.get();
-                    self.events->connectEvent("Click", [doc](Args&) {
-                        ++clicks();
-                        doc->let("Message", Variant("Clicked " + std::to_string(clicks())));
-                    });
-                    return Variant();
-                })
-                .method("OnDisconnection", [](TestAddIn& self, Args&) {
-                    if (self.entry) self.entry->call("Delete");
-                    if (self.window) self.window->call("Close");
-                    return Variant();
-                })
+                .method("OnConnection",
+                        [](TestAddIn& self, Args& a) {
+                            auto vbe = a.get(0).toObject();
+                            Args create{a.get(2), Variant("ShellTest.docTestTool"), Variant("Test Tool"),
+                                        Variant(positionKey()), Variant()};
+                            auto windows = vbe->get("Windows").toObject();
+                            self.window =
+                                windows->invoke("CreateToolWindow", automation::CallKind::Method, create).toObject();
+                            self.doc = create.values()[4].toObject();
+                            self.window->let("Visible", Variant(true));
+                            Args bar{Variant("Add-Ins")};
+                            auto controls = vbe->get("CommandBars")
+                                                .toObject()
+                                                ->invoke("Item", automation::CallKind::Get, bar)
+                                                .toObject()
+                                                ->get("Controls")
+                                                .toObject();
+                            self.entry = controls->call("Add", {Variant(int32_t(1))}).toObject();
+                            self.entry->let("Caption", Variant("Test Entry"));
+                            Args ev{Variant(self.entry)};
+                            self.events = vbe->get("Events")
+                                              .toObject()
+                                              ->invoke("CommandBarEvents", automation::CallKind::Get, ev)
+                                              .toObject();
+                            auto* doc = self.doc.get();
+                            self.events->connectEvent("Click", [doc](Args&) {
+                                ++clicks();
+                                doc->let("Message", Variant("Clicked " + std::to_string(clicks())));
+                            });
+                            return Variant();
+                        })
+                .method("OnDisconnection",
+                        [](TestAddIn& self, Args&) {
+                            if (self.entry) self.entry->call("Delete");
+                            if (self.window) self.window->call("Close");
+                            return Variant();
+                        })
                 .method("OnStartupComplete", [](TestAddIn&, Args&) { return Variant(); })
                 .method("OnAddInsUpdate", [](TestAddIn&, Args&) { return Variant(); })
                 .build();
@@ -140,11 +154,11 @@ public:
 class FailingAddIn : public automation::Object {
 public:
     const ClassInfo& classInfo() const override {
-        static const ClassInfo info = ClassBuilder<FailingAddIn>("Connect")
-                                          .method("OnConnection", [](FailingAddIn&, Args&) -> Variant {
-                                              automation::raise(7, "Failing", "Out of memory");
-                                          })
-                                          .build();
+        static const ClassInfo info =
+            ClassBuilder<FailingAddIn>("Connect")
+                .method("OnConnection",
+                        [](FailingAddIn&, Args&) -> Variant { automation::raise(7, "Failing", "Out of memory"); })
+                .build();
         return info;
     }
 };
@@ -163,7 +177,9 @@ public:
         };
         for (const auto& [kind, names] : kinds) {
             auto source = vbe->Events()->source(kind);
-            const std::string prefix = kind == EventSource::Components ? "Components_" : kind == EventSource::Files ? "Files_" : "Projects_";
+            const std::string prefix = kind == EventSource::Components ? "Components_"
+                                       : kind == EventSource::Files    ? "Files_"
+                                                                       : "Projects_";
             for (const char* name : names)
                 source->connectEvent(name, [this, event = prefix + name](Args&) { events.push_back(event); });
             sources_.push_back(source);
@@ -196,9 +212,12 @@ protected:
     void SetUp() override {
         setenv("XDG_CONFIG_HOME", home.path().c_str(), 1);
         setenv("HALVORNEX_WINDOWS_DIR", home.path().c_str(), 1);
-        automation::Registry::instance().registerClass("ShellTest.Connect", [] { return std::make_shared<TestAddIn>(); });
-        automation::Registry::instance().registerClass("ShellTest.Failing", [] { return std::make_shared<FailingAddIn>(); });
-        automation::Registry::instance().registerClass("ShellTest.docTestTool", [] { return std::make_shared<TestToolDoc>(); });
+        automation::Registry::instance().registerClass("ShellTest.Connect",
+                                                       [] { return std::make_shared<TestAddIn>(); });
+        automation::Registry::instance().registerClass("ShellTest.Failing",
+                                                       [] { return std::make_shared<FailingAddIn>(); });
+        automation::Registry::instance().registerClass("ShellTest.docTestTool",
+                                                       [] { return std::make_shared<TestToolDoc>(); });
         automation::Registry::instance().registerClass("ShellTest.docWide", [] { return std::make_shared<WideDoc>(); });
         TestAddIn::clicks() = 0;
         TestAddIn::positionKey() = "9 9 9 Test Key";
@@ -211,7 +230,8 @@ protected:
     void TearDown() override { window->close(); }
 
     QTreeWidgetItem* treeItem(const QString& startsWith) {
-        for (QTreeWidgetItem* item : window->projectTree()->findItems(startsWith, Qt::MatchStartsWith | Qt::MatchRecursive))
+        for (QTreeWidgetItem* item :
+             window->projectTree()->findItems(startsWith, Qt::MatchStartsWith | Qt::MatchRecursive))
             return item;
         return nullptr;
     }
@@ -355,8 +375,10 @@ TEST_F(Shell, ActivatingADesignerLeavesNoActiveCodePane) {
     QMdiSubWindow* codeSub = nullptr;
     QMdiSubWindow* designerSub = nullptr;
     for (QMdiSubWindow* sub : mdi->subWindowList()) {
-        if (qobject_cast<ideshell::CodeWindow*>(sub->widget())) codeSub = sub;
-        else designerSub = sub;
+        if (qobject_cast<ideshell::CodeWindow*>(sub->widget()))
+            codeSub = sub;
+        else
+            designerSub = sub;
     }
     ASSERT_TRUE(codeSub && designerSub);
     // The user moves between the two windows.
@@ -364,7 +386,8 @@ TEST_F(Shell, ActivatingADesignerLeavesNoActiveCodePane) {
         QMdiSubWindow* sub;
         bool paneActive;
     };
-    for (const Step& step : {Step{codeSub, true}, Step{designerSub, false}, Step{codeSub, true}, Step{designerSub, false}}) {
+    for (const Step& step :
+         {Step{codeSub, true}, Step{designerSub, false}, Step{codeSub, true}, Step{designerSub, false}}) {
         mdi->setActiveSubWindow(step.sub);
         QApplication::processEvents();
         EXPECT_EQ(vbe->ActiveCodePane() == pane, step.paneActive);
@@ -444,7 +467,8 @@ TEST_F(Shell, AnAddInConnectedInTheManagerAddsAToolWindowAndAMenuEntry) {
     window->addDockWidget(Qt::LeftDockWidgetArea, dock);
     window->close();
     EXPECT_FALSE(addin->Connect());
-    EXPECT_EQ(profile::GetSetting(ideshell::kSettingsApplication, ideshell::kToolWindowSection, "9 9 9 Test Key", "").substr(0, 4),
+    EXPECT_EQ(profile::GetSetting(ideshell::kSettingsApplication, ideshell::kToolWindowSection, "9 9 9 Test Key", "")
+                  .substr(0, 4),
               "1,0,");
     auto again = VBE::create();
     ideshell::MainWindow second(again);
@@ -520,7 +544,8 @@ TEST_F(Shell, TheAddInManagerShowsNamesLoadBehaviourAndDescriptions) {
         EXPECT_EQ(dlg.list()->topLevelItem(i)->text(0), r.name);
         EXPECT_EQ(dlg.list()->topLevelItem(i)->text(1), r.behaviour) << r.name.toStdString();
         EXPECT_EQ(dlg.loadedBox()->isEnabled(), r.canLoad) << r.name.toStdString();
-        EXPECT_TRUE(dlg.description()->toPlainText().contains(r.descriptionHas)) << dlg.description()->toPlainText().toStdString();
+        EXPECT_TRUE(dlg.description()->toPlainText().contains(r.descriptionHas))
+            << dlg.description()->toPlainText().toStdString();
     }
     dlg.selectRow(1);
     EXPECT_TRUE(dlg.description()->toPlainText().startsWith("Lists every use of the identifier"));
@@ -586,12 +611,26 @@ TEST_F(Shell, TheProjectAndFileCommandsRaiseTheModelsEventsOnce) {
         {"Project", "Add &Class Module", "", {"Components_ItemAdded"}, [&] { return has("Class2"); }},
         {"Project", "Add &Form", "", {"Components_ItemAdded"}, [&] { return has("Form3"); }},
         {"Project", "Add F&ile...", "", {"Components_ItemAdded", "Files_AfterAddFile"}, [&] { return has("Extra"); }},
-        {"Project", "Re&name...", "Module2", {"Components_ItemRenamed"}, [&] { return has("Renamed") && !has("Module2"); }},
-        {"File", "Save F&ile", "Module1", {"Files_RequestWriteFile", "Files_AfterWriteFile"},
+        {"Project",
+         "Re&name...",
+         "Module2",
+         {"Components_ItemRenamed"},
+         [&] { return has("Renamed") && !has("Module2"); }},
+        {"File",
+         "Save F&ile",
+         "Module1",
+         {"Files_RequestWriteFile", "Files_AfterWriteFile"},
          [&] { return !component("Module1")->IsDirty(); }},
-        {"File", "Save File &As...", "Renamed", {"Files_DoGetNewFileName", "Files_RequestWriteFile", "Files_AfterWriteFile"},
+        {"File",
+         "Save File &As...",
+         "Renamed",
+         {"Files_DoGetNewFileName", "Files_RequestWriteFile", "Files_AfterWriteFile"},
          [&] { return component("Renamed")->FileNames(1) == home.path() + "/Renamed.bas"; }},
-        {"Project", "&Remove", "Extra", {"Components_ItemRemoved", "Files_AfterRemoveFile"}, [&] { return !has("Extra"); }},
+        {"Project",
+         "&Remove",
+         "Extra",
+         {"Components_ItemRemoved", "Files_AfterRemoveFile"},
+         [&] { return !has("Extra"); }},
     };
     component("Module1")->CodeModule()->InsertLines(1, "' edited");
     prompter->openAnswer = extra;
@@ -624,7 +663,8 @@ TEST_F(Shell, TheIdesKeysRunTheirCommands) {
         std::function<bool()> done;
     };
     const std::vector<Case> cases = {
-        {Qt::Key_F7, [&] { return vbe->ActiveCodePane() && vbe->ActiveCodePane()->CodeModule()->Parent() == component("Form1"); }},
+        {Qt::Key_F7,
+         [&] { return vbe->ActiveCodePane() && vbe->ActiveCodePane()->CodeModule()->Parent() == component("Form1"); }},
         {Qt::SHIFT | Qt::Key_F7, [&] { return window->designerOf(component("Form1")) != nullptr; }},
         {Qt::Key_F5, [&] { return vbe->running(); }},
         {Qt::CTRL | Qt::Key_Pause, [&] { return !vbe->running(); }},
@@ -663,8 +703,7 @@ TEST_F(Shell, ClosingWithChangedFilesAsksToSaveThem) {
         auto exit = model->CommandBars()->Item(Variant("File"))->Controls()->Item(Variant("E&xit"));
         shell.actionOf(exit)->trigger();
         ASSERT_EQ(prompter->shown.size(), 1u) << c.answer;
-        EXPECT_EQ(prompter->shown[0].text,
-                  "Save changes to the following files?\r\nModule1 (Module1.bas)");
+        EXPECT_EQ(prompter->shown[0].text, "Save changes to the following files?\r\nModule1 (Module1.bas)");
         EXPECT_EQ(shell.isVisible(), !c.closes) << c.answer;
         EXPECT_EQ(files.dir.read("Module1.bas") != before, c.saved) << c.answer;
         EXPECT_EQ(module->IsDirty(), !c.saved) << c.answer;
@@ -754,7 +793,8 @@ TEST_F(Shell, TheDesignerDrawsAccessKeysLinesShapesMenusAndOutlines) {
     EXPECT_EQ(viewMenu.left(), file.right() + 1);
     EXPECT_EQ(help.left(), viewMenu.right() + 1);
     EXPECT_LE(file.bottom(), client.y());
-    for (const char* hidden : {"mnuExit", "popTask", "popExecute", "popSchedule"}) EXPECT_TRUE(rect(hidden).isEmpty()) << hidden;
+    for (const char* hidden : {"mnuExit", "popTask", "popExecute", "popSchedule"})
+        EXPECT_TRUE(rect(hidden).isEmpty()) << hidden;
     EXPECT_EQ(view->controlAt(file.center()), form->findByName("mnuFile"));
     int dark = 0;
     for (int x = file.left(); x <= file.right(); ++x)
@@ -782,7 +822,8 @@ TEST_F(Shell, TheDesignerDrawsAccessKeysLinesShapesMenusAndOutlines) {
     for (const char* name : {"lvSchedule", "Inet1"}) {
         const QRect r = rect(name);
         const QColor inside = colour(QPoint(r.right() - 3, r.bottom() - 3));
-        EXPECT_TRUE(inside == QColor(236, 233, 216) || inside == QColor(230, 230, 230)) << name << " " << inside.name().toStdString();
+        EXPECT_TRUE(inside == QColor(236, 233, 216) || inside == QColor(230, 230, 230))
+            << name << " " << inside.name().toStdString();
     }
 
     // "&Cancelar" is "Cancelar" with the C underlined: only the underline differs.
@@ -838,30 +879,46 @@ TEST_F(Shell, TheCodeEditorsKeysAtTheFirstAndLastLineKeepTheModuleAndTheWindowTo
         std::string tail;  // the module's last lines afterwards, CR LF between
     };
     const Case cases[] = {
-        {"Ctrl+End, Enter, typing at the last line", nullptr,
+        {"Ctrl+End, Enter, typing at the last line",
+         nullptr,
          {key(Qt::Key_End, ctrl), key(Qt::Key_Return), type("Sub Caf\xC3\xA9()")},
          "End Sub\r\nSub Caf\xE9()"},
-        {"Ctrl+End, Enter twice, Backspace", nullptr,
-         {key(Qt::Key_End, ctrl), key(Qt::Key_Return), key(Qt::Key_Return), key(Qt::Key_Backspace)}, "End Sub\r\n"},
-        {"Ctrl+End, Delete, Backspace at the last line", nullptr,
-         {key(Qt::Key_End, ctrl), key(Qt::Key_Delete), key(Qt::Key_Backspace)}, "End Su"},
-        {"Ctrl+End, Shift+Up, Shift+Home, Delete over the last lines", nullptr,
+        {"Ctrl+End, Enter twice, Backspace",
+         nullptr,
+         {key(Qt::Key_End, ctrl), key(Qt::Key_Return), key(Qt::Key_Return), key(Qt::Key_Backspace)},
+         "End Sub\r\n"},
+        {"Ctrl+End, Delete, Backspace at the last line",
+         nullptr,
+         {key(Qt::Key_End, ctrl), key(Qt::Key_Delete), key(Qt::Key_Backspace)},
+         "End Su"},
+        {"Ctrl+End, Shift+Up, Shift+Home, Delete over the last lines",
+         nullptr,
          {key(Qt::Key_End, ctrl), key(Qt::Key_Up, shift), key(Qt::Key_Home, shift), key(Qt::Key_Delete)},
          "Sub Greet()\r\n"},
-        {"Ctrl+Home, Enter, Backspace, Delete at the first line", nullptr,
-         {key(Qt::Key_Home, ctrl), key(Qt::Key_Return), key(Qt::Key_Backspace), key(Qt::Key_Delete)}, "End Sub"},
-        {"empty: Enter, Backspace, Delete, Ctrl+End, typing", "",
-         {key(Qt::Key_Return), key(Qt::Key_Backspace), key(Qt::Key_Delete), key(Qt::Key_End, ctrl), type("' \xC3\xA9t\xC3\xA9")},
+        {"Ctrl+Home, Enter, Backspace, Delete at the first line",
+         nullptr,
+         {key(Qt::Key_Home, ctrl), key(Qt::Key_Return), key(Qt::Key_Backspace), key(Qt::Key_Delete)},
+         "End Sub"},
+        {"empty: Enter, Backspace, Delete, Ctrl+End, typing",
+         "",
+         {key(Qt::Key_Return), key(Qt::Key_Backspace), key(Qt::Key_Delete), key(Qt::Key_End, ctrl),
+          type("' \xC3\xA9t\xC3\xA9")},
          "' \xE9t\xE9"},
-        {"empty: Ctrl+End, Enter, Ctrl+Home, Shift+Down, Delete", "",
-         {key(Qt::Key_End, ctrl), key(Qt::Key_Return), key(Qt::Key_Home, ctrl), key(Qt::Key_Down, shift), key(Qt::Key_Delete)},
+        {"empty: Ctrl+End, Enter, Ctrl+Home, Shift+Down, Delete",
+         "",
+         {key(Qt::Key_End, ctrl), key(Qt::Key_Return), key(Qt::Key_Home, ctrl), key(Qt::Key_Down, shift),
+          key(Qt::Key_Delete)},
          ""},
-        {"one line: Ctrl+End, Enter, typing, Shift+Up, Backspace", "Dim caf\xE9 As Integer",
+        {"one line: Ctrl+End, Enter, typing, Shift+Up, Backspace",
+         "Dim caf\xE9 As Integer",
          {key(Qt::Key_End, ctrl), key(Qt::Key_Return), type("x"), key(Qt::Key_Up, shift), key(Qt::Key_Backspace)},
          "D"},
-        {"one line: Ctrl+Home, Shift+End, typing, Enter", "Dim caf\xE9 As Integer",
-         {key(Qt::Key_Home, ctrl), key(Qt::Key_End, shift), type("Dim \xC3\xA9"), key(Qt::Key_Return)}, "Dim \xE9\r\n"},
-        {"one line: Ctrl+End, Shift+Left, Shift+Right, Delete, Ctrl+End, Enter", "Dim caf\xE9 As Integer",
+        {"one line: Ctrl+Home, Shift+End, typing, Enter",
+         "Dim caf\xE9 As Integer",
+         {key(Qt::Key_Home, ctrl), key(Qt::Key_End, shift), type("Dim \xC3\xA9"), key(Qt::Key_Return)},
+         "Dim \xE9\r\n"},
+        {"one line: Ctrl+End, Shift+Left, Shift+Right, Delete, Ctrl+End, Enter",
+         "Dim caf\xE9 As Integer",
          {key(Qt::Key_End, ctrl), key(Qt::Key_Left, shift), key(Qt::Key_Left, shift), key(Qt::Key_Right, shift),
           key(Qt::Key_Delete), key(Qt::Key_End, ctrl), key(Qt::Key_Return)},
          "Dim caf\xE9 As Intege\r\n"},
@@ -889,8 +946,10 @@ TEST_F(Shell, TheCodeEditorsKeysAtTheFirstAndLastLineKeepTheModuleAndTheWindowTo
         ASSERT_TRUE(editor);
         editor->setFocus();
         for (const Key& k : c.keys) {
-            if (k.typed) typeText(editor, QString::fromUtf8(k.typed));
-            else QTest::keyClick(editor, k.key, k.modifiers);
+            if (k.typed)
+                typeText(editor, QString::fromUtf8(k.typed));
+            else
+                QTest::keyClick(editor, k.key, k.modifiers);
             const std::string shown = vbrt::toCp1252(editor->toPlainText().replace('\n', "\r\n"));
             ASSERT_EQ(moduleText(comp->CodeModule()), shown);
             int sl, sc, el, ec;
@@ -934,12 +993,13 @@ TEST_F(Shell, TheProjectTreeFollowsTheWindowInFront) {
     };
     const Step steps[] = {
         {"the tree's Class1", [&] { clickTree("Class1"); }, "Class1"},
-        {"a click into the designer in front", [&] { QTest::mouseClick(designer, Qt::LeftButton, {}, QPoint(3, 3)); }, "Form1"},
-        {"the code window brought to the front", [&] { mdi->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(editor->parentWidget())); },
-         "Module1"},
+        {"a click into the designer in front", [&] { QTest::mouseClick(designer, Qt::LeftButton, {}, QPoint(3, 3)); },
+         "Form1"},
+        {"the code window brought to the front",
+         [&] { mdi->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(editor->parentWidget())); }, "Module1"},
         {"the tree's Class1 again", [&] { clickTree("Class1"); }, "Class1"},
-        {"a click into the code window in front", [&] { QTest::mouseClick(editor->viewport(), Qt::LeftButton, {}, QPoint(5, 5)); },
-         "Module1"},
+        {"a click into the code window in front",
+         [&] { QTest::mouseClick(editor->viewport(), Qt::LeftButton, {}, QPoint(5, 5)); }, "Module1"},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
@@ -991,7 +1051,8 @@ TEST_F(Shell, SaveAsOfANewComponentOpensInTheProjectsFolderWithItsKindFirst) {
         const dialogs::FileRequest& asked = dialogs->fileQuestions.back().request;
         EXPECT_EQ(asked.initialFolder, folder);
         EXPECT_EQ(asked.filter.substr(0, std::string(c.firstFilter).size()), c.firstFilter);
-        EXPECT_EQ(asked.fileName, std::string(c.name) + "." + vbfs::fileNameOf(c.file).substr(vbfs::fileNameOf(c.file).rfind('.') + 1));
+        EXPECT_EQ(asked.fileName,
+                  std::string(c.name) + "." + vbfs::fileNameOf(c.file).substr(vbfs::fileNameOf(c.file).rfind('.') + 1));
         EXPECT_EQ(fx.dir.read(c.file).empty(), false);
         EXPECT_EQ(treeItem(c.name)->text(0), QString::fromUtf8(c.name) + " (" + QString::fromUtf8(c.file) + ")");
     }
@@ -1013,7 +1074,8 @@ TEST_F(Shell, RenameRetitlesTheComponentsWindowsWhichBearTheProgramsIcon) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.component);
         component(c.component)->Activate();
-        window->setNameAsker([&](const std::string&, const std::string&) { return std::optional<std::string>(c.newName); });
+        window->setNameAsker(
+            [&](const std::string&, const std::string&) { return std::optional<std::string>(c.newName); });
         command("Project", "Re&name...")->trigger();
         QMdiSubWindow* front = mdi->activeSubWindow();
         ASSERT_TRUE(front);
@@ -1022,7 +1084,8 @@ TEST_F(Shell, RenameRetitlesTheComponentsWindowsWhichBearTheProgramsIcon) {
         EXPECT_EQ(front->windowIcon().cacheKey(), window->windowIcon().cacheKey());
     }
     vbe->ActiveVBProject()->setName("Proj\xE9");
-    QMdiSubWindow* code = qobject_cast<QMdiSubWindow*>(window->codeWindowOf(component("Modul\xE9")->CodeModule()->CodePane())->parentWidget());
+    QMdiSubWindow* code = qobject_cast<QMdiSubWindow*>(
+        window->codeWindowOf(component("Modul\xE9")->CodeModule()->CodePane())->parentWidget());
     EXPECT_EQ(code->windowTitle(), QString::fromUtf8("Proj\xC3\xA9 - Modul\xC3\xA9 (Code)"));
 }
 

@@ -16,7 +16,8 @@ void write(const std::string& path, const std::vector<Message>& messages) {
     wiretest::EchoHandles handles;
     std::vector<std::uint8_t> bytes;
     for (const Message& m : messages) encodeFrame(m, handles, bytes);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 }  // namespace
@@ -42,7 +43,8 @@ int main(int argc, char** argv) {
     WireHandle theirs{false, 5, description};
     WireHandle mine{true, 3, nullptr};
 
-    automation::VariantArray nested({Variant(int16_t{-2}), Variant(automation::VariantArray({Variant("x"), Variant::null()}, 1))}, 0);
+    automation::VariantArray nested(
+        {Variant(int16_t{-2}), Variant(automation::VariantArray({Variant("x"), Variant::null()}, 1))}, 0);
     automation::VariantArray grid({Variant(1.5), Variant(2.5), Variant(3.5), Variant(4.5)}, 1);
     grid.dims = {{1, 2}, {0, 1}};
 
@@ -52,11 +54,22 @@ int main(int argc, char** argv) {
     call.target = 0;
     call.callKind = 2;
     call.name = "Message";
-    call.args = {Variant(), Variant::null(), Variant::missing(), Variant(int16_t{-7}), Variant(int32_t{123456}),
-                 Variant(1.25f), Variant(-2.5e300), Variant::date(36526.5), Variant("Running \xE9t\xE9"),
-                 Variant(true), Variant(uint8_t{200}), Variant::nothing(),
+    call.args = {Variant(),
+                 Variant::null(),
+                 Variant::missing(),
+                 Variant(int16_t{-7}),
+                 Variant(int32_t{123456}),
+                 Variant(1.25f),
+                 Variant(-2.5e300),
+                 Variant::date(36526.5),
+                 Variant("Running \xE9t\xE9"),
+                 Variant(true),
+                 Variant(uint8_t{200}),
+                 Variant::nothing(),
                  Variant(automation::ObjectPtr(std::make_shared<wiretest::HandleObject>(theirs))),
-                 Variant(automation::ObjectPtr(std::make_shared<wiretest::HandleObject>(mine))), Variant(nested), Variant(grid)};
+                 Variant(automation::ObjectPtr(std::make_shared<wiretest::HandleObject>(mine))),
+                 Variant(nested),
+                 Variant(grid)};
     Message answer;
     answer.kind = MessageKind::Return;
     answer.callId = 9;

@@ -65,7 +65,8 @@ void EditorService::runQueued() {
         errorSeen_ = false;
         editor_.runFile(QLatin1Char('"') + vbrt::fromCp1252(path) + QLatin1Char('"'));
         if (errorSeen_)
-            sendEvent("ErrorAlert", {Variant(vbrt::toCp1252(errorFile_)), Variant(int32_t{errorLine_}), Variant(vbrt::toCp1252(errorText_))});
+            sendEvent("ErrorAlert", {Variant(vbrt::toCp1252(errorFile_)), Variant(int32_t{errorLine_}),
+                                     Variant(vbrt::toCp1252(errorText_))});
         else
             sendEvent("MacroEnd", {});
     }
@@ -103,9 +104,12 @@ void EditorService::ClearError() {
 void EditorService::EditFile(const std::string& path) {
     const QString file = vbrt::fromCp1252(path);
     // Said to the caller, not in a message box here that nobody may see.
-    if (!editor_.documentIndexOf(file) && !QFileInfo(file).isFile()) automation::raise(53, "Mervale", "File not found: " + path);
-    if (int i = editor_.documentIndexOf(file)) editor_.setCurrentDocument(i);
-    else if (editor_.openDocument(file)) editor_.setCurrentDocument(editor_.lastOpenedIndex());
+    if (!editor_.documentIndexOf(file) && !QFileInfo(file).isFile())
+        automation::raise(53, "Mervale", "File not found: " + path);
+    if (int i = editor_.documentIndexOf(file))
+        editor_.setCurrentDocument(i);
+    else if (editor_.openDocument(file))
+        editor_.setCurrentDocument(editor_.lastOpenedIndex());
     bringForward();
 }
 

@@ -59,8 +59,10 @@ bool EditorWindow::mayClose() {
 }
 
 void EditorWindow::closeEvent(QCloseEvent* event) {
-    if (mayClose()) event->accept();
-    else event->ignore();
+    if (mayClose())
+        event->accept();
+    else
+        event->ignore();
 }
 
 }  // namespace macroserver

@@ -7,7 +7,6 @@
 
 #include <QWidget>
 
-
 #include "basic/editor/macro_editor.h"
 
 class QPlainTextEdit;

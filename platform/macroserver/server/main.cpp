@@ -40,7 +40,8 @@ namespace {
 void retitle(basic::MacroEditor& editor) {
     basic::MacroDocument* doc = editor.currentDocument();
     QString title = QStringLiteral("Mervale");
-    if (doc) title += QStringLiteral(" - [") + doc->title() + (doc->isDirty() ? QStringLiteral("*]") : QStringLiteral("]"));
+    if (doc)
+        title += QStringLiteral(" - [") + doc->title() + (doc->isDirty() ? QStringLiteral("*]") : QStringLiteral("]"));
     editor.window()->setWindowTitle(title);
 }
 
@@ -64,7 +65,8 @@ const char* const kUsage =
 
 int macroserver::runEditorProgram(int argc, char** argv, const std::function<void()>& setUp) {
     if (vbrt::asksForHelp(argc, argv)) return vbrt::reportUsage(kUsage);
-    if (std::string wrong = vbrt::unknownOption(argc, argv, {"--pipe-fd", "--handshake-delay", "--grab"}); !wrong.empty())
+    if (std::string wrong = vbrt::unknownOption(argc, argv, {"--pipe-fd", "--handshake-delay", "--grab"});
+        !wrong.empty())
         return vbrt::reportUsage(kUsage, "mervale: unknown option " + wrong);
     int pipeFd = -1;
     int delayMs = 0;
@@ -73,10 +75,14 @@ int macroserver::runEditorProgram(int argc, char** argv, const std::function<voi
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i], value;
         try {
-            if (option(arg, "--pipe-fd", value)) pipeFd = std::stoi(value);
-            else if (option(arg, "--handshake-delay", value)) delayMs = std::stoi(value);
-            else if (option(arg, "--grab", value)) grabPath = vbrt::fromCp1252(vbfs::suiteTextFromNative(value));
-            else files << vbrt::fromCp1252(vbfs::suiteTextFromNative(arg));
+            if (option(arg, "--pipe-fd", value))
+                pipeFd = std::stoi(value);
+            else if (option(arg, "--handshake-delay", value))
+                delayMs = std::stoi(value);
+            else if (option(arg, "--grab", value))
+                grabPath = vbrt::fromCp1252(vbfs::suiteTextFromNative(value));
+            else
+                files << vbrt::fromCp1252(vbfs::suiteTextFromNative(arg));
         } catch (const std::exception&) {
             std::fprintf(stderr, "mervale: bad option %s\n", arg.c_str());
             return 2;
@@ -128,8 +134,10 @@ int macroserver::runEditorProgram(int argc, char** argv, const std::function<voi
             QCoreApplication::quit();
         }
     };
-    if (delayMs > 0) QTimer::singleShot(delayMs, &app, hello);
-    else hello();
+    if (delayMs > 0)
+        QTimer::singleShot(delayMs, &app, hello);
+    else
+        hello();
     int rc = app.exec();
     editor.shutdown();
     channel->setRoot(nullptr);

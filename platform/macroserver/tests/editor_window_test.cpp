@@ -60,7 +60,8 @@ TEST_F(MervaleWindow, DebugPrintShowsInTheOutputPane) {
     macroserver::EditorWindow window;
     window.resize(720, 560);
     window.show();
-    const QString file = write("print.ksm", "Sub Main()\r\n  Debug.Print \"hello\"; 6 * 7\r\n  Debug.Print \"caf\xe9\"\r\nEnd Sub\r\n");
+    const QString file =
+        write("print.ksm", "Sub Main()\r\n  Debug.Print \"hello\"; 6 * 7\r\n  Debug.Print \"caf\xe9\"\r\nEnd Sub\r\n");
     ASSERT_TRUE(window.editor().openDocument(file));
     window.editor().runFile(file);
     EXPECT_EQ(window.output()->toPlainText(), QString::fromUtf8("hello 42 \ncafé\n"));
@@ -75,8 +76,8 @@ TEST_F(MervaleWindow, DebugPrintShowsInTheOutputPane) {
 TEST_F(MervaleWindow, ClosingAsksAboutEveryUnsavedMacro) {
     struct Case {
         const char* name;
-        std::vector<bool> changed;  // one document each, a.ksm, b.ksm, ...
-        std::vector<int> answers;   // 6 Yes, 7 No, 2 Cancel
+        std::vector<bool> changed;   // one document each, a.ksm, b.ksm, ...
+        std::vector<int> answers;    // 6 Yes, 7 No, 2 Cancel
         bool untitledSaveCancelled;  // the last document is a new one whose save dialog is cancelled
         bool closes;
         std::vector<bool> saved;
@@ -126,7 +127,8 @@ TEST_F(MervaleWindow, ClosingAsksAboutEveryUnsavedMacro) {
         }
         for (std::size_t i = 0; i < c.saved.size(); ++i) {
             if (c.untitledSaveCancelled && i + 1 == c.changed.size()) continue;
-            EXPECT_EQ(read(files[i]), QByteArray(c.saved[i] ? "Sub Main()\r\nEnd Sub\r\n' edited\r\n" : "Sub Main()\r\nEnd Sub\r\n"))
+            EXPECT_EQ(read(files[i]),
+                      QByteArray(c.saved[i] ? "Sub Main()\r\nEnd Sub\r\n' edited\r\n" : "Sub Main()\r\nEnd Sub\r\n"))
                 << files[i].toStdString();
         }
         service_->onQuestion = nullptr;

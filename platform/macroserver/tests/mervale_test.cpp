@@ -44,8 +44,9 @@ public:
     const automation::ClassInfo& classInfo() const override {
         static const automation::ClassInfo info =
             automation::ClassBuilder<StatusObject>("dobStatus")
-                .property("Message", [](StatusObject& s) { return Variant(s.message); },
-                          [](StatusObject& s, const Variant& v) { s.message = v.toString(); })
+                .property(
+                    "Message", [](StatusObject& s) { return Variant(s.message); },
+                    [](StatusObject& s, const Variant& v) { s.message = v.toString(); })
                 .property("Go", [](StatusObject& s) { return Variant(s.go); })
                 .build();
         return info;
@@ -62,14 +63,16 @@ public:
         static const automation::ClassInfo info =
             automation::ClassBuilder<HelperObject>("ksMacroHelp")
                 .method("Add", [](HelperObject&, Args& a) { return Variant(a.get(0).toLong() + a.get(1).toLong()); })
-                .method("Twice", [](HelperObject&, Args& a) {
-                    a.ref(0) = Variant(a.get(0).toLong() * 2);
-                    return Variant();
-                })
-                .method("CountOf", [](HelperObject&, Args& a) {
-                    Args none;
-                    return automation::invoke(a.get(0), "Count", automation::CallKind::Get, none);
-                })
+                .method("Twice",
+                        [](HelperObject&, Args& a) {
+                            a.ref(0) = Variant(a.get(0).toLong() * 2);
+                            return Variant();
+                        })
+                .method("CountOf",
+                        [](HelperObject&, Args& a) {
+                            Args none;
+                            return automation::invoke(a.get(0), "Count", automation::CallKind::Get, none);
+                        })
                 .method("List", [](HelperObject& h, Args&) { return Variant(automation::ObjectPtr(h.list)); })
                 .build();
         return info;
@@ -82,8 +85,9 @@ public:
 class IdeObject : public automation::Object, public automation::EnumerationSource {
 public:
     const automation::ClassInfo& classInfo() const override {
-        static const automation::ClassInfo info =
-            automation::ClassBuilder<IdeObject>("VBE").property("Version", [](IdeObject&) { return Variant("5.00"); }).build();
+        static const automation::ClassInfo info = automation::ClassBuilder<IdeObject>("VBE")
+                                                      .property("Version", [](IdeObject&) { return Variant("5.00"); })
+                                                      .build();
         return info;
     }
     std::vector<std::pair<std::string, int32_t>> enumerations() const override { return {{"vbext_ct_ClassModule", 2}}; }
@@ -136,7 +140,9 @@ protected:
         Args a{Variant(path)};
         editor.call("RunFile", a);
     }
-    bool waitForEnds(int n) { return QTest::qWaitFor([&] { return ends_ + errors_ >= n; }, kWait); }
+    bool waitForEnds(int n) {
+        return QTest::qWaitFor([&] { return ends_ + errors_ >= n; }, kWait);
+    }
     static bool alive(pid_t pid) { return ::kill(pid, 0) == 0; }
 
     QTemporaryDir dir_;
@@ -187,7 +193,8 @@ TEST_F(MervaleTest, AMacroCallsBackIntoTheExtensionObjects) {
                              "    Twice x\r\n"
                              "    c.Add \"one\"\r\n"
                              "    c.Add \"two\"\r\n"
-                             "    Status.Message = Add(2, 3) & \" \" & x & \" \" & VBIDE.Version & \" \" & vbext_ct_ClassModule & \" \" & CountOf(c)\r\n"
+                             "    Status.Message = Add(2, 3) & \" \" & x & \" \" & VBIDE.Version & \" \" & "
+                             "vbext_ct_ClassModule & \" \" & CountOf(c)\r\n"
                              "End Sub\r\n");
     runFile(*editor, path);
     ASSERT_TRUE(waitForEnds(1));
@@ -227,7 +234,10 @@ TEST_F(MervaleTest, TemplateClassesAreCreatedInTheAddIn) {
         const automation::ClassInfo& classInfo() const override {
             static const automation::ClassInfo info =
                 automation::ClassBuilder<Probe>("Probe")
-                    .method("Echo", [](Probe&, Args& a) { return Variant(a.get(0).toString() + " from " + std::to_string(::getpid())); })
+                    .method("Echo",
+                            [](Probe&, Args& a) {
+                                return Variant(a.get(0).toString() + " from " + std::to_string(::getpid()));
+                            })
                     .build();
             return info;
         }
@@ -297,7 +307,8 @@ TEST_F(MervaleTest, AFailedMacroRaisesErrorAlertWithFileLineAndText) {
         const char* message;
     } cases[] = {
         {"divide.ksm", "Sub Main()\r\n    Dim x\r\n    x = 1 / 0\r\nEnd Sub\r\n", 3, "Division by zero"},
-        {"missing_member.ksm", "Sub Main()\r\n    Status.Nonsense = 1\r\nEnd Sub\r\n", 2, "Object doesn't support this property or method"},
+        {"missing_member.ksm", "Sub Main()\r\n    Status.Nonsense = 1\r\nEnd Sub\r\n", 2,
+         "Object doesn't support this property or method"},
         {"syntax.ksm", "Sub Main()\r\n    x = (1 +\r\nEnd Sub\r\n", 2, "Expected: expression"},
     };
     int n = 0;
@@ -333,8 +344,8 @@ TEST_F(MervaleTest, AFailedMacroRaisesErrorAlertWithFileLineAndText) {
 TEST_F(MervaleTest, RunsGivenWhileOneRunsEachEndOnce) {
     auto editor = create();
     addExtensions(*editor);
-    std::string slow = macro("slow.ksm",
-                             "Sub Main()\r\n    Do While Not Status.Go\r\n        DoEvents\r\n    Loop\r\nEnd Sub\r\n");
+    std::string slow =
+        macro("slow.ksm", "Sub Main()\r\n    Do While Not Status.Go\r\n        DoEvents\r\n    Loop\r\nEnd Sub\r\n");
     std::string quick = macro("quick.ksm", "Sub Main()\r\n    Status.Message = Status.Message & \"q\"\r\nEnd Sub\r\n");
     runFile(*editor, slow);
     runFile(*editor, quick);
@@ -386,8 +397,9 @@ TEST_F(MervaleTest, QuitEndsTheChildAndTheNextUseStartsAnother) {
 TEST_F(MervaleTest, AChildKilledDuringARunEndsTheRunOnceAndIsReplaced) {
     auto editor = create();
     addExtensions(*editor);
-    std::string path = macro("forever.ksm",
-                             "Sub Main()\r\n    Status.Message = \"looping\"\r\n    Do\r\n        DoEvents\r\n    Loop\r\nEnd Sub\r\n");
+    std::string path = macro(
+        "forever.ksm",
+        "Sub Main()\r\n    Status.Message = \"looping\"\r\n    Do\r\n        DoEvents\r\n    Loop\r\nEnd Sub\r\n");
     runFile(*editor, path);
     ASSERT_TRUE(QTest::qWaitFor([&] { return status_->message == "looping"; }, kWait));
     const pid_t first = editor->childPid();
@@ -475,8 +487,9 @@ TEST_F(MervaleTest, EditFileAndShowBringUpTheEditorWindow) {
     o.extraArguments = {"--grab=" + shot.toStdString()};
     macroserver::setMacroServerOptions(o);
     auto editor = create();
-    std::string path = macro("shown.ksm",
-                             "' Shown in the editor\r\nSub Main()\r\n    Status.Message = \"Hello from the editor\"\r\nEnd Sub\r\n");
+    std::string path =
+        macro("shown.ksm",
+              "' Shown in the editor\r\nSub Main()\r\n    Status.Message = \"Hello from the editor\"\r\nEnd Sub\r\n");
     Args edit{Variant(path)};
     editor->call("EditFile", edit);
     QImage picture(shot);

@@ -66,10 +66,22 @@ TEST(WireTest, EveryKindOfValueComesBackAsItWent) {
     VariantArray grid({Variant(1), Variant(2), Variant(3), Variant(4), Variant(5), Variant(6)}, 0);
     grid.dims = {{0, 1}, {1, 3}};
     const std::vector<Variant> values = {
-        Variant(), Variant::null(), Variant::missing(), Variant(int16_t{-32768}), Variant(int32_t{-2147483647 - 1}),
-        Variant(3.5f), Variant(-1.0e-300), Variant::date(36526.75), Variant(std::string("a\0b\xFF", 4)), Variant(""),
-        Variant(true), Variant(false), Variant(uint8_t{255}), Variant::nothing(),
-        Variant(VariantArray({Variant("x"), Variant(VariantArray({Variant(1.5)}, 5))}, -3)), Variant(grid),
+        Variant(),
+        Variant::null(),
+        Variant::missing(),
+        Variant(int16_t{-32768}),
+        Variant(int32_t{-2147483647 - 1}),
+        Variant(3.5f),
+        Variant(-1.0e-300),
+        Variant::date(36526.75),
+        Variant(std::string("a\0b\xFF", 4)),
+        Variant(""),
+        Variant(true),
+        Variant(false),
+        Variant(uint8_t{255}),
+        Variant::nothing(),
+        Variant(VariantArray({Variant("x"), Variant(VariantArray({Variant(1.5)}, 5))}, -3)),
+        Variant(grid),
         Variant(VariantArray({}, 1)),
     };
     for (const Variant& v : values) {
@@ -120,8 +132,9 @@ TEST(WireTest, ObjectsTravelAsHandlesWithTheirClass) {
     description->enumerations = {{"vbext_ct_StdModule", 1}};
     WireHandle theirs{false, 12, description};
     WireHandle ours{true, 3, nullptr};
-    Decoded d = decode(frameOf(eventWith({Variant(automation::ObjectPtr(std::make_shared<wiretest::HandleObject>(theirs))),
-                                          Variant(automation::ObjectPtr(std::make_shared<wiretest::HandleObject>(ours)))})));
+    Decoded d =
+        decode(frameOf(eventWith({Variant(automation::ObjectPtr(std::make_shared<wiretest::HandleObject>(theirs))),
+                                  Variant(automation::ObjectPtr(std::make_shared<wiretest::HandleObject>(ours)))})));
     ASSERT_EQ(d.status, Decoded::Status::Ok) << d.fault;
     auto first = std::dynamic_pointer_cast<wiretest::HandleObject>(d.message.args[0].toObject());
     auto second = std::dynamic_pointer_cast<wiretest::HandleObject>(d.message.args[1].toObject());
@@ -134,7 +147,8 @@ TEST(WireTest, ObjectsTravelAsHandlesWithTheirClass) {
 }
 
 TEST(WireTest, APartialFrameAsksForMore) {
-    std::vector<std::uint8_t> whole = frameOf(eventWith({Variant("some text"), Variant(VariantArray({Variant(1)}, 0))}));
+    std::vector<std::uint8_t> whole =
+        frameOf(eventWith({Variant("some text"), Variant(VariantArray({Variant(1)}, 0))}));
     for (std::size_t n = 0; n < whole.size(); ++n) {
         std::vector<std::uint8_t> part(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(n));
         EXPECT_EQ(decode(part).status, Decoded::Status::NeedMore) << n;
@@ -185,7 +199,8 @@ TEST(WireTest, MalformedFramesAreRefused) {
          event({1, 0, 0, 0, 0x20, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 0})},
         {"array whose upper bound passes a Long",
          event({1, 0, 0, 0, 0x20, 0xFF, 0xFF, 0xFF, 0x7F, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0})},
-        {"array with reversed bounds", event({1, 0, 0, 0, 0x20, 0, 0, 0, 0, 1, 0, 0, 0, 5, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0})},
+        {"array with reversed bounds",
+         event({1, 0, 0, 0, 0x20, 0, 0, 0, 0, 1, 0, 0, 0, 5, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0})},
         {"arrays nested too deep", event(deep)},
         {"unknown object flavor", event({1, 0, 0, 0, 9, 7})},
         {"release of nothing", framed({4, 1, 0, 0, 0, 0, 0, 0, 0})},
@@ -213,27 +228,29 @@ public:
     const automation::ClassInfo& classInfo() const override {
         static const automation::ClassInfo info =
             automation::ClassBuilder<Gadget>("Gadget")
-                .property("Name", [](Gadget& g) { return Variant(g.name); },
-                          [](Gadget& g, const Variant& v) { g.name = v.toString(); })
+                .property(
+                    "Name", [](Gadget& g) { return Variant(g.name); },
+                    [](Gadget& g, const Variant& v) { g.name = v.toString(); })
                 .method("Add", [](Gadget&, Args& a) { return Variant(a.get(0).toLong() + a.get(1).toLong()); })
-                .method("Twice", [](Gadget&, Args& a) {
-                    a.ref(0) = Variant(a.get(0).toLong() * 2);
-                    return Variant();
-                })
-                .method("Fail", [](Gadget&, Args&) -> Variant {
-                    automation::raise(1234, "Gadget", "It broke");
-                })
+                .method("Twice",
+                        [](Gadget&, Args& a) {
+                            a.ref(0) = Variant(a.get(0).toLong() * 2);
+                            return Variant();
+                        })
+                .method("Fail", [](Gadget&, Args&) -> Variant { automation::raise(1234, "Gadget", "It broke"); })
                 // Calls back into the caller's object: a nested call.
-                .method("Ask", [](Gadget&, Args& a) {
-                    Args inner{Variant(a.get(1).toLong())};
-                    return automation::invoke(a.get(0), "Ping", CallKind::Method, inner);
-                })
+                .method("Ask",
+                        [](Gadget&, Args& a) {
+                            Args inner{Variant(a.get(1).toLong())};
+                            return automation::invoke(a.get(0), "Ping", CallKind::Method, inner);
+                        })
                 .method("Echo", [](Gadget&, Args& a) { return a.get(0); })
-                .method("Items", [](Gadget&, Args&) {
-                    auto c = automation::Collection::create();
-                    for (const char* s : {"a", "b", "c"}) c->Add(Variant(s));
-                    return Variant(automation::ObjectPtr(c));
-                })
+                .method("Items",
+                        [](Gadget&, Args&) {
+                            auto c = automation::Collection::create();
+                            for (const char* s : {"a", "b", "c"}) c->Add(Variant(s));
+                            return Variant(automation::ObjectPtr(c));
+                        })
                 .defaultMember("Name")
                 .build();
         return info;
@@ -246,12 +263,13 @@ public:
     const automation::ClassInfo& classInfo() const override {
         static const automation::ClassInfo info =
             automation::ClassBuilder<Pinger>("Pinger")
-                .method("Ping", [](Pinger& p, Args& a) {
-                    ++p.pings;
-                    // As long as a dialog might keep it.
-                    std::this_thread::sleep_for(std::chrono::milliseconds(p.delayMs));
-                    return Variant(a.get(0).toLong() + 1000);
-                })
+                .method("Ping",
+                        [](Pinger& p, Args& a) {
+                            ++p.pings;
+                            // As long as a dialog might keep it.
+                            std::this_thread::sleep_for(std::chrono::milliseconds(p.delayMs));
+                            return Variant(a.get(0).toLong() + 1000);
+                        })
                 .build();
         return info;
     }
@@ -282,7 +300,8 @@ protected:
     }
     // The far side's count of handles it gave out, once it has read all.
     std::size_t farExports() {
-        for (int i = 0; i < 100 && far_->exportedCount() > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        for (int i = 0; i < 100 && far_->exportedCount() > 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         return far_->exportedCount();
     }
 

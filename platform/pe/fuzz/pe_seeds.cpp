@@ -19,12 +19,15 @@ int main(int argc, char** argv) {
 
     FixtureSpec spec;
     spec.dll = true;
-    spec.resources.push_back({uint16_t{pe::RT_ICON}, uint16_t{1}, 1033, iconImageResource(solidIcon(16, 0xff808000), 4)});
-    spec.resources.push_back({uint16_t{pe::RT_ICON}, uint16_t{2}, 1033, iconImageResource(solidIcon(32, 0xff0000ff), 32)});
+    spec.resources.push_back(
+        {uint16_t{pe::RT_ICON}, uint16_t{1}, 1033, iconImageResource(solidIcon(16, 0xff808000), 4)});
+    spec.resources.push_back(
+        {uint16_t{pe::RT_ICON}, uint16_t{2}, 1033, iconImageResource(solidIcon(32, 0xff0000ff), 32)});
     pe::IconEntry small{16, 16, 16, 1, 4, 0, 1}, large{32, 32, 0, 1, 32, 0, 2};
     small.bytes = static_cast<uint32_t>(spec.resources[0].data.size());
     large.bytes = static_cast<uint32_t>(spec.resources[1].data.size());
-    spec.resources.push_back({uint16_t{pe::RT_GROUP_ICON}, std::string("MAIN"), 1033, groupIconResource({small, large})});
+    spec.resources.push_back(
+        {uint16_t{pe::RT_GROUP_ICON}, std::string("MAIN"), 1033, groupIconResource({small, large})});
     spec.resources.push_back({uint16_t{pe::RT_VERSION}, uint16_t{1}, 1033, versionResource(info)});
     save("group.dll", buildPe(spec).bytes);
     return 0;

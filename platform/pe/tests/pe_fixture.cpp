@@ -107,10 +107,12 @@ std::string buildTree(const std::vector<FixtureResource>& resources) {
         for (std::size_t i = 0; i < dirs[d].children.size(); ++i) {
             const auto& [id, target] = dirs[d].children[i];
             std::size_t e = o + 16 + 8 * i;
-            put32(tree, e, id.index() == 1 ? (0x80000000u | static_cast<uint32_t>(nameOffset[std::get<std::string>(id)]))
-                                           : std::get<uint16_t>(id));
-            put32(tree, e + 4, dirs[d].holdsLeaves ? static_cast<uint32_t>(dataEntries + 16 * target)
-                                                                        : (0x80000000u | static_cast<uint32_t>(dirOffset[target])));
+            put32(tree, e,
+                  id.index() == 1 ? (0x80000000u | static_cast<uint32_t>(nameOffset[std::get<std::string>(id)]))
+                                  : std::get<uint16_t>(id));
+            put32(tree, e + 4,
+                  dirs[d].holdsLeaves ? static_cast<uint32_t>(dataEntries + 16 * target)
+                                      : (0x80000000u | static_cast<uint32_t>(dirOffset[target])));
         }
     }
     for (std::size_t i = 0; i < leaves.size(); ++i) {
@@ -118,7 +120,8 @@ std::string buildTree(const std::vector<FixtureResource>& resources) {
         put32(tree, e, static_cast<uint32_t>(kSectionRva + dataOffset[i]));
         put32(tree, e + 4, static_cast<uint32_t>(leaves[i]->data.size()));
         put32(tree, e + 8, 1252);
-        std::copy(leaves[i]->data.begin(), leaves[i]->data.end(), tree.begin() + static_cast<std::ptrdiff_t>(dataOffset[i]));
+        std::copy(leaves[i]->data.begin(), leaves[i]->data.end(),
+                  tree.begin() + static_cast<std::ptrdiff_t>(dataOffset[i]));
     }
     std::copy(names.begin(), names.end(), tree.begin() + static_cast<std::ptrdiff_t>(dataEntries + 16 * leaves.size()));
     return tree;
@@ -183,9 +186,9 @@ std::string versionResource(const FixedFileInfo& info) {
     for (char c : std::string("VS_VERSION_INFO")) append16(r, static_cast<uint8_t>(c));
     append16(r, 0);
     align(r, 4);
-    for (uint32_t v : {info.signature, info.structVersion, info.fileVersionMS, info.fileVersionLS, info.productVersionMS,
-                       info.productVersionLS, info.fileFlagsMask, info.fileFlags, info.fileOS, info.fileType,
-                       info.fileSubtype, info.fileDateMS, info.fileDateLS})
+    for (uint32_t v : {info.signature, info.structVersion, info.fileVersionMS, info.fileVersionLS,
+                       info.productVersionMS, info.productVersionLS, info.fileFlagsMask, info.fileFlags, info.fileOS,
+                       info.fileType, info.fileSubtype, info.fileDateMS, info.fileDateLS})
         append32(r, v);
     put16(r, 0, static_cast<uint32_t>(r.size()));
     return r;
@@ -211,7 +214,8 @@ std::string iconImageResource(const QImage& source, int bitCount) {
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
                 QRgb c = image.pixel(x, y) | 0xFF000000u;
-                if (std::find(palette.begin(), palette.end(), c) == palette.end() && palette.size() < 16) palette.push_back(c);
+                if (std::find(palette.begin(), palette.end(), c) == palette.end() && palette.size() < 16)
+                    palette.push_back(c);
             }
         palette.resize(16, 0xFF000000u);
         for (QRgb c : palette) {

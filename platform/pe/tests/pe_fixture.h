@@ -31,10 +31,10 @@ struct FixtureSpec {
 
 struct BuiltPe {
     std::string bytes;
-    std::size_t peHeaderOffset = 0;      // "PE\0\0"
+    std::size_t peHeaderOffset = 0;  // "PE\0\0"
     std::size_t optionalHeaderOffset = 0;
     std::size_t sectionTableOffset = 0;
-    std::size_t resourceOffset = 0;      // file offset of the resource tree
+    std::size_t resourceOffset = 0;  // file offset of the resource tree
     uint32_t resourceRva = 0;
 };
 
@@ -53,8 +53,7 @@ std::string groupIconResource(const std::vector<IconEntry>& entries);
 
 // A program with a version resource and, for each image, a group of one
 // icon (ids from 1).
-std::string programWithVersion(const FixedFileInfo& info, const std::vector<QImage>& icons = {},
-                               bool pe32Plus = false);
+std::string programWithVersion(const FixedFileInfo& info, const std::vector<QImage>& icons = {}, bool pe32Plus = false);
 
 // A square image of one colour with a transparent corner pixel.
 QImage solidIcon(int side, QRgb colour);

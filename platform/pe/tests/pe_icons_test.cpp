@@ -106,8 +106,8 @@ TEST(PeIcons, DamagedGroupsAndMissingImagesAreReported) {
 }
 
 TEST(PeIcons, RandomDamageNeverCrashes) {
-    const std::string good = pe::test::programWithVersion(pe::test::fileInfo(1, 0, 0, 0),
-                                                          {pe::test::solidIcon(32, 0xFF336699)});
+    const std::string good =
+        pe::test::programWithVersion(pe::test::fileInfo(1, 0, 0, 0), {pe::test::solidIcon(32, 0xFF336699)});
     std::mt19937 rng(8);
     std::uniform_int_distribution<std::size_t> at(0, good.size() - 1);
     for (int round = 0; round < 3000; ++round) {

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QRegularExpression>
 
-
 namespace print::test {
 
 void ensureApplication() {

@@ -58,8 +58,9 @@ TEST_F(PagePrinterTest, FontSizeAndBoldChangeMeasures) {
 TEST_F(PagePrinterTest, FlowingTextWrapsAtTheRightMarginAndKeepsEveryWord) {
     PagePrinter p;
     p.setIndent(720);
-    const QString text = "The quick brown fox jumps over the lazy dog and keeps running through the field "
-                         "until the evening comes and the light goes down behind the hills.";
+    const QString text =
+        "The quick brown fox jumps over the lazy dog and keeps running through the field "
+        "until the evening comes and the light goes down behind the hills.";
     p.setCurrentX(p.leftMargin() + 720);
     p.writeText(text + text);
     p.endDoc();
@@ -236,9 +237,10 @@ TEST_F(PagePrinterTest, RtfIsReadIntoRichText) {
 // inch of indent is 1440 twips, and a list's marker stands in the indent.
 TEST_F(PagePrinterTest, RichTextIndentsAndTabsKeepTheirSizeOnPaper) {
     PagePrinter p;
-    p.writeRtf("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Symbol;}}\\f0\\fs20 "
-               "\\pard\\li1440\\fi-720\\tx2880 hang\\tab tab\\par"
-               "\\pard{\\*\\pn\\pnlvlblt\\pnf1{\\pntxtb\\'B7}}\\li720 item\\par}");
+    p.writeRtf(
+        "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Symbol;}}\\f0\\fs20 "
+        "\\pard\\li1440\\fi-720\\tx2880 hang\\tab tab\\par"
+        "\\pard{\\*\\pn\\pnlvlblt\\pnf1{\\pntxtb\\'B7}}\\li720 item\\par}");
     p.endDoc();
     const print::RichTextItem* item = nullptr;
     for (const print::PageItem& i : p.document().pages()[0].items)

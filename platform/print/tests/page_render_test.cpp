@@ -26,8 +26,9 @@ std::shared_ptr<PageDocument> threePages() {
     p.drawPicture(QRectF(1440, 4000, 1440, 1440), image);
     p.setCurrentY(6000);
     p.setCurrentX(2880);
-    p.writeRtf("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red200\\green0\\blue0;}\\f0\\fs24 Rich "
-               "\\b bold\\b0  and \\cf1 red\\cf0  text\\par\\i italic line\\i0\\par}");
+    p.writeRtf(
+        "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red200\\green0\\blue0;}\\f0\\fs24 Rich "
+        "\\b bold\\b0  and \\cf1 red\\cf0  text\\par\\i italic line\\i0\\par}");
     return p.takeDocument();
 }
 

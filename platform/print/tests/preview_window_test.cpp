@@ -27,8 +27,9 @@ std::shared_ptr<const PageDocument> pages(int n) {
         p.writeText(QString("Page heading %1\r\n").arg(i + 1));
         p.setBold(false);
         p.setFontSize(10);
-        p.writeText("Body text that runs long enough to wrap across the line at the right margin of the page, "
-                    "so the preview shows flowing text as it will be printed.");
+        p.writeText(
+            "Body text that runs long enough to wrap across the line at the right margin of the page, "
+            "so the preview shows flowing text as it will be printed.");
     }
     p.endDoc();
     auto doc = p.takeDocument();

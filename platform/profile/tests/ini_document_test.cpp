@@ -88,8 +88,8 @@ TEST(IniDocument, RemovingKeysAndSections) {
 }
 
 TEST(IniDocument, PrivateProfileValuesAsWindowsReadsThem) {
-    IniDocument doc(Style::PrivateProfile,
-                    "[Add-Ins32]\nA= 1 \nB=\"quoted\"\nC='single'\nD=\"odd'\nE=\"\nF=a=b\n", "\r\n");
+    IniDocument doc(Style::PrivateProfile, "[Add-Ins32]\nA= 1 \nB=\"quoted\"\nC='single'\nD=\"odd'\nE=\"\nF=a=b\n",
+                    "\r\n");
     struct Case {
         const char* key;
         const char* value;

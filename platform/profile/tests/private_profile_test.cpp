@@ -104,7 +104,8 @@ TEST_F(PrivateProfile, NamesAndValuesThatWouldAddLinesAreRefused) {
         {"Add-Ins32", "[Section]", "1"},
         {"Add-Ins32", ";comment", "1"},
     };
-    for (const auto& c : cases) EXPECT_FALSE(WritePrivateProfileString(c.section, c.key, c.value, "vbaddin.ini")) << c.key;
+    for (const auto& c : cases)
+        EXPECT_FALSE(WritePrivateProfileString(c.section, c.key, c.value, "vbaddin.ini")) << c.key;
     EXPECT_EQ(vbfs::readFile(addinList()), kAddinList);
 }
 

@@ -41,9 +41,12 @@ std::string describeChar(const QTextCharFormat& f, const QTextDocument& doc) {
 std::string describeBlock(const QTextBlockFormat& f) {
     QStringList parts;
     Qt::Alignment a = f.alignment() & Qt::AlignHorizontal_Mask;
-    if (a & Qt::AlignHCenter) parts << QStringLiteral("center");
-    else if (a & Qt::AlignRight) parts << QStringLiteral("right");
-    else if (a & Qt::AlignJustify) parts << QStringLiteral("justify");
+    if (a & Qt::AlignHCenter)
+        parts << QStringLiteral("center");
+    else if (a & Qt::AlignRight)
+        parts << QStringLiteral("right");
+    else if (a & Qt::AlignJustify)
+        parts << QStringLiteral("justify");
     if (int v = vbrt::twipsOf(f.leftMargin())) parts << QStringLiteral("li%1").arg(v);
     if (int v = vbrt::twipsOf(f.rightMargin())) parts << QStringLiteral("ri%1").arg(v);
     if (int v = vbrt::twipsOf(f.textIndent())) parts << QStringLiteral("fi%1").arg(v);
@@ -51,8 +54,8 @@ std::string describeBlock(const QTextBlockFormat& f) {
     if (int v = vbrt::twipsOf(f.bottomMargin())) parts << QStringLiteral("sa%1").arg(v);
     QStringList tabs;
     for (const QTextOption::Tab& t : f.tabPositions()) {
-        QString kind = t.type == QTextOption::RightTab    ? QStringLiteral("r")
-                       : t.type == QTextOption::CenterTab ? QStringLiteral("c")
+        QString kind = t.type == QTextOption::RightTab       ? QStringLiteral("r")
+                       : t.type == QTextOption::CenterTab    ? QStringLiteral("c")
                        : t.type == QTextOption::DelimiterTab ? QStringLiteral("d")
                                                              : QString();
         tabs << kind + QString::number(vbrt::twipsOf(t.position));
@@ -74,12 +77,12 @@ std::string describeDocument(const QTextDocument& doc) {
         std::string block = describeBlock(b.blockFormat());
         if (const QTextList* list = b.textList()) {
             static const std::map<int, const char*> styles = {
-                {QTextListFormat::ListDisc, "disc"},         {QTextListFormat::ListDecimal, "decimal"},
-                {QTextListFormat::ListLowerAlpha, "alpha"},  {QTextListFormat::ListUpperAlpha, "ALPHA"},
-                {QTextListFormat::ListLowerRoman, "roman"},  {QTextListFormat::ListUpperRoman, "ROMAN"}};
+                {QTextListFormat::ListDisc, "disc"},        {QTextListFormat::ListDecimal, "decimal"},
+                {QTextListFormat::ListLowerAlpha, "alpha"}, {QTextListFormat::ListUpperAlpha, "ALPHA"},
+                {QTextListFormat::ListLowerRoman, "roman"}, {QTextListFormat::ListUpperRoman, "ROMAN"}};
             auto style = styles.find(list->format().style());
-            block += std::string(block.empty() ? "" : " ") + "list(" + (style == styles.end() ? "other" : style->second) +
-                     " " +
+            block += std::string(block.empty() ? "" : " ") + "list(" +
+                     (style == styles.end() ? "other" : style->second) + " " +
                      (list->format().style() == QTextListFormat::ListDisc ? std::to_string(list->itemNumber(b) + 1)
                                                                           : list->itemText(b).toStdString()) +
                      " indent" + std::to_string(list->format().indent()) + ")";

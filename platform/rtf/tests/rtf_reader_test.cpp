@@ -56,8 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
     Snippets, RtfRead,
     ::testing::Values(
         ReadCase{"PlainText", "First line\r\nSecond caf\xe9", "[] {Arial 12}First line\n[] {Arial 12}Second café\n"},
-        ReadCase{"FontsAndSizes", doc("\\f0\\fs20 Small \\f2\\fs28 Big"),
-                 "[] {Arial 10}Small  {Courier New 14}Big\n"},
+        ReadCase{"FontsAndSizes", doc("\\f0\\fs20 Small \\f2\\fs28 Big"), "[] {Arial 10}Small  {Courier New 14}Big\n"},
         ReadCase{"DefaultFontAndSize", doc("Plain"), "[] {Arial 12}Plain\n"},
         ReadCase{"Toggles", doc("\\b B\\b0 \\i I\\i0 \\ul U\\ulnone \\strike S\\strike0 n"),
                  "[] {Arial 12 b}B {Arial 12 i}I {Arial 12 u}U {Arial 12 s}S {Arial 12}n\n"},
@@ -95,11 +94,12 @@ INSTANTIATE_TEST_SUITE_P(
                  "[pn(before=\xe2\x80\xa2 font=Symbol level=blt) list(disc 1 indent1)] {Arial 12}d\n"
                  "[pn(after=) before=( level=body start=1 style=pnucrm) list(ROMAN (I) indent1)] {Arial 12}e\n"
                  "[pn(after=) before=( level=body start=1 style=pnucrm) list(ROMAN (II) indent1)] {Arial 12}f\n"},
-        ReadCase{"NumberedParagraph",
-                 doc("\\pard{\\pntext\\f0 1.\\tab}{\\*\\pn\\pnlvlbody\\pndec\\pnstart1\\pnindent360\\pnhang{\\pntxta .}}"
-                     "\\li360 First"),
-                 "[li360 pn(after=. hang=true indent=360 level=body start=1 style=pndec) list(decimal 1. indent0)] "
-                 "{Arial 12}First\n"},
+        ReadCase{
+            "NumberedParagraph",
+            doc("\\pard{\\pntext\\f0 1.\\tab}{\\*\\pn\\pnlvlbody\\pndec\\pnstart1\\pnindent360\\pnhang{\\pntxta .}}"
+                "\\li360 First"),
+            "[li360 pn(after=. hang=true indent=360 level=body start=1 style=pndec) list(decimal 1. indent0)] "
+            "{Arial 12}First\n"},
         ReadCase{"Escapes", doc("caf\\'e9 \\'80 \\u8364?\\uc2\\u8212\\'97\\'97 x\\uc1 \\{\\}\\\\\\~\\emdash\\lquote q"),
                  "[] {Arial 12}café € €— x{}\\\xc2\xa0\xe2\x80\x94\xe2\x80\x98q\n"},
         ReadCase{"NegativeUnicode", doc("\\u-3913?"), "[] {Arial 12}\xef\x82\xb7\n"},
@@ -183,23 +183,23 @@ QByteArray monoRows() { return QByteArray::fromHex("f0000000"); }
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, RtfPicture,
-    ::testing::Values(PictureCase{"Png", "\\pngblip\\picw4\\pich2\\picwgoal600\\pichgoal300", encodedImage("PNG"), 600,
-                                  300, true},
-                      PictureCase{"Jpeg", "\\jpegblip\\picw4\\pich2", encodedImage("JPEG"), 60, 30, true},
-                      PictureCase{"Dib", "\\dibitmap0\\picw4\\pich2\\picscalex200\\picscaley50",
-                                  dibOf(encodedImage("BMP")), 120, 15, true},
-                      PictureCase{"Metafile", "\\wmetafile8\\picw2540\\pich1270\\picwgoal1440\\pichgoal720",
-                                  QByteArray::fromHex("0100090000036e00000000"), 1440, 720, false},
-                      PictureCase{"MetafileWithoutGoal", "\\wmetafile8\\picw2540\\pich1270",
-                                  QByteArray::fromHex("0100090000036e00000000"), 1440, 720, false},
-                      PictureCase{"BrokenPng", "\\pngblip\\picwgoal300\\pichgoal300", QByteArray("not a png"), 300,
-                                  300, false}),
+    ::testing::Values(
+        PictureCase{"Png", "\\pngblip\\picw4\\pich2\\picwgoal600\\pichgoal300", encodedImage("PNG"), 600, 300, true},
+        PictureCase{"Jpeg", "\\jpegblip\\picw4\\pich2", encodedImage("JPEG"), 60, 30, true},
+        PictureCase{"Dib", "\\dibitmap0\\picw4\\pich2\\picscalex200\\picscaley50", dibOf(encodedImage("BMP")), 120, 15,
+                    true},
+        PictureCase{"Metafile", "\\wmetafile8\\picw2540\\pich1270\\picwgoal1440\\pichgoal720",
+                    QByteArray::fromHex("0100090000036e00000000"), 1440, 720, false},
+        PictureCase{"MetafileWithoutGoal", "\\wmetafile8\\picw2540\\pich1270",
+                    QByteArray::fromHex("0100090000036e00000000"), 1440, 720, false},
+        PictureCase{"BrokenPng", "\\pngblip\\picwgoal300\\pichgoal300", QByteArray("not a png"), 300, 300, false}),
     [](const auto& info) { return info.param.name; });
 
 TEST(RtfPictureDdb, MonochromeRowsDecode) {
     rtf::test::ensureGuiApplication();
-    std::string rtf =
-        doc(("{\\pict\\wbitmap0\\wbmbitspixel1\\wbmplanes1\\wbmwidthbytes2\\picw4\\pich2 " + monoRows().toHex().toStdString() + "}").c_str());
+    std::string rtf = doc(("{\\pict\\wbitmap0\\wbmbitspixel1\\wbmplanes1\\wbmwidthbytes2\\picw4\\pich2 " +
+                           monoRows().toHex().toStdString() + "}")
+                              .c_str());
     QTextDocument document;
     rtf::read(rtf, document);
     QTextImageFormat format = document.begin().begin().fragment().charFormat().toImageFormat();
@@ -239,12 +239,15 @@ TEST(RtfDamaged, HostileInputReadsLaysOutAndWritesBack) {
         {"huge indents and spacing", doc("\\li2147483647\\fi-2147483647\\sb2147483647\\sa2147483647 x\\par y"), "x\ny"},
         {"many paragraphs of huge spacing", hugeSpacing(2000), QString("p\n").repeated(2000) + "end"},
         {"huge raise and lowering", doc("\\up2147483647 a\\dn2147483647 b"), "ab"},
-        {"huge picture size", doc("{\\pict\\pngblip\\picwgoal2147483647\\pichgoal2147483647 00}z"), QString(QChar(0xFFFC)) + "z"},
+        {"huge picture size", doc("{\\pict\\pngblip\\picwgoal2147483647\\pichgoal2147483647 00}z"),
+         QString(QChar(0xFFFC)) + "z"},
         {"binary run with a negative length", doc("a\\bin-5 b"), "ab"},
         {"binary run past the end", doc("a{\\pict\\pngblip\\bin2147483647 xyz"), QString("a") + QChar(0xFFFC)},
-        {"nesting past the limit", doc(("a" + std::string(600, '{') + "b" + std::string(600, '}') + "c").c_str()), "ac"},
+        {"nesting past the limit", doc(("a" + std::string(600, '{') + "b" + std::string(600, '}') + "c").c_str()),
+         "ac"},
         {"unicode out of range", doc("\\u-70000?\\u2147483647?\\u-99999999999?\\u65535?x"), "???\uFFFFx"},
-        {"skip count past the text ends with its group", doc("{\\uc2147483647\\u8364 abc}d"), QString(QChar(0x20AC)) + "d"},
+        {"skip count past the text ends with its group", doc("{\\uc2147483647\\u8364 abc}d"),
+         QString(QChar(0x20AC)) + "d"},
     };
     for (const Case& c : cases) {
         QTextDocument document;

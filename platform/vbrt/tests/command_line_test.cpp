@@ -23,9 +23,9 @@ TEST(CommandLine, ArgumentsSplitByTheWindowsRules) {
         {"\"say \"\"hi\"\"\"", {"say \"hi\""}},
         {"C:\\dir\\file.txt", {"C:\\dir\\file.txt"}},
         {"a\\\\b", {"a\\\\b"}},
-        {"a\\\"b", {"a\"b"}},            // a\"b: one backslash escapes the quote
-        {"a\\\\\"b c\"", {"a\\b c"}},    // a\\"b c": two give one, the quote groups
-        {"a\\\\\\\"b", {"a\\\"b"}},      // a\\\"b: three give one and a quote
+        {"a\\\"b", {"a\"b"}},          // a\"b: one backslash escapes the quote
+        {"a\\\\\"b c\"", {"a\\b c"}},  // a\\"b c": two give one, the quote groups
+        {"a\\\\\\\"b", {"a\\\"b"}},    // a\\\"b: three give one and a quote
         {"\"C:\\dir\\\\\" x", {"C:\\dir\\", "x"}},
         {"\"C:\\dir\\\" x", {"C:\\dir\" x"}},
         {"-f \"Caf\xE9 \x80.txt\"", {"-f", "Caf\xE9 \x80.txt"}},

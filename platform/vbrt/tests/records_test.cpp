@@ -27,9 +27,9 @@ TEST(RecordWriter, WritesExactBytes) {
     w.writeString("");
     w.writeArrayHeader(2, 1);
     w.writeEmptyArray();
-    EXPECT_EQ(w.data(), bytes({0xFE, 0xFF, 0x04, 0x03, 0x02, 0x01, 0xFF, 0xFF, 0x00, 0x00, 0xAB,
-                               0x03, 0x00, 'H', 'i', 0xE9, 0x00, 0x00,
-                               0x01, 0x00, 0x02, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00}));
+    EXPECT_EQ(w.data(),
+              bytes({0xFE, 0xFF, 0x04, 0x03, 0x02, 0x01, 0xFF, 0xFF, 0x00, 0x00, 0xAB, 0x03, 0x00, 'H',  'i',
+                     0xE9, 0x00, 0x00, 0x01, 0x00, 0x02, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00}));
 }
 
 TEST(RecordWriter, OverlongStringIsCutAtTheLargestLength) {
@@ -51,8 +51,8 @@ TEST(RecordWriter, KeepsEveryByteAcrossGrowthCopyClearAndTake) {
         std::string text(static_cast<std::size_t>(i % 37), static_cast<char>('a' + i % 26));
         w.writeString(text);
         w.writeInt32(i);
-        expected += bytes({static_cast<int>(text.size()), 0}) + text +
-                    bytes({i & 0xFF, (i >> 8) & 0xFF, (i >> 16) & 0xFF, 0});
+        expected +=
+            bytes({static_cast<int>(text.size()), 0}) + text + bytes({i & 0xFF, (i >> 8) & 0xFF, (i >> 16) & 0xFF, 0});
     }
     ASSERT_EQ(w.size(), expected.size());
     EXPECT_TRUE(w.data() == expected);

@@ -15,8 +15,8 @@ TEST(Rounding, HalfGoesToEven) {
         int decimals;
         double expected;
     } cases[] = {
-        {0.5, 0, 0},     {1.5, 0, 2},     {2.5, 0, 2},        {3.5, 0, 4},      {-0.5, 0, 0},
-        {-1.5, 0, -2},   {-2.5, 0, -2},   {2.4999, 0, 2},     {2.5001, 0, 3},   {0.125, 2, 0.12},
+        {0.5, 0, 0},      {1.5, 0, 2},        {2.5, 0, 2},        {3.5, 0, 4},     {-0.5, 0, 0},
+        {-1.5, 0, -2},    {-2.5, 0, -2},      {2.4999, 0, 2},     {2.5001, 0, 3},  {0.125, 2, 0.12},
         {0.375, 2, 0.38}, {-0.125, 2, -0.12}, {1.2345, 3, 1.234}, {12.5, 1, 12.5}, {1e300, 400, 1e300},
     };
     for (const auto& c : cases)
@@ -28,8 +28,8 @@ TEST(Rounding, HalfGoesToEven) {
 TEST(Rounding, IntegerPowerIsPowForWholeExponents) {
     // Within a unit in the last place of pow (which is itself that close to
     // the exact value), with pow's signs, infinities and NaNs.
-    const double bases[] = {0.0, -0.0, 1.0, -1.0, 2.0, -2.0, 10.0, 0.1, 1.5, -3.25, 7.0, 123.456, 1e-5, 1e10,
-                            HUGE_VAL, -HUGE_VAL, NAN};
+    const double bases[] = {0.0,   -0.0, 1.0,     -1.0, 2.0,  -2.0,     10.0,      0.1, 1.5,
+                            -3.25, 7.0,  123.456, 1e-5, 1e10, HUGE_VAL, -HUGE_VAL, NAN};
     for (double x : bases)
         for (int n = -40; n <= 40; ++n) {
             double expected = std::pow(x, n), got = vbrt::integerPower(x, n);
@@ -106,8 +106,8 @@ TEST(Convert, Booleans) {
         const char* text;
         std::optional<bool> expected;
     } cases[] = {
-        {"True", true}, {"false", false}, {" TRUE ", true}, {"-1", true}, {"0", false},
-        {"2", true},    {"yes", std::nullopt}, {"", std::nullopt}, {"Truth", std::nullopt},
+        {"True", true},        {"false", false},   {" TRUE ", true},        {"-1", true}, {"0", false}, {"2", true},
+        {"yes", std::nullopt}, {"", std::nullopt}, {"Truth", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(vbrt::textToBoolean(c.text), c.expected) << '"' << c.text << '"';
     EXPECT_EQ(vbrt::booleanText(true), "True");

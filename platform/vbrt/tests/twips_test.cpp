@@ -11,8 +11,8 @@ TEST(Twips, PixelsAreTheNearestWholeOnes) {
         double twips;
         int pixels;
     } cases[] = {
-        {0, 0},     {7, 0},       {7.5, 1},      {8, 1},       {15, 1},     {22.5, 2},   {1000, 67},
-        {5475, 365}, {5080, 339}, {1552, 103},   {-7, 0},      {-8, -1},    {-300, -20}, {-1000, -67},
+        {0, 0},      {7, 0},      {7.5, 1},    {8, 1},  {15, 1},  {22.5, 2},   {1000, 67},
+        {5475, 365}, {5080, 339}, {1552, 103}, {-7, 0}, {-8, -1}, {-300, -20}, {-1000, -67},
     };
     for (const auto& c : cases) EXPECT_EQ(vbrt::pixelsOf(c.twips), c.pixels) << c.twips;
     static_assert(vbrt::pixelsOf(1665) == 111, "designs convert at compile time");

@@ -384,12 +384,10 @@ TEST_F(ConnectTest, DisconnectTakesEverythingDownLineByLine) {
 
     const std::vector<std::string> lines(connect->MessagesShown().begin() + static_cast<long>(before),
                                          connect->MessagesShown().end());
-    EXPECT_EQ(lines, (std::vector<std::string>{"Removing VB Halvornex from the menu...",
-                                               "Destroying the VB Halvornex tool box...",
-                                               "Destroying the Macro Editor...",
-                                               "Destroying the Out-of-process Macro Editor...",
-                                               "Destroying the VB Halvornex status window...",
-                                               "Destroying MacroHelp..."}));
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "Removing VB Halvornex from the menu...", "Destroying the VB Halvornex tool box...",
+                         "Destroying the Macro Editor...", "Destroying the Out-of-process Macro Editor...",
+                         "Destroying the VB Halvornex status window...", "Destroying MacroHelp..."}));
     EXPECT_EQ(log->calls.back(), "ReleaseHelper");
     EXPECT_FALSE(connect->MacroHelp());
     EXPECT_FALSE(addIn->Object());
@@ -447,16 +445,19 @@ TEST_F(ConnectTest, EveryIdeEventReachesTheSubscribedMacroToolsWithItsArguments)
     connect->SetEventTools(all);
 
     using K = ide::EventSource::Kind;
-    const std::map<VBEventBit::Source, K> kinds = {
-        {VBEventBit::Source::Files, K::Files},           {VBEventBit::Source::References, K::References},
-        {VBEventBit::Source::SelectedControls, K::SelectedControls}, {VBEventBit::Source::Controls, K::Controls},
-        {VBEventBit::Source::Components, K::Components}, {VBEventBit::Source::Projects, K::Projects}};
+    const std::map<VBEventBit::Source, K> kinds = {{VBEventBit::Source::Files, K::Files},
+                                                   {VBEventBit::Source::References, K::References},
+                                                   {VBEventBit::Source::SelectedControls, K::SelectedControls},
+                                                   {VBEventBit::Source::Controls, K::Controls},
+                                                   {VBEventBit::Source::Components, K::Components},
+                                                   {VBEventBit::Source::Projects, K::Projects}};
     for (const VBEventBit::Event& e : VBEventBit::events()) {
         SCOPED_TRACE(std::string(e.macroName));
         log->runs.clear();
         std::vector<Variant> values;
         for (std::string_view key : e.argumentKeys)
-            values.push_back(key == "Cancel" || key == "CancelDefault" ? Variant(false) : Variant(std::string(key) + " value"));
+            values.push_back(key == "Cancel" || key == "CancelDefault" ? Variant(false)
+                                                                       : Variant(std::string(key) + " value"));
         Args args(values);
         vbe->Events()->raise(kinds.at(e.source), nullptr, nullptr, e.ideEvent, args);
 
@@ -491,12 +492,23 @@ TEST_F(ConnectTest, ARequestEventsCancelFromAMacroStopsTheSave) {
         bool written;
     };
     const Case cases[] = {
-        {"cancel", [](MacroLog& l) { l.eventArgs->Remove(Variant("Cancel")); l.eventArgs->Add(Variant(true), Variant("Cancel")); }, true, false},
+        {"cancel",
+         [](MacroLog& l) {
+             l.eventArgs->Remove(Variant("Cancel"));
+             l.eventArgs->Add(Variant(true), Variant("Cancel"));
+         },
+         true, false},
         {"leave", [](MacroLog&) {}, true, true},
-        {"not a Boolean", [](MacroLog& l) { l.eventArgs->Remove(Variant("Cancel")); l.eventArgs->Add(Variant("yes"), Variant("Cancel")); }, true, true},
+        {"not a Boolean",
+         [](MacroLog& l) {
+             l.eventArgs->Remove(Variant("Cancel"));
+             l.eventArgs->Add(Variant("yes"), Variant("Cancel"));
+         },
+         true, true},
         {"removed", [](MacroLog& l) { l.eventArgs->Remove(Variant("Cancel")); }, true, true},
         {"failing macro", [](MacroLog&) { automation::raise(5, "macro", "broken"); }, true, true},
-        {"nested event", [this](MacroLog& l) {
+        {"nested event",
+         [this](MacroLog& l) {
              auto own = l.eventArgs;
              own->Remove(Variant("Cancel"));
              own->Add(Variant(true), Variant("Cancel"));
@@ -504,8 +516,14 @@ TEST_F(ConnectTest, ARequestEventsCancelFromAMacroStopsTheSave) {
              Args renamed{Variant(), Variant(int32_t(1)), Variant(std::string("new")), Variant(std::string("old"))};
              vbe->Events()->raise(ide::EventSource::Files, nullptr, nullptr, "AfterChangeFileName", renamed);
              EXPECT_NE(l.eventArgs, own);
-         }, true, false},
-        {"events off", [](MacroLog& l) { l.eventArgs->Remove(Variant("Cancel")); l.eventArgs->Add(Variant(true), Variant("Cancel")); }, false, true},
+         },
+         true, false},
+        {"events off",
+         [](MacroLog& l) {
+             l.eventArgs->Remove(Variant("Cancel"));
+             l.eventArgs->Add(Variant(true), Variant("Cancel"));
+         },
+         false, true},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -578,7 +596,8 @@ TEST_F(ConnectTest, AnOutOfProcessEditorThatCannotStartTurnsTheSettingOff) {
     auto connect = start();
     ASSERT_TRUE(connect);
     ASSERT_EQ(dialogs->messages.size(), 1u);
-    EXPECT_EQ(dialogs->messages[0].text.rfind("An error occurred while attempting to create and initialize\r\n", 0), 0u);
+    EXPECT_EQ(dialogs->messages[0].text.rfind("An error occurred while attempting to create and initialize\r\n", 0),
+              0u);
     EXPECT_FALSE(Settings::RunOutOfProcess());
     Settings::LoadSettings();
     EXPECT_FALSE(Settings::RunOutOfProcess());

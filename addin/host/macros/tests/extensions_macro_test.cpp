@@ -8,15 +8,16 @@ namespace {
 // The start-up macro makes objects and adds them to the language; the
 // command-line macro reaches them as a variable and by their members.
 TEST_F(ShellMacro, AnExtensionAddedByAMacroServesTheNextMacro) {
-    write("macros/Autoexec.ksm", "Sub Main()\r\n"
-                                 "  Dim names As Object, lines As Object\r\n"
-                                 "  Set names = NewCollection\r\n"
-                                 "  names.Add \"first\": names.Add \"second\"\r\n"
-                                 "  MacroEditor.AddExtension \"Names\", names\r\n"
-                                 "  Set lines = NewCollection\r\n"
-                                 "  lines.Add \"only\"\r\n"
-                                 "  MacroEditor.AddExtension \"Lines.\", lines\r\n"
-                                 "End Sub\r\n");
+    write("macros/Autoexec.ksm",
+          "Sub Main()\r\n"
+          "  Dim names As Object, lines As Object\r\n"
+          "  Set names = NewCollection\r\n"
+          "  names.Add \"first\": names.Add \"second\"\r\n"
+          "  MacroEditor.AddExtension \"Names\", names\r\n"
+          "  Set lines = NewCollection\r\n"
+          "  lines.Add \"only\"\r\n"
+          "  MacroEditor.AddExtension \"Lines.\", lines\r\n"
+          "End Sub\r\n");
     Outcome o = runMain({
         "  Debug.Print Names.Count; Names(2)",
         "  Debug.Print Lines.Count; Lines.Item(1)",
@@ -50,7 +51,8 @@ TEST_F(ShellMacro, TheSpellerPassesKnownWordsAndCancelsWhereItWouldAsk) {
         const char* printed;
         const char* error;
     } cases[] = {
-        {"the quick brown fox|jumps over the lazy dog", " 0  0 False|the quick brown fox|jumps over the lazy dog\n", ""},
+        {"the quick brown fox|jumps over the lazy dog", " 0  0 False|the quick brown fox|jumps over the lazy dog\n",
+         ""},
         {"the qiuck fox", " 0 -3 False|the qiuck fox\n",
          "VB Halvornex: spelling check cancelled at \"qiuck\": nobody can answer its dialog here\n"},
     };

@@ -79,26 +79,29 @@ public:
                 return Variant();
             };
         };
-        static const automation::ClassInfo info = automation::ClassBuilder<T>("Application")
-                                                      .method("Quit", record("Quit"))
-                                                      .method("AddExtension", record("AddExtension"))
-                                                      .method("RemoveExtension", record("RemoveExtension"))
-                                                      .method("RunFile", record("RunFile"))
-                                                      .method("Activate", record("Activate"))
-                                                      .property("CanActivate", [](T&) { return Variant(true); })
-                                                      .method("ClearError", record("ClearError"))
-                                                      .method("EditFile", record("EditFile"))
-                                                      .property("Busy",
-                                                                [](T&) {
-                                                                    calls.push_back("Busy");
-                                                                    if (busyFails) automation::raise(462, "Mervale", "The remote server machine does not exist or is unavailable");
-                                                                    return Variant(busyAnswers-- > 0);
-                                                                })
-                                                      .method("Show", record("Show"))
-                                                      .event("Begin")
-                                                      .event("ErrorAlert")
-                                                      .event("MacroEnd")
-                                                      .build();
+        static const automation::ClassInfo info =
+            automation::ClassBuilder<T>("Application")
+                .method("Quit", record("Quit"))
+                .method("AddExtension", record("AddExtension"))
+                .method("RemoveExtension", record("RemoveExtension"))
+                .method("RunFile", record("RunFile"))
+                .method("Activate", record("Activate"))
+                .property("CanActivate", [](T&) { return Variant(true); })
+                .method("ClearError", record("ClearError"))
+                .method("EditFile", record("EditFile"))
+                .property("Busy",
+                          [](T&) {
+                              calls.push_back("Busy");
+                              if (busyFails)
+                                  automation::raise(462, "Mervale",
+                                                    "The remote server machine does not exist or is unavailable");
+                              return Variant(busyAnswers-- > 0);
+                          })
+                .method("Show", record("Show"))
+                .event("Begin")
+                .event("ErrorAlert")
+                .event("MacroEnd")
+                .build();
         return info;
     }
     void fire(const char* name, Args args) { raiseEvent(name, args); }
@@ -108,7 +111,8 @@ class Facility : public ::testing::Test {
 protected:
     void SetUp() override {
         root = dir.path().toStdString();
-        for (const char* sub : {"windows", "macros", "toolsets", "config"}) QDir().mkpath(QString::fromStdString(root + "/" + sub));
+        for (const char* sub : {"windows", "macros", "toolsets", "config"})
+            QDir().mkpath(QString::fromStdString(root + "/" + sub));
         qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(root + "/config"));
         qputenv("HALVORNEX_WINDOWS_DIR", QByteArray::fromStdString(root + "/windows"));
         App::setPath(root);
@@ -137,13 +141,15 @@ protected:
     }
     std::shared_ptr<Connect> start() {
         vbe->Addins()->startup();
-        auto connect = std::dynamic_pointer_cast<Connect>(vbe->Addins()->Item(Variant(std::string(ConnectText::kProgId)))->Object());
+        auto connect = std::dynamic_pointer_cast<Connect>(
+            vbe->Addins()->Item(Variant(std::string(ConnectText::kProgId)))->Object());
         return connect;
     }
     // The add-in with the sample event macros in its macro folder, their tool set's tools subscribed.
     std::shared_ptr<Connect> startWithSampleEventMacros() {
         for (const char* name : {"Stamp.ksm", "CheckSave.ksm", "LogRenames.ksm"})
-            if (!QFile::copy(KS_SAMPLES_DIR "/macros/" + QString(name), QString::fromStdString(root + "/macros/" + name)))
+            if (!QFile::copy(KS_SAMPLES_DIR "/macros/" + QString(name),
+                             QString::fromStdString(root + "/macros/" + name)))
                 return nullptr;
         auto connect = start();
         auto tools = CVBHTools::create();
@@ -236,16 +242,20 @@ TEST_F(Facility, AToolRunHasTheExtensionsAndItsErrorIsShownButTheStartUpMacrosIs
     EXPECT_TRUE(prompter->shown.empty());
     EXPECT_FALSE(form.form()->isVisible());
 
-    const std::string tool = write("tool.ksm",
-                                   "Sub Main()\r\n  Status.Message = \"from the tool\"\r\n"
-                                   "  Open \"" + root + "/out.txt\" For Output As #1\r\n"
-                                   "  Print #1, VBIDE.VBProjects.Count\r\n  Close #1\r\n  Err.Raise 5\r\nEnd Sub\r\n");
+    const std::string tool =
+        write("tool.ksm",
+              "Sub Main()\r\n  Status.Message = \"from the tool\"\r\n"
+              "  Open \"" +
+                  root +
+                  "/out.txt\" For Output As #1\r\n"
+                  "  Print #1, VBIDE.VBProjects.Count\r\n  Close #1\r\n  Err.Raise 5\r\nEnd Sub\r\n");
     vbe->VBProjects()->Add("Project1");
     inProcess(*connect).RunFile(tool, 0, "");
     EXPECT_EQ(connect->StatusDocument()->Message(), "from the tool");
     EXPECT_EQ(read("out.txt"), " 1 \r\n");
     ASSERT_EQ(prompter->shown.size(), 1u);
-    EXPECT_EQ(prompter->shown[0].text, "Error Running Macro\r\nInvalid procedure call or argument at line 6 in file '" + tool + "'");
+    EXPECT_EQ(prompter->shown[0].text,
+              "Error Running Macro\r\nInvalid procedure call or argument at line 6 in file '" + tool + "'");
     EXPECT_EQ(prompter->shown[0].title, "VB Halvornex");
     EXPECT_EQ(prompter->shown[0].style, 16);
     EXPECT_TRUE(form.form()->isVisible());
@@ -285,10 +295,11 @@ TEST_F(Facility, EditSelectsAnOpenDocumentAndOpensOthers) {
 TEST_F(Facility, AMacrosMsgBoxGoesThroughTheDialogService) {
     auto connect = start();
     ASSERT_TRUE(connect);
-    const std::string file = write("macros/ask.ksm", "Sub Main()\r\n  Open \"" + root +
-                                                         "/answer.txt\" For Output As #1\r\n"
-                                                         "  Print #1, MsgBox(\"Go on?\", vbYesNo + vbQuestion, \"Ask\"); MsgBox(\"Done\")\r\n"
-                                                         "  Close #1\r\nEnd Sub\r\n");
+    const std::string file = write(
+        "macros/ask.ksm", "Sub Main()\r\n  Open \"" + root +
+                              "/answer.txt\" For Output As #1\r\n"
+                              "  Print #1, MsgBox(\"Go on?\", vbYesNo + vbQuestion, \"Ask\"); MsgBox(\"Done\")\r\n"
+                              "  Close #1\r\nEnd Sub\r\n");
     dialogService->answers = {vbrt::msgbox::kNo};
     inProcess(*connect).RunFile(file, 0, "");
     EXPECT_EQ(read("answer.txt"), " 7  1 \r\n");
@@ -371,8 +382,10 @@ TEST_F(Facility, TheToolBoxDialogsOpenThroughTheDialogServices) {
             const QRect screen = d.screen()->geometry();
             EXPECT_NEAR(d.frameGeometry().center().x(), screen.center().x(), 1);
             EXPECT_NEAR(d.frameGeometry().center().y(), screen.center().y(), 1);
-            if (*c.click) QTest::mouseClick(d.findChild<QPushButton*>(c.click), Qt::LeftButton);
-            else d.reject();
+            if (*c.click)
+                QTest::mouseClick(d.findChild<QPushButton*>(c.click), Qt::LeftButton);
+            else
+                d.reject();
             EXPECT_FALSE(d.isVisible());
         });
         EXPECT_EQ(connect->PromptForEditor(), c.result);
@@ -399,7 +412,8 @@ TEST_F(Facility, TheOutOfProcessEditorIsDrivenByNameAndItsEventsReachTheToolBox)
     EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + 2),
               (std::vector<std::string>{"AddExtension Status. object", "AddExtension +VBIDE. object"}));
     // Busy is read until it answers False.
-    EXPECT_EQ(std::vector<std::string>(calls.end() - 3, calls.end()), (std::vector<std::string>{"Busy", "Busy", "Busy"}));
+    EXPECT_EQ(std::vector<std::string>(calls.end() - 3, calls.end()),
+              (std::vector<std::string>{"Busy", "Busy", "Busy"}));
 
     calls.clear();
     const std::string file = write("macros/far.ksm", "Sub Main()\r\nEnd Sub\r\n");
@@ -419,7 +433,8 @@ TEST_F(Facility, TheOutOfProcessEditorIsDrivenByNameAndItsEventsReachTheToolBox)
     dobMainForm* toolBox = connect->ToolBoxDocument()->form();
     connect->ToolBoxDocument()->MacroBeginEvent();
     ASSERT_TRUE(toolBox->imgTool(ToolBox::kStopButton)->isEnabled());
-    editor->fire("ErrorAlert", Args{Variant(std::string("far.ksm")), Variant(int32_t(3)), Variant(std::string("Overflow"))});
+    editor->fire("ErrorAlert",
+                 Args{Variant(std::string("far.ksm")), Variant(int32_t(3)), Variant(std::string("Overflow"))});
     ASSERT_EQ(prompter->shown.size(), 1u);
     EXPECT_EQ(prompter->shown[0].text, "Error Running Macro\r\nOverflow at line 3 in file 'far.ksm'");
     EXPECT_EQ(prompter->shown[0].style, 16);
@@ -461,8 +476,9 @@ TEST_F(Facility, TheToolBoxRunsAMacroToolInProcessAndAnIdeEventRunsTheSubscribed
     auto connect = start();
     ASSERT_TRUE(connect);
     write("macros/tool.ksm",
-          "Sub Main()\r\n  Open \"" + root + "/log.txt\" For Append As #1\r\n"
-          "  Print #1, \"ran with \"; VBIDE.VBProjects.Count; \"project(s)\"\r\n  Close #1\r\nEnd Sub\r\n");
+          "Sub Main()\r\n  Open \"" + root +
+              "/log.txt\" For Append As #1\r\n"
+              "  Print #1, \"ran with \"; VBIDE.VBProjects.Count; \"project(s)\"\r\n  Close #1\r\nEnd Sub\r\n");
     vbe->VBProjects()->Add("Project1");
     dobMain& toolBox = *connect->ToolBoxDocument();
     toolBox.Shelf()->RunTool(macroTool("Log It", "tool.ksm", 0));
@@ -508,7 +524,9 @@ TEST_F(Facility, AnOutOfProcessEditorThatCannotBeCreatedOrSetUpTurnsTheSettingOf
         auto connect = start();
         ASSERT_TRUE(connect);
         ASSERT_EQ(dialogService->messages.size(), 1u);
-        EXPECT_EQ(dialogService->messages[0].text.rfind("An error occurred while attempting to create and initialize", 0), 0u);
+        EXPECT_EQ(
+            dialogService->messages[0].text.rfind("An error occurred while attempting to create and initialize", 0),
+            0u);
         EXPECT_FALSE(Settings::RunOutOfProcess());
         EXPECT_FALSE(outOfProcess(*connect).Started());
         EXPECT_FALSE(facilityOf(*connect).OutOfProcessEditor());
@@ -548,9 +566,10 @@ TEST_F(Facility, EverySampleToolFindsItsFileInTheDefaultFolders) {
         }
     }
     const std::string bin = QFileInfo(KS_BIN_DIR).canonicalFilePath().toStdString();
-    EXPECT_EQ(found, (std::vector<std::string>{bin + "/VBHLVTSM", bin + "/macros/FormatProc.ksm", bin + "/macros/Samples.html",
-                                               bin + "/macros/ReadMe.txt", bin + "/macros/Stamp.ksm",
-                                               bin + "/macros/CheckSave.ksm", bin + "/macros/LogRenames.ksm"}));
+    EXPECT_EQ(found,
+              (std::vector<std::string>{bin + "/VBHLVTSM", bin + "/macros/FormatProc.ksm", bin + "/macros/Samples.html",
+                                        bin + "/macros/ReadMe.txt", bin + "/macros/Stamp.ksm",
+                                        bin + "/macros/CheckSave.ksm", bin + "/macros/LogRenames.ksm"}));
 }
 
 // A fresh user: the shell writes its add-in list, the add-in connects,
@@ -577,8 +596,8 @@ TEST_F(Facility, AFreshUserGetsTheSampleToolBoxAndEveryToolWorks) {
     };
     struct Case {
         const char* tip;
-        std::string started;   // what the tool set off, "" for nothing outside
-        const char* message;   // the start of the message it gave, "" for none
+        std::string started;  // what the tool set off, "" for nothing outside
+        const char* message;  // the start of the message it gave, "" for none
     };
     const std::vector<Case> cases = {
         {"Tool Set Manager", "start " + bin + "/VBHLVTSM", ""},
@@ -603,7 +622,8 @@ TEST_F(Facility, AFreshUserGetsTheSampleToolBoxAndEveryToolWorks) {
         std::vector<std::string> started;
         for (const auto& line : toolBoxServices->started) started.push_back(canonical(line));
         for (const auto& help : dialogService->helpShown) started.push_back(canonical("help " + help.file));
-        EXPECT_EQ(started, c.started.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.started}) << c.tip;
+        EXPECT_EQ(started, c.started.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.started})
+            << c.tip;
         // What the user was told, by the tool box or by the IDE.
         std::vector<std::string> told = dialogService->messageTexts();
         for (const auto& shown : prompter->shown) told.push_back(shown.text);
@@ -625,7 +645,8 @@ TEST_F(Facility, AFreshUserGetsTheSampleToolBoxAndEveryToolWorks) {
         if (box->form()->imgTool(i)->ToolTipText() == "Format Procedure" && !box->form()->imgTool(i)->isHidden())
             QTest::mouseClick(box->form()->imgTool(i), Qt::LeftButton);
     waitFor(50);
-    EXPECT_EQ(code->Lines(1, code->CountOfLines()), "Sub A()\r\n    If x Then\r\n        y = 1\r\n    End If\r\nEnd Sub");
+    EXPECT_EQ(code->Lines(1, code->CountOfLines()),
+              "Sub A()\r\n    If x Then\r\n        y = 1\r\n    End If\r\nEnd Sub");
     EXPECT_TRUE(dialogService->messages.empty() && prompter->shown.empty());
     if (const char* shot = std::getenv("FIRSTRUN_SCREENSHOT")) {
         window->resize(1200, 900);
@@ -644,7 +665,8 @@ TEST_F(Facility, AFreshUserGetsTheSampleToolBoxAndEveryToolWorks) {
 TEST_F(Facility, TheShellsCommandsSetOffTheSampleEventMacros) {
     QDir().mkpath(QString::fromStdString(root + "/Sample/Forms"));
     for (const char* name : {"Sample.vbp", "mMain.bas", "CCustomer.cls", "Forms/frmMain.frm"})
-        ASSERT_TRUE(QFile::copy(KS_SAMPLES_DIR "/Sample/" + QString(name), QString::fromStdString(root + "/Sample/" + name)));
+        ASSERT_TRUE(
+            QFile::copy(KS_SAMPLES_DIR "/Sample/" + QString(name), QString::fromStdString(root + "/Sample/" + name)));
     auto connect = startWithSampleEventMacros();
     ASSERT_TRUE(connect);
     ASSERT_TRUE(window->openProject(QString::fromStdString(root + "/Sample/Sample.vbp")));
@@ -654,11 +676,15 @@ TEST_F(Facility, TheShellsCommandsSetOffTheSampleEventMacros) {
     prompter->openAnswer = root + "/Extra.bas";
     prompter->saveAnswer = root + "/Sample/Renamed.bas";
     const std::string today = QDate::currentDate().toString("yyyy-MM-dd").toStdString();
-    auto firstLine = [&](const char* name) { return project->VBComponents()->Item(Variant(name))->CodeModule()->Lines(1, 1); };
+    auto firstLine = [&](const char* name) {
+        return project->VBComponents()->Item(Variant(name))->CodeModule()->Lines(1, 1);
+    };
     auto mark = [&](bool on) {
         auto code = project->VBComponents()->Item(Variant("Renamed"))->CodeModule();
-        if (on) code->InsertLines(2, "' DO NOT SAVE");
-        else code->DeleteLines(2, 1);
+        if (on)
+            code->InsertLines(2, "' DO NOT SAVE");
+        else
+            code->DeleteLines(2, 1);
     };
     struct Case {
         const char* bar;
@@ -685,8 +711,9 @@ TEST_F(Facility, TheShellsCommandsSetOffTheSampleEventMacros) {
         {"File", "Save File &As...", "File_AfterChangeFileName (LogRenames)",
          [&] { prompter->saveAnswer = root + "/Sample/Other.bas"; },
          [&] {
-             return read("macros/renames.log") == "Components_ItemRenamed: Module1 -> Renamed\r\nFile_AfterChangeFileName: " +
-                                                      root + "/Sample/Renamed.bas -> " + root + "/Sample/Other.bas\r\n";
+             return read("macros/renames.log") ==
+                    "Components_ItemRenamed: Module1 -> Renamed\r\nFile_AfterChangeFileName: " + root +
+                        "/Sample/Renamed.bas -> " + root + "/Sample/Other.bas\r\n";
          }},
     };
     for (const Case& c : cases) {
@@ -706,7 +733,8 @@ TEST_F(Facility, TheShellsCommandsSetOffTheSampleEventMacros) {
 // Options, Project > Add Module stamps the new module.
 TEST_F(Facility, TheSampleEventMacrosRunOnceTheReadMesStepsLoadTheirToolSet) {
     for (const char* name : {"Stamp.ksm", "CheckSave.ksm", "LogRenames.ksm"})
-        ASSERT_TRUE(QFile::copy(KS_SAMPLES_DIR "/macros/" + QString(name), QString::fromStdString(root + "/macros/" + name)));
+        ASSERT_TRUE(
+            QFile::copy(KS_SAMPLES_DIR "/macros/" + QString(name), QString::fromStdString(root + "/macros/" + name)));
     auto connect = start();
     ASSERT_TRUE(connect);
     auto box = connect->ToolBoxDocument();
@@ -727,7 +755,8 @@ TEST_F(Facility, TheSampleEventMacrosRunOnceTheReadMesStepsLoadTheirToolSet) {
         {"a fresh user's tool set", [] {}, false},
         {"Tool Set > Event Macros", [&] { toolSet("Event Macros")->trigger(); }, true},
         {"Tool Set > Sample Tools", [&] { toolSet("Sample Tools")->trigger(); }, false},
-        {"Options: Permanent tool set", [&] {
+        {"Options: Permanent tool set",
+         [&] {
              dialogService->modalDrivers.push_back([&](QDialog& options) {
                  auto* permanent = options.findChild<QLineEdit*>("txtPTS");
                  ASSERT_TRUE(permanent);
@@ -746,10 +775,12 @@ TEST_F(Facility, TheSampleEventMacrosRunOnceTheReadMesStepsLoadTheirToolSet) {
         ASSERT_TRUE(toolSet("Sample Tools"));
         vbe->setSelectedVBComponent(nullptr);
         vbe->setActiveVBProject(project);
-        window->actionOf(vbe->CommandBars()->Item(Variant("Project"))->Controls()->Item(Variant("Add &Module")))->trigger();
+        window->actionOf(vbe->CommandBars()->Item(Variant("Project"))->Controls()->Item(Variant("Add &Module")))
+            ->trigger();
         auto added = vbe->SelectedVBComponent();
         ASSERT_TRUE(added);
-        const std::string first = added->CodeModule()->CountOfLines() ? added->CodeModule()->Lines(1, 1) : std::string();
+        const std::string first =
+            added->CodeModule()->CountOfLines() ? added->CodeModule()->Lines(1, 1) : std::string();
         EXPECT_EQ(first == "' " + added->Name() + ": written by Sample on " + today, step.stamped) << first;
     }
     EXPECT_TRUE(prompter->shown.empty());
@@ -803,7 +834,8 @@ TEST_F(Facility, AnEditorProgramSlowerThanTheBoundTurnsTheSettingOff) {
     ASSERT_TRUE(connect);
     EXPECT_LT(clock.elapsed(), 4000);
     ASSERT_EQ(dialogService->messages.size(), 1u);
-    EXPECT_EQ(dialogService->messages[0].text.rfind("An error occurred while attempting to create and initialize", 0), 0u);
+    EXPECT_EQ(dialogService->messages[0].text.rfind("An error occurred while attempting to create and initialize", 0),
+              0u);
     EXPECT_FALSE(Settings::RunOutOfProcess());
     EXPECT_FALSE(outOfProcess(*connect).Started());
     EXPECT_TRUE(connect->ToolBoxDocument());
@@ -824,13 +856,16 @@ TEST_F(Facility, AMacroToolMarkedOutOfProcessRunsInTheEditorProgram) {
     ASSERT_GT(child, 0);
 
     vbe->VBProjects()->Add("Project1");
-    write("macros/far.ksm", "Sub Main()\r\n  Status.Message = \"far away\"\r\n  Open \"" + root +
-                                "/far.txt\" For Append As #1\r\n"
-                                "  Print #1, Status.Message & \"|\" & VBIDE.VBProjects.Count & \"|\" & CommandArgs(\"Raw\") & "
-                                "\"|\" & vbext_ct_ClassModule & \"|\" & VBIDE.vbext_ct_ClassModule\r\n"
-                                "  Close #1\r\n"
-                                "  AddBitmapToMenuEntry AddMenuEntry(VBIDE.CommandBars(\"Add-Ins\"), \"Far\"), LoadPicture(\"" + root + "/far.png\")\r\n"
-                                "End Sub\r\n");
+    write("macros/far.ksm",
+          "Sub Main()\r\n  Status.Message = \"far away\"\r\n  Open \"" + root +
+              "/far.txt\" For Append As #1\r\n"
+              "  Print #1, Status.Message & \"|\" & VBIDE.VBProjects.Count & \"|\" & CommandArgs(\"Raw\") & "
+              "\"|\" & vbext_ct_ClassModule & \"|\" & VBIDE.vbext_ct_ClassModule\r\n"
+              "  Close #1\r\n"
+              "  AddBitmapToMenuEntry AddMenuEntry(VBIDE.CommandBars(\"Add-Ins\"), \"Far\"), LoadPicture(\"" +
+              root +
+              "/far.png\")\r\n"
+              "End Sub\r\n");
     QImage picture(16, 16, QImage::Format_RGB32);
     picture.fill(Qt::blue);
     ASSERT_TRUE(picture.save(QString::fromStdString(root + "/far.png")));
@@ -863,7 +898,8 @@ TEST_F(Facility, AMacroToolMarkedOutOfProcessRunsInTheEditorProgram) {
     toolBox.Shelf()->RunTool(outOfProcess("Bad Tool", "bad.ksm", ""));
     ASSERT_TRUE(QTest::qWaitFor([&] { return form.imgTool(0)->isEnabled(); }, 15000));
     ASSERT_EQ(prompter->shown.size(), 1u);
-    EXPECT_EQ(prompter->shown[0].text, "Error Running Macro\r\nDivision by zero at line 2 in file '" + root + "/macros/bad.ksm'");
+    EXPECT_EQ(prompter->shown[0].text,
+              "Error Running Macro\r\nDivision by zero at line 2 in file '" + root + "/macros/bad.ksm'");
     EXPECT_EQ(prompter->shown[0].style, 16);
     EXPECT_EQ(connect->StatusDocument()->Message(), "Bad Tool complete");
 
@@ -890,10 +926,11 @@ TEST_F(Facility, TemplatesOfAMacroOutOfProcessAreMadeInTheAddIn) {
     auto connect = start();
     ASSERT_TRUE(connect && outOfProcess(*connect).Started());
     auto module = vbe->VBProjects()->Add("Project1")->VBComponents()->Add(ide::vbext_ct_StdModule);
-    write("macros/stencil.ksm", "Sub Main()\r\n  Dim t, c\r\n  Set c = VBIDE.VBProjects(1).VBComponents(1)\r\n"
-                                "  Set t = CreateObject(\"VBStencils.CCodeTemplate\")\r\n"
-                                "  t.Code = \"' from far away\"\r\n  t.InsertCode c\r\n"
-                                "  t.PasteCode c.CodeModule.CodePane\r\nEnd Sub\r\n");
+    write("macros/stencil.ksm",
+          "Sub Main()\r\n  Dim t, c\r\n  Set c = VBIDE.VBProjects(1).VBComponents(1)\r\n"
+          "  Set t = CreateObject(\"VBStencils.CCodeTemplate\")\r\n"
+          "  t.Code = \"' from far away\"\r\n  t.InsertCode c\r\n"
+          "  t.PasteCode c.CodeModule.CodePane\r\nEnd Sub\r\n");
     CVBHToolPtr tool = macroTool("Stencil Tool", "stencil.ksm", 0, "");
     tool->setRunOutOfProcess(true);
     dobMain& toolBox = *connect->ToolBoxDocument();
@@ -919,8 +956,9 @@ TEST_F(Facility, TheFormsMembersByNameAddExtensionsAndStopARun) {
     EXPECT_EQ(form->get("Connector").toObject(), std::static_pointer_cast<automation::Object>(connect));
     auto box = automation::Collection::create();
     form->call("AddExtension", Args{Variant(std::string("Box")), Variant(box)});
-    write("macros/loop.ksm",
-          "Sub Main()\r\n  Box.Add \"started\"\r\n  Do\r\n    DoEvents\r\n  Loop\r\n  Box.Add \"never\"\r\nEnd Sub\r\n");
+    write(
+        "macros/loop.ksm",
+        "Sub Main()\r\n  Box.Add \"started\"\r\n  Do\r\n    DoEvents\r\n  Loop\r\n  Box.Add \"never\"\r\nEnd Sub\r\n");
     bool sawRunning = false;
     QTimer::singleShot(200, [&] {
         sawRunning = form->get("Run").toBool() && inProcess(*connect).Running();
@@ -957,7 +995,8 @@ TEST_F(Facility, TheSampleFormatMacroFormatsTheProcedureAtTheCursorAndIsStable) 
     auto project = vbe->VBProjects()->Add("Project1");
     auto module = project->VBComponents()->Add(ide::vbext_ct_StdModule);
     auto code = module->CodeModule();
-    code->InsertLines(1, "Option Explicit\r\n\r\nSub A()\r\nIf x Then\r\ny = 1\r\nEnd If\r\nEnd Sub\r\n\r\nSub B()\r\nEnd Sub");
+    code->InsertLines(
+        1, "Option Explicit\r\n\r\nSub A()\r\nIf x Then\r\ny = 1\r\nEnd If\r\nEnd Sub\r\n\r\nSub B()\r\nEnd Sub");
     code->CodePane()->Show();
     code->CodePane()->SetSelection(5, 1, 5, 1);
     const std::string expected =
@@ -989,7 +1028,8 @@ TEST_F(Facility, AMacroThatDisconnectsItsOwnAddInStopsAndTheEditorGoesAfterTheRu
         {"DisconnectAddIn", "  DisconnectAddIn \"VBHalvornex5.Connect\"", nullptr, false},
         {"Connect = False", "  VBIDE.Addins(\"VBHalvornex5.Connect\").Connect = False", nullptr, false},
         {"Update after leaving the list",
-         "  Open \"" + list + "\" For Output As #2\r\n  Print #2, \"[Add-Ins32]\"\r\n  Close #2\r\n  VBIDE.Addins.Update",
+         "  Open \"" + list +
+             "\" For Output As #2\r\n  Print #2, \"[Add-Ins32]\"\r\n  Close #2\r\n  VBIDE.Addins.Update",
          nullptr, false},
         {"DisconnectAddIn from the editor", "  DisconnectAddIn \"VBHalvornex5.Connect\"", nullptr, true},
         {"Add-In Manager while paused", "  Stop",
@@ -1004,9 +1044,14 @@ TEST_F(Facility, AMacroThatDisconnectsItsOwnAddInStopsAndTheEditorGoesAfterTheRu
         QFile::remove(QString::fromStdString(root + "/ran.txt"));
         profile::WritePrivateProfileString("Add-Ins32", ConnectText::kProgId, "1", "vbaddin.ini");
         if (!window) window = std::make_unique<ideshell::MainWindow>(vbe);
-        const std::string macro = "Sub Main()\r\n  Open \"" + root + "/ran.txt\" For Append As #1\r\n"
-                                  "  Print #1, \"before\"\r\n  Close #1\r\n" + c.line + "\r\n"
-                                  "  Open \"" + root + "/ran.txt\" For Append As #1\r\n"
+        const std::string macro = "Sub Main()\r\n  Open \"" + root +
+                                  "/ran.txt\" For Append As #1\r\n"
+                                  "  Print #1, \"before\"\r\n  Close #1\r\n" +
+                                  c.line +
+                                  "\r\n"
+                                  "  Open \"" +
+                                  root +
+                                  "/ran.txt\" For Append As #1\r\n"
                                   "  Print #1, \"after\"\r\n  Close #1\r\nEnd Sub\r\n";
         write("macros/Autoexec.ksm", macro);
         std::weak_ptr<Connect> connect = start();
@@ -1051,12 +1096,14 @@ TEST_F(Facility, AMacroReachesOnlyThePublicMembersOfTheAddInObject) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.call);
         prompter->shown.clear();
-        const std::string tool = write("call.ksm", "Sub Main()\r\n  Set o = VBIDE.Addins(\"VBHalvornex5.Connect\").Object\r\n  " +
-                                                       std::string(c.call) + "\r\nEnd Sub\r\n");
+        const std::string tool =
+            write("call.ksm", "Sub Main()\r\n  Set o = VBIDE.Addins(\"VBHalvornex5.Connect\").Object\r\n  " +
+                                  std::string(c.call) + "\r\nEnd Sub\r\n");
         inProcess(*connect).RunFile(tool, 0, "");
         if (*c.error) {
             ASSERT_EQ(prompter->shown.size(), 1u);
-            EXPECT_EQ(prompter->shown[0].text, "Error Running Macro\r\n" + std::string(c.error) + " at line 3 in file '" + tool + "'");
+            EXPECT_EQ(prompter->shown[0].text,
+                      "Error Running Macro\r\n" + std::string(c.error) + " at line 3 in file '" + tool + "'");
         } else {
             EXPECT_TRUE(prompter->shown.empty());
         }
@@ -1106,8 +1153,9 @@ protected:
         for (const Case& c : cases()) {
             SCOPED_TRACE(c.answer);
             prompter->shown.clear();
-            write("macros/guard.ksm", "Sub Main()\r\n  If CurrentEvent <> \"File_RequestWriteFile\" Then Exit Sub\r\n  " +
-                                          std::string(c.answer) + "\r\nEnd Sub\r\n");
+            write("macros/guard.ksm",
+                  "Sub Main()\r\n  If CurrentEvent <> \"File_RequestWriteFile\" Then Exit Sub\r\n  " +
+                      std::string(c.answer) + "\r\nEnd Sub\r\n");
             const std::string file = root + "/saved" + std::to_string(++n) + ".bas";
             EXPECT_NO_THROW(module->SaveAs(file));
             EXPECT_EQ(QFile::exists(QString::fromStdString(file)), c.written);
@@ -1145,7 +1193,8 @@ TEST_F(Facility, DebugPrintOfARunInsideTheShellGoesToTheImmediateWindow) {
     auto connect = start();
     ASSERT_TRUE(connect);
     frmMacroEditor& form = *facilityOf(*connect).MacroEditorForm();
-    const std::string tool = write("macros/print.ksm", "Sub Main()\r\n  Debug.Print \"from a tool\"\r\n  Debug.Print \"x\";\r\nEnd Sub\r\n");
+    const std::string tool =
+        write("macros/print.ksm", "Sub Main()\r\n  Debug.Print \"from a tool\"\r\n  Debug.Print \"x\";\r\nEnd Sub\r\n");
     struct Case {
         const char* name;
         std::function<void()> run;
@@ -1197,16 +1246,21 @@ TEST_F(Facility, LoadPictureGivesAMenuEntryItsFace) {
         SCOPED_TRACE(c.file);
         prompter->shown.clear();
         const std::string path = root + "/" + c.file;
-        const std::string tool = write("face.ksm", "Sub Main()\r\n  Dim p, m\r\n  Set m = AddMenuEntry(VBIDE.CommandBars(\"Add-Ins\"), \"Mine\")\r\n"
-                                                   "  Set p = LoadPicture(\"" + path + "\")\r\n"
-                                                   "  AddBitmapToMenuEntry m, p\r\n  Status.Message = p.Width & \"x\" & p.Height\r\nEnd Sub\r\n");
+        const std::string tool =
+            write("face.ksm",
+                  "Sub Main()\r\n  Dim p, m\r\n  Set m = AddMenuEntry(VBIDE.CommandBars(\"Add-Ins\"), \"Mine\")\r\n"
+                  "  Set p = LoadPicture(\"" +
+                      path +
+                      "\")\r\n"
+                      "  AddBitmapToMenuEntry m, p\r\n  Status.Message = p.Width & \"x\" & p.Height\r\nEnd Sub\r\n");
         inProcess(*connect).RunFile(tool, 0, "");
         auto bar = vbe->CommandBars()->Item(Variant(std::string("Add-Ins")));
         auto entry = bar->Controls()->items().back();
         ASSERT_EQ(entry->caption, "Mine");
         if (*c.error) {
             ASSERT_EQ(prompter->shown.size(), 1u);
-            EXPECT_EQ(prompter->shown[0].text, "Error Running Macro\r\n" + std::string(c.error) + path + " at line 4 in file '" + tool + "'");
+            EXPECT_EQ(prompter->shown[0].text,
+                      "Error Running Macro\r\n" + std::string(c.error) + path + " at line 4 in file '" + tool + "'");
             EXPECT_TRUE(entry->face.empty());
         } else {
             EXPECT_TRUE(prompter->shown.empty());
@@ -1230,13 +1284,16 @@ TEST_F(Facility, AnOutOfProcessMacroThatDisconnectsItsOwnAddIn) {
     std::weak_ptr<Connect> connect = startWithEditorProgram();
     ASSERT_FALSE(connect.expired());
     ASSERT_TRUE(outOfProcess(*connect.lock()).Started());
-    auto editor = std::dynamic_pointer_cast<macroserver::MervaleApplication>(facilityOf(*connect.lock()).OutOfProcessEditor());
+    auto editor =
+        std::dynamic_pointer_cast<macroserver::MervaleApplication>(facilityOf(*connect.lock()).OutOfProcessEditor());
     ASSERT_TRUE(editor);
     const pid_t child = editor->childPid();
     editor.reset();
-    write("macros/leave.ksm", "Sub Main()\r\n  Open \"" + root + "/ran.txt\" For Append As #1\r\n  Print #1, \"before\"\r\n"
-                              "  Close #1\r\n  DisconnectAddIn \"VBHalvornex5.Connect\"\r\n  Open \"" + root +
-                              "/ran.txt\" For Append As #1\r\n  Print #1, \"after\"\r\n  Close #1\r\nEnd Sub\r\n");
+    write("macros/leave.ksm", "Sub Main()\r\n  Open \"" + root +
+                                  "/ran.txt\" For Append As #1\r\n  Print #1, \"before\"\r\n"
+                                  "  Close #1\r\n  DisconnectAddIn \"VBHalvornex5.Connect\"\r\n  Open \"" +
+                                  root +
+                                  "/ran.txt\" For Append As #1\r\n  Print #1, \"after\"\r\n  Close #1\r\nEnd Sub\r\n");
     CVBHToolPtr tool = macroTool("Leave", "leave.ksm", 0);
     tool->setRunOutOfProcess(true);
     connect.lock()->ToolBoxDocument()->Shelf()->RunTool(tool);
@@ -1259,9 +1316,11 @@ TEST_F(RequestAnswers, OutOfProcessBehindAnotherRun) {
     ASSERT_TRUE(connect);
     ASSERT_TRUE(outOfProcess(*connect).Started());
     const std::string go = root + "/go.txt";
-    write("macros/first.ksm", "Sub Main()\r\n  Do While Len(Dir(\"" + go + "\")) = 0\r\n    DoEvents\r\n  Loop\r\nEnd Sub\r\n");
-    write("macros/guard.ksm", "Sub Main()\r\n  If CurrentEvent <> \"File_RequestWriteFile\" Then Exit Sub\r\n"
-                              "  EventArgs.Remove \"Cancel\"\r\n  EventArgs.Add True, \"Cancel\"\r\nEnd Sub\r\n");
+    write("macros/first.ksm",
+          "Sub Main()\r\n  Do While Len(Dir(\"" + go + "\")) = 0\r\n    DoEvents\r\n  Loop\r\nEnd Sub\r\n");
+    write("macros/guard.ksm",
+          "Sub Main()\r\n  If CurrentEvent <> \"File_RequestWriteFile\" Then Exit Sub\r\n"
+          "  EventArgs.Remove \"Cancel\"\r\n  EventArgs.Add True, \"Cancel\"\r\nEnd Sub\r\n");
     auto guard = macroTool("Guard", "guard.ksm", VBEventBit::byName("File_RequestWriteFile")->mask());
     guard->setRunOutOfProcess(true);
     auto tools = CVBHTools::create();

@@ -1,5 +1,5 @@
-// The programs as a new user first meets them: the usage of each, a run from the command line without a display and without
-// a splash, and the add-in list the shell writes on its first start.
+// The programs as a new user first meets them: the usage of each, a run from the command line without a display and
+// without a splash, and the add-in list the shell writes on its first start.
 #include <QDirIterator>
 #include <QElapsedTimer>
 
@@ -10,7 +10,7 @@
 namespace {
 
 Outcome startProgram(const QString& program, const QStringList& args, const QString& folder,
-              const std::function<void(QProcessEnvironment&)>& adjust = {}) {
+                     const std::function<void(QProcessEnvironment&)>& adjust = {}) {
     QProcess p;
     p.setWorkingDirectory(folder);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -28,13 +28,14 @@ Outcome startProgram(const QString& program, const QStringList& args, const QStr
         p.kill();
         p.waitForFinished();
     }
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromLocal8Bit(p.readAllStandardOutput()),
-            QString::fromLocal8Bit(p.readAllStandardError())};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromLocal8Bit(p.readAllStandardOutput()), QString::fromLocal8Bit(p.readAllStandardError())};
 }
 
 QStringList filesUnder(const QString& folder) {
     QStringList files;
-    for (QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();) files << it.next();
+    for (QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();)
+        files << it.next();
     files.sort();
     return files;
 }
@@ -74,7 +75,8 @@ TEST_F(FirstStart, AskedForHelpOrWithoutArgumentsEachProgramGivesItsUsageAndWrit
     for (const Case& c : cases) {
         SCOPED_TRACE((c.program + " " + c.args.join(' ')).toStdString());
         // No display and no platform chosen: the usage needs neither.
-        Outcome o = startProgram(c.program, c.args, dir_.path(), [](QProcessEnvironment& env) { env.remove("QT_QPA_PLATFORM"); });
+        Outcome o = startProgram(c.program, c.args, dir_.path(),
+                                 [](QProcessEnvironment& env) { env.remove("QT_QPA_PLATFORM"); });
         EXPECT_EQ(o.status, c.status) << o.err.toStdString();
         EXPECT_TRUE((c.status == 0 ? o.out : o.err).startsWith(c.usage)) << o.out.toStdString() << o.err.toStdString();
         EXPECT_EQ(c.status == 0 ? o.err : o.out, "");
@@ -115,7 +117,7 @@ TEST_F(FirstStart, AMacroRunNeedsNoDisplayAndShowsNoSplash) {
     QElapsedTimer clock;
     clock.start();
     Outcome o = startProgram(HALVORNEX_IDE, {"--macro", "m.ksm", kSampleProject}, dir_.path(),
-                      [](QProcessEnvironment& env) { env.remove("QT_QPA_PLATFORM"); });
+                             [](QProcessEnvironment& env) { env.remove("QT_QPA_PLATFORM"); });
     EXPECT_EQ(o.status, 0) << o.err.toStdString();
     EXPECT_EQ(o.out, "Sample\n");
     EXPECT_EQ(o.err, "");
@@ -126,8 +128,8 @@ TEST_F(FirstStart, AMacroRunNeedsNoDisplayAndShowsNoSplash) {
 // connects, and the where-used browser is listed without being loaded.
 TEST_F(FirstStart, TheFirstStartWritesTheAddInListAndConnectsTheAddIn) {
     QFile::remove(dir_.filePath("windows/vbaddin.ini"));
-    Outcome o = runMain({"  Dim a As Object", "  For Each a In VBIDE.Addins", "    Debug.Print a.ProgId; \" \"; a.Connect",
-                         "  Next"});
+    Outcome o = runMain(
+        {"  Dim a As Object", "  For Each a In VBIDE.Addins", "    Debug.Print a.ProgId; \" \"; a.Connect", "  Next"});
     EXPECT_EQ(o.status, 0) << o.err.toStdString();
     EXPECT_EQ(o.out, "VBHalvornex5.Connect True\nUseTrace.Connect False\n");
     EXPECT_EQ(read("windows/vbaddin.ini"), "[Add-Ins32]\r\nVBHalvornex5.Connect=1\r\nUseTrace.Connect=0\r\n");

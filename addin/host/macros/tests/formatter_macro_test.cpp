@@ -20,8 +20,7 @@ TEST_F(ShellMacro, TheFormatterIndentsByItsSettingsAndGivesTheLinesBack) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.settings);
-        Outcome o = runMain({kLoadCode, QString("  ") + c.settings, "  f.Format",
-                             "  For i = 1 To f.Items.Count",
+        Outcome o = runMain({kLoadCode, QString("  ") + c.settings, "  f.Format", "  For i = 1 To f.Items.Count",
                              "    Debug.Print \"[\" & Replace(Split(f.Text, vbCrLf)(i - 1), vbTab, \"\\t\") & \"]\"",
                              "  Next"});
         EXPECT_EQ(o.status, 0) << o.err.toStdString();

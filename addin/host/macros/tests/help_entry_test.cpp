@@ -102,11 +102,29 @@ TEST(AddInHelp, EveryHelpEntryOfTheAddInsWindowsOpensItsPageAndAnchor) {
          },
          "addin/options.html#options"},
         {"Select Directory: F1", [&] { pressF1(picker.txtDestination()); }, "addin/options.html#select-directory"},
-        {"Find Macro: F1", [&] { frmFindMacro w; pressF1On<QPushButton>(w); }, "addin/options.html#find-macro"},
-        {"Filter: F1", [&] { frmFilter w; pressF1On<QCheckBox>(w); }, "addin/options.html#find-macro-filter"},
-        {"Show Columns: F1", [&] { frmShowColumns w; pressF1On<QCheckBox>(w); },
+        {"Find Macro: F1",
+         [&] {
+             frmFindMacro w;
+             pressF1On<QPushButton>(w);
+         },
+         "addin/options.html#find-macro"},
+        {"Filter: F1",
+         [&] {
+             frmFilter w;
+             pressF1On<QCheckBox>(w);
+         },
+         "addin/options.html#find-macro-filter"},
+        {"Show Columns: F1",
+         [&] {
+             frmShowColumns w;
+             pressF1On<QCheckBox>(w);
+         },
          "addin/options.html#find-macro-columns"},
-        {"editor prompt: F1", [&] { frmEditorPrompt w; pressF1On<QPushButton>(w); },
+        {"editor prompt: F1",
+         [&] {
+             frmEditorPrompt w;
+             pressF1On<QPushButton>(w);
+         },
          "addin/toolbox.html#editor-prompt"},
         {"tool help: F1",
          [&] {
@@ -120,23 +138,47 @@ TEST(AddInHelp, EveryHelpEntryOfTheAddInsWindowsOpensItsPageAndAnchor) {
              popup->close();
          },
          "addin/toolbox.html#tool-help"},
-        {"status window: F1", [&] { dobStatus d; pressF1(d.form()); }, "addin/toolbox.html#status-window"},
-        {"message window: F1", [&] { dobMessage d; pressF1(d.form()); }, "addin/toolbox.html#message-window"},
-        {"About window: F1", [&] { dobAbout d; pressF1(d.form()); }, "addin/toolbox.html#about-window"},
+        {"status window: F1",
+         [&] {
+             dobStatus d;
+             pressF1(d.form());
+         },
+         "addin/toolbox.html#status-window"},
+        {"message window: F1",
+         [&] {
+             dobMessage d;
+             pressF1(d.form());
+         },
+         "addin/toolbox.html#message-window"},
+        {"About window: F1",
+         [&] {
+             dobAbout d;
+             pressF1(d.form());
+         },
+         "addin/toolbox.html#about-window"},
         {"macro editor: F1",
          [&] {
              frmMacroEditor editor(nullptr);
              pressF1(editor.form()->focusWidget() ? editor.form()->focusWidget() : editor.form());
          },
          "addin/macros.html#macro-editor"},
-        {"save question: F1", [&] { frmYesNoCancel w; pressF1On<QPushButton>(w); }, "addin/macros.html#save-questions"},
-        {"formatter: Help before a tab was chosen", [&] { QTest::mouseClick(buttonCaptioned(formatter, "&Help"), Qt::LeftButton); },
+        {"save question: F1",
+         [&] {
+             frmYesNoCancel w;
+             pressF1On<QPushButton>(w);
+         },
+         "addin/macros.html#save-questions"},
+        {"formatter: Help before a tab was chosen",
+         [&] { QTest::mouseClick(buttonCaptioned(formatter, "&Help"), Qt::LeftButton); },
          "addin/formatter.html#formatter"},
-        {"formatter: Help on Indent", [&] { onTab(1, [&] { QTest::mouseClick(buttonCaptioned(formatter, "&Help"), Qt::LeftButton); }); },
+        {"formatter: Help on Indent",
+         [&] { onTab(1, [&] { QTest::mouseClick(buttonCaptioned(formatter, "&Help"), Qt::LeftButton); }); },
          "addin/formatter.html#indent"},
-        {"formatter: Help on General", [&] { onTab(0, [&] { QTest::mouseClick(buttonCaptioned(formatter, "&Help"), Qt::LeftButton); }); },
+        {"formatter: Help on General",
+         [&] { onTab(0, [&] { QTest::mouseClick(buttonCaptioned(formatter, "&Help"), Qt::LeftButton); }); },
          "addin/formatter.html#general"},
-        {"formatter: Help on Long", [&] { onTab(3, [&] { QTest::mouseClick(buttonCaptioned(formatter, "&Help"), Qt::LeftButton); }); },
+        {"formatter: Help on Long",
+         [&] { onTab(3, [&] { QTest::mouseClick(buttonCaptioned(formatter, "&Help"), Qt::LeftButton); }); },
          "addin/formatter.html#long"},
         {"formatter: F1 on the Dim tab",
          [&] {
@@ -164,10 +206,23 @@ TEST(AddInHelp, EveryHelpEntryOfTheAddInsWindowsOpensItsPageAndAnchor) {
              QTest::keyClick(w.ReplaceWith, Qt::Key_F1);
          },
          "addin/speller.html#spell-check"},
-        {"where-used browser: F1", [&] { frmAddIn w; pressF1On<QPushButton>(w); }, "addin/usetrace.html#where-used"},
-        {"code template: F1", [&] { frmEditCodeTemplate w; pressF1On<QLineEdit>(w); },
+        {"where-used browser: F1",
+         [&] {
+             frmAddIn w;
+             pressF1On<QPushButton>(w);
+         },
+         "addin/usetrace.html#where-used"},
+        {"code template: F1",
+         [&] {
+             frmEditCodeTemplate w;
+             pressF1On<QLineEdit>(w);
+         },
          "addin/templates.html#code-template-dialog"},
-        {"property template: F1", [&] { frmEditPropTemplate w; pressF1On<QLineEdit>(w); },
+        {"property template: F1",
+         [&] {
+             frmEditPropTemplate w;
+             pressF1On<QLineEdit>(w);
+         },
          "addin/templates.html#property-template-dialog"},
     };
     for (const auto& c : cases) {

@@ -84,8 +84,7 @@ TEST_F(ShellMacro, CommandArgumentsComeRawAndByKey) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.args) + " " + c.index);
-        Outcome o = runMain({"  Dim v", "  On Error Resume Next",
-                             QString("  v = Trim(CommandArgs(%1))").arg(c.index),
+        Outcome o = runMain({"  Dim v", "  On Error Resume Next", QString("  v = Trim(CommandArgs(%1))").arg(c.index),
                              "  Debug.Print CommandArgs(\"Raw\") & \"|\" & v & \"|\" & Err.Number"},
                             {"--args", c.args});
         EXPECT_EQ(o.status, 0) << o.err.toStdString();
@@ -96,10 +95,11 @@ TEST_F(ShellMacro, CommandArgumentsComeRawAndByKey) {
 // The start-up macro and the command-line macro of one run share the
 // global collection.
 TEST_F(ShellMacro, TheGlobalCollectionCarriesFromTheStartUpMacroToTheCommandLineMacro) {
-    write("macros/Autoexec.ksm", "Sub Main()\r\n"
-                                 "  GlobalCollection.Add \"from autoexec\", \"greeting\"\r\n"
-                                 "  GlobalCollection.Add 42, \"answer\"\r\n"
-                                 "End Sub\r\n");
+    write("macros/Autoexec.ksm",
+          "Sub Main()\r\n"
+          "  GlobalCollection.Add \"from autoexec\", \"greeting\"\r\n"
+          "  GlobalCollection.Add 42, \"answer\"\r\n"
+          "End Sub\r\n");
     Outcome o = runMain({
         "  Debug.Print GlobalCollection.Count",
         "  Debug.Print GlobalCollection(\"greeting\")",

@@ -9,12 +9,24 @@ TEST_F(ShellMacro, TheIdeEnumerationsAreBareConstantsWithTheirVb5Values) {
         const char* name;
         int value;
     } cases[] = {
-        {"vbext_ct_StdModule", 1}, {"vbext_ct_ClassModule", 2}, {"vbext_ct_VBForm", 5},
-        {"vbext_ct_UserControl", 8}, {"vbext_ct_ActiveXDesigner", 11}, {"vbext_ft_Form", 0},
-        {"vbext_ft_Designers", 12}, {"vbext_pk_Proc", 0}, {"vbext_pk_Let", 1},
-        {"vbext_pk_Set", 2}, {"vbext_pk_Get", 3}, {"vbext_mt_Method", 1},
-        {"vbext_mt_Const", 5}, {"vbext_Friend", 3}, {"vbext_wt_CodeWindow", 0},
-        {"vbext_wt_MainWindow", 100}, {"vbext_cm_CommandLine", 3}, {"vbext_dm_UserClosed", 1},
+        {"vbext_ct_StdModule", 1},
+        {"vbext_ct_ClassModule", 2},
+        {"vbext_ct_VBForm", 5},
+        {"vbext_ct_UserControl", 8},
+        {"vbext_ct_ActiveXDesigner", 11},
+        {"vbext_ft_Form", 0},
+        {"vbext_ft_Designers", 12},
+        {"vbext_pk_Proc", 0},
+        {"vbext_pk_Let", 1},
+        {"vbext_pk_Set", 2},
+        {"vbext_pk_Get", 3},
+        {"vbext_mt_Method", 1},
+        {"vbext_mt_Const", 5},
+        {"vbext_Friend", 3},
+        {"vbext_wt_CodeWindow", 0},
+        {"vbext_wt_MainWindow", 100},
+        {"vbext_cm_CommandLine", 3},
+        {"vbext_dm_UserClosed", 1},
     };
     QStringList body;
     QString expected;
@@ -30,20 +42,21 @@ TEST_F(ShellMacro, TheIdeEnumerationsAreBareConstantsWithTheirVb5Values) {
 }
 
 TEST_F(ShellMacro, AMacroSelectsComponentsAndProceduresByTheIdeConstants) {
-    Outcome o = runMain({
-                            "  Dim c",
-                            "  For Each c In VBIDE.ActiveVBProject.VBComponents",
-                            "    Select Case c.Type",
-                            "      Case vbext_ct_StdModule: Debug.Print \"module \"; c.Name",
-                            "      Case vbext_ct_ClassModule: Debug.Print \"class \"; c.Name",
-                            "      Case vbext_ct_VBForm: Debug.Print \"form \"; c.Name",
-                            "    End Select",
-                            "  Next",
-                            "  With VBIDE.ActiveVBProject.VBComponents(\"CCustomer\").CodeModule",
-                            "    Debug.Print .ProcBodyLine(\"Name\", vbext_pk_Get); .ProcBodyLine(\"Name\", vbext_pk_Let)",
-                            "  End With",
-                        },
-                        {kSampleProject});
+    Outcome o = runMain(
+        {
+            "  Dim c",
+            "  For Each c In VBIDE.ActiveVBProject.VBComponents",
+            "    Select Case c.Type",
+            "      Case vbext_ct_StdModule: Debug.Print \"module \"; c.Name",
+            "      Case vbext_ct_ClassModule: Debug.Print \"class \"; c.Name",
+            "      Case vbext_ct_VBForm: Debug.Print \"form \"; c.Name",
+            "    End Select",
+            "  Next",
+            "  With VBIDE.ActiveVBProject.VBComponents(\"CCustomer\").CodeModule",
+            "    Debug.Print .ProcBodyLine(\"Name\", vbext_pk_Get); .ProcBodyLine(\"Name\", vbext_pk_Let)",
+            "  End With",
+        },
+        {kSampleProject});
     EXPECT_EQ(o.status, 0) << o.err.toStdString();
     // The code window does not show the attribute line inside Property Get.
     EXPECT_EQ(o.out, "form frmMain\nmodule mMain\nclass CCustomer\n 9  13 \n");

@@ -94,7 +94,8 @@ TEST_F(ShellMacro, AnOutOfProcessEditorThatCannotStartIsReportedAndTheRunGoesOn)
     Outcome o = run({"--macro", "m.ksm"}, program);
     EXPECT_EQ(o.status, 0);
     EXPECT_EQ(o.out, "main\n");
-    EXPECT_TRUE(o.err.startsWith("VB Halvornex: An error occurred while attempting to create and initialize")) << o.err.toStdString();
+    EXPECT_TRUE(o.err.startsWith("VB Halvornex: An error occurred while attempting to create and initialize"))
+        << o.err.toStdString();
 }
 
 // Nobody can resume a run here: a Stop statement ends it with its place on
@@ -103,11 +104,13 @@ TEST_F(ShellMacro, AStopStatementEndsTheRun) {
     for (const char* outOfProcess : {"False", "True"}) {
         SCOPED_TRACE(outOfProcess);
         write("config/halvornex/VB Halvornex For VB5.ini",
-              "[Settings]\nMacro Path=" + dir_.filePath("macros").toUtf8() + "\nRun out of process=" + outOfProcess + "\n");
+              "[Settings]\nMacro Path=" + dir_.filePath("macros").toUtf8() + "\nRun out of process=" + outOfProcess +
+                  "\n");
         Outcome o = runMain({"  Debug.Print \"before\"", "  Stop", "  Debug.Print \"after\""});
         EXPECT_EQ(o.status, 1);
         EXPECT_EQ(o.out, "before\n");
-        EXPECT_TRUE(o.err.endsWith("m.ksm:3: Stop statement: nobody can resume this run, so it ends here\n")) << o.err.toStdString();
+        EXPECT_TRUE(o.err.endsWith("m.ksm:3: Stop statement: nobody can resume this run, so it ends here\n"))
+            << o.err.toStdString();
     }
 }
 

@@ -31,8 +31,8 @@ protected:
         // No splash wait for a run nobody watches.
         write("config/halvornex/Halvornex IDE.ini", "[Add-Ins]\nSplash Milliseconds=0\n");
         write("config/halvornex/VB Halvornex For VB5.ini",
-              "[Settings]\nMacro Path=" + dir_.filePath("macros").toUtf8() + "\nToolset Path=" +
-                  dir_.filePath("toolsets").toUtf8() + "\n");
+              "[Settings]\nMacro Path=" + dir_.filePath("macros").toUtf8() +
+                  "\nToolset Path=" + dir_.filePath("toolsets").toUtf8() + "\n");
     }
 
     void listAddIn(const QByteArray& value) {

@@ -93,7 +93,8 @@ protected:
         dialogs_->modalDrivers.push_back([=](QDialog& d) {
             auto& filter = static_cast<frmFilter&>(d);
             // The dialog opens on the active filter: each box is clicked only where it must change.
-            if (filter.chkLookInToolDescription()->isChecked() != (tool != nullptr)) click(filter.chkLookInToolDescription());
+            if (filter.chkLookInToolDescription()->isChecked() != (tool != nullptr))
+                click(filter.chkLookInToolDescription());
             if (tool) filter.cboTool()->setEditText(tool);
             if (filter.chkLookInToolSetDescription()->isChecked() != (toolSet != nullptr))
                 click(filter.chkLookInToolSetDescription());
@@ -121,11 +122,24 @@ TEST(SearchMatches, PatternsAndParts) {
         bool matches;
     };
     const Case cases[] = {
-        {"Format Module", "mod", true},      {"Format Module", "MOD", true},   {"Format Module", "", true},
-        {"Format Module", "mac", false},     {"Macro Recorder", "mac*", true}, {"Make Comments", "mac*", false},
-        {"Format Module", "*", true},        {"Format Module", "f?rmat*", true}, {"Format Module", "format", true},
-        {"Format Module", "format?", false}, {"Tool 7", "tool #", false}, {"Tool 7", "t*#", true},       {"Tool [7]", "tool [", true},
-        {"Tool [7]", "tool [*", false},      {"Tool z", "*[z-a]", false},       {"\xC9" "crire", "\xE9*", true},
+        {"Format Module", "mod", true},
+        {"Format Module", "MOD", true},
+        {"Format Module", "", true},
+        {"Format Module", "mac", false},
+        {"Macro Recorder", "mac*", true},
+        {"Make Comments", "mac*", false},
+        {"Format Module", "*", true},
+        {"Format Module", "f?rmat*", true},
+        {"Format Module", "format", true},
+        {"Format Module", "format?", false},
+        {"Tool 7", "tool #", false},
+        {"Tool 7", "t*#", true},
+        {"Tool [7]", "tool [", true},
+        {"Tool [7]", "tool [*", false},
+        {"Tool z", "*[z-a]", false},
+        {"\xC9"
+         "crire",
+         "\xE9*", true},
     };
     for (const Case& c : cases) EXPECT_EQ(SearchMatches(c.text, c.search), c.matches) << c.text << " / " << c.search;
 }
@@ -227,7 +241,8 @@ TEST_F(FindMacroTest, ColumnsShowTheirTextsWholeAndFilterOpensOnTheActiveFilter)
                     redSquare());
     findMacro([&](frmFindMacro& f) {
         QTreeWidget* list = f.lvwTools();
-        const QStringList headers = {"Tool description", "Tool set description", "Tool file name", "Tool set file name"};
+        const QStringList headers = {"Tool description", "Tool set description", "Tool file name",
+                                     "Tool set file name"};
         const QFontMetrics metrics(list->font());
         for (int c = 0; c < 4; ++c) {
             EXPECT_EQ(list->headerItem()->text(c), headers[c]);
@@ -301,9 +316,8 @@ TEST_F(FindMacroTest, ColumnChoiceAndWidthsComeBack) {
 
 TEST_F(FindMacroTest, BadStoredWidthsAndFlagsKeepTheirDefaults) {
     const std::pair<const char*, const char*> stored[] = {
-        {"Tool Description Width", "wide"}, {"Tool Set Description Width", "-5"},
-        {"Show Tool Set File Name", "maybe"}, {"Load Selected Tool Set", "7"},
-        {"Tool File Name Width", "2880"},
+        {"Tool Description Width", "wide"}, {"Tool Set Description Width", "-5"}, {"Show Tool Set File Name", "maybe"},
+        {"Load Selected Tool Set", "7"},    {"Tool File Name Width", "2880"},
     };
     for (const auto& [key, value] : stored) profile::SaveSetting(Settings::kAppName, "Find Macro", key, value);
     findMacro([&](frmFindMacro& f) {
@@ -391,7 +405,8 @@ TEST_F(FindMacroTest, EditMacroOpensTheFileAndRunsNothing) {
         f.mnuEdit()->trigger();
     });
     EXPECT_FALSE(result);
-    EXPECT_EQ(dialogs_->messageTexts(), std::vector<std::string>{"Error attempting to edit macro: \r\nrecord.ksm\r\n\r\n"});
+    EXPECT_EQ(dialogs_->messageTexts(),
+              std::vector<std::string>{"Error attempting to edit macro: \r\nrecord.ksm\r\n\r\n"});
     EXPECT_EQ(dialogs_->messages[0].title, "VB Halvornex");
     EXPECT_EQ(dialogs_->messages[0].style, vbrt::msgbox::kExclamation);
     EXPECT_EQ(editor_->edited.size(), 1u);

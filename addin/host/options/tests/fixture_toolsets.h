@@ -79,7 +79,8 @@ inline void writeFixtureToolSets(const std::string& folder) {
     // for extra.kst, as names are matched without case.
     writeFixtureSet(folder + "/second.tmp", "Extras", {{"Zap Blank Lines", 2, "zap2.ksm"}}, picture);
     std::filesystem::rename(folder + "/second.tmp", folder + "/extra.kst");
-    writeFixtureSet(folder + "/broken.kst", "Broken", {{"Lost Tool", 2, "lost.ksm"}, {"Lost Too", 2, "l.ksm"}}, picture);
+    writeFixtureSet(folder + "/broken.kst", "Broken", {{"Lost Tool", 2, "lost.ksm"}, {"Lost Too", 2, "l.ksm"}},
+                    picture);
     std::filesystem::resize_file(folder + "/broken.kst", std::filesystem::file_size(folder + "/broken.kst") - 40);
     // A file of another kind under the tool-set extension: passed over.
     std::ofstream(folder + "/readme.kst", std::ios::binary) << "Tool sets of this folder\r\n";

@@ -330,8 +330,9 @@ TEST_F(PickerTest, NameBoxSetsThePathAndOkNeedsAnExistingFolder) {
         click(f.cmdOK());
     });
     dialogs_->runModal(picker());
-    EXPECT_EQ(dialogs_->messageTexts(), (std::vector<std::string>{"Directory '" + here + "/gone' is not available!",
-                                                            "Directory '" + here + "/file.txt' is not available!"}));
+    EXPECT_EQ(dialogs_->messageTexts(),
+              (std::vector<std::string>{"Directory '" + here + "/gone' is not available!",
+                                        "Directory '" + here + "/file.txt' is not available!"}));
     EXPECT_TRUE(picker().OK());
     EXPECT_EQ(picker().Path(), here + "/macros");
 }

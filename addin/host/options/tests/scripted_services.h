@@ -31,8 +31,10 @@ inline std::vector<int> helpContexts(const testsupport::RecordingDialogService& 
 
 // A check box is clicked on its box, which lies at its left end.
 inline void click(QAbstractButton* button) {
-    if (qobject_cast<QCheckBox*>(button)) QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
-    else QTest::mouseClick(button, Qt::LeftButton);
+    if (qobject_cast<QCheckBox*>(button))
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
+    else
+        QTest::mouseClick(button, Qt::LeftButton);
 }
 
 // Closes a window with its close box.

@@ -42,9 +42,9 @@ TEST_F(RunFixture, ProgramsStartFromAnArgumentVector) {
     ASSERT_EQ(sandbox.dialogs->messages.size(), 3u);
     for (std::size_t i = 0; i < 3; ++i) {
         const std::string written = i == 2 ? "elsewhere/Other.sh" : lookedAt[i];
-        EXPECT_EQ(sandbox.dialogs->messages[i].text, "Error running tool: \r\n" + written +
-                                                          "\r\n\r\nFile not found. Looked for:\r\n" + sandbox.macros + "/" +
-                                                          lookedAt[i] + "\r\n" + sandbox.toolsets + "/" + lookedAt[i]);
+        EXPECT_EQ(sandbox.dialogs->messages[i].text,
+                  "Error running tool: \r\n" + written + "\r\n\r\nFile not found. Looked for:\r\n" + sandbox.macros +
+                      "/" + lookedAt[i] + "\r\n" + sandbox.toolsets + "/" + lookedAt[i]);
     }
     EXPECT_TRUE(box->form()->imgTool(6)->Enabled());
 }
@@ -148,11 +148,12 @@ TEST_F(RunFixture, AnOutOfProcessEditorThatFailsLeavesTheToolBoxWorking) {
     box->imgTool_MouseDown(6, 2);
     box->form()->mnuToolPopUp()->hide();
     box->form()->mnuEditMacro()->trigger();
-    EXPECT_EQ(sandbox.host->calls, (std::vector<std::string>{"OutOfProcess.Activate", "OutOfProcess.Show",
-                                                             "OutOfProcess.Edit " + path}));
+    EXPECT_EQ(sandbox.host->calls,
+              (std::vector<std::string>{"OutOfProcess.Activate", "OutOfProcess.Show", "OutOfProcess.Edit " + path}));
     ASSERT_EQ(sandbox.dialogs->messages.size(), 1u);
     EXPECT_EQ(sandbox.dialogs->messages[0].text,
-              "Error attempting to edit macro: \r\nFar.ksm\r\n\r\nThe remote server machine does not exist or is unavailable");
+              "Error attempting to edit macro: \r\nFar.ksm\r\n\r\nThe remote server machine does not exist or is "
+              "unavailable");
     EXPECT_EQ(sandbox.dialogs->messages[0].style, vbrt::msgbox::kExclamation);
 }
 
@@ -188,8 +189,9 @@ TEST_F(RunFixture, AMissingMacroSaysSoAndLeavesTheButtonsUsable) {
     load({{"Gone", CVBHTool::Macro, "macros\\Gone.ksm", ""}});
     click(6);
     ASSERT_EQ(sandbox.dialogs->messages.size(), 1u);
-    EXPECT_EQ(sandbox.dialogs->messages[0].text, "Error running tool: \r\nmacros\\Gone.ksm\r\n\r\nFile not found. Looked for:\r\n" +
-                                                      sandbox.macros + "/macros/Gone.ksm\r\n" + sandbox.toolsets + "/macros/Gone.ksm");
+    EXPECT_EQ(sandbox.dialogs->messages[0].text,
+              "Error running tool: \r\nmacros\\Gone.ksm\r\n\r\nFile not found. Looked for:\r\n" + sandbox.macros +
+                  "/macros/Gone.ksm\r\n" + sandbox.toolsets + "/macros/Gone.ksm");
     EXPECT_TRUE(sandbox.host->calls.empty());
     EXPECT_TRUE(box->form()->imgTool(6)->Enabled());
     EXPECT_FALSE(box->form()->imgTool(5)->Enabled());
@@ -210,8 +212,9 @@ TEST_F(RunFixture, HelpAndTextFilesGoToTheirServicesWithTheResolvedFile) {
     EXPECT_TRUE(started().empty());
     // A help file that is not there is named with the places looked at.
     ASSERT_EQ(sandbox.dialogs->messages.size(), 1u);
-    EXPECT_EQ(sandbox.dialogs->messages[0].text, "Error running tool: \r\nnone.hlp\r\n\r\nFile not found. Looked for:\r\n" +
-                                                      sandbox.macros + "/none.hlp\r\n" + sandbox.toolsets + "/none.hlp");
+    EXPECT_EQ(sandbox.dialogs->messages[0].text,
+              "Error running tool: \r\nnone.hlp\r\n\r\nFile not found. Looked for:\r\n" + sandbox.macros +
+                  "/none.hlp\r\n" + sandbox.toolsets + "/none.hlp");
 }
 
 TEST_F(RunFixture, ABusyMacroEditorOnlyBeeps) {

@@ -170,16 +170,36 @@ TEST(StandardServices, TextFilesOpenInTheEditorTheEnvironmentNames) {
         Kind kind;
         std::vector<std::string> argv;
     } cases[] = {
-        {"own variable first", {{"HALVORNEX_EDITOR", "gedit -s"}, {"VISUAL", "kate"}}, {"kate"}, true, Kind::Command,
+        {"own variable first",
+         {{"HALVORNEX_EDITOR", "gedit -s"}, {"VISUAL", "kate"}},
+         {"kate"},
+         true,
+         Kind::Command,
          {"gedit", "-s", file}},
-        {"visual before editor", {{"VISUAL", "kate --new"}, {"EDITOR", "nano"}}, {"kate", "nano", "xterm"}, true,
-         Kind::Command, {"kate", "--new", file}},
-        {"editor when visual is not there", {{"VISUAL", "gone"}, {"EDITOR", "mousepad"}}, {"mousepad"}, false,
-         Kind::Command, {"mousepad", file}},
-        {"terminal editor in a terminal", {{"EDITOR", "vim"}}, {"vim", "x-terminal-emulator", "xterm"}, true,
-         Kind::Command, {"x-terminal-emulator", "-e", "vim", file}},
-        {"the user's terminal", {{"VISUAL", "/usr/bin/nano -w"}, {"TERMINAL", "kitty"}}, {"/usr/bin/nano", "kitty", "xterm"},
-         false, Kind::Command, {"kitty", "-e", "/usr/bin/nano", "-w", file}},
+        {"visual before editor",
+         {{"VISUAL", "kate --new"}, {"EDITOR", "nano"}},
+         {"kate", "nano", "xterm"},
+         true,
+         Kind::Command,
+         {"kate", "--new", file}},
+        {"editor when visual is not there",
+         {{"VISUAL", "gone"}, {"EDITOR", "mousepad"}},
+         {"mousepad"},
+         false,
+         Kind::Command,
+         {"mousepad", file}},
+        {"terminal editor in a terminal",
+         {{"EDITOR", "vim"}},
+         {"vim", "x-terminal-emulator", "xterm"},
+         true,
+         Kind::Command,
+         {"x-terminal-emulator", "-e", "vim", file}},
+        {"the user's terminal",
+         {{"VISUAL", "/usr/bin/nano -w"}, {"TERMINAL", "kitty"}},
+         {"/usr/bin/nano", "kitty", "xterm"},
+         false,
+         Kind::Command,
+         {"kitty", "-e", "/usr/bin/nano", "-w", file}},
         {"terminal editor without a terminal", {{"EDITOR", "vi"}}, {"vi"}, true, Kind::Desktop, {}},
         {"nothing named: the desktop", {}, {"xterm"}, true, Kind::Desktop, {}},
         {"nothing at all: own window", {{"EDITOR", "vi"}}, {"vi"}, false, Kind::OwnWindow, {}},
@@ -211,9 +231,11 @@ TEST(StandardServices, HelpThisMachineCannotShowIsAnsweredByAMessage) {
     // The tool box's help goes through the Qt dialog service.
     std::shared_ptr<dialogs::DialogService> qt = dialogs::qtDialogService();
     const std::string gone = dir.filePath("Gone.hlp").toStdString();
-    auto help = [&](const std::string& file) { return messageOf([&] { qt->showHelp(nullptr, file, 3, kAddInTitle); }); };
-    EXPECT_EQ(help(hlp),
-              "This system cannot show the help file\r\n" + hlp + "\r\nWindows help files need the Windows help program.");
+    auto help = [&](const std::string& file) {
+        return messageOf([&] { qt->showHelp(nullptr, file, 3, kAddInTitle); });
+    };
+    EXPECT_EQ(help(hlp), "This system cannot show the help file\r\n" + hlp +
+                             "\r\nWindows help files need the Windows help program.");
     EXPECT_EQ(help(""), "There is no help file to show.");
     EXPECT_EQ(help(gone), "The help file was not found:\r\n" + gone);
     qt->showHelp(nullptr, html, 3, kAddInTitle);

@@ -16,8 +16,7 @@ void RecordingServices::start(const std::vector<std::string>& argv) {
     started.push_back(argv);
 }
 
-FakeHost::FakeHost()
-    : statusWindow(std::make_shared<FakeIdeWindow>()), statusDocument(std::make_shared<dobStatus>()) {}
+FakeHost::FakeHost() : statusWindow(std::make_shared<FakeIdeWindow>()), statusDocument(std::make_shared<dobStatus>()) {}
 
 ToolBoxConnector::AddInState FakeHost::FindAddIn(const std::string& progId) {
     calls.push_back("FindAddIn " + progId);

@@ -50,11 +50,20 @@ public:
     bool Running() const override;
     bool Paused() const override;
     void Stop() override { record("Stop"); }
-    void Show() override { record("Show"); failIfOutOfProcess(); }
-    void Activate() override { record("Activate"); failIfOutOfProcess(); }
+    void Show() override {
+        record("Show");
+        failIfOutOfProcess();
+    }
+    void Activate() override {
+        record("Activate");
+        failIfOutOfProcess();
+    }
     bool Busy() const override;
     bool CanActivate() const override;
-    void Edit(const std::string& path) override { record("Edit " + path); failIfOutOfProcess(); }
+    void Edit(const std::string& path) override {
+        record("Edit " + path);
+        failIfOutOfProcess();
+    }
 
 private:
     void record(const std::string& call) const;
@@ -99,7 +108,8 @@ public:
     // The out-of-process editor cannot be reached (nor started again).
     bool editorFails = false;
     void failIfAsked() const {
-        if (editorFails) automation::raise(462, "Mervale", "The remote server machine does not exist or is unavailable");
+        if (editorFails)
+            automation::raise(462, "Mervale", "The remote server machine does not exist or is unavailable");
     }
     void InitOutOfProcessEngine() override { calls.push_back("InitOutOfProcessEngine"); }
     void ShowOptionsDialog() override;

@@ -32,8 +32,8 @@ TEST(ToolBoxLayout, SampleSetGivesOneButtonPerToolbarToolWithTheSeparatorAsAnEmp
     dobMainPtr box = sandbox.makeToolBox(400, 100);
     dobMainForm* f = box->form();
     ASSERT_EQ(box->ButtonCount(), 12);
-    const std::vector<std::string> tips = {"Tool Set Manager", "Where Used", "Format Procedure", "Separator 1",
-                                           "Sample Help", "Read Me"};
+    const std::vector<std::string> tips = {"Tool Set Manager", "Where Used",  "Format Procedure",
+                                           "Separator 1",      "Sample Help", "Read Me"};
     for (int i = 0; i < 6; ++i) EXPECT_EQ(f->imgTool(6 + i)->ToolTipText(), tips[static_cast<std::size_t>(i)]);
     EXPECT_TRUE(f->imgTool(9)->isHidden());
     EXPECT_FALSE(f->imgTool(10)->isHidden());

@@ -30,14 +30,14 @@ TEST(ToolBoxPopUp, EntriesInOrderWithTheirDesignCaptions) {
         names.push_back(a->menu() ? a->menu()->objectName().toStdString() : a->objectName().toStdString());
         if (!a->isSeparator()) texts.push_back(a->text().toStdString());
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"mnuHelp", "mnuSep1", "mnuRefreshTools", "mnuTooSetHeader",
-                                               "mnuRunHeader", "mnuFindMacro", "mnuEditMacro", "mnuShowMacroEditor",
-                                               "mnuSep2", "mnuCustomize", "mnuOptions", "mnuToolStatus", "mnuSep3",
-                                               "mnuAbout"}));
-    EXPECT_EQ(texts, (std::vector<std::string>{"&Help...", "Refresh Tool Set &List", "&Tool Set", "&Run Macro...",
-                                               "&Find Macro...", "&Edit Macro...", "&Show Macro Editor...",
-                                               "Tool Set &Manager...", "&Options ...", "Tool Stat&us...",
-                                               "&About..."}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"mnuHelp", "mnuSep1", "mnuRefreshTools", "mnuTooSetHeader", "mnuRunHeader",
+                                        "mnuFindMacro", "mnuEditMacro", "mnuShowMacroEditor", "mnuSep2", "mnuCustomize",
+                                        "mnuOptions", "mnuToolStatus", "mnuSep3", "mnuAbout"}));
+    EXPECT_EQ(texts,
+              (std::vector<std::string>{"&Help...", "Refresh Tool Set &List", "&Tool Set", "&Run Macro...",
+                                        "&Find Macro...", "&Edit Macro...", "&Show Macro Editor...",
+                                        "Tool Set &Manager...", "&Options ...", "Tool Stat&us...", "&About..."}));
 }
 
 TEST(ToolBoxPopUp, HelpAndEditCaptionsFollowWhatWasRightClicked) {
@@ -74,7 +74,8 @@ TEST(ToolBoxToolSets, ListedBySortedDescriptionWithFileNamesForEmptyOnesAndTheDe
     sandbox.writeToolSet("toolsets/c.kst", "", 1, {});
     sandbox.writeToolSet("toolsets/hidden.kst", "Not Listed", 0, {});
     sandbox.writeFile("toolsets/readme.kst", "Not a tool set\r\n");
-    const std::string current = sandbox.writeToolSet("toolsets/default.kst", "another", 1, {{"Go", CVBHTool::Program, "go"}});
+    const std::string current =
+        sandbox.writeToolSet("toolsets/default.kst", "another", 1, {{"Go", CVBHTool::Program, "go"}});
     Settings::DefaultToolset(current);
     dobMainPtr box = sandbox.makeToolBox();
     const auto& entries = box->form()->mnuToolSetX();
@@ -116,14 +117,14 @@ TEST(ToolBoxToolSets, ChoosingASetReloadsTheButtonsChecksItAndMakesItTheDefault)
 
 TEST(ToolBoxTools, RunMenuIsSortedAndSkipsSeparatorsDisabledToolsAndToolsWithoutButtons) {
     ToolBoxSandbox sandbox(false);
-    Settings::DefaultToolset(sandbox.writeToolSet(
-        "toolsets/t.kst", "T", 1,
-        {{"zeta", CVBHTool::Program, "z"},
-         {"Alpha", CVBHTool::Program, "a"},
-         {"sep", CVBHTool::Separator},
-         {"Off", CVBHTool::Macro, "off.ksm", "", CVBHTool::InToolBarBit, 16, false},
-         {"NoButton", CVBHTool::Macro, "nb.ksm", "", 0, 16},
-         {"beta", CVBHTool::Program, "b"}}));
+    Settings::DefaultToolset(
+        sandbox.writeToolSet("toolsets/t.kst", "T", 1,
+                             {{"zeta", CVBHTool::Program, "z"},
+                              {"Alpha", CVBHTool::Program, "a"},
+                              {"sep", CVBHTool::Separator},
+                              {"Off", CVBHTool::Macro, "off.ksm", "", CVBHTool::InToolBarBit, 16, false},
+                              {"NoButton", CVBHTool::Macro, "nb.ksm", "", 0, 16},
+                              {"beta", CVBHTool::Program, "b"}}));
     dobMainPtr box = sandbox.makeToolBox();
     EXPECT_EQ(captions(box->form()->mnuRunX()), (std::vector<std::string>{"Alpha", "beta", "zeta"}));
     EXPECT_EQ(box->ButtonCount(), 6 + 4);
@@ -154,7 +155,10 @@ TEST(ToolBoxTools, AccentedToolsRunAndAccentedSetsLoadFromTheirMenus) {
         sandbox.writeFile(t.file);
         specs.push_back({t.description, CVBHTool::Program, t.program});
     }
-    const std::string set = sandbox.writeToolSet("toolsets/Cr\xE8me.kst", "Cr\xE8me br\xFBl\xE9" "e", 1, specs);
+    const std::string set = sandbox.writeToolSet("toolsets/Cr\xE8me.kst",
+                                                 "Cr\xE8me br\xFBl\xE9"
+                                                 "e",
+                                                 1, specs);
     ASSERT_TRUE(QFile::exists(QString::fromUtf8(sandbox.toolsets + "/Crème.kst")));
     sandbox.writeToolSet("toolsets/other.kst", "Other", 1, {});
     Settings::DefaultToolset(sandbox.toolsets + "/other.kst");
@@ -173,14 +177,16 @@ TEST(ToolBoxTools, AccentedToolsRunAndAccentedSetsLoadFromTheirMenus) {
         ASSERT_NE(entry, entries.end()) << t.description;
         sandbox.services->started.clear();
         (*entry)->trigger();
-        EXPECT_EQ(sandbox.services->started, (std::vector<std::vector<std::string>>{{sandbox.macros + "/" + t.program}}))
+        EXPECT_EQ(sandbox.services->started,
+                  (std::vector<std::vector<std::string>>{{sandbox.macros + "/" + t.program}}))
             << t.description;
     }
 }
 
 TEST(ToolBoxTools, ASetOfSeparatorsGivesADisabledEmptyRunMenu) {
     ToolBoxSandbox sandbox(false);
-    Settings::DefaultToolset(sandbox.writeToolSet("toolsets/s.kst", "S", 1, {{"s1", CVBHTool::Separator}, {"s2", CVBHTool::Separator}}));
+    Settings::DefaultToolset(
+        sandbox.writeToolSet("toolsets/s.kst", "S", 1, {{"s1", CVBHTool::Separator}, {"s2", CVBHTool::Separator}}));
     dobMainPtr box = sandbox.makeToolBox();
     EXPECT_EQ(captions(box->form()->mnuRunX()), (std::vector<std::string>{"(Empty) (disabled)"}));
     EXPECT_EQ(box->ButtonCount(), 8);
@@ -189,7 +195,8 @@ TEST(ToolBoxTools, ASetOfSeparatorsGivesADisabledEmptyRunMenu) {
 TEST(ToolBoxTools, AnAddInListeningToEventsIsConnectedWhenTheToolsLoad) {
     ToolBoxSandbox sandbox(false);
     Settings::DefaultToolset(sandbox.writeToolSet(
-        "toolsets/a.kst", "A", 1, {{"Trace", CVBHTool::AddIn, "", "", CVBHTool::InToolBarBit, 512, true, "UseTrace.Connect"}}));
+        "toolsets/a.kst", "A", 1,
+        {{"Trace", CVBHTool::AddIn, "", "", CVBHTool::InToolBarBit, 512, true, "UseTrace.Connect"}}));
     sandbox.host->addIns["UseTrace.Connect"] = ToolBoxConnector::AddInState::Disconnected;
     dobMainPtr box = sandbox.makeToolBox();
     EXPECT_EQ(sandbox.host->calls,
@@ -251,8 +258,8 @@ TEST(ToolBoxActions, ShowMacroEditorFollowsTheSettings) {
 
 TEST(ToolBoxActions, HelpForAToolGoesBackToTheCodePaneAndShowsItsHelpText) {
     ToolBoxSandbox sandbox(false);
-    Settings::DefaultToolset(sandbox.writeToolSet("toolsets/h.kst", "H", 1,
-                                                  {{"Helped", CVBHTool::Program, "p", "", 1, 0, true, "", "Some help"}}));
+    Settings::DefaultToolset(sandbox.writeToolSet(
+        "toolsets/h.kst", "H", 1, {{"Helped", CVBHTool::Program, "p", "", 1, 0, true, "", "Some help"}}));
     dobMainPtr box = sandbox.makeToolBox();
     box->imgTool_MouseDown(6, 2);
     box->form()->mnuToolPopUp()->hide();
@@ -281,8 +288,9 @@ TEST(ToolBoxActions, AboutWindowIsCreatedOnceAndKeptAcrossHides) {
     dobMainPtr box = sandbox.makeToolBox();
     box->form()->mnuAbout()->trigger();
     ASSERT_TRUE(box->AboutWindow());
-    EXPECT_EQ(sandbox.host->calls,
-              (std::vector<std::string>{"CreateToolWindow VBHalvornex5.dobAbout|About VB Halvornex|0 1 5 Rover About"}));
+    EXPECT_EQ(
+        sandbox.host->calls,
+        (std::vector<std::string>{"CreateToolWindow VBHalvornex5.dobAbout|About VB Halvornex|0 1 5 Rover About"}));
     EXPECT_TRUE(box->AboutWindow()->get("Visible").toBool());
     EXPECT_EQ(box->AboutDocument()->ToolWindow, box->AboutWindow());
     box->AboutDocument()->cmdOK_Click();
@@ -367,8 +375,8 @@ namespace {
 TEST(ToolBoxPopUp, KeysChooseAToolThroughTheRunSubMenu) {
     ToolBoxSandbox sandbox(false);
     const std::string b = sandbox.writeFile("macros/b");
-    Settings::DefaultToolset(sandbox.writeToolSet("toolsets/k.kst", "K", 1,
-                                                  {{"Alpha", CVBHTool::Program, "a"}, {"Beta", CVBHTool::Program, "b"}}));
+    Settings::DefaultToolset(sandbox.writeToolSet(
+        "toolsets/k.kst", "K", 1, {{"Alpha", CVBHTool::Program, "a"}, {"Beta", CVBHTool::Program, "b"}}));
     dobMainPtr box = sandbox.makeToolBox();
     dobMainForm* f = box->form();
     QTest::mousePress(f, Qt::RightButton, {}, QPoint(150, 100));
@@ -376,7 +384,7 @@ TEST(ToolBoxPopUp, KeysChooseAToolThroughTheRunSubMenu) {
     QTest::keyClick(f->mnuToolPopUp(), Qt::Key_R);  // "&Run Macro..."
     ASSERT_TRUE(QTest::qWaitFor([&] { return f->mnuRunHeader()->isVisible(); }, 5000));
     for (int i = 0; i < 3 && !(f->mnuRunHeader()->activeAction() &&
-                                f->mnuRunHeader()->activeAction()->text() == QStringLiteral("Beta"));
+                               f->mnuRunHeader()->activeAction()->text() == QStringLiteral("Beta"));
          ++i)
         QTest::keyClick(f->mnuRunHeader(), Qt::Key_Down);
     QTest::keyClick(f->mnuRunHeader(), Qt::Key_Return);
@@ -394,12 +402,12 @@ namespace {
 TEST(ToolBoxHelp, EveryHelpEntryOpensItsPageAndAnchor) {
     ToolBoxSandbox sandbox(false);
     sandbox.writeFile("macros/VBHLV5.HLP");  // an old copy beside the macros
-    Settings::DefaultToolset(sandbox.writeToolSet(
-        "toolsets/help.kst", "Help", 1,
-        {{"Add-in help", CVBHTool::HelpFile, "Vbhlv5.hlp"},
-         {"Manager help", CVBHTool::HelpFile, "C:\\Program Files\\VB Halvornex\\TSM.HLP"},
-         {"Speller help", CVBHTool::HelpFile, "vspeller.hlp"},
-         {"Report help", CVBHTool::HelpFile, "TarrowReport.hlp"}}));
+    Settings::DefaultToolset(
+        sandbox.writeToolSet("toolsets/help.kst", "Help", 1,
+                             {{"Add-in help", CVBHTool::HelpFile, "Vbhlv5.hlp"},
+                              {"Manager help", CVBHTool::HelpFile, "C:\\Program Files\\VB Halvornex\\TSM.HLP"},
+                              {"Speller help", CVBHTool::HelpFile, "vspeller.hlp"},
+                              {"Report help", CVBHTool::HelpFile, "TarrowReport.hlp"}}));
     dobMainPtr box = sandbox.makeToolBox(400, 100);
     dobMainForm* f = box->form();
     const struct {
@@ -449,8 +457,8 @@ TEST(ToolBoxAccessibility, ButtonsAreNamedAndPressedAndTheMenuIsAChild) {
         if (child->role() != QAccessible::Button || child->state().invisible) continue;
         buttons.push_back(child->text(QAccessible::Name).toStdString());
         if (child->state().disabled) continue;
-        EXPECT_EQ(child->actionInterface()->actionNames(),
-                  (QStringList{QAccessibleActionInterface::pressAction(), QAccessibleActionInterface::showMenuAction()}))
+        EXPECT_EQ(child->actionInterface()->actionNames(), (QStringList{QAccessibleActionInterface::pressAction(),
+                                                                        QAccessibleActionInterface::showMenuAction()}))
             << buttons.back();
     }
     EXPECT_EQ(std::count(buttons.begin(), buttons.end(), "Tool Set Manager"), 2);  // the built-in one and the tool
@@ -473,7 +481,8 @@ TEST(ToolBoxAccessibility, ButtonsAreNamedAndPressedAndTheMenuIsAChild) {
     EXPECT_EQ(f->mnuHelp()->text(), "Help with Format Procedure");
     std::vector<std::string> entries;
     for (int i = 0; i < menu->childCount(); ++i)
-        if (menu->child(i)->role() == QAccessible::MenuItem) entries.push_back(menu->child(i)->text(QAccessible::Name).toStdString());
+        if (menu->child(i)->role() == QAccessible::MenuItem)
+            entries.push_back(menu->child(i)->text(QAccessible::Name).toStdString());
     ASSERT_FALSE(entries.empty());
     EXPECT_EQ(entries.front(), "Help with Format Procedure");
     f->mnuToolPopUp()->hide();

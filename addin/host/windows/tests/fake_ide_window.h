@@ -16,18 +16,20 @@ public:
     const automation::ClassInfo& classInfo() const override {
         using T = FakeIdeWindow;
         using automation::Variant;
-        static const automation::ClassInfo info =
-            automation::ClassBuilder<T>("Window")
-                .property("Visible", [](T& o) { return Variant(o.visible); },
-                          [](T& o, const Variant& v) {
-                              o.visible = v.toBool();
-                              ++o.visibleSets;
-                          })
-                .property("Height", [](T& o) { return Variant(o.height); },
-                          [](T& o, const Variant& v) { o.height = v.toLong(); })
-                .property("Width", [](T& o) { return Variant(o.width); },
-                          [](T& o, const Variant& v) { o.width = v.toLong(); })
-                .build();
+        static const automation::ClassInfo info = automation::ClassBuilder<T>("Window")
+                                                      .property(
+                                                          "Visible", [](T& o) { return Variant(o.visible); },
+                                                          [](T& o, const Variant& v) {
+                                                              o.visible = v.toBool();
+                                                              ++o.visibleSets;
+                                                          })
+                                                      .property(
+                                                          "Height", [](T& o) { return Variant(o.height); },
+                                                          [](T& o, const Variant& v) { o.height = v.toLong(); })
+                                                      .property(
+                                                          "Width", [](T& o) { return Variant(o.width); },
+                                                          [](T& o, const Variant& v) { o.width = v.toLong(); })
+                                                      .build();
         return info;
     }
 };

@@ -118,4 +118,3 @@ TEST(dobStatus, AProgressBarAMacroKeepsOutlivesTheWindow) {
 }
 
 }  // namespace
-

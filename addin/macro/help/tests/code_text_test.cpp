@@ -67,7 +67,8 @@ TEST_F(CodeTextTest, ComponentCodeLetShowsAnOpenPane) {
 TEST_F(CodeTextTest, ActiveComponentCodeFollowsTheSelectedComponentAndFailsWithoutOne) {
     EXPECT_THROW(code.ActiveComponentCode(), automation::Error);
     fx.vbe->setSelectedVBComponent(fx.component("Class1"));
-    EXPECT_EQ(code.ActiveComponentCode(), "Option Explicit\r\nPrivate WithEvents mForm As Form\r\n\r\nPublic Sub Run()\r\nEnd Sub");
+    EXPECT_EQ(code.ActiveComponentCode(),
+              "Option Explicit\r\nPrivate WithEvents mForm As Form\r\n\r\nPublic Sub Run()\r\nEnd Sub");
 }
 
 TEST_F(CodeTextTest, GeneralDeclarationsReadsReplacesAndIgnoresErrors) {
@@ -219,13 +220,11 @@ TEST_F(CodeTextTest, SelectProcedureTextSelectsTheWantedMatch) {
         bool found;
         int line, column;
     } cases[] = {
-        {0, true, start + 1, 3},   // "' Adds two numbers"
-        {1, true, start + 1, 3},
-        {2, true, start + 3, 18},  // "Private Function Add("
-        {3, true, start + 5, 5},   // "    Add = a + b"
-        {4, true, start + 5, 26},  // "... total: Add(1, 2)": the last of four
-        {5, false, 0, 0},
-        {-1, false, 0, 0},
+        {0, true, start + 1, 3},                             // "' Adds two numbers"
+        {1, true, start + 1, 3},  {2, true, start + 3, 18},  // "Private Function Add("
+        {3, true, start + 5, 5},                             // "    Add = a + b"
+        {4, true, start + 5, 26},                            // "... total: Add(1, 2)": the last of four
+        {5, false, 0, 0},         {-1, false, 0, 0},
     };
     for (const Case& c : cases) {
         auto pane = select(1, 1, 1, 1);

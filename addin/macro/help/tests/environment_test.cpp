@@ -41,34 +41,148 @@ using Strings = std::vector<std::string>;
 
 // Every name of the helper's interface in its order: alphabetical, a
 // property's let or set before its get, HasOpenCodePane last.
-const Strings kInterfaceOrder = {
-    "ActivateCodePane", "ActiveCodeModule", "ActiveCodePane", "ActiveComponentCode", "ActiveDesigner", "ActiveForm",
-    "ActiveGeneralDeclarations", "ActiveMember", "ActiveMemberDeclaration", "ActiveProcedureCode",
-    "ActiveProcedureName", "ActiveProcedureType", "ActiveVBProject", "ActiveWindow", "AddAccelerator",
-    "AddBitmapToMenuEntry", "AddCommandArg", "AddMenuEntry", "AddToVbaddinIni", "ArrayToString", "ClearCommandArgs",
-    "CodeModuleLocation", "CommandArgs", "ComponentCode", "ConvertParserLineNumber", "CreateAwk", "CurrentEvent",
-    "DisconnectAddIn", "DoParse", "EventArgs", "Formatter", "GeneralDeclarations", "GetAccelerator", "GetCodeModule",
-    "GetLatestParser", "GetMember", "GlobalCollection", "HasActiveCodePane", "HasActiveForm", "HasActiveVBProject",
-    "HasGet", "HasLet", "HasSelectedVBComponent", "HasSelectedVBControls", "HasSet", "MacroEditor", "MacroPath",
-    "MainWindow", "MemberDeclaration", "MemberInformation", "NewCollection", "ParserError", "ParserErrorDescription",
-    "ProcedureCode", "Quote", "RemoveAccelerator", "ReplaceCommandArg", "ReplaceGlobalItem", "SaveVBProject",
-    "SelectedCode", "SelectedLines", "SelectedVBComponent", "SelectProcedureText", "SortText", "Speller", "StrCount",
-    "StringiReplace", "StringReplace", "StringToArray", "StripQuotes", "Strnpos", "Strpbrk", "ToolsetPath", "UnQuote",
-    "VBInst", "VBProjects", "Windows", "HasOpenCodePane"};
+const Strings kInterfaceOrder = {"ActivateCodePane",
+                                 "ActiveCodeModule",
+                                 "ActiveCodePane",
+                                 "ActiveComponentCode",
+                                 "ActiveDesigner",
+                                 "ActiveForm",
+                                 "ActiveGeneralDeclarations",
+                                 "ActiveMember",
+                                 "ActiveMemberDeclaration",
+                                 "ActiveProcedureCode",
+                                 "ActiveProcedureName",
+                                 "ActiveProcedureType",
+                                 "ActiveVBProject",
+                                 "ActiveWindow",
+                                 "AddAccelerator",
+                                 "AddBitmapToMenuEntry",
+                                 "AddCommandArg",
+                                 "AddMenuEntry",
+                                 "AddToVbaddinIni",
+                                 "ArrayToString",
+                                 "ClearCommandArgs",
+                                 "CodeModuleLocation",
+                                 "CommandArgs",
+                                 "ComponentCode",
+                                 "ConvertParserLineNumber",
+                                 "CreateAwk",
+                                 "CurrentEvent",
+                                 "DisconnectAddIn",
+                                 "DoParse",
+                                 "EventArgs",
+                                 "Formatter",
+                                 "GeneralDeclarations",
+                                 "GetAccelerator",
+                                 "GetCodeModule",
+                                 "GetLatestParser",
+                                 "GetMember",
+                                 "GlobalCollection",
+                                 "HasActiveCodePane",
+                                 "HasActiveForm",
+                                 "HasActiveVBProject",
+                                 "HasGet",
+                                 "HasLet",
+                                 "HasSelectedVBComponent",
+                                 "HasSelectedVBControls",
+                                 "HasSet",
+                                 "MacroEditor",
+                                 "MacroPath",
+                                 "MainWindow",
+                                 "MemberDeclaration",
+                                 "MemberInformation",
+                                 "NewCollection",
+                                 "ParserError",
+                                 "ParserErrorDescription",
+                                 "ProcedureCode",
+                                 "Quote",
+                                 "RemoveAccelerator",
+                                 "ReplaceCommandArg",
+                                 "ReplaceGlobalItem",
+                                 "SaveVBProject",
+                                 "SelectedCode",
+                                 "SelectedLines",
+                                 "SelectedVBComponent",
+                                 "SelectProcedureText",
+                                 "SortText",
+                                 "Speller",
+                                 "StrCount",
+                                 "StringiReplace",
+                                 "StringReplace",
+                                 "StringToArray",
+                                 "StripQuotes",
+                                 "Strnpos",
+                                 "Strpbrk",
+                                 "ToolsetPath",
+                                 "UnQuote",
+                                 "VBInst",
+                                 "VBProjects",
+                                 "Windows",
+                                 "HasOpenCodePane"};
 
 // The members of the IDE shortcuts, guards, member data, environment, menus
 // and string helpers: always there.
-const Strings kOwnMembers = {
-    "ActivateCodePane", "ActiveCodeModule", "ActiveCodePane", "ActiveDesigner", "ActiveForm", "ActiveMember",
-    "ActiveProcedureName", "ActiveProcedureType", "ActiveVBProject", "ActiveWindow", "AddAccelerator",
-    "AddBitmapToMenuEntry", "AddCommandArg", "AddMenuEntry", "AddToVbaddinIni", "ArrayToString", "ClearCommandArgs",
-    "CodeModuleLocation", "CommandArgs", "CreateAwk", "CurrentEvent", "DisconnectAddIn", "EventArgs", "Formatter",
-    "GetAccelerator", "GetCodeModule", "GetMember", "GlobalCollection", "HasActiveCodePane", "HasActiveForm",
-    "HasActiveVBProject", "HasGet", "HasLet", "HasSelectedVBComponent", "HasSelectedVBControls", "HasSet",
-    "MacroEditor", "MacroPath", "MainWindow", "MemberInformation", "NewCollection", "Quote", "RemoveAccelerator",
-    "ReplaceCommandArg", "ReplaceGlobalItem", "SelectedVBComponent", "SortText", "Speller", "StrCount",
-    "StringiReplace", "StringReplace", "StringToArray", "StripQuotes", "Strnpos", "Strpbrk", "ToolsetPath", "UnQuote",
-    "VBInst", "VBProjects", "Windows", "HasOpenCodePane"};
+const Strings kOwnMembers = {"ActivateCodePane",
+                             "ActiveCodeModule",
+                             "ActiveCodePane",
+                             "ActiveDesigner",
+                             "ActiveForm",
+                             "ActiveMember",
+                             "ActiveProcedureName",
+                             "ActiveProcedureType",
+                             "ActiveVBProject",
+                             "ActiveWindow",
+                             "AddAccelerator",
+                             "AddBitmapToMenuEntry",
+                             "AddCommandArg",
+                             "AddMenuEntry",
+                             "AddToVbaddinIni",
+                             "ArrayToString",
+                             "ClearCommandArgs",
+                             "CodeModuleLocation",
+                             "CommandArgs",
+                             "CreateAwk",
+                             "CurrentEvent",
+                             "DisconnectAddIn",
+                             "EventArgs",
+                             "Formatter",
+                             "GetAccelerator",
+                             "GetCodeModule",
+                             "GetMember",
+                             "GlobalCollection",
+                             "HasActiveCodePane",
+                             "HasActiveForm",
+                             "HasActiveVBProject",
+                             "HasGet",
+                             "HasLet",
+                             "HasSelectedVBComponent",
+                             "HasSelectedVBControls",
+                             "HasSet",
+                             "MacroEditor",
+                             "MacroPath",
+                             "MainWindow",
+                             "MemberInformation",
+                             "NewCollection",
+                             "Quote",
+                             "RemoveAccelerator",
+                             "ReplaceCommandArg",
+                             "ReplaceGlobalItem",
+                             "SelectedVBComponent",
+                             "SortText",
+                             "Speller",
+                             "StrCount",
+                             "StringiReplace",
+                             "StringReplace",
+                             "StringToArray",
+                             "StripQuotes",
+                             "Strnpos",
+                             "Strpbrk",
+                             "ToolsetPath",
+                             "UnQuote",
+                             "VBInst",
+                             "VBProjects",
+                             "Windows",
+                             "HasOpenCodePane"};
 
 TEST(MacroHelpClass, MembersStandInInterfaceOrder) {
     ProfileEnvironment env;
@@ -78,8 +192,7 @@ TEST(MacroHelpClass, MembersStandInInterfaceOrder) {
     for (const auto& name : kInterfaceOrder)
         if (std::find(names.begin(), names.end(), name) != names.end()) expected.push_back(name);
     EXPECT_EQ(names, expected) << "every member is one of the interface, in its place, once";
-    for (const auto& name : kOwnMembers)
-        EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
+    for (const auto& name : kOwnMembers) EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
     EXPECT_EQ(help.className(), "ksMacroHelp");
 }
 
@@ -243,7 +356,10 @@ TEST_F(EnvironmentTest, AddMenuEntryFailuresGiveNothing) {
     EXPECT_EQ(bar->Controls()->items().back()->caption, "Odd");
 
     auto control = bar->Controls()->items().back();
-    EXPECT_EQ(raisedNumber([&] { byName(*help, "AddBitmapToMenuEntry", {Variant(ObjectPtr(control)), notAPicture}); }), 13)
+    EXPECT_EQ(raisedNumber([&] {
+                  byName(*help, "AddBitmapToMenuEntry", {Variant(ObjectPtr(control)), notAPicture});
+              }),
+              13)
         << "AddBitmapToMenuEntry passes errors on";
     EXPECT_EQ(raisedNumber([&] { byName(*help, "AddBitmapToMenuEntry", {Variant::nothing(), Variant("x")}); }), 0);
 }
@@ -255,8 +371,16 @@ public:
     const automation::ClassInfo& classInfo() const override {
         static const automation::ClassInfo info =
             automation::ClassBuilder<NotedAddIn>("Connect")
-                .method("OnConnection", [](NotedAddIn&, Args&) { calls.push_back("connect"); return Variant(); })
-                .method("OnDisconnection", [](NotedAddIn&, Args&) { calls.push_back("disconnect"); return Variant(); })
+                .method("OnConnection",
+                        [](NotedAddIn&, Args&) {
+                            calls.push_back("connect");
+                            return Variant();
+                        })
+                .method("OnDisconnection",
+                        [](NotedAddIn&, Args&) {
+                            calls.push_back("disconnect");
+                            return Variant();
+                        })
                 .method("OnAddInsUpdate", [](NotedAddIn&, Args&) { return Variant(); })
                 .method("OnStartupComplete", [](NotedAddIn&, Args&) { return Variant(); })
                 .method("OnBeginShutdown", [](NotedAddIn&, Args&) { return Variant(); })

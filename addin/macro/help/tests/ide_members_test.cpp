@@ -78,7 +78,8 @@ TEST_F(IdeMembersTest, ActivateCodePaneFocusesImmediateThenShowsAndFocusesThePan
     ASSERT_FALSE(pane->Window()->Visible());
     std::vector<std::string> focused;
     vbe->listen([&](const ide::Change& change) {
-        if (change.kind == ide::Change::Windows && vbe->ActiveWindow()) focused.push_back(vbe->ActiveWindow()->Caption());
+        if (change.kind == ide::Change::Windows && vbe->ActiveWindow())
+            focused.push_back(vbe->ActiveWindow()->Caption());
     });
     byName(*help, "ActivateCodePane", {Variant(ObjectPtr(pane))});
     EXPECT_TRUE(pane->Window()->Visible());
@@ -111,8 +112,10 @@ TEST_F(IdeMembersTest, ProcedureAtTheSelection) {
         Args args{Variant(int32_t(-1))};
         Variant member = help->invoke("ActiveMember", CallKind::Get, args);
         EXPECT_EQ(args.values()[0].toLong(), c.kind) << "MemberType is written back";
-        if (c.member) EXPECT_EQ(member.toObject()->get("Name").toString(), c.member);
-        else EXPECT_TRUE(member.isNothing());
+        if (c.member)
+            EXPECT_EQ(member.toObject()->get("Name").toString(), c.member);
+        else
+            EXPECT_TRUE(member.isNothing());
     }
 }
 
@@ -185,7 +188,8 @@ TEST_F(IdeMembersTest, CodeModuleLocationIsZeroPastTheDeclarations) {
 
 TEST_F(IdeMembersTest, GetCodeModuleByPositionOrName) {
     EXPECT_EQ(help->GetCodeModule(Variant("widget")), component("Widget")->CodeModule());
-    EXPECT_EQ(help->GetCodeModule(Variant(int32_t(1))), project->VBComponents()->Item(Variant(int32_t(1)))->CodeModule());
+    EXPECT_EQ(help->GetCodeModule(Variant(int32_t(1))),
+              project->VBComponents()->Item(Variant(int32_t(1)))->CodeModule());
     EXPECT_EQ(raisedNumber([&] { help->GetCodeModule(Variant("Missing")); }), 9);
 }
 
@@ -204,10 +208,8 @@ TEST_F(IdeMembersTest, HasGetLetSetTellWhichPropertyProceduresExist) {
         bool get, let, set;
     } cases[] = {
         {"Size", true, false, false},  // read-only
-        {"Mode", true, true, false},
-        {"Target", false, false, true},
-        {"Run", false, false, false},
-        {"Counter", false, false, false},
+        {"Mode", true, true, false},  {"Target", false, false, true},
+        {"Run", false, false, false}, {"Counter", false, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.member);
@@ -238,8 +240,8 @@ TEST_F(IdeMembersTest, MemberInformationReadsTheAttributesOfProceduresOnly) {
     auto size = byName(*help, "MemberInformation", {Variant(ObjectPtr(member("Tools", "Size")))}, CallKind::Get);
     auto info = std::dynamic_pointer_cast<automation::Collection>(size.toObject());
     ASSERT_TRUE(info);
-    std::vector<std::string> keys = {"Name", "Bindable", "Browsable", "DefaultBind", "Description", "DisplayBind",
-                                     "HelpContextID", "Hidden", "StandardMethod", "UIDefault"};
+    std::vector<std::string> keys = {"Name",        "Bindable",      "Browsable", "DefaultBind",    "Description",
+                                     "DisplayBind", "HelpContextID", "Hidden",    "StandardMethod", "UIDefault"};
     ASSERT_EQ(info->Count(), static_cast<int32_t>(keys.size()));
     for (std::size_t i = 0; i < keys.size(); ++i) EXPECT_TRUE(info->containsKey(keys[i])) << keys[i];
     EXPECT_EQ(info->Item(Variant("Name")).toString(), "Size");

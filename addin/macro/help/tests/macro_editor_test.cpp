@@ -133,9 +133,13 @@ TEST_F(MacroEditorTest, AnEngineThatIsMissingOrRefusesIsSkipped) {
         Strings log;
     } cases[] = {
         {"no engines", nullptr, nullptr, {}},
-        {"in-process refuses", std::make_shared<NotingEngine>("in", log, true), std::make_shared<NotingEngine>("out", log),
+        {"in-process refuses",
+         std::make_shared<NotingEngine>("in", log, true),
+         std::make_shared<NotingEngine>("out", log),
          {"out: remove X", "out: add X Thing"}},
-        {"out-of-process refuses", std::make_shared<NotingEngine>("in", log), std::make_shared<NotingEngine>("out", log, true),
+        {"out-of-process refuses",
+         std::make_shared<NotingEngine>("in", log),
+         std::make_shared<NotingEngine>("out", log, true),
          {"in: remove X", "in: add X Thing"}},
     };
     for (const auto& c : cases) {

@@ -16,20 +16,36 @@ using automation::Variant;
 
 TEST(CodeHelpMembers, TakeTheirSlotsAmongTheOtherMembers) {
     automation::ClassInfo info;
-    for (const char* name : {"ActivateCodePane", "ActiveMember", "CodeModuleLocation", "HasGet", "VBInst", "HasOpenCodePane"}) {
+    for (const char* name :
+         {"ActivateCodePane", "ActiveMember", "CodeModuleLocation", "HasGet", "VBInst", "HasOpenCodePane"}) {
         automation::MemberInfo m;
         m.name = name;
         info.members.push_back(m);
     }
     macrohelp::insertCodeHelpMembers(info);
-    EXPECT_EQ(info.memberNames(),
-              (std::vector<std::string>{"ActivateCodePane", "ActiveComponentCode", "ActiveGeneralDeclarations",
-                                        "ActiveMember", "ActiveMemberDeclaration", "ActiveProcedureCode",
-                                        "CodeModuleLocation", "ComponentCode", "ConvertParserLineNumber", "DoParse",
-                                        "GeneralDeclarations", "GetLatestParser", "HasGet", "MemberDeclaration",
-                                        "ParserError", "ParserErrorDescription", "ProcedureCode", "SaveVBProject",
-                                        "SelectedCode", "SelectedLines", "SelectProcedureText", "VBInst",
-                                        "HasOpenCodePane"}));
+    EXPECT_EQ(info.memberNames(), (std::vector<std::string>{"ActivateCodePane",
+                                                            "ActiveComponentCode",
+                                                            "ActiveGeneralDeclarations",
+                                                            "ActiveMember",
+                                                            "ActiveMemberDeclaration",
+                                                            "ActiveProcedureCode",
+                                                            "CodeModuleLocation",
+                                                            "ComponentCode",
+                                                            "ConvertParserLineNumber",
+                                                            "DoParse",
+                                                            "GeneralDeclarations",
+                                                            "GetLatestParser",
+                                                            "HasGet",
+                                                            "MemberDeclaration",
+                                                            "ParserError",
+                                                            "ParserErrorDescription",
+                                                            "ProcedureCode",
+                                                            "SaveVBProject",
+                                                            "SelectedCode",
+                                                            "SelectedLines",
+                                                            "SelectProcedureText",
+                                                            "VBInst",
+                                                            "HasOpenCodePane"}));
 }
 
 struct MacroTest : ::testing::Test {

@@ -56,7 +56,7 @@ struct ParseCacheTest : ::testing::Test {
     // project is saved when a request comes.
     testsupport::ScopedDialogService prompts;
     macrohelp::SmartSave smart{[this] { return global; }};
-    int made = 0;  // parsers the factory made
+    int made = 0;        // parsers the factory made
     std::string engine;  // "" is the real one
     ParseAccess access{[this] {
         ++made;

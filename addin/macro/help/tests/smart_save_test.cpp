@@ -91,9 +91,7 @@ struct SmartSaveTest : ::testing::Test {
         dialogs::setDialogService(services);
     }
     ~SmartSaveTest() override { dialogs::setDialogService(nullptr); }
-    void touch(const std::string& component) {
-        fx.component(component)->CodeModule()->InsertLines(1, "' changed");
-    }
+    void touch(const std::string& component) { fx.component(component)->CodeModule()->InsertLines(1, "' changed"); }
     std::string prompt(const std::string& text) { return "Smart Save|" + text; }
 };
 
@@ -171,12 +169,14 @@ TEST_F(SmartSaveTest, CancelStopsTheRunAndLeavesLaterComponentsUnvisited) {
 TEST_F(SmartSaveTest, AnOldFormatComponentIsConvertedAndTheProjectAskedAboutTheFormat) {
     fx.dir.write("Old.bas", "DefInt A-Z\r\nSub Main()\r\nEnd Sub\r\n");
     auto vbe = fx.vbe;
-    const std::string vbp = fx.dir.write("Old.vbp", idetest::crlf({"Type=Exe", "Module=Old; Old.bas", "Name=\"OldOne\""}));
+    const std::string vbp =
+        fx.dir.write("Old.vbp", idetest::crlf({"Type=Exe", "Module=Old; Old.bas", "Name=\"OldOne\""}));
     auto project = vbe->VBProjects()->AddFromFile(vbp);
     ASSERT_TRUE(macrohelp::IsOldFormatFile(project->VBComponents()->Item(Variant(1))->FileNames(1)));
     std::vector<std::string> written;
     auto files = vbe->Events()->source(ide::EventSource::Files);
-    files->connectEvent("AfterWriteFile", [&](automation::Args& a) { written.push_back(vbfs::fileNameOf(a.get(2).toString())); });
+    files->connectEvent("AfterWriteFile",
+                        [&](automation::Args& a) { written.push_back(vbfs::fileNameOf(a.get(2).toString())); });
     services->clicks = {{Yes}, {OneYes}};
     EXPECT_TRUE(smart.SaveVBProject(project));
     EXPECT_EQ(services->shown,
@@ -206,17 +206,19 @@ TEST_F(SmartSaveTest, TheProjectStep) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ide::ProjectPtr project = fx.project;
-        if (c.neverSaved) project = fx.vbe->VBProjects()->Add("Fresh");
-        else project->setIsDirty(true);
+        if (c.neverSaved)
+            project = fx.vbe->VBProjects()->Add("Fresh");
+        else
+            project->setIsDirty(true);
         services->shown.clear();
         services->fileQuestions.clear();
         services->clicks = {{c.button}};
         if (c.path) services->saveAnswers = {*c.path ? std::optional(fx.dir.path() + "/" + c.path) : std::nullopt};
         EXPECT_EQ(smart.SaveVBProject(project), c.expected);
         ASSERT_EQ(services->shown.size(), 1u);
-        EXPECT_EQ(services->shown[0], c.neverSaved
-                                          ? prompt("The project Fresh has not been saved to file.  Would you like to save now?")
-                                          : prompt("Project Project1" + kDirty));
+        EXPECT_EQ(services->shown[0],
+                  c.neverSaved ? prompt("The project Fresh has not been saved to file.  Would you like to save now?")
+                               : prompt("Project Project1" + kDirty));
         if (c.path && *c.path) {
             EXPECT_EQ(services->save(0).title, "Save Project");
             EXPECT_EQ(services->save(0).defaultExtension, "vbp");
@@ -241,8 +243,8 @@ TEST_F(SmartSaveTest, ASaveThatDoesNotTakeAsksWhetherToGoOn) {
     EXPECT_FALSE(smart.SaveVBProject(fx.project));
     const std::string module = fx.dir.path() + "/Module1.bas";
     ASSERT_EQ(prompter->shown.size(), 2u) << "Yes went on to Class1, No stopped there";
-    EXPECT_EQ(prompter->shown[0],
-              "Smart Save|36|Unable to save component Module1 to file name " + module + "\r\nWould you like to continue?");
+    EXPECT_EQ(prompter->shown[0], "Smart Save|36|Unable to save component Module1 to file name " + module +
+                                      "\r\nWould you like to continue?");
     EXPECT_NE(prompter->shown[1].find("Unable to save component Class1"), std::string::npos);
 }
 

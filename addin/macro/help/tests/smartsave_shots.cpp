@@ -31,7 +31,8 @@ int main(int argc, char** argv) {
     const QDir folder(QString::fromLocal8Bit(argv[1]));
     macrohelp::frmYesNoCancelAll all;
     macrohelp::frmYesNoCancel one;
-    bool ok = shoot(all, "Component Module1 is dirty.  Would you like to save now?", folder.filePath("yesnocancelall.png"));
+    bool ok =
+        shoot(all, "Component Module1 is dirty.  Would you like to save now?", folder.filePath("yesnocancelall.png"));
     ok &= shoot(one, "Project Project1 is in VB3 format and needs to be saved.  Would you like to save now?",
                 folder.filePath("yesnocancel.png"));
     return ok ? 0 : 1;
