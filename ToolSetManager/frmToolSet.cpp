@@ -24,6 +24,7 @@
 #include "ToolSetManager/RecentFileMenu.h"
 #include "common/settings/Settings.h"
 #include "ToolSetManager/TsmProgram.h"
+#include "dialogs/accessibility.h"
 #include "dialogs/dialog_service.h"
 #include "common/settings/WindowPosition.h"
 #include "common/toolhelp/frmToolHelp.h"
@@ -168,6 +169,7 @@ frmToolSet::frmToolSet(MDI& mdi) : QWidget(nullptr), mdi_(mdi) {
     lvTools_->header()->resizeSection(ColLocation, vbrt::pixelsOf(1440));
     lvTools_->headerItem()->setTextAlignment(ColPosition, Qt::AlignCenter);
     lvTools_->header()->setSectionsClickable(true);
+    dialogs::givePressableColumnHeaders(lvTools_);
     lvTools_->installEventFilter(this);
     connect(lvTools_->header(), &QHeaderView::sectionClicked, this, &frmToolSet::sortByColumn);
     connect(lvTools_, &QTreeWidget::itemChanged, this, &frmToolSet::onItemChanged);

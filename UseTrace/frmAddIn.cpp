@@ -106,6 +106,7 @@ frmAddIn::frmAddIn(QWidget* parent) : QWidget(parent) {
     lvwReferences_->setHeaderLabels(
         {"Used As", "Use", "Procedure", "Component", "Line Number", "Line Reference Count"});
     lvwReferences_->header()->setSectionsClickable(true);
+    dialogs::givePressableColumnHeaders(lvwReferences_);
     lvwReferences_->header()->setSectionResizeMode(QHeaderView::Interactive);
     lvwReferences_->header()->setSortIndicatorShown(false);
     lvwReferences_->header()->setStretchLastSection(false);

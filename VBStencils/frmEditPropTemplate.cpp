@@ -10,6 +10,7 @@
 #include <QTreeWidget>
 #include <vector>
 
+#include "dialogs/accessibility.h"
 #include "dialogs/help_window.h"
 #include "VBStencils/CPropertyTemplate.h"
 #include "VBStencils/dialogs.h"
@@ -63,6 +64,7 @@ frmEditPropTemplate::frmEditPropTemplate(QWidget* parent) : QDialog(parent), row
     // key.
     lvwProperties->setItemDelegateForColumn(1, new ReadOnlyColumn(lvwProperties));
     lvwProperties->header()->setSectionsClickable(true);
+    dialogs::givePressableColumnHeaders(lvwProperties);
     lvwProperties->header()->setSortIndicatorShown(false);
     tmrPopulate->setInterval(100);
     tmrPopulate->setSingleShot(false);

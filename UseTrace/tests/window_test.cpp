@@ -2,6 +2,7 @@
 // layout, unloading and showing again, and the tool box's "Where Used" tool.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -12,6 +13,7 @@
 
 #include "UseTrace/AddInMain.h"
 #include "UseTrace/tests/usetrace_fixture.h"
+#include "testsupport/accessibility_check.h"
 
 using usetrace_test::ShellSandbox;
 
@@ -85,6 +87,57 @@ TEST_F(Window, ColumnClicksSortAsTextAndReverse) {
     shell.click("cmdNew");
     EXPECT_EQ(column(4), (std::vector<std::string>{"26", "28", "30"}));
     EXPECT_EQ(column(2), (std::vector<std::string>{"Fill", "Fill", "Fill"}));
+}
+
+// A client that cannot click by position presses a column header through
+// the window's accessibility tree, and the list sorts as by a click.
+TEST_F(Window, ColumnHeadersArePressedThroughTheAccessibilityTree) {
+    usetrace::frmAddIn* f = shell.form();
+    auto header = [&](const char* name) {
+        return testsupport::findAccessible(*f, QAccessible::ColumnHeader, QString::fromUtf8(name));
+    };
+    for (const char* name : {"Used As", "Use", "Procedure", "Component", "Line Number", "Line Reference Count"}) {
+        QAccessibleInterface* cell = header(name);
+        ASSERT_TRUE(cell) << name;
+        ASSERT_TRUE(cell->actionInterface()) << name;
+        EXPECT_EQ(cell->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::pressAction()})
+            << name;
+        EXPECT_EQ(cell->parent()->role(), QAccessible::Tree) << name;
+        EXPECT_TRUE(f->references()
+                        ->header()
+                        ->geometry()
+                        .translated(f->references()->mapToGlobal(QPoint()))
+                        .intersects(cell->rect()))
+            << name;
+    }
+    const struct {
+        const char* pressed;
+        int column;
+        std::vector<std::string> sorted;
+        bool descending;
+    } presses[] = {
+        {"Line Number", 4, {"31", "32", "34", "47", "5"}, false},
+        {"Line Number", 4, {"5", "47", "34", "32", "31"}, true},
+        {"Procedure", 2, {"Fill", "Fill", "Fill", "cmdGo_Click", "(declarations)"}, true},
+        {"Procedure", 2, {"(declarations)", "cmdGo_Click", "Fill", "Fill", "Fill"}, false},
+    };
+    for (const auto& p : presses) {
+        SCOPED_TRACE(p.pressed);
+        header(p.pressed)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        EXPECT_EQ(column(p.column), p.sorted);
+        EXPECT_EQ(f->sortedDescending(), p.descending);
+        EXPECT_EQ(f->LastSortKey, p.column);
+    }
+    // The rows are still there for a client to read, below the headers.
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(f->references());
+    ASSERT_EQ(list->childCount(), 6 * 6);
+    EXPECT_EQ(list->child(6 + 2)->text(QAccessible::Name), "(declarations)");
+    EXPECT_EQ(list->indexOfChild(list->child(6 + 2)), 6 + 2);
+    EXPECT_EQ(list->indexOfChild(header("Use")), 1);
+    ASSERT_TRUE(list->tableInterface());
+    EXPECT_EQ(list->tableInterface()->rowCount(), 5);
+    list->child(6 * 2 + 4)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_EQ(f->references()->currentItem(), f->references()->topLevelItem(1));
 }
 
 TEST(WindowSort, TheFirstClickOnUsedAsReverses) {

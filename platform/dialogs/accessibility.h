@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <vector>
 
+class QTreeView;
 class QWidget;
 
 namespace dialogs {
@@ -13,6 +14,12 @@ namespace dialogs {
 // Gives a plain widget (a window drawn by the suite) the role a client
 // should see, instead of a bare client area.
 void setAccessibleRole(QWidget* widget, QAccessible::Role role);
+
+// Gives a list with clickable column headers (a flat tree view) an
+// interface of the suite's own, in which each shown column header cell has
+// the action Press: the same as a click on that header. Call it before the
+// list is first shown.
+void givePressableColumnHeaders(QTreeView* view);
 
 // Gives each control of the window that a client would find without a name
 // (a box without a label, a picture, a list) its Part name, the object name

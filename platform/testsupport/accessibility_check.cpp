@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QMetaEnum>
 #include <QWidget>
+#include <functional>
 
 #include "dialogs/accessibility.h"
 #include "vbrt/cp1252.h"
@@ -24,6 +25,21 @@ std::vector<std::string> accessibilityFaults(QWidget& window) {
             faults.push_back(vbrt::toCp1252(c.name) + ": no Press");
     }
     return faults;
+}
+
+QAccessibleInterface* findAccessible(QWidget& window, QAccessible::Role role, const QString& name) {
+    std::function<QAccessibleInterface*(QAccessibleInterface*, int)> search = [&](QAccessibleInterface* iface,
+                                                                                  int depth) -> QAccessibleInterface* {
+        if (!iface || depth > 12) return nullptr;
+        for (int i = 0; i < iface->childCount(); ++i) {
+            QAccessibleInterface* child = iface->child(i);
+            if (!child || !child->isValid()) continue;
+            if (child->role() == role && child->text(QAccessible::Name) == name) return child;
+            if (QAccessibleInterface* found = search(child, depth + 1)) return found;
+        }
+        return nullptr;
+    };
+    return search(QAccessible::queryAccessibleInterface(&window), 0);
 }
 
 }  // namespace testsupport

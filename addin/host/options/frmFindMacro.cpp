@@ -25,6 +25,7 @@
 #include "addin/host/options/frmShowColumns.h"
 #include "profile/settings_store.h"
 #include "automation/error.h"
+#include "dialogs/accessibility.h"
 #include "vbrt/convert.h"
 #include "vbrt/cp1252.h"
 #include "vbrt/like.h"
@@ -86,6 +87,7 @@ frmFindMacro::frmFindMacro(QWidget* parent) : QDialog(parent) {
     lvwTools_->setAllColumnsShowFocus(true);
     lvwTools_->setHeaderLabels({"Tool description", "Tool set description", "Tool file name", "Tool set file name"});
     lvwTools_->header()->setSectionsClickable(true);
+    dialogs::givePressableColumnHeaders(lvwTools_);
     lvwTools_->header()->setStretchLastSection(false);
     lvwTools_->header()->setMinimumSectionSize(1);
     lvwTools_->setContextMenuPolicy(Qt::CustomContextMenu);
