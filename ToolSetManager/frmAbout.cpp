@@ -20,6 +20,7 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
     auto* top = new QHBoxLayout;
     auto* Image1 = new QLabel;
     Image1->setPixmap(style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(32, 32));
+    Image1->setAccessibleName(tsm::kTitle);
     lblAppName = new QLabel(QString("%1   %2.%3  Build %4").arg(tsm::kTitle).arg(v.major).arg(v.minor).arg(v.revision));
     QFont bold = lblAppName->font();
     bold.setBold(true);

@@ -130,6 +130,7 @@ frmFileButton::frmFileButton(QWidget* parent) : QDialog(parent) {
     picImage->setGeometry(vbrt::pixelsOf(120), vbrt::pixelsOf(2520) + kTop + 4, vbrt::pixelsOf(1470),
                           vbrt::pixelsOf(1290));
     picButton = new QLabel(this);
+    picButton->setAccessibleName("Button image");
     picButton->setGeometry(vbrt::pixelsOf(1920), vbrt::pixelsOf(2850) + kTop, 16, 16);
     picButton->setAutoFillBackground(true);
     QPalette pal = picButton->palette();

@@ -183,6 +183,7 @@ frmToolProps::frmToolProps(QWidget* parent) : QDialog(parent) {
     rtHelp->textBox()->setAccessibleName("Tool help");
     cmdToolID = new QPushButton;
     cmdToolID->setToolTip("Insert the tool's image and name");
+    cmdToolID->setAccessibleName("Insert the tool's image and name");
     cmdToolID->setFixedSize(28, 28);
     helpLayout->addWidget(cmdToolID);
     helpLayout->addWidget(rtHelp, 1);

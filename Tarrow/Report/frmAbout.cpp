@@ -22,6 +22,7 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QString("About ") + kAppTitle);
     auto* image1 = new QLabel(this);
     image1->setPixmap(style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(32, 32));
+    image1->setAccessibleName(kAppTitle);
     lblAppName_ = new QLabel(
         QString("%1   %2.%3  Build %4").arg(kAppTitle).arg(kAppMajor).arg(kAppMinor).arg(kAppRevision), this);
     QFont bigger = lblAppName_->font();

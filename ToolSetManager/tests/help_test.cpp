@@ -19,6 +19,7 @@
 #include "ToolSetManager/frmToolProps.h"
 #include "ToolSetManager/frmTSProps.h"
 #include "ToolSetManager/frmToolSet.h"
+#include "ToolSetManager/RTFPrinter.h"
 #include "ToolSetManager/tests/tsm_fixture.h"
 #include "common/toolhelp/frmToolHelp.h"
 #include "testsupport/accessibility_check.h"
@@ -151,6 +152,7 @@ TEST_F(TsmHelpTest, EveryWindowsControlsHaveNamesAndButtonsPress) {
         {"tool set properties", [] { return std::make_unique<frmTSProps>(); }},
         {"button image", [] { return std::make_unique<frmFileButton>(); }},
         {"about", [] { return std::make_unique<frmAbout>(); }},
+        {"printing", [] { return std::make_unique<frmRTF>(); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.window);

@@ -351,6 +351,11 @@ void givePressableColumnHeaders(QTreeView* view) {
     }();
     (void)installed;
     view->setProperty(kPressableHeaders, true);
+    // An interface Qt made already (a change of name while the window was
+    // being built asks for one) gives way to this one.
+    QAccessibleInterface* made = QAccessible::queryAccessibleInterface(view);
+    if (made && !dynamic_cast<ColumnListAccessible*>(made))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
 }
 
 }  // namespace dialogs

@@ -10,9 +10,13 @@ class QWidget;
 
 namespace testsupport {
 
-// Shows the window and lists, for each control a client can act on, what it
-// lacks: "unnamed <role>" for a control without a name, "<name>: no Press"
-// for a button that cannot be pressed while it is enabled. Empty when nothing is missing.
+// Shows the window and lists, for each control a client can act on (on
+// every page of its tabs), what it lacks: "unnamed <role>" for a control or
+// a picture without a name, "<name>: no Press" for a button that cannot be
+// pressed while it is enabled, "<name> header: no Press" for a column header
+// a click sorts by, "window role <role>" for a window that does not say it
+// is a window (a dialog: a dialog or a message). Of a pane (a widget inside
+// a window, such as a tool window's form in its dock) only the controls. Empty when nothing is missing.
 std::vector<std::string> accessibilityFaults(QWidget& window);
 
 // The first interface of the role and name below the window's, searched

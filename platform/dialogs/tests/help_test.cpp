@@ -26,6 +26,7 @@
 #include "dialogs/help_books.h"
 #include "dialogs/help_window.h"
 #include "dialogs/message_columns.h"
+#include "testsupport/accessibility_check.h"
 #include "testsupport/recording_dialog_service.h"
 #include "testsupport/temp_dir.h"
 #include "fs/native_path.h"
@@ -315,12 +316,29 @@ TEST(MessageBoxAccessibility, TheIconIsNamedByTheKindOfMessage) {
             if (auto* icon = box->findChild<QLabel*>("qt_msgboxex_icon_label"))
                 iconName = QAccessible::queryAccessibleInterface(icon)->text(QAccessible::Name);
             boxName = QAccessible::queryAccessibleInterface(box)->text(QAccessible::Name);
+            EXPECT_EQ(testsupport::accessibilityFaults(*box), std::vector<std::string>{});
             QTest::keyClick(box, Qt::Key_Return);
         });
         service->message(nullptr, "Caf\xe9 is closed.", "Caf\xe9", c.style);
         EXPECT_EQ(iconName, c.icon);
         EXPECT_EQ(boxName, QString::fromUtf8("Café"));
     }
+}
+
+// The prompt for a line of text as a client sees it: a dialog whose box to
+// type in and buttons are named.
+TEST(MessageBoxAccessibility, TheInputPromptIsADialogWithNamedControls) {
+    auto service = dialogs::qtDialogService();
+    std::vector<std::string> faults{"not shown"};
+    QTimer::singleShot(0, [&] {
+        QWidget* box = nullptr;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return (box = QApplication::activeModalWidget()) != nullptr; }, 5000));
+        if (!box) return;
+        faults = testsupport::accessibilityFaults(*box);
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    service->input(nullptr, "Name of the caf\xe9:", "Caf\xe9", "");
+    EXPECT_EQ(faults, std::vector<std::string>{});
 }
 
 }  // namespace

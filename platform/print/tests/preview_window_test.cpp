@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "print/tests/fake_print_services.h"
+#include "testsupport/accessibility_check.h"
 #include "testsupport/recording_dialog_service.h"
 #include "print/page_printer.h"
 #include "print/preview_window.h"
@@ -65,6 +66,13 @@ TEST_F(PreviewWindowTest, NavigatesPagesAndEnablesButtonsByPosition) {
 
     PreviewWindow single(pages(1), services, "One");
     for (const char* key : {"First", "Previous", "Next", "Last"}) EXPECT_FALSE(single.action(key)->isEnabled()) << key;
+}
+
+// The preview as a screen reader or a test client sees it: a dialog whose
+// every control a client can act on has a name, every button a Press.
+TEST_F(PreviewWindowTest, EveryControlHasANameAndEveryButtonAPress) {
+    PreviewWindow w(pages(3), services, "Tool Set Report");
+    EXPECT_EQ(testsupport::accessibilityFaults(w), std::vector<std::string>{});
 }
 
 TEST_F(PreviewWindowTest, ZoomResizesThePage) {
