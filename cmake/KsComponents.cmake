@@ -42,7 +42,7 @@ ks_component(platform/ideshell NEEDS platform/vbrt platform/fs platform/automati
                                      platform/ide)
 ks_component(common/settings NEEDS platform/vbrt platform/fs platform/profile)
 ks_component(common/toolset NEEDS platform/vbrt platform/fs platform/automation)
-ks_component(common/toolhelp NEEDS platform/vbrt platform/rtf common/settings)
+ks_component(common/toolhelp NEEDS platform/vbrt platform/dialogs platform/rtf common/settings)
 ks_component(addin/host/windows NEEDS platform/vbrt platform/automation platform/dialogs common/settings)
 ks_component(parser_engine NEEDS platform/vbrt platform/fs platform/dialogs)
 ks_component(Parser/Browser NEEDS platform/vbrt platform/fs platform/process platform/automation platform/dialogs

@@ -3,6 +3,7 @@
 #include <QTextEdit>
 
 #include "common/settings/WindowPosition.h"
+#include "dialogs/accessibility.h"
 #include "rtf/rtf.h"
 #include "vbrt/cp1252.h"
 #include "vbrt/twips.h"
@@ -10,7 +11,10 @@
 frmToolHelp::frmToolHelp(QWidget* parent) : QWidget(parent, Qt::Tool) {
     setObjectName("frmToolHelp");
     setAttribute(Qt::WA_DeleteOnClose);
+    dialogs::setAccessibleRole(this, QAccessible::Window);
     rtf_ = new QTextEdit(this);
+    rtf_->setObjectName("rtf");
+    rtf_->setAccessibleName("Tool help");
     rtf_->setReadOnly(true);
     // Help reads like a tooltip: the system's tooltip colours.
     QPalette colours = rtf_->palette();
@@ -26,6 +30,7 @@ void frmToolHelp::ShowHelp(const std::string& helpText, long left, long top, con
     arrange();
     rtf::read(helpText, *rtf_->document());
     setWindowTitle("Help For " + vbrt::fromCp1252(toolName));
+    rtf_->setAccessibleName(windowTitle());
     show();
 }
 

@@ -12,6 +12,7 @@
 #include "common/settings/Utility.h"
 #include "common/settings/WindowPosition.h"
 #include "automation/error.h"
+#include "dialogs/accessibility.h"
 #include "fs/winpath.h"
 #include "addin/macro/help/ksMacroHelp.h"
 #include "vbrt/cp1252.h"
@@ -73,6 +74,7 @@ struct frmMacroEditor::BusyScope {
 
 frmMacroEditorWindow::frmMacroEditorWindow(frmMacroEditor& owner) : QWidget(nullptr, Qt::Window), owner_(owner) {
     setObjectName("frmMacroEditor");
+    dialogs::setAccessibleRole(this, QAccessible::Window);
     giveAddInHelpTopic(this, 50);
     setAttribute(Qt::WA_QuitOnClose, false);
 }

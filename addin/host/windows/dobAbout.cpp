@@ -33,6 +33,7 @@ dobAboutForm::dobAboutForm(dobAbout& document) : document_(document) {
     Image1_->setObjectName("Image1");
     Image1_->setPixmap(style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(32, 32));
     Image1_->setFixedSize(32, 32);
+    Image1_->setAccessibleName("VB Halvornex");
     lblAppName_ = named(new QLabel(this), "lblAppName");
     QFont bold = lblAppName_->font();
     bold.setBold(true);

@@ -16,6 +16,7 @@ dobMessageForm::dobMessageForm() {
     picStatus_->setObjectName("picStatus");
     picStatus_->setFixedSize(16, 16);
     picStatus_->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(16, 16));
+    picStatus_->setAccessibleName("Information");
     lblWait_ = new QLabel(vbrt::fromCp1252(dobMessage::kInitialText), this);
     lblWait_->setObjectName("lblWait");
     lblWait_->setWordWrap(true);

@@ -8,7 +8,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QDockWidget>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -278,6 +280,37 @@ TEST(AddInAccessibility, EveryWindowsControlsHaveNamesAndButtonsPress) {
         // A window says it is one: a dialog or a window, never a bare area.
         EXPECT_TRUE(iface->role() == QAccessible::Dialog || iface->role() == QAccessible::Window) << iface->role();
     }
+    // The tool windows: each the form of its document, shown in a dock as
+    // the shell shows it.
+    dobStatus status;
+    dobMessage messages;
+    dobAbout about;
+    for (const auto& [window, form] : {std::pair<const char*, QWidget*>{"status window", status.form()},
+                                       {"message window", messages.form()},
+                                       {"About window", about.form()}}) {
+        SCOPED_TRACE(window);
+        ASSERT_TRUE(form);
+        QMainWindow shell;
+        auto* dock = new QDockWidget(window, &shell);
+        shell.addDockWidget(Qt::RightDockWidgetArea, dock);
+        dock->setWidget(form);
+        shell.show();
+        EXPECT_EQ(testsupport::accessibilityFaults(*form), std::vector<std::string>{});
+        EXPECT_EQ(testsupport::accessibilityFaults(*dock), std::vector<std::string>{});
+        form->setParent(nullptr);  // the document owns its form
+    }
+    // The windows of their own.
+    frmMacroEditor editor(nullptr);
+    frmToolHelp toolHelp;
+    toolHelp.setAttribute(Qt::WA_DeleteOnClose, false);
+    toolHelp.ShowHelp("Some help", 10, 10, "Caf\xe9");
+    for (const auto& [window, form] :
+         {std::pair<const char*, QWidget*>{"macro editor", editor.form()}, {"tool help", &toolHelp}}) {
+        SCOPED_TRACE(window);
+        EXPECT_EQ(testsupport::accessibilityFaults(*form), std::vector<std::string>{});
+    }
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(toolHelp.helpBox())->text(QAccessible::Name),
+              QString::fromUtf8("Help For Café"));
 }
 
 TEST(AddInAccessibility, OptionsPathFieldsAreNamedByTheirLabels) {
