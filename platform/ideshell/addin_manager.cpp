@@ -54,6 +54,7 @@ AddInManager::AddInManager(std::shared_ptr<ide::Addins> addins, QWidget* parent)
     setWindowTitle("Add-In Manager");
     setObjectName("AddInManager");
     list_ = new QTreeWidget(this);
+    list_->setAccessibleName("Available Add-Ins");
     list_->setColumnCount(2);
     list_->setHeaderLabels({"Available Add-Ins", "Load Behavior"});
     list_->setRootIsDecorated(false);

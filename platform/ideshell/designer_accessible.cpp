@@ -1,7 +1,9 @@
 // A form designer as a screen reader or a test client sees it: the form,
 // named by its component, with each of its controls (menus aside) as a child
-// named by its Name, its role from its class, its caption as its value, and
-// whether it is selected as its state.
+// named by its Name, its role from its class, its caption as its value,
+// whether it is selected as its state, and the actions of the mouse: Press
+// selects the control alone (a click), Toggle adds it to the selection or
+// takes it out (a click with Ctrl).
 #include <QAccessibleWidget>
 #include <QPointer>
 #include <map>
@@ -39,7 +41,7 @@ std::vector<std::shared_ptr<ide::VBControl>> designerControls(const DesignerView
     return out;
 }
 
-class ControlAccessible : public QAccessibleInterface {
+class ControlAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
 public:
     ControlAccessible(DesignerView* view, std::weak_ptr<ide::VBControl> control)
         : view_(view), control_(std::move(control)) {}
@@ -91,6 +93,25 @@ public:
         s.selected = c->InSelection();
         return s;
     }
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+    }
+
+    QStringList actionNames() const override {
+        return isValid() ? QStringList{pressAction(), toggleAction()} : QStringList{};
+    }
+    void doAction(const QString& name) override {
+        const auto c = control_.lock();
+        if (!c || !view_ || !view_->form()) return;
+        if (name == pressAction())
+            view_->form()->selectOnly(c);
+        else if (name == toggleAction())
+            c->setInSelection(!c->InSelection());
+        else
+            return;
+        view_->update();
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
 private:
     QPointer<DesignerView> view_;

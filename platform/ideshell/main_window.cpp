@@ -119,6 +119,7 @@ MainWindow::MainWindow(std::shared_ptr<ide::VBE> vbe, QWidget* parent) : QMainWi
     QAction* viewObject = bar->addAction("View Object");
     tree_ = new QTreeWidget(holder);
     tree_->setHeaderHidden(true);
+    tree_->setAccessibleName("Project");
     auto* layout = new QVBoxLayout(holder);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(bar);
@@ -129,6 +130,7 @@ MainWindow::MainWindow(std::shared_ptr<ide::VBE> vbe, QWidget* parent) : QMainWi
     immediateDock_ = new QDockWidget("Immediate", this);
     immediateDock_->setObjectName("Immediate");
     immediate_ = new QPlainTextEdit(immediateDock_);
+    immediate_->setAccessibleName("Immediate");
     immediateDock_->setWidget(immediate_);
     // Debug.Print of the macros run inside the IDE.
     vbe_->setImmediateOutput([w = QPointer<QPlainTextEdit>(immediate_)](std::string_view text) {
@@ -580,6 +582,8 @@ void MainWindow::syncWindows() {
             }
             if (sub) {
                 sub->setWindowTitle(vbrt::fromCp1252(w->Caption()));
+                // A client reads the code by the window's caption.
+                if (auto* code = qobject_cast<CodeWindow*>(sub->widget())) code->setAccessibleName(sub->windowTitle());
                 if (sub->isVisible() != w->Visible()) sub->setVisible(w->Visible());
             }
             break;

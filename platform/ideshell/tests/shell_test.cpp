@@ -35,6 +35,7 @@
 #include "ideshell/addin_list.h"
 #include "ideshell/addin_manager.h"
 #include "ideshell/code_window.h"
+#include "testsupport/accessibility_check.h"
 #include "ideshell/designer_view.h"
 #include "ideshell/qt_services.h"
 #include "ideshell/shell.h"
@@ -363,6 +364,44 @@ TEST_F(Shell, TheDesignerTellsAClientItsControlsAndTheirSelection) {
     QAccessibleInterface* hit = designer->childAt(centre.x(), centre.y());
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->text(QAccessible::Name), "cmdGo");
+    // A client selects as the mouse does: Press as a click, Toggle as a
+    // click with Ctrl.
+    auto act = [&](const char* name, const QString& action) {
+        for (int i = 0; i < designer->childCount(); ++i)
+            if (designer->child(i)->text(QAccessible::Name) == name) {
+                ASSERT_TRUE(designer->child(i)->actionInterface());
+                EXPECT_EQ(designer->child(i)->actionInterface()->actionNames(),
+                          (QStringList{QAccessibleActionInterface::pressAction(),
+                                       QAccessibleActionInterface::toggleAction()}));
+                designer->child(i)->actionInterface()->doAction(action);
+            }
+    };
+    act("lstItems", QAccessibleActionInterface::pressAction());
+    EXPECT_FALSE(children()["cmdGo"].second);
+    EXPECT_TRUE(children()["lstItems"].second);
+    act("fraBox", QAccessibleActionInterface::toggleAction());
+    EXPECT_TRUE(children()["lstItems"].second);
+    EXPECT_TRUE(children()["fraBox"].second);
+    act("lstItems", QAccessibleActionInterface::toggleAction());
+    EXPECT_FALSE(children()["lstItems"].second);
+    EXPECT_EQ(form->SelectedVBControls()->Count(), 1);
+}
+
+// The shell's windows as a screen reader or a test client sees them, with a
+// code window and a designer open: every control a client can act on has a
+// name, every button a Press, every window its role.
+TEST_F(Shell, EveryWindowsControlsHaveNamesAndButtonsPress) {
+    component("Module1")->CodeModule()->CodePane()->Show();
+    component("Form1")->Activate();
+    QApplication::processEvents();
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (!top->isVisible()) continue;
+        SCOPED_TRACE(top->windowTitle().toStdString() + " (" + top->metaObject()->className() + ")");
+        EXPECT_EQ(testsupport::accessibilityFaults(*top), std::vector<std::string>{});
+    }
+    vbe->Addins()->Update();
+    ideshell::AddInManager manager(vbe->Addins(), window.get());
+    EXPECT_EQ(testsupport::accessibilityFaults(manager), std::vector<std::string>{});
 }
 
 TEST_F(Shell, ActivatingADesignerLeavesNoActiveCodePane) {
