@@ -27,6 +27,10 @@ void setAccessibleRole(QWidget* widget, QAccessible::Role role) {
     }();
     (void)installed;
     widget->setProperty(kRoleProperty, static_cast<int>(role));
+    // An interface Qt made already (a change of name while the window was
+    // being built asks for one) gives way to one of this role.
+    QAccessibleInterface* made = QAccessible::queryAccessibleInterface(widget);
+    if (made && made->role() != role) QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
 }
 
 bool isInteractiveRole(QAccessible::Role role) {

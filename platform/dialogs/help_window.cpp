@@ -88,6 +88,7 @@ void installHelpKey() {
 HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName("HelpWindow");
     setAttribute(Qt::WA_DeleteOnClose);
+    setAccessibleRole(this, QAccessible::Window);
     setAccessibleName(QStringLiteral("Help"));
     resize(720, 560);
     auto* layout = new QVBoxLayout(this);

@@ -22,6 +22,7 @@
 #include <set>
 #include <sstream>
 
+#include "dialogs/accessibility.h"
 #include "dialogs/dialog_service.h"
 #include "dialogs/help_books.h"
 #include "dialogs/help_window.h"
@@ -323,6 +324,25 @@ TEST(MessageBoxAccessibility, TheIconIsNamedByTheKindOfMessage) {
         EXPECT_EQ(iconName, c.icon);
         EXPECT_EQ(boxName, QString::fromUtf8("Café"));
     }
+}
+
+// The help window as a client sees it: a window whose buttons and page are
+// named and pressed.
+TEST(MessageBoxAccessibility, TheHelpWindowsControlsAreNamed) {
+    dialogs::HelpWindow help;
+    EXPECT_EQ(testsupport::accessibilityFaults(help), std::vector<std::string>{});
+}
+
+// A role given after Qt made its interface (a name set first asks for one)
+// still holds.
+TEST(MessageBoxAccessibility, ARoleGivenAfterANameHolds) {
+    QWidget window;
+    window.setAccessibleName(QString::fromUtf8("Café"));
+    QAccessible::queryAccessibleInterface(&window);
+    dialogs::setAccessibleRole(&window, QAccessible::Window);
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&window);
+    EXPECT_EQ(iface->role(), QAccessible::Window);
+    EXPECT_EQ(iface->text(QAccessible::Name), QString::fromUtf8("Café"));
 }
 
 // The prompt for a line of text as a client sees it: a dialog whose box to

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "testsupport/accessibility_check.h"
 #include "testsupport/help_places.h"
 #include "common/settings/App.h"
 #include "common/settings/Settings.h"
@@ -486,6 +487,8 @@ TEST(ToolBoxAccessibility, ButtonsAreNamedAndPressedAndTheMenuIsAChild) {
     ASSERT_FALSE(entries.empty());
     EXPECT_EQ(entries.front(), "Help with Format Procedure");
     f->mnuToolPopUp()->hide();
+    // Nothing else a client acts on is left without a name or an action.
+    EXPECT_EQ(testsupport::accessibilityFaults(*f), std::vector<std::string>{});
 }
 
 }  // namespace
