@@ -102,7 +102,7 @@ frmFileButton::frmFileButton(QWidget* parent) : QDialog(parent) {
     constexpr int kTop = 18;
     setFixedSize(vbrt::pixelsOf(6165), vbrt::pixelsOf(4335) + kTop + 8);
 
-    auto caption = [this, kTop](const char* text, int left, int top) {
+    auto caption = [this](const char* text, int left, int top) {
         auto* l = new QLabel(text, this);
         l->move(vbrt::pixelsOf(left), vbrt::pixelsOf(top) + kTop - 16);
     };

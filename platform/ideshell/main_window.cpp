@@ -604,7 +604,7 @@ void MainWindow::syncWindows() {
                 addDockWidget(Qt::RightDockWidgetArea, dock);
                 restoreToolWindowPlace(dock, w->positionKey, w->progId);
                 std::weak_ptr<ide::Window> weak = w;
-                connect(dock, &QDockWidget::visibilityChanged, this, [this, weak, d = dock.data()](bool) {
+                connect(dock, &QDockWidget::visibilityChanged, this, [weak, d = dock.data()](bool) {
                     auto model = weak.lock();
                     if (model && d->isHidden() && model->Visible()) model->setVisible(false);
                 });

@@ -24,7 +24,7 @@ ApplicationVersion applicationVersion() { return {VBHLV5_LEGAL_COPYRIGHT, VBHLV5
 
 dobAboutForm::dobAboutForm(dobAbout& document) : document_(document) {
     dialogs::setHelpTopic(this, App::Path() + "/Vbhlv5.hlp", 45, "VB Halvornex");
-    auto named = [this](QLabel* label, const char* name) {
+    auto named = [](QLabel* label, const char* name) {
         label->setObjectName(name);
         label->setWordWrap(true);
         return label;
