@@ -550,6 +550,42 @@ TEST_F(StencilsMacro, TheSampleMacrosRecordAndApplyOnTheSampleProject) {
     EXPECT_TRUE(QFile::exists(dir_.filePath("templates/OK Button.ctt")));
 }
 
+// The sample tool set's template and spelling tools, run as their macros
+// with what a user would pick given on the command line: each records or
+// applies on the sample project and says what it did.
+TEST_F(StencilsMacro, TheSampleToolsMacrosRunOnTheSampleProject) {
+    const QString vbp = copySample();
+    const QString folder = ",Folder:=" + dir_.filePath("templates");
+    const struct {
+        const char* macro;
+        QString args;
+        QString out;
+    } cases[] = {
+        {"RecordControlTemplate.ksm", "Form:=frmMain,Select:=cmdOK,Name:=Caf\u00e9 Button" + folder,
+         "Recorded \"Caf\u00e9 Button\" with 1 control(s) and 1 procedure(s)\n"},
+        {"ApplyControlTemplate.ksm", "Form:=frmMain,Name:=caf\u00e9 button" + folder,
+         "Applied \"Caf\u00e9 Button\": 3 control(s) on the form\n"},
+        {"PropertyTemplates.ksm", "Form:=frmMain,Select:=cmdOK,Name:=Wide,Properties:=Width Height" + folder,
+         "Recorded \"Wide\" from cmdOK: 2 value(s)\n"},
+        {"PropertyTemplates.ksm", "Form:=frmMain,Select:=lstCustomers cmdOK,Name:=wide" + folder,
+         "Applied \"wide\" to 2 control(s)\n"},
+        {"InsertCodeTemplate.ksm", "Module:=mMain,Name:=ErrorHandler,Folder:=" KS_BIN_DIR "/../samples/templates",
+         "Inserted \"ErrorHandler\"\n"},
+        {"SpellCheck.ksm", "Module:=mMain", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.macro);
+        const Outcome o = run({"--macro", KS_SAMPLES_DIR "/macros/" + QString(c.macro), "--args", c.args, vbp});
+        EXPECT_EQ(o.status, 0) << o.err.toStdString();
+        if (!c.out.isEmpty())
+            EXPECT_EQ(o.out, c.out);
+        else
+            EXPECT_TRUE(o.out.startsWith("Checked")) << o.out.toStdString();
+    }
+    EXPECT_TRUE(QFile::exists(dir_.filePath(QString::fromUtf8("templates/Caf\u00e9 Button.ctt"))));
+    EXPECT_TRUE(QFile::exists(dir_.filePath("templates/Wide.ptt")));
+}
+
 TEST_F(StencilsMacro, TheSampleTemplatesLoad) {
     Outcome o = runMain({
         "  Dim c As Object, x As Object, kind As Variant",
