@@ -133,12 +133,13 @@ bool writeSampleToolSets(const std::string& folder, std::string* error) {
              "\\f2 SpellCheck.ksm\\f0  and puts your corrections back.\\par"),
          2, QColor(0, 96, 160)},
         {"Insert Code Template", CVBHTool::Macro, "InsertCodeTemplate.ksm", "", "", kInToolBar, 0,
-         rtf("\\pard\\f0\\fs20 Inserts a \\b code template\\b0  (a \\f2 .cdt\\f0  file of the template "
-             "folder) into the module in front; it asks which.\\par"),
+         rtf("\\pard\\f0\\fs20 Inserts a \\b code template\\b0  (a \\f2 .cdt\\f0  file of the folder "
+             "\\f2 templates\\f0  in the macro folder) above the cursor's line; it asks which.\\par"),
          0, QColor(96, 96, 0)},
         {"Record Control Template", CVBHTool::Macro, "RecordControlTemplate.ksm", "", "", kInToolBar, 0,
          rtf("\\pard\\f0\\fs20 Records the controls selected in the form designer, with their event "
-             "procedures, as a \\b control template\\b0 ; it asks for a name.\\par"),
+             "procedures, as a \\b control template\\b0  in the folder \\f2 templates\\f0  of the macro folder; it "
+             "asks for a name.\\par"),
          1, QColor(0, 96, 96)},
         {"Apply Control Template", CVBHTool::Macro, "ApplyControlTemplate.ksm", "", "", kInToolBar, 0,
          rtf("\\pard\\f0\\fs20 Puts the controls of a \\b control template\\b0  on the form in front; it "
