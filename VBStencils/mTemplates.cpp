@@ -36,9 +36,9 @@ bool CanCreateTempFile(std::string_view d) {
     static const std::array<const char*, 4> devices{"CON", "PRN", "AUX", "NUL"};
     for (const char* dev : devices)
         if (stem == dev) return false;
-    if (stem.size() == 4 && (stem.starts_with("COM") || stem.starts_with("LPT")) && stem[3] >= '1' && stem[3] <= '9')
-        return false;
-    return true;
+    const bool numberedPort =
+        stem.size() == 4 && (stem.starts_with("COM") || stem.starts_with("LPT")) && stem[3] >= '1' && stem[3] <= '9';
+    return !numberedPort;
 }
 
 bool FileExists(const std::string& fileName) {

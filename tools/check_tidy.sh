@@ -12,7 +12,7 @@ if [ $# -gt 0 ]; then files=("$@"); else
   mapfile -t files < <(cd "$root" && git ls-files '*.cpp' | grep -v -E '(^|/)(tests|fuzz|bench)/|^tools/' | sed "s|^|$root/|")
 fi
 run-clang-tidy -quiet -p "$build" -j "$(nproc)" "${files[@]}" > "$build/tidy.log" 2>&1 || {
-  grep -E 'warning:|error:' "$build/tidy.log" | sort -u >&2
+  sed "s/\x1b\[[0-9;]*m//g" "$build/tidy.log" | grep -E "warning:|error:" | sort -u >&2
   echo "clang-tidy found the above (full output in $build/tidy.log)" >&2
   exit 1
 }

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The sanitizer build (clang, AddressSanitizer and UndefinedBehaviorSanitizer,
-# libFuzzer targets) of what its tests and the fuzz targets need, into
-# build-asan/; runs its tests, then every fuzz target briefly. Called by
-# tools/test.sh; KS_FUZZ_SECONDS sets how long each target runs (default 12).
+# libFuzzer targets, warnings as errors) of what its tests and the fuzz
+# targets need, into build-asan/; runs its tests, then every fuzz target
+# briefly. Called by tools/test.sh; KS_FUZZ_SECONDS sets how long each target runs (default 12).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -28,7 +28,7 @@ skipped+=";ideshell_tests;vbhtoolhelp_tests;vbhwindows_tests;vbhoptions_tests;vb
 skipped+=";vbhmacros_tests;vbhmacros_shell_tests;suite_tests;suite_programs_tests;usetrace_tests;usetrace_shell_tests;stencils_dialog_tests"
 [ -f build-asan/build.ninja ] || cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Release \
   "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -gline-tables-only" \
-  -DCMAKE_CXX_COMPILER=clang++ -DKS_SANITIZE=ON -DKS_FUZZ=ON "-DKS_COMPONENTS=$components" \
+  -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DKS_SANITIZE=ON -DKS_FUZZ=ON "-DKS_COMPONENTS=$components" \
   "-DKS_SKIP_TESTS=$skipped"
 ninja -C build-asan
 # Leaks are checked in every test process; the engine program turns the

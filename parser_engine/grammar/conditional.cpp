@@ -79,7 +79,12 @@ std::string EvaluateOperator(std::string_view left, std::string_view op, std::st
     };
     if (op.empty()) return {};
     int64_t a = 0, b = 0;
-    auto integers = [&] { return readNumber(left, a) & readNumber(right, b); };
+    auto integers = [&] {
+        // Both sides are read, so that each holds its number even when the other fails.
+        const bool leftRead = readNumber(left, a);
+        const bool rightRead = readNumber(right, b);
+        return leftRead && rightRead;
+    };
     switch (op.front()) {
     case '&': return std::string(left) + std::string(right);
     case '*':

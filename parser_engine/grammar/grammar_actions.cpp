@@ -129,8 +129,7 @@ int32_t leadingInteger(std::string_view text) {
     return static_cast<int32_t>(negative ? -v : v);
 }
 
-GrammarActions::GrammarActions(udtProject& project, ConstantsTable& constants)
-    : project_(project), constants_(constants) {
+GrammarActions::GrammarActions(ConstantsTable& constants) : constants_(constants) {
     pool_.push_back(std::make_unique<StackElement>());
 }
 

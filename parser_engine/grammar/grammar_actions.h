@@ -32,7 +32,7 @@ int32_t leadingInteger(std::string_view text);
 
 class GrammarActions {
 public:
-    GrammarActions(udtProject& project, ConstantsTable& constants);
+    explicit GrammarActions(ConstantsTable& constants);
     ~GrammarActions();
     GrammarActions(const GrammarActions&) = delete;
     GrammarActions& operator=(const GrammarActions&) = delete;
@@ -211,7 +211,6 @@ private:
     // Marks the last use of an assigned name as an assignment.
     void markAssigned(const StackElement& target);
 
-    udtProject& project_;
     ConstantsTable& constants_;
     udtModule* module_ = nullptr;
     udtProcedure* procedure_ = nullptr;

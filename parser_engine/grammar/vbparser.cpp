@@ -9,8 +9,8 @@
 
 namespace ksvb5p {
 
-CVBParser::CVBParser(udtProject& project, ConstantsTable& constants)
-    : actions_(std::make_unique<GrammarActions>(project, constants)), errorStream_(nullptr) {
+CVBParser::CVBParser(udtProject& /*project*/, ConstantsTable& constants)
+    : actions_(std::make_unique<GrammarActions>(constants)), errorStream_(nullptr) {
     actions_->clearDefTypeFlags();
 }
 

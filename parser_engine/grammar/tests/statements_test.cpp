@@ -491,9 +491,8 @@ TEST(SyntaxErrors, ConstructsOfRealCodeParse) {
 }
 
 TEST(GrammarActionsDirect, BlockEndsAndOwnershipRules) {
-    udtProject project;
     ConstantsTable constants;
-    GrammarActions a(project, constants);
+    GrammarActions a(constants);
     udtModule module;
     udtProcedure* declarations = module.AddProcedure(std::make_unique<udtProcedure>(), "(declarations)");
     a.beginModule(module, *declarations);
@@ -542,9 +541,8 @@ TEST(GrammarActionsDirect, BlockEndsAndOwnershipRules) {
 }
 
 TEST(GrammarActionsDirect, NameUsesWithAndWithoutAWithBlock) {
-    udtProject project;
     ConstantsTable constants;
-    GrammarActions a(project, constants);
+    GrammarActions a(constants);
     udtModule module;
     udtProcedure* p = module.AddProcedure(std::make_unique<udtProcedure>(), "(declarations)");
     a.beginModule(module, *p);
