@@ -5,6 +5,7 @@
 
 #include "addin/host/macros/tests/shell_run.h"
 #include "VBStencils/tests/layout.h"
+#include "vbrt/cp1252.h"
 
 using namespace layout;
 
@@ -548,6 +549,58 @@ TEST_F(StencilsMacro, TheSampleMacrosRecordAndApplyOnTheSampleProject) {
     EXPECT_TRUE(QFile::exists(dir_.filePath("templates/Dialog Button.ptt")));
     // Each kept what the other saved.
     EXPECT_TRUE(QFile::exists(dir_.filePath("templates/OK Button.ctt")));
+}
+
+// The sample tool set's template and spelling tools, run as their macros
+// with what a user would pick given on the command line: each records or
+// applies on the sample project and says what it did, in the suite's
+// Windows-1252 as the runner prints it. A selection that comes out empty is
+// said, not indexed.
+TEST_F(StencilsMacro, TheSampleToolsMacrosRunOnTheSampleProject) {
+    const QString vbp = copySample();
+    const QString folder = ",Folder:=" + dir_.filePath("templates");
+    const struct {
+        const char* macro;
+        QString args;
+        QString out;  // "" for the spell checker, whose count depends on the dictionary
+        const char* told;
+    } cases[] = {
+        {"RecordControlTemplate.ksm", "Form:=frmMain,Select:=cmdOK,Name:=Caf\u00e9 Button" + folder,
+         "Recorded \"Caf\u00e9 Button\" with 1 control(s) and 1 procedure(s)\n", ""},
+        {"ApplyControlTemplate.ksm", "Form:=frmMain,Name:=caf\u00e9 button" + folder,
+         "Applied \"Caf\u00e9 Button\": 3 control(s) on the form\n", ""},
+        {"PropertyTemplates.ksm", "Form:=frmMain,Select:=cmdOK,Name:=Wide,Properties:=Width Height" + folder,
+         "Recorded \"Wide\" from cmdOK: 2 value(s)\n", ""},
+        {"PropertyTemplates.ksm", "Form:=frmMain,Select:=lstCustomers cmdOK,Name:=wide" + folder,
+         "Applied \"Wide\" to 2 control(s)\n", ""},
+        {"PropertyTemplates.ksm", "Form:=frmMain,Select:=cmdNone,Name:=wide" + folder, "",
+         "Select the controls in the form designer first."},
+        {"RecordControlTemplate.ksm", "Form:=frmMain,Select:=cmdNone,Name:=None" + folder, "",
+         "Select the controls to record in the form designer first."},
+        {"InsertCodeTemplate.ksm", "Module:=mMain,Name:=ErrorHandler,Folder:=" KS_BIN_DIR "/../samples/templates",
+         "Inserted \"ErrorHandler\"\n", ""},
+        {"SpellCheck.ksm", "Module:=mMain", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.macro + (" " + c.args.toStdString()));
+        QProcess p;
+        start(p, {"--macro", KS_SAMPLES_DIR "/macros/" + QString(c.macro), "--args", c.args, vbp});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        const QByteArray out = p.readAllStandardOutput();
+        const QByteArray err = p.readAllStandardError();
+        EXPECT_EQ(p.exitCode(), 0) << err.toStdString();
+        if (!c.out.isEmpty() || *c.told) {
+            EXPECT_EQ(out.toStdString(), vbrt::toCp1252(c.out));
+        } else {
+            EXPECT_TRUE(out.startsWith("Checked")) << out.toStdString();
+        }
+        if (*c.told) {
+            EXPECT_TRUE(err.contains(c.told)) << err.toStdString();
+        }
+    }
+    EXPECT_TRUE(QFile::exists(dir_.filePath(QString::fromUtf8("templates/Caf\u00e9 Button.ctt"))));
+    EXPECT_TRUE(QFile::exists(dir_.filePath("templates/Wide.ptt")));
+    EXPECT_FALSE(QFile::exists(dir_.filePath("templates/None.ctt")));
 }
 
 TEST_F(StencilsMacro, TheSampleTemplatesLoad) {

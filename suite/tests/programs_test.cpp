@@ -250,7 +250,9 @@ TEST_F(MacroRunner, UnderADecimalCommaLocaleLiteralsReadWithAPointAndFormatsStay
     QDir().mkpath(dir_.filePath("locales"));
     QProcess localedef;
     localedef.start("localedef", {"-i", "de_DE", "-f", "UTF-8", dir_.filePath("locales/de_DE.UTF-8")});
-    ASSERT_TRUE(localedef.waitForFinished(60000));
+    // Building a locale takes seconds, and minutes on a loaded machine: the
+    // test's own time limit is the only one.
+    ASSERT_TRUE(localedef.waitForFinished(-1));
     ASSERT_EQ(localedef.exitCode(), 0) << localedef.readAllStandardError().toStdString();
     qputenv("LOCPATH", dir_.filePath("locales").toLocal8Bit());
     const QByteArray lang = qgetenv("LANG"), all = qgetenv("LC_ALL");

@@ -123,6 +123,32 @@ bool writeSampleToolSets(const std::string& folder, std::string* error) {
          2, QColor(160, 160, 0)},
         {"Read Me", CVBHTool::TextFile, "ReadMe.txt", "", "", kInToolBar, 0,
          "Opens ReadMe.txt, which tells how to set off each sample tool and macro.", 0, QColor(0, 128, 128)},
+        {"Separator 2", CVBHTool::Separator, "", "", "", kInToolBar, 0, "", -1, QColor()},
+        {"Format Settings...", CVBHTool::Macro, "FormatSettings.ksm", "", "", kInToolBar, 0,
+         rtf("\\pard\\f0\\fs20 Opens \\b Code Formatting Properties\\b0 , the settings of the formatter that "
+             "\\i Format Procedure\\i0  uses, and keeps them in \\f2 Format.ksf\\f0  in the macro folder.\\par"),
+         0, QColor(128, 0, 0)},
+        {"Spell Check", CVBHTool::Macro, "SpellCheck.ksm", "", "", kInToolBar, 0,
+         rtf("\\pard\\f0\\fs20 Checks the spelling of the comments of the procedure at the cursor with "
+             "\\f2 SpellCheck.ksm\\f0  and puts your corrections back.\\par"),
+         2, QColor(0, 96, 160)},
+        {"Insert Code Template", CVBHTool::Macro, "InsertCodeTemplate.ksm", "", "", kInToolBar, 0,
+         rtf("\\pard\\f0\\fs20 Inserts a \\b code template\\b0  (a \\f2 .cdt\\f0  file of the folder "
+             "\\f2 templates\\f0  in the macro folder) above the cursor's line; it asks which.\\par"),
+         0, QColor(96, 96, 0)},
+        {"Record Control Template", CVBHTool::Macro, "RecordControlTemplate.ksm", "", "", kInToolBar, 0,
+         rtf("\\pard\\f0\\fs20 Records the controls selected in the form designer, with their event "
+             "procedures, as a \\b control template\\b0  in the folder \\f2 templates\\f0  of the macro folder; it "
+             "asks for a name.\\par"),
+         1, QColor(0, 96, 96)},
+        {"Apply Control Template", CVBHTool::Macro, "ApplyControlTemplate.ksm", "", "", kInToolBar, 0,
+         rtf("\\pard\\f0\\fs20 Puts the controls of a \\b control template\\b0  on the form in front; it "
+             "asks which.\\par"),
+         2, QColor(0, 96, 96)},
+        {"Property Templates...", CVBHTool::Macro, "PropertyTemplates.ksm", "", "", kInToolBar, 0,
+         rtf("\\pard\\f0\\fs20 Gives the selected controls the values of a \\b property template\\b0 ; "
+             "a new name records the first selected control's size, font and colours.\\par"),
+         1, QColor(96, 0, 96)},
     };
     std::vector<ToolSpec> eventTools = {
         {"Stamp New Files", CVBHTool::Macro, "Stamp.ksm", "", "Author:=Sample", kInToolBar, bit(0) | bit(17),
@@ -141,7 +167,8 @@ bool writeSampleToolSets(const std::string& folder, std::string* error) {
     std::string sep = folder.empty() || folder.back() == '/' ? "" : "/";
     return saveSet(folder + sep + "default.kst", "Sample Tools",
                    rtf("\\pard\\f0\\fs20 One tool of \\b every kind\\b0 : a program, an add-in, a macro, a help "
-                       "file and a text file, with a separator.\\par"),
+                       "file and a text file, with a separator; then the formatter's settings, the spell checker "
+                       "and the templates, each a macro you can read and change.\\par"),
                    everyKind, error) &&
            saveSet(folder + sep + "events.kst", "Event Macros",
                    rtf("\\pard\\f0\\fs20 Macros that run on \\cf1 IDE events\\cf0 : adding, saving and renaming "

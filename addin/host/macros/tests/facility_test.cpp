@@ -8,6 +8,7 @@
 
 #include <QCloseEvent>
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDate>
 #include <functional>
@@ -25,6 +26,8 @@
 
 #include "common/settings/App.h"
 #include "addin/host/connect/Connect.h"
+#include "addin/formatter/dialog/frm_code_format_props.h"
+#include "addin/formatter/ks_code_lines.h"
 #include "addin/host/macros/InProcessMacroFacility.h"
 #include "common/settings/Settings.h"
 #include "automation/registry.h"
@@ -566,10 +569,16 @@ TEST_F(Facility, EverySampleToolFindsItsFileInTheDefaultFolders) {
         }
     }
     const std::string bin = QFileInfo(KS_BIN_DIR).canonicalFilePath().toStdString();
-    EXPECT_EQ(found,
-              (std::vector<std::string>{bin + "/VBHLVTSM", bin + "/macros/FormatProc.ksm", bin + "/macros/Samples.html",
-                                        bin + "/macros/ReadMe.txt", bin + "/macros/Stamp.ksm",
-                                        bin + "/macros/CheckSave.ksm", bin + "/macros/LogRenames.ksm"}));
+    EXPECT_EQ(found, (std::vector<std::string>{
+                         bin + "/VBHLVTSM", bin + "/macros/FormatProc.ksm", bin + "/macros/Samples.html",
+                         bin + "/macros/ReadMe.txt", bin + "/macros/FormatSettings.ksm", bin + "/macros/SpellCheck.ksm",
+                         bin + "/macros/InsertCodeTemplate.ksm", bin + "/macros/RecordControlTemplate.ksm",
+                         bin + "/macros/ApplyControlTemplate.ksm", bin + "/macros/PropertyTemplates.ksm",
+                         bin + "/macros/Stamp.ksm", bin + "/macros/CheckSave.ksm", bin + "/macros/LogRenames.ksm"}));
+    // The template tools keep their templates in "templates" of the macro
+    // folder, where the build puts the sample templates.
+    EXPECT_EQ(QDir(KS_BIN_DIR "/macros/templates").entryList({"*.cdt", "*.ctt", "*.ptt"}, QDir::Files, QDir::Name),
+              (QStringList{"Dialog Button.ptt", "ErrorHandler.cdt", "Name Field.ctt"}));
 }
 
 // A fresh user: the shell writes its add-in list, the add-in connects,
@@ -657,6 +666,205 @@ TEST_F(Facility, AFreshUserGetsTheSampleToolBoxAndEveryToolWorks) {
         manager.show();
         waitFor(100);
         manager.grab().save(QString(shot) + "-addins.png");
+    }
+}
+
+// The tools of the sample set that reach the formatter's settings, the
+// spell checker and the templates, clicked in the tool box on the sample
+// project by a user with fresh settings and the macro folder the build
+// fills: each says what it needs while the IDE lacks it, asks through the
+// dialog service and does its work. Accented names and words cross the
+// input box, the file names and the spell checker's dialog.
+TEST_F(Facility, TheSampleToolsReachTheFormatterTheSpellCheckerAndTheTemplates) {
+    ksformatter::installFormatDialog();
+    registerStencilsClasses();
+    // The macro folder as the build fills it beside the programs, copied.
+    const QDir bin(KS_BIN_DIR "/macros");
+    QDir().mkpath(QString::fromStdString(root + "/macros/templates"));
+    for (const QString& name : bin.entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(bin.filePath(name), QString::fromStdString(root + "/macros/") + name));
+    for (const QString& name : QDir(bin.filePath("templates")).entryList(QDir::Files))
+        ASSERT_TRUE(
+            QFile::copy(bin.filePath("templates/" + name), QString::fromStdString(root + "/macros/templates/") + name));
+    ASSERT_TRUE(window->openProject(KS_SAMPLES_DIR "/Sample/Sample.vbp"));
+    auto connect = start();
+    ASSERT_TRUE(connect);
+    auto box = connect->ToolBoxDocument();
+    ASSERT_TRUE(box && box->form());
+    auto project = vbe->VBProjects()->Item(Variant(1));
+    // What the user was told, by the macro or by the IDE, since the last click.
+    auto told = [&] {
+        std::vector<std::string> all = dialogService->messageTexts();
+        for (const auto& shown : prompter->shown) all.push_back(shown.text);
+        return all;
+    };
+    auto click = [&](const std::string& tip) {
+        dobMainForm* f = box->form();
+        int index = -1;
+        for (int i = 0; i < f->imgToolCount(); ++i)
+            if (f->imgTool(i)->ToolTipText() == tip && !f->imgTool(i)->isHidden()) index = i;
+        ASSERT_GE(index, 0) << tip;
+        dialogService->messages.clear();
+        dialogService->inputs.clear();
+        dialogService->modalTitles.clear();
+        prompter->shown.clear();
+        QTest::mouseClick(f->imgTool(index), Qt::LeftButton);
+        waitFor(50);
+    };
+    auto controlNames = [](const std::shared_ptr<ide::VBForm>& form) {
+        std::vector<std::string> names;
+        for (const auto& c : form->controls()) names.push_back(c->name());
+        return names;
+    };
+    const std::string macros = root + "/macros/";
+
+    // With neither a code window nor a form designer in front, each says what it needs.
+    struct Need {
+        const char* tip;
+        const char* message;
+    };
+    for (const Need& n : {Need{"Spell Check", "There must be an active code pane to run this macro."},
+                          Need{"Insert Code Template", "There must be an active code pane to run this macro."},
+                          Need{"Record Control Template", "There must be an active form to run this macro."},
+                          Need{"Apply Control Template", "There must be an active form to run this macro."},
+                          Need{"Property Templates...", "There must be an active form to run this macro."}}) {
+        click(n.tip);
+        EXPECT_EQ(told(), std::vector<std::string>{n.message}) << n.tip;
+    }
+
+    // Format Settings... opens the formatter's dialog; what the user chose is kept.
+    dialogService->modalDrivers.push_back([](QDialog& d) {
+        auto* caseIndent = d.findChild<QLineEdit*>("txtIndentCase");
+        ASSERT_TRUE(caseIndent);
+        caseIndent->setText("3");
+        QTest::mouseClick(d.findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+    });
+    click("Format Settings...");
+    EXPECT_EQ(dialogService->modalTitles, std::vector<std::string>{"Code Formatting Properties"});
+    EXPECT_TRUE(told().empty()) << told()[0];
+    ksformatter::ksCodeLines kept;
+    kept.LoadSettings(macros + "Format.ksf");
+    EXPECT_EQ(kept.settings().IndentCase, 3);
+
+    // Spell Check goes through the comments of the procedure at the cursor.
+    auto module = project->VBComponents()->Add(ide::vbext_ct_StdModule);
+    auto code = module->CodeModule();
+    code->InsertLines(1, "Sub Pay()\r\n    ' Pay the caf\xe9 bill and recieve the change\r\n    x = 1\r\nEnd Sub");
+    code->CodePane()->Show();
+    code->CodePane()->SetSelection(3, 1, 3, 1);
+    std::vector<std::string> asked;
+    dialogService->modalDrivers.push_back([&](QDialog& d) {
+        asked.push_back(d.findChild<QLineEdit*>("Misspell")->text().toStdString());
+        QTest::mouseClick(d.findChild<QPushButton*>("Ignore"), Qt::LeftButton);
+    });
+    dialogService->modalDrivers.push_back([&](QDialog& d) {
+        asked.push_back(d.findChild<QLineEdit*>("Misspell")->text().toStdString());
+        d.findChild<QLineEdit*>("ReplaceWith")->setText("receive");
+        QTest::mouseClick(d.findChild<QPushButton*>("Replace"), Qt::LeftButton);
+    });
+    click("Spell Check");
+    EXPECT_EQ(asked, (std::vector<std::string>{"caf\u00e9", "recieve"}));
+    EXPECT_TRUE(told().empty()) << told()[0];
+    EXPECT_EQ(code->Lines(1, code->CountOfLines()),
+              "Sub Pay()\r\n    ' Pay the caf\xe9 bill and receive the change\r\n    x = 1\r\nEnd Sub");
+
+    // Insert Code Template asks which template and puts it above the cursor's line.
+    code->CodePane()->SetSelection(3, 1, 3, 1);
+    dialogService->inputAnswers.push_back("errorhandler");
+    click("Insert Code Template");
+    ASSERT_EQ(dialogService->inputs.size(), 1u);
+    EXPECT_NE(dialogService->inputs[0].prompt.find("ErrorHandler"), std::string::npos)
+        << dialogService->inputs[0].prompt;
+    EXPECT_TRUE(told().empty()) << told()[0];
+    EXPECT_EQ(code->Lines(1, 2), "Sub Pay()\r\n    ' Pay the caf\xe9 bill and receive the change");
+    EXPECT_GT(code->CountOfLines(), 4);
+    EXPECT_EQ(code->Lines(code->CountOfLines() - 1, 2), "    x = 1\r\nEnd Sub");
+
+    // The form designer of frmMain in front, nothing selected: the template
+    // tools say so instead of failing.
+    auto frmMain = project->VBComponents()->Item(Variant("frmMain"));
+    frmMain->DesignerWindow()->SetFocus();
+    waitFor(50);
+    auto designer = frmMain->Designer();
+    designer->selectOnly(nullptr);
+    for (const Need& n : {Need{"Record Control Template", "Select the controls to record in the form designer first."},
+                          Need{"Property Templates...", "Select the controls in the form designer first."}}) {
+        click(n.tip);
+        EXPECT_EQ(told(), std::vector<std::string>{n.message}) << n.tip;
+        EXPECT_TRUE(dialogService->inputs.empty()) << n.tip;
+    }
+
+    // Record Control Template keeps the selected OK button under the name typed.
+    std::shared_ptr<ide::VBControl> ok;
+    for (const auto& c : designer->controls())
+        if (c->name() == "cmdOK") ok = c;
+    ASSERT_TRUE(ok);
+    designer->selectOnly(ok);
+    dialogService->inputAnswers.push_back("Caf\xe9 Button");
+    click("Record Control Template");
+    EXPECT_TRUE(told().empty()) << told()[0];
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(macros) + QString::fromUtf8("templates/Caf\u00e9 Button.ctt")));
+
+    // Property Templates... records the OK button's width and height under a
+    // new name ...
+    dialogService->inputAnswers.push_back("Wide Button");
+    click("Property Templates...");
+    EXPECT_TRUE(told().empty()) << told()[0];
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(macros + "templates/Wide Button.ptt")));
+
+    // ... and on a new form, Apply Control Template puts the button there,
+    // and the property template gives a wider button of that form its size.
+    auto added = project->VBComponents()->Add(ide::vbext_ct_VBForm);
+    added->DesignerWindow()->SetFocus();
+    waitFor(50);
+    dialogService->inputAnswers.push_back("caf\xe9 button");
+    click("Apply Control Template");
+    EXPECT_TRUE(told().empty()) << told()[0];
+    ASSERT_EQ(dialogService->inputs.size(), 1u);
+    EXPECT_NE(dialogService->inputs[0].prompt.find("Caf\xe9 Button"), std::string::npos);
+    EXPECT_EQ(controlNames(added->Designer()), std::vector<std::string>{"cmdOK"});
+    auto wide = added->Designer()->VBControls()->Add("VB.CommandButton");
+    wide->Properties()->Item(Variant("Width"))->setValue(Variant(int32_t(3000)));
+    added->Designer()->selectOnly(wide);
+    dialogService->inputAnswers.push_back("wide button");
+    click("Property Templates...");
+    EXPECT_TRUE(told().empty()) << told()[0];
+    EXPECT_EQ(wide->number("Width"), ok->number("Width"));
+    EXPECT_NE(ok->number("Width"), 3000);
+
+    // For looking at them: with the Qt dialogs, a picture of the first
+    // dialog each tool opens, which is then cancelled.
+    if (const char* shots = std::getenv("SAMPLE_TOOLS_SCREENSHOTS")) {
+        dialogs::setDialogService(nullptr);
+        int taken = 0;
+        std::string name;
+        QTimer grabber;
+        QObject::connect(&grabber, &QTimer::timeout, [&] {
+            auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!d || !d->isVisible()) return;
+            waitFor(200);
+            d->grab().save(QString("%1/%2-%3.png").arg(shots).arg(++taken).arg(QString::fromStdString(name)));
+            d->reject();
+        });
+        grabber.start(100);
+        auto shoot = [&](const std::string& tip, const std::string& file) {
+            name = file;
+            click(tip);
+        };
+        code->CodePane()->Show();
+        code->CodePane()->SetSelection(2, 1, 2, 1);
+        shoot("Format Settings...", "format-settings");
+        shoot("Spell Check", "spell-check");
+        shoot("Insert Code Template", "insert-code-template");
+        frmMain->DesignerWindow()->SetFocus();
+        designer->selectOnly(ok);
+        shoot("Record Control Template", "record-control-template");
+        shoot("Property Templates...", "property-templates");
+        designer->selectOnly(nullptr);
+        shoot("Property Templates...", "property-templates-nothing-selected");
+        added->DesignerWindow()->SetFocus();
+        shoot("Apply Control Template", "apply-control-template");
+        dialogs::setDialogService(dialogService.shared());
     }
 }
 

@@ -112,7 +112,9 @@ TEST_F(FirstStart, TheParserEngineEndsWithOneWhenItCannotReadTheProject) {
 // Without a display and without a platform named, a run from the command
 // line draws off screen; it shows no splash and does not wait for one.
 TEST_F(FirstStart, AMacroRunNeedsNoDisplayAndShowsNoSplash) {
-    write("config/halvornex/Halvornex IDE.ini", "");  // the splash at its full three seconds
+    // A splash of two minutes: a run that waited for it could not pass
+    // for a slow one, however loaded the machine.
+    write("config/halvornex/Halvornex IDE.ini", "[Add-Ins]\r\nSplash Milliseconds=120000\r\n");
     write("m.ksm", "Sub Main()\r\n  Debug.Print VBIDE.VBProjects(1).Name\r\nEnd Sub\r\n");
     QElapsedTimer clock;
     clock.start();
@@ -121,7 +123,7 @@ TEST_F(FirstStart, AMacroRunNeedsNoDisplayAndShowsNoSplash) {
     EXPECT_EQ(o.status, 0) << o.err.toStdString();
     EXPECT_EQ(o.out, "Sample\n");
     EXPECT_EQ(o.err, "");
-    EXPECT_LT(clock.elapsed(), 2800);
+    EXPECT_LT(clock.elapsed(), 60000);
 }
 
 // A user without an add-in list: the shell writes the suite's, so the add-in

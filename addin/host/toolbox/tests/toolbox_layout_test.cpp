@@ -31,10 +31,22 @@ TEST(ToolBoxLayout, SampleSetGivesOneButtonPerToolbarToolWithTheSeparatorAsAnEmp
     ToolBoxSandbox sandbox;
     dobMainPtr box = sandbox.makeToolBox(400, 100);
     dobMainForm* f = box->form();
-    ASSERT_EQ(box->ButtonCount(), 12);
-    const std::vector<std::string> tips = {"Tool Set Manager", "Where Used",  "Format Procedure",
-                                           "Separator 1",      "Sample Help", "Read Me"};
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(f->imgTool(6 + i)->ToolTipText(), tips[static_cast<std::size_t>(i)]);
+    ASSERT_EQ(box->ButtonCount(), 19);
+    const std::vector<std::string> tips = {"Tool Set Manager",
+                                           "Where Used",
+                                           "Format Procedure",
+                                           "Separator 1",
+                                           "Sample Help",
+                                           "Read Me",
+                                           "Separator 2",
+                                           "Format Settings...",
+                                           "Spell Check",
+                                           "Insert Code Template",
+                                           "Record Control Template",
+                                           "Apply Control Template",
+                                           "Property Templates..."};
+    for (int i = 0; i < 13; ++i) EXPECT_EQ(f->imgTool(6 + i)->ToolTipText(), tips[static_cast<std::size_t>(i)]);
+    EXPECT_TRUE(f->imgTool(12)->isHidden());
     EXPECT_TRUE(f->imgTool(9)->isHidden());
     EXPECT_FALSE(f->imgTool(10)->isHidden());
     EXPECT_EQ(f->imgTool(10)->pos(), QPoint(2 + 10 * 28, 2));
@@ -52,7 +64,7 @@ TEST(ToolBoxLayout, ButtonsWrapWhenTheNextWouldPassTheRightEdge) {
     // 30 + 3 x 420 = 1290: the third button's right edge lies exactly on the
     // edge and stays; a twip less and only two fit; below 30 + 2 x 420 the
     // buttons form one column.
-    for (const Case& c : {Case{1290, 3}, Case{1275, 2}, Case{855, 1}, Case{6000, 12}}) {
+    for (const Case& c : {Case{1290, 3}, Case{1275, 2}, Case{855, 1}, Case{6000, 14}}) {
         f->resize(c.widthTwips / 15, 300);
         for (int i = 0; i < box->ButtonCount(); ++i) {
             const QPoint expected(2 + (i % c.perRow) * 28, 2 + (i / c.perRow) * 28);
