@@ -166,8 +166,11 @@ const Case kCases[] = {
      " _|  Foo 1|Sub A()|    x = 1 + _| _|      2|End Sub"},
     {"a member of a Type or Enum block is never split at its commas", "SplitMultiEnable = True\nSplitMultiDim = True\n",
      "Public Enum E|Foo a, b", "Public Enum E|    Foo a, b"},
-    {"an underscore at the start of a line is a name and stays there", "", "_|  Foo 1|Sub A()|    Foo 1|End Sub",
+    {"a continuation mark at the start of a line stays there", "", "_|  Foo 1|Sub A()|    Foo 1|End Sub",
      "_|  Foo 1|Sub A()|    Foo 1|End Sub"},
+    {"a continuation mark at the start of a line joins its statement", "ContinueEnable = True\n",
+     "_|  Foo 1|Sub A()|x = 1 + _|_|2|End Sub", "Foo 1|Sub A()|    x = 1 + 2|End Sub"},
+    {"a continuation mark alone before an empty line continues into nothing", "ContinueEnable = True\n", "_|", ""},
     // Comments continued over several lines, beside a number column.
     {"a continued comment at the end of the text", "SACEnable = True\nBlankEnable = True\n",
      "Private Sub cmdTEST_Click()|'      Optional ByVal a As String = Empty, _|'      Optional ByVal b As String = "

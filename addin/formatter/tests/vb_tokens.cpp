@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "vbrt/source_lines.h"
+
 namespace ksformatter::testing {
 
 namespace {
@@ -10,7 +12,7 @@ bool isWordChar(char c) {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || static_cast<unsigned char>(c) >= 0x80;
 }
 
-// Physical lines, with the " _" continuations kept as a flag.
+// Physical lines, with their continuation marks kept as a flag.
 struct Line {
     std::string text;
     bool continues = false;
@@ -22,12 +24,13 @@ std::vector<Line> splitLines(const std::string& text) {
     while (start <= text.size()) {
         std::size_t end = text.find("\r\n", start);
         std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        std::size_t last = line.find_last_not_of(" \t");
+        // The suite's own reading of a continuation mark: an underscore after
+        // a blank, or alone at the start of a line.
+        const std::size_t mark = vbrt::continuationMarkAt(line);
         Line l;
-        if (last != std::string::npos && last >= 1 && line[last] == '_' &&
-            (line[last - 1] == ' ' || line[last - 1] == '\t')) {
+        if (mark < line.size()) {
             l.continues = true;
-            line.resize(last);
+            line.resize(mark);
         }
         l.text = std::move(line);
         lines.push_back(std::move(l));
