@@ -283,7 +283,10 @@ private:
         if (d.type == DeclType::Object) d.typeName = typeName;
         if (d.type == DeclType::String && accept(Tok::Star)) {
             if (!at(Tok::Integer)) fail("Expected: length");
-            d.fixedLength = static_cast<int>(next().number);
+            // A fixed-length string holds 1 to 65535 characters.
+            const double length = next().number;
+            if (!(length >= 1 && length <= 65535)) fail("Invalid length for fixed-length string");
+            d.fixedLength = static_cast<int>(length);
         }
     }
 
