@@ -116,6 +116,7 @@ struct Expr {
     DeclType elementType = DeclType::Variant;            // of an array variable's items
     int fixedLength = 0;  // a String * n variable or element: every value is cut or padded to n
     int slot = -1;
+    int height = 1;  // the longest path from here down to a leaf, as parsed
     std::string name;
     Variant value;  // Literal; the class of an As New variable
     ExprPtr left, right;

@@ -39,9 +39,6 @@ DeclType declTypeOfChar(char c) {
 
 namespace {
 
-// Deeper nesting than this is refused rather than risking the parser's stack.
-constexpr int kMaxNesting = 200;
-
 class Parser {
 public:
     Parser(std::vector<Token> tokens, Module& m) : t_(std::move(tokens)), m_(m) {}
@@ -687,6 +684,7 @@ private:
             if (head->hasArgs) fail("Expected: end of statement");
             parseArgList(head->args, false);
             head->hasArgs = true;
+            head = grown(std::move(head));
         }
         if (head->kind != EK::Name && head->kind != EK::Member && head->kind != EK::Bang && head->kind != EK::Index)
             fail("Expected: statement");
@@ -781,6 +779,8 @@ private:
     }
 
     void parseSingleLineIf(ExprPtr cond, int line) {
+        // "If a Then If b Then ..." nests on one line.
+        if (++depth_ > kMaxNesting) fail("Too many nested blocks");
         ++singleIf_;
         int jf = here();
         emit(Op::JumpFalse, line).a = std::move(cond);
@@ -794,6 +794,7 @@ private:
         }
         patch(jf, here());
         --singleIf_;
+        --depth_;
     }
 
     void parseInlineStatements() {
@@ -993,7 +994,7 @@ private:
         auto n = std::make_unique<Expr>(EK::Unary, e->line);
         n->op = BinOp::And;  // Not
         n->left = std::move(e);
-        return n;
+        return grown(std::move(n));
     }
 
     void parseWhile() {
@@ -1232,6 +1233,21 @@ private:
         e->op = op;
         e->left = std::move(l);
         e->right = std::move(r);
+        return grown(std::move(e));
+    }
+
+    // A node whose operands and arguments are in place: one taller than the
+    // tallest of them. A chain of operators, members or subscripts builds
+    // its tree without recursing here, but binding, running and freeing it
+    // walk it recursively, so a tree taller than kMaxExprHeight is refused.
+    ExprPtr grown(ExprPtr e) {
+        int below = 0;
+        if (e->left) below = e->left->height;
+        if (e->right) below = std::max(below, e->right->height);
+        for (const Arg& a : e->args)
+            if (a.expr) below = std::max(below, a.expr->height);
+        e->height = below + 1;
+        if (e->height > kMaxExprHeight) fail("Expression too complex");
         return e;
     }
 
@@ -1294,12 +1310,14 @@ private:
             e->op = BinOp::And;
             e->left = parseNot();
             --depth_;
-            return e;
+            return grown(std::move(e));
         }
         return parseLevel(6);
     }
     ExprPtr parseConcat() { return parseLevel(7); }
     ExprPtr parseUnary() {
+        while (accept(Tok::Plus)) {
+        }
         if (at(Tok::Minus)) {
             int line = next().line;
             if (++depth_ > kMaxNesting) fail("Expression too complex");
@@ -1307,11 +1325,7 @@ private:
             e->op = BinOp::Sub;
             e->left = parseUnary();
             --depth_;
-            return e;
-        }
-        if (at(Tok::Plus)) {
-            next();
-            return parseUnary();
+            return grown(std::move(e));
         }
         return parsePow();
     }
@@ -1325,6 +1339,7 @@ private:
                 r = std::make_unique<Expr>(EK::Unary, l2);
                 r->op = BinOp::Sub;
                 r->left = parsePostfix(false);
+                r = grown(std::move(r));
             } else {
                 r = parsePostfix(false);
             }
@@ -1352,6 +1367,7 @@ private:
                     parseArgList(e->args, true);
                     expect(Tok::RParen, ")");
                 }
+                e = grown(std::move(e));
                 continue;
             }
             if (at(Tok::Bang)) {
@@ -1359,7 +1375,7 @@ private:
                 auto b = std::make_unique<Expr>(EK::Bang, cur().line);
                 b->name = expectName();
                 b->left = std::move(e);
-                e = std::move(b);
+                e = grown(std::move(b));
                 continue;
             }
             if (at(Tok::LParen) && !cur().spaceBefore && e->kind != EK::Literal && e->kind != EK::Paren) {
@@ -1369,7 +1385,7 @@ private:
                 ix->hasArgs = true;
                 parseArgList(ix->args, true);
                 expect(Tok::RParen, ")");
-                e = std::move(ix);
+                e = grown(std::move(ix));
                 continue;
             }
             return e;
@@ -1417,7 +1433,7 @@ private:
             auto e = std::make_unique<Expr>(EK::Paren, line);
             e->left = parseExpr();
             expect(Tok::RParen, ")");
-            return e;
+            return grown(std::move(e));
         }
         case Tok::Dot: {
             if (withSlots_.empty()) fail("Invalid or unqualified reference");
@@ -1434,7 +1450,7 @@ private:
                 parseArgList(m->args, true);
                 expect(Tok::RParen, ")");
             }
-            return m;
+            return grown(std::move(m));
         }
         case Tok::Ident: break;
         default: fail("Expected: expression");
@@ -1461,7 +1477,7 @@ private:
                 expectKw("Is");
                 e->name = expectName();
                 while (accept(Tok::Dot)) e->name = expectName();
-                return e;
+                return grown(std::move(e));
             }
         }
         if (isReserved(word)) fail("Expected: expression");
@@ -1473,6 +1489,7 @@ private:
             e->hasArgs = true;
             parseArgList(e->args, true);
             expect(Tok::RParen, ")");
+            e = grown(std::move(e));
         }
         return e;
     }

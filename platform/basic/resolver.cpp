@@ -23,7 +23,10 @@ public:
     Resolver(Interp& interp, Module& m) : in_(interp), m_(m) {}
 
     void run() {
+        for (const RecordType& r : m_.records) recordNames_.emplace(vbrt::UCase(r.name), &r);
+        for (const std::string& e : m_.enums) enumNames_.insert(vbrt::UCase(e));
         fixRecordTypes();
+        checkRecordNesting();
         for (std::size_t i = 0; i < m_.globals.size(); ++i) {
             VarDecl& g = m_.globals[i];
             g.slot = static_cast<int>(i);
@@ -53,10 +56,35 @@ private:
 
     void fixType(DeclType& t, const std::string& typeName) {
         if (t != DeclType::Object || typeName.empty()) return;
+        const std::string key = vbrt::UCase(typeName);
+        if (enumNames_.count(key))
+            t = DeclType::Long;
+        else if (recordNames_.count(key))
+            t = DeclType::Record;
+    }
+
+    // A Type that holds itself, directly or through others, would be made
+    // without end, and one nested deeper than kMaxNesting would be made,
+    // copied and written by as deep a recursion: both are refused, as Basic
+    // refuses the first. A dynamic array of a Type holds none until ReDim.
+    void checkRecordNesting() {
+        std::unordered_map<const RecordType*, int> depth;  // 0 while its fields are walked
+        auto walk = [&](auto& self, const RecordType& r, int level) -> int {
+            depth[&r] = 0;
+            int deepest = 0;
+            for (const VarDecl& f : r.fields) {
+                if (f.type != DeclType::Record || (f.isArray && f.bounds.empty())) continue;
+                const RecordType& inner = *recordNames_.at(vbrt::UCase(f.typeName));
+                auto it = depth.find(&inner);
+                if (it != depth.end() && it->second == 0)
+                    fail(f.line, "Type " + r.name + " contains itself through " + f.name);
+                if (it == depth.end() && level >= kMaxNesting) fail(f.line, "Types nested too deeply");
+                deepest = std::max(deepest, it != depth.end() ? it->second : self(self, inner, level + 1));
+            }
+            return depth[&r] = deepest + 1;
+        };
         for (const RecordType& r : m_.records)
-            if (vbrt::equalsNoCase(r.name, typeName)) t = DeclType::Record;
-        for (const std::string& e : m_.enums)
-            if (vbrt::equalsNoCase(e, typeName)) t = DeclType::Long;
+            if (!depth.count(&r)) walk(walk, r, 1);
     }
 
     void fixRecordTypes() {
@@ -87,6 +115,8 @@ private:
             busy_[&d] = true;
             int saved = line_;
             line_ = d.line;
+            // A constant worked out from one declared after it works that one out first.
+            if (inConstant_ >= kMaxNesting) fail(d.line, "Expression too complex");
             ++inConstant_;
             resolve(d.init);
             --inConstant_;
@@ -683,6 +713,8 @@ private:
 
     Interp& in_;
     Module& m_;
+    std::unordered_map<std::string, const RecordType*> recordNames_;  // upper-cased
+    std::unordered_set<std::string> enumNames_;
     Proc* proc_ = nullptr;
     std::unordered_map<std::string, LocalRef> locals_;
     std::unordered_map<std::string, VarDecl*> globals_;
