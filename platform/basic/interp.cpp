@@ -301,18 +301,42 @@ void Interp::doEvents() {
 
 // --- running -----------------------------------------------------------------
 
-std::optional<RunError> Interp::run(const std::string& name, std::vector<Variant> args) {
+bool Interp::stopWhileLoading() {
+    if (hooks) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - lastEvents_ > std::chrono::milliseconds(25)) {
+            lastEvents_ = now;
+            hooks->doEvents();
+        }
+    }
+    return stopRequested;
+}
+
+std::optional<RunError> Interp::run(std::string_view source, const std::string& name, std::vector<Variant> args) {
     RunError failure;
     failure.file = module ? module->fileName : "";
+    // The run starts with the load: the host sees it running, and its event
+    // loop works now and then, so that a stop asked for meanwhile is seen.
+    running = true;
+    pauseRequested = false;
+    paused = false;
     try {
-        resolveModule(*this, *module);
+        const StopCheck stopped = [this] { return stopWhileLoading(); };
+        module = parseModule(source, failure.file, stopped);
+        resolveModule(*this, *module, stopped);
     } catch (const SyntaxError& e) {
+        running = false;
         failure.line = e.line;
         failure.text = e.text;
         return failure;
+    } catch (const LoadStopped&) {
+        running = false;
+        stopRequested = false;
+        return std::nullopt;
     }
     auto it = module->procByName.find(vbrt::UCase(name));
     if (it == module->procByName.end() || it->second->kind == Proc::Declared) {
+        running = false;
         failure.number = 35;
         failure.text = "Sub or Function not defined: " + name;
         return failure;
@@ -325,11 +349,7 @@ std::optional<RunError> Interp::run(const std::string& name, std::vector<Variant
     depth_ = 0;
     pendingErrorLine_ = -1;
     stackBase_ = stackLimit();
-    stopRequested = false;
-    pauseRequested = false;
-    paused = false;
     budget_ = 0;
-    running = true;
     currentLine = it->second->line;
     if (hooks) hooks->begin();
     std::optional<RunError> result;
@@ -362,6 +382,7 @@ std::optional<RunError> Interp::run(const std::string& name, std::vector<Variant
     refTop_ = 0;
     running = false;
     paused = false;
+    stopRequested = false;
     if (hooks) hooks->end();
     return result;
 }
@@ -745,14 +766,13 @@ void Interp::writeBackParamArray(Frame& f, Frame& caller) {
 }
 
 void Interp::slowCheck(Frame& f, int line) {
-    static thread_local auto lastEvents = std::chrono::steady_clock::now();
     budget_ = kStatementBudget;
     int previous = currentLine;
     currentLine = line;
     if (hooks) {
         auto now = std::chrono::steady_clock::now();
-        if (now - lastEvents > std::chrono::milliseconds(25)) {
-            lastEvents = now;
+        if (now - lastEvents_ > std::chrono::milliseconds(25)) {
+            lastEvents_ = now;
             hooks->doEvents();
         }
     }

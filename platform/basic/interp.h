@@ -6,6 +6,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -106,8 +107,9 @@ public:
     std::function<void(std::string_view)> debugSink;
     std::string commandLine;
 
-    // Resolves the module against the current extensions and runs `name`.
-    std::optional<RunError> run(const std::string& name, std::vector<Variant> args);
+    // Loads `source` again (the module's file name kept), binds it against
+    // the current extensions and runs `name`.
+    std::optional<RunError> run(std::string_view source, const std::string& name, std::vector<Variant> args);
 
     // --- steering ---
     bool running = false;
@@ -153,6 +155,8 @@ private:
     bool handleError(Frame& f, const automation::Error& e);
     void writeBackParamArray(Frame& f, Frame& caller);
     void slowCheck(Frame& f, int line);
+    // The load's look at a stop request, with the host's events now and then.
+    bool stopWhileLoading();
 
     // expressions
     const Variant& eval(const Expr& e, Frame& f, Variant& tmp);
@@ -249,6 +253,7 @@ private:
     char* stackBase_ = nullptr;
     std::size_t stackBudget_ = 0;
     int budget_ = 0;  // statements until the next slow check
+    std::chrono::steady_clock::time_point lastEvents_ = std::chrono::steady_clock::now();  // the host's last events
     std::shared_ptr<ErrObject> err_;
     FileTable files_;
     int pendingErrorLine_ = -1;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <optional>
+#include <unordered_set>
 
 #include "automation/error.h"
 #include "basic/operators.h"
@@ -41,7 +42,8 @@ namespace {
 
 class Parser {
 public:
-    Parser(std::vector<Token> tokens, Module& m) : t_(std::move(tokens)), m_(m) {}
+    Parser(std::vector<Token> tokens, Module& m, const StopCheck& stopped)
+        : t_(std::move(tokens)), m_(m), stopped_(stopped) {}
 
     void parseModule() {
         for (;;) {
@@ -96,7 +98,15 @@ private:
     }
 
     // --- module level -------------------------------------------------------
+    // Now and then: a load that was asked to stop ends here.
+    void lookForStop() {
+        if (++statements_ < 1024) return;
+        statements_ = 0;
+        if (stopped_ && stopped_()) throw LoadStopped{};
+    }
+
     void parseModuleLine() {
+        lookForStop();
         if (acceptKw("Attribute") || kw("VERSION") || at(Tok::Hash)) {
             skipLine();
             return;
@@ -260,14 +270,12 @@ private:
     }
 
     // --- declarations -----------------------------------------------------
+    // The names of a scope are kept upper-cased beside its declarations, so
+    // that a module of many names loads in time linear in their number.
     void declare(std::vector<VarDecl>& into, VarDecl d) {
-        for (const VarDecl& other : into)
-            if (vbrt::equalsNoCase(other.name, d.name))
-                throw SyntaxError{d.line, "Duplicate declaration in current scope"};
-        if (proc_ && &into == &proc_->locals)
-            for (const Param& p : proc_->params)
-                if (vbrt::equalsNoCase(p.name, d.name))
-                    throw SyntaxError{d.line, "Duplicate declaration in current scope"};
+        std::unordered_set<std::string>& names = proc_ && &into == &proc_->locals ? procNames_ : moduleNames_;
+        if (!names.insert(vbrt::UCase(d.name)).second)
+            throw SyntaxError{d.line, "Duplicate declaration in current scope"};
         into.push_back(std::move(d));
     }
 
@@ -364,7 +372,11 @@ private:
         endStatement();
         proc_ = proc.get();
         lineNumber_ = 0;
+        // A local may not take the name of a parameter or of the function.
+        procNames_.clear();
+        for (const Param& p : proc->params) procNames_.insert(vbrt::UCase(p.name));
         if (proc->kind == Proc::Function) {
+            procNames_.insert(vbrt::UCase(proc->name));
             VarDecl result;
             result.name = proc->name;
             result.type = proc->returnType;
@@ -463,6 +475,7 @@ private:
     }
 
     void parseStatement() {
+        lookForStop();
         bool lineStart = p_ == 0 || t_[p_ - 1].kind == Tok::Newline;
         int line = cur().line;
         if (lineStart && at(Tok::Integer)) {
@@ -1498,6 +1511,9 @@ private:
     std::size_t p_ = 0;
     Module& m_;
     Proc* proc_ = nullptr;
+    std::unordered_set<std::string> moduleNames_, procNames_;
+    const StopCheck& stopped_;
+    int statements_ = 0;  // since the last look at stopped_
     int depth_ = 0;
     int singleIf_ = 0;
     int pendingNext_ = 0;
@@ -1509,10 +1525,10 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Module> parseModule(std::string_view source, const std::string& fileName) {
+std::unique_ptr<Module> parseModule(std::string_view source, const std::string& fileName, const StopCheck& stopped) {
     auto m = std::make_unique<Module>();
     m->fileName = fileName;
-    Parser(tokenize(source), *m).parseModule();
+    Parser(tokenize(source), *m, stopped).parseModule();
     return m;
 }
 

@@ -20,7 +20,7 @@ namespace {
 
 class Resolver {
 public:
-    Resolver(Interp& interp, Module& m) : in_(interp), m_(m) {}
+    Resolver(Interp& interp, Module& m, const StopCheck& stopped) : in_(interp), m_(m), stopped_(stopped) {}
 
     void run() {
         for (const RecordType& r : m_.records) recordNames_.emplace(vbrt::UCase(r.name), &r);
@@ -45,8 +45,14 @@ public:
         }
         // Every constant is worked out before the run, used or not.
         for (VarDecl& g : m_.globals)
-            if (g.isConst) constantOf(g);
-        for (auto& p : m_.procs) resolveProc(*p);
+            if (g.isConst) {
+                lookForStop();
+                constantOf(g);
+            }
+        for (auto& p : m_.procs) {
+            lookForStop();
+            resolveProc(*p);
+        }
     }
 
     int line() const { return line_; }
@@ -61,6 +67,13 @@ private:
             t = DeclType::Long;
         else if (recordNames_.count(key))
             t = DeclType::Record;
+    }
+
+    // Now and then: a load that was asked to stop ends here.
+    void lookForStop() {
+        if (++steps_ < 1024) return;
+        steps_ = 0;
+        if (stopped_ && stopped_()) throw LoadStopped{};
     }
 
     // A Type that holds itself, directly or through others, would be made
@@ -173,7 +186,10 @@ private:
         for (std::size_t i = 0; i < p.locals.size(); ++i) resolveDeclBounds(p.locals[i]);
         for (VarDecl& d : p.locals)
             if (d.isConst) constantOf(d);
-        for (std::size_t i = 0; i < p.code.size(); ++i) resolveInstr(p.code[i]);
+        for (std::size_t i = 0; i < p.code.size(); ++i) {
+            lookForStop();
+            resolveInstr(p.code[i]);
+        }
         // Hidden slots (loops, Select, With) are written before they are read.
         for (std::size_t i = 0; i < p.locals.size(); ++i) {
             const VarDecl& d = p.locals[i];
@@ -713,6 +729,8 @@ private:
 
     Interp& in_;
     Module& m_;
+    const StopCheck& stopped_;
+    int steps_ = 0;                                                   // since the last look at stopped_
     std::unordered_map<std::string, const RecordType*> recordNames_;  // upper-cased
     std::unordered_set<std::string> enumNames_;
     Proc* proc_ = nullptr;
@@ -735,10 +753,10 @@ Variant Resolver::coerceConst(const Variant& v, DeclType t, int line) {
 
 }  // namespace
 
-void resolveModule(Interp& interp, Module& module) {
+void resolveModule(Interp& interp, Module& module, const StopCheck& stopped) {
     // Binding a module reports what is wrong with it and never ends the
     // host: whatever escapes becomes an error at the line being bound.
-    Resolver r(interp, module);
+    Resolver r(interp, module, stopped);
     try {
         r.run();
     } catch (const SyntaxError&) {

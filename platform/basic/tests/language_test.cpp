@@ -8,10 +8,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <thread>
 
 #include "automation/collection.h"
 #include "automation/error.h"
@@ -347,6 +349,46 @@ TEST(LanguageLimits, ATallExpressionRunsAtTheDeepestCall) {
     auto err = runMain(source, out);
     EXPECT_FALSE(err.has_value()) << (err ? err->text : "");
     EXPECT_EQ(out, "True 999  999 \n");
+}
+
+// A stop asked for while a large module loads ends the load there: before
+// or during Engine::load (the runner's Ctrl+C), or while a run binds the
+// module before its first statement (the host's Stop, through its events).
+TEST(LanguageLimits, AStopIsSeenWhileAModuleLoads) {
+    std::string source;
+    for (int i = 0; i < 100000; ++i) source += "Dim v" + std::to_string(i) + " As Long\n";
+    source += "Sub Main()\n    v1 = 1\n    Debug.Print \"ran\"\nEnd Sub\n";
+    basic::Engine engine;
+    engine.requestStop();
+    auto err = engine.load(source, "names.ksm");
+    ASSERT_TRUE(err.has_value());
+    EXPECT_EQ(err->text, basic::kLoadStopped);
+    EXPECT_FALSE(engine.loaded());
+
+    struct StopAtEvents : basic::HostHooks {
+        basic::Engine* engine = nullptr;
+        bool begun = false;
+        int events = 0;
+        void begin() override { begun = true; }
+        void doEvents() override {
+            ++events;
+            engine->requestStop();
+        }
+    } hooks;
+    hooks.engine = &engine;
+    ASSERT_FALSE(engine.load(source, "names.ksm").has_value());
+    engine.setHooks(&hooks);
+    std::string out;
+    engine.setDebugSink([&](std::string_view s) { out += s; });
+    // The host's events come at most every 25 ms.
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    err = engine.run("Main");
+    EXPECT_FALSE(err.has_value()) << (err ? err->text : "");
+    EXPECT_GT(hooks.events, 0);
+    EXPECT_FALSE(hooks.begun);
+    EXPECT_EQ(out, "");
+    EXPECT_FALSE(engine.stopRequested());
+    EXPECT_FALSE(engine.running());
 }
 
 std::string caseName(const testing::TestParamInfo<Case>& info) {
