@@ -2,6 +2,7 @@
 // vector, its standard output, standard error and exit status.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <QDir>
 #include <QFile>
@@ -156,6 +157,21 @@ TEST_F(Runner, CtrlCStopsTheRunAndSaysSo) {
     const QString err = QString::fromLocal8Bit(p.readAllStandardError());
     EXPECT_TRUE(err.startsWith(path + ":")) << err.toStdString();
     EXPECT_TRUE(err.endsWith(": Stopped (Ctrl+C): the run did not finish\n")) << err.toStdString();
+}
+
+// Input$ past the end of a small file fails at the file's end without
+// first taking the memory its count names (2 GB here).
+TEST_F(Runner, InputPastTheEndTakesNoMoreMemoryThanTheFileHolds) {
+    write("five.txt", "abcde");
+    QString path = write("input.ksm",
+                         "Sub Main()\n    Open \"five.txt\" For Input As #1\n"
+                         "    Debug.Print Len(Input$(2147483647, #1))\nEnd Sub\n");
+    Outcome o = run({path});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err, path + ":3: Input past end of file\n");
+    struct rusage usage {};
+    ASSERT_EQ(getrusage(RUSAGE_CHILDREN, &usage), 0);
+    EXPECT_LT(usage.ru_maxrss, 512 * 1024);  // kilobytes, of the largest run so far
 }
 
 TEST_F(Runner, ShellStartsAProgramWithoutAShell) {
