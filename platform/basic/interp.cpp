@@ -323,6 +323,7 @@ std::optional<RunError> Interp::run(std::string_view source, const std::string& 
     try {
         const StopCheck stopped = [this] { return stopWhileLoading(); };
         module = parseModule(source, failure.file, stopped);
+        recordBytes_.clear();
         resolveModule(*this, *module, stopped);
     } catch (const SyntaxError& e) {
         running = false;
@@ -347,6 +348,7 @@ std::optional<RunError> Interp::run(std::string_view source, const std::string& 
     stackTop_ = 0;
     refTop_ = 0;
     depth_ = 0;
+    gosubs_ = 0;
     pendingErrorLine_ = -1;
     stackBase_ = stackLimit();
     budget_ = 0;
@@ -419,9 +421,11 @@ namespace {
 
 // The items an array of `bounds` holds, counted in 64 bits (a dimension
 // may span the whole Long range): 9 for bounds the wrong way round, 7 for
-// more items or bytes than a macro may have.
+// more items or bytes than a macro may have. An item that is no typed
+// number takes a Variant and `extraBytes` besides (a String * n's text, a
+// record).
 std::size_t itemCount(const std::vector<std::pair<int32_t, int32_t>>& bounds, automation::VarType itemType,
-                      int fixedLength) {
+                      std::size_t extraBytes) {
     std::size_t count = 1;
     for (const auto& [lo, hi] : bounds) {
         const int64_t n = static_cast<int64_t>(hi) - lo + 1;
@@ -430,9 +434,15 @@ std::size_t itemCount(const std::vector<std::pair<int32_t, int32_t>>& bounds, au
         if (count > kMaxArrayItems) raise(7);
     }
     const std::size_t width = VariantArray::widthOf(itemType);
-    const std::size_t itemBytes = width ? width : sizeof(Variant) + static_cast<std::size_t>(std::max(fixedLength, 0));
+    const std::size_t itemBytes = width ? width : sizeof(Variant) + std::min(extraBytes, kMaxArrayBytes + 1);
     if (count * itemBytes > kMaxArrayBytes) raise(7);
     return count;
+}
+
+// a * b, held to just past the most a macro may have.
+std::size_t cappedProduct(std::size_t a, std::size_t b) {
+    constexpr std::size_t kPast = kMaxArrayBytes + 1;
+    return b && a > kPast / b ? kPast : std::min(a * b, kPast);
 }
 
 }  // namespace
@@ -465,7 +475,11 @@ Variant Interp::makeArray(const std::vector<std::pair<int32_t, int32_t>>& bounds
     // Numbers, Booleans and dates keep their own width; the rest Variants.
     const automation::VarType itemType = elementVarType(type);
     const bool typed = VariantArray::hasTypedStore(itemType);
-    const std::size_t count = itemCount(bounds, itemType, fixedLength);
+    // A record counts with all it holds, so that an array of large records
+    // is refused before any of them is made.
+    const std::size_t count = itemCount(bounds, itemType,
+                                        type == DeclType::Record ? recordBytes(recordType(typeName))
+                                                                 : static_cast<std::size_t>(std::max(fixedLength, 0)));
     VariantArray a = typed ? VariantArray::typed(itemType, count) : VariantArray();
     a.lowerBound = bounds[0].first;
     a.elementType = itemType;
@@ -508,10 +522,47 @@ Variant Interp::newObject(const std::string& className, int line) {
     raise(429);
 }
 
-Variant Interp::newRecord(const std::string& typeName) {
+const RecordType& Interp::recordType(const std::string& typeName) const {
     for (const RecordType& r : module->records)
-        if (vbrt::equalsNoCase(r.name, typeName)) return Variant(ObjectPtr(RecordObject::create(*this, r)));
+        if (vbrt::equalsNoCase(r.name, typeName)) return r;
     raise(13);
+}
+
+Variant Interp::newRecord(const std::string& typeName) {
+    const RecordType& r = recordType(typeName);
+    if (recordBytes(r) > kMaxArrayBytes) raise(7);
+    return Variant(ObjectPtr(RecordObject::create(*this, r)));
+}
+
+// What a record of `r` takes once made: the object, a Variant for each
+// field, a String * n's text, and the items of its fixed-size arrays and
+// records with all they take in turn (Types nest only as deep as the
+// loader allows). Held to just past the most a macro may have.
+std::size_t Interp::recordBytes(const RecordType& r) {
+    if (auto it = recordBytes_.find(&r); it != recordBytes_.end()) return it->second;
+    std::size_t total = sizeof(RecordObject);
+    for (const VarDecl& f : r.fields) {
+        if (f.isArray && f.bounds.empty()) {  // a dynamic array holds nothing until ReDim
+            total = std::min(total + sizeof(Variant), kMaxArrayBytes + 1);
+            continue;
+        }
+        const std::size_t inner = f.type == DeclType::Record ? recordBytes(recordType(f.typeName))
+                                                             : static_cast<std::size_t>(std::max(f.fixedLength, 0));
+        std::size_t bytes = sizeof(Variant) + inner;
+        if (f.isArray) {
+            std::size_t count = 1;
+            for (const auto& [lo, hi] : f.bounds) {
+                const int64_t from = lo ? evalConstant(*lo).toLong() : module->optionBase;
+                count = cappedProduct(
+                    count, static_cast<std::size_t>(std::max<int64_t>(evalConstant(*hi).toLong() - from + 1, 0)));
+            }
+            const std::size_t width = VariantArray::widthOf(elementVarType(f.type));
+            bytes = sizeof(Variant) + sizeof(VariantArray) + cappedProduct(count, width ? width : bytes);
+        }
+        total = std::min(total + bytes, kMaxArrayBytes + 1);
+    }
+    recordBytes_.emplace(&r, total);
+    return total;
 }
 
 namespace {
@@ -555,13 +606,15 @@ void Interp::callProc(Proc& p, const Expr* call, Frame* caller, std::vector<Vari
     ++depth_;
     struct Unwind {
         Interp& in;
+        const Frame& f;
         std::size_t base, rbase;
         ~Unwind() {
             in.popSlots(base);
             in.refTop_ = rbase;
             --in.depth_;
+            if (f.extras) in.gosubs_ -= f.extras->gosubs.size();
         }
-    } unwind{*this, base, rbase};
+    } unwind{*this, f, base, rbase};
     if (p.eachLoops > 0) f.more().each = std::make_unique<EachState[]>(static_cast<std::size_t>(p.eachLoops));
 
     // Array elements passed by reference are copied in and written back.
@@ -765,6 +818,15 @@ void Interp::writeBackParamArray(Frame& f, Frame& caller) {
     }
 }
 
+// A GoSub's return point, from the statement after the one at f.pc. They
+// are held to as many in all frames together as the run has value slots:
+// a GoSub that never returns ends in "Out of stack space" as in Basic.
+void Interp::pushGoSub(Frame& f) {
+    if (gosubs_ >= kValueStack) raise(28);
+    f.more().gosubs.push_back(f.pc + 1);
+    ++gosubs_;
+}
+
 void Interp::slowCheck(Frame& f, int line) {
     budget_ = kStatementBudget;
     int previous = currentLine;
@@ -959,13 +1021,14 @@ inline void Interp::runLoop(Frame& f) {
             f.pc = in.mode == 0 ? f.errorPc : in.mode == 1 ? statementAfter(*f.proc, f.errorPc) : in.target;
             break;
         case Op::GoSub:
-            f.more().gosubs.push_back(f.pc + 1);
+            pushGoSub(f);
             f.pc = in.target;
             break;
         case Op::Return:
             if (!f.extras || f.extras->gosubs.empty()) raise(3);
             f.pc = f.extras->gosubs.back();
             f.extras->gosubs.pop_back();
+            --gosubs_;
             break;
         case Op::Exit: return;
         case Op::End: throw RunAbort{};
@@ -1007,7 +1070,7 @@ inline void Interp::runLoop(Frame& f) {
                 ++f.pc;
                 break;
             }
-            if (in.mode == 1) f.more().gosubs.push_back(f.pc + 1);
+            if (in.mode == 1) pushGoSub(f);
             f.pc = in.targets[static_cast<std::size_t>(n - 1)];
             break;
         }

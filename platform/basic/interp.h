@@ -12,6 +12,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "automation/error.h"
@@ -133,7 +134,8 @@ public:
     std::size_t dirNext = 0;
     void doEvents();
     std::vector<std::unique_ptr<automation::ClassInfo>> recordClasses;
-    Variant newRecord(const std::string& typeName);
+    const RecordType& recordType(const std::string& typeName) const;  // 13 for none
+    Variant newRecord(const std::string& typeName);                   // 7 for one larger than a macro may have
     Variant newObject(const std::string& className, int line);
     // A String * n array (fixedLength n) starts with n blanks in every item.
     Variant makeArray(const std::vector<std::pair<int32_t, int32_t>>& bounds, DeclType type,
@@ -157,6 +159,7 @@ private:
     void slowCheck(Frame& f, int line);
     // The load's look at a stop request, with the host's events now and then.
     bool stopWhileLoading();
+    void pushGoSub(Frame& f);
 
     // expressions
     const Variant& eval(const Expr& e, Frame& f, Variant& tmp);
@@ -229,6 +232,8 @@ private:
     void redimMember(const DimSpec& d, bool preserve, Frame& f);
 
     void initGlobals();
+    std::size_t recordBytes(const RecordType& r);
+    std::unordered_map<const RecordType*, std::size_t> recordBytes_;  // of the module loaded
 
     // The value stack only grows during a run (its storage is reserved, so
     // slots never move); a frame leaves numbers behind and clears only
@@ -250,6 +255,7 @@ private:
     std::size_t refTop_ = 0;
     std::vector<Variant> globals_;
     int depth_ = 0;
+    std::size_t gosubs_ = 0;  // GoSubs not yet returned from, in all frames
     char* stackBase_ = nullptr;
     std::size_t stackBudget_ = 0;
     int budget_ = 0;  // statements until the next slow check
