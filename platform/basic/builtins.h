@@ -44,5 +44,9 @@ BuiltinTable interactionBuiltins();
 // variable of one dimension.
 Variant fnLBound(Interp& in, BuiltinArgs& a);
 Variant fnUBound(Interp& in, BuiltinArgs& a);
+// Abs of a typed Integer or Long, which the resolver calls instead of Abs:
+// the lowest of the type overflows (6) as the type does, where a Variant's
+// widens.
+Variant fnAbsOfTyped(Interp& in, BuiltinArgs& a);
 
 }  // namespace basic

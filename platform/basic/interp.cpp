@@ -1627,7 +1627,7 @@ const Variant& Interp::evalOther(const Expr& e, Frame& f, Variant& tmp) {
     case EK::Unary: {
         Variant ta;
         const Variant& a = eval(*e.left, f, ta);
-        tmp = e.op == BinOp::Sub ? negate(a) : logicalNot(a);
+        tmp = e.op == BinOp::Sub ? negate(a, e.strict) : logicalNot(a);
         return tmp;
     }
     case EK::CallBuiltin:

@@ -446,13 +446,13 @@ Variant binaryOp(BinOp op, const Variant& a, const Variant& b, CompareMode mode,
     raise(5);
 }
 
-Variant negate(const Variant& a) {
+Variant negate(const Variant& a, bool strict) {
     const auto& s = a.storage();
     switch (s.index()) {
     case VariantSlot::Empty: return Variant(int16_t(0));
     case VariantSlot::Null: return a;
-    case VariantSlot::Integer: return fromWide(-static_cast<int64_t>(std::get<int16_t>(s)), RInteger);
-    case VariantSlot::Long: return fromWide(-static_cast<int64_t>(std::get<int32_t>(s)), RLong);
+    case VariantSlot::Integer: return fromWide(-static_cast<int64_t>(std::get<int16_t>(s)), RInteger, strict);
+    case VariantSlot::Long: return fromWide(-static_cast<int64_t>(std::get<int32_t>(s)), RLong, strict);
     case VariantSlot::Single: return Variant(-std::get<float>(s));
     case VariantSlot::Double: return Variant(-std::get<double>(s));
     case VariantSlot::Date: return dateOf(-std::get<DateTag>(s).serial);

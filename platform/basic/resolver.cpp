@@ -361,8 +361,12 @@ private:
             resolve(e->left);
             autoInstance(e->left);
             return;
-        case EK::Paren:
-        case EK::Unary: resolve(e->left); return;
+        case EK::Paren: resolve(e->left); return;
+        case EK::Unary:
+            resolve(e->left);
+            // Minus of a typed Integer or Long overflows as the type does.
+            e->strict = e->op == BinOp::Sub && isTypedWhole(staticType(*e->left));
+            return;
         case EK::Binary:
             resolve(e->left);
             resolve(e->right);
@@ -447,6 +451,8 @@ private:
         auto number = [](DeclType t) { return numericRank(t) > 0 || t == DeclType::Date; };
         return number(l) || number(r) ? TextVsNumber::Mismatch : TextVsNumber::AsNumber;
     }
+
+    static bool isTypedWhole(DeclType t) { return t == DeclType::Integer || t == DeclType::Long; }
 
     // Byte < Integer < Long < Single < Double < Currency; 0 for what is not
     // a typed number.
@@ -604,6 +610,8 @@ private:
             e->kind = EK::CallBuiltin;
             e->builtin = b->fn;
             resolveArgs(e->args);
+            if (key == "ABS" && n == 1 && e->args[0].expr && isTypedWhole(staticType(*e->args[0].expr)))
+                e->builtin = fnAbsOfTyped;
             return;
         }
         for (std::size_t i = 0; i < in_.extensions.size(); ++i) {
