@@ -26,8 +26,9 @@ std::string formatValue(const Variant& value, std::string_view pattern);
 // A date through a pattern of date parts (d, m, y, h, n, s, ...).
 std::string formatDatePattern(double serial, std::string_view pattern);
 
-// The number with `decimals` digits after the point, halves rounded away
-// from zero, thousands grouped when asked; "-" before a negative.
-std::string formatFixed(double v, int decimals, bool grouped);
+// A Double or a Currency (every digit of it) times ten to `tens`, with
+// `decimals` digits after the point, halves rounded away from zero,
+// thousands grouped when asked; "-" before a negative.
+std::string formatFixed(const Variant& number, int decimals, bool grouped, int tens = 0);
 
 }  // namespace basic

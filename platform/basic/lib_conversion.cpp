@@ -155,7 +155,9 @@ Variant fnVarType(Interp&, BuiltinArgs& a) {
 // point (-1: two), then a leading zero, brackets round a negative and
 // grouped thousands, each True, False or -2 for this system's choice (a
 // zero, a minus sign, grouped; a negative Currency in brackets).
-std::string formatStyled(BuiltinArgs& a, double v, const char* prefix, const char* suffix, bool bracketsByDefault) {
+std::string formatStyled(BuiltinArgs& a, const char* prefix, const char* suffix, bool bracketsByDefault, int tens = 0) {
+    // A Currency shows every digit it has; any other number is taken as a Double.
+    const Variant v = a.get(0).type() == automation::VarType::Currency ? a.get(0) : Variant(doubleArg(a, 0));
     int32_t digits = optLong(a, 1, -1);
     if (digits < -1 || digits > 99) raise(5);
     auto choice = [&](int i, bool fallback) {
@@ -163,7 +165,7 @@ std::string formatStyled(BuiltinArgs& a, double v, const char* prefix, const cha
         return c == -2 ? fallback : c != 0;
     };
     bool leadingZero = choice(2, true), brackets = choice(3, bracketsByDefault), grouped = choice(4, true);
-    std::string digitsText = formatFixed(v, digits < 0 ? 2 : digits, grouped);
+    std::string digitsText = formatFixed(v, digits < 0 ? 2 : digits, grouped, tens);
     bool negative = !digitsText.empty() && digitsText[0] == '-';
     if (negative) digitsText.erase(0, 1);
     if (!leadingZero && digitsText.rfind("0.", 0) == 0) digitsText.erase(0, 1);
@@ -171,11 +173,9 @@ std::string formatStyled(BuiltinArgs& a, double v, const char* prefix, const cha
     if (!negative) return body;
     return brackets ? "(" + body + ")" : "-" + body;
 }
-Variant fnFormatNumber(Interp&, BuiltinArgs& a) { return Variant(formatStyled(a, doubleArg(a, 0), "", "", false)); }
-Variant fnFormatCurrency(Interp&, BuiltinArgs& a) { return Variant(formatStyled(a, doubleArg(a, 0), "$", "", true)); }
-Variant fnFormatPercent(Interp&, BuiltinArgs& a) {
-    return Variant(formatStyled(a, doubleArg(a, 0) * 100, "", "%", false));
-}
+Variant fnFormatNumber(Interp&, BuiltinArgs& a) { return Variant(formatStyled(a, "", "", false)); }
+Variant fnFormatCurrency(Interp&, BuiltinArgs& a) { return Variant(formatStyled(a, "$", "", true)); }
+Variant fnFormatPercent(Interp&, BuiltinArgs& a) { return Variant(formatStyled(a, "", "%", false, 2)); }
 
 // FormatDateTime: vbGeneralDate, vbLongDate, vbShortDate, vbLongTime or vbShortTime.
 Variant fnFormatDateTime(Interp&, BuiltinArgs& a) {

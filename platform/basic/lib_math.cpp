@@ -93,11 +93,24 @@ Variant fnCos(Interp&, BuiltinArgs& a) { return Variant(std::cos(doubleArg(a, 0)
 Variant fnTan(Interp&, BuiltinArgs& a) { return Variant(std::tan(doubleArg(a, 0))); }
 Variant fnAtn(Interp&, BuiltinArgs& a) { return Variant(std::atan(doubleArg(a, 0))); }
 
+// A Currency rounded half to even at `places` (0 to 3) decimals, exactly.
+int64_t roundCurrency(int64_t c, int32_t places) {
+    int64_t unit = 1;
+    for (int32_t k = places; k < 4; ++k) unit *= 10;
+    int64_t whole = c / unit;
+    const int64_t rest = c % unit, twice = 2 * (rest < 0 ? -rest : rest);
+    if (twice > unit || (twice == unit && whole % 2 != 0)) whole += c < 0 ? -1 : 1;
+    if (whole > INT64_MAX / unit || whole < INT64_MIN / unit) raise(6);
+    return whole * unit;
+}
+
 Variant fnRound(Interp&, BuiltinArgs& a) {
     const Variant& v = a.get(0);
     if (v.isNull()) return v;
     int32_t places = optLong(a, 1, 0);
     if (places < 0) raise(5);
+    if (auto c = std::get_if<automation::CurrencyTag>(&v.storage()))
+        return places >= 4 ? v : Variant::currency(roundCurrency(c->scaled, places));
     double r = vbrt::roundHalfEven(v.toDouble(), places);
     switch (v.storage().index()) {
     case VariantSlot::Integer:
