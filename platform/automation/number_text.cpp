@@ -49,14 +49,8 @@ std::string formatNumber(double v) { return formatGeneral(v, 15); }
 std::string formatSingle(float v) { return formatGeneral(static_cast<double>(v), 7); }
 
 std::string formatDate(double serial) {
-    if (!isDateSerial(serial)) raise(6);
-    double wholeDays = std::trunc(serial);
-    int64_t seconds = std::llround(std::fabs(serial - wholeDays) * 86400.0);
-    int64_t days = static_cast<int64_t>(wholeDays);
-    if (seconds >= 86400) {
-        seconds -= 86400;
-        days += serial < 0 ? -1 : 1;
-    }
+    const DaySecond t = daySecondOf(serial);
+    const int64_t days = t.day, seconds = t.second;
     // Basic leaves out a zero date or a zero time, but midnight of day zero
     // still prints as a time.
     std::string out;

@@ -573,7 +573,9 @@ std::string formatDatePattern(double serial, std::string_view pattern) {
             else if (n >= 2)
                 n = 2, out += twoDigits(p.year % 100);
             else
-                out += std::to_string(static_cast<int>(std::trunc(serial) - dateSerial(p.year, 1, 1)) + 1);
+                out += std::to_string(static_cast<int>(static_cast<double>(automation::daySecondOf(serial).day) -
+                                                       dateSerial(p.year, 1, 1)) +
+                                      1);
             break;
         case 'h': {
             n = std::min<std::size_t>(n, 2);
