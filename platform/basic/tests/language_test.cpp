@@ -183,7 +183,7 @@ TEST(LanguageFiles, AConfinedRunReachesOnlyItsFolder) {
     Open "b.txt" For Input As #1: Line Input #1, s: Close #1
     Debug.Print s; " "; Dir("*.txt")
     On Error Resume Next
-    For n = 1 To 9
+    For n = 1 To 11
         Err.Clear
         Select Case n
         Case 1: Kill "../keep.txt"
@@ -195,6 +195,8 @@ TEST(LanguageFiles, AConfinedRunReachesOnlyItsFolder) {
         Case 7: Name "b.txt" As "../b.txt"
         Case 8: RmDir ".."
         Case 9: Open "OUTER/keep.txt" For Append As #1
+        Case 10: s = Dir("OUTER/keep.txt")
+        Case 11: s = Dir("../keep.txt")
         End Select
         Debug.Print Err.Number;
     Next
@@ -220,7 +222,7 @@ End Sub
     std::string keptText;
     std::getline(kept, keptText);
     EXPECT_FALSE(err.has_value()) << (err ? err->text : "");
-    EXPECT_EQ(out, "in b.txt\n 75  75  75  75  75  75  75  75  75 \n 0 []\n");
+    EXPECT_EQ(out, "in b.txt\n 75  75  75  75  75  75  75  75  75  75  75 \n 0 []\n");
     EXPECT_EQ(cwd, inner);
     EXPECT_EQ(left, (std::vector<std::string>{"inner", "keep.txt"}));
     EXPECT_EQ(keptText, "kept");
