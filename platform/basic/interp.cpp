@@ -579,9 +579,13 @@ void Interp::callProc(Proc& p, const Expr* call, Frame* caller, std::vector<Vari
             if (const Variant* lv = leaf(ax, *caller)) {
                 storeTyped(own, *lv, own, type);
             } else {
-                // Evaluated straight into the parameter's own slot.
-                const Variant& v = ax.kind == EK::Binary ? evalBinary(ax, *caller, own) : eval(ax, *caller, own);
-                if (&v != &own) own = v;
+                if (!prm.byVal && ax.kind == EK::Member) [[unlikely]] {
+                    bindField(ax, *caller, f, i, own);
+                } else {
+                    // Evaluated straight into the parameter's own slot.
+                    const Variant& v = ax.kind == EK::Binary ? evalBinary(ax, *caller, own) : eval(ax, *caller, own);
+                    if (&v != &own) own = v;
+                }
                 if (!matchesType(own, type) && type != DeclType::Variant) own = coerce(own, type);
             }
             if (!prm.byVal && ax.kind == EK::Index && isVariable(*ax.left)) copyOut[copyOuts++] = {&ax, i};
@@ -679,8 +683,11 @@ void Interp::callProc(Proc& p, const Expr* call, Frame* caller, std::vector<Vari
     execute(f);
 
     for (std::size_t k = 0; k < copyOuts; ++k) assign(*copyOut[k].target, *caller, f.slots[copyOut[k].param], false);
-    if (f.extras && !f.extras->passed.empty()) [[unlikely]]
-        writeBackParamArray(f, *caller);
+    if (f.extras) [[unlikely]] {
+        for (FrameExtras::FieldArgument& field : f.extras->fields)
+            field.member->let(*field.record, field.index, f.slots[field.param]);
+        if (!f.extras->passed.empty()) writeBackParamArray(f, *caller);
+    }
     if (p.resultSlot >= 0) {
         Variant& value = f.slots[p.resultSlot];
         if (!takeScalar(result, value)) result = std::move(value);
@@ -725,6 +732,29 @@ bool Interp::handleError(Frame& f, const automation::Error& e) {
     f.errorPc = f.pc;
     f.pc = f.onErrorTarget;
     return true;
+}
+
+// A record's field passed by reference goes to the parameter as a copy,
+// which goes back into the same field of the same record (the item of an
+// array field at the same subscript) when the procedure returns. A member
+// of any other object is passed as a copy that goes nowhere, its property
+// being no variable.
+void Interp::bindField(const Expr& arg, Frame& caller, Frame& callee, std::size_t param, Variant& own) {
+    Variant t;
+    ObjectPtr obj = objectOf(eval(*arg.left, caller, t));
+    const auto* rec = dynamic_cast<const RecordObject*>(obj.get());
+    const automation::MemberInfo* member = rec && !arg.namedArgs ? rec->classInfo().find(arg.name) : nullptr;
+    if (!member) {
+        own = callMember(arg, caller, CallKind::Get, nullptr, &obj);
+        return;
+    }
+    FrameExtras::FieldArgument field{obj, member, {}, param};
+    evalArgs(arg.args, caller, field.index);
+    own = member->get(*obj, field.index);
+    // Subscripts of a field that holds no array go to the object it holds:
+    // what they reach is no field.
+    const auto at = static_cast<std::size_t>(member - rec->classInfo().members.data());
+    if (field.index.size() == 0 || rec->fields[at].isArray()) callee.more().fields.push_back(std::move(field));
 }
 
 // ParamArray items are passed by reference: an item the procedure changed
@@ -1272,9 +1302,9 @@ void Interp::placeMemberArgs(const Expr& e, const automation::ClassInfo& info, A
     args.values() = std::move(placed);
 }
 
-Variant Interp::callMember(const Expr& e, Frame& f, CallKind kind, Variant* assigned) {
+Variant Interp::callMember(const Expr& e, Frame& f, CallKind kind, Variant* assigned, const ObjectPtr* left) {
     Variant t;
-    ObjectPtr obj = objectOf(eval(*e.left, f, t));
+    ObjectPtr obj = left ? *left : objectOf(eval(*e.left, f, t));
     PooledArgs pooled(*this);
     Args& args = pooled.args;
     evalArgs(e.args, f, args);

@@ -65,6 +65,15 @@ struct FrameExtras {
     std::size_t paramArray = 0;
     std::vector<const Arg*> passed;
     std::vector<Variant> passedValues;
+    // Fields of records passed by reference: what the procedure leaves in
+    // the parameter goes back into the field when it returns.
+    struct FieldArgument {
+        automation::ObjectPtr record;
+        const automation::MemberInfo* member;
+        automation::Args index;  // the subscript of an item of an array field
+        std::size_t param;
+    };
+    std::vector<FieldArgument> fields;
 };
 
 struct Frame {
@@ -190,7 +199,11 @@ private:
     inline void storeTyped(Variant& dst, const Variant& v, Variant& tmp, DeclType type);
     void storeConverted(Variant& dst, const Variant& v, Variant& tmp, DeclType type);
     Variant callBuiltin(const Expr& e, Frame& f);
-    Variant callMember(const Expr& e, Frame& f, automation::CallKind kind, Variant* assigned);
+    // `left`: the object the member's left side gave, when already worked out.
+    Variant callMember(const Expr& e, Frame& f, automation::CallKind kind, Variant* assigned,
+                       const automation::ObjectPtr* left = nullptr);
+    // Binds the parameter `param` of `callee` to the member `arg` passed by reference.
+    void bindField(const Expr& arg, Frame& caller, Frame& callee, std::size_t param, Variant& own);
     void evalArgs(const std::vector<Arg>& args, Frame& f, automation::Args& out);
     // `from`: where each value came from among `args`, when they were placed by name.
     void writeBack(const std::vector<Arg>& args, Frame& f, automation::Args& values,
