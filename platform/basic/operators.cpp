@@ -44,13 +44,12 @@ Rank rankOf(const Variant::Storage& s) {
     }
 }
 
+// A number conversion reads number text only: text that is no number is
+// error 13 even where it reads as a date.
 double numberOf(const Variant& v) {
     if (auto s = std::get_if<std::string>(&v.storage())) {
         auto d = vbrt::textToDouble(*s);
-        if (!d) {
-            if (auto date = parseDate(*s)) return *date;
-            raise(13);
-        }
+        if (!d) raise(13);
         return *d;
     }
     if (auto d = std::get_if<DateTag>(&v.storage())) return d->serial;
@@ -537,6 +536,11 @@ Variant coerce(const Variant& v, DeclType type) {
     case DeclType::Byte: return Variant(v.toByte());
     case DeclType::Date:
         if (std::holds_alternative<DateTag>(v.storage())) return v;
+        if (auto s = std::get_if<std::string>(&v.storage()); s && !vbrt::textToDouble(*s)) {
+            auto date = parseDate(*s);
+            if (!date) raise(13);
+            return dateOf(*date);
+        }
         return dateOf(numberOf(v));
     case DeclType::Object:
         if (!v.isObject()) raise(13);

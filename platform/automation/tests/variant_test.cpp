@@ -58,9 +58,10 @@ struct ReadCase {
 
 TEST(VariantText, TextReadsAsNumberWithBlanksSignExponentAndRadix) {
     const ReadCase cases[] = {
-        {" 12 ", 12}, {"-3.5", -3.5}, {"+4", 4},      {"1E3", 1000},      {"1.5D-2", 0.015},
-        {".5", 0.5},  {"&H10", 16},   {"&HFFFF", -1}, {"&H10000", 65536}, {"&O17", 15},
-        {"&17", 15},  {"\t7\t", 7},   {"$5", 5},      {"1,000", 1000},    {"($1,234.5)", -1234.5},
+        {" 12 ", 12},  {"-3.5", -3.5}, {"+4", 4},           {"1E3", 1000},          {"1.5D-2", 0.015},
+        {".5", 0.5},   {"&H10", 16},   {"&HFFFF", -1},      {"&H10000", 65536},     {"&O17", 15},
+        {"&17", 15},   {"\t7\t", 7},   {"$5", 5},           {"1,000", 1000},        {"($1,234.5)", -1234.5},
+        {"1.5,", 1.5}, {"1.,5", 1.5},  {"1.000,5", 1.0005}, {"12,34.5,6", 1234.56}, {"6-", -6},
     };
     for (const auto& c : cases) {
         Variant v(c.text);
@@ -70,7 +71,8 @@ TEST(VariantText, TextReadsAsNumberWithBlanksSignExponentAndRadix) {
 }
 
 TEST(VariantText, NonNumericTextIsATypeMismatch) {
-    for (const char* text : {"", " ", "abc", "12abc", "1 2", "&HG", "--1", "1e", ".", "$$5", "(-5)", "1.000,5"}) {
+    for (const char* text :
+         {"", " ", "abc", "12abc", "1 2", "&HG", "--1", "1e", ".", "$$5", "(-5)", ",1.5", "1.5.2", "-6-", "(6-)"}) {
         Variant v(text);
         EXPECT_EQ(raisedNumber([&] { v.toDouble(); }), 13) << '"' << text << '"';
         EXPECT_EQ(raisedNumber([&] { v.toInteger(); }), 13) << '"' << text << '"';
