@@ -41,11 +41,15 @@ Variant fnCCur(Interp&, BuiltinArgs& a) { return coerce(a.get(0), DeclType::Curr
 
 Variant fnVal(Interp&, BuiltinArgs& a) { return Variant(vbrt::Val(textArg(a, 0))); }
 
+// Str writes no 0 before the point of a fraction (" .5", "-.5") and a
+// blank where a positive number has no sign.
 Variant fnStr(Interp&, BuiltinArgs& a) {
     if (anyNull(a, 0)) return Variant::null();
     std::string s = a.get(0).toString();
     if (a.get(0).isString()) s = automation::formatNumber(vbrt::Val(s));
-    return Variant(s[0] == '-' ? s : " " + s);
+    const bool negative = s[0] == '-';
+    if (s.compare(negative ? 1 : 0, 2, "0.") == 0) s.erase(negative ? 1 : 0, 1);
+    return Variant(negative ? s : " " + s);
 }
 
 Variant radix(BuiltinArgs& a, const char* format) {
