@@ -241,9 +241,18 @@ std::optional<int> compareValues(const Variant& a, const Variant& b, CompareMode
         double y = rb == RString ? *value : numberOf(b);
         return x < y ? -1 : x > y ? 1 : 0;
     }
-    if (ra == RCurrency && rb == RCurrency) {
-        int64_t x = *currencyOf(a), y = *currencyOf(b);
-        return x < y ? -1 : x > y ? 1 : 0;
+    if (ra == RCurrency || rb == RCurrency) {
+        // Currency against another number compares as Currency: the other
+        // side is rounded to four decimals first, where Currency holds it.
+        auto asCurrency = [](const Variant& v, Rank r) -> std::optional<int64_t> {
+            if (r == RCurrency) return *currencyOf(v);
+            if (r == RDate) return std::nullopt;
+            const double d = numberOf(v);
+            if (!(std::fabs(d) < 922337203685477.0)) return std::nullopt;
+            return currencyFromDouble(d);
+        };
+        const auto x = asCurrency(a, ra), y = asCurrency(b, rb);
+        if (x && y) return *x < *y ? -1 : *x > *y ? 1 : 0;
     }
     double x = numberOf(a), y = numberOf(b);
     if ((ra == RSingle && rb == RDouble) || (ra == RDouble && rb == RSingle)) {
