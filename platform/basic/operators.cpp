@@ -383,6 +383,9 @@ Variant binaryOp(BinOp op, const Variant& a, const Variant& b, CompareMode mode,
     Rank ra = rankOf(sa), rb = rankOf(sb);
     if (op == BinOp::Add && ra == RString && rb == RString)
         return Variant(std::get<std::string>(sa) + std::get<std::string>(sb));
+    // Empty added to text leaves the text as it is: still a String.
+    if (op == BinOp::Add && ((ra == RString && rb == REmpty) || (ra == REmpty && rb == RString)))
+        return ra == RString ? a : b;
     if (ra == ROther || rb == ROther) {
         if (a.isArray() || b.isArray() || a.isError() || b.isError()) raise(13);
         // Objects take part through their default value.
