@@ -195,12 +195,14 @@ Variant fnFormatDateTime(Interp&, BuiltinArgs& a) {
     }
 }
 
+// Format(value, pattern, firstdayofweek, firstweekofyear).
 Variant fnFormat(Interp&, BuiltinArgs& a) {
     const Variant& v = a.get(0);
+    const WeekStart weeks = weekStartArgs(a, 2);
     if (!a.has(1) && v.isNull()) return Variant(std::string());
     std::string fmt = optText(a, 1, "");
     if (fmt.empty()) return Variant(v.isEmpty() || v.isNull() ? std::string() : v.toString());
-    return Variant(formatValue(v, fmt));
+    return Variant(formatValue(v, fmt, weeks));
 }
 
 const BuiltinInfo kTable[] = {
