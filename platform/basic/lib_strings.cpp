@@ -11,6 +11,7 @@ namespace basic {
 
 using automation::raise;
 using automation::VariantArray;
+using automation::VariantSlot;
 
 namespace {
 
@@ -392,6 +393,20 @@ const BuiltinInfo kTable[] = {
 };
 
 }  // namespace
+
+Variant fnLenOfNumber(Interp& in, BuiltinArgs& a) {
+    switch (a.get(0).storage().index()) {
+    case VariantSlot::Byte: return Variant(int32_t{1});
+    case VariantSlot::Integer:
+    case VariantSlot::Boolean: return Variant(int32_t{2});
+    case VariantSlot::Long:
+    case VariantSlot::Single: return Variant(int32_t{4});
+    case VariantSlot::Double:
+    case VariantSlot::Currency:
+    case VariantSlot::Date: return Variant(int32_t{8});
+    default: return fnLen(in, a);
+    }
+}
 
 KS_TABLE(stringBuiltins, kTable)
 

@@ -239,6 +239,23 @@ private:
 
     static bool isVar(const Expr& e) { return e.kind == EK::Local || e.kind == EK::Global || e.kind == EK::Param; }
 
+    // A variable, or an item of an array variable, declared with a numeric
+    // type, Boolean or Date: what it holds always takes the same bytes.
+    static bool isNumberVariable(const Expr& e) {
+        if (!isVar(e) && !(e.kind == EK::Index && isVar(*e.left))) return false;
+        switch (e.declType) {
+        case DeclType::Byte:
+        case DeclType::Integer:
+        case DeclType::Boolean:
+        case DeclType::Long:
+        case DeclType::Single:
+        case DeclType::Double:
+        case DeclType::Currency:
+        case DeclType::Date: return true;
+        default: return false;
+        }
+    }
+
     void resolveReDimTarget(DimSpec& d, int line) {
         if (d.target->kind == EK::Member) {  // a record's array member
             resolve(d.target);
@@ -558,6 +575,8 @@ private:
             e->kind = EK::CallBuiltin;
             e->builtin = b->fn;
             resolveArgs(e->args);
+            if ((key == "LEN" || key == "LENB") && n == 1 && e->args[0].expr && isNumberVariable(*e->args[0].expr))
+                e->builtin = fnLenOfNumber;
             return;
         }
         for (std::size_t i = 0; i < in_.extensions.size(); ++i) {
