@@ -435,7 +435,7 @@ Variant Interp::initialValueOf(const VarDecl& d) {
     }
     if (d.type == DeclType::Record) return newRecord(d.typeName);
     if (d.isNew) return newObject(d.typeName, d.line);
-    if (d.fixedLength > 0) return Variant(std::string(static_cast<std::size_t>(d.fixedLength), ' '));
+    if (d.fixedLength > 0) return Variant(std::string(static_cast<std::size_t>(d.fixedLength), '\0'));
     return defaultValue(d.type);
 }
 
@@ -465,7 +465,7 @@ Variant Interp::makeArray(const std::vector<std::pair<int32_t, int32_t>>& bounds
     if (type == DeclType::Record) {
         for (std::size_t i = 0; i < count; ++i) items.push_back(newRecord(typeName));
     } else if (fixedLength > 0) {
-        items.assign(count, Variant(std::string(static_cast<std::size_t>(fixedLength), ' ')));
+        items.assign(count, Variant(std::string(static_cast<std::size_t>(fixedLength), '\0')));
     } else {
         items.assign(count, defaultValue(type));
     }

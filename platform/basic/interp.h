@@ -142,7 +142,8 @@ public:
     std::vector<std::unique_ptr<automation::ClassInfo>> recordClasses;
     Variant newRecord(const std::string& typeName);
     Variant newObject(const std::string& className, int line);
-    // A String * n array (fixedLength n) starts with n blanks in every item.
+    // A String * n array (fixedLength n) starts with n Chr(0) characters in
+    // every item, as a String * n variable does.
     Variant makeArray(const std::vector<std::pair<int32_t, int32_t>>& bounds, DeclType type,
                       const std::string& typeName, int fixedLength = 0);
 
