@@ -1856,10 +1856,11 @@ void Interp::erase(const Instr& in, Frame& f) {
     }
 }
 
+// The target (a variable, an array item or a record's field) is read,
+// changed and stored back as an assignment would store it.
 void Interp::midAssign(const Instr& in, Frame& f) {
-    Variant& target = lvalue(*in.a, f);
-    Variant t1, t2, t3;
-    std::string text = target.toString();
+    Variant t0, t1, t2, t3;
+    std::string text = eval(*in.a, f, t0).toString();
     int32_t start = eval(*in.b, f, t1).toLong();
     std::string repl = eval(*in.d, f, t3).toString();
     const int perChar = in.mode == 1 ? 2 : 1;  // MidB: positions in bytes, two a character
@@ -1870,7 +1871,7 @@ void Interp::midAssign(const Instr& in, Frame& f) {
         n = std::min<std::size_t>(n, static_cast<std::size_t>(std::max(0, eval(*in.c, f, t2).toLong()) / perChar));
     n = std::min(n, text.size() - static_cast<std::size_t>(start - 1));
     text.replace(static_cast<std::size_t>(start - 1), n, repl.substr(0, n));
-    target = Variant(std::move(text));
+    assign(*in.a, f, Variant(std::move(text)), false);
 }
 
 }  // namespace basic

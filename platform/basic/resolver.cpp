@@ -209,7 +209,11 @@ private:
             in.op = Op::Append;
             in.b = std::move(in.b->right);
         }
-        if (in.op == Op::MidAssign && !isVar(*in.a)) fail(in.line, "Expected: variable");
+        // The Mid statement changes a variable, an item of an array
+        // variable or a member (a record's field).
+        if (in.op == Op::MidAssign && !isVar(*in.a) && !(in.a->kind == EK::Index && isVar(*in.a->left)) &&
+            in.a->kind != EK::Member)
+            fail(in.line, "Expected: variable");
         // An array variable as a whole takes an array, and a Byte array
         // text too; one declared with its bounds takes nothing. (A
         // function's result may be an array whatever type it names.)
