@@ -30,6 +30,9 @@ public:
             globals_[vbrt::UCase(g.name)] = &g;
         }
         m_.globalCount = static_cast<int>(m_.globals.size());
+        for (RecordType& r : m_.records)
+            for (VarDecl& f : r.fields) fixLength(f.lengthConstant, f.fixedLength, f.line);
+        for (VarDecl& g : m_.globals) fixLength(g.lengthConstant, g.fixedLength, g.line);
         for (VarDecl& g : m_.globals) resolveDeclBounds(g);
         for (auto& p : m_.procs) {
             // In a Static Sub or Function every declared local keeps its value.
@@ -124,6 +127,25 @@ private:
 
     Variant coerceConst(const Variant& v, DeclType t, int line);
 
+    // String * NAME: the length is the constant's value, 1 to
+    // kMaxFixedLength; a name that is no constant is refused as Basic
+    // refuses it.
+    void fixLength(const std::string& constant, int& length, int line) {
+        if (constant.empty()) return;
+        auto e = std::make_unique<Expr>(EK::Name, line);
+        e->name = constant;
+        const int saved = line_;
+        line_ = line;
+        ++inConstant_;
+        resolve(e);
+        --inConstant_;
+        line_ = saved;
+        if (e->kind != EK::Literal) fail(line, "Constant expression required");
+        const Variant n = coerceConst(e->value, DeclType::Long, line);
+        if (!(n.toLong() >= 1 && n.toLong() <= kMaxFixedLength)) fail(line, "Invalid length for fixed-length string");
+        length = n.toLong();
+    }
+
     // --- procedures -------------------------------------------------------
     void resolveProc(Proc& p) {
         proc_ = &p;
@@ -143,6 +165,7 @@ private:
         for (std::size_t i = 0; i < p.locals.size(); ++i) resolveDeclBounds(p.locals[i]);
         for (VarDecl& d : p.locals)
             if (d.isConst) constantOf(d);
+        for (VarDecl& d : p.locals) fixLength(d.lengthConstant, d.fixedLength, d.line);
         for (std::size_t i = 0; i < p.code.size(); ++i) resolveInstr(p.code[i]);
         // Hidden slots (loops, Select, With) are written before they are read.
         for (std::size_t i = 0; i < p.locals.size(); ++i) {
@@ -261,6 +284,7 @@ private:
     }
 
     void resolveReDimTarget(DimSpec& d, int line) {
+        fixLength(d.lengthConstant, d.fixedLength, line);
         if (d.target->kind == EK::Member) {  // a record's array member
             resolve(d.target);
             return;
