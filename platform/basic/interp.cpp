@@ -408,8 +408,10 @@ std::size_t itemCount(const std::vector<std::pair<int32_t, int32_t>>& bounds, au
         count *= static_cast<std::size_t>(n);
         if (count > kMaxArrayItems) raise(7);
     }
+    // Fixed-length text counts as Basic keeps it, two bytes a character.
     const std::size_t width = VariantArray::widthOf(itemType);
-    const std::size_t itemBytes = width ? width : sizeof(Variant) + static_cast<std::size_t>(std::max(fixedLength, 0));
+    const std::size_t itemBytes =
+        width ? width : sizeof(Variant) + 2 * static_cast<std::size_t>(std::max(fixedLength, 0));
     if (count * itemBytes > kMaxArrayBytes) raise(7);
     return count;
 }
