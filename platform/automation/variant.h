@@ -368,8 +368,10 @@ inline const VariantArray& Variant::array() const {
     notAnArray();
 }
 
-// Basic's text form of a number: "1.5", "-3", "1E+20", "1.5E-05", with
-// Single printed to 7 significant digits and Double to 15.
+// Basic's text form of a number: "1.5", "-3", "0.000015", "1E+20",
+// "1.5E-16", with Single printed to 7 significant digits and Double to 15;
+// E notation only where fixed notation would need more digits than that,
+// the zeros after the point counted.
 std::string formatNumber(double v);
 std::string formatSingle(float v);
 // A Currency's text: up to four decimals, no trailing zeros ("1.5", "-3").

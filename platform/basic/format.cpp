@@ -499,7 +499,7 @@ std::string formatFixed(const Variant& number, int decimals, bool grouped, int t
     return out;
 }
 
-std::string formatDatePattern(double serial, std::string_view pattern) {
+std::string formatDatePattern(double serial, std::string_view pattern, WeekStart weeks) {
     DateParts p = dateParts(serial);
     std::string ignored;
     bool twelveHour = false;
@@ -544,11 +544,12 @@ std::string formatDatePattern(double serial, std::string_view pattern) {
             else if (n == 4)
                 out += weekdayName(p.weekday);
             else
-                out += formatDatePattern(serial, n == 5 ? kShortDatePattern : kLongDatePattern);
+                out += formatDatePattern(serial, n == 5 ? kShortDatePattern : kLongDatePattern, weeks);
             break;
         case 'w':
             n = std::min<std::size_t>(n, 2);
-            out += std::to_string(n == 1 ? p.weekday : weekOfYear(serial, 1, 1));
+            out += std::to_string(n == 1 ? weeks.dayOfWeek(p.weekday)
+                                         : weekOfYear(serial, weeks.firstDay, weeks.firstWeek));
             break;
         case 'm':
             if (afterHour) {
@@ -606,14 +607,14 @@ std::string formatDatePattern(double serial, std::string_view pattern) {
     return out;
 }
 
-std::string formatValue(const Variant& v, std::string_view fmt) {
+std::string formatValue(const Variant& v, std::string_view fmt, WeekStart weeks) {
     // A named format stands for its pattern.
     for (const NamedFormat& f : kNamedFormats) {
         if (!vbrt::equalsNoCase(fmt, f.name)) continue;
         if (v.isNull()) return std::string();
         if (f.date) {
             auto serial = serialOf(v);
-            return serial ? formatDatePattern(*serial, f.pattern) : v.toString();
+            return serial ? formatDatePattern(*serial, f.pattern, weeks) : v.toString();
         }
         auto d = numberOf(v);
         if (!d) return v.toString();
@@ -640,7 +641,7 @@ std::string formatValue(const Variant& v, std::string_view fmt) {
     }
     if (kind == SectionKind::Date) {
         auto serial = serialOf(v);
-        return serial ? formatDatePattern(*serial, sections[0]) : v.toString();
+        return serial ? formatDatePattern(*serial, sections[0], weeks) : v.toString();
     }
     auto d = numberOf(v);
     return d ? formatNumber(shownOf(v, *d), sections) : v.toString();

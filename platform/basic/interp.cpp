@@ -439,6 +439,9 @@ std::size_t itemCount(const std::vector<std::pair<int32_t, int32_t>>& bounds, au
     return count;
 }
 
+// Fixed-length text counts as Basic keeps it, two bytes a character.
+std::size_t fixedTextBytes(int fixedLength) { return 2 * static_cast<std::size_t>(std::max(fixedLength, 0)); }
+
 // a * b, held to just past the most a macro may have.
 std::size_t cappedProduct(std::size_t a, std::size_t b) {
     constexpr std::size_t kPast = kMaxArrayBytes + 1;
@@ -466,7 +469,7 @@ Variant Interp::initialValueOf(const VarDecl& d) {
     }
     if (d.type == DeclType::Record) return newRecord(d.typeName);
     if (d.isNew) return newObject(d.typeName, d.line);
-    if (d.fixedLength > 0) return Variant(std::string(static_cast<std::size_t>(d.fixedLength), ' '));
+    if (d.fixedLength > 0) return Variant(std::string(static_cast<std::size_t>(d.fixedLength), '\0'));
     return defaultValue(d.type);
 }
 
@@ -477,9 +480,8 @@ Variant Interp::makeArray(const std::vector<std::pair<int32_t, int32_t>>& bounds
     const bool typed = VariantArray::hasTypedStore(itemType);
     // A record counts with all it holds, so that an array of large records
     // is refused before any of them is made.
-    const std::size_t count = itemCount(bounds, itemType,
-                                        type == DeclType::Record ? recordBytes(recordType(typeName))
-                                                                 : static_cast<std::size_t>(std::max(fixedLength, 0)));
+    const std::size_t count = itemCount(
+        bounds, itemType, type == DeclType::Record ? recordBytes(recordType(typeName)) : fixedTextBytes(fixedLength));
     VariantArray a = typed ? VariantArray::typed(itemType, count) : VariantArray();
     a.lowerBound = bounds[0].first;
     a.elementType = itemType;
@@ -500,7 +502,7 @@ Variant Interp::makeArray(const std::vector<std::pair<int32_t, int32_t>>& bounds
     if (type == DeclType::Record) {
         for (std::size_t i = 0; i < count; ++i) items.push_back(newRecord(typeName));
     } else if (fixedLength > 0) {
-        items.assign(count, Variant(std::string(static_cast<std::size_t>(fixedLength), ' ')));
+        items.assign(count, Variant(std::string(static_cast<std::size_t>(fixedLength), '\0')));
     } else {
         items.assign(count, defaultValue(type));
     }
@@ -546,8 +548,8 @@ std::size_t Interp::recordBytes(const RecordType& r) {
             total = std::min(total + sizeof(Variant), kMaxArrayBytes + 1);
             continue;
         }
-        const std::size_t inner = f.type == DeclType::Record ? recordBytes(recordType(f.typeName))
-                                                             : static_cast<std::size_t>(std::max(f.fixedLength, 0));
+        const std::size_t inner =
+            f.type == DeclType::Record ? recordBytes(recordType(f.typeName)) : fixedTextBytes(f.fixedLength);
         std::size_t bytes = sizeof(Variant) + inner;
         if (f.isArray) {
             std::size_t count = 1;
@@ -653,9 +655,13 @@ void Interp::callProc(Proc& p, const Expr* call, Frame* caller, std::vector<Vari
             if (const Variant* lv = leaf(ax, *caller)) {
                 storeTyped(own, *lv, own, type);
             } else {
-                // Evaluated straight into the parameter's own slot.
-                const Variant& v = ax.kind == EK::Binary ? evalBinary(ax, *caller, own) : eval(ax, *caller, own);
-                if (&v != &own) own = v;
+                if (!prm.byVal && ax.kind == EK::Member) [[unlikely]] {
+                    bindField(ax, *caller, f, i, own);
+                } else {
+                    // Evaluated straight into the parameter's own slot.
+                    const Variant& v = ax.kind == EK::Binary ? evalBinary(ax, *caller, own) : eval(ax, *caller, own);
+                    if (&v != &own) own = v;
+                }
                 if (!matchesType(own, type) && type != DeclType::Variant) own = coerce(own, type);
             }
             if (!prm.byVal && ax.kind == EK::Index && isVariable(*ax.left)) copyOut[copyOuts++] = {&ax, i};
@@ -753,8 +759,11 @@ void Interp::callProc(Proc& p, const Expr* call, Frame* caller, std::vector<Vari
     execute(f);
 
     for (std::size_t k = 0; k < copyOuts; ++k) assign(*copyOut[k].target, *caller, f.slots[copyOut[k].param], false);
-    if (f.extras && !f.extras->passed.empty()) [[unlikely]]
-        writeBackParamArray(f, *caller);
+    if (f.extras) [[unlikely]] {
+        for (FrameExtras::FieldArgument& field : f.extras->fields)
+            field.member->let(*field.record, field.index, f.slots[field.param]);
+        if (!f.extras->passed.empty()) writeBackParamArray(f, *caller);
+    }
     if (p.resultSlot >= 0) {
         Variant& value = f.slots[p.resultSlot];
         if (!takeScalar(result, value)) result = std::move(value);
@@ -799,6 +808,29 @@ bool Interp::handleError(Frame& f, const automation::Error& e) {
     f.errorPc = f.pc;
     f.pc = f.onErrorTarget;
     return true;
+}
+
+// A record's field passed by reference goes to the parameter as a copy,
+// which goes back into the same field of the same record (the item of an
+// array field at the same subscript) when the procedure returns. A member
+// of any other object is passed as a copy that goes nowhere, its property
+// being no variable.
+void Interp::bindField(const Expr& arg, Frame& caller, Frame& callee, std::size_t param, Variant& own) {
+    Variant t;
+    ObjectPtr obj = objectOf(eval(*arg.left, caller, t));
+    const auto* rec = dynamic_cast<const RecordObject*>(obj.get());
+    const automation::MemberInfo* member = rec && !arg.namedArgs ? rec->classInfo().find(arg.name) : nullptr;
+    if (!member) {
+        own = callMember(arg, caller, CallKind::Get, nullptr, &obj);
+        return;
+    }
+    FrameExtras::FieldArgument field{obj, member, {}, param};
+    evalArgs(arg.args, caller, field.index);
+    own = member->get(*obj, field.index);
+    // Subscripts of a field that holds no array go to the object it holds:
+    // what they reach is no field.
+    const auto at = static_cast<std::size_t>(member - rec->classInfo().members.data());
+    if (field.index.size() == 0 || rec->fields[at].isArray()) callee.more().fields.push_back(std::move(field));
 }
 
 // ParamArray items are passed by reference: an item the procedure changed
@@ -1355,9 +1387,9 @@ void Interp::placeMemberArgs(const Expr& e, const automation::ClassInfo& info, A
     args.values() = std::move(placed);
 }
 
-Variant Interp::callMember(const Expr& e, Frame& f, CallKind kind, Variant* assigned) {
+Variant Interp::callMember(const Expr& e, Frame& f, CallKind kind, Variant* assigned, const ObjectPtr* left) {
     Variant t;
-    ObjectPtr obj = objectOf(eval(*e.left, f, t));
+    ObjectPtr obj = left ? *left : objectOf(eval(*e.left, f, t));
     PooledArgs pooled(*this);
     Args& args = pooled.args;
     evalArgs(e.args, f, args);
@@ -1909,10 +1941,11 @@ void Interp::erase(const Instr& in, Frame& f) {
     }
 }
 
+// The target (a variable, an array item or a record's field) is read,
+// changed and stored back as an assignment would store it.
 void Interp::midAssign(const Instr& in, Frame& f) {
-    Variant& target = lvalue(*in.a, f);
-    Variant t1, t2, t3;
-    std::string text = target.toString();
+    Variant t0, t1, t2, t3;
+    std::string text = eval(*in.a, f, t0).toString();
     int32_t start = eval(*in.b, f, t1).toLong();
     std::string repl = eval(*in.d, f, t3).toString();
     const int perChar = in.mode == 1 ? 2 : 1;  // MidB: positions in bytes, two a character
@@ -1923,7 +1956,7 @@ void Interp::midAssign(const Instr& in, Frame& f) {
         n = std::min<std::size_t>(n, static_cast<std::size_t>(std::max(0, eval(*in.c, f, t2).toLong()) / perChar));
     n = std::min(n, text.size() - static_cast<std::size_t>(start - 1));
     text.replace(static_cast<std::size_t>(start - 1), n, repl.substr(0, n));
-    target = Variant(std::move(text));
+    assign(*in.a, f, Variant(std::move(text)), false);
 }
 
 }  // namespace basic

@@ -67,6 +67,15 @@ struct FrameExtras {
     std::size_t paramArray = 0;
     std::vector<const Arg*> passed;
     std::vector<Variant> passedValues;
+    // Fields of records passed by reference: what the procedure leaves in
+    // the parameter goes back into the field when it returns.
+    struct FieldArgument {
+        automation::ObjectPtr record;
+        const automation::MemberInfo* member;
+        automation::Args index;  // the subscript of an item of an array field
+        std::size_t param;
+    };
+    std::vector<FieldArgument> fields;
 };
 
 struct Frame {
@@ -137,7 +146,8 @@ public:
     const RecordType& recordType(const std::string& typeName) const;  // 13 for none
     Variant newRecord(const std::string& typeName);                   // 7 for one larger than a macro may have
     Variant newObject(const std::string& className, int line);
-    // A String * n array (fixedLength n) starts with n blanks in every item.
+    // A String * n array (fixedLength n) starts with n Chr(0) characters in
+    // every item, as a String * n variable does.
     Variant makeArray(const std::vector<std::pair<int32_t, int32_t>>& bounds, DeclType type,
                       const std::string& typeName, int fixedLength = 0);
 
@@ -197,7 +207,11 @@ private:
     inline void storeTyped(Variant& dst, const Variant& v, Variant& tmp, DeclType type);
     void storeConverted(Variant& dst, const Variant& v, Variant& tmp, DeclType type);
     Variant callBuiltin(const Expr& e, Frame& f);
-    Variant callMember(const Expr& e, Frame& f, automation::CallKind kind, Variant* assigned);
+    // `left`: the object the member's left side gave, when already worked out.
+    Variant callMember(const Expr& e, Frame& f, automation::CallKind kind, Variant* assigned,
+                       const automation::ObjectPtr* left = nullptr);
+    // Binds the parameter `param` of `callee` to the member `arg` passed by reference.
+    void bindField(const Expr& arg, Frame& caller, Frame& callee, std::size_t param, Variant& own);
     void evalArgs(const std::vector<Arg>& args, Frame& f, automation::Args& out);
     // `from`: where each value came from among `args`, when they were placed by name.
     void writeBack(const std::vector<Arg>& args, Frame& f, automation::Args& values,

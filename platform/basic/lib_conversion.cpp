@@ -41,11 +41,15 @@ Variant fnCCur(Interp&, BuiltinArgs& a) { return coerce(a.get(0), DeclType::Curr
 
 Variant fnVal(Interp&, BuiltinArgs& a) { return Variant(vbrt::Val(textArg(a, 0))); }
 
+// Str writes no 0 before the point of a fraction (" .5", "-.5") and a
+// blank where a positive number has no sign.
 Variant fnStr(Interp&, BuiltinArgs& a) {
     if (anyNull(a, 0)) return Variant::null();
     std::string s = a.get(0).toString();
     if (a.get(0).isString()) s = automation::formatNumber(vbrt::Val(s));
-    return Variant(s[0] == '-' ? s : " " + s);
+    const bool negative = s[0] == '-';
+    if (s.compare(negative ? 1 : 0, 2, "0.") == 0) s.erase(negative ? 1 : 0, 1);
+    return Variant(negative ? s : " " + s);
 }
 
 Variant radix(BuiltinArgs& a, const char* format) {
@@ -191,12 +195,14 @@ Variant fnFormatDateTime(Interp&, BuiltinArgs& a) {
     }
 }
 
+// Format(value, pattern, firstdayofweek, firstweekofyear).
 Variant fnFormat(Interp&, BuiltinArgs& a) {
     const Variant& v = a.get(0);
+    const WeekStart weeks = weekStartArgs(a, 2);
     if (!a.has(1) && v.isNull()) return Variant(std::string());
     std::string fmt = optText(a, 1, "");
     if (fmt.empty()) return Variant(v.isEmpty() || v.isNull() ? std::string() : v.toString());
-    return Variant(formatValue(v, fmt));
+    return Variant(formatValue(v, fmt, weeks));
 }
 
 const BuiltinInfo kTable[] = {

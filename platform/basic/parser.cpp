@@ -287,11 +287,16 @@ private:
         d.type = declTypeOf(typeName);
         if (d.type == DeclType::Object) d.typeName = typeName;
         if (d.type == DeclType::String && accept(Tok::Star)) {
-            if (!at(Tok::Integer)) fail("Expected: length");
-            // A fixed-length string holds 1 to 65535 characters.
-            const double length = next().number;
-            if (!(length >= 1 && length <= 65535)) fail("Invalid length for fixed-length string");
-            d.fixedLength = static_cast<int>(length);
+            // The length is a number or the name of a constant, which the
+            // resolver works out.
+            if (at(Tok::Ident)) {
+                d.lengthConstant = expectName();
+            } else {
+                if (!at(Tok::Integer)) fail("Expected: length");
+                const double length = next().number;
+                if (!(length >= 1 && length <= kMaxFixedLength)) fail("Invalid length for fixed-length string");
+                d.fixedLength = static_cast<int>(length);
+            }
         }
     }
 
@@ -728,6 +733,7 @@ private:
                 d.type = as.type;
                 d.typeName = as.typeName;
                 d.fixedLength = as.fixedLength;
+                d.lengthConstant = std::move(as.lengthConstant);
             }
             in.dims.push_back(std::move(d));
         } while (accept(Tok::Comma));

@@ -33,6 +33,9 @@ public:
             globals_[vbrt::UCase(g.name)] = &g;
         }
         m_.globalCount = static_cast<int>(m_.globals.size());
+        for (RecordType& r : m_.records)
+            for (VarDecl& f : r.fields) fixLength(f.lengthConstant, f.fixedLength, f.line);
+        for (VarDecl& g : m_.globals) fixLength(g.lengthConstant, g.fixedLength, g.line);
         for (VarDecl& g : m_.globals) resolveDeclBounds(g);
         for (auto& p : m_.procs) {
             // In a Static Sub or Function every declared local keeps its value.
@@ -167,6 +170,25 @@ private:
 
     Variant coerceConst(const Variant& v, DeclType t, int line);
 
+    // String * NAME: the length is the constant's value, 1 to
+    // kMaxFixedLength; a name that is no constant is refused as Basic
+    // refuses it.
+    void fixLength(const std::string& constant, int& length, int line) {
+        if (constant.empty()) return;
+        auto e = std::make_unique<Expr>(EK::Name, line);
+        e->name = constant;
+        const int saved = line_;
+        line_ = line;
+        ++inConstant_;
+        resolve(e);
+        --inConstant_;
+        line_ = saved;
+        if (e->kind != EK::Literal) fail(line, "Constant expression required");
+        const Variant n = coerceConst(e->value, DeclType::Long, line);
+        if (!(n.toLong() >= 1 && n.toLong() <= kMaxFixedLength)) fail(line, "Invalid length for fixed-length string");
+        length = n.toLong();
+    }
+
     // --- procedures -------------------------------------------------------
     void resolveProc(Proc& p) {
         proc_ = &p;
@@ -186,6 +208,7 @@ private:
         for (std::size_t i = 0; i < p.locals.size(); ++i) resolveDeclBounds(p.locals[i]);
         for (VarDecl& d : p.locals)
             if (d.isConst) constantOf(d);
+        for (VarDecl& d : p.locals) fixLength(d.lengthConstant, d.fixedLength, d.line);
         for (std::size_t i = 0; i < p.code.size(); ++i) {
             lookForStop();
             resolveInstr(p.code[i]);
@@ -255,7 +278,11 @@ private:
             in.op = Op::Append;
             in.b = std::move(in.b->right);
         }
-        if (in.op == Op::MidAssign && !isVar(*in.a)) fail(in.line, "Expected: variable");
+        // The Mid statement changes a variable, an item of an array
+        // variable or a member (a record's field).
+        if (in.op == Op::MidAssign && !isVar(*in.a) && !(in.a->kind == EK::Index && isVar(*in.a->left)) &&
+            in.a->kind != EK::Member)
+            fail(in.line, "Expected: variable");
         // An array variable as a whole takes an array, and a Byte array
         // text too; one declared with its bounds takes nothing. (A
         // function's result may be an array whatever type it names.)
@@ -285,7 +312,25 @@ private:
 
     static bool isVar(const Expr& e) { return e.kind == EK::Local || e.kind == EK::Global || e.kind == EK::Param; }
 
+    // A variable, or an item of an array variable, declared with a numeric
+    // type, Boolean or Date: what it holds always takes the same bytes.
+    static bool isNumberVariable(const Expr& e) {
+        if (!isVar(e) && !(e.kind == EK::Index && isVar(*e.left))) return false;
+        switch (e.declType) {
+        case DeclType::Byte:
+        case DeclType::Integer:
+        case DeclType::Boolean:
+        case DeclType::Long:
+        case DeclType::Single:
+        case DeclType::Double:
+        case DeclType::Currency:
+        case DeclType::Date: return true;
+        default: return false;
+        }
+    }
+
     void resolveReDimTarget(DimSpec& d, int line) {
+        fixLength(d.lengthConstant, d.fixedLength, line);
         if (d.target->kind == EK::Member) {  // a record's array member
             resolve(d.target);
             return;
@@ -612,6 +657,8 @@ private:
             resolveArgs(e->args);
             if (key == "ABS" && n == 1 && e->args[0].expr && isTypedWhole(staticType(*e->args[0].expr)))
                 e->builtin = fnAbsOfTyped;
+            if ((key == "LEN" || key == "LENB") && n == 1 && e->args[0].expr && isNumberVariable(*e->args[0].expr))
+                e->builtin = fnLenOfNumber;
             return;
         }
         for (std::size_t i = 0; i < in_.extensions.size(); ++i) {
