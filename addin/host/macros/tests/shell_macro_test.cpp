@@ -108,8 +108,8 @@ TEST_F(ShellMacro, HostileMacrosEndWithAnErrorNotASignal) {
         {"a concatenation of 30,000 texts", concatenation, 2, "m.ksm:2: Expression too complex\n", ""},
         {"a GoSub that never returns", "Sub Main()\r\nAgain:\r\n  GoSub Again\r\nEnd Sub\r\n", 1,
          "m.ksm:3: Out of stack space\n", ""},
-        {"an array of 3000 records of a megabyte each",
-         "Type Big\r\n  s(1 To 16) As String * 65535\r\nEnd Type\r\nSub Main()\r\n  Dim x(1 To 3000) As Big\r\n"
+        {"an array of 3000 records of two megabytes each",
+         "Type Big\r\n  s(1 To 16) As String * 65526\r\nEnd Type\r\nSub Main()\r\n  Dim x(1 To 3000) As Big\r\n"
          "  Debug.Print \"made\"\r\nEnd Sub\r\n",
          1, "m.ksm:4: Out of memory\n", ""},
         {"Input$ of two gigabytes from a file of five bytes",
