@@ -419,7 +419,36 @@ void MainWindow::onChange(const ide::Change& change) {
         setWindowTitle(vbe_->running() ? "Halvornex IDE [run]" : "Halvornex IDE");
         break;
     case ide::Change::Addins: break;
+    case ide::Change::Focus: focusWindow(std::dynamic_pointer_cast<ide::Window>(change.object)); break;
     }
+}
+
+void MainWindow::focusWindow(const std::shared_ptr<ide::Window>& window) {
+    if (!window) return;
+    if (window->Type() == ide::vbext_wt_Immediate) {
+        immediate_->setFocus();
+        return;
+    }
+    if (auto it = subWindows_.find(window.get()); it != subWindows_.end() && it->second && it->second->isVisible()) {
+        mdi_->setActiveSubWindow(it->second);
+        it->second->widget()->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    QDockWidget* dock = window->Type() == ide::vbext_wt_ToolWindow ? dockOf(window) : nullptr;
+    if (!dock || !dock->widget()) return;
+    // The keys go to the tool window's first control, as View's entries
+    // take them to the IDE's own windows.
+    dock->show();
+    dock->raise();
+    dock->activateWindow();
+    QWidget* area = dock->widget();
+    for (QWidget* w = area->nextInFocusChain(); w != area; w = w->nextInFocusChain())
+        if (area->isAncestorOf(w) && w->isVisible() && w->isEnabled() &&
+            (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !w->focusProxy()) {
+            w->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    area->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::rebuildTree() {

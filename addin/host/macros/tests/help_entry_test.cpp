@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QDockWidget>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
@@ -232,6 +233,42 @@ TEST(AddInHelp, EveryHelpEntryOfTheAddInsWindowsOpensItsPageAndAnchor) {
         dialogs->helpShown.clear();
         c.act();
         EXPECT_EQ(testsupport::helpPlaces(*dialogs), std::vector<std::string>{c.opens});
+    }
+}
+
+// The status and About windows sit in docks beside a window whose box has
+// the focus: a click on their text takes the focus there, so that F1 then
+// opens their own topics.
+TEST(AddInHelp, AClickInTheStatusOrAboutWindowTakesTheFocusThereForF1) {
+    testsupport::ScopedDialogService dialogs;
+    dobStatus status;
+    dobAbout about;
+    status.form()->lblMsg()->setText("Caf\xc3\xa9 is formatted");
+    const struct {
+        const char* window;
+        QWidget* form;
+        QWidget* clicked;
+        const char* opens;
+    } cases[] = {{"status window", status.form(), status.form()->lblMsg(), "addin/toolbox.html#status-window"},
+                 {"About window", about.form(), about.form()->lblDisclaimer(), "addin/toolbox.html#about-window"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window);
+        QMainWindow shell;
+        auto* elsewhere = new QLineEdit(&shell);  // where the user typed before
+        shell.setCentralWidget(elsewhere);
+        auto* dock = new QDockWidget(c.window, &shell);
+        shell.addDockWidget(Qt::RightDockWidgetArea, dock);
+        dock->setWidget(c.form);
+        shell.show();
+        QApplication::setActiveWindow(&shell);
+        elsewhere->setFocus();
+        QTest::mouseClick(c.clicked, Qt::LeftButton);
+        ASSERT_TRUE(QApplication::focusWidget());
+        EXPECT_TRUE(c.form->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == c.form);
+        dialogs->helpShown.clear();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+        EXPECT_EQ(testsupport::helpPlaces(*dialogs), std::vector<std::string>{c.opens});
+        c.form->setParent(nullptr);  // the document owns its form
     }
 }
 
