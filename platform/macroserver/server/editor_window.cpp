@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "basic/editor/macro_document.h"
+#include "dialogs/accessibility.h"
 #include "dialogs/dialog_service.h"
 #include "vbrt/cp1252.h"
 
@@ -15,12 +16,15 @@ namespace mb = vbrt::msgbox;
 
 EditorWindow::EditorWindow() {
     setObjectName("Mervale");
+    // A window to a screen reader.
+    dialogs::setAccessibleRole(this, QAccessible::Window);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* split = new QSplitter(Qt::Vertical, this);
     editor_ = new basic::MacroEditor(split);
     output_ = new QPlainTextEdit(split);
-    output_->setObjectName("Output");
+    output_->setObjectName("txtOutput");
+    output_->setAccessibleName(QStringLiteral("Output"));
     output_->setReadOnly(true);
     output_->setPlaceholderText(QStringLiteral("Debug.Print output"));
     QFont mono(QStringLiteral("Monospace"));
