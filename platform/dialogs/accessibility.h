@@ -21,20 +21,17 @@ void setAccessibleRole(QWidget* widget, QAccessible::Role role);
 // list is first shown.
 void givePressableColumnHeaders(QTreeView* view);
 
-// Gives each control of the window that a client would find without a name
-// (a box without a label, a picture, a list) its Part name, the object name
-// its form gives it. Every window gets this as it shows, once a window of
-// the program has a help topic (help_window.h).
-void nameControlsByPart(QWidget* window);
-
 // The controls of a window as a client sees them, depth first: for each
-// interface below the window's, its role, name and actions.
+// interface below the window's, its role, name, value and actions, and the
+// object it stands for.
 struct AccessibleControl {
     QAccessible::Role role;
     QString name;
+    QString value;
     QStringList actions;
     bool invisible;
     bool disabled;
+    QObject* object;
 };
 std::vector<AccessibleControl> accessibleControls(QWidget* window);
 // Whether a client can act on a control of this role (a button, a box to

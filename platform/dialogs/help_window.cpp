@@ -53,16 +53,10 @@ public:
 };
 
 // F1 anywhere in the program: the topic of the focused control or of the
-// nearest widget around it that has one. Every window also names its
-// unnamed controls by their Part names as it shows.
+// nearest widget around it that has one.
 class HelpKey : public QObject {
 public:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Show) {
-            auto* window = qobject_cast<QWidget*>(watched);
-            if (window && window->isWindow()) nameControlsByPart(window);
-            return false;
-        }
         if (event->type() != QEvent::KeyPress) return false;
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() != Qt::Key_F1 || (key->modifiers() & ~Qt::KeypadModifier)) return false;

@@ -35,9 +35,17 @@ public:
         custom_->setFixedHeight(110);
         setMinimumWidth(440);
         auto* grid = new QGridLayout(this);
-        grid->addWidget(new QLabel("Standard dictionaries:", this), 0, 0);
+        // Each list is named by its label, for a screen reader, and its
+        // label's access key goes to it.
+        auto* standardLabel = new QLabel("&Standard dictionaries:", this);
+        standardLabel->setBuddy(standard_);
+        standard_->setAccessibleName("Standard dictionaries");
+        auto* customLabel = new QLabel("&Custom dictionaries:", this);
+        customLabel->setBuddy(custom_);
+        custom_->setAccessibleName("Custom dictionaries");
+        grid->addWidget(standardLabel, 0, 0);
         grid->addWidget(standard_, 1, 0, 1, 2);
-        grid->addWidget(new QLabel("Custom dictionaries:", this), 2, 0);
+        grid->addWidget(customLabel, 2, 0);
         grid->addWidget(custom_, 3, 0, 2, 1);
         grid->addWidget(add, 3, 1);
         grid->addWidget(remove, 4, 1, Qt::AlignTop);
