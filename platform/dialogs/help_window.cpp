@@ -2,7 +2,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QTextBrowser>
 #include <QToolBar>
@@ -77,6 +80,12 @@ void installHelpKey() {
     qApp->installEventFilter(filter);
 }
 
+// A page the window shows: HTML or text.
+bool isPage(const QString& path) {
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    return suffix == QLatin1String("html") || suffix == QLatin1String("htm") || suffix == QLatin1String("txt");
+}
+
 }  // namespace
 
 HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
@@ -104,7 +113,10 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     browser_ = new HelpBrowser(this);
     browser_->setObjectName("HelpPage");
     browser_->setAccessibleName(QStringLiteral("Help page"));
-    browser_->setOpenExternalLinks(true);
+    // Links are followed here, each by what it leads to.
+    browser_->setOpenLinks(false);
+    browser_->setOpenExternalLinks(false);
+    connect(browser_, &QTextBrowser::anchorClicked, this, &HelpWindow::followLink);
     layout->addWidget(browser_);
     back_->setEnabled(false);
     forward_->setEnabled(false);
@@ -122,7 +134,31 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     });
 }
 
+void HelpWindow::followLink(const QUrl& link) {
+    const QUrl target = browser_->source().resolved(link);
+    const QString scheme = target.scheme().toLower();
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("mailto")) {
+        QDesktopServices::openUrl(target);
+        return;
+    }
+    // Another page of the books (or a place on this one) opens here; a
+    // file elsewhere, or a link of any other kind, is not followed.
+    if (!target.isLocalFile() || pagesRoot_.isEmpty()) return;
+    const QFileInfo file(target.toLocalFile());
+    const QString path = file.canonicalFilePath();
+    if (path.isEmpty() || !file.isFile() || !isPage(path) || !path.startsWith(pagesRoot_ + QLatin1Char('/'))) return;
+    QUrl page = QUrl::fromLocalFile(path);
+    page.setFragment(target.fragment());
+    browser_->setSource(page);
+    if (target.hasFragment()) browser_->scrollToAnchor(target.fragment());
+}
+
 void HelpWindow::open(const HelpPlace& place) {
+    // A book's pages link to each other across the books' folder; a page
+    // of its own only to those beside it.
+    const QFileInfo page(vbrt::fromCp1252(place.page));
+    pagesRoot_ = place.book.empty() ? page.absoluteDir().canonicalPath()
+                                    : QFileInfo(page.absolutePath()).absoluteDir().canonicalPath();
     contentsPage_ = place.contents;
     contents_->setEnabled(!contentsPage_.empty());
     const QUrl url = urlOf(place.page, place.anchor);

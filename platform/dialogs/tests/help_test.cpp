@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDesktopServices>
 #include <QDialog>
 #include <QLineEdit>
 #include <QTest>
@@ -221,6 +222,100 @@ TEST_F(HelpBookTest, TheHelpWindowOpensAtTheAnchorWithBackForwardAndContents) {
     dialogs::setDialogService(nullptr);
 }
 
+// Where the desktop was asked to open a link.
+class DesktopRecorder : public QObject {
+    Q_OBJECT
+public:
+    explicit DesktopRecorder(const QStringList& schemes) : schemes_(schemes) {
+        for (const QString& scheme : schemes_) QDesktopServices::setUrlHandler(scheme, this, "open");
+    }
+    ~DesktopRecorder() override {
+        for (const QString& scheme : schemes_) QDesktopServices::unsetUrlHandler(scheme);
+    }
+    std::vector<std::string> opened;
+
+public slots:
+    void open(const QUrl& url) { opened.push_back(url.toString(QUrl::FullyEncoded).toStdString()); }
+
+private:
+    QStringList schemes_;
+};
+
+// A page of links of every kind, in a book beside a second book, with a
+// page outside the books.
+class HelpLinkTest : public HelpBookTest {
+protected:
+    void SetUp() override {
+        HelpBookTest::SetUp();
+        dir_.write("Caf\xc3\xa9 bin/help/books.txt",
+                   "OLD.HLP guide contexts.txt\r\nSECOND.HLP second contexts.txt\r\n");
+        dir_.write("Caf\xc3\xa9 bin/help/guide/contexts.txt", "0 index.html\n5 links.html\n");
+        dir_.write("Caf\xc3\xa9 bin/help/second/contexts.txt", "0 index.html\n");
+        dir_.write("Caf\xc3\xa9 bin/help/second/index.html",
+                   "<html><head><title>Second</title></head><body>2</body></html>");
+        const QString book = QString::fromUtf8(dir_.path().c_str()) + QString::fromUtf8("/Caf\xc3\xa9 bin/help/guide/");
+        std::string page = "<html><head><title>Links \xc3\xa9</title></head><body>";
+        for (std::size_t i = 0; i < links().size(); ++i) {
+            QString href = QString::fromUtf8(links()[i].href);
+            href.replace("BOOK/", QUrl::fromLocalFile(book).toString());
+            page += "<p><a href=\"" + href.toStdString() + "\">Link " + std::to_string(i) + "</a></p>";
+        }
+        dir_.write("Caf\xc3\xa9 bin/help/guide/links.html", page + "</body></html>");
+    }
+    struct Link {
+        const char* href;
+        const char* desktop;  // what the desktop is asked to open; empty: nothing
+        const char* shown;    // the page the window shows then, with its anchor
+    };
+    static const std::vector<Link>& links() {
+        static const std::vector<Link> all = {
+            {"page.html#eight", "", "page.html#eight"},
+            {"../second/index.html", "", "index.html#"},
+            {"BOOK/page.html#seven", "", "page.html#seven"},
+            {"#top", "", "links.html#top"},
+            {"http://example.com/caf%C3%A9", "http://example.com/caf%C3%A9", "links.html#"},
+            {"https://example.com/", "https://example.com/", "links.html#"},
+            {"MAILTO:help@example.com", "mailto:help@example.com", "links.html#"},
+            {"file:///etc/passwd", "", "links.html#"},
+            {"BOOK/../../Loose.htm", "", "links.html#"},
+            {"x-anything://run?now", "", "links.html#"},
+            {"javascript:alert(1)", "", "links.html#"},
+        };
+        return all;
+    }
+};
+
+// A click on a link of a help page: another page of the books opens in the
+// window, a web or mail address goes to the desktop, nothing else goes
+// anywhere (a file outside the books, a link of another kind).
+TEST_F(HelpLinkTest, AClickOpensBookPagesInTheWindowAndOnlyWebAndMailOnTheDesktop) {
+    dialogs::setDialogService(dialogs::qtDialogService());
+    DesktopRecorder desktop({"http", "https", "mailto", "file", "x-anything", "javascript"});
+    for (std::size_t i = 0; i < links().size(); ++i) {
+        const Link& link = links()[i];
+        SCOPED_TRACE(link.href);
+        dialogs::dialogService().showHelp(nullptr, bin_ + "/OLD.HLP", 5, "Test");
+        dialogs::HelpWindow* window = dialogs::openHelpWindow();
+        ASSERT_TRUE(window);
+        QTextBrowser* page = window->browser();
+        ASSERT_EQ(page->source().fileName(), "links.html");
+        const QTextCursor found = page->document()->find("Link " + QString::number(i));
+        ASSERT_FALSE(found.isNull());
+        QTextCursor middle(page->document());
+        middle.setPosition((found.selectionStart() + found.selectionEnd()) / 2);
+        page->setTextCursor(middle);
+        page->ensureCursorVisible();
+        desktop.opened.clear();
+        QTest::mouseClick(page->viewport(), Qt::LeftButton, Qt::NoModifier, page->cursorRect(middle).center());
+        EXPECT_EQ(desktop.opened,
+                  link.desktop[0] ? std::vector<std::string>{link.desktop} : std::vector<std::string>{});
+        EXPECT_EQ((page->source().fileName() + "#" + page->source().fragment()).toStdString(), link.shown);
+    }
+    dialogs::openHelpWindow()->close();
+    QApplication::processEvents();
+    dialogs::setDialogService(nullptr);
+}
+
 TEST(HelpKey, F1OpensTheTopicOfTheNearestWidgetInItsWindow) {
     testsupport::ScopedDialogService dialogs;
     QWidget window;
@@ -362,3 +457,5 @@ TEST(MessageBoxAccessibility, TheInputPromptIsADialogWithNamedControls) {
 }
 
 }  // namespace
+
+#include "help_test.moc"
