@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <vector>
 
+class QTextBrowser;
 class QTreeView;
 class QWidget;
 
@@ -20,6 +21,12 @@ void setAccessibleRole(QWidget* widget, QAccessible::Role role);
 // the action Press: the same as a click on that header. Call it before the
 // list is first shown.
 void givePressableColumnHeaders(QTreeView* view);
+
+// Gives a read-only text browser an interface of the suite's own: a
+// document whose text a client reads, with each link of the page a child
+// (role Link, named by its words) that Press follows as a click does, through
+// the browser's anchorClicked. Call it before the browser is first shown.
+void giveLinkedDocumentInterface(QTextBrowser* browser);
 
 // The controls of a window as a client sees them, depth first: for each
 // interface below the window's, its role, name, value and actions, and the

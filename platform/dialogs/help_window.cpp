@@ -92,7 +92,8 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName("HelpWindow");
     setAttribute(Qt::WA_DeleteOnClose);
     setAccessibleRole(this, QAccessible::Window);
-    setAccessibleName(QStringLiteral("Help"));
+    // A client reads the window by its title: the page's.
+    setWindowTitle(QStringLiteral("Help"));
     resize(720, 560);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -109,6 +110,14 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     forward_->setShortcut(QKeySequence::Forward);
     contents_ = bar_->addAction(QStringLiteral("&Contents"));
     contents_->setObjectName("HelpContents");
+    contents_->setShortcut(Qt::ALT | Qt::Key_Home);
+    close_ = bar_->addAction(QStringLiteral("C&lose"));
+    close_->setObjectName("HelpClose");
+    close_->setShortcut(Qt::Key_Escape);
+    connect(close_, &QAction::triggered, this, &QWidget::close);
+    // The buttons are Tab stops before the page.
+    for (QAction* a : bar_->actions())
+        if (QWidget* button = bar_->widgetForAction(a)) button->setFocusPolicy(Qt::TabFocus);
     layout->addWidget(bar_);
     browser_ = new HelpBrowser(this);
     browser_->setObjectName("HelpPage");
@@ -116,6 +125,7 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     // Links are followed here, each by what it leads to.
     browser_->setOpenLinks(false);
     browser_->setOpenExternalLinks(false);
+    giveLinkedDocumentInterface(browser_);
     connect(browser_, &QTextBrowser::anchorClicked, this, &HelpWindow::followLink);
     layout->addWidget(browser_);
     back_->setEnabled(false);

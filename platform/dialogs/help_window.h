@@ -32,6 +32,7 @@ public:
     QAction* backAction() const { return back_; }
     QAction* forwardAction() const { return forward_; }
     QAction* contentsAction() const { return contents_; }
+    QAction* closeAction() const { return close_; }
     // What a click on a link does: `link` as the page wrote it.
     void followLink(const QUrl& link);
 
@@ -41,6 +42,7 @@ private:
     QAction* back_;
     QAction* forward_;
     QAction* contents_;
+    QAction* close_;
     std::string contentsPage_;
     // The folder whose pages a link may open in the window: the folder of
     // the books, or of a page that is no book's.

@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
+#include <QPointer>
+#include <QToolBar>
 #include <QDialog>
 #include <QLineEdit>
 #include <QTest>
@@ -313,6 +315,65 @@ TEST_F(HelpLinkTest, AClickOpensBookPagesInTheWindowAndOnlyWebAndMailOnTheDeskto
     }
     dialogs::openHelpWindow()->close();
     QApplication::processEvents();
+    dialogs::setDialogService(nullptr);
+}
+
+// The window as a client reads it: named by the page's title; the page a
+// document whose text reads out and whose links are its children, named
+// by their words, which Press follows as a click does.
+TEST_F(HelpLinkTest, ThePageIsADocumentWhoseLinksAClientPresses) {
+    dialogs::setDialogService(dialogs::qtDialogService());
+    DesktopRecorder desktop({"http", "https", "mailto", "file", "x-anything", "javascript"});
+    dialogs::dialogService().showHelp(nullptr, bin_ + "/OLD.HLP", 5, "Test");
+    dialogs::HelpWindow* window = dialogs::openHelpWindow();
+    ASSERT_TRUE(window);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(window)->text(QAccessible::Name), QString::fromUtf8("Links é"));
+    QAccessibleInterface* document = QAccessible::queryAccessibleInterface(window->browser());
+    ASSERT_TRUE(document);
+    EXPECT_EQ(document->role(), QAccessible::Document);
+    ASSERT_TRUE(document->textInterface());
+    EXPECT_TRUE(document->textInterface()->text(0, document->textInterface()->characterCount()).contains("Link 4"));
+    ASSERT_EQ(document->childCount(), static_cast<int>(links().size()));
+    for (int i = 0; i < document->childCount(); ++i) {
+        QAccessibleInterface* link = document->child(i);
+        ASSERT_TRUE(link);
+        EXPECT_EQ(link->role(), QAccessible::Link);
+        EXPECT_EQ(link->text(QAccessible::Name), "Link " + QString::number(i));
+        EXPECT_EQ(document->indexOfChild(link), i);
+    }
+    // Press on the web link asks the desktop; on a book's page, opens it.
+    document->child(4)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(desktop.opened, std::vector<std::string>{"http://example.com/caf%C3%A9"});
+    document->child(0)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(window->browser()->source().fileName(), "page.html");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(window)->text(QAccessible::Name), "Page");
+    // The new page's links are the document's children now.
+    EXPECT_EQ(document->childCount(), 0);
+    window->close();
+    QApplication::processEvents();
+    dialogs::setDialogService(nullptr);
+}
+
+// The help window closes from the keyboard: Escape, or its Close button.
+TEST_F(HelpBookTest, TheHelpWindowClosesWithEscapeAndItsCloseButton) {
+    dialogs::setDialogService(dialogs::qtDialogService());
+    for (bool escape : {true, false}) {
+        SCOPED_TRACE(escape ? "Escape" : "Close");
+        dialogs::dialogService().showHelp(nullptr, bin_ + "/OLD.HLP", 7, "Test");
+        QPointer<dialogs::HelpWindow> window = dialogs::openHelpWindow();
+        ASSERT_TRUE(window);
+        QApplication::setActiveWindow(window);
+        if (escape) {
+            QTest::keyClick(window->browser(), Qt::Key_Escape);
+        } else {
+            ASSERT_TRUE(window->closeAction());
+            QWidget* button = window->findChild<QToolBar*>()->widgetForAction(window->closeAction());
+            ASSERT_TRUE(button);
+            QTest::mouseClick(button, Qt::LeftButton);
+        }
+        QApplication::processEvents();
+        EXPECT_TRUE(!window || !window->isVisible());
+    }
     dialogs::setDialogService(nullptr);
 }
 
