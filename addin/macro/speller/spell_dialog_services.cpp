@@ -8,7 +8,10 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include "addin/macro/speller/frmSpellCheck.h"
+#include "common/settings/App.h"
 #include "dialogs/dialog_service.h"
+#include "dialogs/help_window.h"
 #include "profile/folders.h"
 #include "spell/check_control.h"
 #include "spell/error.h"
@@ -17,6 +20,8 @@
 namespace {
 
 constexpr const char* kAppTitle = "VB Halvornex";
+// The spell checker's page on its options.
+constexpr int kOptionsHelpContext = 4;
 
 // The checker's options: the standard dictionaries it uses, and the custom
 // dictionaries, which the user can add (an existing word list or a new
@@ -26,6 +31,7 @@ public:
     SpellOptionsDialog(QWidget* parent, spell::CheckControl& control) : QDialog(parent), control_(control) {
         setObjectName("SpellOptions");
         setWindowTitle("Spelling Options");
+        dialogs::setHelpTopic(this, App::Path() + "/" + frmSpellCheck::kHelpFile, kOptionsHelpContext, kAppTitle);
         standard_ = new QListWidget(this);
         custom_ = new QListWidget(this);
         auto* add = new QPushButton("&Add...", this);

@@ -17,6 +17,7 @@
 
 #include "basic/editor/macro_document.h"
 #include "macroserver/server/editor_window.h"
+#include "testsupport/help_places.h"
 #include "testsupport/recording_dialog_service.h"
 #include "vbrt/cp1252.h"
 
@@ -181,8 +182,8 @@ namespace {
 
 // The window as a screen reader and a keyboard-only user meet it: a window
 // with a named output pane; every command of the editor in its menu with a
-// key, Stop included.
-TEST_F(MervaleWindow, EveryCommandHasAMenuEntryAndAKey) {
+// key, Stop included; F1 opens the page on the macro editors.
+TEST_F(MervaleWindow, EveryCommandHasAMenuEntryAndAKeyAndF1ItsPage) {
     macroserver::EditorWindow window;
     window.resize(720, 560);
     EXPECT_EQ(QAccessible::queryAccessibleInterface(&window)->role(), QAccessible::Window);
@@ -193,6 +194,9 @@ TEST_F(MervaleWindow, EveryCommandHasAMenuEntryAndAKey) {
         QApplication::processEvents();
         window.grab().save(QString::fromLocal8Bit(shot));
     }
+    service_->helpShown.clear();
+    QTest::keyClick(window.editor().currentDocument(), Qt::Key_F1);
+    EXPECT_EQ(testsupport::helpPlaces(*service_), std::vector<std::string>{"addin/macros.html#macro-editor"});
 
     QMenuBar* bar = window.editor().menuBar();
     ASSERT_TRUE(bar);
