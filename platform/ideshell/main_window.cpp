@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "dialogs/dialog_service.h"
+#include "dialogs/tab_key.h"
 #include "fs/winpath.h"
 #include "ideshell/addin_manager.h"
 #include "ideshell/code_window.h"
@@ -117,6 +118,8 @@ MainWindow::MainWindow(std::shared_ptr<ide::VBE> vbe, QWidget* parent) : QMainWi
     auto* bar = new QToolBar(holder);
     QAction* viewCode = bar->addAction("View Code");
     QAction* viewObject = bar->addAction("View Object");
+    // The window's buttons are Tab stops, as its list is.
+    for (QAction* a : {viewCode, viewObject}) bar->widgetForAction(a)->setFocusPolicy(Qt::TabFocus);
     tree_ = new QTreeWidget(holder);
     tree_->setHeaderHidden(true);
     tree_->setAccessibleName("Project");
@@ -131,6 +134,8 @@ MainWindow::MainWindow(std::shared_ptr<ide::VBE> vbe, QWidget* parent) : QMainWi
     immediateDock_->setObjectName("Immediate");
     immediate_ = new QPlainTextEdit(immediateDock_);
     immediate_->setAccessibleName("Immediate");
+    // Tab goes on to the next window (Ctrl+Tab types a tab).
+    dialogs::setTabKey(immediate_, dialogs::TabKey::MovesOn);
     immediateDock_->setWidget(immediate_);
     // Debug.Print of the macros run inside the IDE.
     vbe_->setImmediateOutput([w = QPointer<QPlainTextEdit>(immediate_)](std::string_view text) {
@@ -598,6 +603,9 @@ void MainWindow::syncWindows() {
                 if (!content) break;
                 sub = new ModelSubWindow(w, mdi_);
                 sub->setWidget(content);
+                // Tab stops at the window's content; the frame would only
+                // hand the focus back to it.
+                sub->setFocusPolicy(Qt::NoFocus);
                 sub->setWindowIcon(windowIcon());
                 sub->setAttribute(Qt::WA_DeleteOnClose, false);
                 mdi_->addSubWindow(sub);
