@@ -23,6 +23,7 @@
 #include "addin/macro/macro_classes.h"
 #include "profile/settings_store.h"
 #include "spell/check_control.h"
+#include "testsupport/accessibility_check.h"
 #include "testsupport/help_places.h"
 #include "testsupport/recording_dialog_service.h"
 #include "testsupport/temp_dir.h"
@@ -264,8 +265,10 @@ TEST_F(SpellerTest, OptionsDialogUsesTheWordListChosenWithoutAskingToOverwriteIt
     EXPECT_EQ(speller.SpellControl().customName(1), chosen);
 }
 
-// F1 in the options dialog opens its own section of the spell checker's page.
-TEST_F(SpellerTest, F1InTheOptionsDialogOpensItsSection) {
+// The options dialog as a keyboard-only or screen-reader user meets it:
+// its lists named by their labels, Tab round its controls, Escape to close,
+// and F1 opens its own section of the spell checker's page.
+TEST_F(SpellerTest, OptionsDialogIsReachedByKeysAndF1OpensItsSection) {
     ksSpeller speller(spell::CheckControl::Defaults{"en_US", ""});
     std::vector<std::string> faults{"not shown"};
     dialogs_.service->modalDrivers.push_back([&](QDialog& dialog) {
@@ -273,7 +276,7 @@ TEST_F(SpellerTest, F1InTheOptionsDialogOpensItsSection) {
         QTest::keyClick(dialog.focusWidget() ? dialog.focusWidget() : &dialog, Qt::Key_F1);
         EXPECT_EQ(testsupport::helpPlaces(*dialogs_.service),
                   std::vector<std::string>{"addin/speller.html#spelling-options"});
-        faults.clear();
+        faults = testsupport::accessibilityFaults(dialog);
     });
     SpellDialogServices().showOptions(nullptr, speller.SpellControl());
     EXPECT_EQ(faults, std::vector<std::string>{});

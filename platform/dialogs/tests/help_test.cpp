@@ -473,8 +473,9 @@ TEST(MessageBoxAccessibility, TheIconIsNamedByTheKindOfMessage) {
             if (auto* icon = box->findChild<QLabel*>("qt_msgboxex_icon_label"))
                 iconName = QAccessible::queryAccessibleInterface(icon)->text(QAccessible::Name);
             boxName = QAccessible::queryAccessibleInterface(box)->text(QAccessible::Name);
-            EXPECT_EQ(testsupport::accessibilityFaults(*box), std::vector<std::string>{});
-            QTest::keyClick(box, Qt::Key_Return);
+            // A message box has no topic of its own; Escape answers it.
+            EXPECT_EQ(testsupport::accessibilityFaults(*box, {true, false}), std::vector<std::string>{});
+            if (box->isVisible()) QTest::keyClick(box, Qt::Key_Return);
         });
         service->message(nullptr, "Caf\xe9 is closed.", "Caf\xe9", c.style);
         EXPECT_EQ(iconName, c.icon);
@@ -486,7 +487,9 @@ TEST(MessageBoxAccessibility, TheIconIsNamedByTheKindOfMessage) {
 // named and pressed.
 TEST(MessageBoxAccessibility, TheHelpWindowsControlsAreNamed) {
     dialogs::HelpWindow help;
-    EXPECT_EQ(testsupport::accessibilityFaults(help), std::vector<std::string>{});
+    help.setAttribute(Qt::WA_DeleteOnClose, false);
+    // Help on the help window is the page it shows.
+    EXPECT_EQ(testsupport::accessibilityFaults(help, {true, false}), std::vector<std::string>{});
 }
 
 // A role given after Qt made its interface (a name set first asks for one)
@@ -510,8 +513,8 @@ TEST(MessageBoxAccessibility, TheInputPromptIsADialogWithNamedControls) {
         QWidget* box = nullptr;
         EXPECT_TRUE(QTest::qWaitFor([&] { return (box = QApplication::activeModalWidget()) != nullptr; }, 5000));
         if (!box) return;
-        faults = testsupport::accessibilityFaults(*box);
-        QTest::keyClick(box, Qt::Key_Escape);
+        faults = testsupport::accessibilityFaults(*box, {true, false});
+        if (box->isVisible()) QTest::keyClick(box, Qt::Key_Escape);
     });
     service->input(nullptr, "Name of the caf\xe9:", "Caf\xe9", "");
     EXPECT_EQ(faults, std::vector<std::string>{});

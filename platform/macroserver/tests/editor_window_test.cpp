@@ -17,6 +17,7 @@
 
 #include "basic/editor/macro_document.h"
 #include "macroserver/server/editor_window.h"
+#include "testsupport/accessibility_check.h"
 #include "testsupport/help_places.h"
 #include "testsupport/recording_dialog_service.h"
 #include "vbrt/cp1252.h"
@@ -194,6 +195,8 @@ TEST_F(MervaleWindow, EveryCommandHasAMenuEntryAndAKeyAndF1ItsPage) {
         QApplication::processEvents();
         window.grab().save(QString::fromLocal8Bit(shot));
     }
+    // The editor stays on Escape, as an editor does.
+    EXPECT_EQ(testsupport::accessibilityFaults(window, {false, true}), std::vector<std::string>{});
     service_->helpShown.clear();
     QTest::keyClick(window.editor().currentDocument(), Qt::Key_F1);
     EXPECT_EQ(testsupport::helpPlaces(*service_), std::vector<std::string>{"addin/macros.html#macro-editor"});

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "dialogs/help_window.h"
 #include "print/tests/fake_print_services.h"
 #include "testsupport/accessibility_check.h"
 #include "testsupport/recording_dialog_service.h"
@@ -99,6 +100,8 @@ TEST_F(PreviewWindowTest, KeysTurnThePagesAndPrint) {
 // every control a client can act on has a name, every button a Press.
 TEST_F(PreviewWindowTest, EveryControlHasANameAndEveryButtonAPress) {
     PreviewWindow w(pages(3), services, "Tool Set Report");
+    // Its topic is the program's that shows it.
+    dialogs::setHelpTopic(&w, "TSM.HLP", 11, "Tool Set Report");
     EXPECT_EQ(testsupport::accessibilityFaults(w), std::vector<std::string>{});
 }
 

@@ -537,8 +537,11 @@ TEST(ToolBoxAccessibility, ButtonsAreNamedAndPressedAndTheMenuIsAChild) {
     ASSERT_FALSE(entries.empty());
     EXPECT_EQ(entries.front(), "Help with Format Procedure");
     f->mnuToolPopUp()->hide();
-    // Nothing else a client acts on is left without a name or an action.
-    EXPECT_EQ(testsupport::accessibilityFaults(*f), std::vector<std::string>{});
+    // Nothing else a client acts on is left without a name or an action,
+    // nor out of the keys' reach. The tool box stays on Escape; the sample
+    // set's own "Tool Set Manager" tool shares the built-in button's name.
+    EXPECT_EQ(testsupport::accessibilityFaults(*f, {false, true}),
+              std::vector<std::string>{"Tool Set Manager: two controls"});
 }
 
 }  // namespace
