@@ -152,6 +152,16 @@ protected:
             vbe->Addins()->Item(Variant(std::string(ConnectText::kProgId)))->Object());
         return connect;
     }
+    // The add-in as a fresh user meets it on the sample project: the
+    // programs' folder, default settings, tools recorded rather than started.
+    std::shared_ptr<Connect> startOnTheSampleProject() {
+        App::setPath(std::string(KS_BIN_DIR));
+        profile::DeleteSetting(Settings::kAppName, "Settings");
+        Settings::LoadSettings();
+        toolBoxServices->recordOnly = true;
+        if (!window->openProject(KS_SAMPLES_DIR "/Sample/Sample.vbp")) return nullptr;
+        return start();
+    }
     // The add-in with the sample event macros in its macro folder, their tool set's tools subscribed.
     std::shared_ptr<Connect> startWithSampleEventMacros() {
         for (const char* name : {"Stamp.ksm", "CheckSave.ksm", "LogRenames.ksm"})
@@ -591,12 +601,7 @@ TEST_F(Facility, EverySampleToolFindsItsFileInTheDefaultFolders) {
 TEST_F(Facility, AFreshUserGetsTheSampleToolBoxAndEveryToolWorks) {
     QFile::remove(QString::fromStdString(root + "/windows/vbaddin.ini"));
     ASSERT_TRUE(ideshell::writeAddInListIfMissing());
-    App::setPath(std::string(KS_BIN_DIR));
-    profile::DeleteSetting(Settings::kAppName, "Settings");
-    Settings::LoadSettings();
-    toolBoxServices->recordOnly = true;
-    ASSERT_TRUE(window->openProject(KS_SAMPLES_DIR "/Sample/Sample.vbp"));
-    auto connect = start();
+    auto connect = startOnTheSampleProject();
     ASSERT_TRUE(connect);
     EXPECT_FALSE(vbe->Addins()->Item(Variant("UseTrace.Connect"))->Connect());
     auto box = connect->ToolBoxDocument();
@@ -679,12 +684,7 @@ TEST_F(Facility, AFreshUserGetsTheSampleToolBoxAndEveryToolWorks) {
 // on the procedure, Options opened and closed, the macro editor opened, and
 // a macro that loops typed, run and stopped.
 TEST_F(Facility, OneRunWithTheKeyboardAloneReachesTheToolBoxAndItsTools) {
-    App::setPath(std::string(KS_BIN_DIR));
-    profile::DeleteSetting(Settings::kAppName, "Settings");
-    Settings::LoadSettings();
-    toolBoxServices->recordOnly = true;
-    ASSERT_TRUE(window->openProject(KS_SAMPLES_DIR "/Sample/Sample.vbp"));
-    auto connect = start();
+    auto connect = startOnTheSampleProject();
     ASSERT_TRUE(connect);
     window->resize(1200, 900);
     window->show();
