@@ -209,18 +209,21 @@ TEST_F(MervaleWindow, EveryCommandHasAMenuEntryAndAKeyAndF1ItsPage) {
             if (!entry->isSeparator())
                 entries[(top->text() + " / " + entry->text()).toStdString()] =
                     entry->shortcut().toString().toStdString();
+    // The edit commands take the desktop's own keys (Redo is Ctrl+Y on one,
+    // Ctrl+Shift+Z on another).
+    auto standard = [](QKeySequence::StandardKey key) { return QKeySequence(key).toString().toStdString(); };
     const std::map<std::string, std::string> want = {
         {"&File / &New", "Ctrl+N"},
         {"&File / &Open...", "Ctrl+O"},
         {"&File / &Save", "Ctrl+S"},
         {"&File / &Close", "Ctrl+F4"},
         {"&File / E&xit", ""},
-        {"&Edit / &Undo", "Ctrl+Z"},
-        {"&Edit / &Redo", "Ctrl+Y"},
-        {"&Edit / Cu&t", "Ctrl+X"},
-        {"&Edit / &Copy", "Ctrl+C"},
-        {"&Edit / &Paste", "Ctrl+V"},
-        {"&Edit / Select &All", "Ctrl+A"},
+        {"&Edit / &Undo", standard(QKeySequence::Undo)},
+        {"&Edit / &Redo", standard(QKeySequence::Redo)},
+        {"&Edit / Cu&t", standard(QKeySequence::Cut)},
+        {"&Edit / &Copy", standard(QKeySequence::Copy)},
+        {"&Edit / &Paste", standard(QKeySequence::Paste)},
+        {"&Edit / Select &All", standard(QKeySequence::SelectAll)},
         {"&Run / &Run", "F5"},
         {"&Run / &Pause", "Ctrl+Pause"},
         {"&Run / S&top", "Shift+F5"},
