@@ -260,6 +260,7 @@ void VBComponent::setName(const std::string& name) {
     SourceText rebuilt = SourceText::parse(source_.preamble() + block + attrs);
     rebuilt.lines() = source_.lines();
     rebuilt.leadingHidden() = source_.leadingHidden();
+    rebuilt.detachedAttributes() = source_.detachedAttributes();
     rebuilt.markEdited();
     source_ = std::move(rebuilt);
     dirty_ = true;
@@ -342,7 +343,12 @@ int VBComponent::FileCount() const { return binaryName_.empty() ? 1 : 2; }
 bool VBComponent::IsDirty() const { return dirty_; }
 void VBComponent::setIsDirty(bool dirty) { dirty_ = dirty; }
 
-std::string VBComponent::fileBytes() const { return source_.bytes(); }
+std::string VBComponent::fileBytes() const {
+    if (source_.detachedAttributes().empty()) return source_.bytes();
+    SourceText settled = source_;
+    reattachMemberAttributes(settled, true);
+    return settled.bytes();
+}
 
 void VBComponent::designerEdited() {
     if (designer_) source_.setFormBlock(writeFormBlock(*designer_->formControl()->node()));
@@ -401,13 +407,16 @@ void VBComponent::SaveAs(const std::string& requested) {
         if (renamed && Designer()) designer_->renameCompanion(base + "." + ext);
         ok = writeBytes(companion, binary_);
     }
-    ok = ok && writeBytes(target, keptAsFile ? *kept : source_.bytes());
+    ok = ok && writeBytes(target, keptAsFile ? *kept : fileBytes());
     Args after{projV, Variant(int32_t(ft)), Variant(target), Variant(int16_t(ok ? 1 : 0))};
     v->raise(EventSource::Files, p, nullptr, "AfterWriteFile", after);
     if (!ok) automation::raise(75, "VBComponent", "Could not write " + target);
     std::string old = fileName_;
     fileName_ = target;
     missing_.clear();
+    // What waited for its member to stand again was written under it, or
+    // left out with a member that is gone: the text now is what the file holds.
+    reattachMemberAttributes(source_, true);
     if (!companion.empty()) binaryName_ = companion;
     dirty_ = false;
     if (renamed) {

@@ -1,5 +1,7 @@
 #include "ide/source_text.h"
 
+#include <algorithm>
+
 #include "vbrt/text.h"
 #include "vbrt/textcase.h"
 
@@ -35,6 +37,15 @@ bool startsWord(std::string_view line, std::string_view word) {
 bool isAttributeLine(std::string_view line) {
     line = vbrt::trimLeftBlanks(line);
     return line.substr(0, 10) == "Attribute ";
+}
+
+std::string attributeMember(std::string_view line) {
+    if (!isAttributeLine(line)) return {};
+    line = vbrt::trimLeftBlanks(line).substr(10);
+    const std::size_t end = std::min(line.find('='), line.size());
+    const std::size_t dot = line.substr(0, end).find('.');
+    if (dot == std::string_view::npos) return {};
+    return std::string(vbrt::trimBlanks(line.substr(0, dot)));
 }
 
 SourceText SourceText::parse(std::string_view bytes) {

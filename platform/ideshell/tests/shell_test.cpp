@@ -1057,6 +1057,73 @@ TEST_F(Shell, TheProjectTreeFollowsTheWindowInFront) {
     EXPECT_EQ(fx.dir.read("Module1.bas").substr(0, saved.size()), saved);
 }
 
+// A member's attribute lines belong to the member, not to the text of its
+// first line: typed at the end of the declaration line in the code window
+// and saved with Ctrl+S, the file keeps each under its declaration.
+TEST_F(Shell, TypingOnADeclarationLineKeepsTheMembersAttributes) {
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    const std::string file =
+        fx.dir.write("CCustomer.cls", idetest::crlf({"VERSION 1.0 CLASS",
+                                                     "BEGIN",
+                                                     "  MultiUse = -1  'True",
+                                                     "END",
+                                                     "Attribute VB_Name = \"CCustomer\"",
+                                                     "Attribute VB_GlobalNameSpace = False",
+                                                     "Attribute VB_Creatable = True",
+                                                     "Attribute VB_PredeclaredId = False",
+                                                     "Attribute VB_Exposed = False",
+                                                     "Option Explicit",
+                                                     "Private WithEvents m_x As Form",
+                                                     "Attribute m_x.VB_VarHelpID = -1",
+                                                     "",
+                                                     "Public Property Get Name() As String",
+                                                     "Attribute Name.VB_UserMemId = 0",
+                                                     "    Name = \"x\"",
+                                                     "End Property",
+                                                     "",
+                                                     "Public Property Let Name(ByVal v As String)",
+                                                     "End Property",
+                                                     "",
+                                                     "Public Sub Charge(ByVal Amount As Currency)",
+                                                     "Attribute Charge.VB_Description = \"Charges the caf\xe9\"",
+                                                     "End Sub"}));
+    auto comp = vbe->ActiveVBProject()->VBComponents()->AddFile(file);
+    auto pane = comp->CodeModule()->CodePane();
+    pane->Show();
+    ideshell::CodeWindow* editor = window->codeWindowOf(pane);
+    ASSERT_TRUE(editor);
+    editor->setFocus();
+    const struct {
+        const char* kind;
+        const char* declaration;  // Windows-1252, as the file holds them
+        const char* attribute;
+        const char* typed;  // UTF-8
+    } cases[] = {
+        {"a Property Get, the class's default member", "Public Property Get Name() As String",
+         "Attribute Name.VB_UserMemId = 0", " ' default member"},
+        {"a Sub with a description", "Public Sub Charge(ByVal Amount As Currency)",
+         "Attribute Charge.VB_Description = \"Charges the caf\xe9\"", " ' caf\xC3\xA9"},
+        {"a WithEvents variable", "Private WithEvents m_x As Form", "Attribute m_x.VB_VarHelpID = -1", " ' events"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const QStringList lines = editor->toPlainText().split('\n');
+        const int at = static_cast<int>(lines.indexOf(vbrt::fromCp1252(c.declaration)));
+        ASSERT_GE(at, 0);
+        QTest::keyClick(editor, Qt::Key_Home, Qt::ControlModifier);
+        for (int i = 0; i < at; ++i) QTest::keyClick(editor, Qt::Key_Down);
+        QTest::keyClick(editor, Qt::Key_End);
+        typeText(editor, QString::fromUtf8(c.typed));
+        QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
+        ASSERT_FALSE(comp->IsDirty());
+        const std::string saved = fx.dir.read("CCustomer.cls");
+        const std::string line = c.declaration + vbrt::toCp1252(QString::fromUtf8(c.typed));
+        EXPECT_NE(saved.find(line + "\r\n" + c.attribute + "\r\n"), std::string::npos) << saved;
+    }
+    EXPECT_EQ(comp->CodeModule()->Members()->Item(Variant("Name"))->StandardMethod(), 0);
+}
+
 // A new component's Save As opens in the project's folder and lists its
 // kind's files first; a new module shows in the tree by its name alone
 // until it has a file.
