@@ -382,6 +382,15 @@ void VBComponent::SaveAs(const std::string& requested) {
     // The same file however it is written is no new name.
     target = vbfs::absolutePath(target);
     if (target == vbfs::absolutePath(fileName_)) target = fileName_;
+    if (!damage_.empty() && target == fileName_) {
+        const ReadDamage& d = damage_.front();
+        const std::string question = name_ + " was not read whole from " + vbfs::fileNameOf(fileName_) + " (line " +
+                                     std::to_string(d.line) + ": " + d.reason +
+                                     ").\r\nSaving it replaces the file with what was read; the rest of the file is "
+                                     "lost.\r\n\r\nSave " +
+                                     name_ + " over " + vbfs::fileNameOf(fileName_) + " all the same?";
+        if (v->prompter().message(question, "Halvornex IDE", 4 + 48) != 6) return;
+    }
     Args req{projV, Variant(target), Variant(false)};
     v->raise(EventSource::Files, p, nullptr, "RequestWriteFile", req);
     if (req.values()[2].toBool()) return;
@@ -414,6 +423,7 @@ void VBComponent::SaveAs(const std::string& requested) {
     std::string old = fileName_;
     fileName_ = target;
     missing_.clear();
+    damage_.clear();
     // What waited for its member to stand again was written under it, or
     // left out with a member that is gone: the text now is what the file holds.
     reattachMemberAttributes(source_, true);
@@ -452,6 +462,7 @@ void VBComponent::Reload() {
     auto bytes = vbfs::readFile(fileName_);
     if (!bytes) automation::raise(53, "VBComponent", "File not found: " + fileName_);
     source_ = SourceText::parse(*bytes);
+    damage_ = readDamage(*bytes);
     if (!binaryName_.empty())
         if (auto b = vbfs::readFile(binaryName_)) binary_ = *b;
     designer_ = nullptr;
@@ -581,6 +592,7 @@ ComponentPtr VBComponents::AddFile(const std::string& written) {
     c->type_ = type;
     c->fileName_ = fileName;
     c->source_ = SourceText::parse(*bytes);
+    if (type != vbext_ct_RelatedDocument) c->damage_ = readDamage(*bytes);
     if (type == vbext_ct_VBForm && c->source_.formBlock().find("VB.MDIForm") != std::string::npos)
         c->type_ = vbext_ct_VBMDIForm;
     c->name_ = vbNameOf(c->source_.moduleAttributes());
@@ -856,6 +868,10 @@ void VBProject::load(const std::string& path, const std::string& bytes) {
                 c->name_ = vbfs::fileNameOf(*resolved);
             } else {
                 c->source_ = SourceText::parse(*fileBytes);
+                c->damage_ = readDamage(*fileBytes);
+                if (!c->damage_.empty())
+                    problems_.push_back(written + ", line " + std::to_string(c->damage_.front().line) + ": " +
+                                        c->damage_.front().reason);
                 c->name_ = vbNameOf(c->source_.moduleAttributes());
                 if (c->name_.empty()) c->name_ = nameHint.empty() ? vbfs::baseNameOf(*resolved) : nameHint;
                 if (info->type == vbext_ct_VBForm && c->source_.formBlock().find("VB.MDIForm") != std::string::npos)
@@ -875,6 +891,21 @@ void VBProject::load(const std::string& path, const std::string& bytes) {
     }
     if (name_.empty()) name_ = vbfs::baseNameOf(path);
 }
+
+std::string VBProject::loadLog() const {
+    std::string log = "Errors during load of " + fileName_ + "\r\n";
+    for (const auto& c : components_->items()) {
+        if (!c->missing_.empty()) {
+            log += "\r\n" + c->missing_ + "\r\nFile not found.\r\n";
+        } else if (!c->damage_.empty()) {
+            log += "\r\n" + c->fileName_ + "\r\n";
+            for (const ReadDamage& d : c->damage_) log += "Line " + std::to_string(d.line) + ": " + d.reason + ".\r\n";
+        }
+    }
+    return log;
+}
+
+std::string VBProject::loadLogPath() const { return folder() + "/" + vbfs::baseNameOf(fileName_) + ".log"; }
 
 std::string VBProject::lineFor(const VBComponent& c) const {
     std::string file = c.fileName_.empty() ? c.name_ + "." + defaultExtension(c.type_)

@@ -84,6 +84,17 @@ private:
     std::vector<DetachedAttribute> detached_;
 };
 
+// Where a component file shows that it was not read whole, and why: bytes
+// that are no text, a string or a form description that the file ends
+// inside, a procedure without its end.
+struct ReadDamage {
+    int line = 0;        // 1-based, of the file
+    std::string reason;  // "the file ends inside the description of Form1: its End is missing"
+};
+// Nothing for a file that reads whole. Bytes that are no text are the one
+// finding: what else is wrong in such a file says nothing more.
+std::vector<ReadDamage> readDamage(std::string_view bytes);
+
 // True for a line the code window hides: "Attribute " at its start, blanks
 // before it allowed.
 bool isAttributeLine(std::string_view line);

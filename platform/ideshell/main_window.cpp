@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "dialogs/dialog_service.h"
+#include "fs/atomic_file.h"
 #include "fs/winpath.h"
 #include "ideshell/addin_manager.h"
 #include "ideshell/code_window.h"
@@ -269,7 +270,13 @@ bool MainWindow::openProject(const QString& path) {
     try {
         auto p = vbe_->VBProjects()->AddFromFile(vbrt::toCp1252(path));
         if (!p->loadProblems().empty()) {
-            std::string text = "Some files of " + p->Name() + " could not be loaded:";
+            // As VB does: one message, the details line by line in a log beside the project.
+            const std::string log = p->loadLogPath();
+            std::string error;
+            std::string text = vbfs::writeFileAtomically(log, p->loadLog(), &error)
+                                   ? "Errors during load. Refer to '" + log + "' for details."
+                                   : "Errors during load. The log could not be written to '" + log + "': " + error;
+            text += "\r\n";
             for (const auto& m : p->loadProblems()) text += "\r\n" + m;
             vbe_->prompter().message(text, "Halvornex IDE", 48);
         }

@@ -2,6 +2,7 @@
 // with its arguments in order; request events take Cancel back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "ide/tests/fixture.h"
@@ -292,7 +293,14 @@ TEST(ModelLoading, BrokenFilesGiveClearErrorsAndLoseNothing) {
         idetest::crlf({"Form=Cut.frm", "Form=Open.frm", "Module=Noise; Noise.bas", "Module=Gone; Gone.bas"});
     auto p = vbe->VBProjects()->AddFromFile(dir.write("Broken.vbp", vbp));
     ASSERT_EQ(p->VBComponents()->Count(), 4);
-    EXPECT_EQ(p->loadProblems(), std::vector<std::string>{"File not found: Gone.bas"});
+    const std::string cutAt =
+        std::to_string(std::count(form.begin(), form.begin() + form.find("      Begin VB.Command"), '\n'));
+    EXPECT_EQ(p->loadProblems(),
+              (std::vector<std::string>{
+                  "Cut.frm, line " + cutAt + ": the file ends inside the description of Form1: its End is missing",
+                  "Open.frm, line 4: the file ends inside the description of Open: its End is missing",
+                  "Noise.bas, line 1: a byte that is no text (&H00): this is no Visual Basic source file",
+                  "File not found: Gone.bas"}));
     auto cut = p->VBComponents()->Item(Variant(int32_t(1)));
     ASSERT_TRUE(cut->Designer());
     EXPECT_EQ(cut->Designer()->controls().size(), 2u);
@@ -311,6 +319,27 @@ TEST(ModelLoading, BrokenFilesGiveClearErrorsAndLoseNothing) {
     p->SaveAs(p->FileName());
     EXPECT_EQ(dir.read("Broken.vbp"), vbp);
     EXPECT_EQ(dir.read("Gone.bas"), "<missing>");
+
+    // Saved over the file it was not read whole from only when the user says so.
+    auto prompter = std::make_shared<RecordingPrompter>();
+    vbe->setPrompter(prompter);
+    noise->CodeModule()->InsertLines(1, "' caf\xe9");
+    for (int answer : {7, 6}) {
+        SCOPED_TRACE(answer);
+        prompter->answer = answer;
+        prompter->shown.clear();
+        p->SaveAs(p->FileName());
+        ASSERT_EQ(prompter->shown.size(), 1u);
+        EXPECT_EQ(prompter->shown[0].text,
+                  "Noise was not read whole from Noise.bas (line 1: a byte that is no text (&H00): this is no Visual "
+                  "Basic source file).\r\nSaving it replaces the file with what was read; the rest of the file is "
+                  "lost.\r\n\r\nSave Noise over Noise.bas all the same?");
+        EXPECT_EQ(prompter->shown[0].style, 4 + 48);
+        EXPECT_EQ(noise->IsDirty(), answer == 7);
+        EXPECT_EQ(dir.read("Noise.bas") == std::string("\0\xff\r\x01Attribute\n\n\r\"", 17), answer == 7);
+    }
+    EXPECT_TRUE(noise->loadDamage().empty());
+    EXPECT_EQ(dir.read("Noise.bas"), noise->fileBytes());
 }
 
 namespace {

@@ -25,6 +25,7 @@
 #include <QTreeWidget>
 #include <functional>
 #include <optional>
+#include <random>
 #include <set>
 
 #include "ide/tests/fixture.h"
@@ -1122,6 +1123,95 @@ TEST_F(Shell, TypingOnADeclarationLineKeepsTheMembersAttributes) {
         EXPECT_NE(saved.find(line + "\r\n" + c.attribute + "\r\n"), std::string::npos) << saved;
     }
     EXPECT_EQ(comp->CodeModule()->Members()->Item(Variant("Name"))->StandardMethod(), 0);
+}
+
+// Answers Yes to every question but the one about saving a component over
+// a file it was not read whole from.
+class KeepDamagedFilesPrompter : public RecordingPrompter {
+public:
+    int message(const std::string& text, const std::string& title, int style) override {
+        RecordingPrompter::message(text, title, style);
+        return text.find("was not read whole") != std::string::npos ? 7 : 6;
+    }
+};
+
+// A project with a form cut in the middle, a form that ends inside a string
+// without its End and a module of random bytes opens with one message that
+// names each file and what is wrong, the details in a log beside the
+// project; what could be read is open, and Exit writes none of them over
+// their files when the user does not agree, edited or not.
+TEST_F(Shell, DamagedFilesLoadWithOneMessageAndALogAndAreNotSavedOverWithoutAsking) {
+    idetest::TempDir dir;
+    const std::string form = idetest::kFormText;
+    const std::string cut = form.substr(0, form.find("      Begin VB.CommandButton"));
+    const std::string open = "VERSION 5.00\r\nBegin VB.Form frmOpen \r\n   Caption         =   \"x";
+    std::mt19937 random(45);
+    std::string noise;
+    for (int i = 0; i < 600; ++i) noise.push_back(static_cast<char>(random() & 0xFF));
+    const std::map<std::string, std::string> files = {
+        {"Forms/Cut.frm", cut},
+        {"Open.frm", open},
+        {"Noise.bas", noise},
+        {"Good.bas", "Attribute VB_Name = \"Good\"\r\nSub Caf\xe9()\r\nEnd Sub\r\n"},
+    };
+    for (const auto& [name, bytes] : files) dir.write(name, bytes);
+    const std::string vbp = dir.write(
+        "Damaged.vbp", idetest::crlf({"Type=Exe", "Form=Forms\\Cut.frm", "Form=Open.frm", "Module=Noise; Noise.bas",
+                                      "Module=Good; Good.bas", "Name=\"Damaged\""}));
+    auto model = VBE::create();
+    auto asked = std::make_shared<KeepDamagedFilesPrompter>();
+    model->setPrompter(asked);
+    ideshell::MainWindow shell(model);
+    shell.show();
+    ASSERT_TRUE(shell.openProject(QString::fromStdString(vbp)));
+
+    ASSERT_EQ(asked->shown.size(), 1u);
+    const std::string log = dir.path() + "/Damaged.log";
+    const std::string cutLines = std::to_string(std::count(cut.begin(), cut.end(), '\n'));
+    const std::string& told = asked->shown[0].text;
+    const std::string named = "Errors during load. Refer to '" + log + "' for details.\r\n" +
+                              "\r\nForms\\Cut.frm, line " + cutLines +
+                              ": the file ends inside the description of Form1: its End is missing" +
+                              "\r\nOpen.frm, line 3: a string is not closed" + "\r\nNoise.bas, line ";
+    EXPECT_EQ(told.substr(0, named.size()), named) << told;
+    EXPECT_NE(told.find(": a byte that is no text (&H", named.size()), std::string::npos) << told;
+    const std::string written = testsupport::readFile(log);
+    for (const std::string& line : std::vector<std::string>{
+             "Errors during load of " + vbp, dir.path() + "/Forms/Cut.frm",
+             "Line " + cutLines + ": the file ends inside the description of Form1: its End is missing.",
+             dir.path() + "/Open.frm", "Line 3: a string is not closed.",
+             "Line 3: the file ends inside the description of frmOpen: its End is missing.", dir.path() + "/Noise.bas"})
+        EXPECT_NE(written.find(line + "\r\n"), std::string::npos) << line << "\n" << written;
+    EXPECT_EQ(written.find("Good.bas"), std::string::npos) << written;
+
+    // What could be read is there.
+    auto components = model->ActiveVBProject()->VBComponents();
+    ASSERT_EQ(components->Count(), 4);
+    auto cutForm = components->Item(Variant("Cut"));
+    ASSERT_TRUE(cutForm->Designer());
+    EXPECT_EQ(cutForm->Designer()->controls().size(), 2u);
+    ASSERT_TRUE(components->Item(Variant("Open"))->Designer());
+    EXPECT_EQ(components->Item(Variant("Good"))->CodeModule()->Lines(1, 1), "Sub Caf\xe9()");
+
+    // Edited, then Exit with Yes to saving: the damaged files are not written over.
+    for (const char* name : {"Cut", "Open", "Noise"})
+        components->Item(Variant(name))->CodeModule()->InsertLines(1, "' edited");
+    asked->shown.clear();
+    auto exit = model->CommandBars()->Item(Variant("File"))->Controls()->Item(Variant("E&xit"));
+    shell.actionOf(exit)->trigger();
+    ASSERT_EQ(asked->shown.size(), 2u);
+    EXPECT_EQ(asked->shown[0].text.rfind("Save changes to the following files?", 0), 0u);
+    EXPECT_EQ(asked->shown[1].text.rfind("Cut was not read whole from Cut.frm (line " + cutLines, 0), 0u)
+        << asked->shown[1].text;
+    EXPECT_TRUE(shell.isVisible());
+    for (const auto& [name, bytes] : files) EXPECT_EQ(dir.read(name), bytes) << name;
+    // No drops the edits.
+    auto leave = std::make_shared<RecordingPrompter>();
+    leave->answer = 7;
+    model->setPrompter(leave);
+    shell.close();
+    EXPECT_FALSE(shell.isVisible());
+    for (const auto& [name, bytes] : files) EXPECT_EQ(dir.read(name), bytes) << name;
 }
 
 // A new component's Save As opens in the project's folder and lists its
