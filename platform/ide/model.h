@@ -272,6 +272,10 @@ private:
     friend class References;
     void load(const std::string& path, const std::string& bytes);
     std::string lineFor(const VBComponent& c) const;
+    // A component's path as the project file writes it, taken from the
+    // project's folder with "." and ".." folded away by name, as Windows
+    // does: a folder named on the way need not exist.
+    std::string componentPath(const std::string& written) const;
     std::weak_ptr<VBE> vbe_;
     std::string name_, fileName_, type_ = "Exe";
     bool dirty_ = false;

@@ -853,11 +853,12 @@ void VBProject::load(const std::string& path, const std::string& bytes) {
         c->project_ = self;
         c->type_ = info->type;
         componentLines_.emplace_back(c, std::string(line));
-        auto resolved = vbfs::resolveCaseInsensitive(written, folder());
+        const std::string path = componentPath(written);
+        auto resolved = vbfs::resolveCaseInsensitive(path, "");
         std::optional<std::string> fileBytes;
         if (resolved) fileBytes = vbfs::readFile(*resolved);
         if (!fileBytes) {
-            c->missing_ = vbfs::resolveOrJoin(written, folder());
+            c->missing_ = path;
             problems_.push_back("File not found: " + written);
             c->name_ = nameHint.empty() ? vbfs::baseNameOf(vbfs::toPosixSeparators(written)) : nameHint;
             c->source_ = SourceText::parse("");
@@ -907,9 +908,17 @@ std::string VBProject::loadLog() const {
 
 std::string VBProject::loadLogPath() const { return folder() + "/" + vbfs::baseNameOf(fileName_) + ".log"; }
 
+std::string VBProject::componentPath(const std::string& written) const {
+    std::string path = vbfs::toPosixSeparators(written);
+    if (path.empty() || path.front() != '/') path = folder() + "/" + path;
+    return vbfs::absolutePath(path);
+}
+
 std::string VBProject::lineFor(const VBComponent& c) const {
-    std::string file = c.fileName_.empty() ? c.name_ + "." + defaultExtension(c.type_)
-                                           : relativeWindowsPath(c.fileName_, folder() == "." ? "" : folder());
+    // A file not found stays named where the project looked for it.
+    const std::string& path = c.fileName_.empty() ? c.missing_ : c.fileName_;
+    std::string file = path.empty() ? c.name_ + "." + defaultExtension(c.type_)
+                                    : relativeWindowsPath(path, folder() == "." ? "" : folder());
     if (c.type_ == vbext_ct_StdModule || c.type_ == vbext_ct_ClassModule)
         return std::string(keyOf(c.type_)) + "=" + c.name_ + "; " + file;
     if (c.type_ == vbext_ct_ResFile) return std::string(keyOf(c.type_)) + "=\"" + file + "\"";

@@ -213,6 +213,10 @@ void MainWindow::connectBuiltInControls() {
     on("File", "&Save Project", [this] {
         if (auto p = currentProject()) attempt([p] { p->SaveAs(p->FileName()); });
     });
+    // Moves the project: its file elsewhere, its components named from there.
+    on("File", "Sav&e Project As...", [this] {
+        if (auto p = currentProject()) attempt([p] { p->SaveAs(""); });
+    });
     on("File", "Save F&ile", [this] {
         if (auto c = vbe_->SelectedVBComponent()) attempt([c] { c->SaveAs(c->FileNames(1)); });
     });

@@ -400,6 +400,45 @@ TEST(ModelLoading, AProjectOpenedByARelativePathRecordsItsNewFilesFromItsOwnFold
     }
 }
 
+// A project moved with Save As names its components from its new folder,
+// in their shortest form, however the old project file named them: saved
+// into one folder, opened from there and saved into another, the first one
+// deleted, it opens with every component and its text.
+TEST(ModelLoading, SaveAsIntoAnotherFolderNamesTheComponentsFromThere) {
+    idetest::TempDir dir;
+    const std::string home = vbfs::suiteTextFromNative(dir.path());
+    dir.write("proj1b/Main.bas", "Attribute VB_Name = \"Main\"\r\n' caf\xE9 main\r\n");
+    dir.write("extra/frmPic.frm", idetest::kForm2Text);
+    dir.write("extra/Caf\xC3\xA9/CPic.cls", idetest::kClassText);
+    dir.write("proj1b/Sample2.vbp",
+              idetest::crlf({"Type=Exe", "Module=Main; Main.bas", "Form=..\\extra\\frmPic.frm",
+                             "Class=Class1; ..\\proj1b\\..\\extra\\Caf\xE9\\CPic.cls", "Name=\"Sample2\""}));
+    auto vbe = VBE::create();
+    auto p = vbe->VBProjects()->AddFromFile(home + "/proj1b/Sample2.vbp");
+    EXPECT_EQ(p->VBComponents()->Item(Variant("Form2"))->FileNames(1), home + "/extra/frmPic.frm");
+    EXPECT_EQ(p->VBComponents()->Item(Variant("Class1"))->FileNames(1), home + "/extra/Caf\xE9/CPic.cls");
+    std::filesystem::create_directories(dir / "saveas/out");
+    std::filesystem::create_directories(dir / "Caf\xC3\xA9 2/next");
+    p->SaveAs(home + "/saveas/out/Sample2.vbp");
+    EXPECT_EQ(dir.read("saveas/out/Sample2.vbp"),
+              idetest::crlf({"Type=Exe", "Module=Main; ..\\..\\proj1b\\Main.bas", "Form=..\\..\\extra\\frmPic.frm",
+                             "Class=Class1; ..\\..\\extra\\Caf\xE9\\CPic.cls", "Name=\"Sample2\""}));
+    auto secondVbe = VBE::create();
+    auto moved = secondVbe->VBProjects()->AddFromFile(home + "/saveas/out/Sample2.vbp");
+    EXPECT_EQ(moved->VBComponents()->Item(Variant("Form2"))->FileNames(1), home + "/extra/frmPic.frm");
+    moved->SaveAs(home + "/Caf\xE9 2/next/Sample2.vbp");
+    std::filesystem::remove_all(dir / "saveas");
+
+    auto again = VBE::create()->VBProjects()->AddFromFile(home + "/Caf\xE9 2/next/Sample2.vbp");
+    EXPECT_TRUE(again->loadProblems().empty()) << again->loadProblems()[0];
+    auto components = again->VBComponents();
+    ASSERT_EQ(components->Count(), 3);
+    EXPECT_EQ(components->Item(Variant("Main"))->CodeModule()->Lines(1, 1), "' caf\xE9 main");
+    EXPECT_EQ(components->Item(Variant("Form2"))->fileBytes(), idetest::kForm2Text);
+    EXPECT_EQ(components->Item(Variant("Class1"))->fileBytes(), idetest::kClassText);
+    EXPECT_EQ(components->Item(Variant("Class1"))->FileNames(1), home + "/extra/Caf\xE9/CPic.cls");
+}
+
 // A resource file saved elsewhere is the same file there; one that is gone
 // is said, and nothing is written in its place.
 TEST(ModelLoading, SavingAResourceFileComponentElsewhereCopiesItsBytes) {

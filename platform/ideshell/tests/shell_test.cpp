@@ -23,6 +23,7 @@
 #include <QTextBlock>
 #include <QTimer>
 #include <QTreeWidget>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <random>
@@ -1123,6 +1124,32 @@ TEST_F(Shell, TypingOnADeclarationLineKeepsTheMembersAttributes) {
         EXPECT_NE(saved.find(line + "\r\n" + c.attribute + "\r\n"), std::string::npos) << saved;
     }
     EXPECT_EQ(comp->CodeModule()->Members()->Item(Variant("Name"))->StandardMethod(), 0);
+}
+
+// File > Save Project As... asks through the dialog service where the
+// project goes, starting in its folder, and moves it there: opened again
+// from there, it has every component.
+TEST_F(Shell, SaveProjectAsAsksWhereAndMovesTheProject) {
+    testsupport::ScopedDialogService dialogs;
+    vbe->setPrompter(std::make_shared<ideshell::DialogPrompter>(window.get()));
+    std::filesystem::create_directories(home.path() + "/Caf\xC3\xA9");
+    const std::string target = vbfs::suiteTextFromNative(home.path()) + "/Caf\xE9/Moved.vbp";
+    dialogs->saveAnswers.push_back(target);
+    QAction* action = command("File", "Sav&e Project As...");
+    ASSERT_TRUE(action);
+    ASSERT_TRUE(action->isEnabled());
+    action->trigger();
+    ASSERT_EQ(dialogs->fileQuestions.size(), 1u);
+    const dialogs::FileRequest& asked = dialogs->fileQuestions[0].request;
+    EXPECT_EQ(asked.title, "Save Project As");
+    EXPECT_EQ(asked.fileName, "Project1.vbp");
+    EXPECT_EQ(asked.initialFolder, vbfs::suiteTextFromNative(fx.dir.path()));
+    EXPECT_TRUE(dialogs->messages.empty()) << dialogs->messages[0].text;
+    EXPECT_EQ(vbe->ActiveVBProject()->FileName(), target);
+    auto moved = VBE::create()->VBProjects()->AddFromFile(target);
+    EXPECT_TRUE(moved->loadProblems().empty()) << moved->loadProblems()[0];
+    EXPECT_EQ(moved->VBComponents()->Count(), 4);
+    EXPECT_EQ(moved->VBComponents()->Item(Variant("Form1"))->binaryBytes(), idetest::frxBytes());
 }
 
 // Answers Yes to every question but the one about saving a component over
