@@ -868,6 +868,43 @@ TEST_F(Facility, TheSampleToolsReachTheFormatterTheSpellCheckerAndTheTemplates) 
     }
 }
 
+// Cancel Spellcheck stops the check and keeps the replacements made before
+// it, those in the comment being checked too; the comments after it are
+// not checked.
+TEST_F(Facility, CancelSpellcheckKeepsTheReplacementsMadeSoFar) {
+    ASSERT_TRUE(
+        QFile::copy(KS_SAMPLES_DIR "/macros/SpellCheck.ksm", QString::fromStdString(root + "/macros/SpellCheck.ksm")));
+    auto connect = start();
+    ASSERT_TRUE(connect);
+    auto project = vbe->VBProjects()->Add("Project1");
+    auto code = project->VBComponents()->Add(ide::vbext_ct_StdModule)->CodeModule();
+    code->InsertLines(
+        1, "Sub Pay()\r\n    ' recieve the caf\xe9 bill and teh change\r\n    x = 1 ' an othr one\r\nEnd Sub");
+    code->CodePane()->Show();
+    code->CodePane()->SetSelection(3, 1, 3, 1);
+    std::vector<std::string> asked;
+    auto misspelt = [&](QDialog& d) { asked.push_back(d.findChild<QLineEdit*>("Misspell")->text().toStdString()); };
+    dialogService->modalDrivers.push_back([&](QDialog& d) {
+        misspelt(d);
+        d.findChild<QLineEdit*>("ReplaceWith")->setText("receive");
+        QTest::mouseClick(d.findChild<QPushButton*>("Replace"), Qt::LeftButton);
+    });
+    dialogService->modalDrivers.push_back([&](QDialog& d) {
+        misspelt(d);
+        QTest::mouseClick(d.findChild<QPushButton*>("Ignore"), Qt::LeftButton);
+    });
+    dialogService->modalDrivers.push_back([&](QDialog& d) {
+        misspelt(d);
+        QTest::mouseClick(d.findChild<QPushButton*>("Cancel"), Qt::LeftButton);
+    });
+    inProcess(*connect).RunFile(root + "/macros/SpellCheck.ksm", 0, "");
+    EXPECT_EQ(asked, (std::vector<std::string>{"recieve", "caf\u00e9", "teh"}));
+    EXPECT_TRUE(dialogService->modalDrivers.empty());
+    EXPECT_TRUE(prompter->shown.empty()) << prompter->shown[0].text;
+    EXPECT_EQ(code->Lines(1, code->CountOfLines()),
+              "Sub Pay()\r\n    ' receive the caf\xe9 bill and teh change\r\n    x = 1 ' an othr one\r\nEnd Sub");
+}
+
 // The shell's own commands go through the model, so the sample event
 // macros answer them as they answer the IDE's: command, event, effect.
 TEST_F(Facility, TheShellsCommandsSetOffTheSampleEventMacros) {
