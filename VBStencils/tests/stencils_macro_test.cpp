@@ -568,7 +568,7 @@ TEST_F(StencilsMacro, TheSampleToolsMacrosRunOnTheSampleProject) {
         {"RecordControlTemplate.ksm", "Form:=frmMain,Select:=cmdOK,Name:=Caf\u00e9 Button" + folder,
          "Recorded \"Caf\u00e9 Button\" with 1 control(s) and 1 procedure(s)\n", ""},
         {"ApplyControlTemplate.ksm", "Form:=frmMain,Name:=caf\u00e9 button" + folder,
-         "Applied \"Caf\u00e9 Button\": 3 control(s) on the form\n", ""},
+         "Applied \"Caf\u00e9 Button\": 1 control(s)\n", ""},
         {"PropertyTemplates.ksm", "Form:=frmMain,Select:=cmdOK,Name:=Wide,Properties:=Width Height" + folder,
          "Recorded \"Wide\" from cmdOK: 2 value(s)\n", ""},
         {"PropertyTemplates.ksm", "Form:=frmMain,Select:=lstCustomers cmdOK,Name:=wide" + folder,

@@ -1126,6 +1126,28 @@ TEST_F(Shell, TypingOnADeclarationLineKeepsTheMembersAttributes) {
     EXPECT_EQ(comp->CodeModule()->Members()->Item(Variant("Name"))->StandardMethod(), 0);
 }
 
+// A control pasted on the form of its original stands a grid step off it
+// and in front of it: a click where both are takes the pasted one.
+TEST_F(Shell, APastedControlStandsInFrontOfItsOriginal) {
+    component("Form1")->Activate();
+    auto* view = window->designerOf(component("Form1"));
+    ASSERT_TRUE(view);
+    auto form = component("Form1")->Designer();
+    auto original = form->findByName("lstItems");
+    form->selectOnly(original);
+    form->SelectedVBControls()->Copy();
+    form->Paste();
+    auto pasted = form->findByName("lstItems1");
+    ASSERT_TRUE(pasted);
+    const QRect under = view->rectOf(original), over = view->rectOf(pasted);
+    EXPECT_EQ(over.topLeft() - under.topLeft(), QPoint(8, 8));
+    ASSERT_TRUE(under.intersects(over));
+    form->selectOnly(nullptr);
+    QTest::mouseClick(view, Qt::LeftButton, {}, under.intersected(over).center());
+    ASSERT_EQ(form->SelectedVBControls()->Count(), 1);
+    EXPECT_EQ(form->SelectedVBControls()->Item(0), pasted);
+}
+
 // File > Save Project As... asks through the dialog service where the
 // project goes, starting in its folder, and moves it there: opened again
 // from there, it has every component.
