@@ -157,6 +157,7 @@ struct Statement {
     bool structureStart = false, structureEnd = false, isCase = false;
     bool procedureStart = false, procedureEnd = false, typeStart = false, typeEnd = false;
     bool declaration = false, directive = false, comment = false, label = false, empty = false, rem = false;
+    bool enumMember = false;  // a member of an Enum block: a name and its value, no "As" clause
 };
 
 class FormatRun {
@@ -391,6 +392,7 @@ private:
             st.after = ia_;
             st.typeStart = true;
             insideType_ = true;
+            insideEnum_ = w == "enum";
         } else if (w == "else" || w == "elseif") {
             // IndentElse from the If's column; an Else straight after its
             // block If, nothing between, stands at the If's column. After an
@@ -446,6 +448,7 @@ private:
             st.lineType.clear();
             st.rem = w == "rem";
             st.declaration = insideType_;
+            st.enumMember = insideEnum_;
         }
         if (w != "if" && !st.comment && !st.rem && !st.directive && lm.find(':') != std::string::npos)
             st.after += ia_ * blocksAfterFirstPiece(lm);
@@ -471,6 +474,7 @@ private:
             st.lineType += has(" type ") ? " type" : " enum";
             st.typeStart = true;
             insideType_ = true;
+            insideEnum_ = !has(" type ");
             st.after = ia_;
         } else if (!declare && has(" const ")) {
             st.lineType += " const";
@@ -496,6 +500,7 @@ private:
             st.before = pending_ - ia_;
             st.typeEnd = true;
             insideType_ = false;
+            insideEnum_ = false;
         } else if (second == "sub" || second == "function" || second == "property") {
             st.procedureEnd = true;
             st.before = 0;
@@ -664,8 +669,9 @@ private:
         }
         const bool declare = st.lineType.find("declare") != std::string::npos;
         for (std::string& line : lines) {
-            // The head of a Type or Enum block names no variable: no "As" goes there.
-            if (s_.ReplaceTypeChars && !declare && !st.typeStart) replaceTypeCharacters(line);
+            // The head of a Type or Enum block names no variable, and an Enum
+            // member takes no type: no "As" goes there.
+            if (s_.ReplaceTypeChars && !declare && !st.typeStart && !st.enumMember) replaceTypeCharacters(line);
             if (s_.AlignAsEnable && !declare) alignAsClause(line, s_);
         }
         return lines;
@@ -782,6 +788,7 @@ private:
     std::vector<std::pair<int, int>> branchStarts_;  // code level and pending change at each open #If
     bool insideProcedure_ = false;
     bool insideType_ = false;
+    bool insideEnum_ = false;
     bool firstCasePending_ = false;
     bool insertedBlankUnmatched_ = false;
     int lastInputLead_ = 0;

@@ -142,6 +142,11 @@ const Case kCases[] = {
     {"a Type or Enum head gets no As clause", "ReplaceTypeChars = True\n",
      "Public Enum Colors#|Red = 1|End Enum|Private Type Point%|x As Long|End Type",
      "Public Enum Colors#|    Red = 1|End Enum|Private Type Point%|    x As Long|End Type"},
+    {"a member of an Enum block keeps its type character: it takes no As clause", "ReplaceTypeChars = True\n",
+     "Public Enum ColorNames|icSpringGree% = &H7FFF00&|icRed& = 255|End Enum|Enum E|a!|End Enum|Dim n%",
+     "Public Enum ColorNames|    icSpringGree% = &H7FFF00&|    icRed& = 255|End Enum|Enum E|    a!|End Enum|Dim n As "
+     "Integer",
+     true},
     {"a number label beside a number column stays at the start of its line", "",
      "Sub A()|If a Then GoTo 1 Else GoTo 2|1 x = 1|2:|Fail:|y = 2|End Sub",
      "Sub A()|      If a Then GoTo 1 Else GoTo 2|1     x = 1|2:|  Fail:|      y = 2|End Sub"},
