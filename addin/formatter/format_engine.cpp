@@ -8,6 +8,7 @@
 #include "addin/formatter/comment_layout.h"
 #include "addin/formatter/declaration_layout.h"
 #include "addin/formatter/statement_text.h"
+#include "vbrt/source_lines.h"
 #include "vbrt/text.h"
 
 namespace ksformatter {
@@ -310,6 +311,13 @@ private:
         if (const std::size_t colon = firstWord.find(':');
             colon != std::string::npos && colon > 0 && isStatementKeyword(std::string_view(firstWord).substr(0, colon)))
             firstWord.resize(colon);
+        // "10:x" is the label 10 before a statement, as "10: x" is: it stays
+        // at the start of its line, the one place Basic reads a number label.
+        if (const std::size_t colon = firstWord.find(':');
+            colon != std::string::npos && colon > 0 &&
+            std::all_of(firstWord.begin(), firstWord.begin() + static_cast<std::ptrdiff_t>(colon),
+                        [](unsigned char c) { return std::isdigit(c); }))
+            firstWord.resize(colon + 1);
         if (firstWord.empty()) {
             st.empty = true;
             if (numberText.empty() && s_.BlankEnable) {
@@ -651,6 +659,9 @@ private:
             if (trimmed.size() == code.size()) break;
             code = std::string(trimmed);
         }
+        // Without the comment, a mark left at the end of the code would
+        // continue the statement onto the next line: it stays as it is.
+        if (vbrt::continuesOnNextLine(code)) return;
         if (!s_.RSCRemove) {
             comment = commentOnOneLine(std::string_view(st.text).substr(q));
             keeps = true;
