@@ -62,8 +62,11 @@ public:
     // Command$ of the run.
     void setCommandLine(std::string commandLine);
     // Every path a macro names (Open, Kill, Dir, ChDir, ...) must lie in
-    // `folder`, else error 75 "Path/File access error": for a host that
-    // runs macros it does not trust. For the whole process; "" for none.
+    // `folder`, else error 75 "Path/File access error". For the whole
+    // process; "" for none. A fuzzing aid that keeps a run's files in one
+    // place, not a sandbox: Shell, Environ, CreateObject and the objects a
+    // host hands the macro reach past it, so a macro that is not trusted
+    // must not be run.
     static void confineFiles(const std::string& folder);
 
     // Runs a procedure of the loaded module to its end. A Sub Main that is

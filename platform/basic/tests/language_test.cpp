@@ -6,6 +6,7 @@
 // ($XDG_CONFIG_HOME) is that folder as well.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -19,6 +20,7 @@
 #include "basic/engine.h"
 #include "basic/tests/cases.h"
 #include "basic/tests/test_objects.h"
+#include "testsupport/other_user.h"
 #include "testsupport/temp_dir.h"
 
 namespace {
@@ -181,7 +183,7 @@ TEST(LanguageFiles, AConfinedRunReachesOnlyItsFolder) {
     Open "b.txt" For Input As #1: Line Input #1, s: Close #1
     Debug.Print s; " "; Dir("*.txt")
     On Error Resume Next
-    For n = 1 To 9
+    For n = 1 To 11
         Err.Clear
         Select Case n
         Case 1: Kill "../keep.txt"
@@ -193,6 +195,8 @@ TEST(LanguageFiles, AConfinedRunReachesOnlyItsFolder) {
         Case 7: Name "b.txt" As "../b.txt"
         Case 8: RmDir ".."
         Case 9: Open "OUTER/keep.txt" For Append As #1
+        Case 10: s = Dir("OUTER/keep.txt")
+        Case 11: s = Dir("../keep.txt")
         End Select
         Debug.Print Err.Number;
     Next
@@ -218,10 +222,72 @@ End Sub
     std::string keptText;
     std::getline(kept, keptText);
     EXPECT_FALSE(err.has_value()) << (err ? err->text : "");
-    EXPECT_EQ(out, "in b.txt\n 75  75  75  75  75  75  75  75  75 \n 0 []\n");
+    EXPECT_EQ(out, "in b.txt\n 75  75  75  75  75  75  75  75  75  75  75 \n 0 []\n");
     EXPECT_EQ(cwd, inner);
     EXPECT_EQ(left, (std::vector<std::string>{"inner", "keep.txt"}));
     EXPECT_EQ(keptText, "kept");
+}
+
+// A file its user may not write is not opened for writing in any mode: the
+// Open fails with 75 and the file keeps its bytes (a save by renaming a new
+// file over it would need only the folder). Run as root, the macro runs as
+// an ordinary user, as file modes do not hold root.
+TEST(LanguageFiles, AFileItsUserMayNotWriteIsNotOpenedForWriting) {
+    const testsupport::TempDir dir;
+    const std::string folder = dir.path() + "/caf\xc3\xa9";
+    stdfs::create_directory(folder);
+    std::ofstream(folder + "/r\xc3\xa9sum\xc3\xa9.txt") << "old";
+    std::ofstream(folder + "/drop.txt") << "old";
+    ::chmod(folder.c_str(), 0755);
+    ::chmod((folder + "/r\xc3\xa9sum\xc3\xa9.txt").c_str(), 0444);
+    ::chmod((folder + "/drop.txt").c_str(), 0200);  // may be written, not read
+    const testsupport::UserId& user = testsupport::kBen;
+    if (testsupport::canBecomeAnotherUser()) {
+        ::chmod(dir.path().c_str(), 0755);
+        for (const char* name : {"", "/r\xc3\xa9sum\xc3\xa9.txt", "/drop.txt"})
+            ::chown((folder + name).c_str(), user.uid, user.gid);
+    }
+    // The macro names the files as the suite writes names (Windows-1252).
+    const std::string named = dir.path() + "\\caf\xe9\\r\xe9sum\xe9.txt";
+    const std::string macro =
+        "Sub Main()\n"
+        "    Dim n As Integer\n"
+        "    On Error Resume Next\n"
+        "    For n = 1 To 5\n"
+        "        Err.Clear\n"
+        "        Select Case n\n"
+        "        Case 1: Open \"" +
+        named +
+        "\" For Output As #1\n"
+        "        Case 2: Open \"" +
+        named +
+        "\" For Append As #1\n"
+        "        Case 3: Open \"" +
+        named +
+        "\" For Binary As #1\n"
+        "        Case 4: Open \"" +
+        named +
+        "\" For Random As #1 Len = 4\n"
+        "        Case 5: Open \"" +
+        dir.path() +
+        "/caf\xe9/drop.txt\" For Binary As #1\n"
+        "        End Select\n"
+        "        Debug.Print Err.Number;\n"
+        "        Close #1\n"
+        "    Next\n"
+        "End Sub\n";
+    const std::string out = testsupport::runAsOrdinaryUser(user, [&] {
+        basic::Engine engine;
+        std::string printed;
+        engine.setDebugSink([&](std::string_view s) { printed += s; });
+        auto err = engine.load(macro, "readonly.ksm");
+        if (!err) err = engine.run("Main");
+        return err ? err->text : printed;
+    });
+    EXPECT_EQ(out, " 75  75  75  75  75 ");
+    EXPECT_EQ(testsupport::readFile(folder + "/r\xc3\xa9sum\xc3\xa9.txt"), "old");
+    ::chmod((folder + "/drop.txt").c_str(), 0600);
+    EXPECT_EQ(testsupport::readFile(folder + "/drop.txt"), "old");
 }
 
 // An engine kept from load to load (as the editor keeps one) gives each
