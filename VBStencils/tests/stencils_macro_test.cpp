@@ -412,7 +412,7 @@ TEST_F(StencilsMacro, ARenamedPastedControlTakesItsProceduresAlong) {
     EXPECT_EQ(o.status, 0) << o.err.toStdString();
     EXPECT_EQ(o.out,
               " 1003 Not added, because the form's module already has a procedure of that name: cmdOne3_Click\n"
-              "cmdOne txtNote cmdTwo cmdOne1 cmdOne2 cmdOne3 \n");
+              "cmdOne3 cmdOne2 cmdOne1 cmdOne txtNote cmdTwo \n");  // each pasted in front of what was there
     const QByteArray frm = read("Two/frmB.frm");
     for (const char* name : {"cmdOne", "cmdOne1", "cmdOne2", "cmdOne3"}) {
         SCOPED_TRACE(name);
