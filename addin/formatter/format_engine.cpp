@@ -227,7 +227,9 @@ private:
         if (!startsStatement) {
             continuing_ = false;
             std::string joined = joined_ + " " + std::string(vbrt::trimSpaces(line));
-            if (joining && joined.size() <= kMaxJoinedLength)
+            // Joined, an underscore of the code that came to stand last would
+            // read as a continuation mark: such lines stay as they are.
+            if (joining && joined.size() <= kMaxJoinedLength && !vbrt::continuesOnNextLine(joined))
                 processStatement(joined, contLead_, contNumber_, contCodeStart_);
             else
                 processStatement(kept_ + std::string(vbrt::trimRightSpaces(line)), contLead_, contNumber_,
@@ -647,18 +649,15 @@ private:
         const std::string masked = maskLiterals(st.text);
         const std::size_t q = masked.find('\'');
         if (q == std::string::npos) return;
-        std::string code = st.text.substr(0, q);
-        // A comment moved to a continuation line last time leaves its " _"
-        // and line break behind: they go with it.
-        while (true) {
-            std::string_view trimmed = vbrt::trimRightSpaces(code);
-            if (endsWith(trimmed, "\r\n"))
-                trimmed.remove_suffix(2);
-            else if (endsWith(trimmed, " _"))
-                trimmed.remove_suffix(2);
-            if (trimmed.size() == code.size()) break;
-            code = std::string(trimmed);
+        // A comment moved to a continuation line last time leaves its line
+        // break and the " _" before it behind: they go with it. A " _" on
+        // the comment's own line is code, and stays.
+        std::string_view kept = vbrt::trimRightSpaces(std::string_view(st.text).substr(0, q));
+        while (endsWith(kept, "\r\n")) {
+            kept = vbrt::trimRightSpaces(kept.substr(0, kept.size() - 2));
+            if (endsWith(kept, " _")) kept = vbrt::trimRightSpaces(kept.substr(0, kept.size() - 2));
         }
+        std::string code(kept);
         // Without the comment, a mark left at the end of the code would
         // continue the statement onto the next line: it stays as it is.
         if (vbrt::continuesOnNextLine(code)) return;
