@@ -103,6 +103,12 @@ double numberOf(const FormNode& node, std::string_view name) {
     return p ? std::strtod(valueWithoutComment(p->value).c_str(), nullptr) : 0;
 }
 
+// The whole number a property holds, within a Long: the text may hold anything.
+long wholeNumberOf(const FormNode& node, std::string_view name) {
+    const double v = numberOf(node, name);
+    return std::isfinite(v) ? std::lround(std::clamp(v, -2147483648.0, 2147483647.0)) : 0;
+}
+
 bool isOn(const FormNode& node, std::string_view name) {
     const FormProperty* p = writtenProperty(node, name);
     if (!p) return false;
@@ -810,7 +816,7 @@ void VBForm::fitIntoForm(const std::vector<std::shared_ptr<FormNode>>& existing,
     for (const auto& n : existing) {
         hasDefault = hasDefault || isOn(*n, "Default");
         hasCancel = hasCancel || isOn(*n, "Cancel");
-        if (writtenProperty(*n, "TabIndex")) lastTab = std::max(lastTab, std::lround(numberOf(*n, "TabIndex")));
+        if (writtenProperty(*n, "TabIndex")) lastTab = std::max(lastTab, wholeNumberOf(*n, "TabIndex"));
     }
     // A form has one default and one cancel button: those it has stay so.
     for (const auto& n : all) {
@@ -845,8 +851,8 @@ void VBForm::fitIntoForm(const std::vector<std::shared_ptr<FormNode>>& existing,
     for (std::size_t moves = 0; moves <= root_->children.size() && covers(); ++moves)
         for (const auto& p : top)
             if (placed(*p)) {
-                setNumber(*p, "Left", std::lround(numberOf(*p, "Left")) + kGridStep);
-                setNumber(*p, "Top", std::lround(numberOf(*p, "Top")) + kGridStep);
+                setNumber(*p, "Left", wholeNumberOf(*p, "Left") + kGridStep);
+                setNumber(*p, "Top", wholeNumberOf(*p, "Top") + kGridStep);
             }
 }
 
