@@ -659,8 +659,9 @@ private:
         }
         std::string code(kept);
         // Without the comment, a mark left at the end of the code would
-        // continue the statement onto the next line: it stays as it is.
-        if (vbrt::continuesOnNextLine(code)) return;
+        // continue the statement onto the next line, and behind lone marks
+        // it is no right-side comment: either way it stays as it is.
+        if (vbrt::continuesOnNextLine(code) || vbrt::trimSpaces(code).empty()) return;
         if (!s_.RSCRemove) {
             comment = commentOnOneLine(std::string_view(st.text).substr(q));
             keeps = true;

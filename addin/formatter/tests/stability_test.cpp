@@ -156,6 +156,8 @@ const Case kCases[] = {
      "_' caf\xe9|x = 1", "_' caf\xe9|x = 1"},
     {"an underscore on a comment's own line is code, and stays", "RSCEnable = True\nRSCRemove = True\n",
      "lsen _' caf\xe9|x = 1", "lsen _' caf\xe9|x = 1"},
+    {"a comment behind lone continuation marks is no right-side comment", "RSCEnable = True\n", " _|  ' caf\xe9 _",
+     " _|  ' caf\xe9 _"},
     {"lines whose join would end in an underscore stay as they are",
      "ContinueEnable = True\nContinuedLinesCombine = True\n", "_ _||x = 1", "_ _||x = 1"},
     {"no statement is split off a member of an Enum block", "SplitMultiEnable = True\n",
