@@ -74,7 +74,9 @@ std::vector<std::string> splitDeclaration(const std::string& text, const std::st
     std::string masked = maskLiterals(text);
     masked.resize(commentStart(masked));
     std::size_t comma = masked.find(',');
-    if (comma == std::string::npos || comma == 0) return {text};
+    // A colon ends the declaration: the commas after it are another statement's.
+    if (comma == std::string::npos || comma == 0 || masked.find(':') < comma) return {text};
+    masked.resize(std::min(masked.size(), masked.find(':')));
     std::vector<std::string> lines{std::string(vbrt::trimRightSpaces(std::string_view(text).substr(0, comma)))};
     const std::string lead = blanks(codeLevel) + titleCase(lineType) + " ";
     std::size_t from = comma + 1;
