@@ -193,6 +193,11 @@ public:
     }
 
 private:
+    // A continued line kept as written loses the blanks behind its
+    // continuation mark here: a tab left there would become a blank, and
+    // go only when the text is formatted again.
+    static std::string keptLine(std::string_view line) { return std::string(vbrt::trimRightBlanks(line)) + "\r\n"; }
+
     // One physical line. A line number is taken off here, where the reader
     // still sees the line as written and knows whether it continues another.
     void processLine(std::string_view line) {
@@ -217,10 +222,10 @@ private:
                 contCodeStart_ = codeStart;
                 contNumber_ = numberText;
                 joined_ = std::string(vbrt::trimLeftSpaces(code));
-                kept_ = std::string(vbrt::trimSpaces(body)) + "\r\n";
+                kept_ = keptLine(vbrt::trimLeftSpaces(body));
             } else {
                 joined_ = std::string(vbrt::trimSpaces(joined_ + " " + std::string(vbrt::trimSpaces(code))));
-                kept_ += std::string(vbrt::trimRightSpaces(line)) + "\r\n";
+                kept_ += keptLine(line);
             }
             return;
         }

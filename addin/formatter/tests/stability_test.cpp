@@ -201,6 +201,8 @@ const Case kCases[] = {
      "Sub A()|x = 1|' first _|  second _|third|End Sub", "Sub A()|    x = 1|' first _|  second _|third|End Sub"},
     {"a numbered continued comment", "SACEnable = True\n", "Sub A()|10 ' c _|   more|20 x = 1|End Sub",
      "Sub A()|10   ' c _|     more|20     x = 1|End Sub"},
+    {"a tab behind a continued comment's mark goes the first time", "", "x = 1 ' caf\xe9 _\t|  more _ \t|y = 2",
+     "x = 1 ' caf\xe9 _|  more _|y = 2"},
     {"a continued comment behind a number column",
      "SACEnable = True\nSACAlignWithNext = False\nSACAlignWithPrior = True\n",
      "Sub A()|10 If a Then|      ' d\xE9j\xE0 _|         vu|20 End If|End Sub", nullptr},
