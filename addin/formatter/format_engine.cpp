@@ -180,12 +180,13 @@ public:
             processLine(line);
         }
         if (continuing_) {
-            // A continuation left open by the last line: keep its lines as
-            // they stand rather than lose them.
-            continuing_ = false;
-            std::string kept = kept_;
-            kept.resize(kept.size() - 2);
-            processStatement(kept, contLead_, contNumber_, contCodeStart_);
+            // A comment continued past the last line keeps its lines as they
+            // stand. Code so continued ends with the text as it would at a
+            // line that closes it, so that formatting again changes nothing
+            // once a right-side comment and its mark are gone.
+            const std::string lower = toLower(joined_);
+            const bool comment = (!lower.empty() && lower[0] == '\'') || startsWithWord(lower, "rem");
+            closeContinued(joined_, kept_.substr(0, kept_.size() - 2), !comment);
         }
         if (!pending_comments_.empty()) flushAtEnd();
         applyNumberColumn();
@@ -193,6 +194,19 @@ public:
     }
 
 private:
+    // A continued statement ends: joined into one line where the settings
+    // ask for it and it may be, else its lines kept as written.
+    void closeContinued(const std::string& joined, const std::string& kept, bool mayJoin) {
+        continuing_ = false;
+        const bool joining = mayJoin && s_.ContinueEnable && s_.ContinuedLinesCombine;
+        // Joined, an underscore of the code that came to stand last would
+        // read as a continuation mark: such lines stay as they are.
+        if (joining && joined.size() <= kMaxJoinedLength && !vbrt::continuesOnNextLine(joined))
+            processStatement(joined, contLead_, contNumber_, contCodeStart_);
+        else
+            processStatement(kept, contLead_, contNumber_, contCodeStart_);
+    }
+
     // A continued line kept as written loses the blanks behind its
     // continuation mark here: a tab left there would become a blank, and
     // go only when the text is formatted again.
@@ -201,7 +215,6 @@ private:
     // One physical line. A line number is taken off here, where the reader
     // still sees the line as written and knows whether it continues another.
     void processLine(std::string_view line) {
-        const bool joining = s_.ContinueEnable && s_.ContinuedLinesCombine;
         const bool startsStatement = !continuing_;
         std::string numberText;
         int codeStart = vbrt::trimSpaces(line).empty() ? 0 : leadingBlankCount(line);
@@ -230,15 +243,8 @@ private:
             return;
         }
         if (!startsStatement) {
-            continuing_ = false;
-            std::string joined = joined_ + " " + std::string(vbrt::trimSpaces(line));
-            // Joined, an underscore of the code that came to stand last would
-            // read as a continuation mark: such lines stay as they are.
-            if (joining && joined.size() <= kMaxJoinedLength && !vbrt::continuesOnNextLine(joined))
-                processStatement(joined, contLead_, contNumber_, contCodeStart_);
-            else
-                processStatement(kept_ + std::string(vbrt::trimRightSpaces(line)), contLead_, contNumber_,
-                                 contCodeStart_);
+            closeContinued(joined_ + " " + std::string(vbrt::trimSpaces(line)),
+                           kept_ + std::string(vbrt::trimRightSpaces(line)), true);
             return;
         }
         processStatement(std::string(vbrt::trimSpaces(body)), lead, numberText, codeStart);
