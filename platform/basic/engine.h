@@ -34,6 +34,9 @@ namespace basic {
 
 class Interp;
 
+// The text of the error a load returns when it saw a stop request.
+inline constexpr const char* kLoadStopped = "The load was stopped";
+
 class Engine {
 public:
     Engine();
@@ -42,7 +45,7 @@ public:
     Engine& operator=(const Engine&) = delete;
 
     // Parses the module; a syntax error comes back with its line and leaves
-    // no module loaded.
+    // no module loaded. So does a stop request (kLoadStopped).
     std::optional<RunError> load(std::string_view text, const std::string& fileName);
     // Reads and loads a file (an error when it cannot be read).
     std::optional<RunError> loadFile(const std::string& path);
@@ -75,7 +78,9 @@ public:
     // one.
     std::optional<RunError> run(const std::string& procedure = "Main", std::vector<automation::Variant> args = {});
 
-    // Steering a run, from the host's hooks or event handlers.
+    // Steering a run, from the host's hooks or event handlers. A stop asked
+    // for while nothing runs ends the next load or run as it starts; a
+    // run's end clears it.
     bool running() const;
     void requestStop();
     bool stopRequested() const;
