@@ -19,6 +19,7 @@
 
 #include "dialogs/dialog_service.h"
 #include "dialogs/tab_key.h"
+#include "fs/atomic_file.h"
 #include "fs/winpath.h"
 #include "ideshell/addin_manager.h"
 #include "ideshell/code_window.h"
@@ -217,6 +218,10 @@ void MainWindow::connectBuiltInControls() {
     on("File", "&Save Project", [this] {
         if (auto p = currentProject()) attempt([p] { p->SaveAs(p->FileName()); });
     });
+    // Moves the project: its file elsewhere, its components named from there.
+    on("File", "Sav&e Project As...", [this] {
+        if (auto p = currentProject()) attempt([p] { p->SaveAs(""); });
+    });
     on("File", "Save F&ile", [this] {
         if (auto c = vbe_->SelectedVBComponent()) attempt([c] { c->SaveAs(c->FileNames(1)); });
     });
@@ -274,7 +279,13 @@ bool MainWindow::openProject(const QString& path) {
     try {
         auto p = vbe_->VBProjects()->AddFromFile(vbrt::toCp1252(path));
         if (!p->loadProblems().empty()) {
-            std::string text = "Some files of " + p->Name() + " could not be loaded:";
+            // As VB does: one message, the details line by line in a log beside the project.
+            const std::string log = p->loadLogPath();
+            std::string error;
+            std::string text = vbfs::writeFileAtomically(log, p->loadLog(), &error)
+                                   ? "Errors during load. Refer to '" + log + "' for details."
+                                   : "Errors during load. The log could not be written to '" + log + "': " + error;
+            text += "\r\n";
             for (const auto& m : p->loadProblems()) text += "\r\n" + m;
             vbe_->prompter().message(text, "Halvornex IDE", 48);
         }
