@@ -62,7 +62,7 @@ frmAddIn::frmAddIn(QWidget* parent) : QWidget(parent) {
     dialogs::setHelpTopic(this, "Vbhlv5.hlp", 70, "Where Used Browser");
     dialogs::setAccessibleRole(this, QAccessible::Window);
     setObjectName("frmAddIn");
-    setWindowTitle(kTitle);
+    setWindowTitle(QLatin1String(kTitle));
     setAttribute(Qt::WA_DeleteOnClose, false);
     resize(vbrt::pixelsOf(kClientWidth), vbrt::pixelsOf(kClientHeight));
     setMinimumSize(vbrt::pixelsOf(kMinWidth), vbrt::pixelsOf(kMinHeight));
@@ -89,7 +89,7 @@ frmAddIn::frmAddIn(QWidget* parent) : QWidget(parent) {
     txtDataElementInfo_->setPalette(face);
 
     auto button = [this](const char* name, const char* caption, int top) {
-        auto* b = new QPushButton(caption, this);
+        auto* b = new QPushButton(QLatin1String(caption), this);
         b->setObjectName(name);
         b->setGeometry(vbrt::pixelsOf(6855), vbrt::pixelsOf(top), vbrt::pixelsOf(1500), vbrt::pixelsOf(375));
         return b;

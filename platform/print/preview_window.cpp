@@ -81,11 +81,15 @@ PreviewWindow::PreviewWindow(std::shared_ptr<const PageDocument> document, std::
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     auto* toolbar = new QToolBar(this);
-    for (const char* key : {"First", "Previous", "Next", "Last"}) {
-        QAction* a = toolbar->addAction(tr(key));
-        a->setObjectName(key);
-        a->setToolTip(tr(key));
-        connect(a, &QAction::triggered, this, [this, k = QString(key)] { go(k); });
+    const struct {
+        const char* key;
+        QString text;
+    } steps[] = {{"First", tr("First")}, {"Previous", tr("Previous")}, {"Next", tr("Next")}, {"Last", tr("Last")}};
+    for (const auto& step : steps) {
+        QAction* a = toolbar->addAction(step.text);
+        a->setObjectName(step.key);
+        a->setToolTip(step.text);
+        connect(a, &QAction::triggered, this, [this, key = QString(QLatin1String(step.key))] { go(key); });
         actions_.push_back(a);
     }
     toolbar->addSeparator();
