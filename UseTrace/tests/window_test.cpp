@@ -14,6 +14,7 @@
 #include "UseTrace/AddInMain.h"
 #include "UseTrace/tests/usetrace_fixture.h"
 #include "testsupport/accessibility_check.h"
+#include "testsupport/help_places.h"
 
 using usetrace_test::ShellSandbox;
 
@@ -65,6 +66,28 @@ TEST_F(Window, ControlsCarryTheirNamesCaptionsAndColumns) {
     EXPECT_EQ(headers,
               (QStringList{"Used As", "Use", "Procedure", "Component", "Line Number", "Line Reference Count"}));
     EXPECT_EQ(shell.label(), "gCount");
+}
+
+// The page F1 opens describes the list as the window shows it: its columns
+// in order, and what the "Use" column says of each line.
+TEST_F(Window, ItsHelpNamesTheColumnsInOrderAndTheUseTexts) {
+    QTest::keyClick(shell.form()->references(), Qt::Key_F1);
+    ASSERT_FALSE(shell.dialogs->helpShown.empty());
+    const testsupport::RecordingDialogService::Help& asked = shell.dialogs->helpShown.back();
+    const std::string help = testsupport::helpText(asked.file, asked.context);
+    ASSERT_FALSE(help.empty());
+    QTreeWidget* list = shell.form()->references();
+    std::size_t at = 0;
+    for (int c = 0; c < list->columnCount(); ++c) {
+        const std::string header = list->headerItem()->text(c).toStdString();
+        at = help.find(header, at);
+        ASSERT_NE(at, std::string::npos) << header << " is not named after the column before it:\n" << help;
+    }
+    for (const char* use : {"referenced", "modified", "modified and referenced"})
+        EXPECT_NE(help.find(std::string("\"") + use + "\""), std::string::npos) << use;
+    for (const auto& row : shell.rows())
+        EXPECT_NE(help.find("\"" + row[usetrace::frmAddIn::colUse] + "\""), std::string::npos)
+            << row[usetrace::frmAddIn::colUse];
 }
 
 TEST_F(Window, ColumnClicksSortAsTextAndReverse) {

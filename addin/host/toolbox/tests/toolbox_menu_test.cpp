@@ -434,6 +434,27 @@ TEST(ToolBoxHelp, EveryHelpEntryOpensItsPageAndAnchor) {
     EXPECT_TRUE(sandbox.dialogs->messages.empty());
 }
 
+// The page F1 opens from the tool box names what the tool box offers: each
+// of its own buttons by its name, and each entry of its right-click menu by
+// its caption (but the help entry, whose caption names what was clicked).
+TEST(ToolBoxHelp, ThePageNamesEveryButtonOfItsOwnAndEveryMenuEntry) {
+    ToolBoxSandbox sandbox;
+    dobMainPtr box = sandbox.makeToolBox(400, 100);
+    dobMainForm* f = box->form();
+    QTest::keyClick(f, Qt::Key_F1);
+    ASSERT_EQ(sandbox.dialogs->helpShown.size(), 1u);
+    const std::string help =
+        testsupport::helpText(sandbox.dialogs->helpShown[0].file, sandbox.dialogs->helpShown[0].context);
+    ASSERT_FALSE(help.empty());
+    for (int i = 0; i < ToolBox::kBuiltInButtons; ++i)
+        EXPECT_NE(help.find(f->imgTool(i)->ToolTipText()), std::string::npos) << f->imgTool(i)->ToolTipText();
+    for (QAction* a : f->mnuToolPopUp()->actions()) {
+        if (a->isSeparator() || a == f->mnuHelp()) continue;
+        const std::string caption = vbrt::toCp1252(QString(a->text()).remove('&'));
+        EXPECT_NE(help.find(caption), std::string::npos) << caption;
+    }
+}
+
 }  // namespace
 
 namespace {
