@@ -257,6 +257,40 @@ TEST(ToolBoxActions, ShowMacroEditorFollowsTheSettings) {
     }
 }
 
+// "Bring up macro editor" picks the editor of the tool box's Show Macro
+// Editor button; Edit Macro follows the tool and the menu's Show Macro
+// Editor... is the in-process editor's. The Options page says so.
+TEST(ToolBoxActions, TheOptionsHelpSaysWhatBringUpMacroEditorDecides) {
+    ToolBoxSandbox sandbox(false);
+    sandbox.writeFile("macros/Near.ksm");
+    Settings::DefaultToolset(sandbox.writeToolSet("toolsets/e.kst", "E", 1, {{"Near", CVBHTool::Macro, "Near.ksm"}}));
+    Settings::RunOutOfProcess(true);
+    Settings::MacroEditorChoice(2);
+    dobMainPtr box = sandbox.makeToolBox(400, 100);
+    dobMainForm* f = box->form();
+    QTest::mouseClick(f->imgTool(1), Qt::LeftButton);
+    box->imgTool_MouseDown(6, 2);
+    f->mnuToolPopUp()->hide();
+    f->mnuEditMacro()->trigger();
+    f->mnuShowMacroEditor()->trigger();
+    EXPECT_EQ(sandbox.host->calls,
+              (std::vector<std::string>{"OutOfProcess.Show", "InProcess.Edit " + sandbox.macros + "/Near.ksm",
+                                        "InProcess.Show"}));
+    Settings::RunOutOfProcess(false);
+    Settings::MacroEditorChoice(1);
+
+    const std::string options = testsupport::helpText("Vbhlv5.hlp", 12);
+    const std::size_t from = options.find("Bring up macro editor");
+    ASSERT_NE(from, std::string::npos) << options;
+    const std::string row = options.substr(from, options.find("Enable VB event handlers", from) - from);
+    EXPECT_NE(row.find("\"" + f->imgTool(1)->ToolTipText() + "\" button"), std::string::npos) << row;
+    EXPECT_NE(
+        row.find("\"" + f->mnuShowMacroEditor()->text().remove('&').toStdString() + "\" always shows the in-process"),
+        std::string::npos)
+        << row;
+    EXPECT_NE(row.find("\"Edit Macro\" opens a tool marked \"Run out of process\""), std::string::npos) << row;
+}
+
 TEST(ToolBoxActions, HelpForAToolGoesBackToTheCodePaneAndShowsItsHelpText) {
     ToolBoxSandbox sandbox(false);
     Settings::DefaultToolset(sandbox.writeToolSet(
