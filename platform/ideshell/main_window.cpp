@@ -17,6 +17,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <map>
+
 #include "dialogs/dialog_service.h"
 #include "fs/winpath.h"
 #include "ideshell/addin_manager.h"
@@ -98,6 +100,21 @@ QIcon programIcon() {
         icon.addPixmap(face);
     }
     return icon;
+}
+
+// The Project window's folder of a kind of component, as the IDE names it.
+QString folderOf(ide::ComponentType type) {
+    switch (type) {
+    case ide::vbext_ct_StdModule: return "Modules";
+    case ide::vbext_ct_ClassModule: return "Class Modules";
+    case ide::vbext_ct_UserControl: return "User Controls";
+    case ide::vbext_ct_PropPage: return "Property Pages";
+    case ide::vbext_ct_DocObject: return "User Documents";
+    case ide::vbext_ct_ActiveXDesigner: return "Designers";
+    case ide::vbext_ct_RelatedDocument:
+    case ide::vbext_ct_ResFile: return "Related Documents";
+    default: return "Forms";
+    }
 }
 
 }  // namespace
@@ -430,17 +447,12 @@ void MainWindow::rebuildTree() {
         auto* top = new QTreeWidgetItem(
             tree_, {vbrt::fromCp1252(p->Name()) +
                     (projectFile.empty() ? QString() : " (" + vbrt::fromCp1252(projectFile) + ")")});
-        QTreeWidgetItem* modules = nullptr;
-        QTreeWidgetItem* classes = nullptr;
-        QTreeWidgetItem* forms = nullptr;
+        std::map<QString, QTreeWidgetItem*> folders;
         for (const auto& c : p->VBComponents()->items()) {
-            QTreeWidgetItem*& folder = c->Type() == ide::vbext_ct_StdModule     ? modules
-                                       : c->Type() == ide::vbext_ct_ClassModule ? classes
-                                                                                : forms;
+            const QString name = folderOf(c->Type());
+            QTreeWidgetItem*& folder = folders[name];
             if (!folder) {
-                folder = new QTreeWidgetItem(top, {c->Type() == ide::vbext_ct_StdModule     ? "Modules"
-                                                   : c->Type() == ide::vbext_ct_ClassModule ? "Class Modules"
-                                                                                            : "Forms"});
+                folder = new QTreeWidgetItem(top, {name});
                 folder->setExpanded(true);
             }
             // A component never saved has no file to name.

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QDir>
 #include <QDockWidget>
 #include <QLabel>
 #include <QListWidget>
@@ -254,6 +255,32 @@ TEST_F(Shell, OpensAProjectIntoTheTree) {
     EXPECT_FALSE(window->openProject(QString::fromStdString(home.path() + "/missing.vbp")));
     ASSERT_EQ(prompter->shown.size(), 1u);
     EXPECT_NE(prompter->shown[0].text.find("missing.vbp"), std::string::npos);
+}
+
+// Each kind of component stands in the folder the IDE gives it; a related
+// document is no form.
+TEST_F(Shell, TheTreePutsEachKindOfComponentInItsFolder) {
+    const std::string folder = home.path() + "/Caf\xC3\xA9 kinds";
+    ASSERT_TRUE(QDir().mkpath(QString::fromUtf8(folder.c_str())));
+    auto write = [&](const std::string& name, const std::string& text) {
+        QFile f(QString::fromUtf8((folder + "/" + name).c_str()));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text.data(), static_cast<qint64>(text.size()));
+    };
+    write("Kinds.vbp",
+          idetest::crlf({"Type=Exe", "Module=mMain; mMain.bas", "RelatedDoc=Notes.txt", "Name=\"Kinds\""}));
+    write("mMain.bas", idetest::crlf({"Attribute VB_Name = \"mMain\"", "Sub Main()", "End Sub"}));
+    write("Notes.txt", "notes\r\n");
+    ASSERT_TRUE(window->openProject(QString::fromUtf8((folder + "/Kinds.vbp").c_str())));
+    auto folderOf = [&](const QString& item) {
+        QTreeWidgetItem* found = treeItem(item);
+        return found && found->parent() ? found->parent()->text(0).toStdString() : std::string("(none)");
+    };
+    EXPECT_EQ(folderOf("mMain"), "Modules");
+    EXPECT_EQ(folderOf("Notes"), "Related Documents");
+    EXPECT_EQ(folderOf("Class1"), "Class Modules");
+    EXPECT_EQ(folderOf("Form1"), "Forms");
+    if (const char* shot = std::getenv("IDESHELL_SCREENSHOT")) window->grab().save(QString(shot) + "-kinds.png");
 }
 
 TEST_F(Shell, SelectionInTheCodeWindowIsThePanesSelection) {

@@ -998,6 +998,10 @@ TEST_F(Facility, TheSampleEventMacrosStampLogAndRefuseASave) {
     auto connect = startWithSampleEventMacros();
     ASSERT_TRUE(connect);
     auto project = vbe->VBProjects()->Add("Project1");
+    // A related document has no code: the macros pass it over.
+    write("notes caf\xC3\xA9.txt", "notes\r\n");  // UTF-8 on disk
+    project->VBComponents()->AddFile(root + "/notes caf\xE9.txt");
+    ASSERT_EQ(project->VBComponents()->Item(Variant(1))->Type(), ide::vbext_ct_RelatedDocument);
 
     // A new component gets its header, with the tool's command argument.
     auto module = project->VBComponents()->Add(ide::vbext_ct_StdModule);
