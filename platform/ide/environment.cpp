@@ -16,6 +16,14 @@ using automation::ClassBuilder;
 using automation::ClassInfo;
 using automation::Variant;
 
+namespace {
+
+// The "Project" bar's own commands.
+const char* const kProjectCommands[] = {"Add &Module",  "Add &Class Module", "Add &Form",
+                                        "Add F&ile...", "&Remove",           "Re&name..."};
+
+}  // namespace
+
 // --------------------------------------------------------------------- Window
 
 void Window::setCaption(const std::string& c) {
@@ -643,8 +651,7 @@ std::shared_ptr<VBE> VBE::create() {
         file->Controls()->Add()->caption = caption;
     for (const char* caption : {"&Code", "O&bject", "&Immediate Window", "&Project Explorer"})
         v->commandBars_->Item(Variant("View"))->Controls()->Add()->caption = caption;
-    for (const char* caption :
-         {"Add &Module", "Add &Class Module", "Add &Form", "Add F&ile...", "&Remove", "Re&name..."})
+    for (const char* caption : kProjectCommands)
         v->commandBars_->Item(Variant("Project"))->Controls()->Add()->caption = caption;
     auto run = v->commandBars_->Item(Variant("Run"));
     auto start = run->Controls()->Add();
@@ -729,12 +736,21 @@ void VBE::SendKeys(const std::string& keys) {
 
 void VBE::paneOpened(const std::shared_ptr<CodePane>& pane) { panes.push_back(pane); }
 
+void VBE::enableProjectCommands(bool on) {
+    auto project = commandBars_->Item(Variant("Project"));
+    for (const char* caption : kProjectCommands)
+        for (const auto& c : project->Controls()->items())
+            if (c->caption == caption) c->enabled = on;
+}
+
 void VBE::run() {
     if (running_) return;
     running_ = true;
     auto run = commandBars_->Item(Variant("Run"));
     run->Controls()->Item(Variant("End"))->enabled = true;
     run->Controls()->Item(Variant("Start"))->enabled = false;
+    // A running program's components are not added, removed or renamed.
+    enableProjectCommands(false);
     notify({Change::RunMode, nullptr});
 }
 
@@ -744,6 +760,7 @@ void VBE::end() {
     auto run = commandBars_->Item(Variant("Run"));
     run->Controls()->Item(Variant("End"))->enabled = false;
     run->Controls()->Item(Variant("Start"))->enabled = true;
+    enableProjectCommands(true);
     notify({Change::RunMode, nullptr});
 }
 

@@ -279,7 +279,9 @@ public:
     std::shared_ptr<ide::Events> Events() const { return events_; }
     std::string Version() const { return "5.00"; }
 
-    // Run mode: the "Run" bar's "End" control is enabled while running.
+    // Run mode: the "Run" bar's "End" control is enabled while running, and
+    // the "Project" bar's commands that add, remove and rename components
+    // are not.
     void run();
     void end();
     bool running() const { return running_; }
@@ -317,6 +319,7 @@ public:
     std::vector<std::weak_ptr<ide::CodePane>> panes;
 
 private:
+    void enableProjectCommands(bool on);
     std::shared_ptr<ide::VBProjects> projects_;
     std::weak_ptr<VBProject> active_;
     std::weak_ptr<ide::CodePane> activePane_;

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QDockWidget>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QLabel>
@@ -13,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollArea>
+#include <QTextBlock>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -102,6 +104,32 @@ QIcon programIcon() {
     return icon;
 }
 
+// What the Immediate window answers a typed line with: nothing runs Basic
+// typed there.
+constexpr const char* kImmediateNote =
+    "Expressions cannot be evaluated here: this window shows what macros print with Debug.Print.";
+
+// Enter on a typed line of the Immediate window says, on the next line,
+// that the line cannot be evaluated.
+class ImmediateKeys : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        auto* edit = qobject_cast<QPlainTextEdit*>(watched);
+        if (!edit || (key != Qt::Key_Return && key != Qt::Key_Enter)) return false;
+        QTextCursor cursor = edit->textCursor();
+        if (cursor.block().text().trimmed().isEmpty()) return false;
+        cursor.movePosition(QTextCursor::EndOfBlock);
+        cursor.insertText("\n" + QString(kImmediateNote) + "\n");
+        edit->setTextCursor(cursor);
+        return true;
+    }
+};
+
 // The Project window's folder of a kind of component, as the IDE names it.
 QString folderOf(ide::ComponentType type) {
     switch (type) {
@@ -148,6 +176,7 @@ MainWindow::MainWindow(std::shared_ptr<ide::VBE> vbe, QWidget* parent) : QMainWi
     immediateDock_->setObjectName("Immediate");
     immediate_ = new QPlainTextEdit(immediateDock_);
     immediate_->setAccessibleName("Immediate");
+    immediate_->installEventFilter(new ImmediateKeys(immediate_));
     immediateDock_->setWidget(immediate_);
     // Debug.Print of the macros run inside the IDE.
     vbe_->setImmediateOutput([w = QPointer<QPlainTextEdit>(immediate_)](std::string_view text) {

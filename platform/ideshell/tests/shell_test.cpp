@@ -467,13 +467,42 @@ TEST_F(Shell, RunAndEndFollowTheRunBar) {
     auto end = bar->Controls()->Item(Variant("End"));
     QAction* startAction = window->actionOf(start);
     ASSERT_TRUE(startAction);
+    window->projectTree()->setCurrentItem(treeItem("Module1"));
+    const char* const projectCommands[] = {"Add &Module",  "Add &Class Module", "Add &Form",
+                                           "Add F&ile...", "&Remove",           "Re&name..."};
+    for (const char* caption : projectCommands) EXPECT_TRUE(command("Project", caption)->isEnabled()) << caption;
     startAction->trigger();
     EXPECT_TRUE(vbe->running());
     EXPECT_TRUE(window->actionOf(end)->isEnabled());
     EXPECT_FALSE(window->actionOf(start)->isEnabled());
+    // A running program's components are not added, removed or renamed.
+    for (const char* caption : projectCommands) EXPECT_FALSE(command("Project", caption)->isEnabled()) << caption;
     window->actionOf(end)->trigger();
     EXPECT_FALSE(vbe->running());
     EXPECT_FALSE(window->actionOf(end)->isEnabled());
+    for (const char* caption : projectCommands) EXPECT_TRUE(command("Project", caption)->isEnabled()) << caption;
+}
+
+// Nothing evaluates what is typed into the Immediate window: it says so
+// under the line, and what was typed stays.
+TEST_F(Shell, ALineTypedIntoTheImmediateWindowIsAnsweredThatItCannotBeEvaluated) {
+    QPlainTextEdit* immediate = window->immediate();
+    QApplication::setActiveWindow(window.get());
+    immediate->setFocus();
+    immediate->moveCursor(QTextCursor::End);
+    QTest::keyClicks(immediate, "? 1+2");
+    QTest::keyClick(immediate, Qt::Key_Return);
+    const QStringList lines = immediate->toPlainText().split('\n');
+    const auto typed = lines.indexOf("? 1+2");
+    ASSERT_GE(typed, 0) << immediate->toPlainText().toStdString();
+    ASSERT_GT(lines.size(), typed + 1);
+    EXPECT_TRUE(lines[typed + 1].startsWith("Expressions cannot be evaluated here")) << lines[typed + 1].toStdString();
+    if (const char* shot = std::getenv("IDESHELL_SCREENSHOT")) window->grab().save(QString(shot) + "-immediate.png");
+    // An empty line is only a line.
+    const int before = immediate->document()->blockCount();
+    QTest::keyClick(immediate, Qt::Key_Return);
+    EXPECT_EQ(immediate->document()->blockCount(), before + 1);
+    EXPECT_FALSE(immediate->toPlainText().endsWith(lines[typed + 1] + "\n" + lines[typed + 1]));
 }
 
 TEST_F(Shell, AnAddInConnectedInTheManagerAddsAToolWindowAndAMenuEntry) {
