@@ -121,6 +121,13 @@ void Windows::remove(const std::shared_ptr<Window>& w) {
     }
 }
 
+void Windows::removeToolWindowsOf(const automation::Object* addIn) {
+    std::vector<std::shared_ptr<Window>> owned;
+    for (const auto& w : items_)
+        if (w->type_ == vbext_wt_ToolWindow && w->addIn.lock().get() == addIn) owned.push_back(w);
+    for (const auto& w : owned) remove(w);
+}
+
 std::shared_ptr<Window> Windows::Item(const Variant& index) const {
     return itemOf(
         items_, index, [](const auto& x) { return x.Caption(); }, "Windows");
@@ -132,6 +139,7 @@ std::shared_ptr<Window> Windows::CreateToolWindow(const automation::ObjectPtr& a
     if (!addInInst) automation::raise(5, "Windows", "CreateToolWindow needs the add-in instance");
     docObj = automation::createObject(progId);
     return add(vbext_wt_ToolWindow, caption, [&](Window& w) {
+        w.addIn = addInInst;
         w.docObject = docObj;
         w.positionKey = positionKey;
         w.progId = progId;
@@ -398,6 +406,9 @@ void AddIn::setConnect(bool on, int mode) {
         }
         instance_ = nullptr;
         object_ = nullptr;
+        // The tool windows the add-in made go with it, whatever it did with
+        // them: a later connection makes its own.
+        if (v) v->Windows()->removeToolWindowsOf(this);
     }
     if (v) v->notify({Change::Addins, selfOf(this)});
 }

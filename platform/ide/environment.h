@@ -53,6 +53,9 @@ public:
     int left = 0, top = 0, width = 0, height = 0;  // twips
     // A tool window's document and the key its place is kept under.
     automation::ObjectPtr docObject;
+    // The add-in instance that created the tool window: the IDE takes it
+    // down when that add-in is disconnected.
+    std::weak_ptr<automation::Object> addIn;
     std::string positionKey;
     std::string progId;
     // The code pane or component behind a code or designer window.
@@ -82,6 +85,8 @@ public:
     std::shared_ptr<ide::Window> add(WindowType type, const std::string& caption,
                                      const std::function<void(Window&)>& setup = {});
     void remove(const std::shared_ptr<ide::Window>& w);
+    // Removes every tool window that the add-in instance created.
+    void removeToolWindowsOf(const automation::Object* addIn);
     const std::vector<std::shared_ptr<ide::Window>>& items() const { return items_; }
     std::weak_ptr<VBE> vbe;
 

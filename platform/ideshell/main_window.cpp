@@ -19,6 +19,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <map>
 
 #include "dialogs/dialog_service.h"
@@ -42,6 +43,8 @@ std::vector<DocumentFace>& documentFaces() {
 }
 
 constexpr int kComponentRole = Qt::UserRole + 1;
+// The class of the document a tool window's dock shows.
+constexpr const char* kOwnerProperty = "documentClass";
 
 // A child window that tells the model when the user closes it.
 class ModelSubWindow : public QMdiSubWindow {
@@ -579,15 +582,36 @@ QDockWidget* MainWindow::dockOf(const std::shared_ptr<ide::Window>& window) cons
 void MainWindow::syncWindows() {
     const auto& windows = vbe_->Windows()->items();
     // Windows the model dropped.
+    auto alive = [&windows](const ide::Window* window) {
+        return std::any_of(windows.begin(), windows.end(), [window](const auto& w) { return w.get() == window; });
+    };
     for (auto it = subWindows_.begin(); it != subWindows_.end();) {
-        bool alive = false;
-        for (const auto& w : windows) alive = alive || w.get() == it->first;
-        if (!alive) {
+        if (!alive(it->first)) {
             if (it->second) it->second->deleteLater();
             it = subWindows_.erase(it);
         } else {
             ++it;
         }
+    }
+    // A tool window dropped (its add-in disconnected) keeps its place for
+    // the next window of its key or class.
+    std::vector<QPointer<QDockWidget>> dropped;
+    for (auto it = docks_.begin(); it != docks_.end();) {
+        if (alive(it->first)) {
+            ++it;
+            continue;
+        }
+        dropped.push_back(it->second);
+        it = docks_.erase(it);
+    }
+    for (const QPointer<QDockWidget>& dock : dropped) {
+        if (!dock) continue;
+        // Its hiding speaks for no window any more.
+        QObject::disconnect(dock, nullptr, this, nullptr);
+        saveToolWindowPlace(dock, vbrt::toCp1252(dock->objectName()),
+                            vbrt::toCp1252(dock->property(kOwnerProperty).toString()));
+        removeDockWidget(dock);
+        dock->deleteLater();
     }
     for (const auto& w : windows) {
         switch (w->Type()) {
@@ -634,6 +658,7 @@ void MainWindow::syncWindows() {
             if (!dock) {
                 dock = new QDockWidget(vbrt::fromCp1252(w->Caption()), this);
                 dock->setObjectName(vbrt::fromCp1252(w->positionKey));
+                dock->setProperty(kOwnerProperty, vbrt::fromCp1252(w->progId));
                 QWidget* content = nullptr;
                 if (auto* doc = dynamic_cast<ToolWindowDocument*>(w->docObject.get()))
                     content = doc->createWidget(dock);

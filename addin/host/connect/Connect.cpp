@@ -259,6 +259,10 @@ void Connect::OnDisconnection(int) {
     automation::ignoringErrors([&] {
         if (toolBox_) toolBox_->setConnector(nullptr);
         toolBox_.reset();
+        // The tools' help windows go with the tool box that opened them.
+        for (const QPointer<QWidget>& help : toolHelpWindows_)
+            if (help) help->close();
+        toolHelpWindows_.clear();
     });
     showMessage("Destroying the Macro Editor...");
     automation::ignoringErrors([&] {
@@ -534,6 +538,8 @@ void Connect::ShowToolHelp(const std::string& toolName, const std::string& helpT
     auto* popup = new frmToolHelp();
     giveAddInHelpTopic(popup, 42);
     popup->setAttribute(Qt::WA_DeleteOnClose);
+    std::erase_if(toolHelpWindows_, [](const QPointer<QWidget>& w) { return w.isNull(); });
+    toolHelpWindows_.emplace_back(popup);
     // Centred on the screen, in twips as the form takes them.
     QScreen* screen = popup->screen() ? popup->screen() : QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->geometry() : QRect();
