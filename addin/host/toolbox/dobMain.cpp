@@ -253,11 +253,6 @@ void dobMain::setButtonState(int index, int32_t state) {
     if (ksToolButton* b = button(index)) b->setState(state);
 }
 
-void dobMain::setStatusMessage(const std::string& text) {
-    if (auto connector = Connector())
-        if (dobStatusPtr status = connector->StatusDocument()) status->setMessage(text);
-}
-
 // ------------------------------------------------------ the shelf's view
 
 void dobMain::ShowToolSets(const std::vector<Line>& sets) {
@@ -374,7 +369,7 @@ void dobMain::MacroEndEvent() {
     activate->setEnabled(false);
     activate->setState(2);
     activate->setPicture(f->imgActivateDis);
-    setStatusMessage(activate->Tag + " complete");
+    shelf_->ReportRunEnd(activate->Tag);
 }
 
 // ------------------------------------------------------------ the handlers

@@ -166,7 +166,6 @@ private:
     void restoreButtonsAfterRun();
     void showPopUp(int index);
     void showMacroEditor();
-    void setStatusMessage(const std::string& text);
 
     ToolShelfPtr shelf_;
     int buttonCount_ = 0;

@@ -914,7 +914,7 @@ TEST_F(Facility, TheShellsCommandsSetOffTheSampleEventMacros) {
         {"File", "Save F&ile", "File_RequestWriteFile, File_AfterWriteFile (CheckSave)", [&] { mark(false); },
          [&] {
              return QFile::exists(QString::fromStdString(root + "/Sample/Renamed.bas")) &&
-                    connect->StatusDocument()->Message() == "Check Before Save complete";
+                    connect->StatusDocument()->Message() == "Saved " + root + "/Sample/Renamed.bas";
          }},
         {"File", "Save File &As...", "File_AfterChangeFileName (LogRenames)",
          [&] { prompter->saveAnswer = root + "/Sample/Other.bas"; },
@@ -1008,16 +1008,24 @@ TEST_F(Facility, TheSampleEventMacrosStampLogAndRefuseASave) {
     const std::string header = module->CodeModule()->Lines(1, 1);
     EXPECT_EQ(header.rfind("' " + module->Name() + ": written by Sample on ", 0), 0u) << header;
 
-    // A module marked "' DO NOT SAVE" is not written; without the mark it is.
+    // A module marked "' DO NOT SAVE" is not written, and a message box says
+    // so where the user looks; without the mark it is written. The macro's
+    // own status line stays after its run.
     module->CodeModule()->InsertLines(2, "' DO NOT SAVE");
-    const std::string file = root + "/m.bas";
+    const std::string file = root + "/m\xE9.bas";
+    dialogService->messages.clear();
     module->SaveAs(file);
-    EXPECT_FALSE(QFile::exists(QString::fromStdString(file)));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(root) + QString::fromUtf8("/m\u00e9.bas")));
+    ASSERT_EQ(dialogService->messages.size(), 1u);
+    EXPECT_EQ(dialogService->messages[0].title, "Check Before Save");
+    EXPECT_EQ(dialogService->messages[0].text.rfind(module->Name() + " holds the line ' DO NOT SAVE", 0), 0u)
+        << dialogService->messages[0].text;
+    EXPECT_EQ(connect->StatusDocument()->Message(), module->Name() + " is marked: not saved");
     module->CodeModule()->DeleteLines(2, 1);
     module->SaveAs(file);
-    EXPECT_TRUE(QFile::exists(QString::fromStdString(file)));
-    // The tool box has the last word in the status window.
-    EXPECT_EQ(connect->StatusDocument()->Message(), "Check Before Save complete");
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(root) + QString::fromUtf8("/m\u00e9.bas")));
+    EXPECT_EQ(connect->StatusDocument()->Message(), "Saved " + file);
+    EXPECT_EQ(dialogService->messages.size(), 1u);
 
     // Renames are logged in the macro folder.
     const std::string oldName = module->Name();
@@ -1103,7 +1111,8 @@ TEST_F(Facility, AMacroToolMarkedOutOfProcessRunsInTheEditorProgram) {
     QImage face;
     EXPECT_TRUE(face.loadFromData(QByteArray::fromStdString(far->face)));
     EXPECT_EQ(face.pixelColor(5, 5), QColor(Qt::blue));
-    EXPECT_EQ(connect->StatusDocument()->Message(), "Far Tool complete");
+    // The macro's own last word stays in the status window.
+    EXPECT_EQ(connect->StatusDocument()->Message(), "far away");
     EXPECT_FALSE(form.imgTool(ToolBox::kActivateButton)->isEnabled());
     EXPECT_TRUE(prompter->shown.empty());
 
