@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
+#include <QWindow>
 
 #include "UseTrace/AddInMain.h"
 #include "UseTrace/tests/usetrace_fixture.h"
@@ -45,7 +46,11 @@ TEST_F(Window, ControlsCarryTheirNamesCaptionsAndColumns) {
     usetrace::frmAddIn* f = shell.form();
     EXPECT_EQ(f->objectName(), "frmAddIn");
     EXPECT_EQ(f->windowTitle(), "Where Used Browser");
-    EXPECT_EQ(f->parentWidget(), nullptr) << "modeless, without an owner";
+    // Owned by the IDE's main window, it stays in front of it.
+    EXPECT_EQ(f->parentWidget(), shell.window.get());
+    EXPECT_TRUE(f->isWindow());
+    ASSERT_TRUE(f->windowHandle());
+    EXPECT_EQ(f->windowHandle()->transientParent(), shell.window->windowHandle());
     EXPECT_TRUE(f->isVisible());
     EXPECT_FALSE(f->isModal());
     const std::pair<const char*, const char*> buttons[] = {{"cmdDeclaration", "Go To Declaration"},
@@ -266,13 +271,20 @@ TEST(ToolBox, TheWhereUsedToolConnectsTheBrowserThenShowsIt) {
     ASSERT_TRUE(shell.form());
     EXPECT_TRUE(shell.form()->isVisible());
     EXPECT_EQ(shell.label(), "gCount");
-    shell.form()->close();
-    ASSERT_FALSE(shell.form()->isVisible());
+    // Clicked while the window is open: the name now at the cursor.
     shell.selectText("mMain", 25, "i");
     QTest::mouseClick(tool, Qt::LeftButton);
     QApplication::processEvents();
     EXPECT_TRUE(shell.form()->isVisible());
     EXPECT_EQ(shell.label(), "i");
+    EXPECT_EQ(shell.rows().size(), 3u);
+    shell.form()->close();
+    ASSERT_FALSE(shell.form()->isVisible());
+    shell.selectText("mMain", 30, "gCount");
+    QTest::mouseClick(tool, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(shell.form()->isVisible());
+    EXPECT_EQ(shell.label(), "gCount");
     EXPECT_EQ(shell.takeMessages(), std::vector<std::string>{});
 }
 

@@ -4,6 +4,7 @@
 // model's own changes to see it raised.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -60,6 +61,10 @@ public:
     std::string progId;
     // The code pane or component behind a code or designer window.
     std::weak_ptr<automation::Object> owner;
+    // The window system's handle of the window the shell shows for it (the
+    // main window's), 0 while none shows: add-ins make their own windows
+    // its owned windows.
+    std::uintptr_t hWnd = 0;
     std::weak_ptr<VBE> vbe;
 
 private:

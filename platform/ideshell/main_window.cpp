@@ -244,7 +244,10 @@ MainWindow::MainWindow(std::shared_ptr<ide::VBE> vbe, QWidget* parent) : QMainWi
     resize(1100, 760);
 }
 
-MainWindow::~MainWindow() { vbe_->unlisten(listenToken_); }
+MainWindow::~MainWindow() {
+    vbe_->unlisten(listenToken_);
+    vbe_->MainWindow()->hWnd = 0;
+}
 
 void MainWindow::connectBuiltInControls() {
     auto on = [this](const char* barName, const char* caption, std::function<void()> fn) {
@@ -751,6 +754,12 @@ void MainWindow::restoreToolWindowPlace(QDockWidget* dock, const std::string& ke
         dock->setGeometry(vbrt::pixelsOf(parts[2].toInt()), vbrt::pixelsOf(parts[3].toInt()),
                           vbrt::pixelsOf(parts[4].toInt()), vbrt::pixelsOf(parts[5].toInt()));
     }
+}
+
+void MainWindow::showEvent(QShowEvent* e) {
+    QMainWindow::showEvent(e);
+    // The window on screen is the one add-ins make their windows' owner.
+    vbe_->MainWindow()->hWnd = static_cast<std::uintptr_t>(winId());
 }
 
 void MainWindow::closeEvent(QCloseEvent* e) {
