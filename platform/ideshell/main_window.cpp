@@ -459,7 +459,17 @@ void MainWindow::onChange(const ide::Change& change) {
             if (sub)
                 if (auto* scroll = qobject_cast<QScrollArea*>(sub->widget())) scroll->widget()->update();
         break;
-    case ide::Change::Windows:
+    case ide::Change::Windows: {
+        syncWindows();
+        // A code window or designer given the focus (SetFocus, a pane shown)
+        // takes the keyboard, the one already in front too.
+        const auto active = vbe_->ActiveWindow();
+        if (!active || change.object != active) break;
+        auto it = subWindows_.find(active.get());
+        if (it != subWindows_.end() && it->second && it->second->widget() && !it->second->widget()->hasFocus())
+            it->second->widget()->setFocus();
+        break;
+    }
     case ide::Change::ActivePane: syncWindows(); break;
     case ide::Change::CommandBars:
     case ide::Change::RunMode:

@@ -21,6 +21,8 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QTimer>
 #include <csignal>
 
@@ -38,6 +40,7 @@
 #include "addin/host/options/frmOption.h"
 #include "ideshell/addin_list.h"
 #include "ideshell/addin_manager.h"
+#include "ideshell/code_window.h"
 #include "ideshell/shell.h"
 #include "macroserver/mervale.h"
 #include "profile/private_profile.h"
@@ -1229,6 +1232,57 @@ TEST_F(Facility, TheSampleFormatMacroFormatsTheProcedureAtTheCursorAndIsStable) 
         EXPECT_EQ(code->Lines(1, code->CountOfLines()), expected);
         EXPECT_EQ(connect->StatusDocument()->Message(), "Formatted A");
     }
+}
+
+// Format Procedure on a procedure deep in a long module, as the user clicks
+// it: the code window keeps its view, the caret stays in the procedure and
+// the keyboard stays in the code window.
+TEST_F(Facility, FormatProcedureKeepsTheViewTheCaretAndTheFocusOnTheProcedure) {
+    ASSERT_TRUE(
+        QFile::copy(KS_SAMPLES_DIR "/macros/FormatProc.ksm", QString::fromStdString(root + "/macros/FormatProc.ksm")));
+    auto connect = start();
+    ASSERT_TRUE(connect);
+    window->resize(1000, 700);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    auto project = vbe->VBProjects()->Add("Project1");
+    auto module = project->VBComponents()->Add(ide::vbext_ct_StdModule);
+    auto code = module->CodeModule();
+    std::string text = "Option Explicit\r\n";
+    for (int i = 1; i <= 200; ++i)
+        text += "\r\nSub P" + std::to_string(i) + "()\r\nDim caf\xE9 As Long\r\nIf caf\xE9 = " + std::to_string(i) +
+                " Then\r\ncaf\xE9 = 0\r\nEnd If\r\nEnd Sub\r\n";
+    code->InsertLines(1, text);
+    auto pane = code->CodePane();
+    pane->Show();
+    QApplication::processEvents();
+    ideshell::CodeWindow* editor = window->codeWindowOf(pane);
+    ASSERT_TRUE(editor);
+    const int procedure = code->ProcBodyLine("P135", ide::vbext_pk_Proc);
+    // The user scrolls the procedure into view and clicks into its body.
+    QApplication::setActiveWindow(window.get());
+    editor->verticalScrollBar()->setValue(procedure - 4);
+    QApplication::processEvents();
+    const QTextBlock body = editor->document()->findBlockByNumber(procedure + 2);
+    QTest::mouseClick(editor->viewport(), Qt::LeftButton, {},
+                      editor->cursorRect(QTextCursor(body)).center() + QPoint(8, 0));
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), editor);
+    const int top = editor->verticalScrollBar()->value();
+    ASSERT_EQ(top, procedure - 4);
+
+    connect->ToolBoxDocument()->Shelf()->RunTool(macroTool("Format Procedure", "FormatProc.ksm", 0, "Indent:=2"));
+    QApplication::processEvents();
+    ASSERT_EQ(code->Lines(procedure + 3, 1), "    caf\xE9 = 0") << "formatted";
+    EXPECT_EQ(editor->verticalScrollBar()->value(), top);
+    EXPECT_EQ(pane->TopLine(), procedure - 3);
+    int sl, sc, el, ec;
+    pane->GetSelection(sl, sc, el, ec);
+    EXPECT_GE(sl, procedure);
+    EXPECT_LE(sl, procedure + 6);
+    EXPECT_EQ(editor->textCursor().blockNumber() + 1, sl);
+    EXPECT_EQ(QApplication::focusWidget(), editor);
+    EXPECT_TRUE(prompter->shown.empty());
 }
 
 }  // namespace
