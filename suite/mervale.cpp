@@ -4,5 +4,6 @@
 #include "suite/suite.h"
 
 int main(int argc, char** argv) {
-    return macroserver::runEditorProgram(argc, argv, [] { suite::setUpMacroHost(); });
+    // Without a screen nobody answers a dialog: its questions take their defaults.
+    return macroserver::runEditorProgram(argc, argv, [] { suite::setUpMacroHost(suite::environmentHasScreen()); });
 }

@@ -387,7 +387,11 @@ void dobMain::imgTool_Click(int index) {
         // click without effect, as the background click does.
         automation::ignoringErrors([&] { connector->Engine(MacroEngine::Kind::OutOfProcess)->Activate(); });
         break;
-    case ToolBox::kStopButton: connector->Engine(MacroEngine::Kind::InProcess)->Stop(); break;
+    case ToolBox::kStopButton:
+        // The macro stops wherever it runs: in process, or in the out-of-process editor.
+        connector->Engine(MacroEngine::Kind::InProcess)->Stop();
+        automation::ignoringErrors([&] { connector->Engine(MacroEngine::Kind::OutOfProcess)->Stop(); });
+        break;
     default: {
         if (connector->IsIDEInRunMode()) return;
         // The clicked button names the tool, whatever the pointer passed over.

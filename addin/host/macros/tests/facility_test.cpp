@@ -48,6 +48,7 @@
 #include "common/toolset/samples/sample_toolsets.h"
 #include "addin/host/toolbox/toolbox_services.h"
 #include "testsupport/recording_dialog_service.h"
+#include "vbrt/twips.h"
 
 using automation::Args;
 using automation::Variant;
@@ -104,6 +105,8 @@ public:
                               return Variant(busyAnswers-- > 0);
                           })
                 .method("Show", record("Show"))
+                .method("Stop", record("Stop"))
+                .method("KeepClearOf", record("KeepClearOf"))
                 .event("Begin")
                 .event("ErrorAlert")
                 .event("MacroEnd")
@@ -449,6 +452,26 @@ TEST_F(Facility, TheOutOfProcessEditorIsDrivenByNameAndItsEventsReachTheToolBox)
     connect->ToolBoxDocument()->MacroBeginEvent();
     editor->fire("MacroEnd", Args{});
     EXPECT_FALSE(toolBox->imgTool(ToolBox::kStopButton)->isEnabled());
+
+    // The tool box's Stop Macro stops a run out of process too.
+    connect->ToolBoxDocument()->MacroBeginEvent();
+    calls.clear();
+    QTest::mouseClick(toolBox->imgTool(ToolBox::kStopButton), Qt::LeftButton);
+    EXPECT_EQ(calls, std::vector<std::string>{"Stop"});
+
+    // On screen, the editor comes up clear of the tool box: it is told where
+    // the tool box stands (twips) before it shows.
+    window->show();
+    connect->Show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return toolBox->isVisible(); }));
+    calls.clear();
+    outOfProcess(*connect).Show();
+    outOfProcess(*connect).Edit(file);
+    const QRect box(toolBox->mapToGlobal(QPoint(0, 0)), toolBox->size());
+    const std::string clear =
+        "KeepClearOf " + std::to_string(vbrt::twipsOf(box.left())) + " " + std::to_string(vbrt::twipsOf(box.top())) +
+        " " + std::to_string(vbrt::twipsOf(box.width())) + " " + std::to_string(vbrt::twipsOf(box.height()));
+    EXPECT_EQ(calls, (std::vector<std::string>{clear, "Show", clear, "EditFile " + file}));
 
     calls.clear();
     vbe->Addins()->shutdown();
@@ -1130,6 +1153,49 @@ TEST_F(Facility, AMacroToolMarkedOutOfProcessRunsInTheEditorProgram) {
     // Disconnecting quits the editor program.
     vbe->Addins()->shutdown();
     EXPECT_NE(::kill(child, 0), 0);
+}
+
+// A macro stuck in a loop in the editor program ends from the tool box's Stop
+// Macro; another ends when the editor's window is closed while it runs (the
+// editor asks, and takes Yes without a screen). Each time the run ends and
+// the tool box's buttons work again.
+TEST_F(Facility, ALoopingMacroOutOfProcessEndsFromTheToolBoxOrWhenTheEditorCloses) {
+    auto connect = startWithEditorProgram();
+    ASSERT_TRUE(connect);
+    ASSERT_TRUE(outOfProcess(*connect).Started());
+    write("macros/loop.ksm",
+          "Sub Main()\r\n  Status.Message = \"looping\"\r\n  Dim i As Long\r\n  Do\r\n    i = (i + 1) Mod 1000\r\n"
+          "  Loop\r\nEnd Sub\r\n");
+    dobMain& toolBox = *connect->ToolBoxDocument();
+    dobMainForm& form = *toolBox.form();
+    CVBHToolPtr loop = macroTool("Loop", "loop.ksm", 0);
+    loop->setRunOutOfProcess(true);
+    auto runStuck = [&] {
+        toolBox.Shelf()->RunTool(loop);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return connect->StatusDocument()->Message() == "looping"; }, 15000));
+        QTest::qWait(200);
+        EXPECT_FALSE(form.imgTool(0)->isEnabled()) << "the macro still runs";
+        EXPECT_TRUE(form.imgTool(ToolBox::kStopButton)->isEnabled());
+    };
+
+    runStuck();
+    QTest::mouseClick(form.imgTool(ToolBox::kStopButton), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form.imgTool(0)->isEnabled(); }, 15000));
+    EXPECT_FALSE(form.imgTool(ToolBox::kStopButton)->isEnabled());
+    EXPECT_FALSE(outOfProcess(*connect).Busy());
+
+    // The editor again, now one whose window is closed a moment after a macro begins.
+    macroserver::MacroServerOptions options = macroserver::macroServerOptions();
+    options.extraArguments = {"--close-when-running=300"};
+    macroserver::setMacroServerOptions(options);
+    outOfProcess(*connect).Start();
+    outOfProcess(*connect).Show();
+    runStuck();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form.imgTool(0)->isEnabled(); }, 15000));
+    EXPECT_FALSE(outOfProcess(*connect).Busy());
+    EXPECT_TRUE(prompter->shown.empty());
+    vbe->Addins()->shutdown();
+    macroserver::setMacroServerOptions({});
 }
 
 }  // namespace
