@@ -14,7 +14,10 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <cstdint>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,6 +54,8 @@ public:
     ksToolButton* imgTool(int index) const;
     int imgToolCount() const { return static_cast<int>(imgTool_.size()); }
     QTimer* tmrFlatten() const { return tmrFlatten_; }
+    // Looks every second whether a tool set the buttons came from changed.
+    QTimer* tmrToolSets() const { return tmrToolSets_; }
 
     QMenu* mnuToolPopUp() const { return mnuToolPopUp_; }
     QAction* mnuHelp() const { return mnuHelp_; }
@@ -90,6 +95,7 @@ private:
     dobMain& document_;
     std::vector<ksToolButton*> imgTool_;
     QTimer* tmrFlatten_;
+    QTimer* tmrToolSets_;
     QMenu* mnuToolPopUp_;
     QAction* mnuHelp_;
     QAction* mnuRefreshTools_;
@@ -138,6 +144,10 @@ public:
     void imgTool_MouseDown(int index, int button);
     void imgTool_MouseMove(int index);
     void tmrFlatten_Timer();
+    // Loads the tools again when the permanent or the current tool set was
+    // saved since they were loaded (by the tool set manager, say); a run
+    // under way finishes first.
+    void tmrToolSets_Timer();
     void Document_MouseDown(int button);
     void Document_MouseMove();
     void Document_Click();
@@ -167,7 +177,17 @@ private:
     void showPopUp(int index);
     void showMacroEditor();
 
+    // A tool-set file as it was when its tools were loaded: its path, and
+    // its time and size then (none while it was not there).
+    struct LoadedFile {
+        std::string path;
+        std::optional<std::pair<std::filesystem::file_time_type, std::uintmax_t>> stamp;
+    };
+    static std::optional<std::pair<std::filesystem::file_time_type, std::uintmax_t>> stampOf(const std::string& path);
+    bool runUnderWay() const;
+
     ToolShelfPtr shelf_;
+    std::vector<LoadedFile> loadedFrom_;
     int buttonCount_ = 0;
     int hoverIndex_ = 0;
     std::string helpTag_;       // mnuHelp's Tag

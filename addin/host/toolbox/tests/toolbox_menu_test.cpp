@@ -87,6 +87,30 @@ TEST(ToolBoxToolSets, ListedBySortedDescriptionWithFileNamesForEmptyOnesAndTheDe
     EXPECT_FALSE(entries[2]->isChecked());
 }
 
+// The current set is ticked from the start, written as the settings write
+// it (another case, Windows separators), and keeps its tick when the list is
+// read again.
+TEST(ToolBoxToolSets, TheCurrentSetIsTickedFromTheStartAndAfterARefresh) {
+    ToolBoxSandbox sandbox(false);
+    sandbox.writeToolSet("toolsets/a.kst", "A", 1, {});
+    sandbox.writeToolSet("toolsets/Caf\xE9.kst", "Caf\xE9", 1, {{"Go", CVBHTool::Program, "go"}});
+    Settings::DefaultToolset(sandbox.toolsets + "\\CAF\xC9.KST");
+    dobMainPtr box = sandbox.makeToolBox();
+    const auto& entries = box->form()->mnuToolSetX();
+    auto ticked = [&] {
+        std::vector<std::string> out;
+        for (QAction* entry : entries)
+            if (entry->isChecked()) out.push_back(vbrt::toCp1252(entry->text()));
+        return out;
+    };
+    EXPECT_EQ(ticked(), std::vector<std::string>{"Caf\xE9"});
+    box->form()->mnuRefreshTools()->trigger();
+    EXPECT_EQ(ticked(), std::vector<std::string>{"Caf\xE9"});
+    entries[0]->trigger();
+    box->form()->mnuRefreshTools()->trigger();
+    EXPECT_EQ(ticked(), std::vector<std::string>{"A"});
+}
+
 TEST(ToolBoxToolSets, AFolderWithoutListedSetsShowsOneDisabledEmptyEntry) {
     ToolBoxSandbox sandbox(false);
     dobMainPtr box = sandbox.makeToolBox();
@@ -114,6 +138,46 @@ TEST(ToolBoxToolSets, ChoosingASetReloadsTheButtonsChecksItAndMakesItTheDefault)
     EXPECT_EQ(box->ButtonCount(), 8);  // Stamp New Files, Check Before Save
     EXPECT_EQ(box->form()->imgTool(6)->ToolTipText(), "Stamp New Files");
     EXPECT_EQ(sandbox.services->waitCursor, (std::vector<bool>{true, false}));
+}
+
+// The tool set manager saves the set the tool box shows (or the permanent
+// one): the tool box loads it again by itself, once a run under way has
+// ended.
+TEST(ToolBoxToolSets, ASetSavedWhileShownIsLoadedAgain) {
+    ToolBoxSandbox sandbox(false);
+    const ToolSpec a{"A", CVBHTool::Program, "a"}, b{"B", CVBHTool::Program, "b"}, c{"Caf\xE9", CVBHTool::Program, "c"};
+    Settings::DefaultToolset(sandbox.writeToolSet("toolsets/Caf\xE9.kst", "Caf\xE9", 1, {a}));
+    Settings::PermanentToolSet(sandbox.writeToolSet("toolsets/always.kst", "Always", 1, {b}));
+    struct Forget {
+        ~Forget() { Settings::PermanentToolSet(""); }
+    } forget;
+    dobMainPtr box = sandbox.makeToolBox(400, 100);
+    ASSERT_EQ(box->ButtonCount(), ToolBox::kBuiltInButtons + 2);
+    auto tips = [&] {
+        std::vector<std::string> out;
+        for (int i = ToolBox::kBuiltInButtons; i < box->ButtonCount(); ++i)
+            out.push_back(box->form()->imgTool(i)->ToolTipText());
+        return out;
+    };
+    const int wait = 5000;
+    sandbox.writeToolSet("toolsets/Caf\xE9.kst", "Caf\xE9", 1, {a, c});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return box->ButtonCount() == ToolBox::kBuiltInButtons + 3; }, wait));
+    EXPECT_EQ(tips(), (std::vector<std::string>{"B", "A", "Caf\xE9"}));
+    sandbox.writeToolSet("toolsets/always.kst", "Always", 1, {});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return box->ButtonCount() == ToolBox::kBuiltInButtons + 2; }, wait));
+    EXPECT_EQ(tips(), (std::vector<std::string>{"A", "Caf\xE9"}));
+    // Saved during a run: the buttons stay as they are until it has ended.
+    box->MacroBeginEvent();
+    sandbox.writeToolSet("toolsets/Caf\xE9.kst", "Caf\xE9", 1, {c});
+    QTest::qWait(1500);
+    EXPECT_EQ(tips(), (std::vector<std::string>{"A", "Caf\xE9"}));
+    box->MacroEndEvent();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return box->ButtonCount() == ToolBox::kBuiltInButtons + 1; }, wait));
+    EXPECT_EQ(tips(), std::vector<std::string>{"Caf\xE9"});
+    // A set that goes away keeps its buttons.
+    QFile::remove(QString::fromStdString(sandbox.toolsets) + QString::fromUtf8("/Caf\u00e9.kst"));
+    QTest::qWait(1500);
+    EXPECT_EQ(tips(), std::vector<std::string>{"Caf\xE9"});
 }
 
 TEST(ToolBoxTools, RunMenuIsSortedAndSkipsSeparatorsDisabledToolsAndToolsWithoutButtons) {
