@@ -8,7 +8,6 @@
 #include <QImage>
 #include <QLabel>
 #include <QLocale>
-#include <QPainter>
 #include <QScreen>
 #include <QThread>
 #include <QTimer>
@@ -19,6 +18,7 @@
 #include <chrono>
 
 #include "common/settings/Settings.h"
+#include "common/settings/SuiteIcon.h"
 #include "common/settings/WindowPosition.h"
 #include "automation/error.h"
 #include "dialogs/dialog_service.h"
@@ -57,18 +57,9 @@ int splashMilliseconds() {
     return ConnectText::kSplashMilliseconds;
 }
 
-// The picture behind "VBHalvornexBitmap": a small tool box, as PNG bytes.
+// The picture behind "VBHalvornexBitmap": the suite's, as PNG bytes.
 std::string menuBitmap() {
-    QImage image(16, 16, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setPen(QColor(0, 0, 128));
-    p.setBrush(QColor(0, 128, 128));
-    p.drawRect(1, 5, 13, 9);
-    p.setBrush(QColor(255, 255, 0));
-    p.drawRect(5, 2, 5, 3);
-    p.drawLine(1, 9, 14, 9);
-    p.end();
+    const QImage image = suitePicture(16);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
