@@ -296,8 +296,10 @@ void MainWindow::connectBuiltInControls() {
     on("Project", "Add F&ile...", [this] {
         auto p = currentProject();
         if (!p) return;
-        std::string path = vbe_->prompter().openFileName(
-            "Add File", "VB files|*.bas;*.cls;*.frm;*.ctl;*.pag;*.dob;*.BAS;*.CLS;*.FRM;*.CTL;*.PAG;*.DOB");
+        // In the project's folder, where its files are.
+        std::string path = vbe_->prompter().openFileNameIn(
+            "Add File", "VB files|*.bas;*.cls;*.frm;*.ctl;*.pag;*.dob;*.BAS;*.CLS;*.FRM;*.CTL;*.PAG;*.DOB",
+            vbfs::directoryOf(p->FileName()));
         if (!path.empty()) attempt([&] { showNew(p->VBComponents()->AddFile(path)); });
     });
     on("Project", "&Remove", [this] {

@@ -283,6 +283,24 @@ TEST_F(Shell, TheTreePutsEachKindOfComponentInItsFolder) {
     if (const char* shot = std::getenv("IDESHELL_SCREENSHOT")) window->grab().save(QString(shot) + "-kinds.png");
 }
 
+// Project > Add File... opens in the folder of the project it adds to.
+TEST_F(Shell, AddFileOpensInTheProjectsFolder) {
+    const std::string folder = home.path() + "/Caf\xC3\xA9 project";
+    ASSERT_TRUE(QDir().mkpath(QString::fromUtf8(folder.c_str())));
+    QFile vbp(QString::fromUtf8((folder + "/Add.vbp").c_str()));
+    ASSERT_TRUE(vbp.open(QIODevice::WriteOnly));
+    vbp.write("Type=Exe\r\nName=\"Add\"\r\n");
+    vbp.close();
+    ASSERT_TRUE(window->openProject(QString::fromUtf8((folder + "/Add.vbp").c_str())));
+    auto project = vbe->VBProjects()->Item(Variant("Add"));
+    vbe->setActiveVBProject(project);
+    vbe->setSelectedVBComponent(nullptr);
+    prompter->openAnswer.clear();  // cancelled
+    command("Project", "Add F&ile...")->trigger();
+    EXPECT_EQ(prompter->openFolders, std::vector<std::string>{vbfs::directoryOf(project->FileName())});
+    EXPECT_EQ(vbfs::directoryOf(project->FileName()), vbfs::suiteTextFromNative(folder));
+}
+
 TEST_F(Shell, SelectionInTheCodeWindowIsThePanesSelection) {
     QTreeWidgetItem* item = treeItem("Module1");
     ASSERT_TRUE(item);

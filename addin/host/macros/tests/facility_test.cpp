@@ -299,8 +299,31 @@ TEST_F(Facility, EditSelectsAnOpenDocumentAndOpensOthers) {
     EXPECT_EQ(dialogService->messages[0].style, vbrt::msgbox::kExclamation);
 }
 
-// A macro's MsgBox in the shell is the dialog service's message box, in
-// Basic's styles and answers; a box without a title has the add-in's.
+// The editor's Open starts beside the macro in front, and in the macro
+// folder while no macro with a file is in front.
+TEST_F(Facility, TheEditorsOpenStartsInTheMacroFolderOrBesideTheMacroInFront) {
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(root) + QString::fromUtf8("/Macros caf\u00e9")));
+    Settings::MacroPath(root + "/Macros caf\xE9");
+    auto connect = start();
+    ASSERT_TRUE(connect);
+    frmMacroEditor& form = *facilityOf(*connect).MacroEditorForm();
+    inProcess(*connect).Show();
+    QAction* open = nullptr;
+    for (QAction* a : form.SBP()->findChildren<QAction*>())
+        if (a->text() == "Open...") open = a;
+    ASSERT_TRUE(open);
+    open->trigger();  // cancelled
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(root + "/other")));
+    const std::string other = write("other/b.ksm", "Sub Main()\r\nEnd Sub\r\n");
+    inProcess(*connect).Edit(other);
+    open->trigger();
+    ASSERT_EQ(dialogService->fileQuestions.size(), 2u);
+    EXPECT_EQ(dialogService->fileQuestions[0].request.initialFolder, root + "/Macros caf\xE9");
+    EXPECT_EQ(dialogService->fileQuestions[1].request.initialFolder, root + "/other");
+}
+
+// A macro's MsgBox in the shell is the dialog service's message box, in// A macro's MsgBox in the shell is the dialog
+// service's message box, in Basic's styles and answers; a box without a title has the add-in's.
 TEST_F(Facility, AMacrosMsgBoxGoesThroughTheDialogService) {
     auto connect = start();
     ASSERT_TRUE(connect);
