@@ -658,7 +658,8 @@ std::shared_ptr<VBE> VBE::create() {
         v->commandBars_->items_.push_back(c->popup);
     }
     auto file = v->commandBars_->Item(Variant("File"));
-    for (const char* caption : {"&Open Project...", "&Save Project", "Save F&ile", "Save File &As...", "E&xit"})
+    for (const char* caption :
+         {"&Open Project...", "&Save Project", "Sav&e Project As...", "Save F&ile", "Save File &As...", "E&xit"})
         file->Controls()->Add()->caption = caption;
     for (const char* caption : {"&Code", "O&bject", "&Immediate Window", "&Project Explorer"})
         v->commandBars_->Item(Variant("View"))->Controls()->Add()->caption = caption;
@@ -720,6 +721,7 @@ void VBE::focus(const std::shared_ptr<Window>& w) {
         }
     }
     notify({Change::Windows, w});
+    notify({Change::Focus, w});
 }
 
 void VBE::SendKeys(const std::string& keys) {

@@ -23,6 +23,8 @@
 #include <map>
 
 #include "dialogs/dialog_service.h"
+#include "dialogs/tab_key.h"
+#include "fs/atomic_file.h"
 #include "fs/winpath.h"
 #include "ideshell/addin_manager.h"
 #include "ideshell/code_window.h"
@@ -165,6 +167,8 @@ MainWindow::MainWindow(std::shared_ptr<ide::VBE> vbe, QWidget* parent) : QMainWi
     auto* bar = new QToolBar(holder);
     QAction* viewCode = bar->addAction("View Code");
     QAction* viewObject = bar->addAction("View Object");
+    // The window's buttons are Tab stops, as its list is.
+    for (QAction* a : {viewCode, viewObject}) bar->widgetForAction(a)->setFocusPolicy(Qt::TabFocus);
     tree_ = new QTreeWidget(holder);
     tree_->setHeaderHidden(true);
     tree_->setAccessibleName("Project");
@@ -180,6 +184,8 @@ MainWindow::MainWindow(std::shared_ptr<ide::VBE> vbe, QWidget* parent) : QMainWi
     immediate_ = new QPlainTextEdit(immediateDock_);
     immediate_->setAccessibleName("Immediate");
     immediate_->installEventFilter(new ImmediateKeys(immediate_));
+    // Tab goes on to the next window (Ctrl+Tab types a tab).
+    dialogs::setTabKey(immediate_, dialogs::TabKey::MovesOn);
     immediateDock_->setWidget(immediate_);
     // Debug.Print of the macros run inside the IDE.
     vbe_->setImmediateOutput([w = QPointer<QPlainTextEdit>(immediate_)](std::string_view text) {
@@ -264,6 +270,10 @@ void MainWindow::connectBuiltInControls() {
     on("File", "&Save Project", [this] {
         if (auto p = currentProject()) attempt([p] { p->SaveAs(p->FileName()); });
     });
+    // Moves the project: its file elsewhere, its components named from there.
+    on("File", "Sav&e Project As...", [this] {
+        if (auto p = currentProject()) attempt([p] { p->SaveAs(""); });
+    });
     on("File", "Save F&ile", [this] {
         if (auto c = vbe_->SelectedVBComponent()) attempt([c] { c->SaveAs(c->FileNames(1)); });
     });
@@ -323,7 +333,13 @@ bool MainWindow::openProject(const QString& path) {
     try {
         auto p = vbe_->VBProjects()->AddFromFile(vbrt::toCp1252(path));
         if (!p->loadProblems().empty()) {
-            std::string text = "Some files of " + p->Name() + " could not be loaded:";
+            // As VB does: one message, the details line by line in a log beside the project.
+            const std::string log = p->loadLogPath();
+            std::string error;
+            std::string text = vbfs::writeFileAtomically(log, p->loadLog(), &error)
+                                   ? "Errors during load. Refer to '" + log + "' for details."
+                                   : "Errors during load. The log could not be written to '" + log + "': " + error;
+            text += "\r\n";
             for (const auto& m : p->loadProblems()) text += "\r\n" + m;
             vbe_->prompter().message(text, "Halvornex IDE", 48);
         }
@@ -483,7 +499,36 @@ void MainWindow::onChange(const ide::Change& change) {
         setWindowTitle(vbe_->running() ? "Halvornex IDE [run]" : "Halvornex IDE");
         break;
     case ide::Change::Addins: break;
+    case ide::Change::Focus: focusWindow(std::dynamic_pointer_cast<ide::Window>(change.object)); break;
     }
+}
+
+void MainWindow::focusWindow(const std::shared_ptr<ide::Window>& window) {
+    if (!window) return;
+    if (window->Type() == ide::vbext_wt_Immediate) {
+        immediate_->setFocus();
+        return;
+    }
+    if (auto it = subWindows_.find(window.get()); it != subWindows_.end() && it->second && it->second->isVisible()) {
+        mdi_->setActiveSubWindow(it->second);
+        it->second->widget()->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    QDockWidget* dock = window->Type() == ide::vbext_wt_ToolWindow ? dockOf(window) : nullptr;
+    if (!dock || !dock->widget()) return;
+    // The keys go to the tool window's first control, as View's entries
+    // take them to the IDE's own windows.
+    dock->show();
+    dock->raise();
+    dock->activateWindow();
+    QWidget* area = dock->widget();
+    for (QWidget* w = area->nextInFocusChain(); w != area; w = w->nextInFocusChain())
+        if (area->isAncestorOf(w) && w->isVisible() && w->isEnabled() &&
+            (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !w->focusProxy()) {
+            w->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    area->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::rebuildTree() {
@@ -649,6 +694,9 @@ void MainWindow::syncWindows() {
                 if (!content) break;
                 sub = new ModelSubWindow(w, mdi_);
                 sub->setWidget(content);
+                // Tab stops at the window's content; the frame would only
+                // hand the focus back to it.
+                sub->setFocusPolicy(Qt::NoFocus);
                 sub->setWindowIcon(windowIcon());
                 sub->setAttribute(Qt::WA_DeleteOnClose, false);
                 mdi_->addSubWindow(sub);

@@ -143,6 +143,8 @@ public:
     void imgTool_Click(int index);
     void imgTool_MouseDown(int index, int button);
     void imgTool_MouseMove(int index);
+    // Shift+F10 or the Menu key on a button: its pop-up menu, under it.
+    void imgTool_MenuKey(int index);
     void tmrFlatten_Timer();
     // Loads the tools again when the permanent or the current tool set was
     // saved since they were loaded (by the tool set manager, say); a run
@@ -174,7 +176,8 @@ private:
     ksToolButton* button(int index) const;
     void setButtonState(int index, int32_t state);
     void restoreButtonsAfterRun();
-    void showPopUp(int index);
+    // The pop-up menu at `at` (global), else at the pointer.
+    void showPopUp(int index, std::optional<QPoint> at = std::nullopt);
     void showMacroEditor();
 
     // A tool-set file as it was when its tools were loaded: its path, and

@@ -25,6 +25,9 @@ inline constexpr const char* kStopQuestion = "A macro is running.  Stop it and c
 // of it; else beside the area, on the side with the most room, as near to
 // where it stood as it can; on the screen in any case.
 QPoint placeClearOf(const QRect& window, const QRect& area, const QRect& screen);
+// F1's topic: the add-in's page on its macro editors, this one among them.
+inline constexpr const char* kHelpFile = "Vbhlv5.hlp";
+inline constexpr int kHelpContext = 50;
 // The question for one macro: it names the macro's file (several may be
 // open), "<path> has unsaved changes.  Would you like to save now?".
 QString saveQuestionFor(const basic::MacroDocument& doc);
