@@ -323,7 +323,7 @@ TEST_F(Facility, TheEditorsOpenStartsInTheMacroFolderOrBesideTheMacroInFront) {
     inProcess(*connect).Show();
     QAction* open = nullptr;
     for (QAction* a : form.SBP()->findChildren<QAction*>())
-        if (a->text() == "Open...") open = a;
+        if (a->text().remove(QLatin1Char('&')) == "Open...") open = a;
     ASSERT_TRUE(open);
     open->trigger();  // cancelled
     ASSERT_TRUE(QDir().mkpath(QString::fromStdString(root + "/other")));
