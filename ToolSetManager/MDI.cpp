@@ -17,6 +17,7 @@
 #include <algorithm>
 
 #include "ToolSetManager/RecentFileMenu.h"
+#include "common/settings/SuiteIcon.h"
 #include "common/settings/Settings.h"
 #include "ToolSetManager/TsmIcons.h"
 #include "ToolSetManager/TsmProgram.h"
@@ -67,6 +68,8 @@ MDI::MDI(const std::string& commandLine) {
     instance() = this;
     setObjectName("MDI");
     setWindowTitle(QLatin1String(tsm::kTitle));
+    // The suite's icon, which the tool set windows and the dialogs take from it.
+    setWindowIcon(suiteIcon());
     area_ = new QMdiArea(this);
     area_->setBackground(QColor(128, 128, 128));
     setCentralWidget(area_);

@@ -720,7 +720,7 @@ void frmToolSet::ShowReport() {
 
 void frmToolSet::PrintSetup() {
     if (std::optional<QPageLayout> layout = tsm::printing()->pageSetup(this, frmPrint::pageLayout()))
-        frmPrint::pageLayout() = *layout;
+        frmPrint::setPageLayout(*layout);
 }
 
 bool frmToolSet::CleanIfDirty() {

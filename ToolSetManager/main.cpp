@@ -32,6 +32,8 @@ int main(int argc, char** argv) {
     QStringList args = QApplication::arguments();
     args.removeFirst();
     MDI window(vbrt::toCp1252(args.join(' ')));
+    // Windows without an owner (a tool's help, a report) carry it too.
+    QApplication::setWindowIcon(window.windowIcon());
     window.show();
     // A program whose window reads otherwise keeps its name; this one then
     // runs without answering later starts.

@@ -20,9 +20,11 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
+#include <functional>
 #include <QHeaderView>
 #include <QTreeWidget>
 
+#include "common/settings/SuiteIcon.h"
 #include "common/toolset/CVBHTools.h"
 #include "rtf/rtf.h"
 #include "common/toolset/toolset_file.h"
@@ -49,6 +51,33 @@ std::string readAll(const std::string& path) {
 }
 
 class MainWindowTest : public TsmTest {};
+
+// The main window, each tool set's window and the dialogs carry the
+// suite's icon, not the toolkit's.
+TEST_F(MainWindowTest, EveryWindowCarriesTheSuitesIcon) {
+    MDI& mdi = start();
+    frmToolSet* set = openFile(sample("default.kst"));
+    ASSERT_TRUE(set);
+    set->setSelectedItem(set->list()->topLevelItem(0));
+    const QImage suite = suiteIcon().pixmap(16).toImage();
+    auto carries = [&suite](const QWidget& w) {
+        return !w.windowIcon().isNull() && w.windowIcon().pixmap(16).toImage() == suite;
+    };
+    EXPECT_TRUE(carries(mdi));
+    for (QMdiSubWindow* sub : mdi.mdiArea()->subWindowList()) EXPECT_TRUE(carries(*sub));
+    std::vector<std::string> dialogs;
+    auto modal = [&](std::function<void()> open) {
+        services_->modalDrivers.push_back([&](QDialog& d) {
+            if (carries(d)) dialogs.push_back(d.objectName().toStdString());
+            d.reject();
+        });
+        open();
+    };
+    modal([&] { set->EditToolProperties(); });
+    modal([&] { set->EditToolSetProperties(); });
+    modal([&] { mdi.showAbout(); });
+    EXPECT_EQ(dialogs.size(), 3u) << ::testing::PrintToString(dialogs);
+}
 
 TEST_F(MainWindowTest, NewSetsCountOnAndTakeTheActiveView) {
     start();

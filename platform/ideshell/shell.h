@@ -75,6 +75,7 @@ public:
     void setNameAsker(NameAsker asker);
 
 protected:
+    void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
 
 private:

@@ -212,6 +212,16 @@ void MervaleApplication::Show() {
     forward("Show", CallKind::Method, a);
 }
 
+void MervaleApplication::Stop() {
+    Args a;
+    forward("Stop", CallKind::Method, a);
+}
+
+void MervaleApplication::KeepClearOf(int32_t left, int32_t top, int32_t width, int32_t height) {
+    Args a{Variant(left), Variant(top), Variant(width), Variant(height)};
+    forward("KeepClearOf", CallKind::Method, a);
+}
+
 void MervaleApplication::deliver(std::function<void()> what) {
     // Events reach the add-in from its event loop, never from inside a call
     // it is making, as the IDE delivers events from another process.

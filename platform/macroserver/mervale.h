@@ -75,6 +75,12 @@ public:
     // True while a macro runs or waits to run.
     bool Busy();
     void Show();
+    // Stops the macro that runs and drops those waiting; each still ends
+    // with its MacroEnd.
+    void Stop();
+    // The screen area (twips) the editor's window does not cover when it
+    // next comes up: the add-in's tool box.
+    void KeepClearOf(int32_t left, int32_t top, int32_t width, int32_t height);
 
     // The running child's process id, 0 when there is none.
     pid_t childPid() const { return pid_; }

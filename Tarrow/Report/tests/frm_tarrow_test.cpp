@@ -365,6 +365,24 @@ TEST_F(FrmTarrowTest, HelpAndAbout) {
     EXPECT_EQ(profile::GetAllSettings("VB Halvornex For VB5", "AboutTarrow").size(), 4u);
 }
 
+// The section F1 opens from the About box calls the box by its title, and
+// names the menu entry that opens it.
+TEST_F(FrmTarrowTest, TheAboutSectionNamesTheBoxByItsTitle) {
+    frmTarrow w(services, "");
+    std::string title;
+    dialogs->modalDrivers.push_back([&title](QDialog& d) {
+        title = vbrt::toCp1252(d.windowTitle());
+        QTest::keyClick(d.focusWidget() ? d.focusWidget() : &d, Qt::Key_F1);
+        d.reject();
+    });
+    w.menuAction("mnuAbout")->trigger();
+    ASSERT_EQ(dialogs->helpShown.size(), 1u);
+    const std::string help = testsupport::helpText(dialogs->helpShown[0].file, dialogs->helpShown[0].context);
+    EXPECT_NE(help.find("\"" + title + "\""), std::string::npos) << help;
+    const std::string entry = vbrt::toCp1252(w.menuAction("mnuAbout")->text().remove('&'));
+    EXPECT_NE(help.find(entry), std::string::npos) << help;
+}
+
 // Every way to the report's help, with the page and anchor each must open.
 TEST_F(FrmTarrowTest, EveryHelpEntryOpensItsPageAndAnchor) {
     frmTarrow w(services, "");

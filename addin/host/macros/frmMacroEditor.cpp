@@ -100,6 +100,7 @@ frmMacroEditor::frmMacroEditor(std::shared_ptr<ide::Prompter> prompter) : prompt
     form_ = new frmMacroEditorWindow(*this);
     sbp_ = new basic::MacroEditor(form_);
     sbp_->setObjectName("SBP");
+    sbp_->setOpenFolder([] { return Settings::MacroPath(); });
     QFont font(QStringLiteral("Courier New"));
     font.setStyleHint(QFont::Monospace);
     font.setPointSizeF(9.75);

@@ -134,7 +134,9 @@ void frmOption::cmdPTS_Click() {
     dialogs::FileRequest request;
     request.title = "Select Permanent Tool Set";
     request.fileName = vbrt::toCp1252(txtPTS_->text());
+    // Beside the permanent tool set, else in the tool-set folder.
     request.initialFolder = Utility::DirectoryPart(request.fileName);
+    if (request.initialFolder.empty()) request.initialFolder = vbrt::toCp1252(txtTSPath_->text());
     request.filter = "Tool Sets (kst)|*.kst";
     request.defaultExtension = "kst";
     // A cancel does nothing; a dialog that fails says why.

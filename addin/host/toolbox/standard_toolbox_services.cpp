@@ -6,18 +6,21 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
-#include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QUrl>
+#include <QTimer>
+
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <optional>
 #include <set>
+#include <thread>
 
 #include "automation/error.h"
 #include "common/settings/App.h"
@@ -194,13 +197,47 @@ TextEditorEnvironment systemTextEditorEnvironment() {
     const QString platform = QGuiApplication::platformName();
     environment.desktop = platform != "offscreen" && platform != "minimal" &&
                           (qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY")) &&
-                          environment.onPath("xdg-open");
+                          environment.onPath(environment.desktopOpener);
     return environment;
 }
 
-void StandardToolBoxServices::openTextFile(QWidget*, const std::string& path) {
+namespace {
+
+// How long the desktop's opener may take before it counts as having started
+// the application (some stay until the application ends).
+constexpr int kOpenerVerdictMs = 10000;
+
+// Runs the desktop's opener on the file and watches how it ends: a start
+// that fails, or an end other than status 0 (xdg-open's 3 and 4: no
+// application, or it could not be started), runs `otherwise`.
+void openOnDesktop(const std::string& opener, const std::string& file, std::function<void()> otherwise) {
+    const vbprocess::Started started = vbprocess::start({opener, file}, vbprocess::Mode::Waited);
+    if (!started) {
+        otherwise();
+        return;
+    }
+    auto* watch = new QTimer(qApp);
+    auto since = std::make_shared<QElapsedTimer>();
+    since->start();
+    QObject::connect(watch, &QTimer::timeout, watch, [watch, since, pid = started.pid, otherwise] {
+        int status = 0;
+        if (vbprocess::waitFor(pid, 0, &status)) {
+            watch->deleteLater();
+            if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) otherwise();
+        } else if (since->elapsed() > kOpenerVerdictMs) {
+            // Still running: it runs the application. It is reaped when it ends.
+            watch->deleteLater();
+            std::thread([pid] { vbprocess::waitFor(pid, -1); }).detach();
+        }
+    });
+    watch->start(50);
+}
+
+}  // namespace
+
+void openTextFileIn(const TextEditorEnvironment& environment, const std::string& path) {
     const std::string file = path.empty() ? std::string() : vbfs::nativePath(path).native();
-    const TextEditorChoice choice = chooseTextEditor(systemTextEditorEnvironment(), file);
+    const TextEditorChoice choice = chooseTextEditor(environment, file);
     if (choice.kind == TextEditorChoice::Kind::Command) {
         if (!vbprocess::start(choice.argv, vbprocess::Mode::Detached))
             automation::raise(53, "Launcher", "File not found: " + vbfs::suiteTextFromNative(choice.argv.front()));
@@ -211,10 +248,15 @@ void StandardToolBoxServices::openTextFile(QWidget*, const std::string& path) {
         text = vbfs::readFile(path);
         if (!text) automation::raise(53, "TextWindow", "File not found: " + path);
     }
-    if (choice.kind == TextEditorChoice::Kind::Desktop &&
-        QDesktopServices::openUrl(QUrl::fromLocalFile(vbrt::fromCp1252(file))))
+    if (choice.kind == TextEditorChoice::Kind::Desktop) {
+        openOnDesktop(environment.desktopOpener, file, [path, text] { (new TextWindow(path, text))->show(); });
         return;
+    }
     (new TextWindow(path, text))->show();
+}
+
+void StandardToolBoxServices::openTextFile(QWidget*, const std::string& path) {
+    openTextFileIn(systemTextEditorEnvironment(), path);
 }
 
 namespace {

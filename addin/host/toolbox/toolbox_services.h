@@ -81,7 +81,14 @@ struct TextEditorEnvironment {
     std::function<std::string(const char*)> variable;  // "" when not set
     std::function<bool(const std::string&)> onPath;    // whether a program can be found
     bool desktop = false;                              // a desktop session to open files in
+    // The desktop's program that opens a file in the application it has for
+    // it, and ends with status 0 once it has.
+    std::string desktopOpener = "xdg-open";
 };
 TextEditorChoice chooseTextEditor(const TextEditorEnvironment& environment, const std::string& file);
 // The environment of this process.
 TextEditorEnvironment systemTextEditorEnvironment();
+// Opens a text file as chooseTextEditor chooses in that environment. When
+// the desktop's opener fails (a desktop with no application for text), the
+// file opens in the suite's text window all the same, a moment later.
+void openTextFileIn(const TextEditorEnvironment& environment, const std::string& path);

@@ -318,6 +318,11 @@ void MacroEditor::openWithDialog() {
     dialogs::FileRequest request;
     request.title = "Open Macro";
     request.filter = kMacroOpenFilter;
+    // Beside the macro in front, else in the host's macro folder.
+    if (const MacroDocument* front = currentDocument(); front && !front->filePath().isEmpty())
+        request.initialFolder = vbrt::toCp1252(QFileInfo(front->filePath()).path());
+    else if (openFolder_)
+        request.initialFolder = openFolder_();
     const std::optional<std::string> chosen = dialogs::dialogService().chooseFileToOpen(this, request);
     if (!chosen || chosen->empty()) return;
     const QString path = vbrt::fromCp1252(*chosen);

@@ -9,7 +9,9 @@
 #include "basic/editor/macro_editor.h"
 #include "macroserver/channel.h"
 #include "macroserver/editor_interface.h"
+#include "macroserver/server/editor_window.h"
 #include "vbrt/cp1252.h"
+#include "vbrt/twips.h"
 
 namespace macroserver {
 
@@ -80,8 +82,21 @@ void EditorService::sendEvent(const std::string& name, std::vector<Variant> args
     automation::ignoringErrors([&] { channel->sendEvent(name, std::move(args)); });
 }
 
+void EditorService::Stop() {
+    // What waits is dropped, each run still ending with its event.
+    for (std::size_t dropped = queue_.size(); dropped > 0; --dropped) sendEvent("MacroEnd", {});
+    queue_.clear();
+    editor_.setRunning(false);
+}
+
+void EditorService::KeepClearOf(int32_t left, int32_t top, int32_t width, int32_t height) {
+    clearOf_ = QRect(vbrt::pixelsOf(left), vbrt::pixelsOf(top), vbrt::pixelsOf(width), vbrt::pixelsOf(height));
+}
+
 void EditorService::bringForward() {
     QWidget* window = editor_.window();
+    if (auto* own = dynamic_cast<EditorWindow*>(window); own && !window->isVisible() && clearOf_.isValid())
+        own->placeClearOf(clearOf_);
     window->show();
     window->raise();
     window->activateWindow();

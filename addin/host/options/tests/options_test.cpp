@@ -286,6 +286,20 @@ TEST_F(OptionsTest, PermanentToolSetComesFromTheFileDialog) {
     EXPECT_EQ(Settings::PermanentToolSet(), "/sets/new/always.kst");
 }
 
+// Without a permanent tool set yet, its file dialog starts in the tool-set
+// folder the dialog shows, not in the program's working folder.
+TEST_F(OptionsTest, APermanentToolSetIsFirstLookedForInTheToolSetFolder) {
+    showOptions([&](QDialog& d) {
+        frmOption& f = options(d);
+        f.txtPTS()->clear();
+        f.txtTSPath()->setText(QString::fromUtf8("/home/user/Caf\u00e9 sets"));
+        click(f.cmdPTS());
+        ASSERT_EQ(dialogs_->fileQuestions.size(), 1u);
+        EXPECT_EQ(dialogs_->fileQuestions[0].request.initialFolder, "/home/user/Caf\xE9 sets");
+        click(f.cmdCancel());
+    });
+}
+
 TEST_F(OptionsTest, HelpOpensAtContext12AndThePickersF1At27) {
     showOptions([&](QDialog& d) {
         frmOption& f = options(d);

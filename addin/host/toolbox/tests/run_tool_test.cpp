@@ -135,6 +135,41 @@ TEST_F(RunFixture, AMacroRunsInProcessWithTheButtonsOfARunAndTheStatusMessages) 
     EXPECT_EQ(box->form()->imgTool(5)->Picture(), box->form()->imgStopDis);
 }
 
+// A macro that reports in the status window keeps its last word there, in
+// process and out of process; one that says nothing is followed by
+// "<tool> complete".
+TEST_F(RunFixture, AMacrosOwnLastStatusMessageStaysAfterItsRun) {
+    sandbox.writeFile("macros/Fmt.ksm");
+    sandbox.writeFile("macros/Far.ksm");
+    load({{"Format", CVBHTool::Macro, "fmt.ksm"},
+          {"Far", CVBHTool::Macro, "Far.ksm", "", CVBHTool::InToolBarBit | CVBHTool::RunOutOfProcessBit}});
+    const struct {
+        const char* name;
+        int button;
+        bool outOfProcess;
+        const char* said;  // what the macro puts in the status window; null: nothing
+        const char* after;
+    } cases[] = {
+        {"in process, its own message", 6, false, "Formatted caf\xE9", "Formatted caf\xE9"},
+        {"in process, silent", 6, false, nullptr, "Format complete"},
+        {"out of process, its own message", 7, true, "Far: 3 files checked", "Far: 3 files checked"},
+        {"out of process, silent", 7, true, nullptr, "Far complete"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Settings::RunOutOfProcess(c.outOfProcess);
+        sandbox.host->duringInProcessRun = [&] {
+            if (c.said) sandbox.host->statusDocument->setMessage(c.said);
+        };
+        click(c.button);
+        if (c.outOfProcess) {
+            if (c.said) sandbox.host->statusDocument->setMessage(c.said);
+            box->MacroEndEvent();
+        }
+        EXPECT_EQ(sandbox.host->statusDocument->Message(), c.after);
+    }
+}
+
 // An out-of-process editor that cannot be reached: Activate and Show do
 // nothing, Edit Macro says so; the IDE goes on.
 TEST_F(RunFixture, AnOutOfProcessEditorThatFailsLeavesTheToolBoxWorking) {
