@@ -111,6 +111,12 @@ bool dirExists(const std::string& path) {
     return ::stat(nativePath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool sameFile(const std::string& a, const std::string& b) {
+    struct stat first, second;
+    return ::stat(nativePath(a).c_str(), &first) == 0 && ::stat(nativePath(b).c_str(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
 std::optional<std::string> readFile(const std::string& path) {
     FileBuffer buffer;
     if (!buffer.read(path)) return std::nullopt;
