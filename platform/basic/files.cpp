@@ -25,8 +25,9 @@ std::string& confinement() {
 
 void confineFiles(const std::string& folder) {
     std::error_code ec;
-    confinement() = folder.empty() ? "" : std::filesystem::weakly_canonical(folder, ec).string();
-    if (ec) confinement() = folder;
+    confinement() =
+        folder.empty() ? "" : std::filesystem::weakly_canonical(vbfs::nativePath(folder).fsPath(), ec).string();
+    if (ec) confinement() = vbfs::nativePath(folder).native();
 }
 
 std::string hostPath(const std::string& written) {
