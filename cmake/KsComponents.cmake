@@ -24,7 +24,7 @@ endmacro()
 
 ks_component(platform/vbrt)
 ks_component(platform/fs NEEDS platform/vbrt)
-ks_component(platform/process)
+ks_component(platform/process NEEDS platform/fs)
 ks_component(platform/automation NEEDS platform/vbrt)
 ks_component(platform/profile NEEDS platform/vbrt platform/fs)
 ks_component(platform/dialogs NEEDS platform/vbrt platform/fs)

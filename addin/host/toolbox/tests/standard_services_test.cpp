@@ -213,9 +213,11 @@ TEST(StandardServices, TextFilesOpenInTheEditorTheEnvironmentNames) {
         };
         environment.onPath = [&](const std::string& program) { return c.programs.count(program) > 0; };
         environment.desktop = c.desktop;
-        const TextEditorChoice choice = chooseTextEditor(environment, file);
+        const TextEditorChoice choice = chooseTextEditor(environment, vbfs::NativePath::fromNative(file));
         EXPECT_EQ(choice.kind, c.kind);
-        EXPECT_EQ(choice.argv, c.argv);
+        std::vector<std::string> argv;
+        for (const vbfs::NativePath& word : choice.argv) argv.push_back(word.native());
+        EXPECT_EQ(argv, c.argv);
     }
 }
 
