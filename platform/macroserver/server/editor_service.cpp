@@ -10,6 +10,7 @@
 #include "macroserver/channel.h"
 #include "macroserver/editor_interface.h"
 #include "vbrt/cp1252.h"
+#include "fs/native_path.h"
 
 namespace macroserver {
 
@@ -63,9 +64,9 @@ void EditorService::runQueued() {
         std::string path = queue_.front();
         queue_.pop_front();
         errorSeen_ = false;
-        editor_.runFile(QLatin1Char('"') + vbrt::fromCp1252(path) + QLatin1Char('"'));
+        editor_.runFile(QLatin1Char('"') + vbfs::qtName(path) + QLatin1Char('"'));
         if (errorSeen_)
-            sendEvent("ErrorAlert", {Variant(vbrt::toCp1252(errorFile_)), Variant(int32_t{errorLine_}),
+            sendEvent("ErrorAlert", {Variant(vbfs::suiteTextFromQt(errorFile_)), Variant(int32_t{errorLine_}),
                                      Variant(vbrt::toCp1252(errorText_))});
         else
             sendEvent("MacroEnd", {});
@@ -102,7 +103,7 @@ void EditorService::ClearError() {
 }
 
 void EditorService::EditFile(const std::string& path) {
-    const QString file = vbrt::fromCp1252(path);
+    const QString file = vbfs::qtName(path);
     // Said to the caller, not in a message box here that nobody may see.
     if (!editor_.documentIndexOf(file) && !QFileInfo(file).isFile())
         automation::raise(53, "Mervale", "File not found: " + path);
