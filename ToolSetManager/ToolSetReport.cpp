@@ -14,6 +14,7 @@
 #include "print/print_services.h"
 #include "vbrt/cp1252.h"
 #include "vbrt/twips.h"
+#include "fs/native_path.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ void BuildReport(print::PagePrinter& p, CVBHTools& toolSet, const std::string& t
     p.startDoc();
     p.setCurrentY(kStart);
     p.setCurrentX(kStart);
-    p.setHeader("File name: " + vbrt::fromCp1252(toolSetFile) + "||Tool Set Report");
+    p.setHeader("File name: " + vbfs::qtName(toolSetFile) + "||Tool Set Report");
     p.setFooter("VB Halvornex||Page %d");
     QFont band("Arial", 10);
     band.setBold(true);
@@ -81,7 +82,7 @@ void BuildReport(print::PagePrinter& p, CVBHTools& toolSet, const std::string& t
         p.writeText(vbrt::fromCp1252(t->Description));
         roomForLine(p);
         p.setCurrentX(kValueX);
-        p.writeText(vbrt::fromCp1252(t->FileName) + kCrLf + kCrLf);
+        p.writeText(vbfs::qtName(t->FileName) + kCrLf + kCrLf);
 
         const char* type = t->ToolType == 0   ? "Standard Exe"
                            : t->ToolType == 1 ? "Kelmstone Exe"
