@@ -33,6 +33,7 @@
 #include "vbrt/cp1252.h"
 #include "vbrt/msgbox.h"
 #include "vbrt/twips.h"
+#include "fs/native_path.h"
 
 #include <algorithm>
 
@@ -48,11 +49,11 @@ public:
     ~BusyCursor() { QApplication::restoreOverrideCursor(); }
 };
 
-// The program's folder with this system's separator at its end.
-std::string programFolder() {
+// A file of the program's folder.
+std::string programFile(const char* name) {
     std::string folder = App::Path();
     if (folder.empty() || folder.back() != '/') folder += '/';
-    return folder;
+    return folder + name;
 }
 
 }  // namespace
@@ -69,7 +70,7 @@ std::string ListPathFromCommandLine(const std::string& commandLine) {
 frmTarrow::frmTarrow(std::shared_ptr<TarrowServices> services, const std::string& commandLine, QWidget* parent)
     : QMainWindow(parent), services_(std::move(services)) {
     setWindowTitle(kAppTitle);
-    dialogs::setHelpTopic(this, programFolder() + kHelpFile, 1, kAppTitle);
+    dialogs::setHelpTopic(this, programFile(kHelpFile), 1, kAppTitle);
     auto* client = new QWidget(this);
     setCentralWidget(client);
     lblConflictList_ = new QLabel(tr(" &Incompatible Files"), client);
@@ -265,7 +266,7 @@ void frmTarrow::StartVerify() {
     for (const CTarrowFilePtr& entry : list.Items()) {
         ExpectedFile expected = expectedFileOf(*entry);
         if (ShowAllFiles()) expected.warningFlags |= kWarnAlways;  // every file is reported
-        setStatus("Version checking " + vbrt::fromCp1252(entry->FileName));
+        setStatus("Version checking " + vbfs::qtName(entry->FileName));
         verCheck_.VerifyFile(expected);
     }
     setStatus(tr("Version checking complete"));
@@ -307,7 +308,7 @@ void frmTarrow::mnuRefresh_Click() {
 std::string frmTarrow::ReportTitle() const {
     // The report is of the list; before any list, of the program.
     if (!tables_.InputPath.empty()) return tables_.InputPath;
-    return programFolder() + kExeName;
+    return programFile(kExeName);
 }
 
 std::string frmTarrow::BuildReportText() const { return MRoutines::BuildReportText(tables_, ReportTitle()); }
@@ -348,7 +349,7 @@ void frmTarrow::mnuPrint_Click() {
     std::string folder = tables_.InputPath.empty() ? App::Path() : vbfs::directoryOf(tables_.InputPath);
     // Joined with this system's separator: a list named without a folder
     // lies in the current one.
-    QString suggested = QDir(vbrt::fromCp1252(folder.empty() ? "." : folder)).filePath(vbrt::fromCp1252(base + ".pdf"));
+    QString suggested = QDir(vbfs::qtName(folder.empty() ? "." : folder)).filePath(vbfs::qtName(base + ".pdf"));
     std::optional<print::PrintTarget> target = services_->printing().choosePrintTarget(this, suggested);
     if (!target) return;
     std::shared_ptr<print::PageDocument> document;
@@ -369,9 +370,7 @@ void frmTarrow::mnuPrint_Click() {
     }
 }
 
-void frmTarrow::mnuContents_Click() {
-    dialogs::dialogService().showHelp(this, programFolder() + kHelpFile, 0, kAppTitle);
-}
+void frmTarrow::mnuContents_Click() { dialogs::dialogService().showHelp(this, programFile(kHelpFile), 0, kAppTitle); }
 
 void frmTarrow::mnuAbout_Click() {
     frmAbout about(this);
