@@ -8,8 +8,6 @@
 #include <QRegularExpression>
 #include <QTest>
 
-#include <optional>
-
 #include "automation/object.h"
 #include "automation/registry.h"
 #include "macroserver/mervale.h"
@@ -120,10 +118,8 @@ TEST_F(ShellMacro, EachMacroRunnerKeepsAccentsInFileNamesAndTexts) {
         {"C.UTF-8", "Cr\xC3\xA8me \xE2\x82\xAC.txt 11 \n", "Caf\xC3\xA9.ksm:6: Caf\xC3\xA9 failed\n"},
         {"C", "Cr\xE8me \x80.txt 11 \n", "Caf\xE9.ksm:6: Caf\xE9 failed\n"},
     };
-    const std::optional<QByteArray> oldLocale =
-        qEnvironmentVariableIsSet("LC_ALL") ? std::optional(qgetenv("LC_ALL")) : std::nullopt;
     for (const auto& l : locales) {
-        qputenv("LC_ALL", l.locale);
+        locale_ = l.locale;
         for (const Program& p : kRunners) {
             SCOPED_TRACE(std::string(p.name) + " in " + l.locale);
             QFile::remove(dir_.filePath(QString::fromUtf8("Crème €.txt")));
@@ -136,10 +132,6 @@ TEST_F(ShellMacro, EachMacroRunnerKeepsAccentsInFileNamesAndTexts) {
             EXPECT_EQ(read(QString::fromUtf8("Crème €.txt")), QByteArray("\xE9t\xE9\r\n"));
         }
     }
-    if (oldLocale)
-        qputenv("LC_ALL", *oldLocale);
-    else
-        qunsetenv("LC_ALL");
 }
 
 // Each runner on a macro kept in a folder named in Cyrillic or Chinese: the
@@ -149,9 +141,7 @@ TEST_F(ShellMacro, EachMacroRunnerKeepsAccentsInFileNamesAndTexts) {
 // in such a folder, saves a new class and the project file there, and
 // parses it.
 TEST_F(ShellMacro, EachMacroRunnerWorksInFoldersNamedInAnyScript) {
-    const std::optional<QByteArray> oldLocale =
-        qEnvironmentVariableIsSet("LC_ALL") ? std::optional(qgetenv("LC_ALL")) : std::nullopt;
-    qputenv("LC_ALL", "C.UTF-8");
+    locale_ = "C.UTF-8";
     const QByteArray here = QDir(dir_.path()).canonicalPath().toUtf8();
     for (const QString& folder : {QString::fromUtf8("Кириллица"), QString::fromUtf8("CM CT 專案")}) {
         SCOPED_TRACE(folder.toStdString());
@@ -206,10 +196,6 @@ TEST_F(ShellMacro, EachMacroRunnerWorksInFoldersNamedInAnyScript) {
         EXPECT_TRUE(QFile::exists(dir_.filePath(folder + "/Sample/CNote.cls")));
         EXPECT_TRUE(QFile::exists(dir_.filePath(folder + "/Sample/Sample.xpd")));
     }
-    if (oldLocale)
-        qputenv("LC_ALL", *oldLocale);
-    else
-        qunsetenv("LC_ALL");
 }
 
 // halvornex-macro on a Sub Main of the lines given.
