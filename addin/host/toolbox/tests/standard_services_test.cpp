@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFontInfo>
 #include <QPlainTextEdit>
@@ -21,6 +22,7 @@
 #include "automation/registry.h"
 #include "dialogs/dialog_service.h"
 #include "dialogs/help_window.h"
+#include "fs/native_path.h"
 #include "fs/winpath.h"
 #include "vbrt/cp1252.h"
 #include "addin/host/toolbox/tests/toolbox_fixture.h"
@@ -72,7 +74,13 @@ TEST(StandardServices, ProgramsStartFromTheirArgumentVectorWithoutAShell) {
     services.start({"/bin/sh", "-c", "printf '%s|' \"$@\" > \"$0\"", accented, "caf\xE9", "\x80\xFF"});
     const QString written = dir.filePath(QString::fromUtf8("sortie été.txt"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return readAll(written) == "caf\xC3\xA9|\xE2\x82\xAC\xC3\xBF|"; }, 5000))
-        << readAll(written);
+        << readAll(written);  // Names and words in other scripts reach the program as the system has them.
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QString::fromUtf8("專案")));
+    const QString chinese = dir.filePath(QString::fromUtf8("專案/вывод.txt"));
+    services.start(
+        {"/bin/sh", "-c", "printf '%s|' \"$@\" > \"$0\"", vbfs::suiteTextFromQt(chinese), "\xD0\xB0\xD1\x80\xD0\xB3"});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return readAll(chinese) == "\xD0\xB0\xD1\x80\xD0\xB3|"; }, 5000))
+        << readAll(chinese);
 }
 
 TEST(StandardServices, TheEditorCommandGetsTheFileAsItsLastArgument) {
