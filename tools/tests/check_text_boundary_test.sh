@@ -37,25 +37,17 @@ tree
 "$check" "$work/t" > /dev/null || { echo "FAIL: a clean tree was refused"; exit 1; }
 
 status=0
+# Qt's own conversions; file-system calls given a plain string; names handed
+# to Qt's files and dialogs as Windows-1252 text.
 for planted in 'QString::fromStdString(name)' 'label->text().toStdString()' 'QString::fromUtf8(bytes)' \
                'text.toUtf8()' 'QString::fromLocal8Bit(argv[1])' 'text.toLocal8Bit()' 'QString::fromLatin1(caption)' \
-               'QFile::encodeName(path)' 'QFile::decodeName(path.c_str())' 'qPrintable(text)'; do
-    tree
-    echo "auto x = $planted;" >> app/window.cpp
-    if out=$("$check" "$work/t" 2>&1); then
-        echo "FAIL: not refused: $planted"
-        status=1
-    elif ! grep -q '^app/window.cpp:2:' <<<"$out"; then
-        echo "FAIL: refused without naming the place: $planted"
-        status=1
-    fi
-done
-for planted in 'std::ifstream in(path)' 'std::ofstream(path, std::ios::binary)' 'std::fopen(path.c_str(), "rb")' \
+               'QFile::encodeName(path)' 'QFile::decodeName(path.c_str())' 'qPrintable(text)' \
+               'std::ifstream in(path)' 'std::ofstream(path, std::ios::binary)' 'std::fopen(path.c_str(), "rb")' \
                'std::filesystem::exists(path, ec)' 'fs::directory_iterator it(folder, ec)' '::stat(name.c_str(), &st)' \
                'access(path.c_str(), R_OK)' 'std::remove(pattern.c_str())' 'open(path.c_str(), O_RDONLY)' \
                'dlopen(library.c_str(), RTLD_NOW)' 'QFile f(vbrt::fromCp1252(path))' \
-               'QFileInfo(vbrt::fromCp1252(chosen)).exists()' 'dialog.selectFile(vbrt::fromCp1252(name))' 'QUrl::fromLocalFile(vbrt::fromCp1252(page))' \
-               'vbrt::toCp1252(dialog.selectedFiles().front())' \
+               'QFileInfo(vbrt::fromCp1252(chosen)).exists()' 'dialog.selectFile(vbrt::fromCp1252(name))' \
+               'QUrl::fromLocalFile(vbrt::fromCp1252(page))' 'vbrt::toCp1252(dialog.selectedFiles().front())' \
                'vbrt::toCp1252(QCoreApplication::applicationDirPath())'; do
     tree
     echo "auto x = $planted;" >> app/window.cpp
