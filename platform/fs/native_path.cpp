@@ -5,6 +5,7 @@
 
 #include "fs/utf8_sequence.h"
 #include "vbrt/cp1252_chars.h"
+#include "vbrt/textcase.h"
 
 namespace vbfs {
 namespace {
@@ -99,6 +100,19 @@ std::string suiteTextFromNative(std::string_view bytes) {
         reversed.append(piece.rbegin(), piece.rend());
     }
     return std::string(reversed.rbegin(), reversed.rend());
+}
+
+bool sameNameWithoutCase(std::string_view a, std::string_view b) {
+    std::size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        const std::size_t n = nameCharAt(a, i, nullptr), m = nameCharAt(b, j, nullptr);
+        if (n != m) return false;
+        if (n == 1 ? vbrt::upperCp1252(a[i]) != vbrt::upperCp1252(b[j]) : a.substr(i, n) != b.substr(j, m))
+            return false;
+        i += n;
+        j += m;
+    }
+    return i == a.size() && j == b.size();
 }
 
 std::string suiteTextOfArguments(int argc, const char* const* argv, int first) {

@@ -78,6 +78,11 @@ std::string suiteTextFromNative(std::string_view bytes);
 // blanks may arrive unquoted, in several arguments).
 std::string suiteTextOfArguments(int argc, const char* const* argv, int first = 1);
 
+// Whether two names (suite text) are one without regard to letter case, as
+// Windows matches them: a letter of Windows-1252 against its other case, a
+// carried character or byte only against itself.
+bool sameNameWithoutCase(std::string_view a, std::string_view b);
+
 // A name as Qt shows and takes it (native_path_qt.cpp, so that a program
 // without Qt can use the rest).
 QString qtName(std::string_view suiteText);

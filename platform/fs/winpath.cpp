@@ -2,7 +2,6 @@
 
 #include "fs/file_buffer.h"
 #include "fs/native_path.h"
-#include "vbrt/textcase.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -44,7 +43,7 @@ std::optional<std::string> matchInDir(const std::string& dir, const std::string&
     std::optional<std::string> found;
     while (dirent* e = ::readdir(d)) {
         std::string entry = suiteTextFromNative(e->d_name);
-        if (vbrt::equalsNoCase(entry, name)) {
+        if (sameNameWithoutCase(entry, name)) {
             found = std::move(entry);
             break;
         }

@@ -110,4 +110,34 @@ TEST(NativePath, FilesAreNamedInUtf8) {
     EXPECT_EQ(vbfs::resolveCaseInsensitive("\xE9T\xC9\\CR\xC8ME.KST", folder), folder + "/\xC9t\xE9/Cr\xE8me.kst");
 }
 
+// Names match without case as Windows matches them: a Windows-1252 letter
+// with its other case, a character carried in suite text only with itself,
+// so that a name that is not there never finds another one.
+TEST(NativePath, NamesMatchWithoutCaseCharacterByCharacter) {
+    const struct {
+        std::string a, b;
+        bool same;
+    } cases[] = {
+        {"Caf\xE9.cdt", "CAF\xC9.CDT", true},
+        {"\x9Cuvre \xFF", "\x8CUVRE \x9F", true},
+        {"\xD0\x9A\xD0\xBE\xD1\x82", "\xD0\x9A\xD0\xBE\xD1\x82", true},   // Кот, Кот
+        {"\xD0\x9A\xD0\xBE\xD1\x82", "\xD0\x8A\xD0\xBE\xD1\x82", false},  // Кот, Њот
+        {"\xD0\x9F", "\xF0\x9F", false},                                  // П, ðŸ
+        {"\xE5\xB0\x88", "\xC5\xB0\x88", false},                          // 專, Å°ˆ
+        {"Caf\xED\xB3\xA9", "CAF\xED\xB3\xA9", true},                     // a carried byte
+        {"Caf\xED\xB3\xA9", "Caf\xCD\xB3\xA9", false},
+        {"abc", "ABCD", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(vbfs::sameNameWithoutCase(c.a, c.b), c.same) << c.a << " " << c.b;
+        EXPECT_EQ(vbfs::sameNameWithoutCase(c.b, c.a), c.same) << c.b << " " << c.a;
+    }
+    TempDir dir;
+    dir.write("\xD0\x9A\xD0\xBE\xD1\x82.txt", "x");
+    const std::string folder = vbfs::suiteTextFromNative(dir.path());
+    EXPECT_EQ(vbfs::resolveCaseInsensitive("\xD0\x8A\xD0\xBE\xD1\x82.TXT", folder), std::nullopt);
+    EXPECT_EQ(vbfs::resolveCaseInsensitive("\xD0\x9A\xD0\xBE\xD1\x82.TXT", folder),
+              folder + "/\xD0\x9A\xD0\xBE\xD1\x82.txt");
+}
+
 }  // namespace
