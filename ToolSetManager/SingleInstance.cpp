@@ -1,18 +1,50 @@
 #include "ToolSetManager/SingleInstance.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QStandardPaths>
 #include <QWidget>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include "ToolSetManager/TsmProgram.h"
 
 namespace {
+
 constexpr const char* kRequest = "activate\n";
+
+// A folder for this user alone: a folder itself, not a link to one, owned by
+// the user and closed to everyone else. Another user who made it first (in
+// a shared temporary folder) could listen there in the program's name.
+bool isPrivateFolder(const QString& folder) {
+    const QFileInfo info(folder);
+    const QFile::Permissions others =
+        QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    return !info.isSymbolicLink() && info.isDir() && info.ownerId() == ::getuid() && !(info.permissions() & others);
 }
+
+// The user's runtime folder, made when it is missing from the temporary
+// folder; "" when it is not the user's alone.
+QString runtimeFolder() {
+    QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (folder.isEmpty()) {
+        folder = QDir::tempPath() + QString("/halvornex-%1").arg(::getuid());
+        QDir().mkdir(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    return isPrivateFolder(folder) ? folder : QString();
+}
+
+// Whether the program at the other end of `socket` runs as this user.
+bool peerIsThisUser(const QLocalSocket& socket) {
+    struct ucred peer {};
+    socklen_t size = sizeof peer;
+    return ::getsockopt(static_cast<int>(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 &&
+           peer.uid == ::getuid();
+}
+
+}  // namespace
 
 SingleInstance::SingleInstance(QString serverName) : name_(std::move(serverName)) {}
 
@@ -24,9 +56,8 @@ QString SingleInstance::serverNameFor(const QString& runtimeFolder, const QStrin
 }
 
 QString SingleInstance::defaultServerName() {
-    // The runtime folder: $XDG_RUNTIME_DIR, or a private one the toolkit makes.
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty()) folder = QDir::tempPath() + QString("/halvornex-%1").arg(::getuid());
+    const QString folder = runtimeFolder();
+    if (folder.isEmpty()) return {};
     QString display = qEnvironmentVariable("DISPLAY");
     if (display.isEmpty()) display = qEnvironmentVariable("WAYLAND_DISPLAY");
     if (display.isEmpty()) display = QGuiApplication::platformName();
@@ -34,9 +65,11 @@ QString SingleInstance::defaultServerName() {
 }
 
 SingleInstance::HandOver SingleInstance::handOver(int timeoutMs) const {
+    if (name_.isEmpty()) return HandOver::NoneRunning;
     QLocalSocket socket;
     socket.connectToServer(name_);
     if (!socket.waitForConnected(timeoutMs)) return HandOver::NoneRunning;
+    if (!peerIsThisUser(socket)) return HandOver::Refused;
     socket.write(kRequest);
     if (!socket.waitForBytesWritten(timeoutMs)) return HandOver::NoneRunning;
     while (socket.bytesAvailable() < 1)
@@ -46,6 +79,7 @@ SingleInstance::HandOver SingleInstance::handOver(int timeoutMs) const {
 
 bool SingleInstance::listen(QWidget* window) {
     window_ = window;
+    if (name_.isEmpty()) return false;
     server_ = new QLocalServer(this);
     server_->setSocketOptions(QLocalServer::UserAccessOption);
     if (!server_->listen(name_)) {

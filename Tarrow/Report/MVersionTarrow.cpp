@@ -26,6 +26,7 @@ const std::pair<int32_t, const char*> kFlagTexts[] = {
     {kConflictLarger, "File found was larger in size."},
     {kConflictSmaller, "File found was smaller in size."},
     {kConflictNotRegistered, "File was not found in the registry."},
+    {kConflictUnreadable, "File could not be read."},
 };
 
 // The reference and the checked copy with its conflict descriptions.

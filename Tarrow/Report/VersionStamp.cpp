@@ -2,10 +2,15 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
+#include <system_error>
 
 #include "Tarrow/Report/CTarrowFile.h"
 #include "Tarrow/Report/CTarrowFiles.h"
@@ -25,6 +30,9 @@ uint64_t version64(int32_t major, int32_t minor) {
 // Dates are compared to the second, as the list stores them.
 int64_t seconds(double serial) { return std::llround(serial * 86400.0); }
 
+// The copy's size, date and version. Only a program's headers and version
+// resource are read, and only 64 bytes of a file that is no program, so a
+// list may name files of any size.
 FoundCopy describe(const std::string& path) {
     FoundCopy c;
     c.path = path;
@@ -35,11 +43,14 @@ FoundCopy describe(const std::string& path) {
         c.dateSerial = *serial;
         c.date = dateText(*serial);
     }
-    std::optional<std::string> bytes = vbfs::readFile(path);
-    if (!bytes) return c;
+    // Not blocking: a named pipe in the list must not stop the run.
+    const int fd = ::open(vbfs::nativePath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        c.readError = std::strerror(errno);
+        return c;
+    }
     try {
-        pe::PeImage image = pe::PeImage::parse(*bytes);
-        if (std::optional<pe::FixedFileInfo> info = image.fixedFileInfo()) {
+        if (std::optional<pe::FixedFileInfo> info = pe::PeImage::readFixedFileInfo(fd)) {
             c.hasVersion = true;
             c.version = info->fileVersion().text();
             c.version64 = (uint64_t{info->fileVersionMS} << 32) | info->fileVersionLS;
@@ -47,7 +58,10 @@ FoundCopy describe(const std::string& path) {
         }
     } catch (const pe::PeError&) {
         // A damaged or foreign file simply has no version information.
+    } catch (const std::system_error& e) {
+        c.readError = std::strerror(e.code().value());
     }
+    ::close(fd);
     return c;
 }
 
@@ -115,8 +129,9 @@ int32_t VersionStamp::VerifyFile(const ExpectedFile& e) {
         bool byVersion = (w & kWarnCompareVersion) != 0 || (!byDate && (w & (kWarnOlderVersion | kWarnNewerVersion)));
         bool older = (w & kWarnOlderVersion) != 0, newer = (w & kWarnNewerVersion) != 0;
         // Only a check by version needs the version resource; a date check
-        // of a help or text file is no conflict for want of one.
-        if (byVersion && !f.hasVersion) flags |= kConflictNoVersionInfo;
+        // of a help or text file is no conflict for want of one. A file that
+        // could not be read is not said to have none.
+        if (byVersion && !f.hasVersion) flags |= f.readError.empty() ? kConflictNoVersionInfo : kConflictUnreadable;
         if (f.hasVersion) {
             uint64_t want = version64(e.majorVersion, e.minorVersion);
             // Comparing by version without a direction warns both ways.
@@ -149,7 +164,10 @@ const FoundCopy* VersionStamp::copy(int16_t k) const {
 }
 // Texts of the run tables are Windows-1252, as the list's names are.
 std::string VersionStamp::FoundPath(int16_t k) const { return copy(k) ? copy(k)->path : std::string(); }
-std::string VersionStamp::FoundVersion(int16_t k) const { return copy(k) ? copy(k)->version : std::string(); }
+std::string VersionStamp::FoundVersion(int16_t k) const {
+    if (!copy(k)) return {};
+    return copy(k)->readError.empty() ? copy(k)->version : "unreadable (" + copy(k)->readError + ")";
+}
 std::string VersionStamp::FoundDate(int16_t k) const { return copy(k) ? copy(k)->date : std::string(); }
 int32_t VersionStamp::FoundFlags(int16_t k) const { return copy(k) ? copy(k)->versionFlags : 0; }
 int64_t VersionStamp::FoundSize(int16_t k) const { return copy(k) ? copy(k)->size : 0; }

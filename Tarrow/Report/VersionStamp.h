@@ -11,7 +11,8 @@
 // the others are reported as further places the file was found.
 //
 // What this system cannot know is never a conflict: whether the file is
-// loaded in memory (64) or registered (2048).
+// loaded in memory (64) or registered (2048). Only a program's headers and
+// version resource are read, never a whole file.
 #pragma once
 
 #include <cstdint>
@@ -38,6 +39,10 @@ enum ConflictFlag : int32_t {
     kConflictLarger = 512,
     kConflictSmaller = 1024,
     kConflictNotRegistered = 2048,
+    // The check needed the version resource, but the file could not be
+    // read (its permissions, a failing disk): not to be taken for a file
+    // without one.
+    kConflictUnreadable = 4096,
 };
 
 // What a list entry expects of its file, and which differences to report
@@ -56,6 +61,7 @@ ExpectedFile expectedFileOf(const CTarrowFile& entry);
 struct FoundCopy {
     std::string path;
     std::string version;       // "" without version information
+    std::string readError;     // why the file could not be read; "" when it could
     std::string date;          // modification time as Basic prints a date
     int32_t versionFlags = 0;  // the valid file flags of the version resource
     double dateSerial = 0;

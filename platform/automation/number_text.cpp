@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "automation/error.h"
 #include "automation/variant.h"
@@ -11,19 +13,43 @@ namespace automation {
 
 namespace {
 
-std::string withUpperExponent(std::string text) {
-    for (char& c : text)
-        if (c == 'e') c = 'E';
-    return text;
-}
-
-std::string formatGeneral(double v, int significantDigits) {
+// A number at `places` significant digits, as Basic writes it: fixed
+// notation unless that needs more than `places` digits, counting the zeros
+// between the point and the first digit of a small number and the zeros
+// before the point of a large one; else E notation with a two-digit
+// exponent at least ("1.2345E-04", "1E+15").
+std::string formatGeneral(double v, int places) {
     if (v == 0) return "0";  // also folds -0
     if (std::isnan(v)) return "-1.#IND";
     if (std::isinf(v)) return v < 0 ? "-1.#INF" : "1.#INF";
     char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, significantDigits);
-    return withUpperExponent(std::string(buf, res.ptr));
+    const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, places - 1);
+    std::string_view text(buf, static_cast<std::size_t>(res.ptr - buf));
+    std::string out;
+    if (text.front() == '-') out += '-', text.remove_prefix(1);
+    const std::size_t e = text.find('e');
+    std::string digits(1, text[0]);
+    if (e > 1) digits.append(text.substr(2, e - 2));
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    int exponent = 0;
+    std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), text.data() + text.size(), exponent);
+    const int count = static_cast<int>(digits.size());
+    if (exponent >= places || (exponent < 0 && count - exponent - 1 > places)) {
+        out += digits[0];
+        if (count > 1) out.append(".").append(digits, 1);
+        const int magnitude = exponent < 0 ? -exponent : exponent;
+        out += exponent < 0 ? "E-" : "E+";
+        if (magnitude < 10) out += '0';
+        out += std::to_string(magnitude);
+    } else if (exponent < 0) {
+        out.append("0.").append(static_cast<std::size_t>(-exponent - 1), '0').append(digits);
+    } else if (count <= exponent + 1) {
+        out.append(digits).append(static_cast<std::size_t>(exponent + 1 - count), '0');
+    } else {
+        const auto whole = static_cast<std::size_t>(exponent + 1);
+        out.append(digits, 0, whole).append(".").append(digits, whole);
+    }
+    return out;
 }
 
 // Days since 1 Jan 1970 to a civil date (proleptic Gregorian).
@@ -49,14 +75,8 @@ std::string formatNumber(double v) { return formatGeneral(v, 15); }
 std::string formatSingle(float v) { return formatGeneral(static_cast<double>(v), 7); }
 
 std::string formatDate(double serial) {
-    if (!isDateSerial(serial)) raise(6);
-    double wholeDays = std::trunc(serial);
-    int64_t seconds = std::llround(std::fabs(serial - wholeDays) * 86400.0);
-    int64_t days = static_cast<int64_t>(wholeDays);
-    if (seconds >= 86400) {
-        seconds -= 86400;
-        days += serial < 0 ? -1 : 1;
-    }
+    const DaySecond t = daySecondOf(serial);
+    const int64_t days = t.day, seconds = t.second;
     // Basic leaves out a zero date or a zero time, but midnight of day zero
     // still prints as a time.
     std::string out;

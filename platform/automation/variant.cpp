@@ -138,6 +138,22 @@ std::string formatCurrency(int64_t scaled) {
 
 bool isDateSerial(double serial) { return serial > -657435.0 && serial < 2958466.0; }
 
+DaySecond daySecondOf(double serial) {
+    if (!isDateSerial(serial)) raise(kOverflow);
+    constexpr int64_t kLastDay = 2958465;  // 31 December 9999
+    const double whole = std::trunc(serial);
+    DaySecond t{static_cast<int64_t>(whole), static_cast<int32_t>(std::llround(std::fabs(serial - whole) * 86400.0))};
+    if (t.second >= 86400) {
+        if (t.day < kLastDay) {
+            ++t.day;
+            t.second = 0;
+        } else {
+            t.second = 86399;
+        }
+    }
+    return t;
+}
+
 Variant Variant::date(double serial) {
     Variant v;
     v.value_ = DateTag{serial};

@@ -53,6 +53,17 @@ struct DateTag {
 // A Date holds 1 January 100 to 31 December 9999: whether `serial` is one
 // of those days (its time of day included).
 bool isDateSerial(double serial);
+// A Date serial as its whole day (days since 30 December 1899; a negative
+// serial's fraction counts forward from its day) and the second of that
+// day. The time is rounded to the nearest second here, once for every
+// reader, so that a Date's text and its parts agree: a time that rounds to
+// midnight belongs to the next day, except on the last day a Date holds,
+// which keeps 23:59:59. Error 6 for a serial no Date holds.
+struct DaySecond {
+    int64_t day = 0;
+    int32_t second = 0;
+};
+DaySecond daySecondOf(double serial);
 // Currency: a whole number of ten-thousandths (four decimals, exact).
 struct CurrencyTag {
     int64_t scaled = 0;
@@ -357,8 +368,10 @@ inline const VariantArray& Variant::array() const {
     notAnArray();
 }
 
-// Basic's text form of a number: "1.5", "-3", "1E+20", "1.5E-05", with
-// Single printed to 7 significant digits and Double to 15.
+// Basic's text form of a number: "1.5", "-3", "0.000015", "1E+20",
+// "1.5E-16", with Single printed to 7 significant digits and Double to 15;
+// E notation only where fixed notation would need more digits than that,
+// the zeros after the point counted.
 std::string formatNumber(double v);
 std::string formatSingle(float v);
 // A Currency's text: up to four decimals, no trailing zeros ("1.5", "-3").

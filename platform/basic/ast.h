@@ -116,6 +116,7 @@ struct Expr {
     DeclType elementType = DeclType::Variant;            // of an array variable's items
     int fixedLength = 0;  // a String * n variable or element: every value is cut or padded to n
     int slot = -1;
+    int height = 1;  // the longest path from here down to a leaf, as parsed
     std::string name;
     Variant value;  // Literal; the class of an As New variable
     ExprPtr left, right;
@@ -195,6 +196,7 @@ struct DimSpec {
     DeclType type = DeclType::Variant;
     std::string typeName;
     int fixedLength = 0;
+    std::string lengthConstant;  // String * NAME, as in VarDecl
 };
 
 struct Instr {
@@ -214,6 +216,9 @@ struct Instr {
     int32_t lineNumber = 0;           // the numbered line the statement is on or after (Erl)
 };
 
+// The most characters a String * n holds.
+inline constexpr int kMaxFixedLength = 65526;
+
 // A declared variable of a procedure or the module.
 struct VarDecl {
     std::string name;
@@ -228,7 +233,8 @@ struct VarDecl {
     std::vector<std::pair<ExprPtr, ExprPtr>> bounds;  // fixed-size arrays
     ExprPtr init;                                     // Const value
     int slot = -1;
-    int fixedLength = 0;  // String * n
+    int fixedLength = 0;         // String * n
+    std::string lengthConstant;  // String * NAME: the constant, until the resolver sets fixedLength
 };
 
 struct Param {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "automation/error.h"
+#include "basic/dates.h"
 #include "basic/interp.h"
 
 namespace basic {
@@ -16,6 +17,15 @@ inline std::string optText(BuiltinArgs& a, int i, std::string fallback) {
     return a.has(i) ? a.get(i).toString() : std::move(fallback);
 }
 inline bool anyNull(BuiltinArgs& a, int i) { return a.has(i) && a.get(i).isNull(); }
+// The firstdayofweek and firstweekofyear arguments at `i` and `i + 1`: 0 or
+// none is Sunday and the week of 1 January; error 5 outside 0 to 7 and 0 to 3.
+inline WeekStart weekStartArgs(BuiltinArgs& a, int i) {
+    WeekStart weeks{optLong(a, i, 1), optLong(a, i + 1, 1)};
+    if (weeks.firstDay < 0 || weeks.firstDay > 7 || weeks.firstWeek < 0 || weeks.firstWeek > 3) automation::raise(5);
+    if (weeks.firstDay == 0) weeks.firstDay = 1;
+    if (weeks.firstWeek == 0) weeks.firstWeek = 1;
+    return weeks;
+}
 // A function of Basic this engine has no means for: a run-time error that names it.
 [[noreturn]] inline void unsupported(const char* what) {
     automation::raise(445, "", std::string("'") + what + "' is not supported by this macro engine");

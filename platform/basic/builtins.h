@@ -44,5 +44,14 @@ BuiltinTable interactionBuiltins();
 // variable of one dimension.
 Variant fnLBound(Interp& in, BuiltinArgs& a);
 Variant fnUBound(Interp& in, BuiltinArgs& a);
+// Abs of a typed Integer or Long, which the resolver calls instead of Abs:
+// the lowest of the type overflows (6) as the type does, where a Variant's
+// widens.
+Variant fnAbsOfTyped(Interp& in, BuiltinArgs& a);
+// Len and LenB of a variable of a numeric type, Boolean or Date, which the
+// resolver puts in their place: the bytes the variable takes (Byte 1,
+// Integer and Boolean 2, Long and Single 4, Double, Currency and Date 8),
+// whatever its value.
+Variant fnLenOfNumber(Interp& in, BuiltinArgs& a);
 
 }  // namespace basic

@@ -30,10 +30,6 @@ int64_t dayNumber(int64_t y, int64_t m, int64_t d) {
     return days(y, m, d) - days(1899, 12, 30);
 }
 
-// The whole day a serial falls on: a negative serial's fraction counts
-// forward from its day (-1.25 is 29 December 1899, 6 AM).
-int64_t dayOf(double serial) { return static_cast<int64_t>(std::trunc(serial)); }
-
 }  // namespace
 
 double dateSerial(int64_t year, int64_t month, int64_t day) {
@@ -66,16 +62,14 @@ const char* weekdayName(int weekday) {
 double timeSerial(int hour, int minute, int second) { return (hour * 3600.0 + minute * 60.0 + second) / 86400.0; }
 
 int64_t serialSeconds(double serial) {
-    if (!automation::isDateSerial(serial)) automation::raise(6);
-    int64_t days = dayOf(serial);
-    return days * 86400 + std::llround(std::fabs(serial - std::trunc(serial)) * 86400);
+    const automation::DaySecond t = automation::daySecondOf(serial);
+    return t.day * 86400 + t.second;
 }
 
 DateParts dateParts(double serial) {
-    if (!automation::isDateSerial(serial)) automation::raise(6);
+    const automation::DaySecond t = automation::daySecondOf(serial);
     DateParts p{};
-    int64_t days = dayOf(serial);
-    double frac = std::fabs(serial - std::trunc(serial));
+    const int64_t days = t.day;
     int64_t z = days - 25569 + 719468;
     int64_t era = (z >= 0 ? z : z - 146096) / 146097;
     int64_t doe = z - era * 146097;
@@ -85,8 +79,7 @@ DateParts dateParts(double serial) {
     p.day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
     p.month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
     p.year = static_cast<int>(yoe + era * 400 + (p.month <= 2));
-    int secs = static_cast<int>(std::lround(frac * 86400));
-    if (secs >= 86400) secs = 86399;
+    const int secs = t.second;
     p.hour = secs / 3600;
     p.minute = secs / 60 % 60;
     p.second = secs % 60;
@@ -101,8 +94,8 @@ DateParts dateParts(double serial) {
 int weekOfYear(double serial, int first, int rule) {
     DateParts p = dateParts(serial);
     double jan1 = dateSerial(p.year, 1, 1);
-    int dayOfYear = static_cast<int>(std::trunc(serial) - jan1);  // 0-based
-    int jan1Offset = (dateParts(jan1).weekday - first + 7) % 7;   // days of its week before 1 January
+    int dayOfYear = static_cast<int>(static_cast<double>(automation::daySecondOf(serial).day) - jan1);  // 0-based
+    int jan1Offset = (dateParts(jan1).weekday - first + 7) % 7;  // days of its week before 1 January
     int week = (dayOfYear + jan1Offset) / 7 + 1;
     if ((rule == 2 && jan1Offset > 3) || (rule == 3 && jan1Offset > 0)) --week;
     // Days before week one belong to the last week of the year before (the

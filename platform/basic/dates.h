@@ -27,6 +27,17 @@ double checkedDate(double serial);
 // serial's fraction counts forward from its day, as Basic reads it);
 // error 6 outside the years 100 to 9999.
 int64_t serialSeconds(double serial);
+// Where weeks start, as DatePart and Format are told: the first day of the
+// week (1 Sunday .. 7 Saturday) and which week is the first of the year (1:
+// the week of 1 January, 2: the first with four days of the year, 3: the
+// first whole week).
+struct WeekStart {
+    int firstDay = 1;
+    int firstWeek = 1;
+    // A weekday (1 Sunday .. 7) counted from the first day.
+    int dayOfWeek(int weekday) const { return (weekday - firstDay + 7) % 7 + 1; }
+};
+
 // The week of the year `serial` falls in, weeks starting on `first`
 // (1 Sunday .. 7), week one chosen by `rule` (1: the week of 1 January,
 // 2: the first with four days of the year, 3: the first whole week).

@@ -43,9 +43,13 @@ std::optional<RunError> Engine::load(std::string_view text, const std::string& f
     interp_->recordClasses.clear();
     source_.clear();
     try {
-        interp_->module = parseModule(text, fileName);
+        // A stop asked for before the load or during it ends it.
+        interp_->module = parseModule(text, fileName, [this] { return interp_->stopRequested.load(); });
     } catch (const SyntaxError& e) {
         return RunError{fileName, e.line, 0, e.text};
+    } catch (const LoadStopped&) {
+        interp_->stopRequested = false;
+        return RunError{fileName, 0, 0, kLoadStopped};
     } catch (const automation::Error& e) {
         return RunError{fileName, 0, 0, e.description()};
     } catch (const std::bad_alloc&) {
@@ -104,9 +108,7 @@ std::optional<RunError> Engine::run(const std::string& procedure, std::vector<au
     if (!interp_->module) return RunError{"", 0, 0, "No macro is loaded"};
     if (interp_->running) return RunError{fileName(), 0, 0, "A macro is already running"};
     // Each run binds names afresh: the extensions may have changed since.
-    std::string file = interp_->module->fileName;
-    interp_->module = parseModule(source_, file);
-    return interp_->run(procedure, std::move(args));
+    return interp_->run(source_, procedure, std::move(args));
 }
 
 bool Engine::running() const { return interp_->running; }

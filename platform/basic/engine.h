@@ -34,6 +34,9 @@ namespace basic {
 
 class Interp;
 
+// The text of the error a load returns when it saw a stop request.
+inline constexpr const char* kLoadStopped = "The load was stopped";
+
 class Engine {
 public:
     Engine();
@@ -42,7 +45,7 @@ public:
     Engine& operator=(const Engine&) = delete;
 
     // Parses the module; a syntax error comes back with its line and leaves
-    // no module loaded.
+    // no module loaded. So does a stop request (kLoadStopped).
     std::optional<RunError> load(std::string_view text, const std::string& fileName);
     // Reads and loads a file (an error when it cannot be read).
     std::optional<RunError> loadFile(const std::string& path);
@@ -62,8 +65,11 @@ public:
     // Command$ of the run.
     void setCommandLine(std::string commandLine);
     // Every path a macro names (Open, Kill, Dir, ChDir, ...) must lie in
-    // `folder`, else error 75 "Path/File access error": for a host that
-    // runs macros it does not trust. For the whole process; "" for none.
+    // `folder`, else error 75 "Path/File access error". For the whole
+    // process; "" for none. A fuzzing aid that keeps a run's files in one
+    // place, not a sandbox: Shell, Environ, CreateObject and the objects a
+    // host hands the macro reach past it, so a macro that is not trusted
+    // must not be run.
     static void confineFiles(const std::string& folder);
 
     // Runs a procedure of the loaded module to its end. A Sub Main that is
@@ -72,7 +78,9 @@ public:
     // one.
     std::optional<RunError> run(const std::string& procedure = "Main", std::vector<automation::Variant> args = {});
 
-    // Steering a run, from the host's hooks or event handlers.
+    // Steering a run, from the host's hooks or event handlers. A stop asked
+    // for while nothing runs ends the next load or run as it starts; a
+    // run's end clears it.
     bool running() const;
     void requestStop();
     bool stopRequested() const;

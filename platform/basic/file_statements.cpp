@@ -310,8 +310,19 @@ void Interp::fileStatement(const Instr& in, Frame& f) {
         long long pos = in.b ? eval(*in.b, f, t2).toLong() : 0;
         Variant current = eval(*in.c, f, t3);
         if (current.isEmpty()) raise(13);
+        const bool random = files_.mode(number) == FileTable::Mode::Random;
+        if (in.b && pos < 1) raise(63);
+        // A Random file's record is read whole; a value that needs more than
+        // it holds has a bad record length.
+        const std::string record = random ? files_.readRecord(number, pos) : std::string();
+        std::size_t at = 0;
         bool first = true;
         ByteReader reader([&](std::size_t n) {
+            if (random) {
+                if (n > record.size() - at) raise(59);
+                at += n;
+                return record.substr(at - n, n);
+            }
             std::string part = files_.readBytes(number, first ? pos : 0, n);
             first = false;
             return part;
@@ -329,7 +340,13 @@ void Interp::fileStatement(const Instr& in, Frame& f) {
     case Op::Put: {
         int number = eval(*in.a, f, t1).toLong();
         long long pos = in.b ? eval(*in.b, f, t2).toLong() : 0;
-        files_.writeBytes(number, pos, bytesOf(eval(*in.c, f, t3), in.c->fixedLength));
+        const std::string bytes = bytesOf(eval(*in.c, f, t3), in.c->fixedLength);
+        const bool random = files_.mode(number) == FileTable::Mode::Random;
+        if (in.b && pos < 1) raise(63);
+        if (random)
+            files_.writeRecord(number, pos, bytes);
+        else
+            files_.writeBytes(number, pos, bytes);
         return;
     }
     case Op::Seek: {

@@ -3,7 +3,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
+#include <limits>
 
 #include "automation/error.h"
 #include "fs/native_path.h"
@@ -19,6 +22,34 @@ namespace {
 std::string& confinement() {
     static std::string folder;
     return folder;
+}
+
+// A read, write or seek the system refused: Basic's "Disk full" when it
+// was, else "Device I/O error".
+[[noreturn]] void ioFailure(int error = errno) { raise(error == ENOSPC ? 61 : 57); }
+
+// Where a read met EOF: the end of the file, or a failed read, which is an
+// error and never taken for the end.
+void atEnd(std::FILE* file) {
+    if (std::ferror(file)) ioFailure();
+}
+
+// The next byte, or EOF at the end of the file.
+int nextByte(std::FILE* file) {
+    int c = std::fgetc(file);
+    if (c == EOF) atEnd(file);
+    return c;
+}
+
+// Where the stream stands.
+long long tell(std::FILE* file) {
+    const off_t here = ftello(file);
+    if (here < 0) ioFailure();
+    return here;
+}
+
+void seekTo(std::FILE* file, long long byte) {
+    if (fseeko(file, static_cast<off_t>(byte), SEEK_SET) != 0) ioFailure();
 }
 
 }  // namespace
@@ -53,6 +84,21 @@ long long FileTable::byteOffset(const OpenFile& f, long long position) {
     return position - 1;
 }
 
+void FileTable::place(OpenFile& f, long long position) {
+    if (position == 0) {
+        // A read after a write (or a write after a read) needs the stream repositioned.
+        if (std::fseek(f.file, 0, SEEK_CUR) != 0) ioFailure();
+        return;
+    }
+    // A position past what a Long numbers (a Basic file's bytes are counted
+    // in one), or one the stream cannot reach, is a bad record number: the
+    // bytes never go to where the stream happens to stand.
+    if (position < 0) raise(63);
+    const long long byte = byteOffset(f, position);
+    if (byte >= std::numeric_limits<int32_t>::max() || fseeko(f.file, static_cast<off_t>(byte), SEEK_SET) != 0)
+        raise(63);
+}
+
 FileTable::OpenFile& FileTable::get(int number) {
     auto it = files_.find(number);
     if (it == files_.end()) raise(52);
@@ -74,7 +120,7 @@ void FileTable::open(int number, const std::string& written, Mode mode, int reco
     OpenFile f;
     f.mode = mode;
     f.path = path;
-    f.recordLength = recordLength;
+    f.recordLength = mode == Mode::Random && recordLength <= 0 ? kDefaultRecordLength : recordLength;
     switch (mode) {
     case Mode::Input:
         f.file = std::fopen(vbfs::nativePath(path).c_str(), "rb");
@@ -103,8 +149,10 @@ void FileTable::close(int number) {
     if (it == files_.end()) return;  // Close of a file not open does nothing
     OpenFile f = std::move(it->second);
     files_.erase(it);
-    if (f.file) std::fclose(f.file);
+    // Closing writes what the stream still holds.
+    const int closeError = f.file && std::fclose(f.file) != 0 ? errno : 0;
     if (f.output && !f.output->commit()) raise(75, "", "Path/File access error: " + f.output->error());
+    if (closeError) ioFailure(closeError);
 }
 
 void FileTable::closeAll() {
@@ -139,7 +187,7 @@ void FileTable::lock(int number, long long first, long long last, bool unlock) {
         range.l_len = static_cast<off_t>((last - first + 1) * size);
     }
     range.l_type = unlock ? F_UNLCK : f.mode == Mode::Input ? F_RDLCK : F_WRLCK;
-    std::fflush(f.file);
+    if (std::fflush(f.file) != 0) ioFailure();
     if (fcntl(fileno(f.file), F_OFD_SETLK, &range) != 0) raise(70);
 }
 
@@ -181,15 +229,16 @@ int FileTable::column(int number) const { return get(number).column; }
 std::string FileTable::readLine(int number) {
     OpenFile& f = get(number);
     if (f.mode != Mode::Input) raise(54);
-    int c = std::fgetc(f.file);
+    int c = nextByte(f.file);
     if (c == EOF) raise(62);
     std::string line;
     while (c != EOF && c != '\n' && c != '\r') {
         line += static_cast<char>(c);
         c = std::fgetc(f.file);
     }
+    if (c == EOF) atEnd(f.file);
     if (c == '\r') {
-        int d = std::fgetc(f.file);
+        int d = nextByte(f.file);
         if (d != '\n' && d != EOF) std::ungetc(d, f.file);
     }
     return line;
@@ -198,10 +247,20 @@ std::string FileTable::readLine(int number) {
 std::string FileTable::readChars(int number, std::size_t n) {
     OpenFile& f = get(number);
     if (f.mode != Mode::Input && f.mode != Mode::Binary) raise(54);
-    if (f.mode == Mode::Binary) std::fseek(f.file, 0, SEEK_CUR);
-    std::string text(n, '\0');
-    std::size_t got = std::fread(text.data(), 1, n, f.file);
-    if (got < n) raise(62);
+    if (f.mode == Mode::Binary) place(f, 0);
+    // Read in pieces as the file gives them: a count past what the file has
+    // left fails at its end, having asked for no more memory than that.
+    constexpr std::size_t kPiece = 1 << 16;
+    std::string text;
+    while (text.size() < n) {
+        const std::size_t had = text.size(), want = std::min(kPiece, n - had);
+        text.resize(had + want);
+        const std::size_t got = std::fread(text.data() + had, 1, want, f.file);
+        if (got < want) {
+            if (std::ferror(f.file)) ioFailure();
+            raise(62);
+        }
+    }
     return text;
 }
 
@@ -209,24 +268,24 @@ std::string FileTable::readField(int number, bool& quoted) {
     OpenFile& f = get(number);
     if (f.mode != Mode::Input) raise(54);
     int c;
-    do c = std::fgetc(f.file);
+    do c = nextByte(f.file);
     while (c == ' ' || c == '\t');
     if (c == EOF) raise(62);
     std::string field;
     quoted = c == '"';
     if (quoted) {
-        while ((c = std::fgetc(f.file)) != EOF && c != '"') field += static_cast<char>(c);
-        do c = std::fgetc(f.file);
+        while ((c = nextByte(f.file)) != EOF && c != '"') field += static_cast<char>(c);
+        do c = nextByte(f.file);
         while (c == ' ' || c == '\t');
     } else {
         while (c != EOF && c != ',' && c != '\n' && c != '\r') {
             field += static_cast<char>(c);
-            c = std::fgetc(f.file);
+            c = nextByte(f.file);
         }
         while (!field.empty() && (field.back() == ' ' || field.back() == '\t')) field.pop_back();
     }
     if (c == '\r') {
-        int d = std::fgetc(f.file);
+        int d = nextByte(f.file);
         if (d != '\n' && d != EOF) std::ungetc(d, f.file);
     } else if (c != ',' && c != '\n' && c != EOF) {
         std::ungetc(c, f.file);
@@ -237,7 +296,7 @@ std::string FileTable::readField(int number, bool& quoted) {
 bool FileTable::eof(int number) {
     OpenFile& f = get(number);
     if (!f.file) return true;
-    int c = std::fgetc(f.file);
+    int c = nextByte(f.file);
     if (c == EOF) return true;
     std::ungetc(c, f.file);
     return false;
@@ -246,10 +305,10 @@ bool FileTable::eof(int number) {
 long long FileTable::length(int number) {
     OpenFile& f = get(number);
     if (!f.file) return 0;
-    long here = std::ftell(f.file);
-    std::fseek(f.file, 0, SEEK_END);
-    long size = std::ftell(f.file);
-    std::fseek(f.file, here, SEEK_SET);
+    const long long here = tell(f.file);
+    if (fseeko(f.file, 0, SEEK_END) != 0) ioFailure();
+    const long long size = tell(f.file);
+    seekTo(f.file, here);
     return size;
 }
 
@@ -257,7 +316,7 @@ long long FileTable::position(int number) {
     OpenFile& f = get(number);
     if (f.output) return f.written + 1;
     if (!f.file) return 1;
-    long here = std::ftell(f.file);
+    const long long here = tell(f.file);
     if (f.mode == Mode::Random && f.recordLength > 0) return here / f.recordLength + 1;
     return here + 1;
 }
@@ -266,32 +325,53 @@ void FileTable::seek(int number, long long position) {
     OpenFile& f = get(number);
     if (position < 1) raise(63);
     if (!f.file) raise(54);  // a file being written whole
-    long long byte = byteOffset(f, position);
-    std::fflush(f.file);
-    if (std::fseek(f.file, static_cast<long>(byte), SEEK_SET) != 0) raise(63);
+    place(f, position);
 }
 
 std::string FileTable::readBytes(int number, long long pos, std::size_t count) {
     OpenFile& f = get(number);
-    if (f.mode != Mode::Binary && f.mode != Mode::Random) raise(54);
-    if (pos > 0)
-        std::fseek(f.file, static_cast<long>(byteOffset(f, pos)), SEEK_SET);
-    else
-        std::fseek(f.file, 0, SEEK_CUR);  // a read after a write needs the stream repositioned
+    if (f.mode != Mode::Binary) raise(54);
+    place(f, pos);
     std::string bytes(count, '\0');
-    std::size_t got = std::fread(bytes.data(), 1, count, f.file);
+    const std::size_t got = std::fread(bytes.data(), 1, count, f.file);
+    if (got < count && std::ferror(f.file)) ioFailure();
     bytes.resize(got);
     return bytes;
 }
 
 void FileTable::writeBytes(int number, long long pos, std::string_view bytes) {
     OpenFile& f = get(number);
-    if (f.mode != Mode::Binary && f.mode != Mode::Random) raise(54);
-    if (pos > 0)
-        std::fseek(f.file, static_cast<long>(byteOffset(f, pos)), SEEK_SET);
-    else
-        std::fseek(f.file, 0, SEEK_CUR);
-    if (std::fwrite(bytes.data(), 1, bytes.size(), f.file) != bytes.size()) raise(57);
+    if (f.mode != Mode::Binary) raise(54);
+    place(f, pos);
+    if (std::fwrite(bytes.data(), 1, bytes.size(), f.file) != bytes.size()) ioFailure();
+}
+
+std::string FileTable::readRecord(int number, long long record) {
+    OpenFile& f = get(number);
+    if (f.mode != Mode::Random) raise(54);
+    place(f, record);
+    const long long start = tell(f.file);
+    const auto length = static_cast<std::size_t>(f.recordLength);
+    std::string bytes(length, '\0');
+    const std::size_t got = std::fread(bytes.data(), 1, length, f.file);
+    if (got < length) {
+        if (std::ferror(f.file)) ioFailure();
+        seekTo(f.file, start + f.recordLength);  // past the end: the next record is there still
+    }
+    return bytes;
+}
+
+void FileTable::writeRecord(int number, long long record, std::string_view bytes) {
+    OpenFile& f = get(number);
+    if (f.mode != Mode::Random) raise(54);
+    const auto length = static_cast<std::size_t>(f.recordLength);
+    if (bytes.size() > length) raise(59);
+    place(f, record);
+    // The record is written whole, its rest zeros, so that the next one
+    // starts on its own boundary.
+    std::string whole(bytes);
+    whole.resize(length, '\0');
+    if (std::fwrite(whole.data(), 1, length, f.file) != length) ioFailure();
 }
 
 }  // namespace basic

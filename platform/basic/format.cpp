@@ -52,6 +52,33 @@ Decimal decimalOf(double v) {
     return x;
 }
 
+// A Currency's magnitude, every digit of it.
+Decimal decimalOfCurrency(int64_t scaled) {
+    Decimal x;
+    const uint64_t magnitude = scaled < 0 ? 0 - static_cast<uint64_t>(scaled) : static_cast<uint64_t>(scaled);
+    if (magnitude == 0) return x;
+    x.digits = std::to_string(magnitude);
+    x.point = static_cast<int>(x.digits.size()) - 4;
+    dropTrailingZeros(x);
+    return x;
+}
+
+// A number as Format shows it: its digits (a Double's to 15 places, a
+// Currency's every one) and its sign.
+struct Shown {
+    Decimal x;
+    bool negative = false;
+};
+
+Shown shownOf(double v) { return {decimalOf(v), v < 0}; }
+
+// `d` is the value as a Double.
+Shown shownOf(const Variant& v, double d) {
+    if (auto c = std::get_if<automation::CurrencyTag>(&v.storage()))
+        return {decimalOfCurrency(c->scaled), c->scaled < 0};
+    return shownOf(d);
+}
+
 // Rounded to `places` digits after the point, a half away from zero.
 void roundAt(Decimal& x, int places) {
     long keep = static_cast<long>(x.point) + places;
@@ -178,7 +205,7 @@ struct NumberToken {
 // nothing), a point, commas (between digits: thousands; before the point
 // or the end: a thousandth each), %, E+ E- e+ e- with the exponent's
 // digits, and literal characters. `minus` puts "-" before a negative.
-std::string formatNumberSection(double v, std::string_view s, bool minus) {
+std::string formatNumberSection(const Shown& n, std::string_view s, bool minus) {
     std::vector<NumberToken> toks;
     bool seenDigit = false, seenPoint = false, seenExp = false;
     int expDigits = 0;
@@ -241,10 +268,9 @@ std::string formatNumberSection(double v, std::string_view s, bool minus) {
                 ++intPlaces, intZeros += t.kind == NumberToken::Zero;
         }
     }
-    for (int k = 0; k < percent; ++k) v *= 100;
-    for (int k = 0; k < scale; ++k) v /= 1000;
-
-    Decimal x = decimalOf(v);
+    // Each % shows a hundred times the number, each scaling comma a thousandth.
+    Decimal x = n.x;
+    if (!x.digits.empty()) x.point += 2 * percent - 3 * scale;
     int exponent = 0;
     if (seenExp) {
         // As many digits before the point as the pattern's zeros there ask
@@ -260,7 +286,7 @@ std::string formatNumberSection(double v, std::string_view s, bool minus) {
         roundAt(x, fracPlaces);
     }
     std::string whole = wholeDigits(x), frac = fractionDigits(x, fracPlaces);
-    bool negative = v < 0 && !x.digits.empty();
+    bool negative = n.negative && !x.digits.empty();
 
     // Each integer place takes its digit counted from the right; the first
     // takes the digits the pattern has no places for.
@@ -351,10 +377,10 @@ std::string formatNumberSection(double v, std::string_view s, bool minus) {
 }
 
 // A number through sections: positive (and zero); negative; zero.
-std::string formatNumber(double d, const std::vector<std::string_view>& sections) {
+std::string formatNumber(const Shown& d, const std::vector<std::string_view>& sections) {
     std::size_t n = sections.size();
-    if (n >= 3 && d == 0 && !sections[2].empty()) return formatNumberSection(0, sections[2], false);
-    if (n >= 2 && d < 0 && !sections[1].empty()) return formatNumberSection(-d, sections[1], false);
+    if (n >= 3 && d.x.digits.empty() && !sections[2].empty()) return formatNumberSection({}, sections[2], false);
+    if (n >= 2 && d.negative && !sections[1].empty()) return formatNumberSection({d.x, false}, sections[1], false);
     return formatNumberSection(d, sections[0], true);
 }
 
@@ -460,18 +486,20 @@ const NamedFormat kNamedFormats[] = {
 
 }  // namespace
 
-std::string formatFixed(double v, int decimals, bool grouped) {
-    Decimal x = decimalOf(v);
+std::string formatFixed(const Variant& number, int decimals, bool grouped, int tens) {
+    const Shown n = shownOf(number, number.toDouble());
+    Decimal x = n.x;
+    if (!x.digits.empty()) x.point += tens;
     roundAt(x, decimals);
     std::string whole = wholeDigits(x);
     if (whole.empty()) whole = "0";
     if (grouped) whole = groupThousands(whole);
-    std::string out = (v < 0 && !x.digits.empty() ? "-" : "") + whole;
+    std::string out = (n.negative && !x.digits.empty() ? "-" : "") + whole;
     if (decimals > 0) out += decimalPoint() + fractionDigits(x, decimals);
     return out;
 }
 
-std::string formatDatePattern(double serial, std::string_view pattern) {
+std::string formatDatePattern(double serial, std::string_view pattern, WeekStart weeks) {
     DateParts p = dateParts(serial);
     std::string ignored;
     bool twelveHour = false;
@@ -516,11 +544,12 @@ std::string formatDatePattern(double serial, std::string_view pattern) {
             else if (n == 4)
                 out += weekdayName(p.weekday);
             else
-                out += formatDatePattern(serial, n == 5 ? kShortDatePattern : kLongDatePattern);
+                out += formatDatePattern(serial, n == 5 ? kShortDatePattern : kLongDatePattern, weeks);
             break;
         case 'w':
             n = std::min<std::size_t>(n, 2);
-            out += std::to_string(n == 1 ? p.weekday : weekOfYear(serial, 1, 1));
+            out += std::to_string(n == 1 ? weeks.dayOfWeek(p.weekday)
+                                         : weekOfYear(serial, weeks.firstDay, weeks.firstWeek));
             break;
         case 'm':
             if (afterHour) {
@@ -545,7 +574,9 @@ std::string formatDatePattern(double serial, std::string_view pattern) {
             else if (n >= 2)
                 n = 2, out += twoDigits(p.year % 100);
             else
-                out += std::to_string(static_cast<int>(std::trunc(serial) - dateSerial(p.year, 1, 1)) + 1);
+                out += std::to_string(static_cast<int>(static_cast<double>(automation::daySecondOf(serial).day) -
+                                                       dateSerial(p.year, 1, 1)) +
+                                      1);
             break;
         case 'h': {
             n = std::min<std::size_t>(n, 2);
@@ -576,23 +607,23 @@ std::string formatDatePattern(double serial, std::string_view pattern) {
     return out;
 }
 
-std::string formatValue(const Variant& v, std::string_view fmt) {
+std::string formatValue(const Variant& v, std::string_view fmt, WeekStart weeks) {
     // A named format stands for its pattern.
     for (const NamedFormat& f : kNamedFormats) {
         if (!vbrt::equalsNoCase(fmt, f.name)) continue;
         if (v.isNull()) return std::string();
         if (f.date) {
             auto serial = serialOf(v);
-            return serial ? formatDatePattern(*serial, f.pattern) : v.toString();
+            return serial ? formatDatePattern(*serial, f.pattern, weeks) : v.toString();
         }
         auto d = numberOf(v);
         if (!d) return v.toString();
         std::string key(f.name);
-        if (key == "general number") return automation::formatNumber(*d);
+        if (key == "general number") return v.type() == VarType::Currency ? v.toString() : automation::formatNumber(*d);
         if (key == "yes/no") return *d != 0 ? "Yes" : "No";
         if (key == "true/false") return *d != 0 ? "True" : "False";
         if (key == "on/off") return *d != 0 ? "On" : "Off";
-        return formatNumber(*d, splitSections(f.pattern));
+        return formatNumber(shownOf(v, *d), splitSections(f.pattern));
     }
 
     std::vector<std::string_view> sections = splitSections(fmt);
@@ -601,7 +632,7 @@ std::string formatValue(const Variant& v, std::string_view fmt) {
         // The fourth section of a number pattern, or the second of a text
         // pattern, is for Null.
         if (kind == SectionKind::Text && sections.size() >= 2) return formatTextSection("", sections[1]);
-        if (kind != SectionKind::Text && sections.size() >= 4) return formatNumberSection(0, sections[3], false);
+        if (kind != SectionKind::Text && sections.size() >= 4) return formatNumberSection({}, sections[3], false);
         return std::string();
     }
     if (kind == SectionKind::Text || (kind == SectionKind::Literal && v.isString())) {
@@ -610,10 +641,10 @@ std::string formatValue(const Variant& v, std::string_view fmt) {
     }
     if (kind == SectionKind::Date) {
         auto serial = serialOf(v);
-        return serial ? formatDatePattern(*serial, sections[0]) : v.toString();
+        return serial ? formatDatePattern(*serial, sections[0], weeks) : v.toString();
     }
     auto d = numberOf(v);
-    return d ? formatNumber(*d, sections) : v.toString();
+    return d ? formatNumber(shownOf(v, *d), sections) : v.toString();
 }
 
 }  // namespace basic

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "automation/variant.h"
+#include "basic/dates.h"
 
 namespace basic {
 
@@ -21,13 +22,15 @@ inline constexpr std::string_view kShortTimePattern = "hh:nn";
 // Format(value, pattern): a named format ("Currency", "Short Date", ...) or
 // up to four sections of a pattern of digits, date parts or text
 // placeholders. Null gives "" unless the pattern has a section for it.
-std::string formatValue(const Variant& value, std::string_view pattern);
+// `weeks` says where the weeks of "w" and "ww" start.
+std::string formatValue(const Variant& value, std::string_view pattern, WeekStart weeks = {});
 
 // A date through a pattern of date parts (d, m, y, h, n, s, ...).
-std::string formatDatePattern(double serial, std::string_view pattern);
+std::string formatDatePattern(double serial, std::string_view pattern, WeekStart weeks = {});
 
-// The number with `decimals` digits after the point, halves rounded away
-// from zero, thousands grouped when asked; "-" before a negative.
-std::string formatFixed(double v, int decimals, bool grouped);
+// A Double or a Currency (every digit of it) times ten to `tens`, with
+// `decimals` digits after the point, halves rounded away from zero,
+// thousands grouped when asked; "-" before a negative.
+std::string formatFixed(const Variant& number, int decimals, bool grouped, int tens = 0);
 
 }  // namespace basic

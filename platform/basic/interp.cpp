@@ -301,18 +301,43 @@ void Interp::doEvents() {
 
 // --- running -----------------------------------------------------------------
 
-std::optional<RunError> Interp::run(const std::string& name, std::vector<Variant> args) {
+bool Interp::stopWhileLoading() {
+    if (hooks) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - lastEvents_ > std::chrono::milliseconds(25)) {
+            lastEvents_ = now;
+            hooks->doEvents();
+        }
+    }
+    return stopRequested;
+}
+
+std::optional<RunError> Interp::run(std::string_view source, const std::string& name, std::vector<Variant> args) {
     RunError failure;
     failure.file = module ? module->fileName : "";
+    // The run starts with the load: the host sees it running, and its event
+    // loop works now and then, so that a stop asked for meanwhile is seen.
+    running = true;
+    pauseRequested = false;
+    paused = false;
     try {
-        resolveModule(*this, *module);
+        const StopCheck stopped = [this] { return stopWhileLoading(); };
+        module = parseModule(source, failure.file, stopped);
+        recordBytes_.clear();
+        resolveModule(*this, *module, stopped);
     } catch (const SyntaxError& e) {
+        running = false;
         failure.line = e.line;
         failure.text = e.text;
         return failure;
+    } catch (const LoadStopped&) {
+        running = false;
+        stopRequested = false;
+        return std::nullopt;
     }
     auto it = module->procByName.find(vbrt::UCase(name));
     if (it == module->procByName.end() || it->second->kind == Proc::Declared) {
+        running = false;
         failure.number = 35;
         failure.text = "Sub or Function not defined: " + name;
         return failure;
@@ -323,13 +348,10 @@ std::optional<RunError> Interp::run(const std::string& name, std::vector<Variant
     stackTop_ = 0;
     refTop_ = 0;
     depth_ = 0;
+    gosubs_ = 0;
     pendingErrorLine_ = -1;
     stackBase_ = stackLimit();
-    stopRequested = false;
-    pauseRequested = false;
-    paused = false;
     budget_ = 0;
-    running = true;
     currentLine = it->second->line;
     if (hooks) hooks->begin();
     std::optional<RunError> result;
@@ -362,6 +384,7 @@ std::optional<RunError> Interp::run(const std::string& name, std::vector<Variant
     refTop_ = 0;
     running = false;
     paused = false;
+    stopRequested = false;
     if (hooks) hooks->end();
     return result;
 }
@@ -398,9 +421,11 @@ namespace {
 
 // The items an array of `bounds` holds, counted in 64 bits (a dimension
 // may span the whole Long range): 9 for bounds the wrong way round, 7 for
-// more items or bytes than a macro may have.
+// more items or bytes than a macro may have. An item that is no typed
+// number takes a Variant and `extraBytes` besides (a String * n's text, a
+// record).
 std::size_t itemCount(const std::vector<std::pair<int32_t, int32_t>>& bounds, automation::VarType itemType,
-                      int fixedLength) {
+                      std::size_t extraBytes) {
     std::size_t count = 1;
     for (const auto& [lo, hi] : bounds) {
         const int64_t n = static_cast<int64_t>(hi) - lo + 1;
@@ -409,9 +434,18 @@ std::size_t itemCount(const std::vector<std::pair<int32_t, int32_t>>& bounds, au
         if (count > kMaxArrayItems) raise(7);
     }
     const std::size_t width = VariantArray::widthOf(itemType);
-    const std::size_t itemBytes = width ? width : sizeof(Variant) + static_cast<std::size_t>(std::max(fixedLength, 0));
+    const std::size_t itemBytes = width ? width : sizeof(Variant) + std::min(extraBytes, kMaxArrayBytes + 1);
     if (count * itemBytes > kMaxArrayBytes) raise(7);
     return count;
+}
+
+// Fixed-length text counts as Basic keeps it, two bytes a character.
+std::size_t fixedTextBytes(int fixedLength) { return 2 * static_cast<std::size_t>(std::max(fixedLength, 0)); }
+
+// a * b, held to just past the most a macro may have.
+std::size_t cappedProduct(std::size_t a, std::size_t b) {
+    constexpr std::size_t kPast = kMaxArrayBytes + 1;
+    return b && a > kPast / b ? kPast : std::min(a * b, kPast);
 }
 
 }  // namespace
@@ -435,7 +469,7 @@ Variant Interp::initialValueOf(const VarDecl& d) {
     }
     if (d.type == DeclType::Record) return newRecord(d.typeName);
     if (d.isNew) return newObject(d.typeName, d.line);
-    if (d.fixedLength > 0) return Variant(std::string(static_cast<std::size_t>(d.fixedLength), ' '));
+    if (d.fixedLength > 0) return Variant(std::string(static_cast<std::size_t>(d.fixedLength), '\0'));
     return defaultValue(d.type);
 }
 
@@ -444,7 +478,10 @@ Variant Interp::makeArray(const std::vector<std::pair<int32_t, int32_t>>& bounds
     // Numbers, Booleans and dates keep their own width; the rest Variants.
     const automation::VarType itemType = elementVarType(type);
     const bool typed = VariantArray::hasTypedStore(itemType);
-    const std::size_t count = itemCount(bounds, itemType, fixedLength);
+    // A record counts with all it holds, so that an array of large records
+    // is refused before any of them is made.
+    const std::size_t count = itemCount(
+        bounds, itemType, type == DeclType::Record ? recordBytes(recordType(typeName)) : fixedTextBytes(fixedLength));
     VariantArray a = typed ? VariantArray::typed(itemType, count) : VariantArray();
     a.lowerBound = bounds[0].first;
     a.elementType = itemType;
@@ -465,7 +502,7 @@ Variant Interp::makeArray(const std::vector<std::pair<int32_t, int32_t>>& bounds
     if (type == DeclType::Record) {
         for (std::size_t i = 0; i < count; ++i) items.push_back(newRecord(typeName));
     } else if (fixedLength > 0) {
-        items.assign(count, Variant(std::string(static_cast<std::size_t>(fixedLength), ' ')));
+        items.assign(count, Variant(std::string(static_cast<std::size_t>(fixedLength), '\0')));
     } else {
         items.assign(count, defaultValue(type));
     }
@@ -487,10 +524,47 @@ Variant Interp::newObject(const std::string& className, int line) {
     raise(429);
 }
 
-Variant Interp::newRecord(const std::string& typeName) {
+const RecordType& Interp::recordType(const std::string& typeName) const {
     for (const RecordType& r : module->records)
-        if (vbrt::equalsNoCase(r.name, typeName)) return Variant(ObjectPtr(RecordObject::create(*this, r)));
+        if (vbrt::equalsNoCase(r.name, typeName)) return r;
     raise(13);
+}
+
+Variant Interp::newRecord(const std::string& typeName) {
+    const RecordType& r = recordType(typeName);
+    if (recordBytes(r) > kMaxArrayBytes) raise(7);
+    return Variant(ObjectPtr(RecordObject::create(*this, r)));
+}
+
+// What a record of `r` takes once made: the object, a Variant for each
+// field, a String * n's text, and the items of its fixed-size arrays and
+// records with all they take in turn (Types nest only as deep as the
+// loader allows). Held to just past the most a macro may have.
+std::size_t Interp::recordBytes(const RecordType& r) {
+    if (auto it = recordBytes_.find(&r); it != recordBytes_.end()) return it->second;
+    std::size_t total = sizeof(RecordObject);
+    for (const VarDecl& f : r.fields) {
+        if (f.isArray && f.bounds.empty()) {  // a dynamic array holds nothing until ReDim
+            total = std::min(total + sizeof(Variant), kMaxArrayBytes + 1);
+            continue;
+        }
+        const std::size_t inner =
+            f.type == DeclType::Record ? recordBytes(recordType(f.typeName)) : fixedTextBytes(f.fixedLength);
+        std::size_t bytes = sizeof(Variant) + inner;
+        if (f.isArray) {
+            std::size_t count = 1;
+            for (const auto& [lo, hi] : f.bounds) {
+                const int64_t from = lo ? evalConstant(*lo).toLong() : module->optionBase;
+                count = cappedProduct(
+                    count, static_cast<std::size_t>(std::max<int64_t>(evalConstant(*hi).toLong() - from + 1, 0)));
+            }
+            const std::size_t width = VariantArray::widthOf(elementVarType(f.type));
+            bytes = sizeof(Variant) + sizeof(VariantArray) + cappedProduct(count, width ? width : bytes);
+        }
+        total = std::min(total + bytes, kMaxArrayBytes + 1);
+    }
+    recordBytes_.emplace(&r, total);
+    return total;
 }
 
 namespace {
@@ -534,13 +608,15 @@ void Interp::callProc(Proc& p, const Expr* call, Frame* caller, std::vector<Vari
     ++depth_;
     struct Unwind {
         Interp& in;
+        const Frame& f;
         std::size_t base, rbase;
         ~Unwind() {
             in.popSlots(base);
             in.refTop_ = rbase;
             --in.depth_;
+            if (f.extras) in.gosubs_ -= f.extras->gosubs.size();
         }
-    } unwind{*this, base, rbase};
+    } unwind{*this, f, base, rbase};
     if (p.eachLoops > 0) f.more().each = std::make_unique<EachState[]>(static_cast<std::size_t>(p.eachLoops));
 
     // Array elements passed by reference are copied in and written back.
@@ -579,9 +655,13 @@ void Interp::callProc(Proc& p, const Expr* call, Frame* caller, std::vector<Vari
             if (const Variant* lv = leaf(ax, *caller)) {
                 storeTyped(own, *lv, own, type);
             } else {
-                // Evaluated straight into the parameter's own slot.
-                const Variant& v = ax.kind == EK::Binary ? evalBinary(ax, *caller, own) : eval(ax, *caller, own);
-                if (&v != &own) own = v;
+                if (!prm.byVal && ax.kind == EK::Member) [[unlikely]] {
+                    bindField(ax, *caller, f, i, own);
+                } else {
+                    // Evaluated straight into the parameter's own slot.
+                    const Variant& v = ax.kind == EK::Binary ? evalBinary(ax, *caller, own) : eval(ax, *caller, own);
+                    if (&v != &own) own = v;
+                }
                 if (!matchesType(own, type) && type != DeclType::Variant) own = coerce(own, type);
             }
             if (!prm.byVal && ax.kind == EK::Index && isVariable(*ax.left)) copyOut[copyOuts++] = {&ax, i};
@@ -679,8 +759,11 @@ void Interp::callProc(Proc& p, const Expr* call, Frame* caller, std::vector<Vari
     execute(f);
 
     for (std::size_t k = 0; k < copyOuts; ++k) assign(*copyOut[k].target, *caller, f.slots[copyOut[k].param], false);
-    if (f.extras && !f.extras->passed.empty()) [[unlikely]]
-        writeBackParamArray(f, *caller);
+    if (f.extras) [[unlikely]] {
+        for (FrameExtras::FieldArgument& field : f.extras->fields)
+            field.member->let(*field.record, field.index, f.slots[field.param]);
+        if (!f.extras->passed.empty()) writeBackParamArray(f, *caller);
+    }
     if (p.resultSlot >= 0) {
         Variant& value = f.slots[p.resultSlot];
         if (!takeScalar(result, value)) result = std::move(value);
@@ -727,6 +810,29 @@ bool Interp::handleError(Frame& f, const automation::Error& e) {
     return true;
 }
 
+// A record's field passed by reference goes to the parameter as a copy,
+// which goes back into the same field of the same record (the item of an
+// array field at the same subscript) when the procedure returns. A member
+// of any other object is passed as a copy that goes nowhere, its property
+// being no variable.
+void Interp::bindField(const Expr& arg, Frame& caller, Frame& callee, std::size_t param, Variant& own) {
+    Variant t;
+    ObjectPtr obj = objectOf(eval(*arg.left, caller, t));
+    const auto* rec = dynamic_cast<const RecordObject*>(obj.get());
+    const automation::MemberInfo* member = rec && !arg.namedArgs ? rec->classInfo().find(arg.name) : nullptr;
+    if (!member) {
+        own = callMember(arg, caller, CallKind::Get, nullptr, &obj);
+        return;
+    }
+    FrameExtras::FieldArgument field{obj, member, {}, param};
+    evalArgs(arg.args, caller, field.index);
+    own = member->get(*obj, field.index);
+    // Subscripts of a field that holds no array go to the object it holds:
+    // what they reach is no field.
+    const auto at = static_cast<std::size_t>(member - rec->classInfo().members.data());
+    if (field.index.size() == 0 || rec->fields[at].isArray()) callee.more().fields.push_back(std::move(field));
+}
+
 // ParamArray items are passed by reference: an item the procedure changed
 // is stored into the variable (or array item) it was passed from.
 void Interp::writeBackParamArray(Frame& f, Frame& caller) {
@@ -744,15 +850,23 @@ void Interp::writeBackParamArray(Frame& f, Frame& caller) {
     }
 }
 
+// A GoSub's return point, from the statement after the one at f.pc. They
+// are held to as many in all frames together as the run has value slots:
+// a GoSub that never returns ends in "Out of stack space" as in Basic.
+void Interp::pushGoSub(Frame& f) {
+    if (gosubs_ >= kValueStack) raise(28);
+    f.more().gosubs.push_back(f.pc + 1);
+    ++gosubs_;
+}
+
 void Interp::slowCheck(Frame& f, int line) {
-    static thread_local auto lastEvents = std::chrono::steady_clock::now();
     budget_ = kStatementBudget;
     int previous = currentLine;
     currentLine = line;
     if (hooks) {
         auto now = std::chrono::steady_clock::now();
-        if (now - lastEvents > std::chrono::milliseconds(25)) {
-            lastEvents = now;
+        if (now - lastEvents_ > std::chrono::milliseconds(25)) {
+            lastEvents_ = now;
             hooks->doEvents();
         }
     }
@@ -939,13 +1053,14 @@ inline void Interp::runLoop(Frame& f) {
             f.pc = in.mode == 0 ? f.errorPc : in.mode == 1 ? statementAfter(*f.proc, f.errorPc) : in.target;
             break;
         case Op::GoSub:
-            f.more().gosubs.push_back(f.pc + 1);
+            pushGoSub(f);
             f.pc = in.target;
             break;
         case Op::Return:
             if (!f.extras || f.extras->gosubs.empty()) raise(3);
             f.pc = f.extras->gosubs.back();
             f.extras->gosubs.pop_back();
+            --gosubs_;
             break;
         case Op::Exit: return;
         case Op::End: throw RunAbort{};
@@ -987,7 +1102,7 @@ inline void Interp::runLoop(Frame& f) {
                 ++f.pc;
                 break;
             }
-            if (in.mode == 1) f.more().gosubs.push_back(f.pc + 1);
+            if (in.mode == 1) pushGoSub(f);
             f.pc = in.targets[static_cast<std::size_t>(n - 1)];
             break;
         }
@@ -1272,9 +1387,9 @@ void Interp::placeMemberArgs(const Expr& e, const automation::ClassInfo& info, A
     args.values() = std::move(placed);
 }
 
-Variant Interp::callMember(const Expr& e, Frame& f, CallKind kind, Variant* assigned) {
+Variant Interp::callMember(const Expr& e, Frame& f, CallKind kind, Variant* assigned, const ObjectPtr* left) {
     Variant t;
-    ObjectPtr obj = objectOf(eval(*e.left, f, t));
+    ObjectPtr obj = left ? *left : objectOf(eval(*e.left, f, t));
     PooledArgs pooled(*this);
     Args& args = pooled.args;
     evalArgs(e.args, f, args);
@@ -1544,7 +1659,7 @@ const Variant& Interp::evalOther(const Expr& e, Frame& f, Variant& tmp) {
     case EK::Unary: {
         Variant ta;
         const Variant& a = eval(*e.left, f, ta);
-        tmp = e.op == BinOp::Sub ? negate(a) : logicalNot(a);
+        tmp = e.op == BinOp::Sub ? negate(a, e.strict) : logicalNot(a);
         return tmp;
     }
     case EK::CallBuiltin:
@@ -1826,10 +1941,11 @@ void Interp::erase(const Instr& in, Frame& f) {
     }
 }
 
+// The target (a variable, an array item or a record's field) is read,
+// changed and stored back as an assignment would store it.
 void Interp::midAssign(const Instr& in, Frame& f) {
-    Variant& target = lvalue(*in.a, f);
-    Variant t1, t2, t3;
-    std::string text = target.toString();
+    Variant t0, t1, t2, t3;
+    std::string text = eval(*in.a, f, t0).toString();
     int32_t start = eval(*in.b, f, t1).toLong();
     std::string repl = eval(*in.d, f, t3).toString();
     const int perChar = in.mode == 1 ? 2 : 1;  // MidB: positions in bytes, two a character
@@ -1840,7 +1956,7 @@ void Interp::midAssign(const Instr& in, Frame& f) {
         n = std::min<std::size_t>(n, static_cast<std::size_t>(std::max(0, eval(*in.c, f, t2).toLong()) / perChar));
     n = std::min(n, text.size() - static_cast<std::size_t>(start - 1));
     text.replace(static_cast<std::size_t>(start - 1), n, repl.substr(0, n));
-    target = Variant(std::move(text));
+    assign(*in.a, f, Variant(std::move(text)), false);
 }
 
 }  // namespace basic

@@ -6,11 +6,13 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "automation/error.h"
@@ -65,6 +67,15 @@ struct FrameExtras {
     std::size_t paramArray = 0;
     std::vector<const Arg*> passed;
     std::vector<Variant> passedValues;
+    // Fields of records passed by reference: what the procedure leaves in
+    // the parameter goes back into the field when it returns.
+    struct FieldArgument {
+        automation::ObjectPtr record;
+        const automation::MemberInfo* member;
+        automation::Args index;  // the subscript of an item of an array field
+        std::size_t param;
+    };
+    std::vector<FieldArgument> fields;
 };
 
 struct Frame {
@@ -106,8 +117,9 @@ public:
     std::function<void(std::string_view)> debugSink;
     std::string commandLine;
 
-    // Resolves the module against the current extensions and runs `name`.
-    std::optional<RunError> run(const std::string& name, std::vector<Variant> args);
+    // Loads `source` again (the module's file name kept), binds it against
+    // the current extensions and runs `name`.
+    std::optional<RunError> run(std::string_view source, const std::string& name, std::vector<Variant> args);
 
     // --- steering ---
     bool running = false;
@@ -131,9 +143,11 @@ public:
     std::size_t dirNext = 0;
     void doEvents();
     std::vector<std::unique_ptr<automation::ClassInfo>> recordClasses;
-    Variant newRecord(const std::string& typeName);
+    const RecordType& recordType(const std::string& typeName) const;  // 13 for none
+    Variant newRecord(const std::string& typeName);                   // 7 for one larger than a macro may have
     Variant newObject(const std::string& className, int line);
-    // A String * n array (fixedLength n) starts with n blanks in every item.
+    // A String * n array (fixedLength n) starts with n Chr(0) characters in
+    // every item, as a String * n variable does.
     Variant makeArray(const std::vector<std::pair<int32_t, int32_t>>& bounds, DeclType type,
                       const std::string& typeName, int fixedLength = 0);
 
@@ -153,6 +167,9 @@ private:
     bool handleError(Frame& f, const automation::Error& e);
     void writeBackParamArray(Frame& f, Frame& caller);
     void slowCheck(Frame& f, int line);
+    // The load's look at a stop request, with the host's events now and then.
+    bool stopWhileLoading();
+    void pushGoSub(Frame& f);
 
     // expressions
     const Variant& eval(const Expr& e, Frame& f, Variant& tmp);
@@ -190,7 +207,11 @@ private:
     inline void storeTyped(Variant& dst, const Variant& v, Variant& tmp, DeclType type);
     void storeConverted(Variant& dst, const Variant& v, Variant& tmp, DeclType type);
     Variant callBuiltin(const Expr& e, Frame& f);
-    Variant callMember(const Expr& e, Frame& f, automation::CallKind kind, Variant* assigned);
+    // `left`: the object the member's left side gave, when already worked out.
+    Variant callMember(const Expr& e, Frame& f, automation::CallKind kind, Variant* assigned,
+                       const automation::ObjectPtr* left = nullptr);
+    // Binds the parameter `param` of `callee` to the member `arg` passed by reference.
+    void bindField(const Expr& arg, Frame& caller, Frame& callee, std::size_t param, Variant& own);
     void evalArgs(const std::vector<Arg>& args, Frame& f, automation::Args& out);
     // `from`: where each value came from among `args`, when they were placed by name.
     void writeBack(const std::vector<Arg>& args, Frame& f, automation::Args& values,
@@ -225,6 +246,8 @@ private:
     void redimMember(const DimSpec& d, bool preserve, Frame& f);
 
     void initGlobals();
+    std::size_t recordBytes(const RecordType& r);
+    std::unordered_map<const RecordType*, std::size_t> recordBytes_;  // of the module loaded
 
     // The value stack only grows during a run (its storage is reserved, so
     // slots never move); a frame leaves numbers behind and clears only
@@ -246,9 +269,11 @@ private:
     std::size_t refTop_ = 0;
     std::vector<Variant> globals_;
     int depth_ = 0;
+    std::size_t gosubs_ = 0;  // GoSubs not yet returned from, in all frames
     char* stackBase_ = nullptr;
     std::size_t stackBudget_ = 0;
     int budget_ = 0;  // statements until the next slow check
+    std::chrono::steady_clock::time_point lastEvents_ = std::chrono::steady_clock::now();  // the host's last events
     std::shared_ptr<ErrObject> err_;
     FileTable files_;
     int pendingErrorLine_ = -1;

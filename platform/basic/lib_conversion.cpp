@@ -41,11 +41,15 @@ Variant fnCCur(Interp&, BuiltinArgs& a) { return coerce(a.get(0), DeclType::Curr
 
 Variant fnVal(Interp&, BuiltinArgs& a) { return Variant(vbrt::Val(textArg(a, 0))); }
 
+// Str writes no 0 before the point of a fraction (" .5", "-.5") and a
+// blank where a positive number has no sign.
 Variant fnStr(Interp&, BuiltinArgs& a) {
     if (anyNull(a, 0)) return Variant::null();
     std::string s = a.get(0).toString();
     if (a.get(0).isString()) s = automation::formatNumber(vbrt::Val(s));
-    return Variant(s[0] == '-' ? s : " " + s);
+    const bool negative = s[0] == '-';
+    if (s.compare(negative ? 1 : 0, 2, "0.") == 0) s.erase(negative ? 1 : 0, 1);
+    return Variant(negative ? s : " " + s);
 }
 
 Variant radix(BuiltinArgs& a, const char* format) {
@@ -155,7 +159,9 @@ Variant fnVarType(Interp&, BuiltinArgs& a) {
 // point (-1: two), then a leading zero, brackets round a negative and
 // grouped thousands, each True, False or -2 for this system's choice (a
 // zero, a minus sign, grouped; a negative Currency in brackets).
-std::string formatStyled(BuiltinArgs& a, double v, const char* prefix, const char* suffix, bool bracketsByDefault) {
+std::string formatStyled(BuiltinArgs& a, const char* prefix, const char* suffix, bool bracketsByDefault, int tens = 0) {
+    // A Currency shows every digit it has; any other number is taken as a Double.
+    const Variant v = a.get(0).type() == automation::VarType::Currency ? a.get(0) : Variant(doubleArg(a, 0));
     int32_t digits = optLong(a, 1, -1);
     if (digits < -1 || digits > 99) raise(5);
     auto choice = [&](int i, bool fallback) {
@@ -163,7 +169,7 @@ std::string formatStyled(BuiltinArgs& a, double v, const char* prefix, const cha
         return c == -2 ? fallback : c != 0;
     };
     bool leadingZero = choice(2, true), brackets = choice(3, bracketsByDefault), grouped = choice(4, true);
-    std::string digitsText = formatFixed(v, digits < 0 ? 2 : digits, grouped);
+    std::string digitsText = formatFixed(v, digits < 0 ? 2 : digits, grouped, tens);
     bool negative = !digitsText.empty() && digitsText[0] == '-';
     if (negative) digitsText.erase(0, 1);
     if (!leadingZero && digitsText.rfind("0.", 0) == 0) digitsText.erase(0, 1);
@@ -171,11 +177,9 @@ std::string formatStyled(BuiltinArgs& a, double v, const char* prefix, const cha
     if (!negative) return body;
     return brackets ? "(" + body + ")" : "-" + body;
 }
-Variant fnFormatNumber(Interp&, BuiltinArgs& a) { return Variant(formatStyled(a, doubleArg(a, 0), "", "", false)); }
-Variant fnFormatCurrency(Interp&, BuiltinArgs& a) { return Variant(formatStyled(a, doubleArg(a, 0), "$", "", true)); }
-Variant fnFormatPercent(Interp&, BuiltinArgs& a) {
-    return Variant(formatStyled(a, doubleArg(a, 0) * 100, "", "%", false));
-}
+Variant fnFormatNumber(Interp&, BuiltinArgs& a) { return Variant(formatStyled(a, "", "", false)); }
+Variant fnFormatCurrency(Interp&, BuiltinArgs& a) { return Variant(formatStyled(a, "$", "", true)); }
+Variant fnFormatPercent(Interp&, BuiltinArgs& a) { return Variant(formatStyled(a, "", "%", false, 2)); }
 
 // FormatDateTime: vbGeneralDate, vbLongDate, vbShortDate, vbLongTime or vbShortTime.
 Variant fnFormatDateTime(Interp&, BuiltinArgs& a) {
@@ -191,12 +195,14 @@ Variant fnFormatDateTime(Interp&, BuiltinArgs& a) {
     }
 }
 
+// Format(value, pattern, firstdayofweek, firstweekofyear).
 Variant fnFormat(Interp&, BuiltinArgs& a) {
     const Variant& v = a.get(0);
+    const WeekStart weeks = weekStartArgs(a, 2);
     if (!a.has(1) && v.isNull()) return Variant(std::string());
     std::string fmt = optText(a, 1, "");
     if (fmt.empty()) return Variant(v.isEmpty() || v.isNull() ? std::string() : v.toString());
-    return Variant(formatValue(v, fmt));
+    return Variant(formatValue(v, fmt, weeks));
 }
 
 const BuiltinInfo kTable[] = {

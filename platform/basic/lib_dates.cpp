@@ -196,10 +196,7 @@ Variant fnDatePart(Interp&, BuiltinArgs& a) {
     if (anyNull(a, 1)) return Variant::null();
     std::string interval = vbrt::LCase(textArg(a, 0));
     double d = serialArg(a, 1);
-    int32_t first = optLong(a, 2, 1), rule = optLong(a, 3, 1);
-    if (first < 0 || first > 7 || rule < 0 || rule > 3) raise(5);
-    if (first == 0) first = 1;
-    if (rule == 0) rule = 1;
+    const WeekStart weeks = weekStartArgs(a, 2);
     DateParts p = dateParts(d);
     int r;
     if (interval == "yyyy")
@@ -213,9 +210,9 @@ Variant fnDatePart(Interp&, BuiltinArgs& a) {
     else if (interval == "d")
         r = p.day;
     else if (interval == "w")
-        r = (p.weekday - first + 7) % 7 + 1;
+        r = weeks.dayOfWeek(p.weekday);
     else if (interval == "ww")
-        r = weekOfYear(d, first, rule);
+        r = weekOfYear(d, weeks.firstDay, weeks.firstWeek);
     else if (interval == "h")
         r = p.hour;
     else if (interval == "n")

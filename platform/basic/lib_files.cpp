@@ -88,6 +88,7 @@ Variant fnDir(Interp& in, BuiltinArgs& a) {
         in.dirResults.clear();
         in.dirNext = 0;
         if (!vbfs::hasWildcards(vbfs::fileNameOf(vbfs::toPosixSeparators(written)))) {
+            hostPath(written);  // raises 75 outside the confinement folder, as for every path
             auto found = vbfs::resolveCaseInsensitive(written, ".");
             if (found && (vbfs::fileExists(*found) || ((attributes & kAttrDirectory) && vbfs::dirExists(*found))))
                 in.dirResults.push_back(vbfs::fileNameOf(*found));

@@ -30,7 +30,10 @@ Variant whole(const Variant& v, bool floorIt) {
     case VariantSlot::Currency: {
         int64_t c = std::get<automation::CurrencyTag>(v.storage()).scaled;
         int64_t w = c / 10000 * 10000;
-        if (floorIt && c < 0 && w != c) w -= 10000;
+        if (floorIt && c < 0 && w != c) {
+            if (w < INT64_MIN + 10000) raise(6);  // below the lowest Currency
+            w -= 10000;
+        }
         return Variant::currency(w);
     }
     case VariantSlot::Single: {
@@ -54,14 +57,15 @@ Variant whole(const Variant& v, bool floorIt) {
 Variant fnInt(Interp&, BuiltinArgs& a) { return whole(a.get(0), true); }
 Variant fnFix(Interp&, BuiltinArgs& a) { return whole(a.get(0), false); }
 
-Variant fnAbs(Interp&, BuiltinArgs& a) {
-    const Variant& v = a.get(0);
+Variant absolute(const Variant& v, bool strict) {
     if (v.isNull()) return v;
     auto c = compareValues(v, Variant(int16_t(0)), CompareMode::Binary);
     if (v.isString()) return Variant(std::fabs(coerce(v, DeclType::Double).toDouble()));
     if (auto b = std::get_if<bool>(&v.storage())) return Variant(static_cast<int16_t>(*b ? 1 : 0));
-    return c && *c < 0 ? negate(v) : (v.isEmpty() ? Variant(int16_t(0)) : v);
+    return c && *c < 0 ? negate(v, strict) : (v.isEmpty() ? Variant(int16_t(0)) : v);
 }
+
+Variant fnAbs(Interp&, BuiltinArgs& a) { return absolute(a.get(0), false); }
 
 Variant fnSgn(Interp&, BuiltinArgs& a) {
     double d = coerce(a.get(0), DeclType::Double).toDouble();
@@ -89,11 +93,24 @@ Variant fnCos(Interp&, BuiltinArgs& a) { return Variant(std::cos(doubleArg(a, 0)
 Variant fnTan(Interp&, BuiltinArgs& a) { return Variant(std::tan(doubleArg(a, 0))); }
 Variant fnAtn(Interp&, BuiltinArgs& a) { return Variant(std::atan(doubleArg(a, 0))); }
 
+// A Currency rounded half to even at `places` (0 to 3) decimals, exactly.
+int64_t roundCurrency(int64_t c, int32_t places) {
+    int64_t unit = 1;
+    for (int32_t k = places; k < 4; ++k) unit *= 10;
+    int64_t whole = c / unit;
+    const int64_t rest = c % unit, twice = 2 * (rest < 0 ? -rest : rest);
+    if (twice > unit || (twice == unit && whole % 2 != 0)) whole += c < 0 ? -1 : 1;
+    if (whole > INT64_MAX / unit || whole < INT64_MIN / unit) raise(6);
+    return whole * unit;
+}
+
 Variant fnRound(Interp&, BuiltinArgs& a) {
     const Variant& v = a.get(0);
     if (v.isNull()) return v;
     int32_t places = optLong(a, 1, 0);
     if (places < 0) raise(5);
+    if (auto c = std::get_if<automation::CurrencyTag>(&v.storage()))
+        return places >= 4 ? v : Variant::currency(roundCurrency(c->scaled, places));
     double r = vbrt::roundHalfEven(v.toDouble(), places);
     switch (v.storage().index()) {
     case VariantSlot::Integer:
@@ -305,6 +322,8 @@ const BuiltinInfo kTable[] = {
 };
 
 }  // namespace
+
+Variant fnAbsOfTyped(Interp&, BuiltinArgs& a) { return absolute(a.get(0), true); }
 
 KS_TABLE(mathBuiltins, kTable)
 

@@ -11,6 +11,7 @@ namespace basic {
 
 using automation::raise;
 using automation::VariantArray;
+using automation::VariantSlot;
 
 namespace {
 
@@ -96,12 +97,13 @@ Variant fnInStr(Interp& in, BuiltinArgs& a) {
     return Variant(at == std::string::npos ? int32_t(0) : static_cast<int32_t>(at + 1));
 }
 
+// Its texts are Strings and its result a Long, so Null in any argument is
+// error 94 (InStr, whose arguments are Variants, gives Null).
 Variant fnInStrRev(Interp& in, BuiltinArgs& a) {
-    if (anyNull(a, 2)) raise(94);
+    if (anyNull(a, 0) || anyNull(a, 1) || anyNull(a, 2)) raise(94);
     int32_t start = optLong(a, 2, -1);
     if (start == 0 || start < -1) raise(5);
     CompareMode mode = modeArg(in, a, 3, false);
-    if (anyNull(a, 0) || anyNull(a, 1)) return Variant::null();
     std::string hay = textArg(a, 0), needle = textArg(a, 1);
     // Nothing to search, or a start past the end: not found.
     if (hay.empty() || (start != -1 && static_cast<std::size_t>(start) > hay.size())) return Variant(int32_t(0));
@@ -392,6 +394,20 @@ const BuiltinInfo kTable[] = {
 };
 
 }  // namespace
+
+Variant fnLenOfNumber(Interp& in, BuiltinArgs& a) {
+    switch (a.get(0).storage().index()) {
+    case VariantSlot::Byte: return Variant(int32_t{1});
+    case VariantSlot::Integer:
+    case VariantSlot::Boolean: return Variant(int32_t{2});
+    case VariantSlot::Long:
+    case VariantSlot::Single: return Variant(int32_t{4});
+    case VariantSlot::Double:
+    case VariantSlot::Currency:
+    case VariantSlot::Date: return Variant(int32_t{8});
+    default: return fnLen(in, a);
+    }
+}
 
 KS_TABLE(stringBuiltins, kTable)
 

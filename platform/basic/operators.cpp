@@ -44,13 +44,12 @@ Rank rankOf(const Variant::Storage& s) {
     }
 }
 
+// A number conversion reads number text only: text that is no number is
+// error 13 even where it reads as a date.
 double numberOf(const Variant& v) {
     if (auto s = std::get_if<std::string>(&v.storage())) {
         auto d = vbrt::textToDouble(*s);
-        if (!d) {
-            if (auto date = parseDate(*s)) return *date;
-            raise(13);
-        }
+        if (!d) raise(13);
         return *d;
     }
     if (auto d = std::get_if<DateTag>(&v.storage())) return d->serial;
@@ -242,9 +241,18 @@ std::optional<int> compareValues(const Variant& a, const Variant& b, CompareMode
         double y = rb == RString ? *value : numberOf(b);
         return x < y ? -1 : x > y ? 1 : 0;
     }
-    if (ra == RCurrency && rb == RCurrency) {
-        int64_t x = *currencyOf(a), y = *currencyOf(b);
-        return x < y ? -1 : x > y ? 1 : 0;
+    if (ra == RCurrency || rb == RCurrency) {
+        // Currency against another number compares as Currency: the other
+        // side is rounded to four decimals first, where Currency holds it.
+        auto asCurrency = [](const Variant& v, Rank r) -> std::optional<int64_t> {
+            if (r == RCurrency) return *currencyOf(v);
+            if (r == RDate) return std::nullopt;
+            const double d = numberOf(v);
+            if (!(std::fabs(d) < 922337203685477.0)) return std::nullopt;
+            return currencyFromDouble(d);
+        };
+        const auto x = asCurrency(a, ra), y = asCurrency(b, rb);
+        if (x && y) return *x < *y ? -1 : *x > *y ? 1 : 0;
     }
     double x = numberOf(a), y = numberOf(b);
     if ((ra == RSingle && rb == RDouble) || (ra == RDouble && rb == RSingle)) {
@@ -375,6 +383,9 @@ Variant binaryOp(BinOp op, const Variant& a, const Variant& b, CompareMode mode,
     Rank ra = rankOf(sa), rb = rankOf(sb);
     if (op == BinOp::Add && ra == RString && rb == RString)
         return Variant(std::get<std::string>(sa) + std::get<std::string>(sb));
+    // Empty added to text leaves the text as it is: still a String.
+    if (op == BinOp::Add && ((ra == RString && rb == REmpty) || (ra == REmpty && rb == RString)))
+        return ra == RString ? a : b;
     if (ra == ROther || rb == ROther) {
         if (a.isArray() || b.isArray() || a.isError() || b.isError()) raise(13);
         // Objects take part through their default value.
@@ -446,13 +457,13 @@ Variant binaryOp(BinOp op, const Variant& a, const Variant& b, CompareMode mode,
     raise(5);
 }
 
-Variant negate(const Variant& a) {
+Variant negate(const Variant& a, bool strict) {
     const auto& s = a.storage();
     switch (s.index()) {
     case VariantSlot::Empty: return Variant(int16_t(0));
     case VariantSlot::Null: return a;
-    case VariantSlot::Integer: return fromWide(-static_cast<int64_t>(std::get<int16_t>(s)), RInteger);
-    case VariantSlot::Long: return fromWide(-static_cast<int64_t>(std::get<int32_t>(s)), RLong);
+    case VariantSlot::Integer: return fromWide(-static_cast<int64_t>(std::get<int16_t>(s)), RInteger, strict);
+    case VariantSlot::Long: return fromWide(-static_cast<int64_t>(std::get<int32_t>(s)), RLong, strict);
     case VariantSlot::Single: return Variant(-std::get<float>(s));
     case VariantSlot::Double: return Variant(-std::get<double>(s));
     case VariantSlot::Date: return dateOf(-std::get<DateTag>(s).serial);
@@ -537,6 +548,11 @@ Variant coerce(const Variant& v, DeclType type) {
     case DeclType::Byte: return Variant(v.toByte());
     case DeclType::Date:
         if (std::holds_alternative<DateTag>(v.storage())) return v;
+        if (auto s = std::get_if<std::string>(&v.storage()); s && !vbrt::textToDouble(*s)) {
+            auto date = parseDate(*s);
+            if (!date) raise(13);
+            return dateOf(*date);
+        }
         return dateOf(numberOf(v));
     case DeclType::Object:
         if (!v.isObject()) raise(13);

@@ -21,7 +21,9 @@ namespace basic {
 // depends on whether the sides are Variants or of declared types.
 Variant binaryOp(BinOp op, const Variant& a, const Variant& b, CompareMode mode, bool strict = false,
                  TextVsNumber textVsNumber = TextVsNumber::AsNumber);
-Variant negate(const Variant& a);
+// `strict`: the operand has a declared type, so -(the lowest Integer or
+// Long) is error 6 instead of widening.
+Variant negate(const Variant& a, bool strict = false);
 Variant logicalNot(const Variant& a);
 
 // -1, 0, 1; nullopt when either side is Null.

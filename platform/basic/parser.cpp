@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <optional>
+#include <unordered_set>
 
 #include "automation/error.h"
 #include "basic/operators.h"
@@ -39,12 +40,10 @@ DeclType declTypeOfChar(char c) {
 
 namespace {
 
-// Deeper nesting than this is refused rather than risking the parser's stack.
-constexpr int kMaxNesting = 200;
-
 class Parser {
 public:
-    Parser(std::vector<Token> tokens, Module& m) : t_(std::move(tokens)), m_(m) {}
+    Parser(std::vector<Token> tokens, Module& m, const StopCheck& stopped)
+        : t_(std::move(tokens)), m_(m), stopped_(stopped) {}
 
     void parseModule() {
         for (;;) {
@@ -99,7 +98,15 @@ private:
     }
 
     // --- module level -------------------------------------------------------
+    // Now and then: a load that was asked to stop ends here.
+    void lookForStop() {
+        if (++statements_ < 1024) return;
+        statements_ = 0;
+        if (stopped_ && stopped_()) throw LoadStopped{};
+    }
+
     void parseModuleLine() {
+        lookForStop();
         if (acceptKw("Attribute") || kw("VERSION") || at(Tok::Hash)) {
             skipLine();
             return;
@@ -263,14 +270,12 @@ private:
     }
 
     // --- declarations -----------------------------------------------------
+    // The names of a scope are kept upper-cased beside its declarations, so
+    // that a module of many names loads in time linear in their number.
     void declare(std::vector<VarDecl>& into, VarDecl d) {
-        for (const VarDecl& other : into)
-            if (vbrt::equalsNoCase(other.name, d.name))
-                throw SyntaxError{d.line, "Duplicate declaration in current scope"};
-        if (proc_ && &into == &proc_->locals)
-            for (const Param& p : proc_->params)
-                if (vbrt::equalsNoCase(p.name, d.name))
-                    throw SyntaxError{d.line, "Duplicate declaration in current scope"};
+        std::unordered_set<std::string>& names = proc_ && &into == &proc_->locals ? procNames_ : moduleNames_;
+        if (!names.insert(vbrt::UCase(d.name)).second)
+            throw SyntaxError{d.line, "Duplicate declaration in current scope"};
         into.push_back(std::move(d));
     }
 
@@ -282,11 +287,16 @@ private:
         d.type = declTypeOf(typeName);
         if (d.type == DeclType::Object) d.typeName = typeName;
         if (d.type == DeclType::String && accept(Tok::Star)) {
-            if (!at(Tok::Integer)) fail("Expected: length");
-            // A fixed-length string holds 1 to 65535 characters.
-            const double length = next().number;
-            if (!(length >= 1 && length <= 65535)) fail("Invalid length for fixed-length string");
-            d.fixedLength = static_cast<int>(length);
+            // The length is a number or the name of a constant, which the
+            // resolver works out.
+            if (at(Tok::Ident)) {
+                d.lengthConstant = expectName();
+            } else {
+                if (!at(Tok::Integer)) fail("Expected: length");
+                const double length = next().number;
+                if (!(length >= 1 && length <= kMaxFixedLength)) fail("Invalid length for fixed-length string");
+                d.fixedLength = static_cast<int>(length);
+            }
         }
     }
 
@@ -367,7 +377,11 @@ private:
         endStatement();
         proc_ = proc.get();
         lineNumber_ = 0;
+        // A local may not take the name of a parameter or of the function.
+        procNames_.clear();
+        for (const Param& p : proc->params) procNames_.insert(vbrt::UCase(p.name));
         if (proc->kind == Proc::Function) {
+            procNames_.insert(vbrt::UCase(proc->name));
             VarDecl result;
             result.name = proc->name;
             result.type = proc->returnType;
@@ -466,6 +480,7 @@ private:
     }
 
     void parseStatement() {
+        lookForStop();
         bool lineStart = p_ == 0 || t_[p_ - 1].kind == Tok::Newline;
         int line = cur().line;
         if (lineStart && at(Tok::Integer)) {
@@ -687,6 +702,7 @@ private:
             if (head->hasArgs) fail("Expected: end of statement");
             parseArgList(head->args, false);
             head->hasArgs = true;
+            head = grown(std::move(head));
         }
         if (head->kind != EK::Name && head->kind != EK::Member && head->kind != EK::Bang && head->kind != EK::Index)
             fail("Expected: statement");
@@ -717,6 +733,7 @@ private:
                 d.type = as.type;
                 d.typeName = as.typeName;
                 d.fixedLength = as.fixedLength;
+                d.lengthConstant = std::move(as.lengthConstant);
             }
             in.dims.push_back(std::move(d));
         } while (accept(Tok::Comma));
@@ -781,6 +798,8 @@ private:
     }
 
     void parseSingleLineIf(ExprPtr cond, int line) {
+        // "If a Then If b Then ..." nests on one line.
+        if (++depth_ > kMaxNesting) fail("Too many nested blocks");
         ++singleIf_;
         int jf = here();
         emit(Op::JumpFalse, line).a = std::move(cond);
@@ -794,6 +813,7 @@ private:
         }
         patch(jf, here());
         --singleIf_;
+        --depth_;
     }
 
     void parseInlineStatements() {
@@ -993,7 +1013,7 @@ private:
         auto n = std::make_unique<Expr>(EK::Unary, e->line);
         n->op = BinOp::And;  // Not
         n->left = std::move(e);
-        return n;
+        return grown(std::move(n));
     }
 
     void parseWhile() {
@@ -1232,6 +1252,21 @@ private:
         e->op = op;
         e->left = std::move(l);
         e->right = std::move(r);
+        return grown(std::move(e));
+    }
+
+    // A node whose operands and arguments are in place: one taller than the
+    // tallest of them. A chain of operators, members or subscripts builds
+    // its tree without recursing here, but binding, running and freeing it
+    // walk it recursively, so a tree taller than kMaxExprHeight is refused.
+    ExprPtr grown(ExprPtr e) {
+        int below = 0;
+        if (e->left) below = e->left->height;
+        if (e->right) below = std::max(below, e->right->height);
+        for (const Arg& a : e->args)
+            if (a.expr) below = std::max(below, a.expr->height);
+        e->height = below + 1;
+        if (e->height > kMaxExprHeight) fail("Expression too complex");
         return e;
     }
 
@@ -1294,12 +1329,14 @@ private:
             e->op = BinOp::And;
             e->left = parseNot();
             --depth_;
-            return e;
+            return grown(std::move(e));
         }
         return parseLevel(6);
     }
     ExprPtr parseConcat() { return parseLevel(7); }
     ExprPtr parseUnary() {
+        while (accept(Tok::Plus)) {
+        }
         if (at(Tok::Minus)) {
             int line = next().line;
             if (++depth_ > kMaxNesting) fail("Expression too complex");
@@ -1307,11 +1344,7 @@ private:
             e->op = BinOp::Sub;
             e->left = parseUnary();
             --depth_;
-            return e;
-        }
-        if (at(Tok::Plus)) {
-            next();
-            return parseUnary();
+            return grown(std::move(e));
         }
         return parsePow();
     }
@@ -1325,6 +1358,7 @@ private:
                 r = std::make_unique<Expr>(EK::Unary, l2);
                 r->op = BinOp::Sub;
                 r->left = parsePostfix(false);
+                r = grown(std::move(r));
             } else {
                 r = parsePostfix(false);
             }
@@ -1352,6 +1386,7 @@ private:
                     parseArgList(e->args, true);
                     expect(Tok::RParen, ")");
                 }
+                e = grown(std::move(e));
                 continue;
             }
             if (at(Tok::Bang)) {
@@ -1359,7 +1394,7 @@ private:
                 auto b = std::make_unique<Expr>(EK::Bang, cur().line);
                 b->name = expectName();
                 b->left = std::move(e);
-                e = std::move(b);
+                e = grown(std::move(b));
                 continue;
             }
             if (at(Tok::LParen) && !cur().spaceBefore && e->kind != EK::Literal && e->kind != EK::Paren) {
@@ -1369,7 +1404,7 @@ private:
                 ix->hasArgs = true;
                 parseArgList(ix->args, true);
                 expect(Tok::RParen, ")");
-                e = std::move(ix);
+                e = grown(std::move(ix));
                 continue;
             }
             return e;
@@ -1417,7 +1452,7 @@ private:
             auto e = std::make_unique<Expr>(EK::Paren, line);
             e->left = parseExpr();
             expect(Tok::RParen, ")");
-            return e;
+            return grown(std::move(e));
         }
         case Tok::Dot: {
             if (withSlots_.empty()) fail("Invalid or unqualified reference");
@@ -1434,7 +1469,7 @@ private:
                 parseArgList(m->args, true);
                 expect(Tok::RParen, ")");
             }
-            return m;
+            return grown(std::move(m));
         }
         case Tok::Ident: break;
         default: fail("Expected: expression");
@@ -1461,7 +1496,7 @@ private:
                 expectKw("Is");
                 e->name = expectName();
                 while (accept(Tok::Dot)) e->name = expectName();
-                return e;
+                return grown(std::move(e));
             }
         }
         if (isReserved(word)) fail("Expected: expression");
@@ -1473,6 +1508,7 @@ private:
             e->hasArgs = true;
             parseArgList(e->args, true);
             expect(Tok::RParen, ")");
+            e = grown(std::move(e));
         }
         return e;
     }
@@ -1481,6 +1517,9 @@ private:
     std::size_t p_ = 0;
     Module& m_;
     Proc* proc_ = nullptr;
+    std::unordered_set<std::string> moduleNames_, procNames_;
+    const StopCheck& stopped_;
+    int statements_ = 0;  // since the last look at stopped_
     int depth_ = 0;
     int singleIf_ = 0;
     int pendingNext_ = 0;
@@ -1492,10 +1531,10 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Module> parseModule(std::string_view source, const std::string& fileName) {
+std::unique_ptr<Module> parseModule(std::string_view source, const std::string& fileName, const StopCheck& stopped) {
     auto m = std::make_unique<Module>();
     m->fileName = fileName;
-    Parser(tokenize(source), *m).parseModule();
+    Parser(tokenize(source), *m, stopped).parseModule();
     return m;
 }
 

@@ -20,16 +20,22 @@ namespace {
 
 class Resolver {
 public:
-    Resolver(Interp& interp, Module& m) : in_(interp), m_(m) {}
+    Resolver(Interp& interp, Module& m, const StopCheck& stopped) : in_(interp), m_(m), stopped_(stopped) {}
 
     void run() {
+        for (const RecordType& r : m_.records) recordNames_.emplace(vbrt::UCase(r.name), &r);
+        for (const std::string& e : m_.enums) enumNames_.insert(vbrt::UCase(e));
         fixRecordTypes();
+        checkRecordNesting();
         for (std::size_t i = 0; i < m_.globals.size(); ++i) {
             VarDecl& g = m_.globals[i];
             g.slot = static_cast<int>(i);
             globals_[vbrt::UCase(g.name)] = &g;
         }
         m_.globalCount = static_cast<int>(m_.globals.size());
+        for (RecordType& r : m_.records)
+            for (VarDecl& f : r.fields) fixLength(f.lengthConstant, f.fixedLength, f.line);
+        for (VarDecl& g : m_.globals) fixLength(g.lengthConstant, g.fixedLength, g.line);
         for (VarDecl& g : m_.globals) resolveDeclBounds(g);
         for (auto& p : m_.procs) {
             // In a Static Sub or Function every declared local keeps its value.
@@ -42,8 +48,14 @@ public:
         }
         // Every constant is worked out before the run, used or not.
         for (VarDecl& g : m_.globals)
-            if (g.isConst) constantOf(g);
-        for (auto& p : m_.procs) resolveProc(*p);
+            if (g.isConst) {
+                lookForStop();
+                constantOf(g);
+            }
+        for (auto& p : m_.procs) {
+            lookForStop();
+            resolveProc(*p);
+        }
     }
 
     int line() const { return line_; }
@@ -53,10 +65,42 @@ private:
 
     void fixType(DeclType& t, const std::string& typeName) {
         if (t != DeclType::Object || typeName.empty()) return;
+        const std::string key = vbrt::UCase(typeName);
+        if (enumNames_.count(key))
+            t = DeclType::Long;
+        else if (recordNames_.count(key))
+            t = DeclType::Record;
+    }
+
+    // Now and then: a load that was asked to stop ends here.
+    void lookForStop() {
+        if (++steps_ < 1024) return;
+        steps_ = 0;
+        if (stopped_ && stopped_()) throw LoadStopped{};
+    }
+
+    // A Type that holds itself, directly or through others, would be made
+    // without end, and one nested deeper than kMaxNesting would be made,
+    // copied and written by as deep a recursion: both are refused, as Basic
+    // refuses the first. A dynamic array of a Type holds none until ReDim.
+    void checkRecordNesting() {
+        std::unordered_map<const RecordType*, int> depth;  // 0 while its fields are walked
+        auto walk = [&](auto& self, const RecordType& r, int level) -> int {
+            depth[&r] = 0;
+            int deepest = 0;
+            for (const VarDecl& f : r.fields) {
+                if (f.type != DeclType::Record || (f.isArray && f.bounds.empty())) continue;
+                const RecordType& inner = *recordNames_.at(vbrt::UCase(f.typeName));
+                auto it = depth.find(&inner);
+                if (it != depth.end() && it->second == 0)
+                    fail(f.line, "Type " + r.name + " contains itself through " + f.name);
+                if (it == depth.end() && level >= kMaxNesting) fail(f.line, "Types nested too deeply");
+                deepest = std::max(deepest, it != depth.end() ? it->second : self(self, inner, level + 1));
+            }
+            return depth[&r] = deepest + 1;
+        };
         for (const RecordType& r : m_.records)
-            if (vbrt::equalsNoCase(r.name, typeName)) t = DeclType::Record;
-        for (const std::string& e : m_.enums)
-            if (vbrt::equalsNoCase(e, typeName)) t = DeclType::Long;
+            if (!depth.count(&r)) walk(walk, r, 1);
     }
 
     void fixRecordTypes() {
@@ -87,6 +131,8 @@ private:
             busy_[&d] = true;
             int saved = line_;
             line_ = d.line;
+            // A constant worked out from one declared after it works that one out first.
+            if (inConstant_ >= kMaxNesting) fail(d.line, "Expression too complex");
             ++inConstant_;
             resolve(d.init);
             --inConstant_;
@@ -124,6 +170,25 @@ private:
 
     Variant coerceConst(const Variant& v, DeclType t, int line);
 
+    // String * NAME: the length is the constant's value, 1 to
+    // kMaxFixedLength; a name that is no constant is refused as Basic
+    // refuses it.
+    void fixLength(const std::string& constant, int& length, int line) {
+        if (constant.empty()) return;
+        auto e = std::make_unique<Expr>(EK::Name, line);
+        e->name = constant;
+        const int saved = line_;
+        line_ = line;
+        ++inConstant_;
+        resolve(e);
+        --inConstant_;
+        line_ = saved;
+        if (e->kind != EK::Literal) fail(line, "Constant expression required");
+        const Variant n = coerceConst(e->value, DeclType::Long, line);
+        if (!(n.toLong() >= 1 && n.toLong() <= kMaxFixedLength)) fail(line, "Invalid length for fixed-length string");
+        length = n.toLong();
+    }
+
     // --- procedures -------------------------------------------------------
     void resolveProc(Proc& p) {
         proc_ = &p;
@@ -143,7 +208,11 @@ private:
         for (std::size_t i = 0; i < p.locals.size(); ++i) resolveDeclBounds(p.locals[i]);
         for (VarDecl& d : p.locals)
             if (d.isConst) constantOf(d);
-        for (std::size_t i = 0; i < p.code.size(); ++i) resolveInstr(p.code[i]);
+        for (VarDecl& d : p.locals) fixLength(d.lengthConstant, d.fixedLength, d.line);
+        for (std::size_t i = 0; i < p.code.size(); ++i) {
+            lookForStop();
+            resolveInstr(p.code[i]);
+        }
         // Hidden slots (loops, Select, With) are written before they are read.
         for (std::size_t i = 0; i < p.locals.size(); ++i) {
             const VarDecl& d = p.locals[i];
@@ -209,7 +278,11 @@ private:
             in.op = Op::Append;
             in.b = std::move(in.b->right);
         }
-        if (in.op == Op::MidAssign && !isVar(*in.a)) fail(in.line, "Expected: variable");
+        // The Mid statement changes a variable, an item of an array
+        // variable or a member (a record's field).
+        if (in.op == Op::MidAssign && !isVar(*in.a) && !(in.a->kind == EK::Index && isVar(*in.a->left)) &&
+            in.a->kind != EK::Member)
+            fail(in.line, "Expected: variable");
         // An array variable as a whole takes an array, and a Byte array
         // text too; one declared with its bounds takes nothing. (A
         // function's result may be an array whatever type it names.)
@@ -239,7 +312,25 @@ private:
 
     static bool isVar(const Expr& e) { return e.kind == EK::Local || e.kind == EK::Global || e.kind == EK::Param; }
 
+    // A variable, or an item of an array variable, declared with a numeric
+    // type, Boolean or Date: what it holds always takes the same bytes.
+    static bool isNumberVariable(const Expr& e) {
+        if (!isVar(e) && !(e.kind == EK::Index && isVar(*e.left))) return false;
+        switch (e.declType) {
+        case DeclType::Byte:
+        case DeclType::Integer:
+        case DeclType::Boolean:
+        case DeclType::Long:
+        case DeclType::Single:
+        case DeclType::Double:
+        case DeclType::Currency:
+        case DeclType::Date: return true;
+        default: return false;
+        }
+    }
+
     void resolveReDimTarget(DimSpec& d, int line) {
+        fixLength(d.lengthConstant, d.fixedLength, line);
         if (d.target->kind == EK::Member) {  // a record's array member
             resolve(d.target);
             return;
@@ -315,8 +406,12 @@ private:
             resolve(e->left);
             autoInstance(e->left);
             return;
-        case EK::Paren:
-        case EK::Unary: resolve(e->left); return;
+        case EK::Paren: resolve(e->left); return;
+        case EK::Unary:
+            resolve(e->left);
+            // Minus of a typed Integer or Long overflows as the type does.
+            e->strict = e->op == BinOp::Sub && isTypedWhole(staticType(*e->left));
+            return;
         case EK::Binary:
             resolve(e->left);
             resolve(e->right);
@@ -401,6 +496,8 @@ private:
         auto number = [](DeclType t) { return numericRank(t) > 0 || t == DeclType::Date; };
         return number(l) || number(r) ? TextVsNumber::Mismatch : TextVsNumber::AsNumber;
     }
+
+    static bool isTypedWhole(DeclType t) { return t == DeclType::Integer || t == DeclType::Long; }
 
     // Byte < Integer < Long < Single < Double < Currency; 0 for what is not
     // a typed number.
@@ -558,6 +655,10 @@ private:
             e->kind = EK::CallBuiltin;
             e->builtin = b->fn;
             resolveArgs(e->args);
+            if (key == "ABS" && n == 1 && e->args[0].expr && isTypedWhole(staticType(*e->args[0].expr)))
+                e->builtin = fnAbsOfTyped;
+            if ((key == "LEN" || key == "LENB") && n == 1 && e->args[0].expr && isNumberVariable(*e->args[0].expr))
+                e->builtin = fnLenOfNumber;
             return;
         }
         for (std::size_t i = 0; i < in_.extensions.size(); ++i) {
@@ -683,6 +784,10 @@ private:
 
     Interp& in_;
     Module& m_;
+    const StopCheck& stopped_;
+    int steps_ = 0;                                                   // since the last look at stopped_
+    std::unordered_map<std::string, const RecordType*> recordNames_;  // upper-cased
+    std::unordered_set<std::string> enumNames_;
     Proc* proc_ = nullptr;
     std::unordered_map<std::string, LocalRef> locals_;
     std::unordered_map<std::string, VarDecl*> globals_;
@@ -703,10 +808,10 @@ Variant Resolver::coerceConst(const Variant& v, DeclType t, int line) {
 
 }  // namespace
 
-void resolveModule(Interp& interp, Module& module) {
+void resolveModule(Interp& interp, Module& module, const StopCheck& stopped) {
     // Binding a module reports what is wrong with it and never ends the
     // host: whatever escapes becomes an error at the line being bound.
-    Resolver r(interp, module);
+    Resolver r(interp, module, stopped);
     try {
         r.run();
     } catch (const SyntaxError&) {

@@ -7,11 +7,13 @@
 #pragma once
 
 #include "basic/ast.h"
+#include "basic/parser.h"
 
 namespace basic {
 
 class Interp;
 
-void resolveModule(Interp& interp, Module& module);
+// A stop request seen meanwhile (`stopped`) throws LoadStopped.
+void resolveModule(Interp& interp, Module& module, const StopCheck& stopped = {});
 
 }  // namespace basic

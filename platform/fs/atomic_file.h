@@ -5,6 +5,13 @@
 // will (a cache) may skip the flush to disk: it still appears whole or not at
 // all, but a power cut right after the save may lose it, and the old file is
 // removed just before the rename.
+//
+// A save keeps what a write in place would: a new file gets the mode the
+// umask leaves of 0666; a replaced one keeps its mode and group (and its
+// owner where the saver may give it, as root may), and is replaced only when
+// the saver may write that file itself, not merely the folder. A symbolic
+// link is saved through: the file it leads to is replaced and the link
+// stays.
 #pragma once
 
 #include <cstdio>
@@ -23,7 +30,8 @@ public:
     AtomicFile& operator=(const AtomicFile&) = delete;
 
     // Creates the temporary file. False (with error()) when the folder is not
-    // writable.
+    // writable, the file there may not be written ("Permission denied"), or
+    // its group, which may do more than everyone else, cannot be kept.
     bool open();
     // Appends bytes; false once any write has failed.
     bool write(std::string_view bytes);
@@ -38,6 +46,7 @@ public:
 
 private:
     std::string target_;
+    std::string realTarget_;  // the system's name of the file replaced, links followed
     std::string tempPath_;
     Durability durability_;
     std::FILE* file_ = nullptr;

@@ -5,7 +5,8 @@
 // is wrong and where, never reads outside the buffer and never loops.
 //
 // The buffer is not copied: it must outlive the PeImage and every view that
-// the image hands out.
+// the image hands out. The version of a file on disk is read from the file
+// itself, a piece at a time (PeImage::readFixedFileInfo).
 #pragma once
 
 #include <array>
@@ -44,7 +45,8 @@ struct Resource {
     ResourceId name;
     uint16_t language = 0;
     uint32_t codePage = 0;
-    std::string_view data;  // inside the image's buffer
+    std::string_view data;       // inside the image's buffer
+    std::size_t fileOffset = 0;  // where the data starts in the file
 };
 
 struct Section {
@@ -100,6 +102,10 @@ struct FixedFileInfo {
     std::optional<uint64_t> fileDate() const;
 };
 
+namespace detail {
+class Source;
+}
+
 class PeImage {
 public:
     // Reads the headers and the section table. Raises PeError when the
@@ -107,6 +113,15 @@ public:
     static PeImage parse(std::string_view bytes);
     // The image points into its buffer, so a temporary one is refused.
     static PeImage parse(std::string&&) = delete;
+
+    // The fixed file information of the first version resource of the file
+    // open as `fd`, read from it a piece at a time: the headers, the resource
+    // directories on the way to the resource and the resource, some
+    // megabytes at most whatever the file's size, and 64 bytes of a file
+    // that is no program. nullopt when the program has none; raises PeError
+    // when the file is no PE file (or no regular file) or is damaged, and
+    // std::system_error when it cannot be read.
+    static std::optional<FixedFileInfo> readFixedFileInfo(int fd);
 
     bool isPe32Plus() const { return pe32Plus_; }
     uint16_t machine() const { return machine_; }
@@ -130,11 +145,18 @@ public:
     // The bytes at a relative virtual address, checked against the section
     // that holds it and the buffer; raises PeError otherwise.
     std::string_view bytesAt(uint32_t rva, uint32_t size) const;
+    // Where in the file `size` bytes at a relative virtual address lie, with
+    // the same checks.
+    uint64_t fileOffsetOf(uint32_t rva, uint32_t size) const;
 
     std::string_view buffer() const { return bytes_; }
 
 private:
+    static PeImage readHeaders(detail::Source& source);
+    std::optional<FixedFileInfo> versionInfo(detail::Source& source) const;
+
     std::string_view bytes_;
+    uint64_t fileSize_ = 0;
     bool pe32Plus_ = false;
     uint16_t machine_ = 0;
     uint16_t characteristics_ = 0;

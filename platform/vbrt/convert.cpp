@@ -29,10 +29,12 @@ bool isRadixNumber(std::string_view s) {
 }
 
 // A decimal number as the US English settings write it: an optional sign,
-// a "$" before or after it, commas between the digits before the point
-// ("1,000"), a point, an exponent (E or D), or brackets round the whole for
-// a negative ("($1,234.50)"). The plain number Val reads ("-1234.50"), or
-// nullopt.
+// a "$" before or after it, a point, an exponent (E or D), a sign after the
+// number instead of before it ("6-"), or brackets round the whole for a
+// negative ("($1,234.50)"). Commas are thousands separators wherever they
+// stand after the first digit, and are dropped ("1,000", "1.5,2" is
+// 1.52); one before any digit makes the text no number. The plain number
+// Val reads ("-1234.50"), or nullopt.
 std::optional<std::string> plainNumber(std::string_view s) {
     std::size_t i = 0, end = s.size();
     bool brackets = end >= 2 && s[0] == '(' && s[end - 1] == ')';
@@ -51,13 +53,14 @@ std::optional<std::string> plainNumber(std::string_view s) {
         ++i;
     }
     bool digits = false;
-    while (i < end && (isDigit(s[i]) || (s[i] == ',' && digits))) {
-        if (s[i] != ',') out += s[i], digits = true;
-        ++i;
-    }
+    auto takeDigits = [&] {
+        for (; i < end && (isDigit(s[i]) || (s[i] == ',' && digits)); ++i)
+            if (s[i] != ',') out += s[i], digits = true;
+    };
+    takeDigits();
     if (i < end && s[i] == '.') {
         out += s[i++];
-        while (i < end && isDigit(s[i])) out += s[i++], digits = true;
+        takeDigits();
     }
     if (!digits) return std::nullopt;
     if (i < end && (s[i] == 'E' || s[i] == 'e' || s[i] == 'D' || s[i] == 'd')) {
@@ -66,6 +69,10 @@ std::optional<std::string> plainNumber(std::string_view s) {
         std::size_t first = i;
         while (i < end && isDigit(s[i])) out += s[i++];
         if (i == first) return std::nullopt;
+    }
+    if (i + 1 == end && (s[i] == '-' || s[i] == '+') && !sign && !brackets) {
+        if (s[i] == '-') out.insert(0, 1, '-');
+        ++i;
     }
     if (i != end) return std::nullopt;
     return out;

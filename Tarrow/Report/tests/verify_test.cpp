@@ -2,6 +2,9 @@
 
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "common/settings/App.h"
 #include "Tarrow/Report/MRoutines.h"
@@ -9,6 +12,8 @@
 #include "Tarrow/Report/tests/fake_services.h"
 #include "Tarrow/Report/tests/fixtures.h"
 #include "Tarrow/Report/frmTarrow.h"
+#include "fs/native_path.h"
+#include "testsupport/other_user.h"
 #include "vbrt/cp1252.h"
 
 namespace {
@@ -94,6 +99,59 @@ TEST_F(VerifyTest, DamagedProgramsHaveNoVersionAndNeverStopTheRun) {
     std::string good = pe::test::programWithVersion(pe::test::fileInfo(1, 0, 0, 0));
     folder.file("CUT.DLL", good.substr(0, 600));
     EXPECT_EQ(check(entry("CUT.DLL", v(1, 0, 0, 0), 1 | 2)), kConflictNoVersionInfo);
+}
+
+// A list may name files of any size: of a program only the headers and the
+// version resource are read, of any other file its first 64 bytes. A run
+// over a list naming a program whose version lies at the end of 1 GiB and
+// another 1 GiB file takes no more memory than a run over small files.
+TEST_F(VerifyTest, ARunReadsOnlyWhereTheVersionIs) {
+    folder.mkdir("lists");
+    const uint32_t gib = 1u << 30;
+    ASSERT_TRUE(pe::test::writeProgramWithHole(vbfs::nativePath(folder.path("lists/Gr\xE2"
+                                                                            "ce.dll"))
+                                                   .native(),
+                                               pe::test::fileInfo(3, 1, 0, 0), gib));
+    ASSERT_EQ(::truncate(vbfs::nativePath(folder.file("lists/BIG.DAT", "not a program")).c_str(), off_t{gib}), 0);
+    const std::string list = folder.list("lists/big.tqx", {entry("GR\xC2"
+                                                                 "CE.DLL",
+                                                                 v(3, 2, 0, 0), 1),
+                                                           entry("BIG.DAT", v(1, 0, 0, 0), 1)});
+    frmTarrow w(services, "");
+    struct rusage before {};
+    ::getrusage(RUSAGE_SELF, &before);
+    w.RunReport(list);
+    struct rusage after {};
+    ::getrusage(RUSAGE_SELF, &after);
+    const RunTables& t = w.Tables();
+    ASSERT_EQ(t.Conflicts.size(), 2u);
+    EXPECT_EQ(t.Conflicts[0].ConflictFlags, kConflictOlderVersion);
+    EXPECT_EQ(t.Conflicts[0].ActualFile().FoundVersion, "3.1.0.0");
+    EXPECT_EQ(t.Conflicts[1].ConflictFlags, kConflictNoVersionInfo);
+    EXPECT_EQ(t.Conflicts[1].ActualFile().FoundSize, int64_t{gib});
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024) << "KiB more at the peak";
+}
+
+// A copy that cannot be read is said to be so, not to lack a version; a
+// check that needs no version (by date) still passes. Run as root, the check
+// runs as an ordinary user, as file modes do not hold root.
+TEST_F(VerifyTest, AFileThatCannotBeReadIsReportedAsSuch) {
+    const std::string locked = folder.program("Verrou\xE9.dll", v(2, 0, 0, 0));
+    ASSERT_EQ(::chmod(vbfs::nativePath(locked).c_str(), 0), 0);
+    ASSERT_EQ(::chmod(vbfs::nativePath(folder.path()).c_str(), 0755), 0);
+    const std::string said = testsupport::runAsOrdinaryUser(testsupport::kBen, [&] {
+        std::string out;
+        for (int32_t options : {1, 16 | 1 | 2}) {
+            VersionStamp stamp;
+            stamp.setListFolder(folder.path());
+            const int32_t flags = stamp.VerifyFile(expectedFileOf(entry("VERROU\xC9.DLL", v(2, 0, 0, 0), options)));
+            out += std::to_string(flags) + " [" + stamp.FoundVersion(0) + "] ";
+        }
+        return out;
+    });
+    EXPECT_EQ(said, std::to_string(kConflictUnreadable) +
+                        " [unreadable (Permission denied)] 0 [unreadable (Permission denied)] ");
+    EXPECT_EQ(MVersionTarrow::FlagDescription(kConflictUnreadable, "|", 0), "File could not be read.|");
 }
 
 TEST_F(VerifyTest, RunRecordsConflictsWithEveryCopyFound) {
@@ -287,7 +345,7 @@ TEST(FlagTexts, DescriptionsAndVersionFlagNames) {
     EXPECT_EQ(MVersionTarrow::FlagDescription(4 + 16 + 512, "|", 1 + 2),
               "Older Version was found.|Special Version was found: Debug, Prerelease|File found was larger in size.|");
     EXPECT_EQ(MVersionTarrow::FlagDescription(0, "|", 63), "");
-    EXPECT_EQ(MVersionTarrow::FlagDescription(4096 | 2048, "|", 0), "File was not found in the registry.|");
+    EXPECT_EQ(MVersionTarrow::FlagDescription(8192 | 2048, "|", 0), "File was not found in the registry.|");
     EXPECT_EQ(MVersionTarrow::VersionFlagNames(63),
               "Debug, Infoinferred, Patched, Prerelease, PrivateBuild, SpecialBuild");
     EXPECT_EQ(MVersionTarrow::VersionFlagNames(0), "");

@@ -21,7 +21,10 @@ TEST(VariantText, NumbersDatesAndBooleansPrintAsBasicPrintsThem) {
         {0.5, "0.5"},
         {-0.5, "-0.5"},
         {1e20, "1E+20"},
-        {1.5e-5, "1.5E-05"},
+        {1.5e-5, "0.000015"},
+        {1e-15, "0.000000000000001"},
+        {1.5e-16, "1.5E-16"},
+        {0.0123456789012345, "1.23456789012345E-02"},
         {0.0001, "0.0001"},
         {-3.0, "-3"},
         {100.0, "100"},
@@ -35,6 +38,8 @@ TEST(VariantText, NumbersDatesAndBooleansPrintAsBasicPrintsThem) {
         {1.0f / 3, "0.3333333"},
         {1234567.0f, "1234567"},
         {12345678.0f, "1.234568E+07"},
+        {0.001f, "0.001"},
+        {0.00012345f, "1.2345E-04"},
         {int16_t(-32768), "-32768"},
         {int32_t(2147483647), "2147483647"},
         {uint8_t(255), "255"},
@@ -58,9 +63,10 @@ struct ReadCase {
 
 TEST(VariantText, TextReadsAsNumberWithBlanksSignExponentAndRadix) {
     const ReadCase cases[] = {
-        {" 12 ", 12}, {"-3.5", -3.5}, {"+4", 4},      {"1E3", 1000},      {"1.5D-2", 0.015},
-        {".5", 0.5},  {"&H10", 16},   {"&HFFFF", -1}, {"&H10000", 65536}, {"&O17", 15},
-        {"&17", 15},  {"\t7\t", 7},   {"$5", 5},      {"1,000", 1000},    {"($1,234.5)", -1234.5},
+        {" 12 ", 12},  {"-3.5", -3.5}, {"+4", 4},           {"1E3", 1000},          {"1.5D-2", 0.015},
+        {".5", 0.5},   {"&H10", 16},   {"&HFFFF", -1},      {"&H10000", 65536},     {"&O17", 15},
+        {"&17", 15},   {"\t7\t", 7},   {"$5", 5},           {"1,000", 1000},        {"($1,234.5)", -1234.5},
+        {"1.5,", 1.5}, {"1.,5", 1.5},  {"1.000,5", 1.0005}, {"12,34.5,6", 1234.56}, {"6-", -6},
     };
     for (const auto& c : cases) {
         Variant v(c.text);
@@ -70,7 +76,8 @@ TEST(VariantText, TextReadsAsNumberWithBlanksSignExponentAndRadix) {
 }
 
 TEST(VariantText, NonNumericTextIsATypeMismatch) {
-    for (const char* text : {"", " ", "abc", "12abc", "1 2", "&HG", "--1", "1e", ".", "$$5", "(-5)", "1.000,5"}) {
+    for (const char* text :
+         {"", " ", "abc", "12abc", "1 2", "&HG", "--1", "1e", ".", "$$5", "(-5)", ",1.5", "1.5.2", "-6-", "(6-)"}) {
         Variant v(text);
         EXPECT_EQ(raisedNumber([&] { v.toDouble(); }), 13) << '"' << text << '"';
         EXPECT_EQ(raisedNumber([&] { v.toInteger(); }), 13) << '"' << text << '"';

@@ -1,7 +1,9 @@
 // A macro's run-time file input over any bytes: the file is read with
 // Input #, Line Input # and Get (binary and random access, into
-// strings, numbers, a Variant and a Byte array). A read may fail with a
-// Basic error; nothing may fail in any other way, and every loop ends.
+// strings, numbers, a Variant and a Byte array), and its fields are taken
+// as the record numbers and lengths of Put and Get on a Random file of its
+// own. A read or write may fail with a Basic error; nothing may fail in any
+// other way, and every loop ends.
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -76,9 +78,32 @@ Sub Records()
     Get #f, 1, s
     Close #f
 End Sub
+
+Sub RecordNumbers()
+    Dim f As Integer, g As Integer, r As Long, n As Long, s As String, k As Long, records As String
+    f = Opened("input")
+    records = Command$ & ".rec"
+    g = FreeFile
+    Open records For Random As #g Len = 24
+    On Error Resume Next
+    Do While Not EOF(f) And k < 100
+        Input #f, r, n
+        s = String$(Abs(n) Mod 64, "x")
+        Put #g, r, s
+        Get #g, r, s
+        Put #g, , n
+        Get #g, , s
+        Seek #g, r
+        Put #g, , s
+        k = k + 1
+    Loop
+    Close #g
+    Close #f
+    Kill records
+End Sub
 )";
 
-const char* const kReaders[] = {"Fields", "Lines", "Binary", "Records"};
+const char* const kReaders[] = {"Fields", "Lines", "Binary", "Records", "RecordNumbers"};
 std::string filePath;
 
 }  // namespace

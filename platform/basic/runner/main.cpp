@@ -3,10 +3,11 @@
 // prompt on standard error and answers with its default button; InputBox
 // prints its prompt there too and reads a line from standard input. The
 // arguments are the extension "Args" (a Collection) and Command$. A Stop
-// statement ends the run, since nobody can resume it. Exit status: 0 after
-// a run to its end, 1 after an uncaught run-time error or a Stop, 2 when the
-// file cannot be read or does not compile; the error goes to standard error
-// as "file:line: text".
+// statement ends the run, since nobody can resume it. Ctrl+C stops the load
+// or the run. Exit status: 0 after a run to its end, 1 after an uncaught
+// run-time error or a Stop, 2 when the file cannot be read or does not
+// compile, 130 (as a shell counts an interrupt) when it was stopped; the
+// error goes to standard error as "file:line: text".
 #include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -28,6 +29,11 @@
 namespace {
 
 basic::Engine* runningEngine = nullptr;
+volatile std::sig_atomic_t interrupted = 0;
+
+// What a run stopped by Ctrl+C ends with.
+constexpr int kStoppedStatus = 130;
+constexpr const char* kStopped = "Stopped (Ctrl+C): the run did not finish";
 
 // A macro's values live on the heap, and on a virtual machine a page fault
 // every 4 KB is much of what building a large array or collection costs.
@@ -66,6 +72,7 @@ private:
 };
 
 void onInterrupt(int) {
+    interrupted = 1;
     if (runningEngine) runningEngine->requestStop();
 }
 
@@ -78,7 +85,7 @@ int basic::runMacroProgram(int argc, char** argv) {
             "usage: halvornex-macro FILE [ARG...]\n"
             "Runs Sub Main of the macro file; the arguments are Args and Command$.\n"
             "Exit status: 0 after the run, 1 after an uncaught run-time error,\n"
-            "2 when the file cannot be read or compiled.\n",
+            "2 when the file cannot be read or compiled, 130 when stopped by Ctrl+C.\n",
             argc < 2 ? "halvornex-macro: no macro file named" : "");
     // The arguments are the system's; the macro and its file names are suite text.
     std::string path = vbfs::suiteTextFromNative(argv[1]);
@@ -88,7 +95,13 @@ int basic::runMacroProgram(int argc, char** argv) {
     // zeroed for the chunk header past its end.
     basic::Engine engine;
     useHugePagesForHeap();
+    runningEngine = &engine;
+    std::signal(SIGINT, onInterrupt);
     if (auto err = engine.loadFile(path)) {
+        if (interrupted) {
+            report(basic::RunError{path, 0, 0, kStopped});
+            return kStoppedStatus;
+        }
         report(*err);
         return 2;
     }
@@ -107,10 +120,12 @@ int basic::runMacroProgram(int argc, char** argv) {
     engine.setDebugSink([](std::string_view text) { vbfs::writeConsole(stdout, text); });
     StopEndsRun hooks(engine);
     engine.setHooks(&hooks);
-    runningEngine = &engine;
-    std::signal(SIGINT, onInterrupt);
     auto err = engine.run("Main");
     std::fflush(stdout);
+    if (interrupted) {
+        report(basic::RunError{path, engine.currentLine(), 0, kStopped});
+        return kStoppedStatus;
+    }
     if (err) {
         report(*err);
         return err->number == 0 ? 2 : 1;

@@ -6,12 +6,15 @@
 // ($XDG_CONFIG_HOME) is that folder as well.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <thread>
 
 #include "automation/collection.h"
 #include "automation/error.h"
@@ -19,6 +22,7 @@
 #include "basic/engine.h"
 #include "basic/tests/cases.h"
 #include "basic/tests/test_objects.h"
+#include "testsupport/other_user.h"
 #include "testsupport/temp_dir.h"
 
 namespace {
@@ -181,7 +185,7 @@ TEST(LanguageFiles, AConfinedRunReachesOnlyItsFolder) {
     Open "b.txt" For Input As #1: Line Input #1, s: Close #1
     Debug.Print s; " "; Dir("*.txt")
     On Error Resume Next
-    For n = 1 To 9
+    For n = 1 To 11
         Err.Clear
         Select Case n
         Case 1: Kill "../keep.txt"
@@ -193,6 +197,8 @@ TEST(LanguageFiles, AConfinedRunReachesOnlyItsFolder) {
         Case 7: Name "b.txt" As "../b.txt"
         Case 8: RmDir ".."
         Case 9: Open "OUTER/keep.txt" For Append As #1
+        Case 10: s = Dir("OUTER/keep.txt")
+        Case 11: s = Dir("../keep.txt")
         End Select
         Debug.Print Err.Number;
     Next
@@ -218,10 +224,72 @@ End Sub
     std::string keptText;
     std::getline(kept, keptText);
     EXPECT_FALSE(err.has_value()) << (err ? err->text : "");
-    EXPECT_EQ(out, "in b.txt\n 75  75  75  75  75  75  75  75  75 \n 0 []\n");
+    EXPECT_EQ(out, "in b.txt\n 75  75  75  75  75  75  75  75  75  75  75 \n 0 []\n");
     EXPECT_EQ(cwd, inner);
     EXPECT_EQ(left, (std::vector<std::string>{"inner", "keep.txt"}));
     EXPECT_EQ(keptText, "kept");
+}
+
+// A file its user may not write is not opened for writing in any mode: the
+// Open fails with 75 and the file keeps its bytes (a save by renaming a new
+// file over it would need only the folder). Run as root, the macro runs as
+// an ordinary user, as file modes do not hold root.
+TEST(LanguageFiles, AFileItsUserMayNotWriteIsNotOpenedForWriting) {
+    const testsupport::TempDir dir;
+    const std::string folder = dir.path() + "/caf\xc3\xa9";
+    stdfs::create_directory(folder);
+    std::ofstream(folder + "/r\xc3\xa9sum\xc3\xa9.txt") << "old";
+    std::ofstream(folder + "/drop.txt") << "old";
+    ::chmod(folder.c_str(), 0755);
+    ::chmod((folder + "/r\xc3\xa9sum\xc3\xa9.txt").c_str(), 0444);
+    ::chmod((folder + "/drop.txt").c_str(), 0200);  // may be written, not read
+    const testsupport::UserId& user = testsupport::kBen;
+    if (testsupport::canBecomeAnotherUser()) {
+        ::chmod(dir.path().c_str(), 0755);
+        for (const char* name : {"", "/r\xc3\xa9sum\xc3\xa9.txt", "/drop.txt"})
+            ::chown((folder + name).c_str(), user.uid, user.gid);
+    }
+    // The macro names the files as the suite writes names (Windows-1252).
+    const std::string named = dir.path() + "\\caf\xe9\\r\xe9sum\xe9.txt";
+    const std::string macro =
+        "Sub Main()\n"
+        "    Dim n As Integer\n"
+        "    On Error Resume Next\n"
+        "    For n = 1 To 5\n"
+        "        Err.Clear\n"
+        "        Select Case n\n"
+        "        Case 1: Open \"" +
+        named +
+        "\" For Output As #1\n"
+        "        Case 2: Open \"" +
+        named +
+        "\" For Append As #1\n"
+        "        Case 3: Open \"" +
+        named +
+        "\" For Binary As #1\n"
+        "        Case 4: Open \"" +
+        named +
+        "\" For Random As #1 Len = 4\n"
+        "        Case 5: Open \"" +
+        dir.path() +
+        "/caf\xe9/drop.txt\" For Binary As #1\n"
+        "        End Select\n"
+        "        Debug.Print Err.Number;\n"
+        "        Close #1\n"
+        "    Next\n"
+        "End Sub\n";
+    const std::string out = testsupport::runAsOrdinaryUser(user, [&] {
+        basic::Engine engine;
+        std::string printed;
+        engine.setDebugSink([&](std::string_view s) { printed += s; });
+        auto err = engine.load(macro, "readonly.ksm");
+        if (!err) err = engine.run("Main");
+        return err ? err->text : printed;
+    });
+    EXPECT_EQ(out, " 75  75  75  75  75 ");
+    EXPECT_EQ(testsupport::readFile(folder + "/r\xc3\xa9sum\xc3\xa9.txt"), "old");
+    ::chmod((folder + "/drop.txt").c_str(), 0600);
+    EXPECT_EQ(testsupport::readFile(folder + "/drop.txt"), "old");
 }
 
 // An engine kept from load to load (as the editor keeps one) gives each
@@ -278,6 +346,115 @@ End Function
         EXPECT_EQ(out, "after 2 \n");
     }
     EXPECT_EQ(watch.lines, std::vector<int>{5});
+}
+
+std::string times(std::string_view piece, int n) {
+    std::string out;
+    out.reserve(piece.size() * static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) out += piece;
+    return out;
+}
+
+// Runs Sub Main of `source`; the load's error or the run's, and what it printed.
+std::optional<basic::RunError> runMain(const std::string& source, std::string& out, basic::HostHooks* hooks = nullptr) {
+    basic::Engine engine;
+    engine.setDebugSink([&](std::string_view s) { out += s; });
+    if (hooks) engine.setHooks(hooks);
+    auto err = engine.load(source, "deep.ksm");
+    if (!err) err = engine.run("Main");
+    return err;
+}
+
+// Chains and nests past what the loader walks, at the sizes that used to
+// end the program: each is an error of the load at the line where it went
+// too deep. A chain under the bound still runs.
+TEST(LanguageLimits, SourcesTooDeepToWalkAreLoadErrors) {
+    const std::string main = "Sub Main()\n";
+    const std::string end = "\nEnd Sub\n";
+    std::string constants, types;
+    for (int i = 100000; i > 0; --i)
+        constants += "Const c" + std::to_string(i) + " = c" + std::to_string(i - 1) + " + 1\n";
+    constants += "Const c0 = 0\n" + main + "Debug.Print c100000" + end;
+    for (int i = 0; i < 100000; ++i)
+        types += "Type T" + std::to_string(i) + "\n  x As T" + std::to_string(i + 1) + "\nEnd Type\n";
+    types += "Type T100000\n  n As Long\nEnd Type\n" + main + "Dim t As T0" + end;
+    const struct {
+        const char* what;
+        std::string source, error, output;
+    } cases[] = {
+        {"concatenation", main + "x = \"a\"" + times(" & \"a\"", 30000) + end, "2: Expression too complex", ""},
+        {"And", main + "x = 1" + times(" And 1", 30000) + end, "2: Expression too complex", ""},
+        {"members", main + "Dim a\nx = a" + times(".b", 30000) + end, "3: Expression too complex", ""},
+        {"subscripts", main + "Dim a\nx = a" + times("(0)", 30000) + end, "3: Expression too complex", ""},
+        {"powers", main + "x = 1" + times("^1", 30000) + end, "2: Expression too complex", ""},
+        {"continued lines", main + "x = 1" + times(" + _\n1", 30000) + end, "1002: Expression too complex", ""},
+        {"single-line If", main + times("If 1 Then ", 20000) + "x = 1" + end, "2: Expression too complex", ""},
+        {"constants declared before what they use", constants, "201: Expression too complex", ""},
+        {"Types within Types", types, "599: Types nested too deeply", ""},
+        {"unary plus", main + "Debug.Print " + times("+", 100000) + "1" + end, "", " 1 \n"},
+        {"a chain under the bound", main + "Debug.Print 1" + times(" + 1", 900) + end, "", " 901 \n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string out;
+        auto err = runMain(c.source, out);
+        EXPECT_EQ(err ? std::to_string(err->line) + ": " + err->text : "", c.error);
+        EXPECT_EQ(out, c.output);
+    }
+}
+
+// An expression as tall as the loader accepts is worked out even where a
+// recursion went as deep as the stack lets it.
+TEST(LanguageLimits, ATallExpressionRunsAtTheDeepestCall) {
+    const std::string source =
+        "Dim depth As Long, sum, text\nSub Down()\n    depth = depth + 1\n"
+        "    On Error GoTo Deepest\n    Down\n    Exit Sub\nDeepest:\n    sum = 1" +
+        times(" + 1", 998) + "\n    text = \"a\"" + times(" & \"a\"", 998) +
+        "\nEnd Sub\nSub Main()\n    Down\n    Debug.Print depth > 100; sum; Len(text)\nEnd Sub\n";
+    std::string out;
+    auto err = runMain(source, out);
+    EXPECT_FALSE(err.has_value()) << (err ? err->text : "");
+    EXPECT_EQ(out, "True 999  999 \n");
+}
+
+// A stop asked for while a large module loads ends the load there: before
+// or during Engine::load (the runner's Ctrl+C), or while a run binds the
+// module before its first statement (the host's Stop, through its events).
+TEST(LanguageLimits, AStopIsSeenWhileAModuleLoads) {
+    std::string source;
+    for (int i = 0; i < 100000; ++i) source += "Dim v" + std::to_string(i) + " As Long\n";
+    source += "Sub Main()\n    v1 = 1\n    Debug.Print \"ran\"\nEnd Sub\n";
+    basic::Engine engine;
+    engine.requestStop();
+    auto err = engine.load(source, "names.ksm");
+    ASSERT_TRUE(err.has_value());
+    EXPECT_EQ(err->text, basic::kLoadStopped);
+    EXPECT_FALSE(engine.loaded());
+
+    struct StopAtEvents : basic::HostHooks {
+        basic::Engine* engine = nullptr;
+        bool begun = false;
+        int events = 0;
+        void begin() override { begun = true; }
+        void doEvents() override {
+            ++events;
+            engine->requestStop();
+        }
+    } hooks;
+    hooks.engine = &engine;
+    ASSERT_FALSE(engine.load(source, "names.ksm").has_value());
+    engine.setHooks(&hooks);
+    std::string out;
+    engine.setDebugSink([&](std::string_view s) { out += s; });
+    // The host's events come at most every 25 ms.
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    err = engine.run("Main");
+    EXPECT_FALSE(err.has_value()) << (err ? err->text : "");
+    EXPECT_GT(hooks.events, 0);
+    EXPECT_FALSE(hooks.begun);
+    EXPECT_EQ(out, "");
+    EXPECT_FALSE(engine.stopRequested());
+    EXPECT_FALSE(engine.running());
 }
 
 std::string caseName(const testing::TestParamInfo<Case>& info) {

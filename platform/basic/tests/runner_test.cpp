@@ -1,6 +1,8 @@
 // halvornex-macro as a user runs it: the built program with an argument
 // vector, its standard output, standard error and exit status.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 
 #include <QDir>
 #include <QFile>
@@ -134,6 +136,42 @@ TEST_F(Runner, AStopStatementEndsTheRun) {
     EXPECT_EQ(o.status, 1);
     EXPECT_EQ(o.out, "before\n");
     EXPECT_EQ(o.err, path + ":3: Stop statement: nobody can resume this run, so it ends here\n");
+}
+
+// Ctrl+C stops a run that would not end by itself: the runner says that the
+// run was stopped and where, and ends with a status of its own.
+TEST_F(Runner, CtrlCStopsTheRunAndSaysSo) {
+    QString path = write("loop.ksm",
+                         "Sub Main()\n    Open \"started\" For Output As #1: Close #1\n    Do\n        n = n + 1\n"
+                         "    Loop\nEnd Sub\n");
+    QProcess p;
+    p.setWorkingDirectory(dir_.path());
+    p.start(KS_BIN_DIR "/halvornex-macro", {path});
+    ASSERT_TRUE(p.waitForStarted());
+    for (int i = 0; i < 1000 && !QFile::exists(dir_.filePath("started")); ++i) QThread::msleep(10);
+    ASSERT_TRUE(QFile::exists(dir_.filePath("started")));
+    ::kill(static_cast<pid_t>(p.processId()), SIGINT);
+    ASSERT_TRUE(p.waitForFinished(20000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 130);
+    const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+    EXPECT_TRUE(err.startsWith(path + ":")) << err.toStdString();
+    EXPECT_TRUE(err.endsWith(": Stopped (Ctrl+C): the run did not finish\n")) << err.toStdString();
+}
+
+// Input$ past the end of a small file fails at the file's end without
+// first taking the memory its count names (2 GB here).
+TEST_F(Runner, InputPastTheEndTakesNoMoreMemoryThanTheFileHolds) {
+    write("five.txt", "abcde");
+    QString path = write("input.ksm",
+                         "Sub Main()\n    Open \"five.txt\" For Input As #1\n"
+                         "    Debug.Print Len(Input$(2147483647, #1))\nEnd Sub\n");
+    Outcome o = run({path});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err, path + ":3: Input past end of file\n");
+    struct rusage usage {};
+    ASSERT_EQ(getrusage(RUSAGE_CHILDREN, &usage), 0);
+    EXPECT_LT(usage.ru_maxrss, 512 * 1024);  // kilobytes, of the largest run so far
 }
 
 TEST_F(Runner, ShellStartsAProgramWithoutAShell) {

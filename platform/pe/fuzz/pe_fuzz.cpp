@@ -1,16 +1,50 @@
 // The PE reader over any bytes: headers, the resource tree, the version
 // resource and every icon group and image, as the version report and the
 // icon pickers read them. A damaged file raises PeError; nothing may fail
-// in any other way.
+// in any other way. The version read from a file a piece at a time must be
+// what the bytes in memory give.
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstdint>
+#include <cstdlib>
+#include <optional>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 
 #include "pe/pe_icons.h"
 #include "pe/pe_image.h"
 
+namespace {
+
+// What a reading of the version gave: the fields, or the error's text.
+template <typename Read>
+std::string outcome(Read read) {
+    try {
+        const std::optional<pe::FixedFileInfo> info = read();
+        if (!info) return "none";
+        return std::to_string(info->fileVersionMS) + "." + std::to_string(info->fileVersionLS) + "." +
+               std::to_string(info->fileFlags) + "." + std::to_string(info->fileFlagsMask);
+    } catch (const pe::PeError& e) {
+        return e.what();
+    }
+}
+
+void compareWithTheFile(std::string_view bytes) {
+    static const int fd = ::memfd_create("pe_fuzz", MFD_CLOEXEC);
+    if (fd < 0 || ::ftruncate(fd, 0) != 0) return;
+    if (!bytes.empty() && ::pwrite(fd, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())) return;
+    const std::string fromBuffer = outcome([&] { return pe::PeImage::parse(bytes).fixedFileInfo(); });
+    const std::string fromFile = outcome([&] { return pe::PeImage::readFixedFileInfo(fd); });
+    if (fromBuffer != fromFile) std::abort();
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    compareWithTheFile(bytes);
     try {
         const pe::PeImage image = pe::PeImage::parse(bytes);
         for (const pe::Resource& r : image.resources()) {

@@ -1,5 +1,8 @@
 #include "pe/tests/pe_fixture.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <map>
 
@@ -286,6 +289,21 @@ std::string programWithVersion(const FixedFileInfo& info, const std::vector<QIma
         spec.resources.push_back({uint16_t{RT_GROUP_ICON}, id, 1033, groupIconResource({e})});
     }
     return buildPe(spec).bytes;
+}
+
+bool writeProgramWithHole(const std::string& path, const FixedFileInfo& info, uint32_t sectionOffset) {
+    FixtureSpec spec;
+    spec.resources.push_back({uint16_t{RT_VERSION}, uint16_t{1}, 1033, versionResource(info)});
+    const BuiltPe built = buildPe(spec);
+    std::string headers = built.bytes.substr(0, built.resourceOffset);
+    const std::string section = built.bytes.substr(built.resourceOffset);
+    put32(headers, built.sectionTableOffset + 20, sectionOffset);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    const bool written =
+        ::write(fd, headers.data(), headers.size()) == static_cast<ssize_t>(headers.size()) &&
+        ::pwrite(fd, section.data(), section.size(), sectionOffset) == static_cast<ssize_t>(section.size());
+    return ::close(fd) == 0 && written;
 }
 
 QImage solidIcon(int side, QRgb colour) {

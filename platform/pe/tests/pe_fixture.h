@@ -55,6 +55,11 @@ std::string groupIconResource(const std::vector<IconEntry>& entries);
 // icon (ids from 1).
 std::string programWithVersion(const FixedFileInfo& info, const std::vector<QImage>& icons = {}, bool pe32Plus = false);
 
+// Writes a program with `info` as its version to `path`, its resource
+// section `sectionOffset` bytes into the file behind a hole, which takes no
+// room where the file system keeps files sparse. False when it cannot.
+bool writeProgramWithHole(const std::string& path, const FixedFileInfo& info, uint32_t sectionOffset);
+
 // A square image of one colour with a transparent corner pixel.
 QImage solidIcon(int side, QRgb colour);
 

@@ -1,9 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <fstream>
 #include <random>
+#include <system_error>
 
 #include "pe/pe_image.h"
 #include "pe/tests/pe_fixture.h"
+#include "testsupport/temp_dir.h"
 
 namespace {
 
@@ -14,6 +21,39 @@ using pe::test::FixtureSpec;
 
 void put32(std::string& s, std::size_t at, uint32_t v) {
     for (int i = 0; i < 4; ++i) s[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+// The version of a file on disk, read from the file itself.
+std::optional<FixedFileInfo> versionOfFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw std::system_error(errno, std::generic_category(), path);
+    try {
+        std::optional<FixedFileInfo> info = PeImage::readFixedFileInfo(fd);
+        ::close(fd);
+        return info;
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
+}
+
+// The version of the bytes, read from the buffer and from a file that holds
+// them: what both say when they agree (an error's text as "error: ..."),
+// else a text that tells them apart.
+std::string versionBothWays(const std::string& bytes) {
+    auto said = [](const std::function<std::optional<FixedFileInfo>()>& read) -> std::string {
+        try {
+            const std::optional<FixedFileInfo> info = read();
+            return info ? info->fileVersion().text() + " flags " + std::to_string(info->validFlags()) : "none";
+        } catch (const PeError& e) {
+            return std::string("error: ") + e.what();
+        }
+    };
+    const testsupport::TempDir dir;
+    std::ofstream(dir / "program.exe", std::ios::binary) << bytes;
+    const std::string fromBuffer = said([&] { return PeImage::parse(bytes).fixedFileInfo(); });
+    const std::string fromFile = said([&] { return versionOfFile(dir / "program.exe"); });
+    return fromBuffer == fromFile ? fromBuffer : "buffer: " + fromBuffer + " / file: " + fromFile;
 }
 
 TEST(PeImage, ReadsVersionOfPe32AndPe32Plus) {
@@ -122,13 +162,10 @@ TEST(PeImage, DamagedFilesGiveClearErrors) {
         SCOPED_TRACE(c.name);
         std::string bytes = good;
         c.damage(bytes);
-        try {
-            PeImage image = PeImage::parse(bytes);
-            (void)image.fixedFileInfo();
-            ADD_FAILURE() << "no error";
-        } catch (const PeError& e) {
-            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
-        }
+        // The same from the buffer and from a file read a piece at a time.
+        const std::string said = versionBothWays(bytes);
+        EXPECT_EQ(said.rfind("error: ", 0), 0u) << said;
+        EXPECT_NE(said.find(c.message), std::string::npos) << said;
     }
 }
 
@@ -168,6 +205,54 @@ TEST(PeImage, SurvivesTruncationAndRandomDamage) {
         } catch (const PeError&) {
         }
     }
+}
+
+// A file on disk gives the version its bytes give, for programs and
+// libraries of both kinds, with and without a version, and for files that
+// are no program.
+TEST(PeFile, ReadsTheVersionAsItsBytesGiveIt) {
+    FixtureSpec noVersion;
+    noVersion.resources = {{uint16_t{10}, uint16_t{7}, 1033, "seven"}};
+    FixedFileInfo unsigned_ = pe::test::fileInfo(1, 0, 0, 0);
+    unsigned_.signature = 0x12345678;
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* said;
+    } cases[] = {
+        {"program", pe::test::programWithVersion(pe::test::fileInfo(5, 2, 10, 0, VS_FF_DEBUG)), "5.2.10.0 flags 1"},
+        {"64-bit library with an icon",
+         pe::test::programWithVersion(pe::test::fileInfo(6, 0, 1, 2), {pe::test::solidIcon(16, 0xFF2040A0)}, true),
+         "6.0.1.2 flags 0"},
+        {"no resources", buildPe(FixtureSpec{}).bytes, "none"},
+        {"resources without a version", buildPe(noVersion).bytes, "none"},
+        {"a version resource without its signature", pe::test::programWithVersion(unsigned_), "none"},
+        {"a text", "caf\xe9 au lait, not a program",
+         "error: not a Windows program or library (no MZ header) (at byte 0)"},
+        {"empty", "", "error: not a Windows program or library (no MZ header) (at byte 0)"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(versionBothWays(c.bytes), c.said) << c.name;
+}
+
+// A program's version is found by reading its headers, the resource
+// directories on the way and the resource itself: a program whose resources
+// lie 3 GiB into a sparse file is not read whole, nor is a sparse file of
+// 3 GiB that is no program.
+TEST(PeFile, ReadsOnlyWhatLeadsToTheVersion) {
+    const testsupport::TempDir dir;
+    const uint32_t far = 3u << 30;
+    ASSERT_TRUE(pe::test::writeProgramWithHole(dir / "big.dll", pe::test::fileInfo(7, 1, 0, 3), far));
+    { std::ofstream(dir / "big.dat") << "not a program"; }
+    ASSERT_EQ(::truncate((dir / "big.dat").c_str(), off_t{far}), 0);
+    struct rusage before {};
+    ::getrusage(RUSAGE_SELF, &before);
+    const std::optional<FixedFileInfo> info = versionOfFile(dir / "big.dll");
+    EXPECT_THROW(versionOfFile(dir / "big.dat"), PeError);
+    struct rusage after {};
+    ::getrusage(RUSAGE_SELF, &after);
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->fileVersion().text(), "7.1.0.3");
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024) << "KiB more at the peak";
 }
 
 }  // namespace

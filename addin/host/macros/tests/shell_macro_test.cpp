@@ -82,6 +82,52 @@ TEST_F(ShellMacro, ExitStatusAndStandardErrorForEachWayARunCanFail) {
     }
 }
 
+// Macros that used to end the IDE, and every unsaved change with it: each
+// now ends as a run that failed, or a macro that did not load, with the
+// reason on standard error, and never by a signal.
+TEST_F(ShellMacro, HostileMacrosEndWithAnErrorNotASignal) {
+    write("five.txt", "abcde");
+    const QByteArray concatenation =
+        "Sub Main()\r\n  x = \"a\"" + QByteArray(" & \"a\"").repeated(30000) + "\r\nEnd Sub\r\n";
+    const struct {
+        const char* what;
+        QByteArray macro;
+        int status;
+        QString err, out;
+    } cases[] = {
+        {"a chain of 100,000 Collections freed",
+         "Sub Main()\r\n  Dim c As Collection, d As Collection, i As Long\r\n  Set c = New Collection\r\n"
+         "  For i = 1 To 100000\r\n    Set d = New Collection: d.Add c: Set c = d\r\n  Next\r\n"
+         "  Set d = Nothing: Set c = Nothing\r\n  Debug.Print \"freed\"\r\nEnd Sub\r\n",
+         0, "", "freed\n"},
+        {"a Type that contains itself", "Type R\r\n  x As R\r\nEnd Type\r\nSub Main()\r\n  Dim r As R\r\nEnd Sub\r\n",
+         1, "m.ksm:2: Type R contains itself through x\n", ""},
+        {"a module variable of a Type that contains itself through another",
+         "Type A\r\n  b As B\r\nEnd Type\r\nType B\r\n  a As A\r\nEnd Type\r\nDim g As A\r\nSub Main()\r\nEnd Sub\r\n",
+         1, "m.ksm:5: Type B contains itself through a\n", ""},
+        {"a concatenation of 30,000 texts", concatenation, 2, "m.ksm:2: Expression too complex\n", ""},
+        {"a GoSub that never returns", "Sub Main()\r\nAgain:\r\n  GoSub Again\r\nEnd Sub\r\n", 1,
+         "m.ksm:3: Out of stack space\n", ""},
+        {"an array of 3000 records of two megabytes each",
+         "Type Big\r\n  s(1 To 16) As String * 65526\r\nEnd Type\r\nSub Main()\r\n  Dim x(1 To 3000) As Big\r\n"
+         "  Debug.Print \"made\"\r\nEnd Sub\r\n",
+         1, "m.ksm:4: Out of memory\n", ""},
+        {"Input$ of two gigabytes from a file of five bytes",
+         "Sub Main()\r\n  Open \"five.txt\" For Input As #1\r\n  Debug.Print Len(Input$(2147483647, #1))\r\nEnd "
+         "Sub\r\n",
+         1, "m.ksm:3: Input past end of file\n", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        write("m.ksm", c.macro);
+        Outcome o = run({"--macro", "m.ksm"});
+        EXPECT_FALSE(o.crashed);
+        EXPECT_EQ(o.status, c.status);
+        EXPECT_EQ(o.err, c.err);
+        EXPECT_EQ(o.out, c.out);
+    }
+}
+
 // Nobody can answer a message box here: what the add-in reports while it
 // starts goes to standard error and the run goes on.
 TEST_F(ShellMacro, AnOutOfProcessEditorThatCannotStartIsReportedAndTheRunGoesOn) {

@@ -18,6 +18,7 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 struct Outcome {
     int status;
     QString out, err;
+    bool crashed = false;  // ended by a signal
 };
 
 class ShellMacro : public testing::Test {
@@ -87,7 +88,7 @@ protected:
         EXPECT_TRUE(p.waitForStarted());
         EXPECT_TRUE(p.waitForFinished(60000));
         return {p.exitCode(), QString::fromLocal8Bit(p.readAllStandardOutput()),
-                QString::fromLocal8Bit(p.readAllStandardError())};
+                QString::fromLocal8Bit(p.readAllStandardError()), p.exitStatus() == QProcess::CrashExit};
     }
 
     // Writes "Sub Main()" around the body (lines joined with CR LF, as the
