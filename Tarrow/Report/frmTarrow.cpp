@@ -30,7 +30,6 @@
 #include "fs/winpath.h"
 #include "print/page_printer.h"
 #include "print/print_services.h"
-#include "vbrt/cp1252.h"
 #include "vbrt/msgbox.h"
 #include "vbrt/twips.h"
 #include "fs/native_path.h"
@@ -236,9 +235,9 @@ void frmTarrow::RunReport(const std::string& path) {
     if (tables_.listFailed()) {
         lstConflict_->clear();
         const std::string why = tables_.loadFailureText();
-        setStatus(vbrt::fromCp1252(why));
+        setStatus(vbfs::qtName(why));
         txtConflict_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-        txtConflict_->setPlainText(vbrt::fromCp1252(why));
+        txtConflict_->setPlainText(vbfs::qtName(why));
         dialogs::dialogService().message(this, why, kAppTitle, vbrt::msgbox::kExclamation);
         return;
     }
@@ -281,7 +280,7 @@ void frmTarrow::lstConflict_Click() {
         index == MRoutines::kNoConflictsItem
             ? MVersionTarrow::NoConflictDetail()
             : MVersionTarrow::ConflictDetail(tables_.Conflicts.at(static_cast<std::size_t>(index)));
-    txtConflict_->setPlainText(vbrt::fromCp1252(detail));
+    txtConflict_->setPlainText(vbfs::qtName(detail));
 }
 
 void frmTarrow::mnuShowFiles_Click(int index) {
@@ -341,7 +340,7 @@ void frmTarrow::mnuWrite_Click() {
 
 void frmTarrow::mnuCopy_Click() {
     BusyCursor busy;
-    services_->setClipboardText(vbrt::fromCp1252(BuildReportText()));
+    services_->setClipboardText(vbfs::qtName(BuildReportText()));
 }
 
 void frmTarrow::mnuPrint_Click() {
@@ -357,7 +356,7 @@ void frmTarrow::mnuPrint_Click() {
         BusyCursor busy;
         print::PagePrinter printer;
         printer.setMargins(0, 0, 0, 0);  // the report keeps its own margins, as on the Basic printer
-        MRoutines::PrintReport(printer, tables_, vbrt::fromCp1252(ReportTitle()));
+        MRoutines::PrintReport(printer, tables_, vbfs::qtName(ReportTitle()));
         document = printer.takeDocument();
         document->title = QString("File Conflict Report");
     }

@@ -131,6 +131,13 @@ TEST_F(FrmTarrowTest, AListInAFolderNamedInAnyScriptIsCheckedAndItsReportSaved) 
         runTimer(w);
         ASSERT_EQ(w.lstConflict()->count(), 1);
         EXPECT_EQ(w.lstConflict()->item(0)->text(), "OLD.DLL");
+        // The copy found and the list are shown and copied under the names
+        // the system gives them.
+        const QString found = QString::fromUtf8(vbfs::nativePath(folder.path(name + "/OLD.DLL")).native());
+        EXPECT_TRUE(w.txtConflict()->toPlainText().contains("Actual File Found : \t" + found))
+            << w.txtConflict()->toPlainText().toStdString();
+        w.menuAction("mnuCopy")->trigger();
+        EXPECT_TRUE(services->clipboard.contains("File Conflict Report for " + QString::fromUtf8(given)));
         const std::string report = folder.path(name + "/report.txt");
         dialogs->saveAnswers = {report};
         w.menuAction("mnuWrite")->trigger();
