@@ -97,9 +97,12 @@ class QtDialogService : public DialogService {
 public:
     int message(QWidget* parent, const std::string& text, const std::string& title, int style) override {
         QMessageBox box(qtIcon(style), vbrt::fromCp1252(title), QString(), QMessageBox::NoButton, parent);
-        const QString columns = messageColumns(vbrt::fromCp1252(text));
+        // A message often names a file: it shows the name as the system has
+        // it, whatever its script.
+        const QString shown = vbfs::qtName(text);
+        const QString columns = messageColumns(shown);
         box.setTextFormat(columns.isEmpty() ? Qt::PlainText : Qt::RichText);
-        box.setText(columns.isEmpty() ? vbrt::fromCp1252(text) : columns);
+        box.setText(columns.isEmpty() ? shown : columns);
         // The icon says what kind of message this is; a screen reader reads
         // it by its name.
         if (auto* icon = box.findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label")))
