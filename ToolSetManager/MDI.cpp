@@ -205,6 +205,8 @@ void MDI::buildToolBar() {
                 viewGroup_->addAction(a);
             }
             connect(a, &QAction::triggered, this, [this, key] { setAction(key); });
+            // The buttons are Tab stops: the keys reach what they do.
+            if (QWidget* button = tbTools_->widgetForAction(a)) button->setFocusPolicy(Qt::TabFocus);
         }
     }
     for (const char* key : {"save", "cut", "copy", "paste", "newtool", "delete", "print", "properties",
@@ -271,6 +273,9 @@ frmToolSet* MDI::createToolSetWindow(int view) {
     auto* window = new frmToolSet(*this);
     QMdiSubWindow* sub = area_->addSubWindow(window);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    // Tab stops at the window's list; the frame would only hand the focus
+    // back to it.
+    sub->setFocusPolicy(Qt::NoFocus);
     // Opens at the window's design size with its frame around it, however
     // the area is shown at the time.
     sub->resize(sub->sizeHint());

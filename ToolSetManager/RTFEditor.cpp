@@ -18,6 +18,7 @@
 #include "ToolSetManager/TsmIcons.h"
 #include "ToolSetManager/TsmProgram.h"
 #include "dialogs/dialog_service.h"
+#include "dialogs/tab_key.h"
 #include "print/print_services.h"
 #include "rtf/rtf.h"
 #include "vbrt/cp1252.h"
@@ -75,26 +76,38 @@ RTFEditor::RTFEditor(QWidget* parent) : QWidget(parent) {
     italic.setItalic(true);
     QFont underline("Times New Roman", 10);
     underline.setUnderline(true);
-    auto add = [this](const QString& key, const QString& tip, const QIcon& icon, bool checkable) {
+    // Each button is a Tab stop and has a key, which works wherever the
+    // focus is in the editor and is shown in the button's tip.
+    auto add = [this](const QString& key, const QString& tip, const QIcon& icon, bool checkable,
+                      const QKeySequence& shortcut) {
         QAction* a = tbControl_->addAction(icon, tip);
         a->setObjectName(key);
-        a->setToolTip(tip);
+        a->setToolTip(tip + " (" + shortcut.toString(QKeySequence::NativeText) + ")");
         a->setCheckable(checkable);
+        a->setShortcut(shortcut);
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(a);
+        if (QWidget* button = tbControl_->widgetForAction(a)) button->setFocusPolicy(Qt::TabFocus);
         connect(a, &QAction::triggered, this, [this, key] { toolbarClick(key); });
     };
-    add("bold", "Bold", letterIcon("B", bold), true);
-    add("italic", "Italic", letterIcon("I", italic), true);
-    add("underline", "Underline", letterIcon("U", underline), true);
+    add("bold", "Bold", letterIcon("B", bold), true, QKeySequence::Bold);
+    add("italic", "Italic", letterIcon("I", italic), true, QKeySequence::Italic);
+    add("underline", "Underline", letterIcon("U", underline), true, QKeySequence::Underline);
     tbControl_->addSeparator();
-    add("color", "Select Color", paintIcon(), false);
+    add("color", "Select Color", paintIcon(), false, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
     tbControl_->addSeparator();
-    add("print", "Print selected text", TsmIcons::printer(), false);
+    add("print", "Print selected text", TsmIcons::printer(), false, QKeySequence::Print);
 
     cboFonts_ = new QComboBox(this);
+    cboFonts_->setAccessibleName("Font");
+    cboFonts_->setToolTip("Font");
     cboFontSize_ = new QComboBox(this);
+    cboFontSize_->setAccessibleName("Font size");
+    cboFontSize_->setToolTip("Font size");
     rtControl_ = new RTFTextBox(this);
     rtControl_->setAcceptRichText(true);
-    rtControl_->setTabChangesFocus(false);
+    // Tab goes on to the dialog's next control; Ctrl+Tab types a tab.
+    dialogs::setTabKey(rtControl_, dialogs::TabKey::MovesOn);
     rtControl_->document()->setDefaultFont(QFont("Arial", 10));
     rtControl_->installEventFilter(this);
 
@@ -137,8 +150,9 @@ RTFEditor::RTFEditor(QWidget* parent) : QWidget(parent) {
     tmrSelchange_.setInterval(100);
     connect(&tmrSelchange_, &QTimer::timeout, this, &RTFEditor::onSelChangeTimer);
 
-    setFocusProxy(nullptr);
-    setFocusPolicy(Qt::StrongFocus);
+    // Tab stops at the buttons, the font boxes and the text in turn, never
+    // at the editor itself; the focus given to the editor goes to its text.
+    setFocusPolicy(Qt::NoFocus);
     resize(vbrt::pixelsOf(5835), vbrt::pixelsOf(2745));
     ArrangeControls();
 }
@@ -321,16 +335,14 @@ void RTFEditor::focusInEvent(QFocusEvent* event) {
 }
 
 bool RTFEditor::eventFilter(QObject* watched, QEvent* event) {
-    // Plain Tab and Enter belong to the text, not to the dialog: a tab
-    // character and a line break go in, and the focus and the default
-    // button stay where they are.
+    // A plain Enter belongs to the text, not to the dialog: a line break
+    // goes in, and the default button stays unpressed.
     if (watched == rtControl_ && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
         auto* key = static_cast<QKeyEvent*>(event);
         bool plain = (key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) == 0;
-        bool tabOrEnter = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        if (plain && tabOrEnter) {
-            if (event->type() == QEvent::KeyPress)
-                rtControl_->textCursor().insertText(key->key() == Qt::Key_Tab ? "\t" : "\n");
+        bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (plain && enter) {
+            if (event->type() == QEvent::KeyPress) rtControl_->textCursor().insertText("\n");
             return true;
         }
     }

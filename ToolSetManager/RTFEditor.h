@@ -1,7 +1,8 @@
 // RTFEditor: a small word processor for the rich-text help of a tool and the
 // long description of a tool set: a rich-text box under a formatting tool
-// bar (bold, italic, underline, colour, print) and two combo boxes for the
-// font name and size, which follow the formatting of the selection.
+// bar (bold, italic, underline, colour, print; each with its key) and two
+// combo boxes for the font name and size, which follow the formatting of the
+// selection. Tab moves on from the text; Ctrl+Tab types a tab.
 //
 // Text set through setTextRTF never raises Change; typing raises it once,
 // 100 ms after the last of a burst of edits. A text the user did not edit

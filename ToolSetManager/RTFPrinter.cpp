@@ -62,6 +62,9 @@ std::shared_ptr<print::PageDocument> RTFPrinter::PrintRTF(const QPageLayout& lay
 frmRTF::frmRTF(QWidget* parent) : QDialog(parent) {
     setObjectName("frmRTF");
     setWindowTitle("Printing Document");
+    // Rich text is printed from the help and description editors: F1 opens
+    // the page on writing them.
+    tsm::giveHelpTopic(this, 23);
     setFixedSize(vbrt::pixelsOf(3135), vbrt::pixelsOf(1155));
     lblMsg = new QLabel(this);
     lblMsg->setGeometry(vbrt::pixelsOf(90), vbrt::pixelsOf(225), vbrt::pixelsOf(2985), vbrt::pixelsOf(240) + 2);

@@ -118,6 +118,9 @@ frmToolProps::frmToolProps(QWidget* parent) : QDialog(parent) {
     cmdBrowseTool = new QPushButton("Browse ...");
     cmdBrowseImage = new QPushButton("Browse ...");
     cmdBrowseImage->setToolTip("Select a tool image from a picture file");
+    // Two buttons read "Browse ...": each is named by what it looks for.
+    cmdBrowseTool->setAccessibleName("Browse for the tool");
+    cmdBrowseImage->setAccessibleName("Browse for the tool image");
     chkEnabled = new QCheckBox("Enabled:");
     chkInToolBar = new QCheckBox("Show in tool bar:");
     chkRunOutOfProcess = new QCheckBox("Run out of process:");
@@ -128,7 +131,9 @@ frmToolProps::frmToolProps(QWidget* parent) : QDialog(parent) {
     grid->addWidget(new QLabel("Tool location:"), row, 0);
     grid->addWidget(txtLocation, row, 1);
     grid->addWidget(cmdBrowseTool, row++, 2);
-    grid->addWidget(new QLabel("Tool type:"), row, 0);
+    auto* typeLabel = new QLabel("Tool type:");
+    typeLabel->setBuddy(cboToolType);
+    grid->addWidget(typeLabel, row, 0);
     grid->addWidget(cboToolType, row++, 1);
     grid->addWidget(new QLabel("Tool image:"), row, 0);
     auto* imageRow = new QHBoxLayout;

@@ -6,6 +6,7 @@
 #include <QContextMenuEvent>
 #include <QDrag>
 #include <QHeaderView>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -1017,6 +1018,12 @@ void frmToolSet::showContextMenu(const QPoint& globalPos) {
         mnuEdit_->exec(globalPos);
         editActs_.toolHelp->setVisible(false);
     });
+}
+
+bool frmToolSet::focusNextPrevChild(bool next) {
+    QKeyEvent tab(QEvent::KeyPress, next ? Qt::Key_Tab : Qt::Key_Backtab, next ? Qt::NoModifier : Qt::ShiftModifier);
+    QCoreApplication::sendEvent(window(), &tab);
+    return true;
 }
 
 void frmToolSet::keyPressEvent(QKeyEvent* event) {

@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QTreeWidget>
 
 #include <vector>
@@ -78,6 +79,10 @@ frmAddIn::frmAddIn(QWidget* parent) : QWidget(parent) {
     txtDataElementInfo_->setObjectName("txtDataElementInfo");
     txtDataElementInfo_->setGeometry(vbrt::pixelsOf(240), vbrt::pixelsOf(735), vbrt::pixelsOf(6375),
                                      vbrt::pixelsOf(855));
+    // The description is the browser's to write: the user reads it, and
+    // Tab moves on from it to the buttons and the list.
+    txtDataElementInfo_->setReadOnly(true);
+    txtDataElementInfo_->setAccessibleName("Description");
     txtDataElementInfo_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtDataElementInfo_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     QPalette face = txtDataElementInfo_->palette();
@@ -97,6 +102,7 @@ frmAddIn::frmAddIn(QWidget* parent) : QWidget(parent) {
 
     lvwReferences_ = new QTreeWidget(this);
     lvwReferences_->setObjectName("lvwReferences");
+    lvwReferences_->setAccessibleName("References");
     lvwReferences_->setGeometry(vbrt::pixelsOf(240), vbrt::pixelsOf(1710), vbrt::pixelsOf(6375), vbrt::pixelsOf(2775));
     lvwReferences_->setRootIsDecorated(false);
     lvwReferences_->setUniformRowHeights(true);
@@ -123,6 +129,9 @@ frmAddIn::frmAddIn(QWidget* parent) : QWidget(parent) {
     connect(lvwReferences_, &QTreeWidget::itemDoubleClicked, this, goToReference);
     connect(cmdDeclaration_, &QPushButton::clicked, this, [this] { cmdDeclaration_Click(); });
     connect(cmdClose_, &QPushButton::clicked, this, [this] { unload(vbFormCode); });
+    // Escape closes the window, as its Close button does.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, cmdClose_, &QPushButton::click);
     connect(lvwReferences_->header(), &QHeaderView::sectionClicked, this,
             [this](int column) { lvwReferences_ColumnClick(column); });
 }

@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "dialogs/help_window.h"
+#include "dialogs/tab_key.h"
 #include "VBStencils/dialogs.h"
 #include "vbrt/cp1252.h"
 #include "vbrt/twips.h"
@@ -31,6 +32,8 @@ frmEditCodeTemplate::frmEditCodeTemplate(QWidget* parent) : QDialog(parent) {
     courier.setPointSizeF(9.75);
     txtCode->setFont(courier);
     txtCode->installEventFilter(this);
+    // Ctrl+Tab (Ctrl+Shift+Tab) moves on from the code, where Tab does nothing.
+    dialogs::setTabKey(txtCode, dialogs::TabKey::StaysInBox);
     cmdOK->setDefault(true);
     cmdOK->setAutoDefault(true);
     cmdCancel->setAutoDefault(false);
@@ -74,9 +77,11 @@ void frmEditCodeTemplate::closeEvent(QCloseEvent* event) {
 }
 
 bool frmEditCodeTemplate::eventFilter(QObject* watched, QEvent* event) {
-    // A Tab in the code is dropped rather than typed.
-    if (watched == txtCode && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Tab)
-        return true;
+    // A plain Tab in the code is dropped rather than typed.
+    if (watched == txtCode && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Tab && !(key->modifiers() & ~Qt::KeypadModifier)) return true;
+    }
     return QDialog::eventFilter(watched, event);
 }
 

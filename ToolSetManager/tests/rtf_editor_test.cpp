@@ -2,6 +2,10 @@
 // selection, and what its keys and dialogs do to the text.
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include <QApplication>
+
 #include <QAction>
 #include <QComboBox>
 #include <QDialog>
@@ -113,7 +117,10 @@ TEST_F(RTFEditorTest, CancellingTheColourDialogChangesNothing) {
     EXPECT_EQ(c.charFormat().foreground().color(), QColor(0, 0, 255));
 }
 
-TEST_F(RTFEditorTest, EnterAndTabGoIntoTheTextNotToTheDialog) {
+// Enter goes into the text, not to the dialog's default button; Ctrl+Tab
+// types a tab and Tab moves on to the dialog's next control, as in VB's
+// multi-line text boxes.
+TEST_F(RTFEditorTest, EnterAndCtrlTabGoIntoTheTextTabMovesOn) {
     QDialog host;
     auto* layout = new QVBoxLayout(&host);
     auto* editor = new RTFEditor;
@@ -123,13 +130,48 @@ TEST_F(RTFEditorTest, EnterAndTabGoIntoTheTextNotToTheDialog) {
     layout->addWidget(ok);
     QObject::connect(ok, &QPushButton::clicked, &host, &QDialog::accept);
     host.show();
-    editor->textBox()->setFocus();
+    QApplication::setActiveWindow(&host);
+    editor->setFocus();
+    ASSERT_EQ(host.focusWidget(), editor->textBox());
     QTest::keyClicks(editor->textBox(), "one");
     QTest::keyClick(editor->textBox(), Qt::Key_Return);
-    QTest::keyClick(editor->textBox(), Qt::Key_Tab);
+    QTest::keyClick(editor->textBox(), Qt::Key_Tab, Qt::ControlModifier);
     QTest::keyClicks(editor->textBox(), "two");
     EXPECT_TRUE(host.isVisible());
     EXPECT_EQ(editor->textBox()->toPlainText(), "one\n\ttwo");
+    QTest::keyClick(editor->textBox(), Qt::Key_Tab);
+    EXPECT_EQ(host.focusWidget(), ok);
+    EXPECT_EQ(editor->textBox()->toPlainText(), "one\n\ttwo");
+}
+
+// The tool bar's commands have keys, which work from the text.
+TEST_F(RTFEditorTest, TheToolBarsCommandsHaveKeys) {
+    QDialog host;
+    auto* layout = new QVBoxLayout(&host);
+    auto* editor = new RTFEditor;
+    layout->addWidget(editor);
+    host.show();
+    QApplication::setActiveWindow(&host);
+    editor->setFocus();
+    editor->textBox()->insertPlainText(QString::fromUtf8("caf\u00e9"));
+    editor->textBox()->selectAll();
+    const struct {
+        const char* key;
+        QKeySequence sequence;
+        std::function<bool(const QTextCharFormat&)> applied;
+    } cases[] = {
+        {"bold", QKeySequence::Bold, [](const QTextCharFormat& f) { return f.fontWeight() > QFont::Normal; }},
+        {"italic", QKeySequence::Italic, [](const QTextCharFormat& f) { return f.fontItalic(); }},
+        {"underline", QKeySequence::Underline, [](const QTextCharFormat& f) { return f.fontUnderline(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(editor->toolButton(c.key)->shortcut(), c.sequence);
+        QTest::keySequence(editor->textBox(), c.sequence);
+        QTextCursor at(editor->textBox()->document());
+        at.setPosition(2);
+        EXPECT_TRUE(c.applied(at.charFormat()));
+    }
 }
 
 TEST_F(RTFEditorTest, AZeroRightMarginFollowsTheWidth) {

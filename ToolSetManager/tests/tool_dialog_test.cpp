@@ -317,6 +317,53 @@ TEST_F(ToolDialogTest, ToolIdInsertsNamesBeyondAsciiAsWritten) {
     }
 }
 
+// The Help tab from the keyboard: Tab goes through the editor's buttons,
+// font boxes and text and on to the dialog's buttons without typing into the
+// help, so Cancel then asks nothing; a change typed there is asked about.
+TEST_F(ToolDialogTest, TabPassesThroughTheHelpTabAndCancelAsksOnlyAfterAChange) {
+    tool_->HelpString = "{\\rtf1 Caf\\'e9}";
+    dialog_->setTool(tool_);
+    dialog_->show();
+    QApplication::setActiveWindow(dialog_.get());
+    dialog_->sstAll->setCurrentIndex(2);
+    QApplication::processEvents();
+    QTextEdit* text = dialog_->rtHelp->textBox();
+    ASSERT_EQ(QApplication::focusWidget(), text);
+    const QString before = text->toPlainText();
+    std::vector<std::string> passed;
+    for (int i = 0; i < 6 && QApplication::focusWidget() != dialog_->cmdOK; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        passed.push_back(QApplication::focusWidget()->accessibleName().toStdString());
+    }
+    EXPECT_EQ(passed, (std::vector<std::string>{"Previous tool", "Next tool", ""}));
+    EXPECT_EQ(QApplication::focusWidget(), dialog_->cmdOK);
+    EXPECT_EQ(text->toPlainText(), before);
+    // Back into the text and its font boxes, the other way.
+    for (int i = 0; i < 3; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), text);
+    QTest::keyClick(text, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), dialog_->rtHelp->fontSizeCombo());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), dialog_->rtHelp->fontsCombo());
+    dialog_->cmdCancel->click();
+    EXPECT_TRUE(services_->messages.empty());
+
+    dialog_ = std::make_unique<frmToolProps>();
+    dialog_->setTool(tool_);
+    dialog_->show();
+    QApplication::setActiveWindow(dialog_.get());
+    dialog_->sstAll->setCurrentIndex(2);
+    QApplication::processEvents();
+    text = dialog_->rtHelp->textBox();
+    text->moveCursor(QTextCursor::End);
+    QTest::keyClick(text, Qt::Key_Tab, Qt::ControlModifier);  // a tab typed into the help
+    QTest::qWait(150);                                        // the editor reports a burst of typing once
+    EXPECT_EQ(text->toPlainText(), before + "\t");
+    services_->answers = {vbrt::msgbox::kNo};
+    dialog_->cmdCancel->click();
+    EXPECT_EQ(services_->messageTexts(), std::vector<std::string>{"Do you want to save your changes first?"});
+}
+
 TEST_F(ToolDialogTest, CancelWithUnappliedEditsAsks) {
     dialog_->txtCommandLine->setText("-x");
     services_->answers = {vbrt::msgbox::kNo};

@@ -67,6 +67,31 @@ TEST_F(Window, ControlsCarryTheirNamesCaptionsAndColumns) {
     EXPECT_EQ(shell.label(), "gCount");
 }
 
+// The description is the browser's: the user reads it and Tab moves on from
+// it to the buttons and the list, typing nothing into it; the list is named
+// for a screen reader, and Escape closes the window.
+TEST_F(Window, TabLeavesTheDescriptionUntouchedAndGoesOnToTheButtonsAndTheList) {
+    usetrace::frmAddIn* f = shell.form();
+    auto* description = f->findChild<QPlainTextEdit*>("txtDataElementInfo");
+    ASSERT_TRUE(description);
+    EXPECT_TRUE(description->isReadOnly());
+    const QString text = description->toPlainText();
+    ASSERT_TRUE(text.contains("Defined In")) << text.toStdString();
+    QApplication::setActiveWindow(f);
+    description->setFocus();
+    std::vector<std::string> reached;
+    for (int i = 0; i < 6; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(QApplication::focusWidget());
+        reached.push_back(iface->text(QAccessible::Name).toStdString());
+    }
+    EXPECT_EQ(reached, (std::vector<std::string>{"Go To Declaration", "Go To Reference", "Get New Selection", "Close",
+                                                 "References", "Description"}));
+    EXPECT_EQ(description->toPlainText(), text);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(f->isVisible());
+}
+
 TEST_F(Window, ColumnClicksSortAsTextAndReverse) {
     // The key starts at "Used As": the first click on another column keeps
     // the direction.

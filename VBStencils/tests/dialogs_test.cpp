@@ -100,6 +100,26 @@ TEST(CodeTemplateDialog, TabIsDroppedAndLinesKeepCrLf) {
     EXPECT_EQ(t.Code(), "Sub A()\r\nEnd Sub\r\n' x");
 }
 
+// From the code box the keys still reach OK: Tab stays dropped there, but
+// Ctrl+Tab moves on to OK and Enter there keeps the edit.
+TEST(CodeTemplateDialog, CtrlTabLeavesTheCodeForOkAndEnterThereKeepsTheEdit) {
+    CCodeTemplate t;
+    t.setCode("Sub A()\r\nEnd Sub");
+    editWith<frmEditCodeTemplate>([&] { t.Edit(); },
+                                  [&](frmEditCodeTemplate& d) {
+                                      QApplication::setActiveWindow(&d);
+                                      d.txtCode->setFocus();
+                                      d.txtCode->moveCursor(QTextCursor::End);
+                                      QTest::keyClicks(d.txtCode, " ' caf");
+                                      QTest::keyClick(d.txtCode, Qt::Key_Tab);
+                                      EXPECT_TRUE(d.txtCode->hasFocus());
+                                      QTest::keyClick(d.txtCode, Qt::Key_Tab, Qt::ControlModifier);
+                                      ASSERT_TRUE(d.cmdOK->hasFocus());
+                                      QTest::keyClick(d.cmdOK, Qt::Key_Return);
+                                  });
+    EXPECT_EQ(t.Code(), "Sub A()\r\nEnd Sub ' caf");
+}
+
 TEST(CodeTemplateDialog, SpringsBackToItsSmallestSizeAndArrangesItsControls) {
     frmEditCodeTemplate d;
     d.show();

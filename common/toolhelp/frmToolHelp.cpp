@@ -1,5 +1,7 @@
 #include "common/toolhelp/frmToolHelp.h"
 
+#include <QPushButton>
+#include <QShortcut>
 #include <QTextEdit>
 
 #include "common/settings/WindowPosition.h"
@@ -22,6 +24,11 @@ frmToolHelp::frmToolHelp(QWidget* parent) : QWidget(parent, Qt::Tool) {
     colours.setColor(QPalette::Text, palette().color(QPalette::ToolTipText));
     rtf_->setPalette(colours);
     rtf_->setLineWrapMode(QTextEdit::FixedPixelWidth);
+    cmdClose_ = new QPushButton(QStringLiteral("&Close"), this);
+    cmdClose_->setObjectName("cmdClose");
+    connect(cmdClose_, &QPushButton::clicked, this, &QWidget::close);
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
     resize(360, 240);
 }
 
@@ -35,10 +42,13 @@ void frmToolHelp::ShowHelp(const std::string& helpText, long left, long top, con
 }
 
 void frmToolHelp::arrange() {
-    // 120 twips of the form round the box; text wraps 60 twips short of the
-    // box's right edge.
+    // 120 twips of the form round the box and the Close button below it,
+    // at the right; text wraps 60 twips short of the box's right edge.
     const int inset = vbrt::pixelsOf(120);
-    rtf_->setGeometry(rect().adjusted(inset, inset, -inset, -inset));
+    const QSize button = cmdClose_->sizeHint();
+    cmdClose_->setGeometry(width() - inset - button.width(), height() - inset - button.height(), button.width(),
+                           button.height());
+    rtf_->setGeometry(rect().adjusted(inset, inset, -inset, -2 * inset - button.height()));
     rtf_->setLineWrapColumnOrWidth(std::max(1, rtf_->width() - vbrt::pixelsOf(60)));
 }
 

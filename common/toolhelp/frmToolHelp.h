@@ -1,11 +1,13 @@
 // frmToolHelp: the popup that shows a tool's rich-text help, captioned
-// "Help For " and the tool's name, in a box with the tooltip colours; the
-// tool box and the tool set manager both use it.
+// "Help For " and the tool's name, in a box with the tooltip colours, above
+// a Close button (Escape closes it too); the tool box and the tool set
+// manager both use it.
 #pragma once
 
 #include <QWidget>
 #include <string>
 
+class QPushButton;
 class QTextEdit;
 
 class frmToolHelp : public QWidget {
@@ -16,6 +18,7 @@ public:
     // and shows it modeless.
     void ShowHelp(const std::string& helpText, long left, long top, const std::string& toolName);
     QTextEdit* helpBox() const { return rtf_; }
+    QPushButton* closeButton() const { return cmdClose_; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -24,4 +27,5 @@ private:
     void arrange();
 
     QTextEdit* rtf_;
+    QPushButton* cmdClose_;
 };

@@ -131,56 +131,19 @@ void put(unsigned char* bytes, T v) {
     std::memcpy(bytes, &v, sizeof v);
 }
 
-// The last holds on objects and arrays let go of while another is being
-// let go of. A collection that holds the only reference to another, which
-// holds the next, and so on (a linked list a macro built) would otherwise
-// be freed by a recursion as deep as the list: its links wait here instead,
-// and the outermost release frees them one after another.
-struct PendingReleases {
-    std::vector<ObjectPtr> objects;
-    std::vector<ArrayPtr> arrays;
-};
-thread_local PendingReleases* pendingReleases = nullptr;
-
-template <class Ptr>
-void letGo(Ptr p, std::vector<Ptr> PendingReleases::*list) noexcept {
-    if (p.use_count() > 1) return;  // not the last: nothing is freed
-    if (pendingReleases) {
-        try {
-            (pendingReleases->*list).push_back(std::move(p));
-        } catch (const std::bad_alloc&) {
-            p.reset();  // no room to wait in: freed here, as deep as it goes
-        }
-        return;
-    }
-    PendingReleases pending;
-    pendingReleases = &pending;
-    p.reset();
-    while (!pending.objects.empty() || !pending.arrays.empty()) {
-        if (!pending.objects.empty()) {
-            ObjectPtr next = std::move(pending.objects.back());
-            pending.objects.pop_back();
-        } else {
-            ArrayPtr next = std::move(pending.arrays.back());
-            pending.arrays.pop_back();
-        }
-    }
-    pendingReleases = nullptr;
-}
-
 void release(unsigned char* bytes, Kind kind) noexcept {
     switch (kind) {
     case Kind::LongText: delete[] load<LongText>(bytes).text; break;
     case Kind::Object: {
         ObjectPtr p = std::move(*held<ObjectPtr>(bytes));
         std::destroy_at(held<ObjectPtr>(bytes));
-        letGo(std::move(p), &PendingReleases::objects);
+        letGo(std::move(p));
         break;
     }
     case Kind::Array: {
         ArrayPtr p = std::move(*held<ArrayPtr>(bytes));
         std::destroy_at(held<ArrayPtr>(bytes));
-        letGo(std::move(p), &PendingReleases::arrays);
+        letGo(std::move(p));
         break;
     }
     default: break;

@@ -111,6 +111,10 @@ public:
 
     const std::string& className() const { return classInfo().className; }
 
+    // Whether Basic copies the object whenever it copies a value holding
+    // it, as it does a record, rather than sharing it as a reference.
+    virtual bool copiedAsValue() const { return false; }
+
     // Call by name. An empty name calls the default member. Raises 438 when
     // the member does not exist or does not support `kind`, 91 is the
     // caller's business (a null object never gets here). A Let on a member

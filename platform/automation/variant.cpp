@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <utility>
 
 #include "automation/error.h"
@@ -320,6 +321,7 @@ VariantArray::VariantArray(const VariantArray& o)
       allocated(o.allocated),
       fixedSize(o.fixedSize),
       items_(o.items_),
+      valueObjects_(o.valueObjects_),
       count_(o.count_),
       capacity_(o.count_),
       width_(o.width_),
@@ -338,6 +340,7 @@ VariantArray::VariantArray(VariantArray&& o) noexcept
       allocated(o.allocated),
       fixedSize(o.fixedSize),
       items_(std::move(o.items_)),
+      valueObjects_(o.valueObjects_),
       bytes_(std::exchange(o.bytes_, nullptr)),
       count_(std::exchange(o.count_, 0)),
       capacity_(std::exchange(o.capacity_, 0)),
@@ -358,6 +361,7 @@ VariantArray& VariantArray::operator=(VariantArray&& o) noexcept {
     allocated = o.allocated;
     fixedSize = o.fixedSize;
     items_ = std::move(o.items_);
+    valueObjects_ = o.valueObjects_;
     bytes_ = std::exchange(o.bytes_, nullptr);
     count_ = std::exchange(o.count_, 0);
     capacity_ = std::exchange(o.capacity_, 0);
@@ -366,7 +370,104 @@ VariantArray& VariantArray::operator=(VariantArray&& o) noexcept {
     return *this;
 }
 
-VariantArray::~VariantArray() { release(); }
+VariantArray::~VariantArray() {
+    release();
+    releaseNested(items_);
+}
+
+namespace {
+
+// The last holds on objects and arrays let go of while another is being
+// let go of. An array or object that holds the only reference to another,
+// which holds the next, and so on (a nest or a linked list a macro built)
+// would otherwise be freed by a recursion as deep as the nest: its links
+// wait here instead, and the outermost release frees them one after another.
+struct PendingReleases {
+    std::vector<ObjectPtr> objects;
+    std::vector<std::shared_ptr<VariantArray>> arrays;
+};
+thread_local PendingReleases* pendingReleases = nullptr;
+
+template <class Ptr>
+void letGoOf(Ptr p, std::vector<Ptr> PendingReleases::*list) noexcept {
+    if (p.use_count() > 1) return;  // not the last: nothing is freed
+    if (pendingReleases) {
+        try {
+            (pendingReleases->*list).push_back(std::move(p));
+        } catch (const std::bad_alloc&) {
+            p.reset();  // no room to wait in: freed here, as deep as it goes
+        }
+        return;
+    }
+    PendingReleases pending;
+    pendingReleases = &pending;
+    p.reset();
+    while (!pending.objects.empty() || !pending.arrays.empty()) {
+        if (!pending.objects.empty()) {
+            ObjectPtr next = std::move(pending.objects.back());
+            pending.objects.pop_back();
+        } else {
+            std::shared_ptr<VariantArray> next = std::move(pending.arrays.back());
+            pending.arrays.pop_back();
+        }
+    }
+    pendingReleases = nullptr;
+}
+
+}  // namespace
+
+void letGo(ObjectPtr p) noexcept { letGoOf(std::move(p), &PendingReleases::objects); }
+
+void letGo(std::shared_ptr<VariantArray> p) noexcept { letGoOf(std::move(p), &PendingReleases::arrays); }
+
+void releaseNested(std::vector<Variant>& items) noexcept {
+    for (Variant& item : items) {
+        Variant::Storage& s = item.storage();
+        if (auto a = std::get_if<std::shared_ptr<VariantArray>>(&s))
+            letGo(std::move(*a));
+        else if (auto o = std::get_if<ObjectPtr>(&s))
+            letGo(std::move(*o));
+    }
+}
+
+bool VariantArray::holdsValueObjects() const {
+    if (valueObjects_ != Known::Unknown) return valueObjects_ == Known::Yes;
+    // Walked with a list of its own rather than by recursion: a nest of
+    // arrays may be deeper than the stack. An array whose answer is known
+    // is not walked again, so an array made of one already asked about
+    // costs only its own items.
+    struct Step {
+        const VariantArray* array;
+        std::size_t next;
+    };
+    std::vector<Step> path{{this, 0}};
+    while (!path.empty()) {
+        const VariantArray& a = *path.back().array;
+        std::size_t i = path.back().next;
+        const VariantArray* unknown = nullptr;
+        bool found = false;
+        for (; i < a.items_.size() && !found; ++i) {
+            const Variant::Storage& s = a.items_[i].storage();
+            if (auto o = std::get_if<ObjectPtr>(&s)) {
+                found = *o && (*o)->copiedAsValue();
+            } else if (auto inner = std::get_if<std::shared_ptr<VariantArray>>(&s); inner && *inner) {
+                if ((*inner)->valueObjects_ == Known::Unknown) {
+                    unknown = inner->get();
+                    break;
+                }
+                found = (*inner)->valueObjects_ == Known::Yes;
+            }
+        }
+        if (unknown) {
+            path.back().next = i;  // comes back to the same item once it is known
+            path.push_back({unknown, 0});
+            continue;
+        }
+        a.valueObjects_ = found ? Known::Yes : Known::No;
+        path.pop_back();
+    }
+    return valueObjects_ == Known::Yes;
+}
 
 void VariantArray::release() {
     std::free(bytes_);
@@ -415,6 +516,7 @@ void VariantArray::toVariants() {
 void VariantArray::resize(std::size_t n, const Variant& fill) {
     if (!width_) {
         items_.resize(n, fill);
+        valueObjects_ = Known::Unknown;
         return;
     }
     if (n > capacity_) {
@@ -436,6 +538,7 @@ void VariantArray::reset(const Variant& fill) {
         std::memset(bytes_, 0, count_ * width_);
     else
         for (Variant& item : items_) item = fill;
+    valueObjects_ = Known::Unknown;
 }
 
 void VariantArray::takeItems(VariantArray& from) {
@@ -447,6 +550,7 @@ void VariantArray::takeItems(VariantArray& from) {
     } else {
         for (std::size_t i = 0; i < n; ++i) put(i, from.get(i));
     }
+    valueObjects_ = from.valueObjects_ = Known::Unknown;
 }
 
 bool Variant::equals(const Variant& other) const {

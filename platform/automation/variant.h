@@ -125,6 +125,12 @@ public:
     // The Variant store's items; null for a typed store.
     const Variant* variantData() const;
 
+    // Whether an item, or an item of an array among the items at any depth,
+    // is an object Basic copies as a value (Object::copiedAsValue): whether
+    // a copy of the array must copy more than its own items. Worked out
+    // once and kept until the items may have changed.
+    bool holdsValueObjects() const;
+
     // The items by value, for range-for.
     class Values {
     public:
@@ -179,7 +185,11 @@ private:
     void release();
 
     std::vector<Variant> items_;  // the Variant store
-    char* bytes_ = nullptr;       // the typed store: count_ items of width_ bytes
+    // What holdsValueObjects found: unknown until asked, and again after
+    // the items may have changed.
+    enum class Known : uint8_t { Unknown, No, Yes };
+    mutable Known valueObjects_ = Known::Unknown;
+    char* bytes_ = nullptr;  // the typed store: count_ items of width_ bytes
     std::size_t count_ = 0;
     std::size_t capacity_ = 0;
     uint8_t width_ = 0;  // 0: the Variant store is in use
@@ -308,6 +318,7 @@ inline std::size_t VariantArray::size() const { return width_ ? count_ : items_.
 
 inline std::vector<Variant>& VariantArray::variants() {
     if (width_) toVariants();
+    valueObjects_ = Known::Unknown;
     return items_;
 }
 
@@ -330,6 +341,7 @@ inline Variant VariantArray::get(std::size_t i) const {
 [[gnu::always_inline]] inline void VariantArray::put(std::size_t i, const Variant& v) {
     if (!width_) {
         items_[i] = v;
+        valueObjects_ = Known::Unknown;
         return;
     }
     // A value of the items' own type is copied in; the rest converts.
@@ -367,6 +379,17 @@ inline const VariantArray& Variant::array() const {
     if (auto p = std::get_if<std::shared_ptr<VariantArray>>(&value_)) return **p;
     notAnArray();
 }
+
+// Lets go of a hold on an object or an array. When it is the last, what it
+// frees, and what that held in turn, is freed one after another by the
+// outermost release under way on the thread rather than inside each other:
+// a nest of arrays, records or collections a macro builds may be far deeper
+// than the stack.
+void letGo(ObjectPtr p) noexcept;
+void letGo(std::shared_ptr<VariantArray> p) noexcept;
+// Lets go so of the arrays and objects `items` holds, for the destructor of
+// what holds them.
+void releaseNested(std::vector<Variant>& items) noexcept;
 
 // Basic's text form of a number: "1.5", "-3", "0.000015", "1E+20",
 // "1.5E-16", with Single printed to 7 significant digits and Double to 15;

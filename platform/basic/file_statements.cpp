@@ -55,12 +55,14 @@ void putRecord(std::string& out, const RecordObject& rec) {
 
 void putValue(std::string& out, const Variant& v, Slot slot) {
     if (v.isArray()) {
+        ensureStackRoom();
         for (const Variant& item : v.array().values()) putValue(out, item, slot);
         return;
     }
     if (v.isObject()) {
         auto rec = std::dynamic_pointer_cast<RecordObject>(v.toObject());
         if (!rec) raise(13);
+        ensureStackRoom();
         putRecord(out, *rec);
         return;
     }
@@ -124,6 +126,7 @@ public:
 
     Variant value(const Variant& like, Slot slot) {
         if (like.isArray()) {
+            ensureStackRoom();
             automation::VariantArray a = like.array();
             for (std::size_t i = 0; i < a.size(); ++i) a.put(i, value(a.get(i), slot));
             return Variant(std::move(a));
@@ -131,6 +134,7 @@ public:
         if (like.isObject()) {
             auto rec = std::dynamic_pointer_cast<RecordObject>(like.toObject());
             if (!rec) raise(13);
+            ensureStackRoom();
             auto fresh = rec->clone();
             const RecordType& type = rec->type();
             for (std::size_t i = 0; i < type.fields.size() && i < fresh->fields.size(); ++i) {

@@ -56,6 +56,16 @@ char* stackLimit() {
     return static_cast<char*>(addr) + kStackReserve;
 }
 
+}  // namespace
+
+void ensureStackRoom() {
+    thread_local char* const limit = stackLimit();
+    char marker;
+    if (limit && &marker < limit) raise(28);
+}
+
+namespace {
+
 bool isVariable(const Expr& e) { return e.kind == EK::Local || e.kind == EK::Param || e.kind == EK::Global; }
 
 // A variable, or an item of an array variable: what a by-reference

@@ -26,9 +26,14 @@ class ErrObject;
 
 // Text cut or padded with blanks to a String * n's length.
 Variant fixedText(const Variant& v, int length);
-// An array whose items are records, with records of its own: records are
-// values, so a copied array shares none.
+// An array with a copy of its own of every record it holds, at any depth:
+// records are values, so a copied array shares none. Arrays that hold no
+// record stay shared until one is written.
 Variant copyRecords(Variant array);
+// Raises "Out of stack space" when this thread's stack is nearly used up:
+// for a walk by recursion over values, which a macro may nest deeper than
+// the stack.
+void ensureStackRoom();
 // A dynamic array of items of `t` not yet given bounds.
 Variant unallocatedArray(DeclType t);
 

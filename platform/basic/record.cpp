@@ -11,12 +11,45 @@ using automation::Args;
 
 namespace {
 
+// Whether copying `v` as a value must copy more than `v` itself: a record,
+// or an array holding one at any depth.
+bool needsCopy(const Variant& v) {
+    const Variant::Storage& s = v.storage();
+    if (auto a = std::get_if<std::shared_ptr<automation::VariantArray>>(&s)) return *a && (*a)->holdsValueObjects();
+    if (auto o = std::get_if<automation::ObjectPtr>(&s)) return *o && (*o)->copiedAsValue();
+    return false;
+}
+
+// Gives every record in `v`, and every array holding one, a copy of its
+// own; arrays without records stay shared, each copied when first written.
+// Worked through a list rather than by recursion: a nest of arrays and
+// records may be deeper than the stack.
+void copyNested(Variant& v) {
+    std::vector<Variant*> pending{&v};
+    while (!pending.empty()) {
+        Variant& slot = *pending.back();
+        pending.pop_back();
+        std::vector<Variant>* items = nullptr;
+        if (slot.isArray()) {
+            auto copy = std::make_shared<automation::VariantArray>(slot.array());
+            items = &copy->variants();
+            slot.storage() = std::move(copy);
+        } else {
+            auto record = std::dynamic_pointer_cast<RecordObject>(slot.toObject());
+            if (!record) continue;
+            std::shared_ptr<RecordObject> copy = record->copyFields();
+            items = &copy->fields;
+            slot = Variant(automation::ObjectPtr(std::move(copy)));
+        }
+        for (Variant& item : *items)
+            if (needsCopy(item)) pending.push_back(&item);
+    }
+}
+
 Variant copyValue(const Variant& v) {
-    if (v.isObject())
-        if (auto rec = std::dynamic_pointer_cast<RecordObject>(v.toObject()))
-            return Variant(automation::ObjectPtr(rec->clone()));
-    if (v.isArray()) return copyRecords(v);
-    return v;
+    Variant copy = v;
+    if (needsCopy(copy)) copyNested(copy);
+    return copy;
 }
 
 std::unique_ptr<automation::ClassInfo> buildInfo(const RecordType& type) {
@@ -27,20 +60,23 @@ std::unique_ptr<automation::ClassInfo> buildInfo(const RecordType& type) {
         m.name = type.fields[i].name;
         DeclType t = type.fields[i].type;
         int fixedLength = type.fields[i].fixedLength;
-        bool isRecord = t == DeclType::Record;
+        // A record stored into a field, or an array holding one, is a copy
+        // of its own, in a Variant field as in one of the record's Type: a
+        // record cannot come to hold itself.
+        bool byValue = t == DeclType::Record || t == DeclType::Variant;
         m.get = [i](automation::Object& o, Args& a) {
             return automation::applyIndex(static_cast<RecordObject&>(o).fields[i], a);
         };
-        auto store = [i, t, isRecord, fixedLength](automation::Object& o, Args& a, const Variant& v) {
+        auto store = [i, t, byValue, fixedLength](automation::Object& o, Args& a, const Variant& v) {
             Variant& field = static_cast<RecordObject&>(o).fields[i];
             if (a.size() > 0) {
                 if (!field.isArray()) automation::raise(9);
                 field.setAt(a.get(0).toLong(), fixedLength ? fixedText(v, fixedLength)
-                                               : isRecord  ? copyValue(v)
+                                               : byValue   ? copyValue(v)
                                                            : coerce(v, t == DeclType::Object ? DeclType::Variant : t));
                 return;
             }
-            field = fixedLength ? fixedText(v, fixedLength) : isRecord ? copyValue(v) : coerce(v, t);
+            field = fixedLength ? fixedText(v, fixedLength) : byValue ? copyValue(v) : coerce(v, t);
         };
         m.let = store;
         m.set = store;
@@ -101,18 +137,8 @@ std::size_t RecordObject::memoryLength() const {
 }
 
 Variant copyRecords(Variant array) {
-    const automation::VariantArray& a = array.array();
-    if (a.typedStore()) return array;  // numbers only
-    bool records = false;
-    for (const Variant& item : a.values()) {
-        if (item.isObject() && std::dynamic_pointer_cast<RecordObject>(item.toObject())) records = true;
-        if (item.isArray()) records = true;
-        break;
-    }
-    if (!records) return array;
-    automation::VariantArray copy = a;
-    for (Variant& item : copy.variants()) item = copyValue(item);
-    return Variant(std::move(copy));
+    if (needsCopy(array)) copyNested(array);
+    return array;
 }
 
 std::shared_ptr<RecordObject> RecordObject::create(Interp& interp, const RecordType& type) {
@@ -130,11 +156,18 @@ std::shared_ptr<RecordObject> RecordObject::create(Interp& interp, const RecordT
     return rec;
 }
 
-std::shared_ptr<RecordObject> RecordObject::clone() const {
+std::shared_ptr<RecordObject> RecordObject::copyFields() const {
     auto rec = std::make_shared<RecordObject>();
     rec->info_ = info_;
     rec->type_ = type_;
-    for (const Variant& v : fields) rec->fields.push_back(copyValue(v));
+    rec->fields = fields;
+    return rec;
+}
+
+std::shared_ptr<RecordObject> RecordObject::clone() const {
+    auto rec = copyFields();
+    for (Variant& field : rec->fields)
+        if (needsCopy(field)) copyNested(field);
     return rec;
 }
 

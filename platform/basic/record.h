@@ -15,8 +15,17 @@ class Interp;
 class RecordObject : public automation::Object {
 public:
     static std::shared_ptr<RecordObject> create(Interp& interp, const RecordType& type);
+    RecordObject() = default;
+    RecordObject(const RecordObject&) = delete;
+    RecordObject& operator=(const RecordObject&) = delete;
+    // The fields go down one after another, however deep the values they hold nest.
+    ~RecordObject() override { automation::releaseNested(fields); }
     const automation::ClassInfo& classInfo() const override { return *info_; }
+    bool copiedAsValue() const override { return true; }
+    // A copy whose records and arrays of records are copies of their own.
     std::shared_ptr<RecordObject> clone() const;
+    // A copy sharing the values of its fields.
+    std::shared_ptr<RecordObject> copyFields() const;
     const RecordType& type() const { return *type_; }
 
     std::vector<Variant> fields;

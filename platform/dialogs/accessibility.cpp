@@ -1,7 +1,10 @@
 #include "dialogs/accessibility.h"
 
+#include <QAbstractItemView>
 #include <QAccessibleWidget>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QLineEdit>
 #include <QWidget>
 #include <functional>
 
@@ -17,6 +20,86 @@ QAccessibleInterface* roleFactory(const QString&, QObject* object) {
     if (!role.isValid()) return nullptr;
     return new QAccessibleWidget(widget, static_cast<QAccessible::Role>(role.toInt()));
 }
+
+// A combo box named as every other control is: by its own accessible name,
+// else by the label whose buddy it is; its value is the text it shows. (Qt's
+// own names a combo box by its value on this system and leaves its label to
+// a relation, which not every client reads.) The list it drops down, and the
+// box to type in of an editable one, are its children, as in Qt's.
+class ComboBoxAccessible : public QAccessibleWidget {
+public:
+    explicit ComboBoxAccessible(QComboBox* box) : QAccessibleWidget(box, QAccessible::ComboBox) {
+        addControllingSignal(QStringLiteral("currentIndexChanged(int)"));
+    }
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Value) return box()->currentText();
+        return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.expandable = true;
+        s.expanded = box()->view() && box()->view()->isVisible();
+        s.editable = box()->isEditable();
+        return s;
+    }
+    int childCount() const override { return static_cast<int>(children().size()); }
+    QAccessibleInterface* child(int index) const override {
+        const std::vector<QObject*> all = children();
+        if (index < 0 || index >= static_cast<int>(all.size())) return nullptr;
+        return QAccessible::queryAccessibleInterface(all[static_cast<std::size_t>(index)]);
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        const std::vector<QObject*> all = children();
+        for (std::size_t i = 0; i < all.size(); ++i)
+            if (child && child->object() == all[i]) return static_cast<int>(i);
+        return -1;
+    }
+    QStringList actionNames() const override { return {showMenuAction(), pressAction()}; }
+    void doAction(const QString& name) override {
+        if (name == showMenuAction() || name == pressAction()) box()->showPopup();
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    QComboBox* box() const { return static_cast<QComboBox*>(widget()); }
+    std::vector<QObject*> children() const {
+        std::vector<QObject*> all;
+        if (box()->view()) all.push_back(box()->view());
+        if (box()->lineEdit()) all.push_back(box()->lineEdit());
+        return all;
+    }
+};
+
+QAccessibleInterface* comboBoxFactory(const QString& key, QObject* object) {
+    if (key != QLatin1String("QComboBox")) return nullptr;
+    auto* box = qobject_cast<QComboBox*>(object);
+    return box ? new ComboBoxAccessible(box) : nullptr;
+}
+
+// Every program with the suite's dialogs has its combo boxes named so. The
+// factory must go in after Qt's own (the last put in is asked first), which
+// the application puts in as it is made, and before the first interface is
+// made (a name given to a control makes one): at the first event of the
+// first widget.
+class ComboBoxInterfaceInstaller : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent*) override {
+        if (!watched->isWidgetType() || done_) return false;
+        done_ = true;
+        QAccessible::installFactory(comboBoxFactory);
+        qApp->removeEventFilter(this);
+        deleteLater();
+        return false;
+    }
+
+private:
+    bool done_ = false;
+};
+
+void installComboBoxInterface() { qApp->installEventFilter(new ComboBoxInterfaceInstaller(qApp)); }
+Q_COREAPP_STARTUP_FUNCTION(installComboBoxInterface)
 
 }  // namespace
 
@@ -50,23 +133,6 @@ bool isInteractiveRole(QAccessible::Role role) {
     }
 }
 
-void nameControlsByPart(QWidget* window) {
-    if (!window) return;
-    for (QWidget* control : window->findChildren<QWidget*>()) {
-        QString part = control->objectName();
-        // The box to type in of a combo box is named as the combo box.
-        if (part.isEmpty() && qobject_cast<QComboBox*>(control->parentWidget())) {
-            if (QAccessibleInterface* box = QAccessible::queryAccessibleInterface(control->parentWidget()))
-                part = box->text(QAccessible::Name);
-            if (part.isEmpty()) part = control->parentWidget()->objectName();
-        }
-        if (part.isEmpty() || part.startsWith(QLatin1String("qt_")) || !control->accessibleName().isEmpty()) continue;
-        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(control);
-        if (!iface || !isInteractiveRole(iface->role()) || !iface->text(QAccessible::Name).isEmpty()) continue;
-        control->setAccessibleName(part);
-    }
-}
-
 std::vector<AccessibleControl> accessibleControls(QWidget* window) {
     std::vector<AccessibleControl> out;
     std::function<void(QAccessibleInterface*, int)> walk = [&](QAccessibleInterface* iface, int depth) {
@@ -76,9 +142,11 @@ std::vector<AccessibleControl> accessibleControls(QWidget* window) {
             if (!child || !child->isValid()) continue;
             AccessibleControl c{child->role(),
                                 child->text(QAccessible::Name),
+                                child->text(QAccessible::Value),
                                 {},
                                 bool(child->state().invisible),
-                                bool(child->state().disabled)};
+                                bool(child->state().disabled),
+                                child->object()};
             if (QAccessibleActionInterface* actions = child->actionInterface()) c.actions = actions->actionNames();
             out.push_back(c);
             // The rows and cells of lists and tables are the data, not controls.

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <vector>
 
+class QTextBrowser;
 class QTreeView;
 class QWidget;
 
@@ -21,20 +22,23 @@ void setAccessibleRole(QWidget* widget, QAccessible::Role role);
 // list is first shown.
 void givePressableColumnHeaders(QTreeView* view);
 
-// Gives each control of the window that a client would find without a name
-// (a box without a label, a picture, a list) its Part name, the object name
-// its form gives it. Every window gets this as it shows, once a window of
-// the program has a help topic (help_window.h).
-void nameControlsByPart(QWidget* window);
+// Gives a read-only text browser an interface of the suite's own: a
+// document whose text a client reads, with each link of the page a child
+// (role Link, named by its words) that Press follows as a click does, through
+// the browser's anchorClicked. Call it before the browser is first shown.
+void giveLinkedDocumentInterface(QTextBrowser* browser);
 
 // The controls of a window as a client sees them, depth first: for each
-// interface below the window's, its role, name and actions.
+// interface below the window's, its role, name, value and actions, and the
+// object it stands for.
 struct AccessibleControl {
     QAccessible::Role role;
     QString name;
+    QString value;
     QStringList actions;
     bool invisible;
     bool disabled;
+    QObject* object;
 };
 std::vector<AccessibleControl> accessibleControls(QWidget* window);
 // Whether a client can act on a control of this role (a button, a box to

@@ -2,7 +2,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QTextBrowser>
 #include <QToolBar>
@@ -54,16 +57,10 @@ public:
 };
 
 // F1 anywhere in the program: the topic of the focused control or of the
-// nearest widget around it that has one. Every window also names its
-// unnamed controls by their Part names as it shows.
+// nearest widget around it that has one.
 class HelpKey : public QObject {
 public:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Show) {
-            auto* window = qobject_cast<QWidget*>(watched);
-            if (window && window->isWindow()) nameControlsByPart(window);
-            return false;
-        }
         if (event->type() != QEvent::KeyPress) return false;
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() != Qt::Key_F1 || (key->modifiers() & ~Qt::KeypadModifier)) return false;
@@ -84,13 +81,20 @@ void installHelpKey() {
     qApp->installEventFilter(filter);
 }
 
+// A page the window shows: HTML or text.
+bool isPage(const QString& path) {
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    return suffix == QLatin1String("html") || suffix == QLatin1String("htm") || suffix == QLatin1String("txt");
+}
+
 }  // namespace
 
 HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName("HelpWindow");
     setAttribute(Qt::WA_DeleteOnClose);
     setAccessibleRole(this, QAccessible::Window);
-    setAccessibleName(QStringLiteral("Help"));
+    // A client reads the window by its title: the page's.
+    setWindowTitle(QStringLiteral("Help"));
     resize(720, 560);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -107,11 +111,23 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     forward_->setShortcut(QKeySequence::Forward);
     contents_ = bar_->addAction(QStringLiteral("&Contents"));
     contents_->setObjectName("HelpContents");
+    contents_->setShortcut(Qt::ALT | Qt::Key_Home);
+    close_ = bar_->addAction(QStringLiteral("C&lose"));
+    close_->setObjectName("HelpClose");
+    close_->setShortcut(Qt::Key_Escape);
+    connect(close_, &QAction::triggered, this, &QWidget::close);
+    // The buttons are Tab stops before the page.
+    for (QAction* a : bar_->actions())
+        if (QWidget* button = bar_->widgetForAction(a)) button->setFocusPolicy(Qt::TabFocus);
     layout->addWidget(bar_);
     browser_ = new HelpBrowser(this);
     browser_->setObjectName("HelpPage");
     browser_->setAccessibleName(QStringLiteral("Help page"));
-    browser_->setOpenExternalLinks(true);
+    // Links are followed here, each by what it leads to.
+    browser_->setOpenLinks(false);
+    browser_->setOpenExternalLinks(false);
+    giveLinkedDocumentInterface(browser_);
+    connect(browser_, &QTextBrowser::anchorClicked, this, &HelpWindow::followLink);
     layout->addWidget(browser_);
     back_->setEnabled(false);
     forward_->setEnabled(false);
@@ -129,7 +145,31 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     });
 }
 
+void HelpWindow::followLink(const QUrl& link) {
+    const QUrl target = browser_->source().resolved(link);
+    const QString scheme = target.scheme().toLower();
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("mailto")) {
+        QDesktopServices::openUrl(target);
+        return;
+    }
+    // Another page of the books (or a place on this one) opens here; a
+    // file elsewhere, or a link of any other kind, is not followed.
+    if (!target.isLocalFile() || pagesRoot_.isEmpty()) return;
+    const QFileInfo file(target.toLocalFile());
+    const QString path = file.canonicalFilePath();
+    if (path.isEmpty() || !file.isFile() || !isPage(path) || !path.startsWith(pagesRoot_ + QLatin1Char('/'))) return;
+    QUrl page = QUrl::fromLocalFile(path);
+    page.setFragment(target.fragment());
+    browser_->setSource(page);
+    if (target.hasFragment()) browser_->scrollToAnchor(target.fragment());
+}
+
 void HelpWindow::open(const HelpPlace& place) {
+    // A book's pages link to each other across the books' folder; a page
+    // of its own only to those beside it.
+    const QFileInfo page(vbrt::fromCp1252(place.page));
+    pagesRoot_ = place.book.empty() ? page.absoluteDir().canonicalPath()
+                                    : QFileInfo(page.absolutePath()).absoluteDir().canonicalPath();
     contentsPage_ = place.contents;
     contents_->setEnabled(!contentsPage_.empty());
     const QUrl url = urlOf(place.page, place.anchor);

@@ -2,8 +2,10 @@
 //
 // The help window shows a help page, at an anchor, with back and forward
 // through the pages seen and a way to the book's contents; a program has one,
-// which every later request reuses. The F1 key opens the help topic of the
-// focused control or of the nearest window around it that has one.
+// which every later request reuses. A link to another page of the help books
+// opens in the window; a web or mail address goes to the desktop; any other
+// link does nothing. The F1 key opens the help topic of the focused control
+// or of the nearest window around it that has one.
 #pragma once
 
 #include <QPointer>
@@ -14,6 +16,7 @@
 
 class QAction;
 class QTextBrowser;
+class QUrl;
 class QToolBar;
 
 namespace dialogs {
@@ -29,6 +32,9 @@ public:
     QAction* backAction() const { return back_; }
     QAction* forwardAction() const { return forward_; }
     QAction* contentsAction() const { return contents_; }
+    QAction* closeAction() const { return close_; }
+    // What a click on a link does: `link` as the page wrote it.
+    void followLink(const QUrl& link);
 
 private:
     QToolBar* bar_;
@@ -36,7 +42,11 @@ private:
     QAction* back_;
     QAction* forward_;
     QAction* contents_;
+    QAction* close_;
     std::string contentsPage_;
+    // The folder whose pages a link may open in the window: the folder of
+    // the books, or of a page that is no book's.
+    QString pagesRoot_;
 };
 
 // The program's help window, made on first use; the open one, or nullptr

@@ -702,6 +702,7 @@ void VBE::focus(const std::shared_ptr<Window>& w) {
         }
     }
     notify({Change::Windows, w});
+    notify({Change::Focus, w});
 }
 
 void VBE::SendKeys(const std::string& keys) {

@@ -107,7 +107,10 @@ struct Change {
         CommandBars,
         Addins,
         RunMode,
-        ActivePane
+        ActivePane,
+        // A window was given the focus (SetFocus, Show): the shell moves
+        // the keyboard there.
+        Focus
     };
     Kind kind;
     automation::ObjectPtr object;  // the project, component, pane, ... concerned

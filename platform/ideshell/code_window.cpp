@@ -5,6 +5,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 
+#include "dialogs/tab_key.h"
 #include "vbrt/cp1252.h"
 
 namespace ideshell {
@@ -16,6 +17,8 @@ CodeWindow::CodeWindow(std::shared_ptr<ide::CodePane> pane, QWidget* parent)
     font.setPointSize(10);
     setFont(font);
     setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Tab indents the code; Ctrl+Tab goes on to the next window.
+    dialogs::setTabKey(this, dialogs::TabKey::StaysInBox);
     loadText();
     modelSelectionChanged();
     connect(document(), &QTextDocument::contentsChanged, this, [this] { userEdited(); });

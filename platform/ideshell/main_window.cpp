@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "dialogs/dialog_service.h"
+#include "dialogs/tab_key.h"
 #include "fs/winpath.h"
 #include "ideshell/addin_manager.h"
 #include "ideshell/code_window.h"
@@ -118,6 +119,8 @@ MainWindow::MainWindow(std::shared_ptr<ide::VBE> vbe, QWidget* parent) : QMainWi
     auto* bar = new QToolBar(holder);
     QAction* viewCode = bar->addAction("View Code");
     QAction* viewObject = bar->addAction("View Object");
+    // The window's buttons are Tab stops, as its list is.
+    for (QAction* a : {viewCode, viewObject}) bar->widgetForAction(a)->setFocusPolicy(Qt::TabFocus);
     tree_ = new QTreeWidget(holder);
     tree_->setHeaderHidden(true);
     tree_->setAccessibleName("Project");
@@ -132,6 +135,8 @@ MainWindow::MainWindow(std::shared_ptr<ide::VBE> vbe, QWidget* parent) : QMainWi
     immediateDock_->setObjectName("Immediate");
     immediate_ = new QPlainTextEdit(immediateDock_);
     immediate_->setAccessibleName("Immediate");
+    // Tab goes on to the next window (Ctrl+Tab types a tab).
+    dialogs::setTabKey(immediate_, dialogs::TabKey::MovesOn);
     immediateDock_->setWidget(immediate_);
     // Debug.Print of the macros run inside the IDE.
     vbe_->setImmediateOutput([w = QPointer<QPlainTextEdit>(immediate_)](std::string_view text) {
@@ -420,7 +425,36 @@ void MainWindow::onChange(const ide::Change& change) {
         setWindowTitle(vbe_->running() ? "Halvornex IDE [run]" : "Halvornex IDE");
         break;
     case ide::Change::Addins: break;
+    case ide::Change::Focus: focusWindow(std::dynamic_pointer_cast<ide::Window>(change.object)); break;
     }
+}
+
+void MainWindow::focusWindow(const std::shared_ptr<ide::Window>& window) {
+    if (!window) return;
+    if (window->Type() == ide::vbext_wt_Immediate) {
+        immediate_->setFocus();
+        return;
+    }
+    if (auto it = subWindows_.find(window.get()); it != subWindows_.end() && it->second && it->second->isVisible()) {
+        mdi_->setActiveSubWindow(it->second);
+        it->second->widget()->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    QDockWidget* dock = window->Type() == ide::vbext_wt_ToolWindow ? dockOf(window) : nullptr;
+    if (!dock || !dock->widget()) return;
+    // The keys go to the tool window's first control, as View's entries
+    // take them to the IDE's own windows.
+    dock->show();
+    dock->raise();
+    dock->activateWindow();
+    QWidget* area = dock->widget();
+    for (QWidget* w = area->nextInFocusChain(); w != area; w = w->nextInFocusChain())
+        if (area->isAncestorOf(w) && w->isVisible() && w->isEnabled() &&
+            (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !w->focusProxy()) {
+            w->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    area->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::rebuildTree() {
@@ -569,6 +603,9 @@ void MainWindow::syncWindows() {
                 if (!content) break;
                 sub = new ModelSubWindow(w, mdi_);
                 sub->setWidget(content);
+                // Tab stops at the window's content; the frame would only
+                // hand the focus back to it.
+                sub->setFocusPolicy(Qt::NoFocus);
                 sub->setWindowIcon(windowIcon());
                 sub->setAttribute(Qt::WA_DeleteOnClose, false);
                 mdi_->addSubWindow(sub);

@@ -81,23 +81,39 @@ PreviewWindow::PreviewWindow(std::shared_ptr<const PageDocument> document, std::
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     auto* toolbar = new QToolBar(this);
-    for (const char* key : {"First", "Previous", "Next", "Last"}) {
-        QAction* a = toolbar->addAction(tr(key));
-        a->setObjectName(key);
-        a->setToolTip(tr(key));
-        connect(a, &QAction::triggered, this, [this, k = QString(key)] { go(k); });
+    // Each button has a key, shown in its tip, and is a Tab stop.
+    const struct {
+        const char* key;
+        QKeyCombination shortcut;
+    } pages[] = {{"First", Qt::CTRL | Qt::Key_Home},
+                 {"Previous", QKeyCombination(Qt::Key_PageUp)},
+                 {"Next", QKeyCombination(Qt::Key_PageDown)},
+                 {"Last", Qt::CTRL | Qt::Key_End}};
+    auto keyed = [toolbar](QAction* a, const QString& tip, const QKeySequence& shortcut) {
+        a->setShortcut(shortcut);
+        a->setToolTip(tip + " (" + shortcut.toString(QKeySequence::NativeText) + ")");
+        if (QWidget* button = toolbar->widgetForAction(a)) button->setFocusPolicy(Qt::TabFocus);
+    };
+    for (const auto& page : pages) {
+        QAction* a = toolbar->addAction(tr(page.key));
+        a->setObjectName(page.key);
+        keyed(a, tr(page.key), QKeySequence(page.shortcut));
+        connect(a, &QAction::triggered, this, [this, k = QString(page.key)] { go(k); });
         actions_.push_back(a);
     }
     toolbar->addSeparator();
     QAction* printAction = toolbar->addAction(tr("Print"));
     printAction->setObjectName("Print");
-    printAction->setToolTip(tr("Print"));
+    keyed(printAction, tr("Print"), QKeySequence::Print);
     connect(printAction, &QAction::triggered, this, &PreviewWindow::printDocument);
     actions_.push_back(printAction);
     toolbar->addSeparator();
+    auto* zoomLabel = new QLabel(tr("&Zoom:"), toolbar);
+    toolbar->addWidget(zoomLabel);
     zoom_ = new QComboBox(toolbar);
     zoom_->setToolTip(tr("Zoom"));
     zoom_->addItems({"50", "75", "100", "150", "200"});
+    zoomLabel->setBuddy(zoom_);
     toolbar->addWidget(zoom_);
     close_ = new QPushButton(tr("Close"), toolbar);
     toolbar->addWidget(close_);

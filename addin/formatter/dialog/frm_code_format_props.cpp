@@ -153,6 +153,8 @@ frmCodeFormatProps::frmCodeFormatProps(QWidget* parent) : QDialog(parent) {
     lblAlignOffset_->setObjectName("lblAlignOffset");
     alignment->layout()->addWidget(lblAlignOffset_);
     numbers_.push_back({addText(alignment, "txtSACOffset", nullptr), rangeOf("SACOffset"), 4});
+    // Its label reads "Number of columns offset from" the alignment chosen.
+    numbers_.back().edit->setAccessibleName(text("Number of columns offset"));
     numbers_.back().edit->setMaxLength(3);
     full->layout()->addWidget(alignment);
     auto* wrapping = new QGroupBox(text("Wrapping"), full);
@@ -265,9 +267,12 @@ QCheckBox* frmCodeFormatProps::addCheck(QWidget* page, const char* name, const c
 }
 
 QLineEdit* frmCodeFormatProps::addText(QWidget* page, const char* name, const char* label) {
-    if (label) page->layout()->addWidget(new QLabel(text(label), page));
+    auto* caption = label ? new QLabel(text(label), page) : nullptr;
+    if (caption) page->layout()->addWidget(caption);
     auto* edit = new QLineEdit(page);
     edit->setObjectName(name);
+    // A screen reader names the box by its label.
+    if (caption) caption->setBuddy(edit);
     edit->installEventFilter(this);
     page->layout()->addWidget(edit);
     return edit;

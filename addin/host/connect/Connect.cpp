@@ -328,7 +328,12 @@ void Connect::addMenuEntry() {
     menuHandler_ = vbInst_->Events()->source(ide::EventSource::CommandBar, control);
     std::weak_ptr<Connect> weak = self();
     menuHandler_->connectEvent("Click", [weak](Args&) {
-        if (auto c = weak.lock()) automation::ignoringErrors([&] { c->Show(); });
+        // The entry shows the tool box and takes the keyboard there.
+        if (auto c = weak.lock())
+            automation::ignoringErrors([&] {
+                c->Show();
+                if (c->toolBoxWindow_) c->toolBoxWindow_->SetFocus();
+            });
     });
     vbInst_->notify({ide::Change::CommandBars, bar});
 }

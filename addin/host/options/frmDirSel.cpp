@@ -81,10 +81,17 @@ frmDirSel::frmDirSel(QWidget* parent) : QDialog(parent) {
     cmdCancel_->setAutoDefault(false);
 
     auto* grid = new QGridLayout(this);
-    grid->addWidget(new QLabel("Name:", this), 0, 0);
+    // The boxes are named by their labels, for a screen reader; the folder
+    // list by what it holds.
+    auto* name = new QLabel("Name:", this);
+    name->setBuddy(txtDestination_);
+    auto* drives = new QLabel("Drives:", this);
+    drives->setBuddy(drvDestination_);
+    dirDestination_->setAccessibleName("Folders");
+    grid->addWidget(name, 0, 0);
     grid->addWidget(txtDestination_, 1, 0);
     grid->addWidget(dirDestination_, 2, 0, 4, 1);
-    grid->addWidget(new QLabel("Drives:", this), 6, 0);
+    grid->addWidget(drives, 6, 0);
     grid->addWidget(drvDestination_, 7, 0);
     grid->addWidget(cmdOK_, 1, 1);
     grid->addWidget(cmdCancel_, 2, 1);

@@ -40,7 +40,13 @@ frmFilter::frmFilter(QWidget* parent) : QDialog(parent) {
         check = new QCheckBox(caption, group);
         label = new QLabel("Find what:", group);
         box = new QComboBox(group);
+        // Two boxes have the label "Find what:": each is named by where it
+        // looks ("Find what in tool description").
+        box->setAccessibleName(
+            vbrt::fromCp1252(caption).replace(QStringLiteral("Look in"), QStringLiteral("Find what in")));
+        label->setBuddy(box);
         box->setEditable(true);
+        box->lineEdit()->setAccessibleName(box->accessibleName());
         box->setInsertPolicy(QComboBox::NoInsert);
         box->setMinimumWidth(240);
         auto* grid = new QGridLayout(group);

@@ -83,6 +83,7 @@ frmFindMacro::frmFindMacro(QWidget* parent) : QDialog(parent) {
 
     lvwTools_ = new QTreeWidget(this);
     lvwTools_->setObjectName("lvwTools");
+    lvwTools_->setAccessibleName("Tools");
     lvwTools_->setRootIsDecorated(false);
     lvwTools_->setUniformRowHeights(true);
     lvwTools_->setAllColumnsShowFocus(true);

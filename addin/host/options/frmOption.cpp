@@ -78,9 +78,14 @@ frmOption::frmOption(frmDirSel& picker, QWidget* parent) : QDialog(parent), pick
     addField("Tool set path:", txtTSPath_, cmdTSPath_);
     addField("Macro path:", txtMacroPath_, cmdMacroPath_);
     addField("Permanent tool set:", txtPTS_, cmdPTS_);
-    grid->addWidget(new QLabel("Macro run mode:", this), row, 0);
+    // Each list is named by its label, for a screen reader.
+    auto* runMode = new QLabel("Macro run mode:", this);
+    runMode->setBuddy(cboMacErr_);
+    grid->addWidget(runMode, row, 0);
     grid->addWidget(cboMacErr_, row++, 1, 1, 2);
-    grid->addWidget(new QLabel("Bring up macro editor:", this), row, 0);
+    auto* bringUp = new QLabel("Bring up macro editor:", this);
+    bringUp->setBuddy(cboMacroEditor_);
+    grid->addWidget(bringUp, row, 0);
     grid->addWidget(cboMacroEditor_, row++, 1, 1, 2);
     grid->addWidget(chkVBEvents_, row++, 0, 1, 3, Qt::AlignLeft);
     grid->addWidget(chkDonTLoadOnVBStartUp_, row++, 0, 1, 3, Qt::AlignLeft);

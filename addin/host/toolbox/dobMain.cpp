@@ -157,6 +157,9 @@ ksToolButton* dobMainForm::loadButton(int index) {
     b->MouseDown = [this, index](int button, int, float, float) { document_.imgTool_MouseDown(index, button); };
     b->MouseMove = [this, index](int, int, float, float) { document_.imgTool_MouseMove(index); };
     b->Click = [this, index] { document_.imgTool_Click(index); };
+    b->MenuKey = [this, index] { document_.imgTool_MenuKey(index); };
+    // Tab goes through the buttons in their order, however late one came.
+    if (!imgTool_.empty()) QWidget::setTabOrder(imgTool_.back(), b);
     imgTool_.push_back(b);
     return b;
 }
@@ -422,6 +425,10 @@ void dobMain::imgTool_MouseDown(int index, int button) {
     if (button == 2) showPopUp(index);
 }
 
+void dobMain::imgTool_MenuKey(int index) {
+    if (ksToolButton* b = button(index)) showPopUp(index, b->mapToGlobal(QPoint(0, b->height())));
+}
+
 void dobMain::imgTool_MouseMove(int index) {
     ksToolButton* b = button(index);
     if (!b || b->State() == 0) return;
@@ -474,7 +481,7 @@ void dobMain::Document_Click() {
     });
 }
 
-void dobMain::showPopUp(int index) {
+void dobMain::showPopUp(int index, std::optional<QPoint> at) {
     dobMainForm* f = form();
     if (!f) return;
     ksToolButton* b = index >= ToolBox::kBuiltInButtons ? button(index) : nullptr;
@@ -496,7 +503,7 @@ void dobMain::showPopUp(int index) {
         f->mnuEditMacro()->setText(QStringLiteral("Edit Macro ..."));
         f->mnuEditMacro()->setEnabled(false);
     }
-    f->mnuToolPopUp()->popup(toolBoxServices().cursorPos());
+    f->mnuToolPopUp()->popup(at ? *at : toolBoxServices().cursorPos());
 }
 
 void dobMain::mnuHelp_Click() {

@@ -15,6 +15,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -137,6 +138,8 @@ public:
     void imgTool_Click(int index);
     void imgTool_MouseDown(int index, int button);
     void imgTool_MouseMove(int index);
+    // Shift+F10 or the Menu key on a button: its pop-up menu, under it.
+    void imgTool_MenuKey(int index);
     void tmrFlatten_Timer();
     void Document_MouseDown(int button);
     void Document_MouseMove();
@@ -164,7 +167,8 @@ private:
     ksToolButton* button(int index) const;
     void setButtonState(int index, int32_t state);
     void restoreButtonsAfterRun();
-    void showPopUp(int index);
+    // The pop-up menu at `at` (global), else at the pointer.
+    void showPopUp(int index, std::optional<QPoint> at = std::nullopt);
     void showMacroEditor();
     void setStatusMessage(const std::string& text);
 

@@ -1,6 +1,7 @@
 #include "addin/host/toolbox/ksToolButton.h"
 
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPainter>
@@ -29,6 +30,8 @@ int basicShiftState(Qt::KeyboardModifiers modifiers) {
 
 ksToolButton::ksToolButton(QWidget* parent) : QWidget(parent) {
     installToolBoxAccessibility();
+    // A Tab stop, but a click leaves the focus where the user works.
+    setFocusPolicy(Qt::TabFocus);
     setMouseTracking(true);
     setAutoFillBackground(true);
     // New buttons are raised until their owner says otherwise.
@@ -95,6 +98,37 @@ void ksToolButton::paintEvent(QPaintEvent*) {
     p.setPen(bottomRight);
     p.drawLine(w, 0, w, h);
     p.drawLine(0, h, w, h);
+    // The keyboard's focus: a dotted frame inside the border, as a command
+    // button shows it.
+    if (hasFocus()) {
+        p.setPen(QPen(palette().color(QPalette::WindowText), 1, Qt::DotLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(rect().adjusted(2, 2, -3, -3));
+    }
+}
+
+void ksToolButton::keyPressEvent(QKeyEvent* event) {
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    const int key = event->key();
+    if (!mods && (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        press(Qt::LeftButton);
+        return;
+    }
+    if ((key == Qt::Key_Menu && !mods) || (key == Qt::Key_F10 && mods == Qt::ShiftModifier)) {
+        if (MenuKey) MenuKey();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void ksToolButton::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void ksToolButton::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 void ksToolButton::raise(const MouseHandler& handler, QMouseEvent* event, int button) {

@@ -4,7 +4,8 @@
 // that a left press draws the pressed border and any release the raised one
 // without changing State. Events go to the owner through callbacks, with
 // Basic's arguments: mouse button (1 left, 2 right, 4 middle), shift state,
-// and the position in twips.
+// and the position in twips. The keys reach it too: Tab stops at it, Space
+// and Enter click it, Shift+F10 and the Menu key ask for its menu.
 #pragma once
 
 #include <QImage>
@@ -40,6 +41,8 @@ public:
 
     MouseHandler MouseDown, MouseMove, MouseUp;
     std::function<void()> Click;
+    // Shift+F10 or the Menu key: what a right click opens, asked by keys.
+    std::function<void()> MenuKey;
 
     // A press and release of the mouse button in the middle of the button,
     // as a user's click: what a screen reader's press asks for.
@@ -51,6 +54,9 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void raise(const MouseHandler& handler, QMouseEvent* event, int button);

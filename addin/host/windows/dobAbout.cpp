@@ -24,6 +24,9 @@ ApplicationVersion applicationVersion() { return {VBHLV5_LEGAL_COPYRIGHT, VBHLV5
 
 dobAboutForm::dobAboutForm(dobAbout& document) : document_(document) {
     dialogs::setHelpTopic(this, App::Path() + "/Vbhlv5.hlp", 45, "VB Halvornex");
+    // A click on the window's text takes the focus there, so that F1 opens
+    // its topic; Tab stops at OK.
+    setFocusPolicy(Qt::ClickFocus);
     auto named = [](QLabel* label, const char* name) {
         label->setObjectName(name);
         label->setWordWrap(true);

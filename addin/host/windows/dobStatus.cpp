@@ -23,6 +23,9 @@ constexpr int kBarHeight = 240;  // twips
 
 dobStatusForm::dobStatusForm() {
     dialogs::setHelpTopic(this, App::Path() + "/Vbhlv5.hlp", 43, "VB Halvornex");
+    // The window has nothing else to take the focus: a click or Tab gives
+    // it to the window, so that F1 there opens its topic.
+    setFocusPolicy(Qt::StrongFocus);
     lblMsg_ = new QLabel(this);
     lblMsg_->setObjectName("lblMsg");
     lblMsg_->setAlignment(Qt::AlignLeft | Qt::AlignTop);

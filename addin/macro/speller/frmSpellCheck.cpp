@@ -58,6 +58,13 @@ frmSpellCheck::frmSpellCheck(std::shared_ptr<SpellDialogServices> services, QWid
     SuggestList->setObjectName("SuggestList");
     Customs = new QComboBox(this);
     Customs->setObjectName("Customs");
+    // Each box is named by its label, for a screen reader; those without
+    // one by what they hold.
+    lblDescription->setBuddy(txtSpellcheck);
+    Label2->setBuddy(Misspell);
+    Label3->setBuddy(ReplaceWith);
+    SuggestList->setAccessibleName("Suggested words");
+    Customs->setAccessibleName("Custom dictionary");
 
     Ignore = button(this, "Ignore", "&Ignore");
     IgnoreAll = button(this, "IgnoreAll", "I&gnore All");
@@ -66,6 +73,9 @@ frmSpellCheck::frmSpellCheck(std::shared_ptr<SpellDialogServices> services, QWid
     Confirm = button(this, "Confirm", "Replace &Prompt");
     Suggestions = button(this, "Suggestions", "&Suggestions");
     RepSuggestions = button(this, "RepSuggestions", "S&uggestions");
+    // Two buttons read "Suggestions": each is named by the word it looks up.
+    Suggestions->setAccessibleName("Suggestions for the word not found");
+    RepSuggestions->setAccessibleName("Suggestions for the replacement");
     AddTo = button(this, "AddTo", "&Add To Custom");
     Options = button(this, "Options", "&Options...");
     Cancel = button(this, "Cancel", "Cancel Spellcheck");

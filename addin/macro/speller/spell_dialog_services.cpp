@@ -8,7 +8,10 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include "addin/macro/speller/frmSpellCheck.h"
+#include "common/settings/App.h"
 #include "dialogs/dialog_service.h"
+#include "dialogs/help_window.h"
 #include "profile/folders.h"
 #include "spell/check_control.h"
 #include "spell/error.h"
@@ -17,6 +20,8 @@
 namespace {
 
 constexpr const char* kAppTitle = "VB Halvornex";
+// The spell checker's page on its options.
+constexpr int kOptionsHelpContext = 4;
 
 // The checker's options: the standard dictionaries it uses, and the custom
 // dictionaries, which the user can add (an existing word list or a new
@@ -26,6 +31,7 @@ public:
     SpellOptionsDialog(QWidget* parent, spell::CheckControl& control) : QDialog(parent), control_(control) {
         setObjectName("SpellOptions");
         setWindowTitle("Spelling Options");
+        dialogs::setHelpTopic(this, App::Path() + "/" + frmSpellCheck::kHelpFile, kOptionsHelpContext, kAppTitle);
         standard_ = new QListWidget(this);
         custom_ = new QListWidget(this);
         auto* add = new QPushButton("&Add...", this);
@@ -35,9 +41,17 @@ public:
         custom_->setFixedHeight(110);
         setMinimumWidth(440);
         auto* grid = new QGridLayout(this);
-        grid->addWidget(new QLabel("Standard dictionaries:", this), 0, 0);
+        // Each list is named by its label, for a screen reader, and its
+        // label's access key goes to it.
+        auto* standardLabel = new QLabel("&Standard dictionaries:", this);
+        standardLabel->setBuddy(standard_);
+        standard_->setAccessibleName("Standard dictionaries");
+        auto* customLabel = new QLabel("&Custom dictionaries:", this);
+        customLabel->setBuddy(custom_);
+        custom_->setAccessibleName("Custom dictionaries");
+        grid->addWidget(standardLabel, 0, 0);
         grid->addWidget(standard_, 1, 0, 1, 2);
-        grid->addWidget(new QLabel("Custom dictionaries:", this), 2, 0);
+        grid->addWidget(customLabel, 2, 0);
         grid->addWidget(custom_, 3, 0, 2, 1);
         grid->addWidget(add, 3, 1);
         grid->addWidget(remove, 4, 1, Qt::AlignTop);

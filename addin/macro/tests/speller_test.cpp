@@ -23,6 +23,8 @@
 #include "addin/macro/macro_classes.h"
 #include "profile/settings_store.h"
 #include "spell/check_control.h"
+#include "testsupport/accessibility_check.h"
+#include "testsupport/help_places.h"
 #include "testsupport/recording_dialog_service.h"
 #include "testsupport/temp_dir.h"
 
@@ -261,6 +263,23 @@ TEST_F(SpellerTest, OptionsDialogUsesTheWordListChosenWithoutAskingToOverwriteIt
     EXPECT_FALSE(question.request.askBeforeOverwriting);
     ASSERT_EQ(speller.SpellControl().customCount(), 1);
     EXPECT_EQ(speller.SpellControl().customName(1), chosen);
+}
+
+// The options dialog as a keyboard-only or screen-reader user meets it:
+// its lists named by their labels, Tab round its controls, Escape to close,
+// and F1 opens its own section of the spell checker's page.
+TEST_F(SpellerTest, OptionsDialogIsReachedByKeysAndF1OpensItsSection) {
+    ksSpeller speller(spell::CheckControl::Defaults{"en_US", ""});
+    std::vector<std::string> faults{"not shown"};
+    dialogs_.service->modalDrivers.push_back([&](QDialog& dialog) {
+        dialogs_.service->helpShown.clear();
+        QTest::keyClick(dialog.focusWidget() ? dialog.focusWidget() : &dialog, Qt::Key_F1);
+        EXPECT_EQ(testsupport::helpPlaces(*dialogs_.service),
+                  std::vector<std::string>{"addin/speller.html#spelling-options"});
+        faults = testsupport::accessibilityFaults(dialog);
+    });
+    SpellDialogServices().showOptions(nullptr, speller.SpellControl());
+    EXPECT_EQ(faults, std::vector<std::string>{});
 }
 
 TEST_F(SpellerTest, UserDictionaryThatCannotBeSavedIsReportedAndTheWordStaysOpen) {

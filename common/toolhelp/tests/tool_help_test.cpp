@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QTest>
+
+#include <QPushButton>
+
+#include <QPointer>
+
 #include <QApplication>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -35,15 +41,39 @@ TEST(ToolHelp, ShowsTheRichTextUnderTheToolsNameWhereItIsAsked) {
     at.setPosition(QString("Formats the current m").size());
     EXPECT_NE(at.charFormat().fontWeight(), QFont::Bold);
 
-    // The box keeps 120 twips from every edge, also after a resize, and
-    // wraps 60 twips short of its right edge, on the tooltip background.
+    // The box keeps 120 twips from every edge and from the Close button
+    // under it, at the right, also after a resize, and wraps 60 twips short
+    // of its right edge, on the tooltip background.
     help->resize(400, 300);
     QApplication::processEvents();
-    EXPECT_EQ(box->geometry(), QRect(8, 8, 384, 284));
+    const QRect close = help->closeButton()->geometry();
+    EXPECT_EQ(close.bottomRight(), QPoint(391, 291));
+    EXPECT_EQ(box->geometry(), QRect(8, 8, 384, close.top() - 16));
     EXPECT_EQ(box->lineWrapMode(), QTextEdit::FixedPixelWidth);
     EXPECT_EQ(box->lineWrapColumnOrWidth(), 380);
     EXPECT_EQ(box->palette().color(QPalette::Base), help->palette().color(QPalette::ToolTipBase));
     help->close();
+}
+
+// The window closes from the keyboard: Escape, or its Close button, which
+// Tab reaches from the help.
+TEST(ToolHelp, EscapeOrItsCloseButtonClosesIt) {
+    for (bool escape : {true, false}) {
+        SCOPED_TRACE(escape ? "Escape" : "Close");
+        QPointer<frmToolHelp> help = new frmToolHelp;
+        help->ShowHelp(kHelp, 0, 0, "Caf\xe9");
+        QApplication::setActiveWindow(help);
+        help->helpBox()->setFocus();
+        if (escape) {
+            QTest::keyClick(help->helpBox(), Qt::Key_Escape);
+        } else {
+            QTest::keyClick(help->helpBox(), Qt::Key_Tab);
+            ASSERT_EQ(QApplication::focusWidget(), help->closeButton());
+            QTest::keyClick(help->closeButton(), Qt::Key_Space);
+        }
+        QApplication::processEvents();
+        EXPECT_TRUE(!help || !help->isVisible());
+    }
 }
 
 // Bullets as RichEdit writes them show as a list: each item with its marker

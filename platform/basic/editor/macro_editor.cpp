@@ -5,11 +5,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QToolBar>
 #include <QVBoxLayout>
 
 #include "basic/editor/macro_document.h"
 #include "dialogs/dialog_service.h"
+#include "dialogs/help_window.h"
+#include "dialogs/tab_key.h"
 #include "fs/native_path.h"
 #include "fs/atomic_file.h"
 #include "fs/winpath.h"
@@ -87,6 +91,8 @@ MacroEditor::MacroEditor(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    menuBar_ = new QMenuBar(this);
+    layout->addWidget(menuBar_);
     toolbar_ = new QToolBar(this);
     toolbar_->setToolButtonStyle(Qt::ToolButtonTextOnly);
     layout->addWidget(toolbar_);
@@ -98,11 +104,12 @@ MacroEditor::MacroEditor(QWidget* parent)
     status_->setContentsMargins(6, 2, 6, 2);
     layout->addWidget(status_);
 
-    newAction_ = toolbar_->addAction(QStringLiteral("New"), this, [this] { newDocument(); });
-    openAction_ = toolbar_->addAction(QStringLiteral("Open..."), this, [this] { openWithDialog(); });
-    saveAction_ = toolbar_->addAction(QStringLiteral("Save"), this, [this] { saveCurrent(); });
+    // A new macro takes the caret, to be typed at once.
+    newAction_ = toolbar_->addAction(QStringLiteral("&New"), this, [this] { newDocument()->setFocus(); });
+    openAction_ = toolbar_->addAction(QStringLiteral("&Open..."), this, [this] { openWithDialog(); });
+    saveAction_ = toolbar_->addAction(QStringLiteral("&Save"), this, [this] { saveCurrent(); });
     toolbar_->addSeparator();
-    runAction_ = toolbar_->addAction(QStringLiteral("Run"), this, [this] {
+    runAction_ = toolbar_->addAction(QStringLiteral("&Run"), this, [this] {
         if (running() && paused()) {
             engine_->setStepping(false);
             setPaused(false);
@@ -110,45 +117,105 @@ MacroEditor::MacroEditor(QWidget* parent)
             runCurrent();
         }
     });
-    pauseAction_ = toolbar_->addAction(QStringLiteral("Pause"), this, [this] { setPaused(true); });
-    stopAction_ = toolbar_->addAction(QStringLiteral("Stop"), this, [this] { setRunning(false); });
+    pauseAction_ = toolbar_->addAction(QStringLiteral("&Pause"), this, [this] { setPaused(true); });
+    stopAction_ = toolbar_->addAction(QStringLiteral("S&top"), this, [this] { setRunning(false); });
     toolbar_->addSeparator();
-    debugAction_ = toolbar_->addAction(QStringLiteral("Debug"), this, [this](bool on) { debugMode_ = on; });
+    debugAction_ = toolbar_->addAction(QStringLiteral("&Debug"), this, [this](bool on) { debugMode_ = on; });
     debugAction_->setCheckable(true);
-    breakpointAction_ = toolbar_->addAction(QStringLiteral("Breakpoint"), this, [this] {
+    breakpointAction_ = toolbar_->addAction(QStringLiteral("&Breakpoint"), this, [this] {
         if (auto* d = currentDocument()) d->toggleBreakpoint(d->textCursor().blockNumber() + 1);
     });
-    stepAction_ = toolbar_->addAction(QStringLiteral("Step"), this, [this] { step(); });
-    exitAction_ = new QAction(QStringLiteral("Exit"), this);
+    stepAction_ = toolbar_->addAction(QStringLiteral("St&ep"), this, [this] { step(); });
+    closeAction_ = new QAction(QStringLiteral("&Close"), this);
+    connect(closeAction_, &QAction::triggered, this, [this] { closeDocument(tabs_->currentIndex()); });
+    exitAction_ = new QAction(QStringLiteral("E&xit"), this);
     connect(exitAction_, &QAction::triggered, this, [this] { emit FileExit(); });
     // The button reads "Continue" while paused: room for the longer word.
     if (QWidget* button = toolbar_->widgetForAction(runAction_))
         button->setMinimumWidth(button->fontMetrics().horizontalAdvance(QStringLiteral("Continue")) + 16);
+    newAction_->setShortcut(QKeySequence::New);
+    openAction_->setShortcut(QKeySequence::Open);
+    saveAction_->setShortcut(QKeySequence::Save);
+    closeAction_->setShortcut(Qt::CTRL | Qt::Key_F4);
     runAction_->setShortcut(Qt::Key_F5);
+    pauseAction_->setShortcut(Qt::CTRL | Qt::Key_Pause);
+    stopAction_->setShortcut(Qt::SHIFT | Qt::Key_F5);
+    debugAction_->setShortcut(Qt::CTRL | Qt::Key_D);
     breakpointAction_->setShortcut(Qt::Key_F9);
     stepAction_->setShortcut(Qt::Key_F8);
-    saveAction_->setShortcut(QKeySequence::Save);
+    buildMenus();
     // The keys work wherever the focus is inside the editor, also when it
     // sits in a host's window.
     addActions(toolbar_->actions());
+    addActions({closeAction_, exitAction_});
     for (QAction* a : actions()) a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
 
     connect(tabs_, &QTabWidget::currentChanged, this, [this] {
         updateActions();
         emit Change();
     });
-    connect(tabs_, &QTabWidget::tabCloseRequested, this, [this](int i) {
-        auto* d = static_cast<MacroDocument*>(tabs_->widget(i));
-        if (d == runningDoc_) return;
-        tabs_->removeTab(i);
-        d->deleteLater();
-    });
+    connect(tabs_, &QTabWidget::tabCloseRequested, this, [this](int i) { closeDocument(i); });
     engine_->setHooks(hooks_.get());
     engine_->setLauncher(systemLauncher());
     updateActions();
 }
 
 MacroEditor::~MacroEditor() { engine_->setHooks(nullptr); }
+
+void MacroEditor::buildMenus() {
+    // Each command of the tool bar has its entry, with its key beside it.
+    QMenu* file = menuBar_->addMenu(QStringLiteral("&File"));
+    file->addAction(newAction_);
+    file->addAction(openAction_);
+    file->addAction(saveAction_);
+    file->addAction(closeAction_);
+    file->addSeparator();
+    file->addAction(exitAction_);
+    // The edit commands act on the macro in front.
+    QMenu* edit = menuBar_->addMenu(QStringLiteral("&Edit"));
+    const struct {
+        const char* caption;
+        QKeySequence::StandardKey key;
+        void (QPlainTextEdit::*command)();
+    } edits[] = {
+        {"&Undo", QKeySequence::Undo, &QPlainTextEdit::undo},
+        {"&Redo", QKeySequence::Redo, &QPlainTextEdit::redo},
+        {"Cu&t", QKeySequence::Cut, &QPlainTextEdit::cut},
+        {"&Copy", QKeySequence::Copy, &QPlainTextEdit::copy},
+        {"&Paste", QKeySequence::Paste, &QPlainTextEdit::paste},
+        {"Select &All", QKeySequence::SelectAll, &QPlainTextEdit::selectAll},
+    };
+    for (const auto& e : edits) {
+        QAction* a = edit->addAction(vbrt::fromCp1252(e.caption), this, [this, command = e.command] {
+            if (MacroDocument* d = currentDocument()) (d->*command)();
+        });
+        a->setShortcut(e.key);
+        if (e.key == QKeySequence::Cut) edit->insertSeparator(a);
+    }
+    QMenu* run = menuBar_->addMenu(QStringLiteral("&Run"));
+    run->addAction(runAction_);
+    run->addAction(pauseAction_);
+    run->addAction(stopAction_);
+    run->addSeparator();
+    run->addAction(debugAction_);
+    run->addAction(breakpointAction_);
+    run->addAction(stepAction_);
+    QMenu* help = menuBar_->addMenu(QStringLiteral("&Help"));
+    QAction* topic = help->addAction(QStringLiteral("Macro Editor &Help"), this, [this] {
+        const dialogs::HelpTopic t = dialogs::helpTopicOf(this);
+        if (!t.helpFile.empty()) dialogs::dialogService().showHelp(window(), t.helpFile, t.context, t.title);
+    });
+    topic->setShortcut(QKeySequence::HelpContents);
+    addActions(edit->actions());
+    addAction(topic);
+}
+
+void MacroEditor::closeDocument(int i) {
+    auto* d = static_cast<MacroDocument*>(tabs_->widget(i));
+    if (!d || d == runningDoc_) return;
+    tabs_->removeTab(i);
+    d->deleteLater();
+}
 
 int MacroEditor::documentCount() const { return tabs_->count(); }
 
@@ -176,11 +243,13 @@ int MacroEditor::documentIndexOf(const QString& fileName) const {
 
 MacroDocument* MacroEditor::newDocument() {
     auto* doc = new MacroDocument(tabs_);
+    // Tab indents the code; Ctrl+Tab goes on to the next pane.
+    dialogs::setTabKey(doc, dialogs::TabKey::StaysInBox);
     doc->setUntitledNumber(++untitled_);
     int i = tabs_->addTab(doc, doc->title());
+    doc->setAccessibleName(doc->title());
     connect(doc->document(), &QTextDocument::modificationChanged, this, [this, doc](bool dirty) {
-        int at = tabs_->indexOf(doc);
-        if (at >= 0) tabs_->setTabText(at, doc->title() + (dirty ? QStringLiteral(" *") : QString()));
+        setTabCaption(doc);
         emit Change();
     });
     tabs_->setCurrentIndex(i);
@@ -199,9 +268,16 @@ bool MacroEditor::openDocument(const QString& path) {
     doc->setPlainText(textOfFile(*bytes));
     doc->setFilePath(path);
     doc->document()->setModified(false);
-    tabs_->setTabText(tabs_->indexOf(doc), doc->title());
+    setTabCaption(doc);
     emit Change();
     return true;
+}
+
+void MacroEditor::setTabCaption(MacroDocument* doc) {
+    // A screen reader names the macro's text by its file, as its tab does.
+    doc->setAccessibleName(doc->title());
+    const int at = tabs_->indexOf(doc);
+    if (at >= 0) tabs_->setTabText(at, doc->title() + (doc->isDirty() ? QStringLiteral(" *") : QString()));
 }
 
 bool MacroEditor::saveDocumentAs(int index, const QString& path) {
@@ -214,7 +290,7 @@ bool MacroEditor::saveDocumentAs(int index, const QString& path) {
     }
     doc->setFilePath(path);
     doc->document()->setModified(false);
-    tabs_->setTabText(tabs_->indexOf(doc), doc->title());
+    setTabCaption(doc);
     emit Change();
     return true;
 }
@@ -390,11 +466,12 @@ void MacroEditor::updateActions() {
     bool isRunning = running();
     bool isPaused = paused();
     runAction_->setEnabled(currentDocument() && (!isRunning || isPaused));
-    runAction_->setText(isPaused ? QStringLiteral("Continue") : QStringLiteral("Run"));
+    runAction_->setText(isPaused ? QStringLiteral("&Continue") : QStringLiteral("&Run"));
     pauseAction_->setEnabled(isRunning && !isPaused);
     stopAction_->setEnabled(isRunning);
     stepAction_->setEnabled(isPaused);
     saveAction_->setEnabled(currentDocument() != nullptr);
+    closeAction_->setEnabled(currentDocument() && currentDocument() != runningDoc_);
 }
 
 }  // namespace basic

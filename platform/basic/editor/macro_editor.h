@@ -26,6 +26,7 @@
 #include "basic/engine.h"
 
 class QLabel;
+class QMenuBar;
 class QToolBar;
 
 namespace basic {
@@ -92,6 +93,8 @@ public:
     QAction* stopAction() const { return stopAction_; }
     QAction* stepAction() const { return stepAction_; }
     QAction* breakpointAction() const { return breakpointAction_; }
+    QAction* debugAction() const { return debugAction_; }
+    QMenuBar* menuBar() const { return menuBar_; }
 
 signals:
     void Begin();
@@ -108,6 +111,11 @@ private:
     void showError(const RunError& e, MacroDocument* doc);
     void openWithDialog();
     void saveCurrent();
+    void buildMenus();
+    // The tab's caption and the text's name: the file's name, " *" when changed.
+    void setTabCaption(MacroDocument* doc);
+    // Closes the document at the tab's index, unless a run is using it.
+    void closeDocument(int tab);
 
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<Hooks> hooks_;
@@ -115,10 +123,11 @@ private:
     std::shared_ptr<Prompter> prompter_;
     std::function<void(std::string_view)> debugSink_;
     QTabWidget* tabs_;
+    QMenuBar* menuBar_;
     QToolBar* toolbar_;
     QLabel* status_;
-    QAction *newAction_, *openAction_, *saveAction_, *runAction_, *pauseAction_, *stopAction_, *stepAction_,
-        *breakpointAction_, *debugAction_, *exitAction_;
+    QAction *newAction_, *openAction_, *saveAction_, *closeAction_, *runAction_, *pauseAction_, *stopAction_,
+        *stepAction_, *breakpointAction_, *debugAction_, *exitAction_;
     MacroDocument* runningDoc_ = nullptr;
     int lastOpened_ = 0;
     int untitled_ = 0;

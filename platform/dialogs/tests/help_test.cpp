@@ -2,6 +2,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDesktopServices>
+#include <QPointer>
+#include <QToolBar>
 #include <QDialog>
 #include <QLineEdit>
 #include <QTest>
@@ -221,6 +224,159 @@ TEST_F(HelpBookTest, TheHelpWindowOpensAtTheAnchorWithBackForwardAndContents) {
     dialogs::setDialogService(nullptr);
 }
 
+// Where the desktop was asked to open a link.
+class DesktopRecorder : public QObject {
+    Q_OBJECT
+public:
+    explicit DesktopRecorder(const QStringList& schemes) : schemes_(schemes) {
+        for (const QString& scheme : schemes_) QDesktopServices::setUrlHandler(scheme, this, "open");
+    }
+    ~DesktopRecorder() override {
+        for (const QString& scheme : schemes_) QDesktopServices::unsetUrlHandler(scheme);
+    }
+    std::vector<std::string> opened;
+
+public slots:
+    void open(const QUrl& url) { opened.push_back(url.toString(QUrl::FullyEncoded).toStdString()); }
+
+private:
+    QStringList schemes_;
+};
+
+// A page of links of every kind, in a book beside a second book, with a
+// page outside the books.
+class HelpLinkTest : public HelpBookTest {
+protected:
+    void SetUp() override {
+        HelpBookTest::SetUp();
+        dir_.write("Caf\xc3\xa9 bin/help/books.txt",
+                   "OLD.HLP guide contexts.txt\r\nSECOND.HLP second contexts.txt\r\n");
+        dir_.write("Caf\xc3\xa9 bin/help/guide/contexts.txt", "0 index.html\n5 links.html\n");
+        dir_.write("Caf\xc3\xa9 bin/help/second/contexts.txt", "0 index.html\n");
+        dir_.write("Caf\xc3\xa9 bin/help/second/index.html",
+                   "<html><head><title>Second</title></head><body>2</body></html>");
+        const QString book = QString::fromUtf8(dir_.path().c_str()) + QString::fromUtf8("/Caf\xc3\xa9 bin/help/guide/");
+        std::string page = "<html><head><title>Links \xc3\xa9</title></head><body>";
+        for (std::size_t i = 0; i < links().size(); ++i) {
+            QString href = QString::fromUtf8(links()[i].href);
+            href.replace("BOOK/", QUrl::fromLocalFile(book).toString());
+            page += "<p><a href=\"" + href.toStdString() + "\">Link " + std::to_string(i) + "</a></p>";
+        }
+        dir_.write("Caf\xc3\xa9 bin/help/guide/links.html", page + "</body></html>");
+    }
+    struct Link {
+        const char* href;
+        const char* desktop;  // what the desktop is asked to open; empty: nothing
+        const char* shown;    // the page the window shows then, with its anchor
+    };
+    static const std::vector<Link>& links() {
+        static const std::vector<Link> all = {
+            {"page.html#eight", "", "page.html#eight"},
+            {"../second/index.html", "", "index.html#"},
+            {"BOOK/page.html#seven", "", "page.html#seven"},
+            {"#top", "", "links.html#top"},
+            {"http://example.com/caf%C3%A9", "http://example.com/caf%C3%A9", "links.html#"},
+            {"https://example.com/", "https://example.com/", "links.html#"},
+            {"MAILTO:help@example.com", "mailto:help@example.com", "links.html#"},
+            {"file:///etc/passwd", "", "links.html#"},
+            {"BOOK/../../Loose.htm", "", "links.html#"},
+            {"x-anything://run?now", "", "links.html#"},
+            {"javascript:alert(1)", "", "links.html#"},
+        };
+        return all;
+    }
+};
+
+// A click on a link of a help page: another page of the books opens in the
+// window, a web or mail address goes to the desktop, nothing else goes
+// anywhere (a file outside the books, a link of another kind).
+TEST_F(HelpLinkTest, AClickOpensBookPagesInTheWindowAndOnlyWebAndMailOnTheDesktop) {
+    dialogs::setDialogService(dialogs::qtDialogService());
+    DesktopRecorder desktop({"http", "https", "mailto", "file", "x-anything", "javascript"});
+    for (std::size_t i = 0; i < links().size(); ++i) {
+        const Link& link = links()[i];
+        SCOPED_TRACE(link.href);
+        dialogs::dialogService().showHelp(nullptr, bin_ + "/OLD.HLP", 5, "Test");
+        dialogs::HelpWindow* window = dialogs::openHelpWindow();
+        ASSERT_TRUE(window);
+        QTextBrowser* page = window->browser();
+        ASSERT_EQ(page->source().fileName(), "links.html");
+        const QTextCursor found = page->document()->find("Link " + QString::number(i));
+        ASSERT_FALSE(found.isNull());
+        QTextCursor middle(page->document());
+        middle.setPosition((found.selectionStart() + found.selectionEnd()) / 2);
+        page->setTextCursor(middle);
+        page->ensureCursorVisible();
+        desktop.opened.clear();
+        QTest::mouseClick(page->viewport(), Qt::LeftButton, Qt::NoModifier, page->cursorRect(middle).center());
+        EXPECT_EQ(desktop.opened,
+                  link.desktop[0] ? std::vector<std::string>{link.desktop} : std::vector<std::string>{});
+        EXPECT_EQ((page->source().fileName() + "#" + page->source().fragment()).toStdString(), link.shown);
+    }
+    dialogs::openHelpWindow()->close();
+    QApplication::processEvents();
+    dialogs::setDialogService(nullptr);
+}
+
+// The window as a client reads it: named by the page's title; the page a
+// document whose text reads out and whose links are its children, named
+// by their words, which Press follows as a click does.
+TEST_F(HelpLinkTest, ThePageIsADocumentWhoseLinksAClientPresses) {
+    dialogs::setDialogService(dialogs::qtDialogService());
+    DesktopRecorder desktop({"http", "https", "mailto", "file", "x-anything", "javascript"});
+    dialogs::dialogService().showHelp(nullptr, bin_ + "/OLD.HLP", 5, "Test");
+    dialogs::HelpWindow* window = dialogs::openHelpWindow();
+    ASSERT_TRUE(window);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(window)->text(QAccessible::Name), QString::fromUtf8("Links é"));
+    QAccessibleInterface* document = QAccessible::queryAccessibleInterface(window->browser());
+    ASSERT_TRUE(document);
+    EXPECT_EQ(document->role(), QAccessible::Document);
+    ASSERT_TRUE(document->textInterface());
+    EXPECT_TRUE(document->textInterface()->text(0, document->textInterface()->characterCount()).contains("Link 4"));
+    ASSERT_EQ(document->childCount(), static_cast<int>(links().size()));
+    for (int i = 0; i < document->childCount(); ++i) {
+        QAccessibleInterface* link = document->child(i);
+        ASSERT_TRUE(link);
+        EXPECT_EQ(link->role(), QAccessible::Link);
+        EXPECT_EQ(link->text(QAccessible::Name), "Link " + QString::number(i));
+        EXPECT_EQ(document->indexOfChild(link), i);
+    }
+    // Press on the web link asks the desktop; on a book's page, opens it.
+    document->child(4)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(desktop.opened, std::vector<std::string>{"http://example.com/caf%C3%A9"});
+    document->child(0)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(window->browser()->source().fileName(), "page.html");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(window)->text(QAccessible::Name), "Page");
+    // The new page's links are the document's children now.
+    EXPECT_EQ(document->childCount(), 0);
+    window->close();
+    QApplication::processEvents();
+    dialogs::setDialogService(nullptr);
+}
+
+// The help window closes from the keyboard: Escape, or its Close button.
+TEST_F(HelpBookTest, TheHelpWindowClosesWithEscapeAndItsCloseButton) {
+    dialogs::setDialogService(dialogs::qtDialogService());
+    for (bool escape : {true, false}) {
+        SCOPED_TRACE(escape ? "Escape" : "Close");
+        dialogs::dialogService().showHelp(nullptr, bin_ + "/OLD.HLP", 7, "Test");
+        QPointer<dialogs::HelpWindow> window = dialogs::openHelpWindow();
+        ASSERT_TRUE(window);
+        QApplication::setActiveWindow(window);
+        if (escape) {
+            QTest::keyClick(window->browser(), Qt::Key_Escape);
+        } else {
+            ASSERT_TRUE(window->closeAction());
+            QWidget* button = window->findChild<QToolBar*>()->widgetForAction(window->closeAction());
+            ASSERT_TRUE(button);
+            QTest::mouseClick(button, Qt::LeftButton);
+        }
+        QApplication::processEvents();
+        EXPECT_TRUE(!window || !window->isVisible());
+    }
+    dialogs::setDialogService(nullptr);
+}
+
 TEST(HelpKey, F1OpensTheTopicOfTheNearestWidgetInItsWindow) {
     testsupport::ScopedDialogService dialogs;
     QWidget window;
@@ -317,8 +473,9 @@ TEST(MessageBoxAccessibility, TheIconIsNamedByTheKindOfMessage) {
             if (auto* icon = box->findChild<QLabel*>("qt_msgboxex_icon_label"))
                 iconName = QAccessible::queryAccessibleInterface(icon)->text(QAccessible::Name);
             boxName = QAccessible::queryAccessibleInterface(box)->text(QAccessible::Name);
-            EXPECT_EQ(testsupport::accessibilityFaults(*box), std::vector<std::string>{});
-            QTest::keyClick(box, Qt::Key_Return);
+            // A message box has no topic of its own; Escape answers it.
+            EXPECT_EQ(testsupport::accessibilityFaults(*box, {true, false}), std::vector<std::string>{});
+            if (box->isVisible()) QTest::keyClick(box, Qt::Key_Return);
         });
         service->message(nullptr, "Caf\xe9 is closed.", "Caf\xe9", c.style);
         EXPECT_EQ(iconName, c.icon);
@@ -330,7 +487,9 @@ TEST(MessageBoxAccessibility, TheIconIsNamedByTheKindOfMessage) {
 // named and pressed.
 TEST(MessageBoxAccessibility, TheHelpWindowsControlsAreNamed) {
     dialogs::HelpWindow help;
-    EXPECT_EQ(testsupport::accessibilityFaults(help), std::vector<std::string>{});
+    help.setAttribute(Qt::WA_DeleteOnClose, false);
+    // Help on the help window is the page it shows.
+    EXPECT_EQ(testsupport::accessibilityFaults(help, {true, false}), std::vector<std::string>{});
 }
 
 // A role given after Qt made its interface (a name set first asks for one)
@@ -354,11 +513,13 @@ TEST(MessageBoxAccessibility, TheInputPromptIsADialogWithNamedControls) {
         QWidget* box = nullptr;
         EXPECT_TRUE(QTest::qWaitFor([&] { return (box = QApplication::activeModalWidget()) != nullptr; }, 5000));
         if (!box) return;
-        faults = testsupport::accessibilityFaults(*box);
-        QTest::keyClick(box, Qt::Key_Escape);
+        faults = testsupport::accessibilityFaults(*box, {true, false});
+        if (box->isVisible()) QTest::keyClick(box, Qt::Key_Escape);
     });
     service->input(nullptr, "Name of the caf\xe9:", "Caf\xe9", "");
     EXPECT_EQ(faults, std::vector<std::string>{});
 }
 
 }  // namespace
+
+#include "help_test.moc"

@@ -397,11 +397,12 @@ TEST_F(Shell, EveryWindowsControlsHaveNamesAndButtonsPress) {
     for (QWidget* top : QApplication::topLevelWidgets()) {
         if (!top->isVisible()) continue;
         SCOPED_TRACE(top->windowTitle().toStdString() + " (" + top->metaObject()->className() + ")");
-        EXPECT_EQ(testsupport::accessibilityFaults(*top), std::vector<std::string>{});
+        // The shell stands in for the IDE, whose own help is none of the suite's.
+        EXPECT_EQ(testsupport::accessibilityFaults(*top, {std::nullopt, false}), std::vector<std::string>{});
     }
     vbe->Addins()->Update();
     ideshell::AddInManager manager(vbe->Addins(), window.get());
-    EXPECT_EQ(testsupport::accessibilityFaults(manager), std::vector<std::string>{});
+    EXPECT_EQ(testsupport::accessibilityFaults(manager, {std::nullopt, false}), std::vector<std::string>{});
 }
 
 TEST_F(Shell, ActivatingADesignerLeavesNoActiveCodePane) {

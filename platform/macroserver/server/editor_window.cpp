@@ -6,7 +6,9 @@
 #include <QVBoxLayout>
 
 #include "basic/editor/macro_document.h"
+#include "dialogs/accessibility.h"
 #include "dialogs/dialog_service.h"
+#include "dialogs/help_window.h"
 #include "vbrt/cp1252.h"
 
 namespace macroserver {
@@ -15,12 +17,17 @@ namespace mb = vbrt::msgbox;
 
 EditorWindow::EditorWindow() {
     setObjectName("Mervale");
+    // A window to a screen reader, with the add-in's page on the macro
+    // editors as its help.
+    dialogs::setAccessibleRole(this, QAccessible::Window);
+    dialogs::setHelpTopic(this, kHelpFile, kHelpContext, "Mervale");
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* split = new QSplitter(Qt::Vertical, this);
     editor_ = new basic::MacroEditor(split);
     output_ = new QPlainTextEdit(split);
-    output_->setObjectName("Output");
+    output_->setObjectName("txtOutput");
+    output_->setAccessibleName(QStringLiteral("Output"));
     output_->setReadOnly(true);
     output_->setPlaceholderText(QStringLiteral("Debug.Print output"));
     QFont mono(QStringLiteral("Monospace"));

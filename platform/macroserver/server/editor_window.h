@@ -18,6 +18,9 @@ class MacroDocument;
 namespace macroserver {
 
 inline constexpr const char* kSaveQuestion = "Would you like to save now?";
+// F1's topic: the add-in's page on its macro editors, this one among them.
+inline constexpr const char* kHelpFile = "Vbhlv5.hlp";
+inline constexpr int kHelpContext = 50;
 // The question for one macro: it names the macro's file (several may be
 // open), "<path> has unsaved changes.  Would you like to save now?".
 QString saveQuestionFor(const basic::MacroDocument& doc);

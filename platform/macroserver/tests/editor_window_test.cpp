@@ -3,8 +3,12 @@
 // macro with unsaved changes before anything is lost.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -13,10 +17,14 @@
 
 #include "basic/editor/macro_document.h"
 #include "macroserver/server/editor_window.h"
+#include "testsupport/accessibility_check.h"
+#include "testsupport/help_places.h"
 #include "testsupport/recording_dialog_service.h"
 #include "vbrt/cp1252.h"
 
+#include <cstdlib>
 #include <functional>
+#include <map>
 
 namespace {
 
@@ -167,6 +175,85 @@ TEST_F(MervaleWindow, TheLineOfAnErrorIsScrolledIntoView) {
         service_->answers.assign(4, vbrt::msgbox::kNo);
         window.close();
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The window as a screen reader and a keyboard-only user meet it: a window
+// with a named output pane; every command of the editor in its menu with a
+// key, Stop included; F1 opens the page on the macro editors.
+TEST_F(MervaleWindow, EveryCommandHasAMenuEntryAndAKeyAndF1ItsPage) {
+    macroserver::EditorWindow window;
+    window.resize(720, 560);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&window)->role(), QAccessible::Window);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(window.output())->text(QAccessible::Name), "Output");
+    ASSERT_TRUE(window.editor().openDocument(write("caf\xc3\xa9.ksm", "Sub Main()\r\nEnd Sub\r\n")));
+    if (const char* shot = std::getenv("MERVALE_SCREENSHOT")) {
+        window.show();
+        QApplication::processEvents();
+        window.grab().save(QString::fromLocal8Bit(shot));
+    }
+    // The editor stays on Escape, as an editor does.
+    EXPECT_EQ(testsupport::accessibilityFaults(window, {false, true}), std::vector<std::string>{});
+    service_->helpShown.clear();
+    QTest::keyClick(window.editor().currentDocument(), Qt::Key_F1);
+    EXPECT_EQ(testsupport::helpPlaces(*service_), std::vector<std::string>{"addin/macros.html#macro-editor"});
+
+    QMenuBar* bar = window.editor().menuBar();
+    ASSERT_TRUE(bar);
+    std::map<std::string, std::string> entries;  // menu / entry -> its key
+    for (QAction* top : bar->actions())
+        for (QAction* entry : top->menu()->actions())
+            if (!entry->isSeparator())
+                entries[(top->text() + " / " + entry->text()).toStdString()] =
+                    entry->shortcut().toString().toStdString();
+    // The edit commands take the desktop's own keys (Redo is Ctrl+Y on one,
+    // Ctrl+Shift+Z on another).
+    auto standard = [](QKeySequence::StandardKey key) { return QKeySequence(key).toString().toStdString(); };
+    const std::map<std::string, std::string> want = {
+        {"&File / &New", "Ctrl+N"},
+        {"&File / &Open...", "Ctrl+O"},
+        {"&File / &Save", "Ctrl+S"},
+        {"&File / &Close", "Ctrl+F4"},
+        {"&File / E&xit", ""},
+        {"&Edit / &Undo", standard(QKeySequence::Undo)},
+        {"&Edit / &Redo", standard(QKeySequence::Redo)},
+        {"&Edit / Cu&t", standard(QKeySequence::Cut)},
+        {"&Edit / &Copy", standard(QKeySequence::Copy)},
+        {"&Edit / &Paste", standard(QKeySequence::Paste)},
+        {"&Edit / Select &All", standard(QKeySequence::SelectAll)},
+        {"&Run / &Run", "F5"},
+        {"&Run / &Pause", "Ctrl+Pause"},
+        {"&Run / S&top", "Shift+F5"},
+        {"&Run / &Debug", "Ctrl+D"},
+        {"&Run / &Breakpoint", "F9"},
+        {"&Run / St&ep", "F8"},
+        {"&Help / Macro Editor &Help", "F1"},
+    };
+    EXPECT_EQ(entries, want);
+}
+
+// A macro that loops is started and stopped with the keys alone.
+TEST_F(MervaleWindow, ALoopingMacroRunsAndStopsFromTheKeyboard) {
+    macroserver::EditorWindow window;
+    window.resize(720, 560);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(
+        window.editor().openDocument(write("loop.ksm", "Sub Main()\r\n  Do\r\n    DoEvents\r\n  Loop\r\nEnd Sub\r\n")));
+    basic::MacroDocument* doc = window.editor().currentDocument();
+    doc->setFocus();
+    bool stopped = false;
+    QTimer::singleShot(200, [&] {
+        EXPECT_TRUE(window.editor().running());
+        QTest::keyClick(window.editor().currentDocument(), Qt::Key_F5, Qt::ShiftModifier);
+        stopped = true;
+    });
+    QTest::keyClick(doc, Qt::Key_F5);  // returns when the run has ended
+    EXPECT_TRUE(stopped);
+    EXPECT_FALSE(window.editor().running());
 }
 
 }  // namespace

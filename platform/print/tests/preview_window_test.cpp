@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QToolBar>
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
@@ -7,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "dialogs/help_window.h"
 #include "print/tests/fake_print_services.h"
 #include "testsupport/accessibility_check.h"
 #include "testsupport/recording_dialog_service.h"
@@ -68,10 +71,37 @@ TEST_F(PreviewWindowTest, NavigatesPagesAndEnablesButtonsByPosition) {
     for (const char* key : {"First", "Previous", "Next", "Last"}) EXPECT_FALSE(single.action(key)->isEnabled()) << key;
 }
 
+// The pages are turned and printed with the keys, wherever the focus is:
+// Page Down and Page Up, Ctrl+End and Ctrl+Home, Ctrl+P; the buttons are Tab
+// stops too.
+TEST_F(PreviewWindowTest, KeysTurnThePagesAndPrint) {
+    PreviewWindow w(pages(3), services, "Caf\xc3\xa9 Report");
+    w.show();
+    QApplication::setActiveWindow(&w);
+    w.pageView()->setFocus();
+    const struct {
+        QKeyCombination key;
+        const char* status;
+    } cases[] = {{QKeyCombination(Qt::Key_PageDown), "Page 2 of 3"},
+                 {Qt::CTRL | Qt::Key_End, "Page 3 of 3"},
+                 {QKeyCombination(Qt::Key_PageUp), "Page 2 of 3"},
+                 {Qt::CTRL | Qt::Key_Home, "Page 1 of 3"}};
+    for (const auto& c : cases) {
+        QTest::keyClick(QApplication::focusWidget(), c.key.key(), c.key.keyboardModifiers());
+        EXPECT_EQ(w.statusText().toStdString(), c.status);
+    }
+    EXPECT_EQ(w.action("Print")->shortcut(), QKeySequence(QKeySequence::Print));
+    for (const char* key : {"First", "Previous", "Next", "Last", "Print"})
+        EXPECT_EQ(w.findChild<QToolBar*>()->widgetForAction(w.action(key))->focusPolicy() & Qt::TabFocus, Qt::TabFocus)
+            << key;
+}
+
 // The preview as a screen reader or a test client sees it: a dialog whose
 // every control a client can act on has a name, every button a Press.
 TEST_F(PreviewWindowTest, EveryControlHasANameAndEveryButtonAPress) {
     PreviewWindow w(pages(3), services, "Tool Set Report");
+    // Its topic is the program's that shows it.
+    dialogs::setHelpTopic(&w, "TSM.HLP", 11, "Tool Set Report");
     EXPECT_EQ(testsupport::accessibilityFaults(w), std::vector<std::string>{});
 }
 

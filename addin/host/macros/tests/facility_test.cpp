@@ -17,6 +17,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTreeWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -38,6 +41,7 @@
 #include "addin/host/options/frmOption.h"
 #include "ideshell/addin_list.h"
 #include "ideshell/addin_manager.h"
+#include "ideshell/code_window.h"
 #include "ideshell/shell.h"
 #include "macroserver/mervale.h"
 #include "profile/private_profile.h"
@@ -147,6 +151,16 @@ protected:
         auto connect = std::dynamic_pointer_cast<Connect>(
             vbe->Addins()->Item(Variant(std::string(ConnectText::kProgId)))->Object());
         return connect;
+    }
+    // The add-in as a fresh user meets it on the sample project: the
+    // programs' folder, default settings, tools recorded rather than started.
+    std::shared_ptr<Connect> startOnTheSampleProject() {
+        App::setPath(std::string(KS_BIN_DIR));
+        profile::DeleteSetting(Settings::kAppName, "Settings");
+        Settings::LoadSettings();
+        toolBoxServices->recordOnly = true;
+        if (!window->openProject(KS_SAMPLES_DIR "/Sample/Sample.vbp")) return nullptr;
+        return start();
     }
     // The add-in with the sample event macros in its macro folder, their tool set's tools subscribed.
     std::shared_ptr<Connect> startWithSampleEventMacros() {
@@ -587,12 +601,7 @@ TEST_F(Facility, EverySampleToolFindsItsFileInTheDefaultFolders) {
 TEST_F(Facility, AFreshUserGetsTheSampleToolBoxAndEveryToolWorks) {
     QFile::remove(QString::fromStdString(root + "/windows/vbaddin.ini"));
     ASSERT_TRUE(ideshell::writeAddInListIfMissing());
-    App::setPath(std::string(KS_BIN_DIR));
-    profile::DeleteSetting(Settings::kAppName, "Settings");
-    Settings::LoadSettings();
-    toolBoxServices->recordOnly = true;
-    ASSERT_TRUE(window->openProject(KS_SAMPLES_DIR "/Sample/Sample.vbp"));
-    auto connect = start();
+    auto connect = startOnTheSampleProject();
     ASSERT_TRUE(connect);
     EXPECT_FALSE(vbe->Addins()->Item(Variant("UseTrace.Connect"))->Connect());
     auto box = connect->ToolBoxDocument();
@@ -667,6 +676,118 @@ TEST_F(Facility, AFreshUserGetsTheSampleToolBoxAndEveryToolWorks) {
         waitFor(100);
         manager.grab().save(QString(shot) + "-addins.png");
     }
+}
+
+// One run with the keyboard alone, as a user without a mouse makes it: the
+// IDE on the sample project, a procedure's code reached from the project
+// tree, the tool box reached from the Add-Ins menu, "Format Procedure" run
+// on the procedure, Options opened and closed, the macro editor opened, and
+// a macro that loops typed, run and stopped.
+TEST_F(Facility, OneRunWithTheKeyboardAloneReachesTheToolBoxAndItsTools) {
+    auto connect = startOnTheSampleProject();
+    ASSERT_TRUE(connect);
+    window->resize(1200, 900);
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    waitFor(50);
+    auto focus = [] { return QApplication::focusWidget(); };
+    auto key = [&](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        QWidget* at = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : focus();
+        ASSERT_TRUE(at);
+        QTest::keyClick(at, k, m);
+        waitFor(20);
+    };
+
+    // The module's code from the project tree: Ctrl+R, its name, F7.
+    key(Qt::Key_R, Qt::ControlModifier);
+    ASSERT_EQ(focus(), static_cast<QWidget*>(window->projectTree()));
+    QTest::keyClicks(focus(), "mMain");
+    key(Qt::Key_F7);
+    auto module = vbe->VBProjects()->Item(Variant(1))->VBComponents()->Item(Variant("mMain"))->CodeModule();
+    ASSERT_EQ(vbe->ActiveCodePane(), module->CodePane());
+    ASSERT_TRUE(qobject_cast<QPlainTextEdit*>(focus()));
+    // Down the lines into Sub Main, and the indent of its first line taken
+    // away.
+    int main = 1;
+    while (main < module->CountOfLines() && module->Lines(main, 1) != "Sub Main()") ++main;
+    ASSERT_LT(main, module->CountOfLines());
+    const std::string indented = module->Lines(main + 1, 1);
+    ASSERT_EQ(indented.rfind("    ", 0), 0u) << indented;
+    for (int line = 1; line <= main; ++line) key(Qt::Key_Down);
+    key(Qt::Key_Home);
+    for (int i = 0; i < 4; ++i) key(Qt::Key_Delete);
+    ASSERT_EQ(module->Lines(main + 1, 1), indented.substr(4));
+
+    // Add-Ins, down to "VB Halvornex", Enter: the keys are in the tool box.
+    dobMainForm* box = connect->ToolBoxDocument()->form();
+    auto toToolBox = [&] {
+        key(Qt::Key_A, Qt::AltModifier);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_TRUE(menu);
+        for (int i = 0; i < 4 && !(menu->activeAction() && menu->activeAction()->text() == "VB Halvornex"); ++i)
+            key(Qt::Key_Down);
+        ASSERT_TRUE(menu->activeAction());
+        ASSERT_EQ(menu->activeAction()->text(), "VB Halvornex");
+        key(Qt::Key_Return);
+        waitFor(50);
+        ASSERT_TRUE(box->isAncestorOf(focus())) << (focus() ? focus()->metaObject()->className() : "none");
+    };
+    auto tabTo = [&](const char* tip) {
+        for (int i = 0; i < 2 * box->imgToolCount(); ++i) {
+            if (auto* b = dynamic_cast<ksToolButton*>(focus()); b && b->ToolTipText() == tip) return;
+            key(Qt::Key_Tab);
+        }
+        FAIL() << tip << " not reached by Tab";
+    };
+
+    // Format Procedure, with Tab and Space, on the procedure at the caret.
+    toToolBox();
+    tabTo("Format Procedure");
+    key(Qt::Key_Space);
+    waitFor(50);
+    EXPECT_EQ(module->Lines(main + 1, 1), indented);
+    EXPECT_EQ(vbe->ActiveCodePane(), module->CodePane());
+    // The macro went back to the code pane, and the keyboard with it.
+    EXPECT_EQ(focus(), static_cast<QWidget*>(window->codeWindowOf(module->CodePane())));
+
+    // Options, opened with Space and closed with Escape.
+    dialogService->modalDrivers.push_back(
+        [](QDialog& d) { QTest::keyClick(d.focusWidget() ? d.focusWidget() : &d, Qt::Key_Escape); });
+    toToolBox();
+    tabTo("Options");
+    key(Qt::Key_Space);
+    ASSERT_EQ(dialogService->modalShown, std::vector<std::string>{"frmOption"});
+    EXPECT_TRUE(dialogService->modalDrivers.empty());
+    QApplication::setActiveWindow(window.get());  // as the window system does when a dialog closes
+    waitFor(20);
+
+    // The macro editor: a new macro typed, run with F5, stopped with Shift+F5.
+    toToolBox();
+    tabTo("Show Macro Editor");
+    key(Qt::Key_Space);
+    frmMacroEditor& editor = *facilityOf(*connect).MacroEditorForm();
+    ASSERT_TRUE(editor.form()->isVisible());
+    QApplication::setActiveWindow(editor.form());  // as the window system activates a window shown
+    waitFor(20);
+    ASSERT_TRUE(editor.form()->isAncestorOf(focus()));
+    key(Qt::Key_N, Qt::ControlModifier);
+    ASSERT_TRUE(qobject_cast<basic::MacroDocument*>(focus()));
+    for (const char* line : {"Sub Main()", "Do", "DoEvents", "Loop", "End Sub"}) {
+        QTest::keyClicks(focus(), line);
+        key(Qt::Key_Return);
+    }
+    bool stoppedWhileRunning = false;
+    QTimer::singleShot(300, [&] {
+        stoppedWhileRunning = editor.SBP()->running();
+        QTest::keyClick(focus(), Qt::Key_F5, Qt::ShiftModifier);
+    });
+    QTest::keyClick(focus(), Qt::Key_F5);  // returns when the run has ended
+    EXPECT_TRUE(stoppedWhileRunning);
+    EXPECT_FALSE(editor.SBP()->running());
+    // The one question on the way, answered as it stands: the new macro is
+    // not saved first.
+    ASSERT_EQ(prompter->shown.size(), 1u);
+    EXPECT_NE(prompter->shown[0].text.find(macros::kSaveQuestion), std::string::npos) << prompter->shown[0].text;
 }
 
 // The tools of the sample set that reach the formatter's settings, the

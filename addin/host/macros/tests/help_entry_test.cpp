@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QDockWidget>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
@@ -24,6 +25,7 @@
 #include "VBStencils/frmEditCodeTemplate.h"
 #include "VBStencils/frmEditPropTemplate.h"
 #include "addin/formatter/dialog/frm_code_format_props.h"
+#include "addin/formatter/ks_code_lines.h"
 #include "addin/host/connect/Connect.h"
 #include "addin/host/connect/frmEditorPrompt.h"
 #include "addin/host/macros/frmMacroEditor.h"
@@ -34,6 +36,7 @@
 #include "addin/host/options/frmShowColumns.h"
 #include "addin/host/windows/dobAbout.h"
 #include "addin/host/windows/dobMessage.h"
+#include "addin/host/toolbox/toolbox_services.h"
 #include "addin/host/windows/dobStatus.h"
 #include "addin/macro/help/save_prompt_forms.h"
 #include "addin/macro/speller/frmSpellCheck.h"
@@ -235,6 +238,42 @@ TEST(AddInHelp, EveryHelpEntryOfTheAddInsWindowsOpensItsPageAndAnchor) {
     }
 }
 
+// The status and About windows sit in docks beside a window whose box has
+// the focus: a click on their text takes the focus there, so that F1 then
+// opens their own topics.
+TEST(AddInHelp, AClickInTheStatusOrAboutWindowTakesTheFocusThereForF1) {
+    testsupport::ScopedDialogService dialogs;
+    dobStatus status;
+    dobAbout about;
+    status.form()->lblMsg()->setText("Caf\xc3\xa9 is formatted");
+    const struct {
+        const char* window;
+        QWidget* form;
+        QWidget* clicked;
+        const char* opens;
+    } cases[] = {{"status window", status.form(), status.form()->lblMsg(), "addin/toolbox.html#status-window"},
+                 {"About window", about.form(), about.form()->lblDisclaimer(), "addin/toolbox.html#about-window"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window);
+        QMainWindow shell;
+        auto* elsewhere = new QLineEdit(&shell);  // where the user typed before
+        shell.setCentralWidget(elsewhere);
+        auto* dock = new QDockWidget(c.window, &shell);
+        shell.addDockWidget(Qt::RightDockWidgetArea, dock);
+        dock->setWidget(c.form);
+        shell.show();
+        QApplication::setActiveWindow(&shell);
+        elsewhere->setFocus();
+        QTest::mouseClick(c.clicked, Qt::LeftButton);
+        ASSERT_TRUE(QApplication::focusWidget());
+        EXPECT_TRUE(c.form->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == c.form);
+        dialogs->helpShown.clear();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+        EXPECT_EQ(testsupport::helpPlaces(*dialogs), std::vector<std::string>{c.opens});
+        c.form->setParent(nullptr);  // the document owns its form
+    }
+}
+
 }  // namespace
 
 namespace {
@@ -254,6 +293,7 @@ using usetrace::frmAddIn;
 TEST(AddInAccessibility, EveryWindowsControlsHaveNamesAndButtonsPress) {
     testsupport::ScopedDialogService dialogs;
     frmDirSel picker;
+    ksformatter::ksCodeLines formatted;
     const struct {
         const char* window;
         std::function<std::unique_ptr<QWidget>()> make;
@@ -264,7 +304,14 @@ TEST(AddInAccessibility, EveryWindowsControlsHaveNamesAndButtonsPress) {
         {"Filter", [] { return std::make_unique<frmFilter>(); }},
         {"Show Columns", [] { return std::make_unique<frmShowColumns>(); }},
         {"editor prompt", [] { return std::make_unique<frmEditorPrompt>(); }},
-        {"formatter", [] { return std::make_unique<frmCodeFormatProps>(); }},
+        {"formatter",
+         [&] {
+             // Shown with settings, as ksCodeLines shows it.
+             auto dialog = std::make_unique<frmCodeFormatProps>();
+             dialog->CodeLines = &formatted;
+             dialog->ShowSettings();
+             return dialog;
+         }},
         {"spell check", [] { return std::make_unique<frmSpellCheck>(std::make_shared<SpellDialogServices>()); }},
         {"save question", [] { return std::make_unique<frmYesNoCancelAll>(); }},
         {"where-used browser", [] { return std::make_unique<frmAddIn>(); }},
@@ -299,18 +346,24 @@ TEST(AddInAccessibility, EveryWindowsControlsHaveNamesAndButtonsPress) {
         EXPECT_EQ(testsupport::accessibilityFaults(*dock), std::vector<std::string>{});
         form->setParent(nullptr);  // the document owns its form
     }
-    // The windows of their own.
+    // The windows of their own: the editor stays on Escape, as an editor
+    // does; the tool help, with its topic as the tool box gives it, closes.
     frmMacroEditor editor(nullptr);
     frmToolHelp toolHelp;
     toolHelp.setAttribute(Qt::WA_DeleteOnClose, false);
+    giveAddInHelpTopic(&toolHelp, 42);
     toolHelp.ShowHelp("Some help", 10, 10, "Caf\xe9");
-    for (const auto& [window, form] :
-         {std::pair<const char*, QWidget*>{"macro editor", editor.form()}, {"tool help", &toolHelp}}) {
-        SCOPED_TRACE(window);
-        EXPECT_EQ(testsupport::accessibilityFaults(*form), std::vector<std::string>{});
-    }
     EXPECT_EQ(QAccessible::queryAccessibleInterface(toolHelp.helpBox())->text(QAccessible::Name),
               QString::fromUtf8("Help For Café"));
+    const struct {
+        const char* window;
+        QWidget* form;
+        testsupport::KeyExpectations keys;
+    } windows[] = {{"macro editor", editor.form(), {false, true}}, {"tool help", &toolHelp, {}}};
+    for (const auto& w : windows) {
+        SCOPED_TRACE(w.window);
+        EXPECT_EQ(testsupport::accessibilityFaults(*w.form, w.keys), std::vector<std::string>{});
+    }
 }
 
 TEST(AddInAccessibility, OptionsPathFieldsAreNamedByTheirLabels) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QApplication>
 #include <QAction>
 #include <QFile>
 #include <QMenu>
@@ -39,6 +40,55 @@ TEST(ToolBoxPopUp, EntriesInOrderWithTheirDesignCaptions) {
               (std::vector<std::string>{"&Help...", "Refresh Tool Set &List", "&Tool Set", "&Run Macro...",
                                         "&Find Macro...", "&Edit Macro...", "&Show Macro Editor...",
                                         "Tool Set &Manager...", "&Options ...", "Tool Stat&us...", "&About..."}));
+}
+
+// The tool box from the keyboard: Tab goes through the buttons that can be
+// used, in their order; Space and Enter run a button's tool; Shift+F10 and
+// the Menu key open its pop-up menu under it, as a right click does at the
+// pointer.
+TEST(ToolBoxKeys, TabGoesThroughTheButtonsSpaceRunsAndShiftF10OpensTheMenu) {
+    ToolBoxSandbox sandbox;
+    dobMainPtr box = sandbox.makeToolBox(400, 100);
+    dobMainForm* f = box->form();
+    QApplication::setActiveWindow(f);
+    f->imgTool(0)->setFocus(Qt::TabFocusReason);
+    std::vector<int> order{0};
+    for (int step = 0; step < f->imgToolCount(); ++step) {
+        QTest::keyClick(f->focusWidget(), Qt::Key_Tab);
+        for (int i = 0; i < f->imgToolCount(); ++i)
+            if (f->focusWidget() == f->imgTool(i)) order.push_back(i);
+        if (order.back() == 0) break;
+    }
+    std::vector<int> usable;  // shown and enabled: not Activate and Stop, nor a separator
+    for (int i = 0; i < f->imgToolCount(); ++i)
+        if (f->imgTool(i)->isVisible() && f->imgTool(i)->isEnabled()) usable.push_back(i);
+    usable.push_back(0);
+    EXPECT_EQ(order, usable);
+
+    for (Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) {
+        sandbox.services->started.clear();
+        QTest::keyClick(f->imgTool(0), key);
+        ASSERT_EQ(sandbox.services->started.size(), 1u) << key;
+        EXPECT_EQ(sandbox.services->started[0].front(), sandbox.root + "/VBHLVTSM");
+    }
+
+    sandbox.services->cursor = QPoint(3, 3);  // the pointer, far from the buttons
+    const struct {
+        int button;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* help;
+    } menus[] = {{8, Qt::Key_F10, Qt::ShiftModifier, "Help with Format Procedure"},
+                 {2, Qt::Key_Menu, Qt::NoModifier, "Help with VB Halvornex"}};
+    for (const auto& m : menus) {
+        SCOPED_TRACE(m.help);
+        QTest::keyClick(f->imgTool(m.button), m.key, m.modifiers);
+        ASSERT_TRUE(f->mnuToolPopUp()->isVisible());
+        EXPECT_EQ(f->mnuHelp()->text(), m.help);
+        EXPECT_EQ(f->mnuToolPopUp()->pos(),
+                  f->imgTool(m.button)->mapToGlobal(QPoint(0, f->imgTool(m.button)->height())));
+        f->mnuToolPopUp()->hide();
+    }
 }
 
 TEST(ToolBoxPopUp, HelpAndEditCaptionsFollowWhatWasRightClicked) {
@@ -487,8 +537,11 @@ TEST(ToolBoxAccessibility, ButtonsAreNamedAndPressedAndTheMenuIsAChild) {
     ASSERT_FALSE(entries.empty());
     EXPECT_EQ(entries.front(), "Help with Format Procedure");
     f->mnuToolPopUp()->hide();
-    // Nothing else a client acts on is left without a name or an action.
-    EXPECT_EQ(testsupport::accessibilityFaults(*f), std::vector<std::string>{});
+    // Nothing else a client acts on is left without a name or an action,
+    // nor out of the keys' reach. The tool box stays on Escape; the sample
+    // set's own "Tool Set Manager" tool shares the built-in button's name.
+    EXPECT_EQ(testsupport::accessibilityFaults(*f, {false, true}),
+              std::vector<std::string>{"Tool Set Manager: two controls"});
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // toolbox_shots FOLDER: the tool box with the sample tool sets, as the add-in
-// shows it: the default set with a hovered button, the same narrow enough to
+// shows it: the default set with a hovered button, a button with the
+// keyboard's focus, the same narrow enough to
 // wrap, during a macro run, with its pop-up menu open on a macro tool, and
 // the message of a tool whose file is missing, as the Qt dialog service
 // shows it.
@@ -29,6 +30,16 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
     box->imgTool_MouseMove(8);
     ok &= saveShot(f->grab(), folder, "toolbox.png");
+
+    // The keyboard on a tool's button: its focus frame.
+    box->tmrFlatten_Timer();
+    f->activateWindow();
+    if (!QTest::qWaitForWindowActive(f, 2000)) std::fprintf(stderr, "the tool box did not become active\n");
+    f->imgTool(8)->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    if (!f->imgTool(8)->hasFocus()) std::fprintf(stderr, "the button has no focus\n");
+    ok &= saveShot(f->grab(), folder, "toolbox_focus.png");
+    f->imgTool(8)->clearFocus();
 
     f->resize(100, 140);
     QApplication::processEvents();
