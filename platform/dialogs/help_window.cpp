@@ -167,7 +167,7 @@ void HelpWindow::followLink(const QUrl& link) {
 void HelpWindow::open(const HelpPlace& place) {
     // A book's pages link to each other across the books' folder; a page
     // of its own only to those beside it.
-    const QFileInfo page(vbrt::fromCp1252(place.page));
+    const QFileInfo page(vbfs::qtName(place.page));
     pagesRoot_ = place.book.empty() ? page.absoluteDir().canonicalPath()
                                     : QFileInfo(page.absolutePath()).absoluteDir().canonicalPath();
     contentsPage_ = place.contents;
