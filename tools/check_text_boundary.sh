@@ -2,8 +2,10 @@
 # Suite text (Windows-1252) meets Qt's text only through vbrt::fromCp1252 and
 # vbrt::toCp1252, and the system's UTF-8 names only through fs/native_path.h.
 # Fails on any other crossing in the product's code: Qt's own conversions
-# to and from std::string, UTF-8, the locale's encoding or Latin-1, and
-# QFile's name encoding. Tests may use them to build what they check.
+# to and from std::string, UTF-8, the locale's encoding or Latin-1, QFile's
+# name encoding, and tr() of anything but a literal (it reads a char string
+# as UTF-8; the build refuses the other implicit conversions). Tests may use
+# them to build what they check.
 # The product's calls of the file system (streams, stdio and POSIX calls,
 # std::filesystem, the loader) take a NativePath: its bytes written on the
 # call itself (nativePath(...), .fsPath(), a NativePath), never a plain
@@ -17,6 +19,7 @@ root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 cd "$root"
 
 pattern='fromStdString|toStdString|fromUtf8|toUtf8|fromLocal8Bit|toLocal8Bit|fromLatin1|toLatin1|encodeName|decodeName|qPrintable|qUtf8Printable'
+pattern+='|\btr\([[:space:]]*[^"[:space:])]'
 # The two files that are the boundary.
 boundary='^(platform/vbrt/cp1252\.cpp|platform/fs/native_path(_qt)?\.cpp):'
 

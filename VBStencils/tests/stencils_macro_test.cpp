@@ -411,7 +411,7 @@ TEST_F(StencilsMacro, ARenamedPastedControlTakesItsProceduresAlong) {
     EXPECT_EQ(o.status, 0) << o.err.toStdString();
     EXPECT_EQ(o.out,
               " 1003 Not added, because the form's module already has a procedure of that name: cmdOne3_Click\n"
-              "cmdOne txtNote cmdTwo cmdOne1 cmdOne2 cmdOne3 \n");
+              "cmdOne3 cmdOne2 cmdOne1 cmdOne txtNote cmdTwo \n");  // each pasted in front of what was there
     const QByteArray frm = read("Two/frmB.frm");
     for (const char* name : {"cmdOne", "cmdOne1", "cmdOne2", "cmdOne3"}) {
         SCOPED_TRACE(name);
@@ -568,7 +568,7 @@ TEST_F(StencilsMacro, TheSampleToolsMacrosRunOnTheSampleProject) {
         {"RecordControlTemplate.ksm", "Form:=frmMain,Select:=cmdOK,Name:=Caf\u00e9 Button" + folder,
          "Recorded \"Caf\u00e9 Button\" with 1 control(s) and 1 procedure(s)\n", ""},
         {"ApplyControlTemplate.ksm", "Form:=frmMain,Name:=caf\u00e9 button" + folder,
-         "Applied \"Caf\u00e9 Button\": 3 control(s) on the form\n", ""},
+         "Applied \"Caf\u00e9 Button\": 1 control(s)\n", ""},
         {"PropertyTemplates.ksm", "Form:=frmMain,Select:=cmdOK,Name:=Wide,Properties:=Width Height" + folder,
          "Recorded \"Wide\" from cmdOK: 2 value(s)\n", ""},
         {"PropertyTemplates.ksm", "Form:=frmMain,Select:=lstCustomers cmdOK,Name:=wide" + folder,

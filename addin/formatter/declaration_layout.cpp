@@ -47,13 +47,18 @@ constexpr std::array<TypeChar, 6> kTypeChars{
     {{'$', "String"}, {'%', "Integer"}, {'&', "Long"}, {'!', "Single"}, {'#', "Double"}, {'@', "Currency"}}};
 
 // The first type character that ends a declared name: it follows a name
-// and is not the "&" of "&H".
+// and is not the "&" of "&H". Of a name with two ("e@@") neither is one
+// that an "As" clause could stand for.
 bool findTypeChar(const std::string& masked, std::size_t limit, std::size_t& pos, const char*& typeName) {
+    auto isTypeChar = [](char c) {
+        return std::any_of(kTypeChars.begin(), kTypeChars.end(), [c](const TypeChar& t) { return t.character == c; });
+    };
     for (const TypeChar& t : kTypeChars) {
         for (std::size_t p = masked.find(t.character); p != std::string::npos && p < limit;
              p = masked.find(t.character, p + 1)) {
             char next = p + 1 < masked.size() ? masked[p + 1] : ' ';
-            if (p == 0 || !isIdentifierChar(masked[p - 1]) || next == 'h' || next == 'H' || isIdentifierChar(next))
+            if (p == 0 || !isIdentifierChar(masked[p - 1]) || next == 'h' || next == 'H' || isIdentifierChar(next) ||
+                isTypeChar(next))
                 continue;
             pos = p;
             typeName = t.typeName;
@@ -69,7 +74,9 @@ std::vector<std::string> splitDeclaration(const std::string& text, const std::st
     std::string masked = maskLiterals(text);
     masked.resize(commentStart(masked));
     std::size_t comma = masked.find(',');
-    if (comma == std::string::npos || comma == 0) return {text};
+    // A colon ends the declaration: the commas after it are another statement's.
+    if (comma == std::string::npos || comma == 0 || masked.find(':') < comma) return {text};
+    masked.resize(std::min(masked.size(), masked.find(':')));
     std::vector<std::string> lines{std::string(vbrt::trimRightSpaces(std::string_view(text).substr(0, comma)))};
     const std::string lead = blanks(codeLevel) + titleCase(lineType) + " ";
     std::size_t from = comma + 1;
@@ -94,6 +101,19 @@ void replaceTypeCharacters(std::string& line) {
         return eq < end ? eq : end;
     };
     while (findTypeChar(masked, limit(), pos, typeName)) {
+        // A type name ("As cData@", "As New cData@") is no declared name:
+        // no clause goes after it.
+        std::size_t start = pos;
+        while (start > 0 && isIdentifierChar(masked[start - 1])) --start;
+        std::size_t before = start;
+        while (before > 0 && masked[before - 1] == ' ') --before;
+        std::size_t wordStart = before;
+        while (wordStart > 0 && isIdentifierChar(masked[wordStart - 1])) --wordStart;
+        const std::string word = toLower(std::string_view(masked).substr(wordStart, before - wordStart));
+        if (before < start && (word == "as" || word == "new")) {
+            masked[pos] = ' ';
+            continue;
+        }
         // A name that has an "As" clause already keeps its character: a
         // second clause would not be Basic.
         std::size_t next = pos + 1;

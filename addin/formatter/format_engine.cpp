@@ -8,6 +8,7 @@
 #include "addin/formatter/comment_layout.h"
 #include "addin/formatter/declaration_layout.h"
 #include "addin/formatter/statement_text.h"
+#include "vbrt/source_lines.h"
 #include "vbrt/text.h"
 
 namespace ksformatter {
@@ -157,6 +158,7 @@ struct Statement {
     bool structureStart = false, structureEnd = false, isCase = false;
     bool procedureStart = false, procedureEnd = false, typeStart = false, typeEnd = false;
     bool declaration = false, directive = false, comment = false, label = false, empty = false, rem = false;
+    bool enumMember = false;  // a member of an Enum block: a name and its value, no "As" clause
 };
 
 class FormatRun {
@@ -178,12 +180,13 @@ public:
             processLine(line);
         }
         if (continuing_) {
-            // A continuation left open by the last line: keep its lines as
-            // they stand rather than lose them.
-            continuing_ = false;
-            std::string kept = kept_;
-            kept.resize(kept.size() - 2);
-            processStatement(kept, contLead_, contNumber_, contCodeStart_);
+            // A comment continued past the last line keeps its lines as they
+            // stand. Code so continued ends with the text as it would at a
+            // line that closes it, so that formatting again changes nothing
+            // once a right-side comment and its mark are gone.
+            const std::string lower = toLower(joined_);
+            const bool comment = (!lower.empty() && lower[0] == '\'') || startsWithWord(lower, "rem");
+            closeContinued(joined_, kept_.substr(0, kept_.size() - 2), !comment);
         }
         if (!pending_comments_.empty()) flushAtEnd();
         applyNumberColumn();
@@ -191,10 +194,27 @@ public:
     }
 
 private:
+    // A continued statement ends: joined into one line where the settings
+    // ask for it and it may be, else its lines kept as written.
+    void closeContinued(const std::string& joined, const std::string& kept, bool mayJoin) {
+        continuing_ = false;
+        const bool joining = mayJoin && s_.ContinueEnable && s_.ContinuedLinesCombine;
+        // Joined, an underscore of the code that came to stand last would
+        // read as a continuation mark: such lines stay as they are.
+        if (joining && joined.size() <= kMaxJoinedLength && !vbrt::continuesOnNextLine(joined))
+            processStatement(joined, contLead_, contNumber_, contCodeStart_);
+        else
+            processStatement(kept, contLead_, contNumber_, contCodeStart_);
+    }
+
+    // A continued line kept as written loses the blanks behind its
+    // continuation mark here: a tab left there would become a blank, and
+    // go only when the text is formatted again.
+    static std::string keptLine(std::string_view line) { return std::string(vbrt::trimRightBlanks(line)) + "\r\n"; }
+
     // One physical line. A line number is taken off here, where the reader
     // still sees the line as written and knows whether it continues another.
     void processLine(std::string_view line) {
-        const bool joining = s_.ContinueEnable && s_.ContinuedLinesCombine;
         const bool startsStatement = !continuing_;
         std::string numberText;
         int codeStart = vbrt::trimSpaces(line).empty() ? 0 : leadingBlankCount(line);
@@ -215,21 +235,16 @@ private:
                 contCodeStart_ = codeStart;
                 contNumber_ = numberText;
                 joined_ = std::string(vbrt::trimLeftSpaces(code));
-                kept_ = std::string(vbrt::trimSpaces(body)) + "\r\n";
+                kept_ = keptLine(vbrt::trimLeftSpaces(body));
             } else {
                 joined_ = std::string(vbrt::trimSpaces(joined_ + " " + std::string(vbrt::trimSpaces(code))));
-                kept_ += std::string(vbrt::trimRightSpaces(line)) + "\r\n";
+                kept_ += keptLine(line);
             }
             return;
         }
         if (!startsStatement) {
-            continuing_ = false;
-            std::string joined = joined_ + " " + std::string(vbrt::trimSpaces(line));
-            if (joining && joined.size() <= kMaxJoinedLength)
-                processStatement(joined, contLead_, contNumber_, contCodeStart_);
-            else
-                processStatement(kept_ + std::string(vbrt::trimRightSpaces(line)), contLead_, contNumber_,
-                                 contCodeStart_);
+            closeContinued(joined_ + " " + std::string(vbrt::trimSpaces(line)),
+                           kept_ + std::string(vbrt::trimRightSpaces(line)), true);
             return;
         }
         processStatement(std::string(vbrt::trimSpaces(body)), lead, numberText, codeStart);
@@ -309,6 +324,13 @@ private:
         if (const std::size_t colon = firstWord.find(':');
             colon != std::string::npos && colon > 0 && isStatementKeyword(std::string_view(firstWord).substr(0, colon)))
             firstWord.resize(colon);
+        // "10:x" is the label 10 before a statement, as "10: x" is: it stays
+        // at the start of its line, the one place Basic reads a number label.
+        if (const std::size_t colon = firstWord.find(':');
+            colon != std::string::npos && colon > 0 &&
+            std::all_of(firstWord.begin(), firstWord.begin() + static_cast<std::ptrdiff_t>(colon),
+                        [](unsigned char c) { return std::isdigit(c); }))
+            firstWord.resize(colon + 1);
         if (firstWord.empty()) {
             st.empty = true;
             if (numberText.empty() && s_.BlankEnable) {
@@ -391,6 +413,7 @@ private:
             st.after = ia_;
             st.typeStart = true;
             insideType_ = true;
+            insideEnum_ = w == "enum";
         } else if (w == "else" || w == "elseif") {
             // IndentElse from the If's column; an Else straight after its
             // block If, nothing between, stands at the If's column. After an
@@ -446,6 +469,7 @@ private:
             st.lineType.clear();
             st.rem = w == "rem";
             st.declaration = insideType_;
+            st.enumMember = insideEnum_;
         }
         if (w != "if" && !st.comment && !st.rem && !st.directive && lm.find(':') != std::string::npos)
             st.after += ia_ * blocksAfterFirstPiece(lm);
@@ -471,6 +495,7 @@ private:
             st.lineType += has(" type ") ? " type" : " enum";
             st.typeStart = true;
             insideType_ = true;
+            insideEnum_ = !has(" type ");
             st.after = ia_;
         } else if (!declare && has(" const ")) {
             st.lineType += " const";
@@ -496,6 +521,7 @@ private:
             st.before = pending_ - ia_;
             st.typeEnd = true;
             insideType_ = false;
+            insideEnum_ = false;
         } else if (second == "sub" || second == "function" || second == "property") {
             st.procedureEnd = true;
             st.before = 0;
@@ -634,18 +660,19 @@ private:
         const std::string masked = maskLiterals(st.text);
         const std::size_t q = masked.find('\'');
         if (q == std::string::npos) return;
-        std::string code = st.text.substr(0, q);
-        // A comment moved to a continuation line last time leaves its " _"
-        // and line break behind: they go with it.
-        while (true) {
-            std::string_view trimmed = vbrt::trimRightSpaces(code);
-            if (endsWith(trimmed, "\r\n"))
-                trimmed.remove_suffix(2);
-            else if (endsWith(trimmed, " _"))
-                trimmed.remove_suffix(2);
-            if (trimmed.size() == code.size()) break;
-            code = std::string(trimmed);
+        // A comment moved to a continuation line last time leaves its line
+        // break and the " _" before it behind: they go with it. A " _" on
+        // the comment's own line is code, and stays.
+        std::string_view kept = vbrt::trimRightSpaces(std::string_view(st.text).substr(0, q));
+        while (endsWith(kept, "\r\n")) {
+            kept = vbrt::trimRightSpaces(kept.substr(0, kept.size() - 2));
+            if (endsWith(kept, " _")) kept = vbrt::trimRightSpaces(kept.substr(0, kept.size() - 2));
         }
+        std::string code(kept);
+        // Without the comment, a mark left at the end of the code would
+        // continue the statement onto the next line, and behind lone marks
+        // it is no right-side comment: either way it stays as it is.
+        if (vbrt::continuesOnNextLine(code) || vbrt::trimSpaces(code).empty()) return;
         if (!s_.RSCRemove) {
             comment = commentOnOneLine(std::string_view(st.text).substr(q));
             keeps = true;
@@ -664,8 +691,9 @@ private:
         }
         const bool declare = st.lineType.find("declare") != std::string::npos;
         for (std::string& line : lines) {
-            // The head of a Type or Enum block names no variable: no "As" goes there.
-            if (s_.ReplaceTypeChars && !declare && !st.typeStart) replaceTypeCharacters(line);
+            // The head of a Type or Enum block names no variable, and an Enum
+            // member takes no type: no "As" goes there.
+            if (s_.ReplaceTypeChars && !declare && !st.typeStart && !st.enumMember) replaceTypeCharacters(line);
             if (s_.AlignAsEnable && !declare) alignAsClause(line, s_);
         }
         return lines;
@@ -782,6 +810,7 @@ private:
     std::vector<std::pair<int, int>> branchStarts_;  // code level and pending change at each open #If
     bool insideProcedure_ = false;
     bool insideType_ = false;
+    bool insideEnum_ = false;
     bool firstCasePending_ = false;
     bool insertedBlankUnmatched_ = false;
     int lastInputLead_ = 0;

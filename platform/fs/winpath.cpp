@@ -1,6 +1,5 @@
 #include "fs/winpath.h"
 
-#include "fs/file_buffer.h"
 #include "fs/native_path.h"
 
 #include <dirent.h>
@@ -114,12 +113,6 @@ bool sameFile(const std::string& a, const std::string& b) {
     struct stat first, second;
     return ::stat(nativePath(a).c_str(), &first) == 0 && ::stat(nativePath(b).c_str(), &second) == 0 &&
            first.st_dev == second.st_dev && first.st_ino == second.st_ino;
-}
-
-std::optional<std::string> readFile(const std::string& path) {
-    FileBuffer buffer;
-    if (!buffer.read(path)) return std::nullopt;
-    return std::string(buffer.data(), buffer.size());
 }
 
 std::string withoutTrailingSeparators(std::string_view path) {

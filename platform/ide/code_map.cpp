@@ -278,6 +278,32 @@ const ProcInfo* CodeMap::find(std::string_view name, ProcKind kind) const {
     return nullptr;
 }
 
+bool reattachMemberAttributes(SourceText& text, bool anyKind) {
+    auto& detached = text.detachedAttributes();
+    if (detached.empty()) return false;
+    const CodeMap map = CodeMap::build(text.lines());
+    // The declaration line a member's attributes follow, 0 when none stands.
+    auto lineOf = [&](const DetachedAttribute& a) {
+        const bool any = anyKind || a.kind == DetachedAttribute::kAnyDeclaration;
+        for (const auto& p : map.procs)
+            if (vbrt::equalsNoCase(p.name, a.member) && (any || p.kind == a.kind)) return p.declEndLine;
+        for (const auto& d : map.decls)
+            if (vbrt::equalsNoCase(d.name, a.member) && (any || a.kind == DetachedAttribute::kVariableDeclaration))
+                return d.lastLine;
+        return 0;
+    };
+    const std::size_t before = detached.size();
+    std::vector<DetachedAttribute> waiting;
+    for (auto& a : detached) {
+        if (const int line = lineOf(a); line > 0)
+            text.lines()[static_cast<std::size_t>(line - 1)].hidden.push_back(std::move(a.line));
+        else if (!anyKind)
+            waiting.push_back(std::move(a));
+    }
+    detached = std::move(waiting);
+    return detached.size() != before;
+}
+
 const ProcInfo* CodeMap::procOfLine(int line) const {
     for (const auto& p : procs)
         if (line >= p.startLine && line <= p.rangeEnd) return &p;

@@ -59,6 +59,13 @@ struct CodeMap {
     const ProcInfo* procOfLine(int line) const;
 };
 
+// Puts the detached attribute lines of a text back under a declaration of
+// their member: the procedure of the kind they followed (a variable's or an
+// event's for kind -1). With anyKind, any declaration of the member takes
+// them (a Property Let when its Get went), and those whose member is gone
+// are dropped. True when a line moved or went.
+bool reattachMemberAttributes(SourceText& text, bool anyKind);
+
 // A line's code without its comment (strings kept, so a quote in a string
 // does not start one).
 std::string stripComment(std::string_view line);

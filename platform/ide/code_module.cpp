@@ -43,6 +43,7 @@ const CodeMap& CodeModule::map() const {
 void CodeModule::edited() {
     mapValid_ = false;
     auto c = Parent();
+    reattachMemberAttributes(c->source(), false);
     c->source().markEdited();
     c->setIsDirty(true);
     if (pane_) {
@@ -89,6 +90,7 @@ void CodeModule::DeleteLines(int startLine, int count) {
     auto& l = lines();
     checkLine(startLine, static_cast<int>(l.size()));
     if (count < 1 || startLine + count - 1 > static_cast<int>(l.size())) automation::raise(5, "CodeModule");
+    detachMemberAttributes(startLine, count);
     l.erase(l.begin() + (startLine - 1), l.begin() + (startLine - 1 + count));
     edited();
 }
@@ -119,6 +121,27 @@ void CodeModule::AddFromFile(const std::string& fileName) {
     std::string text;
     for (std::size_t i = 0; i < parts.size(); ++i) text += (i ? "\r\n" : "") + parts[i];
     AddFromString(text);
+}
+
+void CodeModule::detachMemberAttributes(int startLine, int count) {
+    auto& l = lines();
+    const auto first = l.begin() + (startLine - 1);
+    if (std::all_of(first, first + count, [](const CodeLine& line) { return line.hidden.empty(); })) return;
+    const CodeMap& m = map();
+    auto& detached = Parent()->source().detachedAttributes();
+    for (int line = startLine; line < startLine + count; ++line) {
+        for (const std::string& h : l[static_cast<std::size_t>(line - 1)].hidden) {
+            DetachedAttribute a{h, attributeMember(h), DetachedAttribute::kAnyDeclaration};
+            // A module's own attribute line has no member to wait for.
+            if (a.member.empty()) continue;
+            for (const auto& p : m.procs)
+                if (p.declEndLine == line && vbrt::equalsNoCase(p.name, a.member)) a.kind = p.kind;
+            for (const auto& d : m.decls)
+                if (d.lastLine == line && vbrt::equalsNoCase(d.name, a.member))
+                    a.kind = DetachedAttribute::kVariableDeclaration;
+            detached.push_back(std::move(a));
+        }
+    }
 }
 
 const ProcInfo& CodeModule::proc(const std::string& name, ProcKind kind) const {
@@ -205,6 +228,8 @@ std::string CodeModule::attribute(const std::string& member, const std::string& 
     for (const auto& l : lines())
         for (const auto& h : l.hidden)
             if (attributeLine(h, member, attr, &value)) return value;
+    for (const auto& d : Parent()->source().detachedAttributes())
+        if (attributeLine(d.line, member, attr, &value)) return value;
     return {};
 }
 
@@ -221,6 +246,16 @@ void CodeModule::setAttribute(const std::string& member, const std::string& attr
                 edited();
                 return;
             }
+    auto& detached = Parent()->source().detachedAttributes();
+    for (auto it = detached.begin(); it != detached.end(); ++it)
+        if (attributeLine(it->line, member, attr, nullptr)) {
+            if (value.empty())
+                detached.erase(it);
+            else
+                it->line = fresh;
+            edited();
+            return;
+        }
     if (value.empty()) return;
     const CodeMap& m = map();
     int after = 0;

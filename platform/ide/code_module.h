@@ -119,6 +119,9 @@ public:
 private:
     friend class VBComponent;
     void edited();
+    // The member attribute lines that follow lines about to be deleted wait
+    // in the source for their member's declaration to stand again.
+    void detachMemberAttributes(int startLine, int count);
     void checkLine(int line, int upper) const;
     const ProcInfo& proc(const std::string& name, ProcKind kind) const;
     std::vector<CodeLine>& lines() const;

@@ -1,6 +1,7 @@
 // Designers: controls in designer order, selection, copy and paste through
 // the clipboard, and properties read from and written to the form text.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "automation/error.h"
@@ -85,6 +86,42 @@ std::vector<FormProperty>* groupList(std::vector<FormProperty>& props, const std
         list = &g->items;
     }
     return list;
+}
+
+// The IDE's grid, in twips.
+constexpr long kGridStep = 120;
+
+// A property a node's text writes, nullptr when it writes none.
+const FormProperty* writtenProperty(const FormNode& node, std::string_view name) {
+    for (const auto& p : node.props)
+        if (!p.isGroup && p.index < 0 && vbrt::equalsNoCase(p.name, name)) return &p;
+    return nullptr;
+}
+
+double numberOf(const FormNode& node, std::string_view name) {
+    const FormProperty* p = writtenProperty(node, name);
+    return p ? std::strtod(valueWithoutComment(p->value).c_str(), nullptr) : 0;
+}
+
+// The whole number a property holds, within a Long: the text may hold anything.
+long wholeNumberOf(const FormNode& node, std::string_view name) {
+    const double v = numberOf(node, name);
+    return std::isfinite(v) ? std::lround(std::clamp(v, -2147483648.0, 2147483647.0)) : 0;
+}
+
+bool isOn(const FormNode& node, std::string_view name) {
+    const FormProperty* p = writtenProperty(node, name);
+    if (!p) return false;
+    const std::string v = valueWithoutComment(p->value);
+    return v == "-1" || vbrt::equalsNoCase(v, "True");
+}
+
+void setNumber(FormNode& node, std::string_view name, long value) {
+    for (auto& p : node.props)
+        if (!p.isGroup && p.index < 0 && vbrt::equalsNoCase(p.name, name)) {
+            p.value = std::to_string(value);
+            p.raw.clear();
+        }
 }
 
 void collect(const std::shared_ptr<FormNode>& node, std::vector<std::shared_ptr<FormNode>>& out) {
@@ -722,8 +759,9 @@ void VBForm::removeSelected() {
     changed();
 }
 
-void VBForm::addControlNode(const std::shared_ptr<FormNode>& node, FormNode* container) {
-    container->children.push_back(node);
+void VBForm::addControlNode(const std::shared_ptr<FormNode>& node, FormNode* container, std::size_t at) {
+    auto& kids = container->children;
+    kids.insert(kids.begin() + static_cast<std::ptrdiff_t>(std::min(at, kids.size())), node);
     auto comp = component();
     auto v = vbe();
     std::vector<std::shared_ptr<FormNode>> added{node};
@@ -743,26 +781,79 @@ void VBForm::Paste() {
     if (!text) automation::raise(5, "VBForm", "The clipboard does not hold controls");
     auto holder = parseFormBlock(*text);
     if (!holder) return;
+    std::vector<std::shared_ptr<FormNode>> existing;
+    collect(root_, existing);
+    std::vector<std::shared_ptr<FormNode>> all;
+    collect(holder, all);
+    for (auto& n : all) {
+        if (!findByName(n->name)) continue;
+        std::string base = n->name;
+        while (!base.empty() && std::isdigit(static_cast<unsigned char>(base.back()))) base.pop_back();
+        for (int k = 1;; ++k)
+            if (!findByName(base + std::to_string(k))) {
+                n->name = base + std::to_string(k);
+                break;
+            }
+    }
+    fitIntoForm(existing, holder->children, all);
     std::vector<std::shared_ptr<VBControl>> pasted;
-    for (auto& node : holder->children) {
-        std::vector<std::shared_ptr<FormNode>> all{node};
-        collect(node, all);
-        for (auto& n : all) {
-            if (!findByName(n->name)) continue;
-            std::string base = n->name;
-            while (!base.empty() && std::isdigit(static_cast<unsigned char>(base.back()))) base.pop_back();
-            for (int k = 1;; ++k)
-                if (!findByName(base + std::to_string(k))) {
-                    n->name = base + std::to_string(k);
-                    break;
-                }
-        }
+    for (std::size_t i = 0; i < holder->children.size(); ++i) {
+        const auto& node = holder->children[i];
         importNode(*node, *this);
-        addControlNode(node, root_.get());
+        // In front of the form's controls: a container lists its controls front to back.
+        addControlNode(node, root_.get(), i);
         pasted.push_back(controlOf(node));
     }
     selectOnly(nullptr);
     for (const auto& c : pasted) select(c, true);
+}
+
+void VBForm::fitIntoForm(const std::vector<std::shared_ptr<FormNode>>& existing,
+                         const std::vector<std::shared_ptr<FormNode>>& top,
+                         const std::vector<std::shared_ptr<FormNode>>& all) {
+    bool hasDefault = false, hasCancel = false;
+    long lastTab = -1;
+    for (const auto& n : existing) {
+        hasDefault = hasDefault || isOn(*n, "Default");
+        hasCancel = hasCancel || isOn(*n, "Cancel");
+        if (writtenProperty(*n, "TabIndex")) lastTab = std::max(lastTab, wholeNumberOf(*n, "TabIndex"));
+    }
+    // A form has one default and one cancel button: those it has stay so.
+    for (const auto& n : all) {
+        auto& props = n->props;
+        props.erase(std::remove_if(props.begin(), props.end(),
+                                   [&](const FormProperty& p) {
+                                       return !p.isGroup && ((hasDefault && vbrt::equalsNoCase(p.name, "Default")) ||
+                                                             (hasCancel && vbrt::equalsNoCase(p.name, "Cancel")));
+                                   }),
+                    props.end());
+    }
+    // The pasted controls follow the form's in the tab order, in the order they had.
+    std::vector<FormNode*> tabbed;
+    for (const auto& n : all)
+        if (writtenProperty(*n, "TabIndex")) tabbed.push_back(n.get());
+    std::stable_sort(tabbed.begin(), tabbed.end(), [](const FormNode* a, const FormNode* b) {
+        return numberOf(*a, "TabIndex") < numberOf(*b, "TabIndex");
+    });
+    for (FormNode* n : tabbed) setNumber(*n, "TabIndex", ++lastTab);
+    // A control pasted where one of its class stands, as a copy on the form
+    // of its original, would hide it: the pasted ones move a grid step down
+    // and to the right together, as often as that takes.
+    auto placed = [](const FormNode& n) { return writtenProperty(n, "Left") && writtenProperty(n, "Top"); };
+    auto covers = [&] {
+        for (const auto& p : top)
+            for (const auto& e : root_->children)
+                if (placed(*p) && placed(*e) && vbrt::equalsNoCase(p->progId, e->progId) &&
+                    numberOf(*p, "Left") == numberOf(*e, "Left") && numberOf(*p, "Top") == numberOf(*e, "Top"))
+                    return true;
+        return false;
+    };
+    for (std::size_t moves = 0; moves <= root_->children.size() && covers(); ++moves)
+        for (const auto& p : top)
+            if (placed(*p)) {
+                setNumber(*p, "Left", wholeNumberOf(*p, "Left") + kGridStep);
+                setNumber(*p, "Top", wholeNumberOf(*p, "Top") + kGridStep);
+            }
 }
 
 void VBForm::changed() {

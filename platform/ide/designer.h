@@ -5,6 +5,7 @@
 // `Properties`; Name(i) lines make an indexed property).
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -162,9 +163,18 @@ public:
     std::string companionName() const;
     // Points every binary value at a companion file of another name.
     void renameCompanion(const std::string& fileName);
-    void addControlNode(const std::shared_ptr<FormNode>& node, FormNode* container);
+    // At `at` among the container's controls, which its text lists front
+    // to back; past the last one by default.
+    void addControlNode(const std::shared_ptr<FormNode>& node, FormNode* container, std::size_t at = SIZE_MAX);
 
 private:
+    // Pasted controls fitted to the form they land on (`existing`, its
+    // controls): no second default or cancel button, tab indexes after the
+    // form's last, and `top`, the outermost, moved off a control of their
+    // class they would cover.
+    void fitIntoForm(const std::vector<std::shared_ptr<FormNode>>& existing,
+                     const std::vector<std::shared_ptr<FormNode>>& top,
+                     const std::vector<std::shared_ptr<FormNode>>& all);
     std::weak_ptr<VBComponent> component_;
     std::shared_ptr<FormNode> root_;
     std::shared_ptr<ide::VBControls> controls_;

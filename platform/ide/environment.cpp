@@ -639,7 +639,8 @@ std::shared_ptr<VBE> VBE::create() {
         v->commandBars_->items_.push_back(c->popup);
     }
     auto file = v->commandBars_->Item(Variant("File"));
-    for (const char* caption : {"&Open Project...", "&Save Project", "Save F&ile", "Save File &As...", "E&xit"})
+    for (const char* caption :
+         {"&Open Project...", "&Save Project", "Sav&e Project As...", "Save F&ile", "Save File &As...", "E&xit"})
         file->Controls()->Add()->caption = caption;
     for (const char* caption : {"&Code", "O&bject", "&Immediate Window", "&Project Explorer"})
         v->commandBars_->Item(Variant("View"))->Controls()->Add()->caption = caption;

@@ -153,6 +153,10 @@ public:
     bool removed() const { return removed_; }
     void checkAlive() const;
     const std::string& missingFile() const { return missing_; }
+    // Why its file was not read whole when it was loaded; empty when it
+    // was, and once it is written. Saving such a component over its file
+    // asks first: the file may hold more than was read.
+    const std::vector<ReadDamage>& loadDamage() const { return damage_; }
 
     // The captions of its code window ("Project1 - Module1 (Code)") and
     // designer ("Form1 (Form)"), set again after a rename of it or its project.
@@ -178,6 +182,7 @@ private:
     bool dirty_ = false;
     bool removed_ = false;
     std::string missing_;  // the file the project named that was not found
+    std::vector<ReadDamage> damage_;
     std::shared_ptr<ide::CodeModule> code_;
     std::shared_ptr<VBForm> designer_;
     WindowPtr designerWindow_;
@@ -247,8 +252,13 @@ public:
 
     // The bytes SaveAs writes for the project file.
     std::string fileBytes() const;
-    // Files the project named that were not found at load.
+    // Files the project named that were not found or not read whole at
+    // load, one line each.
     const std::vector<std::string>& loadProblems() const { return problems_; }
+    // The load log that names each such file and what is wrong in it, line
+    // by line, and where it goes: beside the project file, under its name.
+    std::string loadLog() const;
+    std::string loadLogPath() const;
     bool removed() const { return removed_; }
     void checkAlive() const;
 
@@ -265,6 +275,10 @@ private:
     friend class References;
     void load(const std::string& path, const std::string& bytes);
     std::string lineFor(const VBComponent& c) const;
+    // A component's path as the project file writes it, taken from the
+    // project's folder with "." and ".." folded away by name, as Windows
+    // does: a folder named on the way need not exist.
+    std::string componentPath(const std::string& written) const;
     std::weak_ptr<VBE> vbe_;
     std::string name_, fileName_, type_ = "Exe";
     bool dirty_ = false;

@@ -260,6 +260,7 @@ void VBComponent::setName(const std::string& name) {
     SourceText rebuilt = SourceText::parse(source_.preamble() + block + attrs);
     rebuilt.lines() = source_.lines();
     rebuilt.leadingHidden() = source_.leadingHidden();
+    rebuilt.detachedAttributes() = source_.detachedAttributes();
     rebuilt.markEdited();
     source_ = std::move(rebuilt);
     dirty_ = true;
@@ -342,7 +343,12 @@ int VBComponent::FileCount() const { return binaryName_.empty() ? 1 : 2; }
 bool VBComponent::IsDirty() const { return dirty_; }
 void VBComponent::setIsDirty(bool dirty) { dirty_ = dirty; }
 
-std::string VBComponent::fileBytes() const { return source_.bytes(); }
+std::string VBComponent::fileBytes() const {
+    if (source_.detachedAttributes().empty()) return source_.bytes();
+    SourceText settled = source_;
+    reattachMemberAttributes(settled, true);
+    return settled.bytes();
+}
 
 void VBComponent::designerEdited() {
     if (designer_) source_.setFormBlock(writeFormBlock(*designer_->formControl()->node()));
@@ -376,6 +382,15 @@ void VBComponent::SaveAs(const std::string& requested) {
     // The same file however it is written is no new name.
     target = vbfs::absolutePath(target);
     if (target == vbfs::absolutePath(fileName_)) target = fileName_;
+    if (!damage_.empty() && target == fileName_) {
+        const ReadDamage& d = damage_.front();
+        const std::string question = name_ + " was not read whole from " + vbfs::fileNameOf(fileName_) + " (line " +
+                                     std::to_string(d.line) + ": " + d.reason +
+                                     ").\r\nSaving it replaces the file with what was read; the rest of the file is "
+                                     "lost.\r\n\r\nSave " +
+                                     name_ + " over " + vbfs::fileNameOf(fileName_) + " all the same?";
+        if (v->prompter().message(question, "Halvornex IDE", 4 + 48) != 6) return;
+    }
     Args req{projV, Variant(target), Variant(false)};
     v->raise(EventSource::Files, p, nullptr, "RequestWriteFile", req);
     if (req.values()[2].toBool()) return;
@@ -401,13 +416,17 @@ void VBComponent::SaveAs(const std::string& requested) {
         if (renamed && Designer()) designer_->renameCompanion(base + "." + ext);
         ok = writeBytes(companion, binary_);
     }
-    ok = ok && writeBytes(target, keptAsFile ? *kept : source_.bytes());
+    ok = ok && writeBytes(target, keptAsFile ? *kept : fileBytes());
     Args after{projV, Variant(int32_t(ft)), Variant(target), Variant(int16_t(ok ? 1 : 0))};
     v->raise(EventSource::Files, p, nullptr, "AfterWriteFile", after);
     if (!ok) automation::raise(75, "VBComponent", "Could not write " + target);
     std::string old = fileName_;
     fileName_ = target;
     missing_.clear();
+    damage_.clear();
+    // What waited for its member to stand again was written under it, or
+    // left out with a member that is gone: the text now is what the file holds.
+    reattachMemberAttributes(source_, true);
     if (!companion.empty()) binaryName_ = companion;
     dirty_ = false;
     if (renamed) {
@@ -443,6 +462,7 @@ void VBComponent::Reload() {
     auto bytes = vbfs::readFile(fileName_);
     if (!bytes) automation::raise(53, "VBComponent", "File not found: " + fileName_);
     source_ = SourceText::parse(*bytes);
+    damage_ = readDamage(*bytes);
     if (!binaryName_.empty())
         if (auto b = vbfs::readFile(binaryName_)) binary_ = *b;
     designer_ = nullptr;
@@ -572,6 +592,7 @@ ComponentPtr VBComponents::AddFile(const std::string& written) {
     c->type_ = type;
     c->fileName_ = fileName;
     c->source_ = SourceText::parse(*bytes);
+    if (type != vbext_ct_RelatedDocument) c->damage_ = readDamage(*bytes);
     if (type == vbext_ct_VBForm && c->source_.formBlock().find("VB.MDIForm") != std::string::npos)
         c->type_ = vbext_ct_VBMDIForm;
     c->name_ = vbNameOf(c->source_.moduleAttributes());
@@ -832,11 +853,12 @@ void VBProject::load(const std::string& path, const std::string& bytes) {
         c->project_ = self;
         c->type_ = info->type;
         componentLines_.emplace_back(c, std::string(line));
-        auto resolved = vbfs::resolveCaseInsensitive(written, folder());
+        const std::string path = componentPath(written);
+        auto resolved = vbfs::resolveCaseInsensitive(path, "");
         std::optional<std::string> fileBytes;
         if (resolved) fileBytes = vbfs::readFile(*resolved);
         if (!fileBytes) {
-            c->missing_ = vbfs::resolveOrJoin(written, folder());
+            c->missing_ = path;
             problems_.push_back("File not found: " + written);
             c->name_ = nameHint.empty() ? vbfs::baseNameOf(vbfs::toPosixSeparators(written)) : nameHint;
             c->source_ = SourceText::parse("");
@@ -847,6 +869,10 @@ void VBProject::load(const std::string& path, const std::string& bytes) {
                 c->name_ = vbfs::fileNameOf(*resolved);
             } else {
                 c->source_ = SourceText::parse(*fileBytes);
+                c->damage_ = readDamage(*fileBytes);
+                if (!c->damage_.empty())
+                    problems_.push_back(written + ", line " + std::to_string(c->damage_.front().line) + ": " +
+                                        c->damage_.front().reason);
                 c->name_ = vbNameOf(c->source_.moduleAttributes());
                 if (c->name_.empty()) c->name_ = nameHint.empty() ? vbfs::baseNameOf(*resolved) : nameHint;
                 if (info->type == vbext_ct_VBForm && c->source_.formBlock().find("VB.MDIForm") != std::string::npos)
@@ -867,9 +893,32 @@ void VBProject::load(const std::string& path, const std::string& bytes) {
     if (name_.empty()) name_ = vbfs::baseNameOf(path);
 }
 
+std::string VBProject::loadLog() const {
+    std::string log = "Errors during load of " + fileName_ + "\r\n";
+    for (const auto& c : components_->items()) {
+        if (!c->missing_.empty()) {
+            log += "\r\n" + c->missing_ + "\r\nFile not found.\r\n";
+        } else if (!c->damage_.empty()) {
+            log += "\r\n" + c->fileName_ + "\r\n";
+            for (const ReadDamage& d : c->damage_) log += "Line " + std::to_string(d.line) + ": " + d.reason + ".\r\n";
+        }
+    }
+    return log;
+}
+
+std::string VBProject::loadLogPath() const { return folder() + "/" + vbfs::baseNameOf(fileName_) + ".log"; }
+
+std::string VBProject::componentPath(const std::string& written) const {
+    std::string path = vbfs::toPosixSeparators(written);
+    if (path.empty() || path.front() != '/') path = folder() + "/" + path;
+    return vbfs::absolutePath(path);
+}
+
 std::string VBProject::lineFor(const VBComponent& c) const {
-    std::string file = c.fileName_.empty() ? c.name_ + "." + defaultExtension(c.type_)
-                                           : relativeWindowsPath(c.fileName_, folder() == "." ? "" : folder());
+    // A file not found stays named where the project looked for it.
+    const std::string& path = c.fileName_.empty() ? c.missing_ : c.fileName_;
+    std::string file = path.empty() ? c.name_ + "." + defaultExtension(c.type_)
+                                    : relativeWindowsPath(path, folder() == "." ? "" : folder());
     if (c.type_ == vbext_ct_StdModule || c.type_ == vbext_ct_ClassModule)
         return std::string(keyOf(c.type_)) + "=" + c.name_ + "; " + file;
     if (c.type_ == vbext_ct_ResFile) return std::string(keyOf(c.type_)) + "=\"" + file + "\"";

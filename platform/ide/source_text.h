@@ -28,6 +28,20 @@ struct CodeLine {
     std::vector<std::string> hidden;  // Attribute lines that followed it in the file
 };
 
+// A member's attribute line whose declaration line an edit took away. The
+// attribute belongs to the member, not to the text of that line: it waits
+// here while the member is being retyped and goes back under a declaration
+// of the member as soon as one stands again.
+struct DetachedAttribute {
+    std::string line;    // "Attribute Name.VB_UserMemId = 0"
+    std::string member;  // "Name"
+    // The procedure kind it followed (ProcKind), kVariableDeclaration after a
+    // variable or an event, kAnyDeclaration when it followed none of its member.
+    int kind = kAnyDeclaration;
+    static constexpr int kVariableDeclaration = -1;
+    static constexpr int kAnyDeclaration = -2;
+};
+
 class SourceText {
 public:
     // Never fails: text without a header is all code.
@@ -53,6 +67,9 @@ public:
     const std::vector<CodeLine>& lines() const { return lines_; }
     // Attribute lines before the first code line.
     std::vector<std::string>& leadingHidden() { return leadingHidden_; }
+    // Written only once back under their member (reattachMemberAttributes).
+    std::vector<DetachedAttribute>& detachedAttributes() { return detached_; }
+    const std::vector<DetachedAttribute>& detachedAttributes() const { return detached_; }
 
     // Splits text at CR LF (and at a lone LF or CR) the way InsertLines does:
     // a text ending in a line break gives a last empty line.
@@ -64,10 +81,26 @@ private:
     std::string preamble_, formBlock_, moduleAttributes_;
     std::vector<std::string> leadingHidden_;
     std::vector<CodeLine> lines_;
+    std::vector<DetachedAttribute> detached_;
 };
+
+// Where a component file shows that it was not read whole, and why: bytes
+// that are no text, a string or a form description that the file ends
+// inside, a procedure without its end.
+struct ReadDamage {
+    int line = 0;        // 1-based, of the file
+    std::string reason;  // "the file ends inside the description of Form1: its End is missing"
+};
+// Nothing for a file that reads whole. Bytes that are no text are the one
+// finding: what else is wrong in such a file says nothing more.
+std::vector<ReadDamage> readDamage(std::string_view bytes);
 
 // True for a line the code window hides: "Attribute " at its start, blanks
 // before it allowed.
 bool isAttributeLine(std::string_view line);
+
+// The member an attribute line belongs to: "Name" for
+// "Attribute Name.VB_UserMemId = 0"; "" for a module's own attribute.
+std::string attributeMember(std::string_view line);
 
 }  // namespace ide

@@ -19,6 +19,7 @@
 
 #include "dialogs/dialog_service.h"
 #include "dialogs/tab_key.h"
+#include "fs/atomic_file.h"
 #include "fs/winpath.h"
 #include "ideshell/addin_manager.h"
 #include "ideshell/code_window.h"
@@ -218,6 +219,10 @@ void MainWindow::connectBuiltInControls() {
     on("File", "&Save Project", [this] {
         if (auto p = currentProject()) attempt([p] { p->SaveAs(p->FileName()); });
     });
+    // Moves the project: its file elsewhere, its components named from there.
+    on("File", "Sav&e Project As...", [this] {
+        if (auto p = currentProject()) attempt([p] { p->SaveAs(""); });
+    });
     on("File", "Save F&ile", [this] {
         if (auto c = vbe_->SelectedVBComponent()) attempt([c] { c->SaveAs(c->FileNames(1)); });
     });
@@ -275,7 +280,13 @@ bool MainWindow::openProject(const QString& path) {
     try {
         auto p = vbe_->VBProjects()->AddFromFile(vbfs::suiteTextFromQt(path));
         if (!p->loadProblems().empty()) {
-            std::string text = "Some files of " + p->Name() + " could not be loaded:";
+            // As VB does: one message, the details line by line in a log beside the project.
+            const std::string log = p->loadLogPath();
+            std::string error;
+            std::string text = vbfs::writeFileAtomically(log, p->loadLog(), &error)
+                                   ? "Errors during load. Refer to '" + log + "' for details."
+                                   : "Errors during load. The log could not be written to '" + log + "': " + error;
+            text += "\r\n";
             for (const auto& m : p->loadProblems()) text += "\r\n" + m;
             vbe_->prompter().message(text, "Halvornex IDE", 48);
         }
@@ -422,7 +433,7 @@ void MainWindow::onChange(const ide::Change& change) {
             QMetaObject::invokeMethod(
                 this, [this] { rebuildMenus(); }, Qt::QueuedConnection);
         }
-        setWindowTitle(vbe_->running() ? "Halvornex IDE [run]" : "Halvornex IDE");
+        setWindowTitle(vbe_->running() ? QStringLiteral("Halvornex IDE [run]") : QStringLiteral("Halvornex IDE"));
         break;
     case ide::Change::Addins: break;
     case ide::Change::Focus: focusWindow(std::dynamic_pointer_cast<ide::Window>(change.object)); break;
@@ -473,9 +484,10 @@ void MainWindow::rebuildTree() {
                                        : c->Type() == ide::vbext_ct_ClassModule ? classes
                                                                                 : forms;
             if (!folder) {
-                folder = new QTreeWidgetItem(top, {c->Type() == ide::vbext_ct_StdModule     ? "Modules"
-                                                   : c->Type() == ide::vbext_ct_ClassModule ? "Class Modules"
-                                                                                            : "Forms"});
+                folder =
+                    new QTreeWidgetItem(top, {c->Type() == ide::vbext_ct_StdModule     ? QStringLiteral("Modules")
+                                              : c->Type() == ide::vbext_ct_ClassModule ? QStringLiteral("Class Modules")
+                                                                                       : QStringLiteral("Forms")});
                 folder->setExpanded(true);
             }
             // A component never saved has no file to name.

@@ -14,7 +14,7 @@ tree() {
     cd "$work/t" && git init -q .
     echo 'QString fromCp1252(std::string_view b) { return QString::fromLatin1(b.data()); }' > platform/vbrt/cp1252.cpp
     echo 'std::string s = QFile::encodeName(q).toStdString();' > platform/fs/native_path.cpp
-    echo 'QString q = vbrt::fromCp1252(name);' > app/window.cpp
+    echo 'QString q = vbrt::fromCp1252(name) + tr("Caf\xC3\xA9") + tr( "Close");' > app/window.cpp
     echo 'EXPECT_EQ(label->text().toStdString(), "Caf\xC3\xA9");' > app/tests/window_test.cpp
     echo 'std::ifstream in(dir.path() + "/x"); FILE* f = std::fopen(name.c_str(), "rb");' >> app/tests/window_test.cpp
     echo '// toStdString would take the bytes as UTF-8' > app/note.h
@@ -48,7 +48,7 @@ for planted in 'QString::fromStdString(name)' 'label->text().toStdString()' 'QSt
                'dlopen(library.c_str(), RTLD_NOW)' 'QFile f(vbrt::fromCp1252(path))' \
                'QFileInfo(vbrt::fromCp1252(chosen)).exists()' 'dialog.selectFile(vbrt::fromCp1252(name))' \
                'QUrl::fromLocalFile(vbrt::fromCp1252(page))' 'vbrt::toCp1252(dialog.selectedFiles().front())' \
-               'vbrt::toCp1252(QCoreApplication::applicationDirPath())'; do
+               'vbrt::toCp1252(QCoreApplication::applicationDirPath())' 'tr(caption.c_str())' 'QObject::tr( key)'; do
     tree
     echo "auto x = $planted;" >> app/window.cpp
     if out=$("$check" "$work/t" 2>&1); then

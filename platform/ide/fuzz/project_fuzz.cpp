@@ -3,8 +3,9 @@
 // opened from there. The input is the project file, then each further file
 // as a record separator (0x1E), its relative path, a line end and its
 // bytes. A file that is no project fails with a Basic error; a project that
-// opens gives back the bytes of every unchanged file it read, its code maps
-// are in order, and each form description reads into the designer and
+// opens gives back the bytes of every unchanged file it read, says what it
+// could not read whole of a line the file has and logs each such file, its
+// code maps are in order, and each form description reads into the designer and
 // writes back the same.
 #include <cstdint>
 #include <cstdlib>
@@ -50,7 +51,13 @@ void checkComponent(const ide::VBComponent& c) {
     if (!c.missingFile().empty()) return;
     const std::string file = c.FileNames(1);
     if (c.Type() == ide::vbext_ct_ResFile || c.Type() == ide::vbext_ct_RelatedDocument) return;
-    if (std::optional<std::string> read = vbfs::readFile(file); read && c.fileBytes() != *read) std::abort();
+    if (std::optional<std::string> read = vbfs::readFile(file); read) {
+        if (c.fileBytes() != *read) std::abort();
+        // What is said to be damaged is said of a line the file has.
+        const std::size_t lines = ide::rawLines(*read).size();
+        for (const auto& d : c.loadDamage())
+            if (d.line < 1 || static_cast<std::size_t>(d.line) > lines || d.reason.empty()) std::abort();
+    }
     if (c.FileCount() == 2)
         if (std::optional<std::string> read = vbfs::readFile(c.FileNames(2)); read && c.binaryBytes() != *read)
             std::abort();
@@ -90,6 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     if (project->fileBytes() != projectBytes) std::abort();
+    if (project->loadProblems().empty() != (project->loadLog().find("\r\n\r\n") == std::string::npos)) std::abort();
     for (const auto& c : project->VBComponents()->items()) {
         checkComponent(*c);
         if (!c->missingFile().empty() || c->Type() == ide::vbext_ct_ResFile ||

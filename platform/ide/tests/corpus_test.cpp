@@ -1,5 +1,5 @@
-// Every project of the shared corpus loads into the model and writes back
-// byte for byte: the project file, every component file and every binary
+// Every project of the shared corpus loads into the model, each file read
+// whole, and writes back byte for byte: the project file, every component file and every binary
 // companion. Form descriptions read into the designer tree and written out
 // again give the same text.
 #include <gtest/gtest.h>
@@ -44,6 +44,9 @@ TEST(Corpus, EveryProjectLoadsAndSavesBackByteForByte) {
             }
             ++components;
             const std::string file = c->FileNames(1);
+            // Real files read whole: none is taken for a damaged one.
+            EXPECT_TRUE(c->loadDamage().empty())
+                << file << ": line " << c->loadDamage()[0].line << ": " << c->loadDamage()[0].reason;
             if (c->Type() != vbext_ct_ResFile && c->Type() != vbext_ct_RelatedDocument) {
                 ASSERT_EQ(c->fileBytes(), vbfs::readFile(file).value()) << file;
             }

@@ -102,7 +102,7 @@ TEST_F(Designers, SelectionCopyAndPasteBetweenTwoForms) {
 
     auto other = fx.component("Form2")->Designer();
     other->Paste();
-    EXPECT_EQ(names(other->controls()), (std::vector<std::string>{"cmdGo", "fraBox", "txtName", "cmdGo1", "lstItems"}));
+    EXPECT_EQ(names(other->controls()), (std::vector<std::string>{"fraBox", "txtName", "cmdGo1", "lstItems", "cmdGo"}));
     EXPECT_EQ(names(other->selected()), (std::vector<std::string>{"fraBox", "lstItems"}));
     auto pastedButton = other->findByName("cmdGo1");
     EXPECT_EQ(pastedButton->Container(), other->findByName("fraBox"));
@@ -123,6 +123,95 @@ TEST_F(Designers, SelectionCopyAndPasteBetweenTwoForms) {
     form->removeSelected();
     EXPECT_EQ(names(form->controls()), (std::vector<std::string>{"lblInfo"}));
     EXPECT_EQ(form->SelectedVBControls()->Count(), 0);
+}
+
+// The dialog of a test below: a default and a cancel button and a text box.
+const char* const kDialogText =
+    "VERSION 5.00\r\n"
+    "Begin VB.Form frmDialog \r\n"
+    "   Caption         =   \"Caf\xe9\"\r\n"
+    "   Begin VB.CommandButton cmdOK \r\n"
+    "      Caption         =   \"OK\"\r\n"
+    "      Default         =   -1  'True\r\n"
+    "      Height          =   375\r\n"
+    "      Left            =   2000\r\n"
+    "      TabIndex        =   1\r\n"
+    "      Top             =   1500\r\n"
+    "      Width           =   1000\r\n"
+    "   End\r\n"
+    "   Begin VB.CommandButton cmdCancel \r\n"
+    "      Cancel          =   -1  'True\r\n"
+    "      Caption         =   \"Cancel\"\r\n"
+    "      Height          =   375\r\n"
+    "      Left            =   3360\r\n"
+    "      TabIndex        =   2\r\n"
+    "      Top             =   1500\r\n"
+    "      Width           =   1000\r\n"
+    "   End\r\n"
+    "   Begin VB.TextBox txtCaf\xe9 \r\n"
+    "      Height          =   285\r\n"
+    "      Left            =   120\r\n"
+    "      TabIndex        =   0\r\n"
+    "      Top             =   120\r\n"
+    "      Width           =   2000\r\n"
+    "   End\r\n"
+    "End\r\n"
+    "Attribute VB_Name = \"frmDialog\"\r\n";
+
+// Controls pasted on a form fit in: no second default or cancel button,
+// tab indexes after the form's last in the order they had, moved off a
+// control of their class they would cover, and in front of the form's
+// controls, which its text lists front to back.
+TEST_F(Designers, PastedControlsFitIntoTheFormTheyLandOn) {
+    auto dialog = fx.project->VBComponents()->AddFile(fx.dir.write("Dialog.frm", kDialogText))->Designer();
+    dialog->findByName("cmdOK")->setInSelection(true);
+    dialog->findByName("cmdCancel")->setInSelection(true);
+    dialog->SelectedVBControls()->Copy();
+    struct Pasted {
+        const char* name;
+        bool isDefault, isCancel;
+        int tabIndex, left, top;
+    };
+    const struct {
+        const char* onto;
+        std::vector<std::string> order;
+        std::vector<Pasted> pasted;
+    } cases[] = {
+        {"frmDialog",
+         {"cmdOK1", "cmdCancel1", "cmdOK", "cmdCancel", "txtCaf\xe9"},
+         {{"cmdOK1", false, false, 3, 2120, 1620}, {"cmdCancel1", false, false, 4, 3480, 1620}}},
+        {"frmDialog",
+         {"cmdOK2", "cmdCancel2", "cmdOK1", "cmdCancel1", "cmdOK", "cmdCancel", "txtCaf\xe9"},
+         {{"cmdOK2", false, false, 5, 2240, 1740}, {"cmdCancel2", false, false, 6, 3600, 1740}}},
+        {"Form2",
+         {"cmdOK", "cmdCancel", "cmdGo"},
+         {{"cmdOK", true, false, 1, 2000, 1500}, {"cmdCancel", false, true, 2, 3360, 1500}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.onto) + " " + c.order.front());
+        auto comp = fx.component(c.onto);
+        auto target = comp->Designer();
+        target->Paste();
+        EXPECT_EQ(names(target->controls()), c.order);
+        EXPECT_EQ(target->SelectedVBControls()->Count(), 2);
+        for (const Pasted& p : c.pasted) {
+            SCOPED_TRACE(p.name);
+            auto control = target->findByName(p.name);
+            ASSERT_TRUE(control);
+            auto props = control->Properties();
+            EXPECT_EQ(props->Item(Variant("Default"))->Value().toBool(), p.isDefault);
+            EXPECT_EQ(props->Item(Variant("Cancel"))->Value().toBool(), p.isCancel);
+            EXPECT_EQ(control->number("TabIndex"), p.tabIndex);
+            EXPECT_EQ(control->number("Left"), p.left);
+            EXPECT_EQ(control->number("Top"), p.top);
+        }
+        // Written in that order, the first of the form's text in front.
+        const std::string text = comp->fileBytes();
+        EXPECT_LT(text.find("Begin VB.CommandButton " + c.order[0] + " "),
+                  text.find("Begin VB.CommandButton " + c.order[2] + " "));
+    }
+    EXPECT_TRUE(dialog->findByName("cmdOK")->Properties()->Item(Variant("Default"))->Value().toBool());
+    EXPECT_TRUE(dialog->findByName("cmdCancel")->Properties()->Item(Variant("Cancel"))->Value().toBool());
 }
 
 TEST_F(Designers, RenamingAControlAndAddingOne) {

@@ -2,6 +2,7 @@
 // with its arguments in order; request events take Cancel back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "ide/tests/fixture.h"
@@ -292,7 +293,14 @@ TEST(ModelLoading, BrokenFilesGiveClearErrorsAndLoseNothing) {
         idetest::crlf({"Form=Cut.frm", "Form=Open.frm", "Module=Noise; Noise.bas", "Module=Gone; Gone.bas"});
     auto p = vbe->VBProjects()->AddFromFile(dir.write("Broken.vbp", vbp));
     ASSERT_EQ(p->VBComponents()->Count(), 4);
-    EXPECT_EQ(p->loadProblems(), std::vector<std::string>{"File not found: Gone.bas"});
+    const std::string cutAt =
+        std::to_string(std::count(form.begin(), form.begin() + form.find("      Begin VB.Command"), '\n'));
+    EXPECT_EQ(p->loadProblems(),
+              (std::vector<std::string>{
+                  "Cut.frm, line " + cutAt + ": the file ends inside the description of Form1: its End is missing",
+                  "Open.frm, line 4: the file ends inside the description of Open: its End is missing",
+                  "Noise.bas, line 1: a byte that is no text (&H00): this is no Visual Basic source file",
+                  "File not found: Gone.bas"}));
     auto cut = p->VBComponents()->Item(Variant(int32_t(1)));
     ASSERT_TRUE(cut->Designer());
     EXPECT_EQ(cut->Designer()->controls().size(), 2u);
@@ -311,6 +319,27 @@ TEST(ModelLoading, BrokenFilesGiveClearErrorsAndLoseNothing) {
     p->SaveAs(p->FileName());
     EXPECT_EQ(dir.read("Broken.vbp"), vbp);
     EXPECT_EQ(dir.read("Gone.bas"), "<missing>");
+
+    // Saved over the file it was not read whole from only when the user says so.
+    auto prompter = std::make_shared<RecordingPrompter>();
+    vbe->setPrompter(prompter);
+    noise->CodeModule()->InsertLines(1, "' caf\xe9");
+    for (int answer : {7, 6}) {
+        SCOPED_TRACE(answer);
+        prompter->answer = answer;
+        prompter->shown.clear();
+        p->SaveAs(p->FileName());
+        ASSERT_EQ(prompter->shown.size(), 1u);
+        EXPECT_EQ(prompter->shown[0].text,
+                  "Noise was not read whole from Noise.bas (line 1: a byte that is no text (&H00): this is no Visual "
+                  "Basic source file).\r\nSaving it replaces the file with what was read; the rest of the file is "
+                  "lost.\r\n\r\nSave Noise over Noise.bas all the same?");
+        EXPECT_EQ(prompter->shown[0].style, 4 + 48);
+        EXPECT_EQ(noise->IsDirty(), answer == 7);
+        EXPECT_EQ(dir.read("Noise.bas") == std::string("\0\xff\r\x01Attribute\n\n\r\"", 17), answer == 7);
+    }
+    EXPECT_TRUE(noise->loadDamage().empty());
+    EXPECT_EQ(dir.read("Noise.bas"), noise->fileBytes());
 }
 
 namespace {
@@ -369,6 +398,45 @@ TEST(ModelLoading, AProjectOpenedByARelativePathRecordsItsNewFilesFromItsOwnFold
         EXPECT_TRUE(again->loadProblems().empty());
         EXPECT_EQ(again->VBComponents()->Item(Variant("New"))->CodeModule()->Lines(1, 1), "' caf\xE9");
     }
+}
+
+// A project moved with Save As names its components from its new folder,
+// in their shortest form, however the old project file named them: saved
+// into one folder, opened from there and saved into another, the first one
+// deleted, it opens with every component and its text.
+TEST(ModelLoading, SaveAsIntoAnotherFolderNamesTheComponentsFromThere) {
+    idetest::TempDir dir;
+    const std::string home = vbfs::suiteTextFromNative(dir.path());
+    dir.write("proj1b/Main.bas", "Attribute VB_Name = \"Main\"\r\n' caf\xE9 main\r\n");
+    dir.write("extra/frmPic.frm", idetest::kForm2Text);
+    dir.write("extra/Caf\xC3\xA9/CPic.cls", idetest::kClassText);
+    dir.write("proj1b/Sample2.vbp",
+              idetest::crlf({"Type=Exe", "Module=Main; Main.bas", "Form=..\\extra\\frmPic.frm",
+                             "Class=Class1; ..\\proj1b\\..\\extra\\Caf\xE9\\CPic.cls", "Name=\"Sample2\""}));
+    auto vbe = VBE::create();
+    auto p = vbe->VBProjects()->AddFromFile(home + "/proj1b/Sample2.vbp");
+    EXPECT_EQ(p->VBComponents()->Item(Variant("Form2"))->FileNames(1), home + "/extra/frmPic.frm");
+    EXPECT_EQ(p->VBComponents()->Item(Variant("Class1"))->FileNames(1), home + "/extra/Caf\xE9/CPic.cls");
+    std::filesystem::create_directories(dir / "saveas/out");
+    std::filesystem::create_directories(dir / "Caf\xC3\xA9 2/next");
+    p->SaveAs(home + "/saveas/out/Sample2.vbp");
+    EXPECT_EQ(dir.read("saveas/out/Sample2.vbp"),
+              idetest::crlf({"Type=Exe", "Module=Main; ..\\..\\proj1b\\Main.bas", "Form=..\\..\\extra\\frmPic.frm",
+                             "Class=Class1; ..\\..\\extra\\Caf\xE9\\CPic.cls", "Name=\"Sample2\""}));
+    auto secondVbe = VBE::create();
+    auto moved = secondVbe->VBProjects()->AddFromFile(home + "/saveas/out/Sample2.vbp");
+    EXPECT_EQ(moved->VBComponents()->Item(Variant("Form2"))->FileNames(1), home + "/extra/frmPic.frm");
+    moved->SaveAs(home + "/Caf\xE9 2/next/Sample2.vbp");
+    std::filesystem::remove_all(dir / "saveas");
+
+    auto again = VBE::create()->VBProjects()->AddFromFile(home + "/Caf\xE9 2/next/Sample2.vbp");
+    EXPECT_TRUE(again->loadProblems().empty()) << again->loadProblems()[0];
+    auto components = again->VBComponents();
+    ASSERT_EQ(components->Count(), 3);
+    EXPECT_EQ(components->Item(Variant("Main"))->CodeModule()->Lines(1, 1), "' caf\xE9 main");
+    EXPECT_EQ(components->Item(Variant("Form2"))->fileBytes(), idetest::kForm2Text);
+    EXPECT_EQ(components->Item(Variant("Class1"))->fileBytes(), idetest::kClassText);
+    EXPECT_EQ(components->Item(Variant("Class1"))->FileNames(1), home + "/extra/Caf\xE9/CPic.cls");
 }
 
 // A resource file saved elsewhere is the same file there; one that is gone

@@ -128,11 +128,31 @@ TEST(CodeModuleEdits, EditsGiveTheExpectedFileBytes) {
         {"insert after the last line", [](CodeModule& m) { m.InsertLines(34, "' tail"); }, base + "' tail\r\n"},
         {"delete the two lines of a continued declaration", [](CodeModule& m) { m.DeleteLines(3, 2); },
          replaced(base, "Private Const Greeting As String = \"Hi\", _\r\n    Farewell As String = \"Bye\"\r\n", "")},
-        {"delete a declaration line drops its attributes", [](CodeModule& m) { m.DeleteLines(13); },
-         replaced(base,
-                  "Public Property Get Value() As Long\r\nAttribute Value.VB_Description = \"The value\"\r\n"
-                  "Attribute Value.VB_UserMemId = 0\r\n",
-                  "")},
+        {"delete a declaration line: its member's attributes go under the member's other declaration",
+         [](CodeModule& m) { m.DeleteLines(13); },
+         replaced(replaced(base,
+                           "Public Property Get Value() As Long\r\nAttribute Value.VB_Description = \"The value\"\r\n"
+                           "Attribute Value.VB_UserMemId = 0\r\n",
+                           ""),
+                  "Public Property Let Value(ByVal v As Long)\r\n",
+                  "Public Property Let Value(ByVal v As Long)\r\nAttribute Value.VB_Description = \"The value\"\r\n"
+                  "Attribute Value.VB_UserMemId = 0\r\n")},
+        {"delete every declaration of a member drops its attributes",
+         [](CodeModule& m) {
+             m.DeleteLines(13);
+             m.DeleteLines(16);
+         },
+         replaced(replaced(base,
+                           "Public Property Get Value() As Long\r\nAttribute Value.VB_Description = \"The value\"\r\n"
+                           "Attribute Value.VB_UserMemId = 0\r\n",
+                           ""),
+                  "Public Property Let Value(ByVal v As Long)\r\n", "")},
+        {"a declaration line typed again keeps its attributes under it",
+         [](CodeModule& m) {
+             m.DeleteLines(13);
+             m.InsertLines(13, "Public Property Get Value() As Long ' again");
+         },
+         replaced(base, "Public Property Get Value() As Long\r\n", "Public Property Get Value() As Long ' again\r\n")},
         {"replace a line keeps its attributes",
          [](CodeModule& m) { m.ReplaceLine(13, "Public Property Get Value() As Integer"); },
          replaced(base, "Public Property Get Value() As Long\r\n", "Public Property Get Value() As Integer\r\n")},

@@ -23,8 +23,10 @@
 #include <QTextBlock>
 #include <QTimer>
 #include <QTreeWidget>
+#include <filesystem>
 #include <functional>
 #include <optional>
+#include <random>
 #include <set>
 
 #include "ide/tests/fixture.h"
@@ -1056,6 +1058,210 @@ TEST_F(Shell, TheProjectTreeFollowsTheWindowInFront) {
     EXPECT_FALSE(module->IsDirty());
     const std::string saved = "Attribute VB_Name = \"Module1\"\r\n' caf\xE9\r\nOption Explicit";
     EXPECT_EQ(fx.dir.read("Module1.bas").substr(0, saved.size()), saved);
+}
+
+// A member's attribute lines belong to the member, not to the text of its
+// first line: typed at the end of the declaration line in the code window
+// and saved with Ctrl+S, the file keeps each under its declaration.
+TEST_F(Shell, TypingOnADeclarationLineKeepsTheMembersAttributes) {
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    const std::string file =
+        fx.dir.write("CCustomer.cls", idetest::crlf({"VERSION 1.0 CLASS",
+                                                     "BEGIN",
+                                                     "  MultiUse = -1  'True",
+                                                     "END",
+                                                     "Attribute VB_Name = \"CCustomer\"",
+                                                     "Attribute VB_GlobalNameSpace = False",
+                                                     "Attribute VB_Creatable = True",
+                                                     "Attribute VB_PredeclaredId = False",
+                                                     "Attribute VB_Exposed = False",
+                                                     "Option Explicit",
+                                                     "Private WithEvents m_x As Form",
+                                                     "Attribute m_x.VB_VarHelpID = -1",
+                                                     "",
+                                                     "Public Property Get Name() As String",
+                                                     "Attribute Name.VB_UserMemId = 0",
+                                                     "    Name = \"x\"",
+                                                     "End Property",
+                                                     "",
+                                                     "Public Property Let Name(ByVal v As String)",
+                                                     "End Property",
+                                                     "",
+                                                     "Public Sub Charge(ByVal Amount As Currency)",
+                                                     "Attribute Charge.VB_Description = \"Charges the caf\xe9\"",
+                                                     "End Sub"}));
+    auto comp = vbe->ActiveVBProject()->VBComponents()->AddFile(file);
+    auto pane = comp->CodeModule()->CodePane();
+    pane->Show();
+    ideshell::CodeWindow* editor = window->codeWindowOf(pane);
+    ASSERT_TRUE(editor);
+    editor->setFocus();
+    const struct {
+        const char* kind;
+        const char* declaration;  // Windows-1252, as the file holds them
+        const char* attribute;
+        const char* typed;  // UTF-8
+    } cases[] = {
+        {"a Property Get, the class's default member", "Public Property Get Name() As String",
+         "Attribute Name.VB_UserMemId = 0", " ' default member"},
+        {"a Sub with a description", "Public Sub Charge(ByVal Amount As Currency)",
+         "Attribute Charge.VB_Description = \"Charges the caf\xe9\"", " ' caf\xC3\xA9"},
+        {"a WithEvents variable", "Private WithEvents m_x As Form", "Attribute m_x.VB_VarHelpID = -1", " ' events"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const QStringList lines = editor->toPlainText().split('\n');
+        const int at = static_cast<int>(lines.indexOf(vbrt::fromCp1252(c.declaration)));
+        ASSERT_GE(at, 0);
+        QTest::keyClick(editor, Qt::Key_Home, Qt::ControlModifier);
+        for (int i = 0; i < at; ++i) QTest::keyClick(editor, Qt::Key_Down);
+        QTest::keyClick(editor, Qt::Key_End);
+        typeText(editor, QString::fromUtf8(c.typed));
+        QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
+        ASSERT_FALSE(comp->IsDirty());
+        const std::string saved = fx.dir.read("CCustomer.cls");
+        const std::string line = c.declaration + vbrt::toCp1252(QString::fromUtf8(c.typed));
+        EXPECT_NE(saved.find(line + "\r\n" + c.attribute + "\r\n"), std::string::npos) << saved;
+    }
+    EXPECT_EQ(comp->CodeModule()->Members()->Item(Variant("Name"))->StandardMethod(), 0);
+}
+
+// A control pasted on the form of its original stands a grid step off it
+// and in front of it: a click where both are takes the pasted one.
+TEST_F(Shell, APastedControlStandsInFrontOfItsOriginal) {
+    component("Form1")->Activate();
+    auto* view = window->designerOf(component("Form1"));
+    ASSERT_TRUE(view);
+    auto form = component("Form1")->Designer();
+    auto original = form->findByName("lstItems");
+    form->selectOnly(original);
+    form->SelectedVBControls()->Copy();
+    form->Paste();
+    auto pasted = form->findByName("lstItems1");
+    ASSERT_TRUE(pasted);
+    const QRect under = view->rectOf(original), over = view->rectOf(pasted);
+    EXPECT_EQ(over.topLeft() - under.topLeft(), QPoint(8, 8));
+    ASSERT_TRUE(under.intersects(over));
+    form->selectOnly(nullptr);
+    QTest::mouseClick(view, Qt::LeftButton, {}, under.intersected(over).center());
+    ASSERT_EQ(form->SelectedVBControls()->Count(), 1);
+    EXPECT_EQ(form->SelectedVBControls()->Item(0), pasted);
+}
+
+// File > Save Project As... asks through the dialog service where the
+// project goes, starting in its folder, and moves it there: opened again
+// from there, it has every component.
+TEST_F(Shell, SaveProjectAsAsksWhereAndMovesTheProject) {
+    testsupport::ScopedDialogService dialogs;
+    vbe->setPrompter(std::make_shared<ideshell::DialogPrompter>(window.get()));
+    std::filesystem::create_directories(home.path() + "/Caf\xC3\xA9");
+    const std::string target = vbfs::suiteTextFromNative(home.path()) + "/Caf\xE9/Moved.vbp";
+    dialogs->saveAnswers.push_back(target);
+    QAction* action = command("File", "Sav&e Project As...");
+    ASSERT_TRUE(action);
+    ASSERT_TRUE(action->isEnabled());
+    action->trigger();
+    ASSERT_EQ(dialogs->fileQuestions.size(), 1u);
+    const dialogs::FileRequest& asked = dialogs->fileQuestions[0].request;
+    EXPECT_EQ(asked.title, "Save Project As");
+    EXPECT_EQ(asked.fileName, "Project1.vbp");
+    EXPECT_EQ(asked.initialFolder, vbfs::suiteTextFromNative(fx.dir.path()));
+    EXPECT_TRUE(dialogs->messages.empty()) << dialogs->messages[0].text;
+    EXPECT_EQ(vbe->ActiveVBProject()->FileName(), target);
+    auto moved = VBE::create()->VBProjects()->AddFromFile(target);
+    EXPECT_TRUE(moved->loadProblems().empty()) << moved->loadProblems()[0];
+    EXPECT_EQ(moved->VBComponents()->Count(), 4);
+    EXPECT_EQ(moved->VBComponents()->Item(Variant("Form1"))->binaryBytes(), idetest::frxBytes());
+}
+
+// Answers Yes to every question but the one about saving a component over
+// a file it was not read whole from.
+class KeepDamagedFilesPrompter : public RecordingPrompter {
+public:
+    int message(const std::string& text, const std::string& title, int style) override {
+        RecordingPrompter::message(text, title, style);
+        return text.find("was not read whole") != std::string::npos ? 7 : 6;
+    }
+};
+
+// A project with a form cut in the middle, a form that ends inside a string
+// without its End and a module of random bytes opens with one message that
+// names each file and what is wrong, the details in a log beside the
+// project; what could be read is open, and Exit writes none of them over
+// their files when the user does not agree, edited or not.
+TEST_F(Shell, DamagedFilesLoadWithOneMessageAndALogAndAreNotSavedOverWithoutAsking) {
+    idetest::TempDir dir;
+    const std::string form = idetest::kFormText;
+    const std::string cut = form.substr(0, form.find("      Begin VB.CommandButton"));
+    const std::string open = "VERSION 5.00\r\nBegin VB.Form frmOpen \r\n   Caption         =   \"x";
+    std::mt19937 random(45);
+    std::string noise;
+    for (int i = 0; i < 600; ++i) noise.push_back(static_cast<char>(random() & 0xFF));
+    const std::map<std::string, std::string> files = {
+        {"Forms/Cut.frm", cut},
+        {"Open.frm", open},
+        {"Noise.bas", noise},
+        {"Good.bas", "Attribute VB_Name = \"Good\"\r\nSub Caf\xe9()\r\nEnd Sub\r\n"},
+    };
+    for (const auto& [name, bytes] : files) dir.write(name, bytes);
+    const std::string vbp = dir.write(
+        "Damaged.vbp", idetest::crlf({"Type=Exe", "Form=Forms\\Cut.frm", "Form=Open.frm", "Module=Noise; Noise.bas",
+                                      "Module=Good; Good.bas", "Name=\"Damaged\""}));
+    auto model = VBE::create();
+    auto asked = std::make_shared<KeepDamagedFilesPrompter>();
+    model->setPrompter(asked);
+    ideshell::MainWindow shell(model);
+    shell.show();
+    ASSERT_TRUE(shell.openProject(QString::fromStdString(vbp)));
+
+    ASSERT_EQ(asked->shown.size(), 1u);
+    const std::string log = dir.path() + "/Damaged.log";
+    const std::string cutLines = std::to_string(std::count(cut.begin(), cut.end(), '\n'));
+    const std::string& told = asked->shown[0].text;
+    const std::string named = "Errors during load. Refer to '" + log + "' for details.\r\n" +
+                              "\r\nForms\\Cut.frm, line " + cutLines +
+                              ": the file ends inside the description of Form1: its End is missing" +
+                              "\r\nOpen.frm, line 3: a string is not closed" + "\r\nNoise.bas, line ";
+    EXPECT_EQ(told.substr(0, named.size()), named) << told;
+    EXPECT_NE(told.find(": a byte that is no text (&H", named.size()), std::string::npos) << told;
+    const std::string written = testsupport::readFile(log);
+    for (const std::string& line : std::vector<std::string>{
+             "Errors during load of " + vbp, dir.path() + "/Forms/Cut.frm",
+             "Line " + cutLines + ": the file ends inside the description of Form1: its End is missing.",
+             dir.path() + "/Open.frm", "Line 3: a string is not closed.",
+             "Line 3: the file ends inside the description of frmOpen: its End is missing.", dir.path() + "/Noise.bas"})
+        EXPECT_NE(written.find(line + "\r\n"), std::string::npos) << line << "\n" << written;
+    EXPECT_EQ(written.find("Good.bas"), std::string::npos) << written;
+
+    // What could be read is there.
+    auto components = model->ActiveVBProject()->VBComponents();
+    ASSERT_EQ(components->Count(), 4);
+    auto cutForm = components->Item(Variant("Cut"));
+    ASSERT_TRUE(cutForm->Designer());
+    EXPECT_EQ(cutForm->Designer()->controls().size(), 2u);
+    ASSERT_TRUE(components->Item(Variant("Open"))->Designer());
+    EXPECT_EQ(components->Item(Variant("Good"))->CodeModule()->Lines(1, 1), "Sub Caf\xe9()");
+
+    // Edited, then Exit with Yes to saving: the damaged files are not written over.
+    for (const char* name : {"Cut", "Open", "Noise"})
+        components->Item(Variant(name))->CodeModule()->InsertLines(1, "' edited");
+    asked->shown.clear();
+    auto exit = model->CommandBars()->Item(Variant("File"))->Controls()->Item(Variant("E&xit"));
+    shell.actionOf(exit)->trigger();
+    ASSERT_EQ(asked->shown.size(), 2u);
+    EXPECT_EQ(asked->shown[0].text.rfind("Save changes to the following files?", 0), 0u);
+    EXPECT_EQ(asked->shown[1].text.rfind("Cut was not read whole from Cut.frm (line " + cutLines, 0), 0u)
+        << asked->shown[1].text;
+    EXPECT_TRUE(shell.isVisible());
+    for (const auto& [name, bytes] : files) EXPECT_EQ(dir.read(name), bytes) << name;
+    // No drops the edits.
+    auto leave = std::make_shared<RecordingPrompter>();
+    leave->answer = 7;
+    model->setPrompter(leave);
+    shell.close();
+    EXPECT_FALSE(shell.isVisible());
+    for (const auto& [name, bytes] : files) EXPECT_EQ(dir.read(name), bytes) << name;
 }
 
 // A new component's Save As opens in the project's folder and lists its

@@ -989,6 +989,79 @@ TEST_F(Facility, TheSampleToolsReachTheFormatterTheSpellCheckerAndTheTemplates) 
     }
 }
 
+// Cancel Spellcheck stops the check and keeps the replacements made before
+// it, those in the comment being checked too; the comments after it are
+// not checked.
+TEST_F(Facility, CancelSpellcheckKeepsTheReplacementsMadeSoFar) {
+    ASSERT_TRUE(
+        QFile::copy(KS_SAMPLES_DIR "/macros/SpellCheck.ksm", QString::fromStdString(root + "/macros/SpellCheck.ksm")));
+    auto connect = start();
+    ASSERT_TRUE(connect);
+    auto project = vbe->VBProjects()->Add("Project1");
+    auto code = project->VBComponents()->Add(ide::vbext_ct_StdModule)->CodeModule();
+    code->InsertLines(
+        1, "Sub Pay()\r\n    ' recieve the caf\xe9 bill and teh change\r\n    x = 1 ' an othr one\r\nEnd Sub");
+    code->CodePane()->Show();
+    code->CodePane()->SetSelection(3, 1, 3, 1);
+    std::vector<std::string> asked;
+    auto misspelt = [&](QDialog& d) { asked.push_back(d.findChild<QLineEdit*>("Misspell")->text().toStdString()); };
+    dialogService->modalDrivers.push_back([&](QDialog& d) {
+        misspelt(d);
+        d.findChild<QLineEdit*>("ReplaceWith")->setText("receive");
+        QTest::mouseClick(d.findChild<QPushButton*>("Replace"), Qt::LeftButton);
+    });
+    dialogService->modalDrivers.push_back([&](QDialog& d) {
+        misspelt(d);
+        QTest::mouseClick(d.findChild<QPushButton*>("Ignore"), Qt::LeftButton);
+    });
+    dialogService->modalDrivers.push_back([&](QDialog& d) {
+        misspelt(d);
+        QTest::mouseClick(d.findChild<QPushButton*>("Cancel"), Qt::LeftButton);
+    });
+    inProcess(*connect).RunFile(root + "/macros/SpellCheck.ksm", 0, "");
+    EXPECT_EQ(asked, (std::vector<std::string>{"recieve", "caf\u00e9", "teh"}));
+    EXPECT_TRUE(dialogService->modalDrivers.empty());
+    EXPECT_TRUE(prompter->shown.empty()) << prompter->shown[0].text;
+    EXPECT_EQ(code->Lines(1, code->CountOfLines()),
+              "Sub Pay()\r\n    ' receive the caf\xe9 bill and teh change\r\n    x = 1 ' an othr one\r\nEnd Sub");
+}
+
+// Format Settings... keeps the settings in Format.ksf when the dialog is
+// closed with OK; Cancel writes nothing and does not say it kept them.
+TEST_F(Facility, FormatSettingsKeepsTheSettingsOnlyWhenTheDialogIsClosedWithOK) {
+    ksformatter::installFormatDialog();
+    ASSERT_TRUE(QFile::copy(KS_SAMPLES_DIR "/macros/FormatSettings.ksm",
+                            QString::fromStdString(root + "/macros/FormatSettings.ksm")));
+    auto connect = start();
+    ASSERT_TRUE(connect);
+    const struct {
+        const char* button;
+        const char* indentCase;
+        bool kept;
+    } cases[] = {{"cmdCancel", "3", false}, {"cmdOK", "3", true}, {"cmdCancel", "-2", false}, {"cmdOK", "3", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.button) + " " + c.indentCase);
+        dialogService->modalDrivers.push_back([&](QDialog& d) {
+            d.findChild<QLineEdit*>("txtIndentCase")->setText(c.indentCase);
+            QTest::mouseClick(d.findChild<QPushButton*>(c.button), Qt::LeftButton);
+        });
+        const std::string before = read("macros/Format.ksf");
+        connect->StatusDocument()->setMessage("");
+        inProcess(*connect).RunFile(root + "/macros/FormatSettings.ksm", 0, "");
+        EXPECT_TRUE(dialogService->modalDrivers.empty());
+        EXPECT_TRUE(prompter->shown.empty()) << prompter->shown[0].text;
+        EXPECT_EQ(read("macros/Format.ksf") != before, c.kept);
+        const std::string said = connect->StatusDocument()->Message();
+        EXPECT_EQ(said.rfind("Format settings kept in ", 0) == 0, c.kept) << said;
+        EXPECT_FALSE(said.empty());
+        if (c.kept) {
+            ksformatter::ksCodeLines kept;
+            kept.LoadSettings(root + "/macros/Format.ksf");
+            EXPECT_EQ(kept.settings().IndentCase, 3);
+        }
+    }
+}
+
 // The shell's own commands go through the model, so the sample event
 // macros answer them as they answer the IDE's: command, event, effect.
 TEST_F(Facility, TheShellsCommandsSetOffTheSampleEventMacros) {
