@@ -17,6 +17,7 @@
 #include "print/print_services.h"
 #include "vbrt/cp1252.h"
 #include "vbrt/twips.h"
+#include "fs/native_path.h"
 
 namespace {
 
@@ -77,7 +78,7 @@ void printTool(print::PagePrinter& p, const CVBHTool& t) {
     p.writeText(vbrt::fromCp1252(t.Description));
     roomForLine(p);
     p.setCurrentX(column(p, kValueX));
-    p.writeText(vbrt::fromCp1252(t.FileName) + kCrLf + kCrLf);
+    p.writeText(vbfs::qtName(t.FileName) + kCrLf + kCrLf);
 
     const char* type = t.ToolType == 0   ? "Standard Exe"
                        : t.ToolType == 1 ? "Kelmstone Exe"
@@ -136,7 +137,7 @@ void BuildReport(print::PagePrinter& p, CVBHTools& toolSet, const std::string& t
     p.startDoc();
     p.setCurrentY(p.topMargin());
     p.setCurrentX(p.leftMargin());
-    p.setHeader("File name: " + vbrt::fromCp1252(toolSetFile) + "||Tool Set Report");
+    p.setHeader("File name: " + vbfs::qtName(toolSetFile) + "||Tool Set Report");
     p.setFooter("VB Halvornex||Page %d");
     QFont band("Arial", 10);
     band.setBold(true);

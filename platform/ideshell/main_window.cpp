@@ -34,6 +34,7 @@
 #include "vbrt/cp1252.h"
 #include "vbrt/text.h"
 #include "vbrt/twips.h"
+#include "fs/native_path.h"
 
 namespace ideshell {
 
@@ -265,7 +266,7 @@ void MainWindow::connectBuiltInControls() {
     };
     on("File", "&Open Project...", [this] {
         std::string path = vbe_->prompter().openFileName("Open Project", "Project files|*.vbp;*.VBP");
-        if (!path.empty()) openProject(vbrt::fromCp1252(path));
+        if (!path.empty()) openProject(vbfs::qtName(path));
     });
     on("File", "&Save Project", [this] {
         if (auto p = currentProject()) attempt([p] { p->SaveAs(p->FileName()); });
@@ -331,7 +332,7 @@ void MainWindow::connectBuiltInControls() {
 
 bool MainWindow::openProject(const QString& path) {
     try {
-        auto p = vbe_->VBProjects()->AddFromFile(vbrt::toCp1252(path));
+        auto p = vbe_->VBProjects()->AddFromFile(vbfs::suiteTextFromQt(path));
         if (!p->loadProblems().empty()) {
             // As VB does: one message, the details line by line in a log beside the project.
             const std::string log = p->loadLogPath();
@@ -345,8 +346,8 @@ bool MainWindow::openProject(const QString& path) {
         }
         return true;
     } catch (const automation::Error& e) {
-        vbe_->prompter().message("Could not open " + vbrt::toCp1252(path) + ":\r\n" + e.description(), "Halvornex IDE",
-                                 16);
+        vbe_->prompter().message("Could not open " + vbfs::suiteTextFromQt(path) + ":\r\n" + e.description(),
+                                 "Halvornex IDE", 16);
         return false;
     }
 }
@@ -537,8 +538,8 @@ void MainWindow::rebuildTree() {
     for (const auto& p : vbe_->VBProjects()->items()) {
         const std::string projectFile = vbfs::fileNameOf(p->FileName());
         auto* top = new QTreeWidgetItem(
-            tree_, {vbrt::fromCp1252(p->Name()) +
-                    (projectFile.empty() ? QString() : " (" + vbrt::fromCp1252(projectFile) + ")")});
+            tree_,
+            {vbrt::fromCp1252(p->Name()) + (projectFile.empty() ? QString() : " (" + vbfs::qtName(projectFile) + ")")});
         std::map<QString, QTreeWidgetItem*> folders;
         for (const auto& c : p->VBComponents()->items()) {
             const QString name = folderOf(c->Type());
@@ -550,8 +551,7 @@ void MainWindow::rebuildTree() {
             // A component never saved has no file to name.
             const std::string file = vbfs::fileNameOf(c->FileNames(1));
             auto* item = new QTreeWidgetItem(
-                folder,
-                {vbrt::fromCp1252(c->Name()) + (file.empty() ? QString() : " (" + vbrt::fromCp1252(file) + ")")});
+                folder, {vbrt::fromCp1252(c->Name()) + (file.empty() ? QString() : " (" + vbfs::qtName(file) + ")")});
             item->setData(0, kComponentRole, QVariant::fromValue(reinterpret_cast<quintptr>(c.get())));
             if (c == vbe_->SelectedVBComponent()) tree_->setCurrentItem(item);
         }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "automation/object.h"
+#include "fs/native_path.h"
 
 class QSocketNotifier;
 
@@ -26,20 +27,22 @@ namespace macroserver {
 class Channel;
 
 struct MacroServerOptions {
-    // The editor program; empty: "mervale" beside the running program.
+    // The editor program as the system names it; empty: "mervale" in the
+    // program folder.
     std::string program;
     // How long a start may take before creation fails.
     int startTimeoutMs = 5000;
     // How long a call may wait for its answer, with no sign of life from
     // the child, before the child is given up.
     int callTimeoutMs = 30000;
-    // Further arguments for the program (tests use its test options).
+    // Further arguments for the program, as the system takes them (tests
+    // use its test options).
     std::vector<std::string> extraArguments;
 };
 
 void setMacroServerOptions(MacroServerOptions options);
 const MacroServerOptions& macroServerOptions();
-std::string defaultMacroServerProgram();
+vbfs::NativePath defaultMacroServerProgram();
 
 // Registers "Mervale.Application".
 void registerMacroServerClasses();

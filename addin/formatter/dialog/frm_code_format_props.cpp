@@ -3,8 +3,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -25,6 +23,7 @@
 
 #include "automation/error.h"
 #include "dialogs/dialog_service.h"
+#include "fs/program_folder.h"
 #include "vbrt/cp1252.h"
 #include "vbrt/rounding.h"
 #include "vbrt/val.h"
@@ -451,7 +450,7 @@ void frmCodeFormatProps::cmdOK_Click() {
 dialogs::FileRequest frmCodeFormatProps::settingsFileRequest(const char* title) const {
     dialogs::FileRequest r;
     r.title = title;
-    r.initialFolder = vbrt::toCp1252(QDir(QCoreApplication::applicationDirPath()).filePath("macros"));
+    r.initialFolder = vbfs::suiteText(vbfs::programFolder() / "macros");
     r.filter = "Format Settings(*.ksf)|*.ksf";
     r.fileName = "*.ksf";
     return r;
@@ -491,8 +490,7 @@ void frmCodeFormatProps::cmdHelp_Click() { showHelp(helpContext_); }
 
 // The add-in's help file, beside the programs, at a context number.
 void frmCodeFormatProps::showHelp(int context) {
-    const std::string helpFile =
-        vbrt::toCp1252(QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(kHelpFile)));
+    const std::string helpFile = vbfs::suiteText(vbfs::programFolder() / kHelpFile);
     dialogs::dialogService().showHelp(this, helpFile, context, kAddInTitle);
 }
 

@@ -303,11 +303,11 @@ std::optional<std::pair<std::filesystem::file_time_type, std::uintmax_t>> dobMai
     std::optional<std::string> found;
     automation::ignoringErrors([&] { found = vbfs::resolveCaseInsensitive(path, "."); });
     if (!found) return std::nullopt;
-    const std::filesystem::path file = vbfs::nativePath(*found).fsPath();
+    const vbfs::NativePath file = vbfs::nativePath(*found);
     std::error_code error;
-    const auto time = std::filesystem::last_write_time(file, error);
+    const auto time = std::filesystem::last_write_time(file.fsPath(), error);
     if (error) return std::nullopt;
-    const std::uintmax_t size = std::filesystem::file_size(file, error);
+    const std::uintmax_t size = std::filesystem::file_size(file.fsPath(), error);
     if (error) return std::nullopt;
     return std::make_pair(time, size);
 }

@@ -1379,6 +1379,44 @@ TEST_F(Shell, SaveAsOfANewComponentOpensInTheProjectsFolderWithItsKindFirst) {
     vbe->setPrompter(prompter);  // the closing's questions after the test are the recording prompter's
 }
 
+// A project kept in a folder named in Cyrillic and Chinese, reached through
+// the Open and Add File dialogs: the tree shows its files as the system
+// names them, Save File As puts a module there under a Cyrillic name, and
+// the saved project file names its components from that folder.
+TEST_F(Shell, AProjectInAFolderNamedInAnyScriptOpensAddsAndSaves) {
+    testsupport::ScopedDialogService dialogs;
+    vbe->setPrompter(std::make_shared<ideshell::DialogPrompter>(window.get()));
+    const std::string native = "\xD0\x9F\xD1\x80\xD0\xBE\xD0\xB5\xD0\xBA\xD1\x82/CM CT \xE5\xB0\x88\xE6\xA1\x88";
+    home.write(native + "/P.vbp", "Type=Exe\r\nModule=Base; Base.bas\r\nName=\"P\"\r\n");
+    home.write(native + "/Base.bas", "Attribute VB_Name = \"Base\"\r\nSub A()\r\nEnd Sub\r\n");
+    const std::string added = "\xD0\x94\xD0\xBE\xD0\xB1\xD0\xB0\xD0\xB2\xD0\xBA\xD0\xB0.bas";  // Добавка.bas
+    home.write(native + "/" + added, "Attribute VB_Name = \"Extra\"\r\nSub B()\r\nEnd Sub\r\n");
+    const std::string folder = vbfs::suiteTextFromNative(home.path() + "/" + native);  // as the suite holds it
+
+    dialogs->openAnswers = {folder + "/P.vbp", folder + "/" + added};
+    command("File", "&Open Project...")->trigger();
+    ASSERT_EQ(vbe->VBProjects()->Count(), 2);
+    auto project = vbe->VBProjects()->items().back();
+    EXPECT_EQ(project->FileName(), folder + "/P.vbp");
+    ASSERT_TRUE(treeItem("P (P.vbp)"));
+    vbe->setSelectedVBComponent(project->VBComponents()->Item(Variant("Base")));
+    command("Project", "Add F&ile...")->trigger();
+    ASSERT_TRUE(project->VBComponents()->find("Extra"));
+    EXPECT_TRUE(treeItem(QString::fromUtf8("Extra (Добавка.bas)")));
+
+    const std::string renamed = "\xD0\x9C\xD0\xBE\xD0\xB4\xD1\x83\xD0\xBB\xD1\x8C.bas";  // Модуль.bas
+    dialogs->saveAnswers = {folder + "/" + renamed};
+    vbe->setSelectedVBComponent(project->VBComponents()->Item(Variant("Base")));
+    command("File", "Save File &As...")->trigger();
+    EXPECT_EQ(home.read(native + "/" + renamed), "Attribute VB_Name = \"Base\"\r\nSub A()\r\nEnd Sub\r\n");
+    command("File", "&Save Project")->trigger();
+    const std::string vbp = home.read(native + "/P.vbp");
+    EXPECT_NE(vbp.find("Module=Base; " + renamed + "\r\n"), std::string::npos) << vbp;
+    EXPECT_NE(vbp.find("Module=Extra; " + added + "\r\n"), std::string::npos) << vbp;
+    EXPECT_TRUE(dialogs->messages.empty()) << dialogs->messages.front().text;
+    vbe->setPrompter(prompter);
+}
+
 // Project > Rename renames the open code window and designer too; every
 // code and designer window has the program's icon.
 TEST_F(Shell, RenameRetitlesTheComponentsWindowsWhichBearTheProgramsIcon) {

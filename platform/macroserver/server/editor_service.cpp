@@ -11,6 +11,7 @@
 #include "macroserver/editor_interface.h"
 #include "macroserver/server/editor_window.h"
 #include "vbrt/cp1252.h"
+#include "fs/native_path.h"
 #include "vbrt/twips.h"
 
 namespace macroserver {
@@ -65,9 +66,9 @@ void EditorService::runQueued() {
         std::string path = queue_.front();
         queue_.pop_front();
         errorSeen_ = false;
-        editor_.runFile(QLatin1Char('"') + vbrt::fromCp1252(path) + QLatin1Char('"'));
+        editor_.runFile(QLatin1Char('"') + vbfs::qtName(path) + QLatin1Char('"'));
         if (errorSeen_)
-            sendEvent("ErrorAlert", {Variant(vbrt::toCp1252(errorFile_)), Variant(int32_t{errorLine_}),
+            sendEvent("ErrorAlert", {Variant(vbfs::suiteTextFromQt(errorFile_)), Variant(int32_t{errorLine_}),
                                      Variant(vbrt::toCp1252(errorText_))});
         else
             sendEvent("MacroEnd", {});
@@ -117,7 +118,7 @@ void EditorService::ClearError() {
 }
 
 void EditorService::EditFile(const std::string& path) {
-    const QString file = vbrt::fromCp1252(path);
+    const QString file = vbfs::qtName(path);
     // Said to the caller, not in a message box here that nobody may see.
     if (!editor_.documentIndexOf(file) && !QFileInfo(file).isFile())
         automation::raise(53, "Mervale", "File not found: " + path);

@@ -36,7 +36,6 @@
 #include "dialogs/guarded_application.h"
 #include "vbrt/command_line.h"
 #include "fs/native_path.h"
-#include "vbrt/cp1252.h"
 #include "macroserver/server/editor_window.h"
 
 namespace {
@@ -90,9 +89,9 @@ int macroserver::runEditorProgram(int argc, char** argv, const std::function<voi
             else if (option(arg, "--close-when-running", value))
                 closeAfterMs = std::stoi(value);
             else if (option(arg, "--grab", value))
-                grabPath = vbrt::fromCp1252(vbfs::suiteTextFromNative(value));
+                grabPath = vbfs::qtName(vbfs::NativePath::fromNative(value));
             else
-                files << vbrt::fromCp1252(vbfs::suiteTextFromNative(arg));
+                files << vbfs::qtName(vbfs::NativePath::fromNative(arg));
         } catch (const std::exception&) {
             std::fprintf(stderr, "mervale: bad option %s\n", arg.c_str());
             return 2;

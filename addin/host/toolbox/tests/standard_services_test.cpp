@@ -74,7 +74,13 @@ TEST(StandardServices, ProgramsStartFromTheirArgumentVectorWithoutAShell) {
     services.start({"/bin/sh", "-c", "printf '%s|' \"$@\" > \"$0\"", accented, "caf\xE9", "\x80\xFF"});
     const QString written = dir.filePath(QString::fromUtf8("sortie été.txt"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return readAll(written) == "caf\xC3\xA9|\xE2\x82\xAC\xC3\xBF|"; }, 5000))
-        << readAll(written);
+        << readAll(written);  // Names and words in other scripts reach the program as the system has them.
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QString::fromUtf8("專案")));
+    const QString chinese = dir.filePath(QString::fromUtf8("專案/вывод.txt"));
+    services.start(
+        {"/bin/sh", "-c", "printf '%s|' \"$@\" > \"$0\"", vbfs::suiteTextFromQt(chinese), "\xD0\xB0\xD1\x80\xD0\xB3"});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return readAll(chinese) == "\xD0\xB0\xD1\x80\xD0\xB3|"; }, 5000))
+        << readAll(chinese);
 }
 
 TEST(StandardServices, TheEditorCommandGetsTheFileAsItsLastArgument) {
@@ -215,9 +221,11 @@ TEST(StandardServices, TextFilesOpenInTheEditorTheEnvironmentNames) {
         };
         environment.onPath = [&](const std::string& program) { return c.programs.count(program) > 0; };
         environment.desktop = c.desktop;
-        const TextEditorChoice choice = chooseTextEditor(environment, file);
+        const TextEditorChoice choice = chooseTextEditor(environment, vbfs::NativePath::fromNative(file));
         EXPECT_EQ(choice.kind, c.kind);
-        EXPECT_EQ(choice.argv, c.argv);
+        std::vector<std::string> argv;
+        for (const vbfs::NativePath& word : choice.argv) argv.push_back(word.native());
+        EXPECT_EQ(argv, c.argv);
     }
 }
 
