@@ -146,10 +146,14 @@ TEST_F(ShellMacro, HostileMacrosEndWithAnErrorNotASignal) {
 // starts goes to standard error and the run goes on.
 TEST_F(ShellMacro, AnOutOfProcessEditorThatCannotStartIsReportedAndTheRunGoesOn) {
     write("config/halvornex/VB Halvornex For VB5.ini", "[Settings]\nRun out of process=True\n");
-    // A copy of the shell without the editor program beside it.
+    // A copy of the shell and the libraries it finds beside itself, without
+    // the editor program.
     QDir().mkpath(dir_.filePath("bin"));
     const QString program = dir_.filePath("bin/halvornex-ide");
     ASSERT_TRUE(QFile::copy(HALVORNEX_IDE, program));
+    const QDir built = QFileInfo(HALVORNEX_IDE).dir();
+    for (const QString& library : built.entryList({"*.so"}, QDir::Files))
+        ASSERT_TRUE(QFile::copy(built.filePath(library), dir_.filePath("bin/" + library)));
     write("m.ksm", "Sub Main()\r\n  Debug.Print \"main\"\r\nEnd Sub\r\n");
     Outcome o = run({"--macro", "m.ksm"}, program);
     EXPECT_EQ(o.status, 0);
