@@ -203,6 +203,7 @@ const Case kCases[] = {
      "Sub A()|10   ' c _|     more|20     x = 1|End Sub"},
     {"a tab behind a continued comment's mark goes the first time", "", "x = 1 ' caf\xe9 _\t|  more _ \t|y = 2",
      "x = 1 ' caf\xe9 _|  more _|y = 2"},
+    {"a comment whose mark has a tab behind it ends the text", "", "x = 1 ' caf\xe9 _\t", "x = 1 ' caf\xe9 _"},
     {"code continued past the last line ends as at a line that closes it",
      "ContinueEnable = True\nContinuedLinesCombine = True\nRSCEnable = True\nRSCRemove = True\n", "y _|x ' caf\xe9 _",
      "y x"},
