@@ -644,7 +644,12 @@ private:
             printed = unindented ? 0 : col;
             if (!unindented) st.text = blanks(col) + st.text;
         }
-        if (st.codeStart > 0 && st.lineNumberText.empty() && startsWithLoneMark(st.text)) {
+        // Code that was indented stays off the line's first column where it
+        // would read there as something else: a lone continuation mark, or
+        // digits that would become a line number when read again.
+        const bool readsOtherwiseFirst =
+            startsWithLoneMark(st.text) || (!st.label && vbrt::lineNumberOf(st.text, false).has_value());
+        if (st.codeStart > 0 && st.lineNumberText.empty() && readsOtherwiseFirst) {
             st.text.insert(0, 1, ' ');
             ++printed;
         }

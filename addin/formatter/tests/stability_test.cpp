@@ -204,6 +204,8 @@ const Case kCases[] = {
     {"a tab behind a continued comment's mark goes the first time", "", "x = 1 ' caf\xe9 _\t|  more _ \t|y = 2",
      "x = 1 ' caf\xe9 _|  more _|y = 2"},
     {"a comment whose mark has a tab behind it ends the text", "", "x = 1 ' caf\xe9 _\t", "x = 1 ' caf\xe9 _"},
+    {"indented digits never come to stand first, where they would be a line number", "", "Begin \"\"| 6  E",
+     "Begin \"\"| 6  E"},
     {"code continued past the last line ends as at a line that closes it",
      "ContinueEnable = True\nContinuedLinesCombine = True\nRSCEnable = True\nRSCRemove = True\n", "y _|x ' caf\xe9 _",
      "y x"},
