@@ -250,10 +250,12 @@ private:
         processStatement(std::string(vbrt::trimSpaces(body)), lead, numberText, codeStart);
     }
 
-    // Splitting never puts a line number at the start of a line: a piece
-    // that would read as one stays with the piece before it.
-    static bool startsLikeALineNumber(std::string_view rest) {
-        return vbrt::lineNumberOf(vbrt::trimLeftSpaces(rest), false).has_value();
+    // Splitting never puts at the start of a line what would read there as
+    // something else: a line number, or a lone "_" that would continue the
+    // line into the next statement. Such a piece stays with the one before.
+    static bool readsOtherwiseAtLineStart(std::string_view rest) {
+        return vbrt::lineNumberOf(vbrt::trimLeftSpaces(rest), false).has_value() ||
+               startsWithLoneMark(trimContinuations(rest));
     }
 
     void processStatement(std::string text, int lead, const std::string& numberText, int codeStart) {
@@ -276,7 +278,7 @@ private:
         while (true) {
             std::size_t colon = masked.find(':', searchFrom);
             if (colon == std::string::npos || restStaysWhole(std::string_view(lowerMasked).substr(from))) break;
-            if (colon != lastCode && startsLikeALineNumber(std::string_view(text).substr(colon + 1))) {
+            if (colon != lastCode && readsOtherwiseAtLineStart(std::string_view(text).substr(colon + 1))) {
                 searchFrom = colon + 1;
                 continue;
             }

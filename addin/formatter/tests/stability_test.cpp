@@ -206,6 +206,8 @@ const Case kCases[] = {
     {"a comment whose mark has a tab behind it ends the text", "", "x = 1 ' caf\xe9 _\t", "x = 1 ' caf\xe9 _"},
     {"indented digits never come to stand first, where they would be a line number", "", "Begin \"\"| 6  E",
      "Begin \"\"| 6  E"},
+    {"an underscore behind a colon is no place to split", "SplitMultiEnable = True\nContinueEnable = True\n",
+     "Sub A()|x = 1:_|y = 2|End Sub", "Sub A()|    x = 1:_|    y = 2|End Sub"},
     {"code continued past the last line ends as at a line that closes it",
      "ContinueEnable = True\nContinuedLinesCombine = True\nRSCEnable = True\nRSCRemove = True\n", "y _|x ' caf\xe9 _",
      "y x"},
