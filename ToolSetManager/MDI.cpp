@@ -66,7 +66,7 @@ MDI::MDI(const std::string& commandLine) {
     tsm::giveHelpTopic(this, 1);
     instance() = this;
     setObjectName("MDI");
-    setWindowTitle(tsm::kTitle);
+    setWindowTitle(QLatin1String(tsm::kTitle));
     area_ = new QMdiArea(this);
     area_->setBackground(QColor(128, 128, 128));
     setCentralWidget(area_);
@@ -193,10 +193,10 @@ void MDI::buildToolBar() {
         if (g) tbTools_->addSeparator();
         for (int i = 0; i < counts[g]; ++i) {
             const Button& b = groups[g][i];
-            QAction* a = tbTools_->addAction(b.icon, b.tip);
+            QAction* a = tbTools_->addAction(b.icon, QLatin1String(b.tip));
             a->setObjectName(b.key);
-            a->setToolTip(b.tip);
-            a->setProperty("tag", QString(b.tag));
+            a->setToolTip(QLatin1String(b.tip));
+            a->setProperty("tag", QString(QLatin1String(b.tag)));
             const std::string key = b.key;
             if (g == 5) {
                 a->setCheckable(true);
@@ -209,7 +209,7 @@ void MDI::buildToolBar() {
     }
     for (const char* key : {"save", "cut", "copy", "paste", "newtool", "delete", "print", "properties",
                             "toolproperties", "list", "details"})
-        toolButton(key)->setEnabled(false);
+        toolButton(QLatin1String(key))->setEnabled(false);
 }
 
 QAction* MDI::toolButton(const QString& key) const { return tbTools_->findChild<QAction*>(key); }
@@ -260,7 +260,7 @@ void MDI::ProcessAction(const std::string& name) {
         if (toolSetWindows().empty()) {
             for (const char* key : {"save", "newtool", "print", "list", "details", "properties", "cut", "copy",
                                     "delete", "toolproperties", "paste"})
-                toolButton(key)->setEnabled(false);
+                toolButton(QLatin1String(key))->setEnabled(false);
         }
     } else if (frmToolSet* active = activeToolSet()) {
         active->setAction(name);

@@ -96,7 +96,7 @@ void SingleInstance::answer() {
         connect(socket, &QLocalSocket::readyRead, socket, [this, socket] {
             if (!socket->canReadLine()) return;
             const bool request = socket->readLine() == kRequest;
-            const bool found = request && window_ && window_->windowTitle() == tsm::kTitle;
+            const bool found = request && window_ && window_->windowTitle() == QLatin1String(tsm::kTitle);
             if (found) {
                 window_->showNormal();
                 window_->raise();

@@ -22,7 +22,7 @@ constexpr double kDescriptionX = 2160;
 constexpr double kLabelX = 2880;
 constexpr double kValueX = 5760;
 constexpr double kStart = 1440;
-constexpr const char* kCrLf = "\r\n";
+constexpr QLatin1String kCrLf("\r\n");
 
 // The report writes in columns, away from the line start where the printer
 // breaks pages by itself: each line checks the room left first.
@@ -87,7 +87,7 @@ void BuildReport(print::PagePrinter& p, CVBHTools& toolSet, const std::string& t
                            : t->ToolType == 1 ? "Kelmstone Exe"
                            : t->ToolType == 2 ? "Macro"
                                               : nullptr;
-        if (type) labelAndValue(p, "Tool type:", type);
+        if (type) labelAndValue(p, "Tool type:", QLatin1String(type));
 
         QStringList access;
         if (t->Enabled) {

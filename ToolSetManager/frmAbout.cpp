@@ -14,14 +14,15 @@
 frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
     tsm::giveHelpTopic(this, 22);
     setObjectName("frmAbout");
-    setWindowTitle(QString("About ") + tsm::kTitle);
+    setWindowTitle(QStringLiteral("About ") + QLatin1String(tsm::kTitle));
     const TsmVersion& v = kProgramVersion;
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
     auto* Image1 = new QLabel;
     Image1->setPixmap(style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(32, 32));
-    Image1->setAccessibleName(tsm::kTitle);
-    lblAppName = new QLabel(QString("%1   %2.%3  Build %4").arg(tsm::kTitle).arg(v.major).arg(v.minor).arg(v.revision));
+    Image1->setAccessibleName(QLatin1String(tsm::kTitle));
+    lblAppName = new QLabel(
+        QString("%1   %2.%3  Build %4").arg(QLatin1String(tsm::kTitle)).arg(v.major).arg(v.minor).arg(v.revision));
     QFont bold = lblAppName->font();
     bold.setBold(true);
     lblAppName->setFont(bold);
@@ -32,7 +33,7 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
     fraDivider->setFrameShape(QFrame::HLine);
     fraDivider->setFrameShadow(QFrame::Sunken);
     layout->addWidget(fraDivider);
-    lblCopyright = new QLabel(v.notice);
+    lblCopyright = new QLabel(QLatin1String(v.notice));
     lblCopyright->setWordWrap(true);
     layout->addWidget(lblCopyright);
     auto* buttons = new QHBoxLayout;

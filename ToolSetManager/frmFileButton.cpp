@@ -103,7 +103,7 @@ frmFileButton::frmFileButton(QWidget* parent) : QDialog(parent) {
     setFixedSize(vbrt::pixelsOf(6165), vbrt::pixelsOf(4335) + kTop + 8);
 
     auto caption = [this](const char* text, int left, int top) {
-        auto* l = new QLabel(text, this);
+        auto* l = new QLabel(QLatin1String(text), this);
         l->move(vbrt::pixelsOf(left), vbrt::pixelsOf(top) + kTop - 16);
     };
     FileList = new QListWidget(this);

@@ -109,7 +109,7 @@ frmToolProps::frmToolProps(QWidget* parent) : QDialog(parent) {
     txtLocation->setAccessibleName("Tool location");
     txtCommandLine->setAccessibleName("Command line");
     cboToolType = new QComboBox;
-    for (int i = 0; i < 7; ++i) cboToolType->addItem(kToolTypes[i], i - 1);
+    for (int i = 0; i < 7; ++i) cboToolType->addItem(QLatin1String(kToolTypes[i]), i - 1);
     picToolImage = new QLabel;
     picToolImage->setFixedSize(36, 36);
     picToolImage->setFrameShape(QFrame::Panel);

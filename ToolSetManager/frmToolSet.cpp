@@ -198,9 +198,9 @@ void frmToolSet::buildMenus() {
     // An entry with a key is the window's too, so that its key works while
     // the menu is closed.
     auto entry = [this](QMenu* menu, const char* caption, const char* key, auto run) {
-        QAction* a = menu->addAction(caption);
+        QAction* a = menu->addAction(QLatin1String(caption));
         if (*key) {
-            a->setShortcut(QKeySequence(key));
+            a->setShortcut(QKeySequence(QLatin1String(key)));
             a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
             addAction(a);
         }
@@ -234,7 +234,7 @@ void frmToolSet::buildMenus() {
             run();
             editActs_.toolHelp->setVisible(false);
         });
-        a->setProperty("tag", QString(tag));
+        a->setProperty("tag", QString(QLatin1String(tag)));
         if (*tag) a->setEnabled(false);
         return a;
     };
@@ -296,7 +296,7 @@ void frmToolSet::setView(int view) {
     lvTools_->setColumnHidden(ColPosition, !details);
     lvTools_->setColumnHidden(ColLocation, !details);
     if (mdi_.activeToolSet() == this || mdi_.toolSetWindows().empty()) {
-        if (QAction* a = mdi_.toolButton(details ? "details" : "list")) a->setChecked(true);
+        if (QAction* a = mdi_.toolButton(QLatin1String(details ? "details" : "list"))) a->setChecked(true);
     }
 }
 
@@ -614,7 +614,7 @@ void frmToolSet::sortByColumn(int column) {
 void frmToolSet::EnableByTag(const QString& tag, bool enabled) {
     for (QAction* a : mdi_.tbTools()->actions())
         if (!a->isSeparator() && a->property("tag").toString() == tag) a->setEnabled(enabled);
-    if (QAction* a = mdi_.toolButton(view_ == MDI::kViewList ? "list" : "details")) a->setChecked(true);
+    if (QAction* a = mdi_.toolButton(QLatin1String(view_ == MDI::kViewList ? "list" : "details"))) a->setChecked(true);
     for (QMenu* m : {mnuEdit_, mnuView_})
         for (QAction* a : m->actions())
             if (!a->isSeparator() && a->property("tag").toString() == tag) a->setEnabled(enabled);
@@ -982,7 +982,9 @@ int frmToolSet::dragOverAt(const QPoint& pos) {
 }
 
 void frmToolSet::giveFeedback(int effect) {
-    mdi_.statusPanel(1)->setText(effect == mTSM::EffectCopy ? "Copy" : effect == mTSM::EffectMove ? "Move" : "");
+    mdi_.statusPanel(1)->setText(QLatin1String(effect == mTSM::EffectCopy   ? "Copy"
+                                               : effect == mTSM::EffectMove ? "Move"
+                                                                            : ""));
     mdi_.statusPanel(3)->setText(dropHighlight_ ? positionText(positionOf(dropHighlight_)) : QString());
 }
 

@@ -3,15 +3,19 @@
 #include "UseTrace/frmAddIn.h"
 
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QGuiApplication>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QStyle>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <vector>
 
 #include "dialogs/accessibility.h"
@@ -59,7 +63,7 @@ frmAddIn::frmAddIn(QWidget* parent) : QWidget(parent) {
     dialogs::setHelpTopic(this, "Vbhlv5.hlp", 70, "Where Used Browser");
     dialogs::setAccessibleRole(this, QAccessible::Window);
     setObjectName("frmAddIn");
-    setWindowTitle(kTitle);
+    setWindowTitle(QLatin1String(kTitle));
     setAttribute(Qt::WA_DeleteOnClose, false);
     resize(vbrt::pixelsOf(kClientWidth), vbrt::pixelsOf(kClientHeight));
     setMinimumSize(vbrt::pixelsOf(kMinWidth), vbrt::pixelsOf(kMinHeight));
@@ -90,7 +94,7 @@ frmAddIn::frmAddIn(QWidget* parent) : QWidget(parent) {
     txtDataElementInfo_->setPalette(face);
 
     auto button = [this](const char* name, const char* caption, int top) {
-        auto* b = new QPushButton(caption, this);
+        auto* b = new QPushButton(QLatin1String(caption), this);
         b->setObjectName(name);
         b->setGeometry(vbrt::pixelsOf(6855), vbrt::pixelsOf(top), vbrt::pixelsOf(1500), vbrt::pixelsOf(375));
         return b;
@@ -227,15 +231,32 @@ void frmAddIn::ArrangeControls() {
 void frmAddIn::fitColumns() {
     // Every column as wide as its header and its texts; the room left over
     // goes to the columns in proportion, so that they widen with the window.
+    // Each different text is measured once, with the list's font and the
+    // style's margin on each side, as the list draws it: the rows repeat
+    // their names and uses, and asking the view for every item's size hint
+    // laid every text out again and took most of a trace.
     QHeaderView* header = lvwReferences_->header();
     const int columns = header->count();
+    const QFontMetrics metrics(lvwReferences_->font());
+    const int margin =
+        2 * (lvwReferences_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, lvwReferences_) + 1);
+    QHash<QString, int> measured;
     std::vector<int> widths(static_cast<std::size_t>(columns));
+    for (int c = 0; c < columns; ++c) widths[static_cast<std::size_t>(c)] = header->sectionSizeHint(c);
+    for (int row = 0; row < lvwReferences_->topLevelItemCount(); ++row) {
+        const QTreeWidgetItem* item = lvwReferences_->topLevelItem(row);
+        for (int c = 0; c < columns; ++c) {
+            const QString text = item->text(c);
+            auto at = measured.constFind(text);
+            if (at == measured.cend()) at = measured.insert(text, metrics.horizontalAdvance(text) + margin);
+            int& width = widths[static_cast<std::size_t>(c)];
+            width = std::max(width, *at);
+        }
+    }
     int total = 0;
-    for (int c = 0; c < columns; ++c) {
-        const QAbstractItemView* view = lvwReferences_;
-        const int wanted = std::max(header->sectionSizeHint(c), view->sizeHintForColumn(c)) + vbrt::pixelsOf(60);
-        widths[static_cast<std::size_t>(c)] = wanted;
-        total += wanted;
+    for (int& width : widths) {
+        width += vbrt::pixelsOf(60);
+        total += width;
     }
     const int room = lvwReferences_->viewport()->width();
     int extra = std::max(0, room - total), given = 0;

@@ -1,153 +1,168 @@
-# The suite's components in dependency order, each with the components its
-# own code may use (include and link): the one place the layering is written.
-# From it the build takes the order it adds the components in, stops a
-# narrowed build (KS_COMPONENTS) that leaves out what a component needs, and
-# checks every target's links (ks_check_component_links, when the build is
-# configured); tools/check_layering.py checks the includes against it in CI.
-# Tests and fuzz targets (sources under tests/ or fuzz/) may use more.
-#
-#   ks_component(<folder> [NEEDS <folder>...])
-#
-# A component may name only components declared above it.
+# What each library and program of the suite may use: the one place the
+# layering is written. A folder the build adds (ks_component, in the order
+# the build adds them), then a row per target of that folder with the
+# targets its own code includes and links (ks_target ... NEEDS). Through
+# those it reaches what they need in turn, nothing else of the suite.
+# tools/check_layering.py checks every built target's resolved links and its
+# objects' includes against the rows; tests and fuzz targets (sources under
+# tests/ or fuzz/) may use more. A row may name only targets of rows above
+# it; a new target, or a new use, is a row or a word here first.
+# cmake/KsLayering.cmake has the two words.
 
-set(KS_ALL_COMPONENTS "")
-macro(ks_component dir)
-  cmake_parse_arguments(_ks_component "" "" "NEEDS" ${ARGN})
-  foreach(_ks_need IN LISTS _ks_component_NEEDS)
-    if(NOT _ks_need IN_LIST KS_ALL_COMPONENTS)
-      message(FATAL_ERROR "${dir} needs ${_ks_need}, which is not declared above it in cmake/KsComponents.cmake")
-    endif()
-  endforeach()
-  list(APPEND KS_ALL_COMPONENTS ${dir})
-  set(KS_NEEDS_${dir} ${_ks_component_NEEDS})
-endmacro()
+include(${CMAKE_CURRENT_LIST_DIR}/KsLayering.cmake)
 
 ks_component(platform/vbrt)
-ks_component(platform/fs NEEDS platform/vbrt)
+ks_target(vbrt)
+
+ks_component(platform/fs)
+ks_target(vbfs NEEDS vbrt)
+
 ks_component(platform/process)
-ks_component(platform/automation NEEDS platform/vbrt)
-ks_component(platform/profile NEEDS platform/vbrt platform/fs)
-ks_component(platform/dialogs NEEDS platform/vbrt platform/fs)
-ks_component(platform/rtf NEEDS platform/vbrt)
-ks_component(platform/testsupport NEEDS platform/vbrt platform/fs platform/dialogs)
-ks_component(platform/basic NEEDS platform/vbrt platform/fs platform/process platform/automation platform/profile
-                                  platform/dialogs)
-ks_component(platform/macroserver NEEDS platform/vbrt platform/fs platform/process platform/automation platform/dialogs
-                                        platform/basic)
-ks_component(platform/spell NEEDS platform/vbrt platform/fs)
-ks_component(platform/pe NEEDS platform/vbrt)
-ks_component(platform/print NEEDS platform/vbrt platform/fs platform/dialogs platform/rtf)
-ks_component(platform/ide NEEDS platform/vbrt platform/fs platform/automation platform/profile)
-ks_component(platform/ideshell NEEDS platform/vbrt platform/fs platform/automation platform/profile platform/dialogs
-                                     platform/ide)
-ks_component(common/settings NEEDS platform/vbrt platform/fs platform/profile)
-ks_component(common/toolset NEEDS platform/vbrt platform/fs platform/automation)
-ks_component(common/toolhelp NEEDS platform/vbrt platform/dialogs platform/rtf common/settings)
-ks_component(addin/host/windows NEEDS platform/vbrt platform/automation platform/dialogs common/settings)
-ks_component(parser_engine NEEDS platform/vbrt platform/fs platform/dialogs)
-ks_component(Parser/Browser NEEDS platform/vbrt platform/fs platform/process platform/automation platform/dialogs
-                                  parser_engine)
-ks_component(VBStencils NEEDS platform/vbrt platform/fs platform/automation platform/dialogs)
-ks_component(addin/formatter NEEDS platform/vbrt platform/fs platform/automation platform/dialogs)
-ks_component(addin/macro NEEDS platform/vbrt platform/automation platform/profile platform/dialogs platform/spell
-                               common/settings)
-ks_component(addin/macro/help NEEDS platform/vbrt platform/fs platform/automation platform/dialogs platform/ide
-                                    common/settings common/toolset parser_engine Parser/Browser addin/formatter
-                                    addin/macro)
-ks_component(addin/host/toolbox NEEDS platform/vbrt platform/fs platform/process platform/automation platform/dialogs
-                                      common/settings common/toolset addin/host/windows)
-ks_component(addin/host/options NEEDS platform/vbrt platform/fs platform/automation platform/profile platform/dialogs
-                                      common/settings common/toolset common/toolhelp addin/host/toolbox)
-ks_component(addin/host/connect NEEDS platform/vbrt platform/automation platform/profile platform/dialogs platform/ide
-                                      platform/ideshell common/settings common/toolset common/toolhelp
-                                      addin/host/windows addin/host/toolbox addin/host/options)
-ks_component(addin/host/macros NEEDS platform/vbrt platform/fs platform/automation platform/dialogs platform/basic
-                                     platform/macroserver platform/ide common/settings common/toolset addin/macro
-                                     addin/macro/help addin/host/toolbox addin/host/connect)
-ks_component(UseTrace NEEDS platform/vbrt platform/automation platform/profile platform/dialogs platform/ide)
-ks_component(suite NEEDS platform/vbrt platform/fs platform/automation platform/dialogs platform/basic
-                         platform/macroserver platform/ide platform/ideshell Parser/Browser VBStencils addin/formatter
-                         addin/macro addin/macro/help addin/host/connect addin/host/macros UseTrace)
-ks_component(Tarrow/Report NEEDS platform/vbrt platform/fs platform/automation platform/dialogs platform/pe
-                                 platform/print common/settings)
-ks_component(ToolSetManager NEEDS platform/vbrt platform/fs platform/automation platform/profile platform/dialogs
-                                  platform/rtf platform/pe platform/print common/settings common/toolset
-                                  common/toolhelp)
-ks_component(bench NEEDS platform/vbrt platform/fs platform/automation platform/testsupport platform/basic
-                         platform/macroserver platform/ide parser_engine Parser/Browser addin/formatter addin/macro/help
-                         UseTrace)
-ks_component(tools/demo NEEDS platform/vbrt platform/fs platform/automation platform/rtf common/toolset
-                              Parser/Browser addin/formatter)
+ks_target(vbprocess)
+
+ks_component(platform/automation)
+ks_target(automation NEEDS vbrt)
+
+ks_component(platform/profile)
+ks_target(vbprofile NEEDS vbrt vbfs)
+
+ks_component(platform/dialogs)
+ks_target(dialogs NEEDS vbrt vbfs)
+
+ks_component(platform/rtf)
+ks_target(rtf NEEDS vbrt)
+
+ks_component(platform/testsupport)
+ks_target(qt_test_app)
+ks_target(test_temp_dir)
+ks_target(test_other_user)
+ks_target(recording_dialog_service NEEDS vbrt vbfs dialogs)
+
+# The macro language: the interpreter, its editor and its runner.
+ks_component(platform/basic)
+ks_target(basic NEEDS vbrt vbfs vbprocess automation vbprofile)
+ks_target(basic_editor NEEDS vbrt vbfs automation dialogs basic)
+ks_target(basic_runner NEEDS vbrt vbfs automation basic)
+
+# The pipe to the out-of-process editor: the wire has no interpreter and no
+# Qt; the editor's side has both.
+ks_component(platform/macroserver)
+ks_target(macroserver_wire NEEDS vbrt automation)
+ks_target(macroserver NEEDS vbrt vbprocess automation macroserver_wire)
+ks_target(mervale_window NEEDS vbrt dialogs basic_editor)
+ks_target(mervale_program NEEDS vbrt vbfs automation dialogs basic_editor macroserver_wire mervale_window)
+
+ks_component(platform/spell)
+ks_target(vbspell NEEDS vbrt vbfs)
+
+ks_component(platform/pe)
+ks_target(pe NEEDS vbrt)
+ks_target(pe_testsupport NEEDS pe)
+
+ks_component(platform/print)
+ks_target(print NEEDS vbrt vbfs dialogs rtf)
+
+ks_component(platform/ide)
+ks_target(ide NEEDS vbrt vbfs automation vbprofile)
+
+ks_component(platform/ideshell)
+ks_target(ideshell NEEDS vbrt vbfs automation vbprofile dialogs ide)
+
+ks_component(common/settings)
+ks_target(vbhsettings NEEDS vbrt vbfs vbprofile)
+
+ks_component(common/toolset)
+ks_target(vbhtoolset NEEDS vbrt vbfs automation)
+ks_target(vbhtoolset_samples NEEDS vbhtoolset)
+ks_target(make_sample_toolsets NEEDS vbhtoolset_samples)
+
+ks_component(common/toolhelp)
+ks_target(vbhtoolhelp NEEDS vbrt dialogs rtf vbhsettings)
+
+ks_component(addin/host/windows)
+ks_target(vbhwindows NEEDS vbrt automation dialogs vbhsettings)
+
+# The parser engine: without Qt but for the window it loads when there is a
+# display.
+ks_component(parser_engine)
+ks_target(parsedata NEEDS vbrt vbfs)
+ks_target(ksvb5p_model NEEDS vbrt vbfs parsedata)
+ks_target(ksvb5p_driver NEEDS vbrt vbfs parsedata ksvb5p_model)
+ks_target(ksvb5p_grammar NEEDS vbrt vbfs ksvb5p_model)
+ks_target(ksvb5p_core NEEDS ksvb5p_driver ksvb5p_grammar)
+ks_target(ksvb5p_ui NEEDS vbrt dialogs ksvb5p_driver)
+ks_target(ksvb5p_window NEEDS vbrt dialogs ksvb5p_driver ksvb5p_ui)
+ks_target(ksvb5p NEEDS vbrt vbfs ksvb5p_driver ksvb5p_core ksvb5p_window)
+ks_target(ksvb5p_test_support NEEDS vbrt test_temp_dir ksvb5p_model ksvb5p_driver)
+
+ks_component(Parser/Browser)
+ks_target(ksVBParse NEEDS vbrt vbfs vbprocess automation dialogs parsedata)
+
+ks_component(VBStencils)
+ks_target(VBStencils NEEDS vbrt vbfs automation dialogs)
+
+ks_component(addin/formatter)
+ks_target(ksformatter NEEDS vbrt vbfs automation)
+ks_target(ksformatter_dialog NEEDS vbrt automation dialogs ksformatter)
+
+ks_component(addin/macro)
+ks_target(ksmacro NEEDS vbrt automation vbprofile dialogs vbspell vbhsettings)
+
+ks_component(addin/macro/help)
+ks_target(ksmacrohelp NEEDS vbrt vbfs automation dialogs ide vbhsettings vbhtoolset parsedata ksVBParse ksformatter
+                            ksmacro)
+
+ks_component(addin/host/toolbox)
+ks_target(vbhtoolbox NEEDS vbrt vbfs vbprocess automation dialogs vbhsettings vbhtoolset vbhwindows)
+
+ks_component(addin/host/options)
+ks_target(vbhoptions NEEDS vbrt vbfs automation vbprofile dialogs vbhsettings vbhtoolset vbhtoolbox)
+
+ks_component(addin/host/connect)
+ks_target(vbhconnect NEEDS vbrt automation vbprofile dialogs ide vbhsettings vbhtoolset vbhtoolhelp vbhwindows
+                           vbhtoolbox vbhoptions)
+ks_target(vbhconnect_shell NEEDS ideshell vbhwindows vbhconnect)
+
+ks_component(addin/host/macros)
+ks_target(vbhmacros NEEDS vbrt vbfs automation dialogs basic basic_editor macroserver ide vbhsettings vbhtoolset ksmacro
+                          ksmacrohelp vbhtoolbox vbhconnect)
+
+ks_component(UseTrace)
+ks_target(usetrace NEEDS vbrt automation vbprofile dialogs ide)
+
+# The programs that run macros put together: halvornex-macro has the
+# interpreter alone and loads the suite's classes (halvornex_classes) when a
+# macro first asks for one.
+ks_component(suite)
+ks_target(suite_host NEEDS automation)
+ks_target(suite_classes NEEDS automation dialogs macroserver ksVBParse VBStencils ksformatter ksformatter_dialog ksmacro
+                              ksmacrohelp vbhconnect usetrace suite_host)
+ks_target(halvornex_classes NEEDS vbrt dialogs suite_host suite_classes)
+ks_target(halvornex-ide NEEDS vbrt vbfs dialogs ide ideshell vbhconnect_shell vbhmacros suite_host suite_classes)
+ks_target(halvornex-macro NEEDS basic_runner suite_host)
+ks_target(mervale NEEDS mervale_program suite_host suite_classes)
+
+ks_component(Tarrow/Report)
+ks_target(tarrow_report NEEDS vbrt vbfs automation dialogs pe print vbhsettings)
+ks_target(TarrowReport32 NEEDS vbrt dialogs tarrow_report)
+ks_target(tarrow_make_sample NEEDS vbrt vbfs pe_testsupport tarrow_report)
+
+ks_component(ToolSetManager)
+ks_target(tsmcore NEEDS vbrt vbfs automation vbprofile dialogs rtf pe print vbhsettings vbhtoolset vbhtoolhelp)
+ks_target(VBHLVTSM NEEDS vbrt dialogs tsmcore)
+
+ks_component(bench)
+ks_target(basic_bench NEEDS test_temp_dir)
+ks_target(engine_bench NEEDS vbrt vbfs test_temp_dir ksvb5p_driver ksvb5p_test_support)
+ks_target(formatter_bench NEEDS test_temp_dir ksformatter)
+ks_target(ide_load_bench NEEDS test_temp_dir ide)
+ks_target(macroserver_bench NEEDS vbrt automation test_temp_dir basic macroserver)
+ks_target(parse_load_bench NEEDS vbrt vbfs test_temp_dir parsedata ksvb5p_driver ksvb5p_test_support ksVBParse)
+ks_target(usetrace_bench NEEDS vbrt vbfs automation test_temp_dir ide ksvb5p_test_support ksmacrohelp usetrace)
+
+ks_component(tools/demo)
+ks_target(halvornex_demo NEEDS vbrt vbfs automation rtf vbhtoolset ksVBParse ksformatter ksformatter_dialog)
+
 # The help books (data): built beside the programs, where the dialog
 # service's help window finds them.
 ks_component(help)
-
-# The targets of a folder and of the folders it added, in `out`.
-function(_ks_targets_below out dir)
-  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
-  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
-  foreach(sub IN LISTS subdirs)
-    _ks_targets_below(below ${sub})
-    list(APPEND targets ${below})
-  endforeach()
-  set(${out} ${targets} PARENT_SCOPE)
-endfunction()
-
-# Whether a target is test code: all its sources under a tests/ or fuzz/
-# folder (or none at all).
-function(_ks_is_test_target out target)
-  get_target_property(sources ${target} SOURCES)
-  get_target_property(folder ${target} SOURCE_DIR)
-  set(test TRUE)
-  if(sources)
-    foreach(source IN LISTS sources)
-      cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${folder})
-      if(NOT source MATCHES "/(tests|fuzz)/")
-        set(test FALSE)
-      endif()
-    endforeach()
-  endif()
-  set(${out} ${test} PARENT_SCOPE)
-endfunction()
-
-# Checks every target of the built components against the table: a target
-# of a component's own code links the targets of its own component and of
-# those it needs, nothing else of the suite. Stops the configuration with a
-# list of the links that break the table.
-function(ks_check_component_links)
-  foreach(dir IN LISTS ARGN)
-    _ks_targets_below(targets ${CMAKE_SOURCE_DIR}/${dir})
-    foreach(target IN LISTS targets)
-      set(_ks_component_of_${target} ${dir})
-    endforeach()
-    set(_ks_targets_of_${dir} ${targets})
-  endforeach()
-  set(faults "")
-  foreach(dir IN LISTS ARGN)
-    set(allowed ${dir} ${KS_NEEDS_${dir}})
-    foreach(target IN LISTS _ks_targets_of_${dir})
-      _ks_is_test_target(test ${target})
-      if(test)
-        continue()
-      endif()
-      get_target_property(links ${target} LINK_LIBRARIES)
-      get_target_property(interface ${target} INTERFACE_LINK_LIBRARIES)
-      foreach(link IN LISTS links interface)
-        if(link MATCHES "^\\$<LINK_ONLY:(.*)>$")
-          set(link ${CMAKE_MATCH_1})
-        endif()
-        if(NOT DEFINED _ks_component_of_${link})
-          continue()
-        endif()
-        if(NOT _ks_component_of_${link} IN_LIST allowed)
-          list(APPEND faults "${target} (${dir}) links ${link} of ${_ks_component_of_${link}}")
-        endif()
-      endforeach()
-    endforeach()
-  endforeach()
-  if(faults)
-    list(REMOVE_DUPLICATES faults)
-    list(JOIN faults "\n  " text)
-    message(FATAL_ERROR "Links that cmake/KsComponents.cmake does not allow:\n  ${text}")
-  endif()
-endfunction()

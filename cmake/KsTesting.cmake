@@ -35,3 +35,45 @@ function(ks_add_test name)
       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   endif()
 endfunction()
+
+# ks_mark_test_code()
+# Marks KS_TEST_CODE on every target whose own sources all lie under a tests/
+# or fuzz/ folder (tests, fuzz targets, screenshot makers and what they
+# share), unless the target says otherwise: such code may build Qt text from
+# char strings and byte arrays to check what the suite does with it, which
+# the suite's own code may not (CMakeLists.txt). Called once every folder is
+# added.
+function(ks_mark_test_code)
+  _ks_targets_below(targets ${CMAKE_SOURCE_DIR})
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    get_target_property(marked ${target} KS_TEST_CODE)
+    if(type MATCHES "^(INTERFACE_LIBRARY|UTILITY)$" OR NOT marked STREQUAL "marked-NOTFOUND")
+      continue()
+    endif()
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(folder ${target} SOURCE_DIR)
+    set(test TRUE)
+    foreach(source IN LISTS sources)
+      cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${folder})
+      cmake_path(RELATIVE_PATH source BASE_DIRECTORY ${CMAKE_SOURCE_DIR})
+      if(NOT source MATCHES "(^|/)(tests|fuzz)/")
+        set(test FALSE)
+      endif()
+    endforeach()
+    if(test)
+      set_target_properties(${target} PROPERTIES KS_TEST_CODE ON)
+    endif()
+  endforeach()
+endfunction()
+
+# The targets of a folder and of the folders it added, in `out`.
+function(_ks_targets_below out dir)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subdirs)
+    _ks_targets_below(below ${sub})
+    list(APPEND targets ${below})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()

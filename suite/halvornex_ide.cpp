@@ -20,6 +20,7 @@
 #include "addin/host/macros/command_line_run.h"
 #include "addin/host/macros/install_facility.h"
 #include "addin/host/connect/shell_faces.h"
+#include "suite/screen.h"
 #include "suite/suite.h"
 #include "fs/native_path.h"
 #include "vbrt/cp1252.h"

@@ -14,7 +14,7 @@
 
 #include "basic/runner/runner.h"
 #include "suite/classes_module.h"
-#include "suite/suite.h"
+#include "suite/screen.h"
 
 extern char** environ;
 

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "suite/suite.h"
+#include "suite/screen.h"
 
 namespace suite {
 

@@ -18,9 +18,4 @@ void registerSuiteClasses();
 // dialog service.
 void setUpMacroHost(bool hasScreen = true);
 
-// Whether the environment names a display a user sees (X11, Wayland, or a Qt
-// platform chosen explicitly that is not the offscreen or minimal one);
-// without one a program runs its Qt parts offscreen.
-bool environmentHasScreen();
-
 }  // namespace suite

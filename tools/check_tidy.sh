@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs clang-tidy (.clang-tidy) over the product code, tests left out, with
 # the compile commands of a configured build (default build/). Fails on any
-# finding.
+# finding, in the files or in the project's own headers they include. One
+# version checks (Debian 12's, 14), as another finds other things.
 #   tools/check_tidy.sh [build folder] [file...]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -11,7 +12,7 @@ shift || true
 if [ $# -gt 0 ]; then files=("$@"); else
   mapfile -t files < <(cd "$root" && git ls-files '*.cpp' | grep -v -E '(^|/)(tests|fuzz|bench)/|^tools/' | sed "s|^|$root/|")
 fi
-run-clang-tidy -quiet -p "$build" -j "$(nproc)" "${files[@]}" > "$build/tidy.log" 2>&1 || {
+run-clang-tidy-14 -clang-tidy-binary clang-tidy-14 -quiet -p "$build" -j "$(nproc)" "${files[@]}" > "$build/tidy.log" 2>&1 || {
   sed "s/\x1b\[[0-9;]*m//g" "$build/tidy.log" | grep -E "warning:|error:" | sort -u >&2
   echo "clang-tidy found the above (full output in $build/tidy.log)" >&2
   exit 1

@@ -11,7 +11,7 @@ packages=(
   fonts-liberation2
   libgtest-dev libgmock-dev
   xvfb xauth poppler-utils
-  clang libclang-rt-14-dev clang-format clang-tidy
+  clang libclang-rt-14-dev clang-format-14 clang-tidy-14
   python3
   locales
 )

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Second command of the README (and what CI runs): packages, the text
-# boundary check, the layout, the layering, build, clang-tidy, every test,
+# boundary check, the layout, build, the layering, clang-tidy, every test,
 # then the sanitizer build's tests and a short run of each fuzz target.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -8,10 +8,10 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/check_text_boundary.sh"
 # Every C++ file is laid out as .clang-format says.
 "$root/tools/check_format.sh"
-# Every component includes only what cmake/KsComponents.cmake lets it use
-# (the build checks the links against the same table).
-python3 "$root/tools/check_layering.py"
 "$root/tools/build.sh"
+# Every target links and includes only what its row in
+# cmake/KsComponents.cmake lets it use, as the build resolved them.
+python3 "$root/tools/check_layering.py" "$root/build"
 # clang-tidy's small set (.clang-tidy) over the product code, with the
 # build's compile commands and generated headers.
 "$root/tools/check_tidy.sh" "$root/build"

@@ -39,9 +39,9 @@ std::string defaultEnginePath() {
     Dl_info info{};
     if (dladdr(reinterpret_cast<void*>(&defaultEnginePath), &info) != 0 && info.dli_fname) {
         const QFileInfo lib(vbrt::fromCp1252(vbfs::suiteTextFromNative(info.dli_fname)));
-        return vbrt::toCp1252(lib.absolutePath() + '/' + kEngineName);
+        return vbrt::toCp1252(lib.absolutePath() + '/' + QLatin1String(kEngineName));
     }
-    return vbrt::toCp1252(QCoreApplication::applicationDirPath() + '/' + kEngineName);
+    return vbrt::toCp1252(QCoreApplication::applicationDirPath() + '/' + QLatin1String(kEngineName));
 }
 
 EngineRun runEngine(const std::string& enginePath, const std::string& inputPath, const std::string& constantsPath) {

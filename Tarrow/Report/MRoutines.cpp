@@ -139,7 +139,8 @@ void PrintReport(print::PagePrinter& printer, const RunTables& tables, const QSt
         printer.setBold(false);
         PrintWrapped(printer, QString(), vbrt::fromCp1252(tables.loadFailureText()), margin, 0);
     } else if (tables.Conflicts.empty()) {
-        printer.printText(tables.FileScanSeen ? kNoConflictsFound : "No component files embedded into this EXE");
+        printer.printText(
+            vbrt::fromCp1252(tables.FileScanSeen ? kNoConflictsFound : "No component files embedded into this EXE"));
         printer.setBold(false);
     } else {
         printer.printText("The following Incompatible files were found:");
@@ -148,7 +149,7 @@ void PrintReport(print::PagePrinter& printer, const RunTables& tables, const QSt
         const QString separator(50, QLatin1Char('*'));
         auto text = [](const std::string& s) { return vbrt::fromCp1252(s); };
         auto line = [&](const char* label, const std::string& value) {
-            PrintWrapped(printer, label, text(value), margin, indent);
+            PrintWrapped(printer, text(label), text(value), margin, indent);
         };
         bool firstBlock = true;
         for (const ConflictRecord& r : tables.Conflicts) {
@@ -171,7 +172,7 @@ void PrintReport(print::PagePrinter& printer, const RunTables& tables, const QSt
             }
             if (!r.OtherCopies().empty()) {
                 printer.printText(QString());
-                PrintWrapped(printer, MVersionTarrow::kOtherDirectoriesLabel, QString(), margin, indent);
+                PrintWrapped(printer, text(MVersionTarrow::kOtherDirectoriesLabel), QString(), margin, indent);
                 for (const FoundFileRecord& other : r.OtherCopies())
                     PrintWrapped(printer, text(other.FoundPath), QString(), margin + kDirectoryOffset,
                                  margin + kDirectoryOffset);

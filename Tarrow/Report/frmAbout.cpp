@@ -19,12 +19,13 @@ namespace tarrow {
 
 frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
     dialogs::setHelpTopic(this, App::Path() + "/" + kHelpFile, 2, kAppTitle);
-    setWindowTitle(QString("About ") + kAppTitle);
+    setWindowTitle(QStringLiteral("About ") + QLatin1String(kAppTitle));
     auto* image1 = new QLabel(this);
     image1->setPixmap(style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(32, 32));
-    image1->setAccessibleName(kAppTitle);
+    image1->setAccessibleName(QLatin1String(kAppTitle));
     lblAppName_ = new QLabel(
-        QString("%1   %2.%3  Build %4").arg(kAppTitle).arg(kAppMajor).arg(kAppMinor).arg(kAppRevision), this);
+        QString("%1   %2.%3  Build %4").arg(QLatin1String(kAppTitle)).arg(kAppMajor).arg(kAppMinor).arg(kAppRevision),
+        this);
     QFont bigger = lblAppName_->font();
     bigger.setPointSizeF(bigger.pointSizeF() + 2);
     bigger.setBold(true);

@@ -68,7 +68,7 @@ std::string ListPathFromCommandLine(const std::string& commandLine) {
 
 frmTarrow::frmTarrow(std::shared_ptr<TarrowServices> services, const std::string& commandLine, QWidget* parent)
     : QMainWindow(parent), services_(std::move(services)) {
-    setWindowTitle(kAppTitle);
+    setWindowTitle(QLatin1String(kAppTitle));
     dialogs::setHelpTopic(this, programFolder() + kHelpFile, 1, kAppTitle);
     auto* client = new QWidget(this);
     setCentralWidget(client);

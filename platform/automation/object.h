@@ -48,7 +48,10 @@ public:
     // Raises error 449 ("Argument not optional") when not present.
     const Variant& get(std::size_t i) const;
     Variant& ref(std::size_t i);  // by-reference access; raises 449 when absent
-    Variant opt(std::size_t i, Variant fallback) const { return has(i) ? values_[i] : std::move(fallback); }
+    Variant opt(std::size_t i, Variant fallback) const {
+        if (has(i)) return values_[i];
+        return fallback;
+    }
     std::vector<Variant>& values() { return values_; }
     const std::vector<Variant>& values() const { return values_; }
     void push(Variant v) { values_.push_back(std::move(v)); }

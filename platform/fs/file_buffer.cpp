@@ -1,6 +1,7 @@
 #include "fs/file_buffer.h"
 
 #include "fs/native_path.h"
+#include "fs/winpath.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -44,8 +45,14 @@ void FileBuffer::reserve(std::size_t capacity) {
     capacity_ = capacity;
 }
 
-bool FileBuffer::read(const std::string& path, std::size_t slack) {
-    size_ = 0;
+namespace {
+
+// Reads the whole regular file at `path` into storage that `room(n)` makes
+// at least n bytes long and gives the start of; `size` is how many bytes
+// were read. False when it cannot be opened or read, or is no regular file.
+template <class Room>
+bool readRegularFile(const std::string& path, std::size_t slack, std::size_t& size, Room room) {
+    size = 0;
     // Without O_NONBLOCK, opening a named pipe waits for a writer, which may
     // never come; a regular file reads the same either way. Only regular
     // files are read: a pipe, a device or a folder named where a file is
@@ -57,22 +64,46 @@ bool FileBuffer::read(const std::string& path, std::size_t slack) {
     if (ok) {
         // Room for the whole file and one byte more, so the read that finds
         // the end needs no growth; a file that grows is read on to its end.
-        reserve(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 0) + 1 + slack);
+        std::size_t capacity = static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 0) + 1 + slack;
+        char* data = room(capacity);
         for (;;) {
-            if (size_ + slack == capacity_) reserve(capacity_ + 65536);
-            ssize_t n = ::read(fd, data_.get() + size_, capacity_ - slack - size_);
+            if (size + slack == capacity) data = room(capacity += 65536);
+            ssize_t n = ::read(fd, data + size, capacity - slack - size);
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) {
                 ok = false;
                 break;
             }
             if (n == 0) break;
-            size_ += static_cast<std::size_t>(n);
+            size += static_cast<std::size_t>(n);
         }
     }
     ::close(fd);
+    return ok;
+}
+
+}  // namespace
+
+bool FileBuffer::read(const std::string& path, std::size_t slack) {
+    size_ = 0;
+    const bool ok = readRegularFile(path, slack, size_, [this](std::size_t capacity) {
+        reserve(capacity);
+        return data_.get();
+    });
     if (ok) fit(slack);
     return ok;
+}
+
+std::optional<std::string> readFile(const std::string& path) {
+    std::string text;
+    std::size_t size = 0;
+    if (!readRegularFile(path, 0, size, [&text](std::size_t capacity) {
+            text.resize(capacity);
+            return text.data();
+        }))
+        return std::nullopt;
+    text.resize(size);
+    return text;
 }
 
 void FileBuffer::assign(std::string_view text, std::size_t slack) {

@@ -1,6 +1,5 @@
 #include "fs/winpath.h"
 
-#include "fs/file_buffer.h"
 #include "fs/native_path.h"
 #include "vbrt/textcase.h"
 
@@ -109,12 +108,6 @@ bool fileExists(const std::string& path) {
 bool dirExists(const std::string& path) {
     struct stat st;
     return ::stat(nativePath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-std::optional<std::string> readFile(const std::string& path) {
-    FileBuffer buffer;
-    if (!buffer.read(path)) return std::nullopt;
-    return std::string(buffer.data(), buffer.size());
 }
 
 std::string withoutTrailingSeparators(std::string_view path) {

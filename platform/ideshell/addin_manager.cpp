@@ -135,8 +135,9 @@ void AddInManager::showBehaviour(int row) {
     QTreeWidgetItem* item = list_->topLevelItem(row);
     if (!item) return;
     const Wanted& w = wanted_[static_cast<std::size_t>(row)];
-    item->setText(1, w.installed ? loadBehaviourText(w.loaded, w.onStartup)
-                                 : (w.onStartup ? "Startup / Not installed" : "Not installed"));
+    item->setText(1, w.installed
+                         ? loadBehaviourText(w.loaded, w.onStartup)
+                         : (w.onStartup ? QStringLiteral("Startup / Not installed") : QStringLiteral("Not installed")));
     item->setForeground(0, w.installed ? palette().text() : palette().brush(QPalette::Disabled, QPalette::Text));
 }
 

@@ -432,7 +432,7 @@ void MainWindow::onChange(const ide::Change& change) {
             QMetaObject::invokeMethod(
                 this, [this] { rebuildMenus(); }, Qt::QueuedConnection);
         }
-        setWindowTitle(vbe_->running() ? "Halvornex IDE [run]" : "Halvornex IDE");
+        setWindowTitle(vbe_->running() ? QStringLiteral("Halvornex IDE [run]") : QStringLiteral("Halvornex IDE"));
         break;
     case ide::Change::Addins: break;
     case ide::Change::Focus: focusWindow(std::dynamic_pointer_cast<ide::Window>(change.object)); break;
@@ -483,9 +483,10 @@ void MainWindow::rebuildTree() {
                                        : c->Type() == ide::vbext_ct_ClassModule ? classes
                                                                                 : forms;
             if (!folder) {
-                folder = new QTreeWidgetItem(top, {c->Type() == ide::vbext_ct_StdModule     ? "Modules"
-                                                   : c->Type() == ide::vbext_ct_ClassModule ? "Class Modules"
-                                                                                            : "Forms"});
+                folder =
+                    new QTreeWidgetItem(top, {c->Type() == ide::vbext_ct_StdModule     ? QStringLiteral("Modules")
+                                              : c->Type() == ide::vbext_ct_ClassModule ? QStringLiteral("Class Modules")
+                                                                                       : QStringLiteral("Forms")});
                 folder->setExpanded(true);
             }
             // A component never saved has no file to name.

@@ -84,21 +84,22 @@ PreviewWindow::PreviewWindow(std::shared_ptr<const PageDocument> document, std::
     // Each button has a key, shown in its tip, and is a Tab stop.
     const struct {
         const char* key;
+        QString text;
         QKeyCombination shortcut;
-    } pages[] = {{"First", Qt::CTRL | Qt::Key_Home},
-                 {"Previous", QKeyCombination(Qt::Key_PageUp)},
-                 {"Next", QKeyCombination(Qt::Key_PageDown)},
-                 {"Last", Qt::CTRL | Qt::Key_End}};
+    } pages[] = {{"First", tr("First"), Qt::CTRL | Qt::Key_Home},
+                 {"Previous", tr("Previous"), QKeyCombination(Qt::Key_PageUp)},
+                 {"Next", tr("Next"), QKeyCombination(Qt::Key_PageDown)},
+                 {"Last", tr("Last"), Qt::CTRL | Qt::Key_End}};
     auto keyed = [toolbar](QAction* a, const QString& tip, const QKeySequence& shortcut) {
         a->setShortcut(shortcut);
         a->setToolTip(tip + " (" + shortcut.toString(QKeySequence::NativeText) + ")");
         if (QWidget* button = toolbar->widgetForAction(a)) button->setFocusPolicy(Qt::TabFocus);
     };
     for (const auto& page : pages) {
-        QAction* a = toolbar->addAction(tr(page.key));
+        QAction* a = toolbar->addAction(page.text);
         a->setObjectName(page.key);
-        keyed(a, tr(page.key), QKeySequence(page.shortcut));
-        connect(a, &QAction::triggered, this, [this, k = QString(page.key)] { go(k); });
+        keyed(a, page.text, QKeySequence(page.shortcut));
+        connect(a, &QAction::triggered, this, [this, key = QString(QLatin1String(page.key))] { go(key); });
         actions_.push_back(a);
     }
     toolbar->addSeparator();

@@ -12,7 +12,7 @@ tree() {
     cd "$work/t" && git init -q .
     echo 'QString fromCp1252(std::string_view b) { return QString::fromLatin1(b.data()); }' > platform/vbrt/cp1252.cpp
     echo 'std::string s = QFile::encodeName(q).toStdString();' > platform/fs/native_path.cpp
-    echo 'QString q = vbrt::fromCp1252(name);' > app/window.cpp
+    echo 'QString q = vbrt::fromCp1252(name) + tr("Caf\xC3\xA9") + tr( "Close");' > app/window.cpp
     echo 'EXPECT_EQ(label->text().toStdString(), "Caf\xC3\xA9");' > app/tests/window_test.cpp
     echo '// toStdString would take the bytes as UTF-8' > app/note.h
 }
@@ -23,7 +23,8 @@ tree
 status=0
 for planted in 'QString::fromStdString(name)' 'label->text().toStdString()' 'QString::fromUtf8(bytes)' \
                'text.toUtf8()' 'QString::fromLocal8Bit(argv[1])' 'text.toLocal8Bit()' 'QString::fromLatin1(caption)' \
-               'QFile::encodeName(path)' 'QFile::decodeName(path.c_str())' 'qPrintable(text)'; do
+               'QFile::encodeName(path)' 'QFile::decodeName(path.c_str())' 'qPrintable(text)' \
+               'tr(caption.c_str())' 'QObject::tr( key)'; do
     tree
     echo "auto x = $planted;" >> app/window.cpp
     if out=$("$check" "$work/t" 2>&1); then

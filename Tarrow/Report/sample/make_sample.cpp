@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
     if (!dir.mkpath(".")) return 1;
     using tarrow::test::entry;
     using tarrow::test::v;
-    auto at = [&](const char* name) { return vbrt::toCp1252(dir.filePath(name)); };
+    auto at = [&](const char* name) { return vbrt::toCp1252(dir.filePath(QLatin1String(name))); };
     const pe::VersionNumber shipped = v(5, 0, 37, 14);
     bool ok = tarrow::test::writeProgram(at("COMDLG32.OCX"), shipped, 0, 140000) &&
               tarrow::test::writeProgram(at("RICHTX32.OCX"), shipped, pe::VS_FF_DEBUG | pe::VS_FF_PRERELEASE, 200000) &&

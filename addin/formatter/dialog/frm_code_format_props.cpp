@@ -251,7 +251,7 @@ QWidget* frmCodeFormatProps::newTab(const char* title) {
 QCheckBox* frmCodeFormatProps::addSwitchMember(QWidget* page, int pairIndex, int member) {
     const SwitchSpec& spec = kSwitches[pairIndex];
     auto* box = new QCheckBox(text(member == 1 ? spec.generalCaption : spec.tabCaption), page);
-    box->setObjectName(QString("%1(%2)").arg(spec.name).arg(member));
+    box->setObjectName(QString("%1(%2)").arg(QLatin1String(spec.name)).arg(member));
     page->layout()->addWidget(box);
     SwitchPair& pair = switches_[static_cast<std::size_t>(pairIndex)];
     pair.member[static_cast<std::size_t>(member)] = box;
@@ -486,7 +486,8 @@ void frmCodeFormatProps::cmdHelp_Click() { showHelp(helpContext_); }
 
 // The add-in's help file, beside the programs, at a context number.
 void frmCodeFormatProps::showHelp(int context) {
-    const std::string helpFile = vbrt::toCp1252(QDir(QCoreApplication::applicationDirPath()).filePath(kHelpFile));
+    const std::string helpFile =
+        vbrt::toCp1252(QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(kHelpFile)));
     dialogs::dialogService().showHelp(this, helpFile, context, kAddInTitle);
 }
 

@@ -37,7 +37,7 @@ frmFilter::frmFilter(QWidget* parent) : QDialog(parent) {
     auto frame = [this](const char* name, const char* caption, QCheckBox*& check, QLabel*& label, QComboBox*& box) {
         auto* group = new QGroupBox(this);
         group->setObjectName(name);
-        check = new QCheckBox(caption, group);
+        check = new QCheckBox(QLatin1String(caption), group);
         label = new QLabel("Find what:", group);
         box = new QComboBox(group);
         // Two boxes have the label "Find what:": each is named by where it

@@ -65,7 +65,7 @@ frmOption::frmOption(frmDirSel& picker, QWidget* parent) : QDialog(parent), pick
     auto* grid = new QGridLayout;
     int row = 0;
     auto addField = [&](const char* label, QLineEdit* edit, QPushButton* button) {
-        auto* caption = new QLabel(label, this);
+        auto* caption = new QLabel(vbrt::fromCp1252(label), this);
         caption->setBuddy(edit);
         const QString name = vbrt::fromCp1252(label).remove(':');
         edit->setAccessibleName(name);

@@ -164,7 +164,7 @@ void frmSpellCheck::FillSuggest() {
     SuggestList->clear();
     if (suggestions.empty()) {
         SuggestList->setEnabled(false);
-        SuggestList->addItem(kNoSuggestions);
+        SuggestList->addItem(QLatin1String(kNoSuggestions));
         return;
     }
     for (const std::string& s : suggestions) SuggestList->addItem(vbrt::fromCp1252(s));
