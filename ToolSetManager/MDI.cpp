@@ -17,6 +17,7 @@
 #include <algorithm>
 
 #include "ToolSetManager/RecentFileMenu.h"
+#include "common/settings/SuiteIcon.h"
 #include "common/settings/Settings.h"
 #include "ToolSetManager/TsmIcons.h"
 #include "ToolSetManager/TsmProgram.h"
@@ -26,6 +27,8 @@
 #include "ToolSetManager/frmToolSet.h"
 #include "ToolSetManager/mTSM.h"
 #include "vbrt/cp1252.h"
+#include "fs/native_path.h"
+#include "fs/winpath.h"
 
 namespace {
 
@@ -67,6 +70,8 @@ MDI::MDI(const std::string& commandLine) {
     instance() = this;
     setObjectName("MDI");
     setWindowTitle(QLatin1String(tsm::kTitle));
+    // The suite's icon, which the tool set windows and the dialogs take from it.
+    setWindowIcon(suiteIcon());
     area_ = new QMdiArea(this);
     area_->setBackground(QColor(128, 128, 128));
     setCentralWidget(area_);
@@ -123,7 +128,7 @@ void MDI::buildMenus() {
     connect(open, &QAction::triggered, this, [this] { setAction("open"); });
     connect(mnuExit_, &QAction::triggered, this, [this] { close(); });
     recentMenu_ = std::make_unique<RecentFileMenu>(mnuFile_, mnuExit_, [this](const QString& path) {
-        OpenFileName = vbrt::toCp1252(path);
+        OpenFileName = vbfs::suiteTextFromQt(path);
         setAction("open");
     });
 
@@ -291,7 +296,7 @@ void MDI::OpenToolSet(int view, const std::string& fileName) {
         mTSM::AllowDrag(true);
         return;
     }
-    if (frmToolSet* open = findByCaption(vbrt::fromCp1252(path))) {
+    if (frmToolSet* open = findByFile(path)) {
         QMdiSubWindow* sub = subWindowOf(open);
         if (sub->isMaximized()) {
             area_->setActiveSubWindow(sub);
@@ -337,9 +342,9 @@ frmToolSet* MDI::activeToolSet() const {
     return qobject_cast<frmToolSet*>(sub->widget());
 }
 
-frmToolSet* MDI::findByCaption(const QString& caption) const {
+frmToolSet* MDI::findByFile(const std::string& path) const {
     for (frmToolSet* w : toolSetWindows())
-        if (w->caption() == caption) return w;
+        if (!w->model().fileName().empty() && vbfs::sameFile(w->model().fileName(), path)) return w;
     return nullptr;
 }
 

@@ -51,8 +51,9 @@ public:
     // The tool-set windows in the order they were opened.
     std::vector<frmToolSet*> toolSetWindows() const;
     frmToolSet* activeToolSet() const;
-    // The first tool-set window whose caption is exactly `caption`.
-    frmToolSet* findByCaption(const QString& caption) const;
+    // The first tool-set window on the file `path` names, however it is
+    // written (vbfs::sameFile).
+    frmToolSet* findByFile(const std::string& path) const;
     QMdiSubWindow* subWindowOf(const frmToolSet* window) const;
 
     QToolBar* tbTools() const { return tbTools_; }

@@ -4,7 +4,7 @@
 #include <QMenu>
 
 #include "common/settings/CFileList.h"
-#include "vbrt/cp1252.h"
+#include "fs/native_path.h"
 
 RecentFileMenu::RecentFileMenu(QMenu* menu, QAction* before, std::function<void(const QString&)> open)
     : menu_(menu), before_(before), open_(std::move(open)) {}
@@ -15,7 +15,7 @@ void RecentFileMenu::rebuild(const CFileList& files) {
     if (files.Count() == 0) return;
     for (const std::string& entry : files) {
         // A path's "&" must show as itself, not as a mnemonic.
-        QString path = vbrt::fromCp1252(entry);
+        QString path = vbfs::qtName(entry);
         auto* a = new QAction(QString(path).replace("&", "&&"), menu_);
         a->setData(path);
         QObject::connect(a, &QAction::triggered, menu_, [this, path] { open_(path); });

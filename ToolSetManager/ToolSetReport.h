@@ -7,6 +7,7 @@
 #include <QPageLayout>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "common/toolset/CVBHTools.h"
@@ -41,8 +42,10 @@ public:
     // out.
     std::shared_ptr<print::PageDocument> build();
 
-    // The paper the reports use; Print Set-up changes it.
-    static QPageLayout& pageLayout();
+    // The paper the reports use: the default printer's paper and margins
+    // until Print Set-up chooses others (nullopt: the printer's again).
+    static QPageLayout pageLayout();
+    static void setPageLayout(const std::optional<QPageLayout>& layout);
 
 private:
     QWidget* parent_;

@@ -21,6 +21,7 @@
 #include "profile/settings_store.h"
 #include "vbrt/cp1252.h"
 #include "vbrt/twips.h"
+#include "fs/native_path.h"
 
 namespace {
 constexpr const char* kSection = "FileButton";
@@ -176,9 +177,9 @@ frmFileButton::frmFileButton(QWidget* parent) : QDialog(parent) {
 
     fillDrives();
     connect(DriveList, &QComboBox::activated, this, &frmFileButton::driveChosen);
-    QString stored =
-        vbrt::fromCp1252(profile::GetSetting(tsm::kSettingsApp, kSection, "Path", vbrt::toCp1252(QDir::currentPath())));
-    setFolderPath(QDir(stored).exists() ? stored : vbrt::fromCp1252(App::Path()));
+    QString stored = vbfs::qtName(
+        profile::GetSetting(tsm::kSettingsApp, kSection, "Path", vbfs::suiteTextFromQt(QDir::currentPath())));
+    setFolderPath(QDir(stored).exists() ? stored : vbfs::qtName(App::Path()));
     cboFilter->setCurrentIndex(0);
     refreshFiles();
 }
@@ -266,7 +267,7 @@ void frmFileButton::GetFilePicture() {
     if (name.endsWith(".dib", Qt::CaseInsensitive)) return;
     const QString file = QDir(folder_).absoluteFilePath(name);
     if (name.endsWith(".dll", Qt::CaseInsensitive) || name.endsWith(".exe", Qt::CaseInsensitive)) {
-        icons_ = std::make_unique<ProgramIcons>(vbrt::toCp1252(file));
+        icons_ = std::make_unique<ProgramIcons>(vbfs::suiteTextFromQt(file));
         mIconCount_ = icons_->count();
         if (!icons_->error().empty())
             dialogs::dialogService().message(

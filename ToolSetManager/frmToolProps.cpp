@@ -55,7 +55,7 @@ const char* const kUnknownFileMessage =
 // Whether the file (its name as suite text) is one this system may run: a
 // regular file with the execute permission.
 bool mayRun(const std::string& path) {
-    const QFileInfo info(vbrt::fromCp1252(path));
+    const QFileInfo info(vbfs::qtName(path));
     return info.isFile() && info.isExecutable();
 }
 
@@ -265,7 +265,7 @@ void frmToolProps::setTool(const CVBHToolPtr& tool) {
     picture_ = tool->Picture;
     picToolImage->clear();
     if (picture_ && picture_->isDecoded()) setPicture(picture_->image());
-    txtLocation->setText(vbrt::fromCp1252(tool->Location()));
+    txtLocation->setText(vbfs::qtName(tool->Location()));
     if (tool->ToolType >= -1 && tool->ToolType <= 5) {
         selectType(tool->ToolType);
         onTypeClicked();
@@ -326,15 +326,16 @@ bool frmToolProps::SetToolFile(const std::string& path) {
     }
     selectType(type);
     setDirty();
-    std::string oldName = upper(mFileUtil::FileNamePart(vbrt::toCp1252(txtLocation->text())));
+    std::string oldName = upper(mFileUtil::FileNamePart(vbfs::suiteTextFromQt(txtLocation->text())));
     std::string oldDesc = upper(vbrt::toCp1252(txtDescription->text()));
 
     std::string folder = upper(vbfs::withoutTrailingSeparators(mFileUtil::PathPart(path)));
     std::string macros = upper(vbfs::withoutTrailingSeparators(Settings::MacroPath()));
-    txtLocation->setText(vbrt::fromCp1252(folder == macros ? mFileUtil::FileNamePart(path) : path));
+    txtLocation->setText(vbfs::qtName(folder == macros ? mFileUtil::FileNamePart(path) : path));
 
     std::string description = vbrt::toCp1252(txtDescription->text());
-    if (vbrt::Like(description, "Tool(#*)") || oldDesc == oldName) description = vbrt::toCp1252(txtLocation->text());
+    if (vbrt::Like(description, "Tool(#*)") || oldDesc == oldName)
+        description = vbfs::suiteTextFromQt(txtLocation->text());
     txtDescription->setText(vbrt::fromCp1252(descriptionForm(description)));
 
     if (type == CVBHTool::Program || type == CVBHTool::AddIn) {
@@ -361,7 +362,7 @@ void frmToolProps::ApplyChanges() {
         emit NameChange(tool_->Description, description);
         txtDescription->setText(vbrt::fromCp1252(tool_->Description));
     }
-    std::string location = vbrt::toCp1252(txtLocation->text());
+    std::string location = vbfs::suiteTextFromQt(txtLocation->text());
     if (location != tool_->Location()) emit LocationChange(tool_->Location(), location);
     tool_->Description = vbrt::toCp1252(txtDescription->text());
     tool_->Picture = picture_;
@@ -410,7 +411,7 @@ void frmToolProps::setEventRange(int first, int last, bool on) {
 
 void frmToolProps::browseTool() {
     dialogs::FileRequest r;
-    r.fileName = vbrt::toCp1252(txtLocation->text());
+    r.fileName = vbfs::suiteTextFromQt(txtLocation->text());
     r.title = "Select Tool";
     r.filter =
         "Programs|*|Macro Files(*.ksm; *.bas)|*.ksm;*.bas|"
@@ -425,7 +426,7 @@ void frmToolProps::browseTool() {
     default: r.filterIndex = 5; break;
     }
     r.initialFolder =
-        vbrt::toCp1252(vbrt::fromCp1252(mFileUtil::PathPart(vbrt::toCp1252(txtLocation->text()))).trimmed());
+        vbfs::suiteTextFromQt(vbfs::qtName(mFileUtil::PathPart(vbfs::suiteTextFromQt(txtLocation->text()))).trimmed());
     if (r.initialFolder.empty()) r.initialFolder = vbfs::withoutTrailingSeparators(Settings::MacroPath());
     std::optional<std::string> chosen = dialogs::dialogService().chooseFileToOpen(this, r);
     if (chosen) SetToolFile(*chosen);

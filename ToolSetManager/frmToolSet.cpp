@@ -38,6 +38,7 @@
 #include "rtf/rtf.h"
 #include "vbrt/cp1252.h"
 #include "vbrt/twips.h"
+#include "fs/native_path.h"
 
 namespace {
 
@@ -222,7 +223,7 @@ void frmToolSet::buildMenus() {
     fileActs_.exit->setShortcut(QKeySequence("Ctrl+Q"));
     connect(fileActs_.exit, &QAction::triggered, &mdi_, [this] { mdi_.Exit(); });
     recentMenu_ = std::make_unique<RecentFileMenu>(mnuFile_, fileActs_.exit, [this](const QString& path) {
-        mdi_.OpenFileName = vbrt::toCp1252(path);
+        mdi_.OpenFileName = vbfs::suiteTextFromQt(path);
         mdi_.setAction("open");
     });
 
@@ -636,7 +637,7 @@ bool frmToolSet::LoadToolSet() {
     loaded->setAllowDupes(true);
     if (!loaded->Load(model_->fileName())) {
         // The message names the file: several may be on their way in.
-        const QString file = vbrt::fromCp1252(model_->fileName());
+        const QString file = vbfs::qtName(model_->fileName());
         // The window keeps the file it had, so that a save never writes over
         // the file that did not load.
         model_->setFileName(model_->tools()->FileName);
@@ -662,7 +663,7 @@ bool frmToolSet::LoadToolSet() {
     sortKey_ = ColPosition;
     applySort();
     lblToolSet_->setText(vbrt::fromCp1252(loaded->Description()));
-    setCaption(vbrt::fromCp1252(loaded->FileName));
+    setCaption(vbfs::qtName(loaded->FileName));
     EnableByTag("P", model_->count() > 0);
     QApplication::restoreOverrideCursor();
     return true;
@@ -704,7 +705,7 @@ bool frmToolSet::SaveToolSetAs() {
     }
     model_->setFileName(*chosen);
     const bool saved = SaveToolSet();
-    if (saved) setCaption(vbrt::fromCp1252(model_->tools()->FileName));
+    if (saved) setCaption(vbfs::qtName(model_->tools()->FileName));
     mTSM::AllowDrag(true);
     return saved;
 }
@@ -720,7 +721,7 @@ void frmToolSet::ShowReport() {
 
 void frmToolSet::PrintSetup() {
     if (std::optional<QPageLayout> layout = tsm::printing()->pageSetup(this, frmPrint::pageLayout()))
-        frmPrint::pageLayout() = *layout;
+        frmPrint::setPageLayout(*layout);
 }
 
 bool frmToolSet::CleanIfDirty() {

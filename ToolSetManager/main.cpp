@@ -1,12 +1,11 @@
 // VBHLVTSM: the tool set manager. Its one argument is the tool set to open,
 // taken as it stands (the tool box passes the path unquoted).
 #include <QApplication>
-#include <QStringList>
 
 #include "ToolSetManager/MDI.h"
 #include "ToolSetManager/SingleInstance.h"
 #include "dialogs/guarded_application.h"
-#include "vbrt/cp1252.h"
+#include "fs/native_path.h"
 #include "vbrt/command_line.h"
 
 namespace {
@@ -29,9 +28,9 @@ int main(int argc, char** argv) {
     SingleInstance::HandOver earlier = instance.handOver();
     if (earlier == SingleInstance::HandOver::Done) return 0;
 
-    QStringList args = QApplication::arguments();
-    args.removeFirst();
-    MDI window(vbrt::toCp1252(args.join(' ')));
+    MDI window(vbfs::suiteTextOfArguments(argc, argv));
+    // Windows without an owner (a tool's help, a report) carry it too.
+    QApplication::setWindowIcon(window.windowIcon());
     window.show();
     // A program whose window reads otherwise keeps its name; this one then
     // runs without answering later starts.

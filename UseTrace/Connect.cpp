@@ -12,10 +12,10 @@ using automation::Args;
 using automation::Variant;
 
 Connect::Connect() = default;
-Connect::~Connect() = default;
+Connect::~Connect() { delete window_.data(); }
 
 frmAddIn& Connect::form() {
-    if (!window_) window_ = std::make_unique<frmAddIn>();
+    if (!window_) window_ = new frmAddIn();
     return *window_;
 }
 
@@ -63,7 +63,7 @@ void Connect::OnDisconnection(int) {
     automation::ignoringErrors([&] {
         if (window_) window_->unload(vbAppWindows);
     });
-    window_.reset();
+    delete window_.data();
     // The main add-in's helper and the last parse go with the connection:
     // held on, they would keep the IDE's root alive past its end.
     AddInMain::MacroHelp.reset();

@@ -11,15 +11,16 @@
 // may not have its macro helper yet, and a trace takes it when it needs it.
 #pragma once
 
+#include <QPointer>
+
 #include <memory>
 
+#include "UseTrace/frmAddIn.h"
 #include "automation/object.h"
 #include "ide/environment.h"
 #include "ide/model.h"
 
 namespace usetrace {
-
-class frmAddIn;
 
 class Connect : public automation::Object, public ide::IDTExtensibility {
 public:
@@ -43,14 +44,15 @@ public:
     void OnAddInsUpdate() override {}
 
     // The browser window; null before the first Show or Hide.
-    frmAddIn* window() const { return window_.get(); }
+    frmAddIn* window() const { return window_.data(); }
 
 private:
     frmAddIn& form();
     // A quiet load traces without messages.
     void show(bool quietLoad);
     ide::VBEPtr vbInstance_;
-    std::unique_ptr<frmAddIn> window_;
+    // The IDE's main window owns it once shown, and may end it first.
+    QPointer<frmAddIn> window_;
 };
 
 }  // namespace usetrace

@@ -158,13 +158,27 @@ automation::ObjectPtr frmAddIn::macroHelp() const {
 // ------------------------------------------------------------ load, unload
 
 void frmAddIn::showLoaded(bool quietLoad) {
+    keepAboveTheIde();
     if (!loaded_) {
         quiet_ = quietLoad;
         automation::ignoringErrors([&] { Form_Load(); });
         quiet_ = false;
+    } else if (isVisible()) {
+        // Asked for again while open (the tool box's "Where Used"): the user
+        // wants the name now at the cursor.
+        automation::ignoringErrors([&] { DoUseTrace(); });
     }
     show();
     raise();
+}
+
+void frmAddIn::keepAboveTheIde() {
+    const std::shared_ptr<ide::Window> main = VBInstance ? VBInstance->MainWindow() : nullptr;
+    QWidget* ide = main && main->hWnd ? QWidget::find(static_cast<WId>(main->hWnd)) : nullptr;
+    if (!ide || ide == this || parentWidget() == ide) return;
+    const QPoint at = pos();
+    setParent(ide, Qt::Window);
+    if (loaded_) move(at);
 }
 
 void frmAddIn::Form_Load() {

@@ -1,8 +1,9 @@
 // frmAddIn, the "Where Used Browser" window: the traced element's name and
 // description, the list of its uses (one row per line on which the name
 // occurs), and the buttons that trace a new selection and move the code
-// window to a use or to the declaration. Modeless and without an owner; its
-// messages go through the IDE's prompter.
+// window to a use or to the declaration. Modeless; once shown, the IDE's
+// main window owns it, so that it stays in front of the IDE as the IDE's
+// tool windows do. Its messages go through the IDE's prompter.
 #pragma once
 
 #include <QWidget>
@@ -47,7 +48,8 @@ public:
     void SetReferenceInfo(const automation::ObjectPtr& element, const automation::ObjectPtr& reference);
 
     // Shows the window, loading it first (centred, with a fresh trace)
-    // when it is not loaded; a quiet load's trace shows no message.
+    // when it is not loaded; a quiet load's trace shows no message. A window
+    // already open traces the selection now in the IDE.
     void showLoaded(bool quietLoad = false);
     bool isLoaded() const { return loaded_; }
     // Unloads: the controls lose their contents and the next showing loads
@@ -84,6 +86,7 @@ protected:
 
 private:
     void Form_Load();
+    void keepAboveTheIde();
     void ArrangeControls();
     void fitColumns();
     int message(const std::string& text, const std::string& title, int style);

@@ -39,7 +39,7 @@ bool CCodeTemplate::SaveTemplate(const std::string& fileName) {
 }
 
 void CCodeTemplate::InsertCode(const Variant& component) {
-    std::string pattern = vbfs::nativePath(vbrt::toCp1252(QDir::tempPath()) + "/stencils-XXXXXX.tmp").native();
+    std::string pattern = (vbfs::nativePathFromQt(QDir::tempPath()) / "stencils-XXXXXX.tmp").native();
     int fd = ::mkstemps(pattern.data(), 4);
     if (fd < 0) return;
     const std::string text = code_ + "\r\n";
@@ -51,7 +51,7 @@ void CCodeTemplate::InsertCode(const Variant& component) {
             automation::invoke(component, "InsertFile", CallKind::Method, a);
         });
     }
-    std::remove(pattern.c_str());
+    std::remove(vbfs::NativePath::fromNative(pattern).c_str());
 }
 
 void CCodeTemplate::PasteCode(const Variant& codePane) {

@@ -7,14 +7,17 @@
 
 #include "dialogs/dialog_service.h"
 #include "vbrt/cp1252.h"
+#include "fs/console_text.h"
 
 namespace stencils {
 
 void runDialog(QDialog& dialog) {
     dialogs::DialogService& service = dialogs::dialogService();
     if (!service.formsAnswered()) {
-        std::fprintf(stderr, "%s: no dialog is shown in a run without a screen; the template is unchanged\n",
-                     vbrt::toCp1252(dialog.windowTitle()).c_str());
+        vbfs::writeConsole(stderr,
+                           vbrt::toCp1252(dialog.windowTitle()) +
+                               ": no dialog is shown in a run without a screen; the template is unchanged",
+                           true);
         return;
     }
     service.runModal(dialog);

@@ -1,29 +1,21 @@
 #include "VBStencils/mTemplates.h"
 
-#include <dlfcn.h>
 #include <unistd.h>
 
 #include <QApplication>
 #include <QGuiApplication>
 #include <array>
-#include <filesystem>
 
 #include "fs/atomic_file.h"
 #include "fs/native_path.h"
+#include "fs/program_folder.h"
 #include "fs/winpath.h"
 #include "vbrt/text.h"
 #include "vbrt/textcase.h"
 
 namespace stencils {
 
-std::string libraryFolder() {
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<const void*>(&libraryFolder), &info) == 0 || !info.dli_fname) return ".";
-    std::error_code ec;
-    auto path = std::filesystem::weakly_canonical(std::filesystem::path(info.dli_fname), ec);
-    std::string folder = vbfs::suiteText((ec ? std::filesystem::path(info.dli_fname) : path).parent_path());
-    return folder.empty() ? "." : folder;
-}
+std::string libraryFolder() { return vbfs::suiteText(vbfs::programFolder()); }
 
 bool CanCreateTempFile(std::string_view d) {
     if (d.empty() || d.size() > 255 || d == "." || d == "..") return false;

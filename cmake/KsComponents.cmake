@@ -18,7 +18,7 @@ ks_component(platform/fs)
 ks_target(vbfs NEEDS vbrt)
 
 ks_component(platform/process)
-ks_target(vbprocess)
+ks_target(vbprocess NEEDS vbfs)
 
 ks_component(platform/automation)
 ks_target(automation NEEDS vbrt)
@@ -48,7 +48,7 @@ ks_target(basic_runner NEEDS vbrt vbfs automation basic)
 # Qt; the editor's side has both.
 ks_component(platform/macroserver)
 ks_target(macroserver_wire NEEDS vbrt automation)
-ks_target(macroserver NEEDS vbrt vbprocess automation macroserver_wire)
+ks_target(macroserver NEEDS vbrt vbfs vbprocess automation macroserver_wire)
 ks_target(mervale_window NEEDS vbrt dialogs basic_editor)
 ks_target(mervale_program NEEDS vbrt vbfs automation dialogs basic_editor macroserver_wire mervale_window)
 
@@ -103,7 +103,7 @@ ks_target(VBStencils NEEDS vbrt vbfs automation dialogs)
 
 ks_component(addin/formatter)
 ks_target(ksformatter NEEDS vbrt vbfs automation)
-ks_target(ksformatter_dialog NEEDS vbrt automation dialogs ksformatter)
+ks_target(ksformatter_dialog NEEDS vbrt vbfs automation dialogs ksformatter)
 
 ks_component(addin/macro)
 ks_target(ksmacro NEEDS vbrt automation vbprofile dialogs vbspell vbhsettings)
@@ -134,22 +134,22 @@ ks_target(usetrace NEEDS vbrt automation vbprofile dialogs ide)
 # interpreter alone and loads the suite's classes (halvornex_classes) when a
 # macro first asks for one.
 ks_component(suite)
-ks_target(suite_host NEEDS automation)
+ks_target(suite_host NEEDS vbfs automation)
 ks_target(suite_classes NEEDS automation dialogs macroserver ksVBParse VBStencils ksformatter ksformatter_dialog ksmacro
                               ksmacrohelp vbhconnect usetrace suite_host)
-ks_target(halvornex_classes NEEDS vbrt dialogs suite_host suite_classes)
+ks_target(halvornex_classes NEEDS vbrt vbfs dialogs suite_host suite_classes)
 ks_target(halvornex-ide NEEDS vbrt vbfs dialogs ide ideshell vbhconnect_shell vbhmacros suite_host suite_classes)
 ks_target(halvornex-macro NEEDS basic_runner suite_host)
 ks_target(mervale NEEDS mervale_program suite_host suite_classes)
 
 ks_component(Tarrow/Report)
 ks_target(tarrow_report NEEDS vbrt vbfs automation dialogs pe print vbhsettings)
-ks_target(TarrowReport32 NEEDS vbrt dialogs tarrow_report)
+ks_target(TarrowReport32 NEEDS vbrt vbfs dialogs tarrow_report)
 ks_target(tarrow_make_sample NEEDS vbrt vbfs pe_testsupport tarrow_report)
 
 ks_component(ToolSetManager)
 ks_target(tsmcore NEEDS vbrt vbfs automation vbprofile dialogs rtf pe print vbhsettings vbhtoolset vbhtoolhelp)
-ks_target(VBHLVTSM NEEDS vbrt dialogs tsmcore)
+ks_target(VBHLVTSM NEEDS vbrt vbfs dialogs tsmcore)
 
 ks_component(bench)
 ks_target(basic_bench NEEDS test_temp_dir)

@@ -5,7 +5,6 @@
 // argument it writes its usage to standard error, touches no file and exits
 // 2; "--help" writes it to standard output and exits 0.
 #include <dlfcn.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <cstdio>
@@ -13,10 +12,12 @@
 #include <string>
 
 #include "fs/native_path.h"
+#include "fs/program_folder.h"
 #include "parser_engine/engine.h"
 #include "parser_engine/engine_window.h"
 #include "parser_engine/grammar_parser.h"
 #include "vbrt/command_line.h"
+#include "fs/console_text.h"
 
 namespace {
 
@@ -33,18 +34,10 @@ bool displayAvailable() {
     return (x && *x) || (wayland && *wayland);
 }
 
-std::string programFolder() {
-    std::string path(4096, '\0');
-    ssize_t n = readlink("/proc/self/exe", path.data(), path.size());
-    if (n <= 0) return ".";
-    path.resize(static_cast<std::size_t>(n));
-    return path.substr(0, path.find_last_of('/'));
-}
-
 // The window from the library beside the program, or null.
 std::unique_ptr<ksvb5p::EngineWindow> openWindow(int argc, char** argv) {
-    std::string library = programFolder() + "/" + ksvb5p::kEngineWindowLibrary;
-    void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
+    const vbfs::NativePath library = vbfs::programFolder() / ksvb5p::kEngineWindowLibrary;
+    void* handle = dlopen(library.fsPath().c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) return nullptr;
     auto open = reinterpret_cast<ksvb5p::OpenEngineWindow>(dlsym(handle, ksvb5p::kEngineWindowEntry));
     return std::unique_ptr<ksvb5p::EngineWindow>(open ? open(argc, argv) : nullptr);
@@ -63,17 +56,13 @@ int main(int argc, char** argv) {
     if (argc < 2) return vbrt::reportUsage(kUsage, "ksvb5p: no project named");
     if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h"))
         return vbrt::reportUsage(kUsage);
-    std::string commandLine;
-    for (int i = 1; i < argc; ++i) {
-        if (i > 1) commandLine += ' ';
-        commandLine += vbfs::suiteTextFromNative(argv[i]);
-    }
+    const std::string commandLine = vbfs::suiteTextOfArguments(argc, argv);
 
     ksvb5p::EngineServices services;
     services.makeParser = ksvb5p::MakeGrammarParser;
     services.processEndsAfterRun = true;
     // stdio, not the C++ streams: setting those up would cost every run
-    services.notice = [](const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); };
+    services.notice = [](const std::string& text) { vbfs::writeConsole(stderr, text, true); };
     std::unique_ptr<ksvb5p::EngineWindow> window = displayAvailable() ? openWindow(argc, argv) : nullptr;
     if (window) {
         services.progress = &window->progress();

@@ -11,14 +11,16 @@
 #include "dialogs/guarded_application.h"
 #include "suite/classes_module.h"
 #include "suite/suite.h"
-#include "vbrt/cp1252.h"
+#include "fs/console_text.h"
+#include "fs/native_path.h"
 
 extern "C" __attribute__((visibility("default"))) void halvornex_set_up_classes(const char* program, bool hasScreen) {
     if (!QCoreApplication::instance()) {
         // Standard error carries the run's errors and nothing of Qt's but
         // its critical messages.
         qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-            if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "%s\n", vbrt::toCp1252(text).c_str());
+            if (type == QtCriticalMsg || type == QtFatalMsg)
+                vbfs::writeConsole(stderr, vbfs::suiteTextFromQt(text), true);
         });
         if (!hasScreen) qputenv("QT_QPA_PLATFORM", "offscreen");
         // The program's name only: the macro's arguments are the macro's,

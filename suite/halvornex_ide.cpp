@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
     ideshell::MainWindow window(vbe);
     QApplication::setWindowIcon(window.windowIcon());
     prompter->setParent(&window);
-    if (!command.project.empty()) window.openProject(vbrt::fromCp1252(command.project));
+    if (!command.project.empty()) window.openProject(vbfs::qtName(command.project));
     window.show();
     QTimer::singleShot(0, &window, [vbe] { vbe->Addins()->startup(); });
     return QApplication::exec();

@@ -1,6 +1,5 @@
 #include "Parser/Browser/engine_runner.h"
 
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -8,13 +7,10 @@
 #include <cerrno>
 #include <cstring>
 
-#include <QCoreApplication>
-#include <QFileInfo>
-
 #include "fs/winpath.h"
 #include "fs/native_path.h"
+#include "fs/program_folder.h"
 #include "process/launcher.h"
-#include "vbrt/cp1252.h"
 
 namespace ksVBParse {
 
@@ -35,17 +31,11 @@ std::optional<std::string> engineStatus(const std::string& folder) {
     return *text;
 }
 
-std::string defaultEnginePath() {
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&defaultEnginePath), &info) != 0 && info.dli_fname) {
-        const QFileInfo lib(vbrt::fromCp1252(vbfs::suiteTextFromNative(info.dli_fname)));
-        return vbrt::toCp1252(lib.absolutePath() + '/' + QLatin1String(kEngineName));
-    }
-    return vbrt::toCp1252(QCoreApplication::applicationDirPath() + '/' + QLatin1String(kEngineName));
-}
+vbfs::NativePath defaultEnginePath() { return vbfs::programFolder() / kEngineName; }
 
-EngineRun runEngine(const std::string& enginePath, const std::string& inputPath, const std::string& constantsPath) {
+EngineRun runEngine(const vbfs::NativePath& engine, const std::string& inputPath, const std::string& constantsPath) {
     EngineRun run;
+    const std::string enginePath = vbfs::suiteText(engine);
     // The engine talks through its files only: its standard input, output
     // and error are the null device. Its name and its argument are file
     // names, which reach it as this system writes them.
@@ -54,9 +44,8 @@ EngineRun runEngine(const std::string& enginePath, const std::string& inputPath,
         run.error = "The parser engine " + enginePath + " could not be started: " + std::strerror(errno);
         return run;
     }
-    const vbprocess::Started started = vbprocess::start(
-        {vbfs::nativePath(enginePath).native(), vbfs::nativePath(inputPath + "|" + constantsPath).native()},
-        vbprocess::Mode::Waited, {{null, 0}, {null, 1}, {null, 2}});
+    const vbprocess::Started started = vbprocess::start({engine, vbfs::nativePath(inputPath + "|" + constantsPath)},
+                                                        vbprocess::Mode::Waited, {{null, 0}, {null, 1}, {null, 2}});
     ::close(null);
     if (!started) {
         run.error = "The parser engine " + enginePath + " could not be started: " + std::strerror(started.error);

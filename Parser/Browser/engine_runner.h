@@ -4,11 +4,12 @@
 #include <optional>
 #include <string>
 
+#include "fs/native_path.h"
+
 namespace ksVBParse {
 
-// The engine program beside this library (found through the library's own
-// file), or beside the running program when that cannot be told.
-std::string defaultEnginePath();
+// The engine program in the program folder.
+vbfs::NativePath defaultEnginePath();
 
 struct EngineRun {
     bool ok = false;    // started and ended on its own
@@ -19,7 +20,9 @@ struct EngineRun {
 // shell, no quoting) and waits without a time-out until it ends. A program
 // that cannot start, crashes, is killed or ends with a status other than 0
 // (the engine's only one) is a failure with a clear text.
-EngineRun runEngine(const std::string& enginePath, const std::string& inputPath, const std::string& constantsPath);
+// The input and constants paths are suite text, as the engine reads its
+// argument.
+EngineRun runEngine(const vbfs::NativePath& enginePath, const std::string& inputPath, const std::string& constantsPath);
 
 // The status file the engine leaves in the folder of its constants file
 // when a run fails ("PSTATUS.DAT", found without regard to letter case).

@@ -2,8 +2,9 @@
 
 #include <cmath>
 
-#include <QFile>
 #include <QTemporaryDir>
+
+#include <filesystem>
 
 #include "Parser/Browser/class_util.h"
 #include "Parser/Browser/engine_runner.h"
@@ -12,6 +13,7 @@
 #include "automation/error.h"
 #include "automation/registry.h"
 #include "fs/atomic_file.h"
+#include "fs/native_path.h"
 #include "fs/winpath.h"
 #include "parser_engine/parsedata/output_name.h"
 #include "vbrt/records.h"
@@ -62,9 +64,9 @@ std::string printed(const Variant& v) {
 bool holdsLineEnd(const std::string& s) { return s.find_first_of("\r\n") != std::string::npos; }
 
 bool removeIfPresent(const std::string& path, std::string& error) {
-    QFile f(vbrt::fromCp1252(path));
-    if (!f.exists() || f.remove()) return true;
-    error = vbrt::toCp1252(f.errorString());
+    std::error_code ec;
+    if (std::filesystem::remove(vbfs::nativePath(path).fsPath(), ec) || !ec) return true;
+    error = ec.message();
     return false;
 }
 
@@ -89,7 +91,7 @@ ksParser::ksParser() : conditions_(Collection::create()), workDir_(std::make_uni
 ksParser::~ksParser() { ReleaseTree(project_); }
 
 std::string ksParser::workFolder() const {
-    return workDir_->isValid() ? vbrt::toCp1252(workDir_->path()) : std::string();
+    return workDir_->isValid() ? vbfs::suiteTextFromQt(workDir_->path()) : std::string();
 }
 
 void ksParser::fail(std::string text) {
@@ -157,7 +159,7 @@ void ksParser::ParseProject(const std::string& projectFileName) {
     writeConditions(constants);
     if (isError_) return;
 
-    const std::string engine = enginePath_.empty() ? defaultEnginePath() : enginePath_;
+    const vbfs::NativePath engine = enginePath_.empty() ? defaultEnginePath() : vbfs::nativePath(enginePath_);
     const EngineRun run = runEngine(engine, projectFileName, constants);
     if (!run.ok) {
         fail(run.error);

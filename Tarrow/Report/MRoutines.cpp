@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "Tarrow/Report/MVersionTarrow.h"
+#include "fs/native_path.h"
 #include "print/page_printer.h"
 #include "vbrt/cp1252.h"
 
@@ -137,7 +138,7 @@ void PrintReport(print::PagePrinter& printer, const RunTables& tables, const QSt
     printer.setCurrentX(margin);
     if (tables.listFailed()) {
         printer.setBold(false);
-        PrintWrapped(printer, QString(), vbrt::fromCp1252(tables.loadFailureText()), margin, 0);
+        PrintWrapped(printer, QString(), vbfs::qtName(tables.loadFailureText()), margin, 0);
     } else if (tables.Conflicts.empty()) {
         printer.printText(
             vbrt::fromCp1252(tables.FileScanSeen ? kNoConflictsFound : "No component files embedded into this EXE"));
@@ -147,7 +148,7 @@ void PrintReport(print::PagePrinter& printer, const RunTables& tables, const QSt
         printer.setFontSize(printer.fontSize() - 2);
         printer.setBold(false);
         const QString separator(50, QLatin1Char('*'));
-        auto text = [](const std::string& s) { return vbrt::fromCp1252(s); };
+        auto text = [](const std::string& s) { return vbfs::qtName(s); };
         auto line = [&](const char* label, const std::string& value) {
             PrintWrapped(printer, text(label), text(value), margin, indent);
         };

@@ -68,7 +68,7 @@ FoundCopy describe(const std::string& path) {
 }  // namespace
 
 std::optional<double> fileDateSerial(const std::string& path) {
-    QFileInfo info(vbrt::fromCp1252(path));
+    QFileInfo info(vbfs::qtName(path));
     if (!info.exists()) return std::nullopt;
     QDateTime t = info.lastModified();
     double days = static_cast<double>(t.date().toJulianDay() - QDate(1899, 12, 30).toJulianDay());

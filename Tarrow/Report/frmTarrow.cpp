@@ -30,9 +30,9 @@
 #include "fs/winpath.h"
 #include "print/page_printer.h"
 #include "print/print_services.h"
-#include "vbrt/cp1252.h"
 #include "vbrt/msgbox.h"
 #include "vbrt/twips.h"
+#include "fs/native_path.h"
 
 #include <algorithm>
 
@@ -48,11 +48,11 @@ public:
     ~BusyCursor() { QApplication::restoreOverrideCursor(); }
 };
 
-// The program's folder with this system's separator at its end.
-std::string programFolder() {
+// A file of the program's folder.
+std::string programFile(const char* name) {
     std::string folder = App::Path();
     if (folder.empty() || folder.back() != '/') folder += '/';
-    return folder;
+    return folder + name;
 }
 
 }  // namespace
@@ -69,7 +69,7 @@ std::string ListPathFromCommandLine(const std::string& commandLine) {
 frmTarrow::frmTarrow(std::shared_ptr<TarrowServices> services, const std::string& commandLine, QWidget* parent)
     : QMainWindow(parent), services_(std::move(services)) {
     setWindowTitle(QLatin1String(kAppTitle));
-    dialogs::setHelpTopic(this, programFolder() + kHelpFile, 1, kAppTitle);
+    dialogs::setHelpTopic(this, programFile(kHelpFile), 1, kAppTitle);
     auto* client = new QWidget(this);
     setCentralWidget(client);
     lblConflictList_ = new QLabel(tr(" &Incompatible Files"), client);
@@ -235,9 +235,9 @@ void frmTarrow::RunReport(const std::string& path) {
     if (tables_.listFailed()) {
         lstConflict_->clear();
         const std::string why = tables_.loadFailureText();
-        setStatus(vbrt::fromCp1252(why));
+        setStatus(vbfs::qtName(why));
         txtConflict_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-        txtConflict_->setPlainText(vbrt::fromCp1252(why));
+        txtConflict_->setPlainText(vbfs::qtName(why));
         dialogs::dialogService().message(this, why, kAppTitle, vbrt::msgbox::kExclamation);
         return;
     }
@@ -265,7 +265,7 @@ void frmTarrow::StartVerify() {
     for (const CTarrowFilePtr& entry : list.Items()) {
         ExpectedFile expected = expectedFileOf(*entry);
         if (ShowAllFiles()) expected.warningFlags |= kWarnAlways;  // every file is reported
-        setStatus("Version checking " + vbrt::fromCp1252(entry->FileName));
+        setStatus("Version checking " + vbfs::qtName(entry->FileName));
         verCheck_.VerifyFile(expected);
     }
     setStatus(tr("Version checking complete"));
@@ -280,7 +280,7 @@ void frmTarrow::lstConflict_Click() {
         index == MRoutines::kNoConflictsItem
             ? MVersionTarrow::NoConflictDetail()
             : MVersionTarrow::ConflictDetail(tables_.Conflicts.at(static_cast<std::size_t>(index)));
-    txtConflict_->setPlainText(vbrt::fromCp1252(detail));
+    txtConflict_->setPlainText(vbfs::qtName(detail));
 }
 
 void frmTarrow::mnuShowFiles_Click(int index) {
@@ -307,7 +307,7 @@ void frmTarrow::mnuRefresh_Click() {
 std::string frmTarrow::ReportTitle() const {
     // The report is of the list; before any list, of the program.
     if (!tables_.InputPath.empty()) return tables_.InputPath;
-    return programFolder() + kExeName;
+    return programFile(kExeName);
 }
 
 std::string frmTarrow::BuildReportText() const { return MRoutines::BuildReportText(tables_, ReportTitle()); }
@@ -340,7 +340,7 @@ void frmTarrow::mnuWrite_Click() {
 
 void frmTarrow::mnuCopy_Click() {
     BusyCursor busy;
-    services_->setClipboardText(vbrt::fromCp1252(BuildReportText()));
+    services_->setClipboardText(vbfs::qtName(BuildReportText()));
 }
 
 void frmTarrow::mnuPrint_Click() {
@@ -348,7 +348,7 @@ void frmTarrow::mnuPrint_Click() {
     std::string folder = tables_.InputPath.empty() ? App::Path() : vbfs::directoryOf(tables_.InputPath);
     // Joined with this system's separator: a list named without a folder
     // lies in the current one.
-    QString suggested = QDir(vbrt::fromCp1252(folder.empty() ? "." : folder)).filePath(vbrt::fromCp1252(base + ".pdf"));
+    QString suggested = QDir(vbfs::qtName(folder.empty() ? "." : folder)).filePath(vbfs::qtName(base + ".pdf"));
     std::optional<print::PrintTarget> target = services_->printing().choosePrintTarget(this, suggested);
     if (!target) return;
     std::shared_ptr<print::PageDocument> document;
@@ -356,7 +356,7 @@ void frmTarrow::mnuPrint_Click() {
         BusyCursor busy;
         print::PagePrinter printer;
         printer.setMargins(0, 0, 0, 0);  // the report keeps its own margins, as on the Basic printer
-        MRoutines::PrintReport(printer, tables_, vbrt::fromCp1252(ReportTitle()));
+        MRoutines::PrintReport(printer, tables_, vbfs::qtName(ReportTitle()));
         document = printer.takeDocument();
         document->title = QString("File Conflict Report");
     }
@@ -369,9 +369,7 @@ void frmTarrow::mnuPrint_Click() {
     }
 }
 
-void frmTarrow::mnuContents_Click() {
-    dialogs::dialogService().showHelp(this, programFolder() + kHelpFile, 0, kAppTitle);
-}
+void frmTarrow::mnuContents_Click() { dialogs::dialogService().showHelp(this, programFile(kHelpFile), 0, kAppTitle); }
 
 void frmTarrow::mnuAbout_Click() {
     frmAbout about(this);

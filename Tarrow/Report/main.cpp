@@ -4,6 +4,7 @@
 
 #include "Tarrow/Report/frmTarrow.h"
 #include "dialogs/guarded_application.h"
+#include "fs/native_path.h"
 #include "vbrt/command_line.h"
 
 namespace {
@@ -22,10 +23,7 @@ int main(int argc, char** argv) {
         return vbrt::reportUsage(kUsage, "TarrowReport32: unknown option " + wrong);
     dialogs::GuardedApplication app(argc, argv);
     QApplication::setApplicationName("TarrowReport32");
-    // A path with blanks may arrive unquoted, in several arguments.
-    std::string commandLine;
-    for (int i = 1; i < argc; ++i) commandLine += (i > 1 ? " " : "") + std::string(argv[i]);
-    tarrow::frmTarrow window(tarrow::standardTarrowServices(), commandLine);
+    tarrow::frmTarrow window(tarrow::standardTarrowServices(), vbfs::suiteTextOfArguments(argc, argv));
     window.show();
     return app.exec();
 }

@@ -133,6 +133,27 @@ TEST_F(TsmHelpTest, EveryHelpEntryOpensItsPageAndAnchor) {
     }
 }
 
+// The page F1 opens from a tool set's window describes it as it stands:
+// titled with the file's path, and the columns of its details view in order.
+TEST_F(TsmHelpTest, TheToolSetPageNamesTheWindowsTitleAndColumns) {
+    start();
+    const std::string file = sample("default.kst");
+    frmToolSet* set = openFile(file);
+    ASSERT_TRUE(set);
+    EXPECT_EQ(set->windowTitle().toStdString(), file);
+    services_->helpShown.clear();
+    QTest::keyClick(set->list(), Qt::Key_F1);
+    ASSERT_EQ(services_->helpShown.size(), 1u);
+    const std::string help = testsupport::helpText(services_->helpShown[0].file, services_->helpShown[0].context);
+    EXPECT_NE(help.find("titled with the path of its file"), std::string::npos) << help;
+    std::size_t at = 0;
+    for (int c = 0; c < set->list()->columnCount(); ++c) {
+        const std::string header = set->list()->headerItem()->text(c).toStdString();
+        at = help.find(header, at);
+        ASSERT_NE(at, std::string::npos) << header << " is not named after the column before it:\n" << help;
+    }
+}
+
 }  // namespace
 
 namespace {

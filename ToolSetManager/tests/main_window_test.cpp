@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -20,9 +21,11 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
+#include <functional>
 #include <QHeaderView>
 #include <QTreeWidget>
 
+#include "common/settings/SuiteIcon.h"
 #include "common/toolset/CVBHTools.h"
 #include "rtf/rtf.h"
 #include "common/toolset/toolset_file.h"
@@ -49,6 +52,33 @@ std::string readAll(const std::string& path) {
 }
 
 class MainWindowTest : public TsmTest {};
+
+// The main window, each tool set's window and the dialogs carry the
+// suite's icon, not the toolkit's.
+TEST_F(MainWindowTest, EveryWindowCarriesTheSuitesIcon) {
+    MDI& mdi = start();
+    frmToolSet* set = openFile(sample("default.kst"));
+    ASSERT_TRUE(set);
+    set->setSelectedItem(set->list()->topLevelItem(0));
+    const QImage suite = suiteIcon().pixmap(16).toImage();
+    auto carries = [&suite](const QWidget& w) {
+        return !w.windowIcon().isNull() && w.windowIcon().pixmap(16).toImage() == suite;
+    };
+    EXPECT_TRUE(carries(mdi));
+    for (QMdiSubWindow* sub : mdi.mdiArea()->subWindowList()) EXPECT_TRUE(carries(*sub));
+    std::vector<std::string> dialogs;
+    auto modal = [&](std::function<void()> open) {
+        services_->modalDrivers.push_back([&](QDialog& d) {
+            if (carries(d)) dialogs.push_back(d.objectName().toStdString());
+            d.reject();
+        });
+        open();
+    };
+    modal([&] { set->EditToolProperties(); });
+    modal([&] { set->EditToolSetProperties(); });
+    modal([&] { mdi.showAbout(); });
+    EXPECT_EQ(dialogs.size(), 3u) << ::testing::PrintToString(dialogs);
+}
 
 TEST_F(MainWindowTest, NewSetsCountOnAndTakeTheActiveView) {
     start();
@@ -436,6 +466,83 @@ TEST_F(MainWindowTest, NewToolEditEveryFieldSaveAndReopen) {
     frmToolSet* again = openFile(file);
     EXPECT_EQ(keysInListOrder(*again), std::vector<std::string>{"Notepad.exe"});
     EXPECT_EQ(again->toolSetLabel()->text(), "My Tools");
+}
+
+// A tool set kept in a folder named in Cyrillic or Chinese, named on the
+// command line as the system gives it: it opens, its tool takes a macro of
+// that folder through Browse, it saves there under a new name, the same
+// file written another way opens no second window, and after a restart the
+// recent files open it again.
+TEST_F(MainWindowTest, AToolSetInAFolderNamedInAnyScriptOpensSavesAndReopens) {
+    for (const std::string name :
+         {"\xD0\x9D\xD0\xB0\xD0\xB1\xD0\xBE\xD1\x80\xD1\x8B", "CM CT \xE5\xB0\x88\xE6\xA1\x88"}) {
+        SCOPED_TRACE(name);
+        const std::string native = path(name);  // as the system names it
+        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(native)));
+        ASSERT_TRUE(QFile::copy(QString::fromStdString(sample("default.kst")),
+                                QString::fromStdString(native + "/default.kst")));
+        const std::string given = native + "/default.kst";
+        const char* argv[] = {"VBHLVTSM", given.c_str()};
+        start(vbfs::suiteTextOfArguments(2, argv));
+        runActions();
+        frmToolSet* w = mdi_->activeToolSet();
+        ASSERT_TRUE(w);
+        EXPECT_EQ(w->caption(), QString::fromStdString(given));
+        EXPECT_GT(w->list()->topLevelItemCount(), 0);
+
+        const std::string folder = vbfs::suiteTextFromNative(native);  // as the suite holds it
+        const std::string macro = "\xD0\xA0\xD0\xB5\xD0\xB4\xD0\xB0\xD0\xBA\xD1\x82\xD0\xBE\xD1\x80.ksm";
+        ASSERT_TRUE(QFile(QString::fromStdString(native + "/" + macro)).open(QIODevice::WriteOnly));
+        const std::string program = folder + "/" + macro;
+        services_->openAnswers.push_back(program);
+        w->setSelectedItem(w->list()->topLevelItem(0));
+        services_->modalDrivers.push_back([](QDialog& d) {
+            auto& dlg = static_cast<frmToolProps&>(d);
+            dlg.cmdBrowseTool->click();
+            dlg.cmdOK->click();
+        });
+        act("toolproperties");
+        const std::string copy = folder + "/\xD0\x9A\xD0\xBE\xD0\xBF\xD0\xB8\xD1\x8F.kst";
+        services_->saveAnswers.push_back(copy);
+        ASSERT_TRUE(w->SaveToolSetAs());
+        EXPECT_EQ(w->caption(), vbfs::qtName(copy));
+        CVBHTools reread;
+        ASSERT_TRUE(reread.Load(copy));
+        EXPECT_EQ(reread.Item(automation::Variant(1))->FileName, program);
+        EXPECT_TRUE(QFile::exists(QString::fromStdString(native + "/\xD0\x9A\xD0\xBE\xD0\xBF\xD0\xB8\xD1\x8F.kst")));
+
+        const std::size_t windows = mdi_->toolSetWindows().size();
+        EXPECT_EQ(openFile(folder + "/../" + name + "/./\xD0\x9A\xD0\xBE\xD0\xBF\xD0\xB8\xD1\x8F.kst"), w);
+        EXPECT_EQ(mdi_->toolSetWindows().size(), windows);
+
+        ASSERT_TRUE(closeMain());
+        start();
+        ASSERT_FALSE(mdi_->recentMenu().captions().isEmpty());
+        EXPECT_EQ(mdi_->recentMenu().captions().front(), QString::fromStdString(given));
+        mdi_->recentMenu().item(0)->trigger();
+        runActions();
+        ASSERT_TRUE(mdi_->activeToolSet());
+        EXPECT_EQ(mdi_->activeToolSet()->caption(), QString::fromStdString(given));
+        ASSERT_TRUE(closeMain());
+    }
+}
+
+// "a/../a/x.kst", "./x.kst" and the path from the root are one file: it
+// opens in one window, whichever way it is named.
+TEST_F(MainWindowTest, OneFileNamedSeveralWaysOpensOneWindow) {
+    start();
+    const std::string file = sample("default.kst");
+    frmToolSet* w = openFile(file);
+    ASSERT_TRUE(w);
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(QString::fromStdString(folder() + "/samples"));
+    for (const std::string& other : {folder() + "/samples/../samples/default.kst", std::string("./default.kst"),
+                                     std::string("../samples/default.kst"), std::string("default.kst")}) {
+        SCOPED_TRACE(other);
+        EXPECT_EQ(openFile(other), w);
+        EXPECT_EQ(mdi_->toolSetWindows().size(), 1u);
+    }
+    QDir::setCurrent(before);
 }
 
 TEST_F(MainWindowTest, SavingWritesThePositionOrderWhateverTheSort) {

@@ -11,6 +11,9 @@
 #include <QTextEdit>
 #include <QTreeWidget>
 
+#include <map>
+#include <set>
+
 #include "common/toolset/CVBHTools.h"
 #include "ToolSetManager/MWindowPosition.h"
 #include "ToolSetManager/RTFEditor.h"
@@ -151,6 +154,75 @@ TEST_F(ReportTest, ManyToolsRunOverPagesEachWithItsNumber) {
     }
 }
 
+// A tool's block stays on one page where a page can hold it: the block that
+// would pass the foot of a page starts the next, its help with its label.
+// A block longer than a page still runs on over pages.
+TEST_F(ReportTest, AToolsBlockIsNotBrokenAcrossPagesWhereAPageHoldsIt) {
+    CVBHTools set;
+    for (int i = 0; i < 14; ++i) {
+        auto t = makeTool("Tool " + std::to_string(i), CVBHTool::Macro, true, CVBHTool::InToolBarBit);
+        t->VBEvents = (1 << 1) | (1 << 4);
+        // Blocks of unlike heights, so that some would pass the foot of a page.
+        t->HelpString =
+            "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 Help of tool " + std::to_string(i) + ", caf\\'e9.";
+        for (int line = 0; line < (i * 7) % 5; ++line) t->HelpString += "\\par More help.";
+        t->HelpString += "\\par}";
+        set.Add(t);
+    }
+    auto longHelp = makeTool("Long", CVBHTool::Macro, true, CVBHTool::InToolBarBit);
+    longHelp->HelpString = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 ";
+    for (int line = 0; line < 90; ++line) longHelp->HelpString += "Line " + std::to_string(line) + ".\\par ";
+    longHelp->HelpString += "}";
+    set.Add(longHelp);
+    print::PagePrinter printer;
+    BuildReport(printer, set, "blocks.kst");
+    const print::PageDocument& doc = printer.document();
+    ASSERT_GT(doc.pageCount(), 2);
+    // The pages each tool's lines stand on: its description and every line
+    // after it, up to the next tool's.
+    std::map<std::string, std::set<int>> pagesOf;
+    std::string tool;
+    for (int p = 0; p < doc.pageCount(); ++p)
+        for (const print::PageItem& item : doc.pages()[static_cast<std::size_t>(p)].items) {
+            const auto* t = std::get_if<TextItem>(&item);
+            if (t && static_cast<int>(t->position.x()) == 2160) tool = t->text.toStdString();  // a description
+            const bool line = (t && t->text != "Tool Set Report" && !t->text.startsWith("File name:") &&
+                               !t->text.startsWith("Page ") && t->text != "VB Halvornex") ||
+                              std::holds_alternative<print::RichTextItem>(item);
+            if (line && !tool.empty()) pagesOf[tool].insert(p);
+        }
+    for (int i = 0; i < 14; ++i) {
+        const std::string name = "Tool " + std::to_string(i);
+        EXPECT_EQ(pagesOf[name].size(), 1u) << name << " is on pages " << ::testing::PrintToString(pagesOf[name]);
+    }
+    EXPECT_GT(pagesOf["Long"].size(), 1u) << "a block longer than a page runs on";
+}
+
+// Print Set-up starts from the printer's own margins; margins wider than
+// the report's inch move its columns with them.
+TEST_F(ReportTest, PrintSetUpStartsFromThePrintersMarginsAndTheReportKeepsWiderOnes) {
+    start();
+    frmToolSet* w = openFile(sample("default.kst"));
+    ASSERT_TRUE(w);
+    printing_->layout = std::nullopt;  // cancelled
+    w->PrintSetup();
+    ASSERT_EQ(printing_->setUpFrom.size(), 1u);
+    EXPECT_EQ(printing_->setUpFrom[0].margins(QPageLayout::Millimeter), QMarginsF(6.35, 6.35, 6.35, 6.35));
+    EXPECT_EQ(printing_->setUpFrom[0].pageSize().id(), QPageSize::A4);
+    printing_->layout =
+        QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(1.5, 1.5, 1.5, 1.5), QPageLayout::Inch);
+    w->PrintSetup();
+    frmPrint report(w);
+    report.ToolSet = w->model().tools();
+    report.ToolSetFile = w->model().fileName();
+    std::shared_ptr<print::PageDocument> doc = report.build();
+    frmPrint::setPageLayout(std::nullopt);
+    ASSERT_TRUE(doc);
+    const std::vector<std::string> items = placed(doc->pages()[0]);
+    EXPECT_TRUE(contains(items, "2880:Tool Set Manager")) << ::testing::PrintToString(items);  // 2160 + 720
+    EXPECT_TRUE(contains(items, "3600:Tool type:"));                                           // 2880 + 720
+}
+
 TEST_F(ReportTest, ThePrintActionOpensThePreviewAndKeepsItsPlace) {
     start();
     frmToolSet* w = openFile(sample("default.kst"));
@@ -181,28 +253,28 @@ TEST_F(ReportTest, PrintSetUpChangesThePaperOfTheNextReport) {
     std::shared_ptr<print::PageDocument> doc = report.build();
     ASSERT_TRUE(doc);
     EXPECT_GT(doc->pageSize().width(), doc->pageSize().height());
-    frmPrint::pageLayout() = print::PageDocument::defaultLayout();
+    frmPrint::setPageLayout(std::nullopt);
 }
 
 TEST_F(ReportTest, PaperWithNoRoomInsideTheMarginsGivesAClearMessage) {
     start();
     frmToolSet* w = openFile(sample("events.kst"));
-    frmPrint::pageLayout() =
-        QPageLayout(QPageSize(QSizeF(1.5, 1.5), QPageSize::Inch), QPageLayout::Portrait, QMarginsF());
+    frmPrint::setPageLayout(
+        QPageLayout(QPageSize(QSizeF(1.5, 1.5), QPageSize::Inch), QPageLayout::Portrait, QMarginsF()));
     frmPrint report(w);
     report.ToolSet = w->model().tools();
     EXPECT_FALSE(report.build());
-    frmPrint::pageLayout() = print::PageDocument::defaultLayout();
+    frmPrint::setPageLayout(std::nullopt);
     ASSERT_EQ(services_->messages.size(), 1u);
     EXPECT_EQ(services_->messages[0].title, "VB Halvornex");
     EXPECT_NE(services_->messages[0].text.find("The margins leave no room on the page."), std::string::npos);
     // The preview still opens, without a report.
     services_->modalDrivers.push_back(
         [](QDialog& d) { EXPECT_EQ(static_cast<print::PreviewWindow&>(d).pageView()->pageCount(), 0); });
-    frmPrint::pageLayout() =
-        QPageLayout(QPageSize(QSizeF(1.5, 1.5), QPageSize::Inch), QPageLayout::Portrait, QMarginsF());
+    frmPrint::setPageLayout(
+        QPageLayout(QPageSize(QSizeF(1.5, 1.5), QPageSize::Inch), QPageLayout::Portrait, QMarginsF()));
     act("print");
-    frmPrint::pageLayout() = print::PageDocument::defaultLayout();
+    frmPrint::setPageLayout(std::nullopt);
     EXPECT_EQ(services_->modalShown, std::vector<std::string>{"frmPrint"});
 }
 

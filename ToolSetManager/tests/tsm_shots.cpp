@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
     });
     events->setAction("print");
 
-    frmToolSet* defaults = mdi.findByCaption(QString::fromStdString(work.path().toStdString() + "/default.kst"));
+    frmToolSet* defaults = mdi.findByFile(work.path().toStdString() + "/default.kst");
     frmPrint report(&mdi);
     report.ToolSet = defaults->model().tools();
     report.ToolSetFile = defaults->model().fileName();

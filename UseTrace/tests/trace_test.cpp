@@ -161,6 +161,23 @@ TEST_F(Trace, EachKindOfSelectionListsTheUsesOfWhatItNames) {
     }
 }
 
+// A project kept in a folder named in Chinese, or in Cyrillic, is parsed
+// there and traced as in any other.
+TEST(TraceInAnyFolder, AProjectInAFolderNamedInAnyScriptIsTraced) {
+    for (const char* folder : {"CM CT \xE5\xB0\x88\xE6\xA1\x88", "\xD0\x9F\xD1\x80\xD0\xBE\xD0\xB5\xD0\xBA\xD1\x82"}) {
+        SCOPED_TRACE(folder);
+        ShellSandbox shell(true, false, false, folder);
+        ASSERT_TRUE(shell.connectBrowser());
+        ASSERT_TRUE(shell.form());
+        shell.takeMessages();
+        shell.selectText("mMain", 30, "gCount");
+        shell.click("cmdNew");
+        EXPECT_EQ(shell.takeMessages(), std::vector<std::string>{});
+        EXPECT_EQ(shell.label(), "gCount");
+        EXPECT_EQ(shell.rows(), kGCountRows);
+    }
+}
+
 TEST_F(Trace, WithNoTextSelectedTheNameUnderTheCaretIsTraced) {
     struct Case {
         const char* component;

@@ -17,6 +17,7 @@
 #include "common/toolset/samples/sample_toolsets.h"
 #include "addin/host/toolbox/tests/quiet_toolbox_services.h"
 #include "vbrt/cp1252.h"
+#include "fs/native_path.h"
 
 namespace usetrace_test {
 
@@ -200,13 +201,13 @@ const std::string kAccentedModule = crlf({
 }  // namespace
 
 void writeFile(const std::string& path, const std::string& bytes) {
-    QFile f(vbrt::fromCp1252(path));
+    QFile f(vbfs::qtName(path));
     if (!f.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot write " + path);
     f.write(bytes.data(), static_cast<qint64>(bytes.size()));
 }
 
 std::string writeProject(const std::string& folder, bool withAccentedModule) {
-    QDir().mkpath(vbrt::fromCp1252(folder));
+    QDir().mkpath(vbfs::qtName(folder));
     writeFile(folder + "/mMain.bas", kModule);
     writeFile(folder + "/mLimits.bas", kConstants);
     writeFile(folder + "/CValue.cls", kClass);
@@ -225,9 +226,10 @@ std::string writeProject(const std::string& folder, bool withAccentedModule) {
     return project;
 }
 
-ShellSandbox::ShellSandbox(bool listMain, bool withAccentedModule, bool browserAtStartup) {
+ShellSandbox::ShellSandbox(bool listMain, bool withAccentedModule, bool browserAtStartup,
+                           const std::string& projectFolder) {
     root = dir_.path().toStdString();
-    for (const char* sub : {"windows", "macros", "toolsets", "config", "project"})
+    for (const std::string sub : {"windows", "macros", "toolsets", "config", projectFolder.c_str()})
         QDir().mkpath(QString::fromStdString(root + "/" + sub));
     qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(root + "/config"));
     qputenv("HALVORNEX_WINDOWS_DIR", QByteArray::fromStdString(root + "/windows"));
@@ -241,7 +243,7 @@ ShellSandbox::ShellSandbox(bool listMain, bool withAccentedModule, bool browserA
     Settings::MacroPath(root + "/macros");
     setToolBoxServices(std::make_shared<QuietToolBoxServices>());
 
-    projectFile = writeProject(root + "/project", withAccentedModule);
+    projectFile = writeProject(root + "/" + projectFolder, withAccentedModule);
 
     vbe = ide::VBE::create();
     vbe->setPrompter(prompter);

@@ -32,8 +32,10 @@ public:
     // Writes the project and the settings, opens the shell on the project
     // and connects the add-ins marked in the list. With `listMain` false the
     // add-in list names only the browser; with `browserAtStartup` the
-    // browser is loaded at start-up too.
-    explicit ShellSandbox(bool listMain = true, bool withAccentedModule = false, bool browserAtStartup = false);
+    // browser is loaded at start-up too. The project lies in the folder
+    // `projectFolder` (named as the system names it) of the sandbox.
+    explicit ShellSandbox(bool listMain = true, bool withAccentedModule = false, bool browserAtStartup = false,
+                          const std::string& projectFolder = "project");
     ~ShellSandbox();
 
     // Nothing a test sets off opens a real dialog: the tool box's messages

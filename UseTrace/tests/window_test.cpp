@@ -10,10 +10,12 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
+#include <QWindow>
 
 #include "UseTrace/AddInMain.h"
 #include "UseTrace/tests/usetrace_fixture.h"
 #include "testsupport/accessibility_check.h"
+#include "testsupport/help_places.h"
 
 using usetrace_test::ShellSandbox;
 
@@ -44,7 +46,11 @@ TEST_F(Window, ControlsCarryTheirNamesCaptionsAndColumns) {
     usetrace::frmAddIn* f = shell.form();
     EXPECT_EQ(f->objectName(), "frmAddIn");
     EXPECT_EQ(f->windowTitle(), "Where Used Browser");
-    EXPECT_EQ(f->parentWidget(), nullptr) << "modeless, without an owner";
+    // Owned by the IDE's main window, it stays in front of it.
+    EXPECT_EQ(f->parentWidget(), shell.window.get());
+    EXPECT_TRUE(f->isWindow());
+    ASSERT_TRUE(f->windowHandle());
+    EXPECT_EQ(f->windowHandle()->transientParent(), shell.window->windowHandle());
     EXPECT_TRUE(f->isVisible());
     EXPECT_FALSE(f->isModal());
     const std::pair<const char*, const char*> buttons[] = {{"cmdDeclaration", "Go To Declaration"},
@@ -65,6 +71,28 @@ TEST_F(Window, ControlsCarryTheirNamesCaptionsAndColumns) {
     EXPECT_EQ(headers,
               (QStringList{"Used As", "Use", "Procedure", "Component", "Line Number", "Line Reference Count"}));
     EXPECT_EQ(shell.label(), "gCount");
+}
+
+// The page F1 opens describes the list as the window shows it: its columns
+// in order, and what the "Use" column says of each line.
+TEST_F(Window, ItsHelpNamesTheColumnsInOrderAndTheUseTexts) {
+    QTest::keyClick(shell.form()->references(), Qt::Key_F1);
+    ASSERT_FALSE(shell.dialogs->helpShown.empty());
+    const testsupport::RecordingDialogService::Help& asked = shell.dialogs->helpShown.back();
+    const std::string help = testsupport::helpText(asked.file, asked.context);
+    ASSERT_FALSE(help.empty());
+    QTreeWidget* list = shell.form()->references();
+    std::size_t at = 0;
+    for (int c = 0; c < list->columnCount(); ++c) {
+        const std::string header = list->headerItem()->text(c).toStdString();
+        at = help.find(header, at);
+        ASSERT_NE(at, std::string::npos) << header << " is not named after the column before it:\n" << help;
+    }
+    for (const char* use : {"referenced", "modified", "modified and referenced"})
+        EXPECT_NE(help.find(std::string("\"") + use + "\""), std::string::npos) << use;
+    for (const auto& row : shell.rows())
+        EXPECT_NE(help.find("\"" + row[usetrace::frmAddIn::colUse] + "\""), std::string::npos)
+            << row[usetrace::frmAddIn::colUse];
 }
 
 // The description is the browser's: the user reads it and Tab moves on from
@@ -268,13 +296,20 @@ TEST(ToolBox, TheWhereUsedToolConnectsTheBrowserThenShowsIt) {
     ASSERT_TRUE(shell.form());
     EXPECT_TRUE(shell.form()->isVisible());
     EXPECT_EQ(shell.label(), "gCount");
-    shell.form()->close();
-    ASSERT_FALSE(shell.form()->isVisible());
+    // Clicked while the window is open: the name now at the cursor.
     shell.selectText("mMain", 25, "i");
     QTest::mouseClick(tool, Qt::LeftButton);
     QApplication::processEvents();
     EXPECT_TRUE(shell.form()->isVisible());
     EXPECT_EQ(shell.label(), "i");
+    EXPECT_EQ(shell.rows().size(), 3u);
+    shell.form()->close();
+    ASSERT_FALSE(shell.form()->isVisible());
+    shell.selectText("mMain", 30, "gCount");
+    QTest::mouseClick(tool, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(shell.form()->isVisible());
+    EXPECT_EQ(shell.label(), "gCount");
     EXPECT_EQ(shell.takeMessages(), std::vector<std::string>{});
 }
 

@@ -5,7 +5,6 @@
 
 #include "addin/host/macros/tests/shell_run.h"
 #include "VBStencils/tests/layout.h"
-#include "vbrt/cp1252.h"
 
 using namespace layout;
 
@@ -553,10 +552,11 @@ TEST_F(StencilsMacro, TheSampleMacrosRecordAndApplyOnTheSampleProject) {
 
 // The sample tool set's template and spelling tools, run as their macros
 // with what a user would pick given on the command line: each records or
-// applies on the sample project and says what it did, in the suite's
-// Windows-1252 as the runner prints it. A selection that comes out empty is
+// applies on the sample project and says what it did, in the UTF-8 of the
+// locale the runner is started in. A selection that comes out empty is
 // said, not indexed.
 TEST_F(StencilsMacro, TheSampleToolsMacrosRunOnTheSampleProject) {
+    locale_ = "C.UTF-8";
     const QString vbp = copySample();
     const QString folder = ",Folder:=" + dir_.filePath("templates");
     const struct {
@@ -590,7 +590,7 @@ TEST_F(StencilsMacro, TheSampleToolsMacrosRunOnTheSampleProject) {
         const QByteArray err = p.readAllStandardError();
         EXPECT_EQ(p.exitCode(), 0) << err.toStdString();
         if (!c.out.isEmpty() || *c.told) {
-            EXPECT_EQ(out.toStdString(), vbrt::toCp1252(c.out));
+            EXPECT_EQ(out, c.out.toUtf8());
         } else {
             EXPECT_TRUE(out.startsWith("Checked")) << out.toStdString();
         }

@@ -14,6 +14,7 @@
 #include "VBStencils/tests/layout.h"
 #include "testsupport/temp_dir.h"
 #include "VBStencils/mTemplates.h"
+#include "fs/native_path.h"
 
 using automation::Args;
 using automation::CallKind;
@@ -544,6 +545,30 @@ TEST_F(Collections, AccentedDescriptionsAreUtf8FileNames) {
     std::size_t files = 0;
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(f.path())) ++files;
     EXPECT_EQ(files, 4u);
+}
+
+// A template folder named in Cyrillic or Chinese, and templates named in
+// those scripts: the folder is taken, its templates load, and saving writes
+// them back under the names the system gives them and removes none.
+TEST_F(Collections, AFolderAndTemplatesNamedInAnyScriptLoadAndSave) {
+    for (const std::string folder :
+         {"\xD0\xA8\xD0\xB0\xD0\xB1\xD0\xBB\xD0\xBE\xD0\xBD\xD1\x8B", "\xE7\xAF\x84\xE6\x9C\xAC"}) {
+        SCOPED_TRACE(folder);
+        const std::string greek = "\xCE\xBA\xCF\x8E\xCE\xB4\xCE\xB9\xCE\xBA\xCE\xB1\xCF\x82";  // κώδικας
+        f.write(folder + "/" + greek + ".cdt", "' " + greek);
+        auto c = create("VBStencils.CCodeTemplates");
+        const std::string path = vbfs::suiteTextFromNative(f.file(folder));
+        c->let("Path", Variant(path));
+        EXPECT_EQ(c->get("Path").toString(), path);
+        EXPECT_EQ(keys(c), std::vector<std::string>{greek});
+        auto t = create("VBStencils.CCodeTemplate");
+        t->let("Description", Variant(folder));
+        t->let("Code", Variant("' " + folder));
+        callOn(c, "Add", {Variant(t), Variant(folder)});
+        callOn(c, "SaveTemplates");
+        EXPECT_EQ(f.read(folder + "/" + folder + ".cdt"), "' " + folder);
+        EXPECT_EQ(f.read(folder + "/" + greek + ".cdt"), "' " + greek);
+    }
 }
 
 TEST_F(Collections, AFailingSaveRaisesNamingTheTemplateAndDeletesNothing) {

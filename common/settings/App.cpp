@@ -1,11 +1,6 @@
 #include "common/settings/App.h"
 
-#include <unistd.h>
-
-#include <climits>
-
-#include "fs/winpath.h"
-#include "fs/native_path.h"
+#include "fs/program_folder.h"
 
 namespace App {
 namespace {
@@ -19,10 +14,7 @@ std::optional<std::string>& overriddenPath() {
 
 std::string Path() {
     if (overriddenPath()) return *overriddenPath();
-    char buffer[PATH_MAX];
-    ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (n <= 0) return ".";
-    return vbfs::directoryOf(vbfs::suiteTextFromNative(std::string_view(buffer, static_cast<std::size_t>(n))));
+    return vbfs::suiteText(vbfs::programFolder());
 }
 
 void setPath(std::optional<std::string> folder) { overriddenPath() = std::move(folder); }

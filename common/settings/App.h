@@ -1,6 +1,6 @@
-// App::Path: the program folder, where the suite finds its own tool sets and
-// macros by default. It is the folder of the running executable; a host that
-// runs from elsewhere (a test, a build tree) can name another.
+// App::Path: the program folder (fs/program_folder.h) as suite text, where
+// the suite finds its own tool sets and macros by default; a host that runs
+// from elsewhere (a test, a build tree) can name another.
 #pragma once
 
 #include <optional>

@@ -118,5 +118,64 @@ TEST(Corpus, EveryProjectGivesItsOutputOrNamesItsMissingFile) {
     RecordProperty("FilesWithSyntaxErrors", static_cast<int>(filesWithErrors.size()));
 }
 
+// What a parse found, without the paths it was found at: each module with
+// its file as the project names it, its procedures with their data elements
+// and references, and the cross references.
+std::vector<std::string> findings(const parsedata::ParseData& data) {
+    std::vector<std::string> out;
+    for (const auto& m : data.Modules) {
+        out.push_back("module " + m.Name + " " + m.ModuleType + " " + m.FileName);
+        for (const auto& p : m.Procedures) {
+            out.push_back("  procedure " + p.Name + " " + p.ProcedureType + " " + p.Scope);
+            for (const auto& d : p.DataElements) out.push_back("    data " + d.Name + " " + d.DataType);
+            for (const auto& r : p.References) out.push_back("    reference " + r.Name);
+        }
+    }
+    for (const auto& x : data.CrossRefs)
+        out.push_back("cross " + x.RefModule + " " + x.RefProcedure + " " + x.TargetName + " " + x.TargetParent + " " +
+                      x.TargetModule);
+    return out;
+}
+
+// A team's projects kept in a folder named in Chinese parse as they do in
+// their own folder: the same modules, procedures and references.
+TEST(Corpus, AProjectInAFolderNamedInChineseParsesAsInItsOwn) {
+    KS_REQUIRE_CORPUS();
+    TempDir dir;
+    const std::string own = dir.file("own"), chinese = dir.file("CM CT \xE5\xB0\x88\xE6\xA1\x88");
+    ASSERT_TRUE(testing::MirrorTree(testsupport::corpusDir() + "/projects", own));
+    ASSERT_TRUE(testing::MirrorTree(testsupport::corpusDir() + "/projects", chinese));
+    // Whole projects of some size, each with the modules it names.
+    std::vector<std::string> projects;
+    for (const std::string& vbp : testing::FindFiles(own, ".vbp")) {
+        const Expectation e = expectationFor(vbp);
+        if (e.missing.empty() && e.fileCount >= 8) projects.push_back(vbp.substr(own.size()));
+        if (projects.size() == 6) break;
+    }
+    ASSERT_EQ(projects.size(), 6u);
+    std::vector<testing::EngineJob> jobs;
+    for (std::size_t i = 0; i < projects.size(); ++i)
+        for (const std::string& root : {own, chinese}) {
+            const std::string run = dir.file("runs/" + std::to_string(jobs.size()));
+            const std::string constants = dir.write("runs/" + std::to_string(jobs.size()) + "/ppcond.dat",
+                                                    "Win32 = 1 \r\nWin16 = 0 \r\nItem\r\n");
+            jobs.push_back({root + projects[i] + "|" + constants, run + "/stderr.txt"});
+        }
+    const std::vector<testing::EngineRunResult> results =
+        testing::RunEngineProcesses(std::string(KS_BIN_DIR) + "/ksvb5p", jobs, 2);
+    for (std::size_t i = 0; i < projects.size(); ++i) {
+        SCOPED_TRACE(projects[i]);
+        ASSERT_EQ(results[2 * i].exitCode, 0);
+        ASSERT_EQ(results[2 * i + 1].exitCode, 0)
+            << testing::readAll(dir.file("runs/" + std::to_string(2 * i + 1) + "/PSTATUS.DAT"));
+        const auto inOwn =
+            parsedata::ReadParseData(testing::readAll(parsedata::ParseDataPath(own + projects[i], true)));
+        const auto inChinese =
+            parsedata::ReadParseData(testing::readAll(parsedata::ParseDataPath(chinese + projects[i], true)));
+        EXPECT_GT(inOwn.Modules.size(), 0u);
+        EXPECT_EQ(findings(inChinese), findings(inOwn));
+    }
+}
+
 }  // namespace
 }  // namespace ksvb5p

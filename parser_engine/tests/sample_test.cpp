@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "parser_engine/tests/corpus_mirror.h"
+#include "parser_engine/tests/engine_process.h"
 #include "parser_engine/engine.h"
 #include "parser_engine/grammar_parser.h"
 #include "parser_engine/parsedata/parse_data.h"
@@ -167,6 +168,47 @@ TEST(GrammarRun, ALastCommentLineGoingOnEndsTheFile) {
     ASSERT_EQ(data.Modules[2].Procedures.size(), 1u);
     ASSERT_EQ(data.Modules[2].Procedures[0].DataElements.size(), 1u);
     EXPECT_EQ(data.Modules[2].Procedures[0].DataElements[0].Name, "a");
+}
+
+// The program itself, started as the parser library starts it, on the
+// sample project kept in a folder named in any script: its parse data lands
+// beside the project; a module it cannot find is named in the status file
+// beside the constants file, as the folder is named.
+TEST(Sample, TheProgramParsesAProjectInAFolderNamedInAnyScript) {
+    const struct {
+        const char* folder;    // as the system names it
+        const char* inStatus;  // as the status file names it: suite text
+    } cases[] = {
+        {"\xD0\x9F\xD1\x80\xD0\xBE\xD0\xB5\xD0\xBA\xD1\x82", "\xD0\x9F\xD1\x80\xD0\xBE\xD0\xB5\xD0\xBA\xD1\x82"},
+        {"CM CT \xE5\xB0\x88\xE6\xA1\x88", "CM CT \xE5\xB0\x88\xE6\xA1\x88"},
+        {"\xCE\x95\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD\xCE\xB9\xCE\xBA\xCE\xAC",
+         "\xCE\x95\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD\xCE\xB9\xCE\xBA\xCE\xAC"},
+        {"\xE3\x83\x87\xE3\x83\xBC\xE3\x82\xBF \xC3\x91", "\xE3\x83\x87\xE3\x83\xBC\xE3\x82\xBF \xD1"},
+        {"A\xC3\xB1o", "A\xF1o"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        testing::TempDir dir;
+        const std::string folder = dir.file(c.folder);
+        ASSERT_TRUE(testing::MirrorTree(KS_SAMPLES_DIR "/Sample", folder + "/Sample"));
+        dir.write(std::string(c.folder) + "/Broken/Broken.vbp", "Module=Gone; Gone.bas\r\nName=\"Broken\"\r\n");
+        const std::string good = dir.write(std::string(c.folder) + "/good/ppcond.dat", "Win32 = 1 \r\nItem\r\n");
+        const std::string bad = dir.write(std::string(c.folder) + "/bad/ppcond.dat", "Win32 = 1 \r\n");
+        const std::vector<testing::EngineRunResult> results =
+            testing::RunEngineProcesses(std::string(KS_BIN_DIR) + "/ksvb5p",
+                                        {{folder + "/Sample/Sample.vbp|" + good, dir.file("good.txt")},
+                                         {folder + "/Broken/Broken.vbp|" + bad, dir.file("bad.txt")}},
+                                        2);
+        ASSERT_EQ(results.size(), 2u);
+        EXPECT_EQ(results[0].exitCode, 0) << testing::readAll(folder + "/good/PSTATUS.DAT");
+        EXPECT_FALSE(testing::exists(folder + "/good/PSTATUS.DAT"));
+        ASSERT_TRUE(testing::exists(folder + "/Sample/Sample.xpd"));
+        EXPECT_EQ(parsedata::ReadParseData(testing::readAll(folder + "/Sample/Sample.xpd")).Modules.size(), 3u);
+        EXPECT_EQ(results[1].exitCode, kExitFailureReported);
+        EXPECT_EQ(testing::readAll(folder + "/bad/PSTATUS.DAT"),
+                  dir.path() + "/" + c.inStatus + "/Broken/Gone.bas - File Not Found.");
+        EXPECT_FALSE(testing::exists(folder + "/Broken/Broken.opd"));
+    }
 }
 
 }  // namespace

@@ -5,20 +5,19 @@
 #include <vector>
 
 #include "vbrt/msgbox.h"
+#include "fs/console_text.h"
 
 namespace basic {
 
 int ConsolePrompter::msgBox(const std::string& prompt, int buttons, const std::string&) {
-    std::fwrite(prompt.data(), 1, prompt.size(), out_);
-    std::fputc('\n', out_);
+    vbfs::writeConsole(out_, prompt, true);
     std::fflush(out_);
     return vbrt::msgbox::defaultAnswerOf(buttons);
 }
 
 std::optional<std::string> ConsolePrompter::inputBox(const std::string& prompt, const std::string&,
                                                      const std::string& defaultText) {
-    std::fwrite(prompt.data(), 1, prompt.size(), out_);
-    std::fputc('\n', out_);
+    vbfs::writeConsole(out_, prompt, true);
     std::fflush(out_);
     std::string line;
     if (!std::getline(std::cin, line)) return defaultText;

@@ -56,8 +56,9 @@ void seekTo(std::FILE* file, long long byte) {
 
 void confineFiles(const std::string& folder) {
     std::error_code ec;
-    confinement() = folder.empty() ? "" : std::filesystem::weakly_canonical(folder, ec).string();
-    if (ec) confinement() = folder;
+    confinement() =
+        folder.empty() ? "" : std::filesystem::weakly_canonical(vbfs::nativePath(folder).fsPath(), ec).string();
+    if (ec) confinement() = vbfs::nativePath(folder).native();
 }
 
 std::string hostPath(const std::string& written) {

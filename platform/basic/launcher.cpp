@@ -9,8 +9,8 @@ namespace {
 class SystemLauncher : public Launcher {
 public:
     long long start(const std::vector<std::string>& argv, int) override {
-        std::vector<std::string> system;
-        for (const std::string& word : argv) system.push_back(vbfs::nativePath(word).native());
+        std::vector<vbfs::NativePath> system;
+        for (const std::string& word : argv) system.push_back(vbfs::nativePath(word));
         return vbprocess::start(system, vbprocess::Mode::Detached).pid;
     }
 };

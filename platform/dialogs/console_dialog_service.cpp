@@ -5,14 +5,14 @@
 
 #include "dialogs/dialog_service.h"
 #include "vbrt/cp1252.h"
+#include "fs/console_text.h"
 
 namespace dialogs {
 
 namespace {
 
 void say(const std::string& title, const std::string& text) {
-    const std::string line = (title.empty() ? std::string() : title + ": ") + text + "\n";
-    std::fwrite(line.data(), 1, line.size(), stderr);
+    vbfs::writeConsole(stderr, (title.empty() ? std::string() : title + ": ") + text, true);
     std::fflush(stderr);
 }
 

@@ -10,6 +10,7 @@
 #include "vbrt/cp1252.h"
 #include "vbrt/msgbox.h"
 #include "fs/native_path.h"
+#include "fs/console_text.h"
 
 namespace dialogs {
 
@@ -35,7 +36,7 @@ void reportEscapedError(const std::exception* error) {
     static bool telling = false;
     const std::string text = textOf(error);
     if (telling) {
-        std::fprintf(stderr, "%s\n", vbfs::nativePath(text).c_str());
+        vbfs::writeConsole(stderr, text, true);
         return;
     }
     telling = true;
@@ -43,7 +44,7 @@ void reportEscapedError(const std::exception* error) {
         const std::string title = vbrt::toCp1252(QCoreApplication::applicationName());
         dialogService().message(QApplication::activeWindow(), text, title, vbrt::msgbox::kCritical);
     } catch (...) {
-        std::fprintf(stderr, "%s\n", vbfs::nativePath(text).c_str());
+        vbfs::writeConsole(stderr, text, true);
     }
     telling = false;
 }

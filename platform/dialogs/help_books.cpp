@@ -1,13 +1,12 @@
 #include "dialogs/help_books.h"
 
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <cctype>
 #include <sstream>
 #include <vector>
 
 #include "fs/native_path.h"
+#include "fs/program_folder.h"
 #include "fs/winpath.h"
 #include "vbrt/text.h"
 
@@ -23,14 +22,6 @@ std::string extensionOf(const std::string& path) {
     const std::string name = vbfs::fileNameOf(path);
     const auto dot = name.rfind('.');
     return dot == std::string::npos ? std::string() : upper(name.substr(dot + 1));
-}
-
-// The folder this library was loaded from, the programs' folder, as suite
-// text.
-std::string programFolder() {
-    Dl_info info{};
-    if (!dladdr(reinterpret_cast<void*>(&helpFolderFor), &info) || !info.dli_fname) return {};
-    return vbfs::directoryOf(vbfs::suiteTextFromNative(info.dli_fname));
 }
 
 // The words of each line of a table file, without comments and blank lines.
@@ -67,7 +58,7 @@ std::optional<Book> bookFor(const std::string& helpFile) {
 std::string helpFolderFor(const std::string& helpFile) {
     const std::string beside = vbfs::directoryOf(helpFile);
     if (!beside.empty() && vbfs::fileExists(beside + "/help/books.txt")) return beside + "/help";
-    return programFolder() + "/help";
+    return vbfs::suiteText(vbfs::programFolder() / "help");
 }
 
 bool hasHelpBook(const std::string& helpFile) { return !helpFile.empty() && bookFor(helpFile).has_value(); }

@@ -16,6 +16,7 @@
 #include "dialogs/dialog_service.h"
 #include "fs/winpath.h"
 #include "vbrt/cp1252.h"
+#include "fs/native_path.h"
 
 namespace dialogs {
 namespace {
@@ -30,7 +31,7 @@ QPointer<HelpWindow>& current() {
 }
 
 QUrl urlOf(const std::string& page, const std::string& anchor) {
-    QUrl url = QUrl::fromLocalFile(vbrt::fromCp1252(page));
+    QUrl url = QUrl::fromLocalFile(vbfs::qtName(page));
     if (!anchor.empty()) url.setFragment(vbrt::fromCp1252(anchor));
     return url;
 }
@@ -47,8 +48,8 @@ public:
     using QTextBrowser::QTextBrowser;
     QVariant loadResource(int type, const QUrl& name) override {
         if (type == QTextDocument::HtmlResource && name.isLocalFile() &&
-            isTextPage(vbrt::toCp1252(name.toLocalFile()))) {
-            const std::optional<std::string> text = vbfs::readFile(vbrt::toCp1252(name.toLocalFile()));
+            isTextPage(vbfs::suiteTextFromQt(name.toLocalFile()))) {
+            const std::optional<std::string> text = vbfs::readFile(vbfs::suiteTextFromQt(name.toLocalFile()));
             if (text) return QVariant(QStringLiteral("<pre>") + vbrt::fromCp1252(*text).toHtmlEscaped() + "</pre>");
         }
         return QTextBrowser::loadResource(type, name);
@@ -166,7 +167,7 @@ void HelpWindow::followLink(const QUrl& link) {
 void HelpWindow::open(const HelpPlace& place) {
     // A book's pages link to each other across the books' folder; a page
     // of its own only to those beside it.
-    const QFileInfo page(vbrt::fromCp1252(place.page));
+    const QFileInfo page(vbfs::qtName(place.page));
     pagesRoot_ = place.book.empty() ? page.absoluteDir().canonicalPath()
                                     : QFileInfo(page.absolutePath()).absoluteDir().canonicalPath();
     contentsPage_ = place.contents;

@@ -13,6 +13,7 @@
 #include <QStorageInfo>
 #include <algorithm>
 
+#include "fs/native_path.h"
 #include "dialogs/dialog_service.h"
 #include "dialogs/help_window.h"
 #include "dialogs/message_columns.h"
@@ -96,9 +97,12 @@ class QtDialogService : public DialogService {
 public:
     int message(QWidget* parent, const std::string& text, const std::string& title, int style) override {
         QMessageBox box(qtIcon(style), vbrt::fromCp1252(title), QString(), QMessageBox::NoButton, parent);
-        const QString columns = messageColumns(vbrt::fromCp1252(text));
+        // A message often names a file: it shows the name as the system has
+        // it, whatever its script.
+        const QString shown = vbfs::qtName(text);
+        const QString columns = messageColumns(shown);
         box.setTextFormat(columns.isEmpty() ? Qt::PlainText : Qt::RichText);
-        box.setText(columns.isEmpty() ? vbrt::fromCp1252(text) : columns);
+        box.setText(columns.isEmpty() ? shown : columns);
         // The icon says what kind of message this is; a screen reader reads
         // it by its name.
         if (auto* icon = box.findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label")))
@@ -135,7 +139,7 @@ public:
         for (;;) {
             std::optional<std::string> chosen = run(parent, request, QFileDialog::AcceptSave);
             if (!chosen) return std::nullopt;
-            const QFileInfo info(vbrt::fromCp1252(*chosen));
+            const QFileInfo info(vbfs::qtName(*chosen));
             if (!info.exists() || info.isWritable()) return chosen;
             message(parent, *chosen + "\r\nThis file is set to read-only.\r\nTry again with a different file name.",
                     request.title.empty() ? "Save As" : request.title, mb::kExclamation);
@@ -159,7 +163,7 @@ public:
                 message(parent, "The help file was not found:\r\n" + helpFile, title, mb::kInformation);
                 return;
             }
-            const QString ext = QFileInfo(vbrt::fromCp1252(helpFile)).suffix().toLower();
+            const QString ext = QFileInfo(vbfs::qtName(helpFile)).suffix().toLower();
             message(parent,
                     "This system cannot show the help file\r\n" + helpFile +
                         (ext == "hlp" ? "\r\nWindows help files need the Windows help program." : ""),
@@ -184,7 +188,7 @@ public:
 
 private:
     std::optional<std::string> run(QWidget* parent, const FileRequest& r, QFileDialog::AcceptMode mode) {
-        QFileDialog dialog(parent, vbrt::fromCp1252(r.title), vbrt::fromCp1252(r.initialFolder));
+        QFileDialog dialog(parent, vbrt::fromCp1252(r.title), vbfs::qtName(r.initialFolder));
         dialog.setAcceptMode(mode);
         dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
         dialog.setOption(QFileDialog::DontConfirmOverwrite, !r.askBeforeOverwriting);
@@ -194,9 +198,9 @@ private:
         QString suffix = vbrt::fromCp1252(r.defaultExtension);
         while (suffix.startsWith('.')) suffix.remove(0, 1);
         if (!suffix.isEmpty()) dialog.setDefaultSuffix(suffix);
-        if (!r.fileName.empty()) dialog.selectFile(vbrt::fromCp1252(r.fileName));
+        if (!r.fileName.empty()) dialog.selectFile(vbfs::qtName(r.fileName));
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-        return vbrt::toCp1252(dialog.selectedFiles().front());
+        return vbfs::suiteTextFromQt(dialog.selectedFiles().front());
     }
 };
 
@@ -207,7 +211,7 @@ std::shared_ptr<DialogService> qtDialogService() { return std::make_shared<QtDia
 std::vector<std::string> mountedDrives() {
     std::vector<std::string> out;
     for (const QStorageInfo& volume : QStorageInfo::mountedVolumes())
-        if (volume.isValid() && volume.isReady()) out.push_back(vbrt::toCp1252(volume.rootPath()));
+        if (volume.isValid() && volume.isReady()) out.push_back(vbfs::suiteTextFromQt(volume.rootPath()));
     std::sort(out.begin(), out.end());
     out.erase(std::unique(out.begin(), out.end()), out.end());
     return out;

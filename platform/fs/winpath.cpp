@@ -1,7 +1,6 @@
 #include "fs/winpath.h"
 
 #include "fs/native_path.h"
-#include "vbrt/textcase.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -43,7 +42,7 @@ std::optional<std::string> matchInDir(const std::string& dir, const std::string&
     std::optional<std::string> found;
     while (dirent* e = ::readdir(d)) {
         std::string entry = suiteTextFromNative(e->d_name);
-        if (vbrt::equalsNoCase(entry, name)) {
+        if (sameNameWithoutCase(entry, name)) {
             found = std::move(entry);
             break;
         }
@@ -108,6 +107,12 @@ bool fileExists(const std::string& path) {
 bool dirExists(const std::string& path) {
     struct stat st;
     return ::stat(nativePath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool sameFile(const std::string& a, const std::string& b) {
+    struct stat first, second;
+    return ::stat(nativePath(a).c_str(), &first) == 0 && ::stat(nativePath(b).c_str(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
 std::string withoutTrailingSeparators(std::string_view path) {

@@ -28,6 +28,10 @@ std::string resolveOrJoin(std::string_view writtenPath, std::string_view baseDir
 
 bool fileExists(const std::string& path);
 bool dirExists(const std::string& path);
+// Whether both paths name one existing file (its device and number), however
+// each is written: "a/../a/x.kst", "./x.kst" and the path from the root are
+// one file, and so are a link and what it links to.
+bool sameFile(const std::string& a, const std::string& b);
 
 // Reads a whole file as bytes. nullopt when it cannot be opened or read, or
 // is no regular file.

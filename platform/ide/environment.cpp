@@ -16,6 +16,14 @@ using automation::ClassBuilder;
 using automation::ClassInfo;
 using automation::Variant;
 
+namespace {
+
+// The "Project" bar's own commands.
+const char* const kProjectCommands[] = {"Add &Module",  "Add &Class Module", "Add &Form",
+                                        "Add F&ile...", "&Remove",           "Re&name..."};
+
+}  // namespace
+
 // --------------------------------------------------------------------- Window
 
 void Window::setCaption(const std::string& c) {
@@ -113,6 +121,13 @@ void Windows::remove(const std::shared_ptr<Window>& w) {
     }
 }
 
+void Windows::removeToolWindowsOf(const automation::Object* addIn) {
+    std::vector<std::shared_ptr<Window>> owned;
+    for (const auto& w : items_)
+        if (w->type_ == vbext_wt_ToolWindow && w->addIn.lock().get() == addIn) owned.push_back(w);
+    for (const auto& w : owned) remove(w);
+}
+
 std::shared_ptr<Window> Windows::Item(const Variant& index) const {
     return itemOf(
         items_, index, [](const auto& x) { return x.Caption(); }, "Windows");
@@ -124,6 +139,7 @@ std::shared_ptr<Window> Windows::CreateToolWindow(const automation::ObjectPtr& a
     if (!addInInst) automation::raise(5, "Windows", "CreateToolWindow needs the add-in instance");
     docObj = automation::createObject(progId);
     return add(vbext_wt_ToolWindow, caption, [&](Window& w) {
+        w.addIn = addInInst;
         w.docObject = docObj;
         w.positionKey = positionKey;
         w.progId = progId;
@@ -390,6 +406,9 @@ void AddIn::setConnect(bool on, int mode) {
         }
         instance_ = nullptr;
         object_ = nullptr;
+        // The tool windows the add-in made go with it, whatever it did with
+        // them: a later connection makes its own.
+        if (v) v->Windows()->removeToolWindowsOf(this);
     }
     if (v) v->notify({Change::Addins, selfOf(this)});
 }
@@ -644,8 +663,7 @@ std::shared_ptr<VBE> VBE::create() {
         file->Controls()->Add()->caption = caption;
     for (const char* caption : {"&Code", "O&bject", "&Immediate Window", "&Project Explorer"})
         v->commandBars_->Item(Variant("View"))->Controls()->Add()->caption = caption;
-    for (const char* caption :
-         {"Add &Module", "Add &Class Module", "Add &Form", "Add F&ile...", "&Remove", "Re&name..."})
+    for (const char* caption : kProjectCommands)
         v->commandBars_->Item(Variant("Project"))->Controls()->Add()->caption = caption;
     auto run = v->commandBars_->Item(Variant("Run"));
     auto start = run->Controls()->Add();
@@ -731,12 +749,21 @@ void VBE::SendKeys(const std::string& keys) {
 
 void VBE::paneOpened(const std::shared_ptr<CodePane>& pane) { panes.push_back(pane); }
 
+void VBE::enableProjectCommands(bool on) {
+    auto project = commandBars_->Item(Variant("Project"));
+    for (const char* caption : kProjectCommands)
+        for (const auto& c : project->Controls()->items())
+            if (c->caption == caption) c->enabled = on;
+}
+
 void VBE::run() {
     if (running_) return;
     running_ = true;
     auto run = commandBars_->Item(Variant("Run"));
     run->Controls()->Item(Variant("End"))->enabled = true;
     run->Controls()->Item(Variant("Start"))->enabled = false;
+    // A running program's components are not added, removed or renamed.
+    enableProjectCommands(false);
     notify({Change::RunMode, nullptr});
 }
 
@@ -746,6 +773,7 @@ void VBE::end() {
     auto run = commandBars_->Item(Variant("Run"));
     run->Controls()->Item(Variant("End"))->enabled = false;
     run->Controls()->Item(Variant("Start"))->enabled = true;
+    enableProjectCommands(true);
     notify({Change::RunMode, nullptr});
 }
 

@@ -4,6 +4,7 @@
 // model's own changes to see it raised.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -53,10 +54,17 @@ public:
     int left = 0, top = 0, width = 0, height = 0;  // twips
     // A tool window's document and the key its place is kept under.
     automation::ObjectPtr docObject;
+    // The add-in instance that created the tool window: the IDE takes it
+    // down when that add-in is disconnected.
+    std::weak_ptr<automation::Object> addIn;
     std::string positionKey;
     std::string progId;
     // The code pane or component behind a code or designer window.
     std::weak_ptr<automation::Object> owner;
+    // The window system's handle of the window the shell shows for it (the
+    // main window's), 0 while none shows: add-ins make their own windows
+    // its owned windows.
+    std::uintptr_t hWnd = 0;
     std::weak_ptr<VBE> vbe;
 
 private:
@@ -82,6 +90,8 @@ public:
     std::shared_ptr<ide::Window> add(WindowType type, const std::string& caption,
                                      const std::function<void(Window&)>& setup = {});
     void remove(const std::shared_ptr<ide::Window>& w);
+    // Removes every tool window that the add-in instance created.
+    void removeToolWindowsOf(const automation::Object* addIn);
     const std::vector<std::shared_ptr<ide::Window>>& items() const { return items_; }
     std::weak_ptr<VBE> vbe;
 
@@ -279,7 +289,9 @@ public:
     std::shared_ptr<ide::Events> Events() const { return events_; }
     std::string Version() const { return "5.00"; }
 
-    // Run mode: the "Run" bar's "End" control is enabled while running.
+    // Run mode: the "Run" bar's "End" control is enabled while running, and
+    // the "Project" bar's commands that add, remove and rename components
+    // are not.
     void run();
     void end();
     bool running() const { return running_; }
@@ -317,6 +329,7 @@ public:
     std::vector<std::weak_ptr<ide::CodePane>> panes;
 
 private:
+    void enableProjectCommands(bool on);
     std::shared_ptr<ide::VBProjects> projects_;
     std::weak_ptr<VBProject> active_;
     std::weak_ptr<ide::CodePane> activePane_;

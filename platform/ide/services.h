@@ -61,6 +61,11 @@ public:
     }
     // `filter` is a Basic file filter: "Project files (*.vbp)|*.vbp".
     virtual std::string openFileName(const std::string& title, const std::string& filter) = 0;
+    // The same, the dialog starting in `folder` ("" leaves the dialog's own);
+    // a prompter that shows no dialog has no folder to start in.
+    virtual std::string openFileNameIn(const std::string& title, const std::string& filter, const std::string&) {
+        return openFileName(title, filter);
+    }
 };
 
 // Answers OK and cancels every file dialog; keeps what it was shown.
@@ -80,7 +85,13 @@ public:
         return saveAnswer;
     }
     std::string openFileName(const std::string&, const std::string&) override { return openAnswer; }
+    std::string openFileNameIn(const std::string& title, const std::string& filter,
+                               const std::string& folder) override {
+        openFolders.push_back(folder);
+        return openFileName(title, filter);
+    }
     std::vector<Shown> shown;
+    std::vector<std::string> openFolders;  // where each Open in a folder started
     std::vector<SaveQuestion> saveQuestions;
     // What every question is answered with: a button, and the file dialogs'
     // paths ("" cancels).

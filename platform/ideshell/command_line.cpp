@@ -10,6 +10,8 @@
 #include "ideshell/shell.h"
 #include "vbrt/command_line.h"
 #include "vbrt/cp1252.h"
+#include "fs/console_text.h"
+#include "fs/native_path.h"
 
 namespace ideshell {
 
@@ -25,10 +27,7 @@ std::function<void()>& beforeConnecting() {
     return prepare;
 }
 
-void writeError(const std::string& text) {
-    std::fwrite(text.data(), 1, text.size(), stderr);
-    std::fputc('\n', stderr);
-}
+void writeError(const std::string& text) { vbfs::writeConsole(stderr, text, true); }
 
 }  // namespace
 
@@ -90,7 +89,7 @@ void drawOffscreenWithoutDisplay() {
 
 void keepStandardErrorForErrors() {
     qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-        if (type == QtCriticalMsg || type == QtFatalMsg) writeError(vbrt::toCp1252(text));
+        if (type == QtCriticalMsg || type == QtFatalMsg) writeError(vbfs::suiteTextFromQt(text));
     });
 }
 

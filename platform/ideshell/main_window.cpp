@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QDockWidget>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QLabel>
@@ -13,9 +14,13 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollArea>
+#include <QTextBlock>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <map>
 
 #include "dialogs/dialog_service.h"
 #include "dialogs/tab_key.h"
@@ -29,6 +34,7 @@
 #include "vbrt/cp1252.h"
 #include "vbrt/text.h"
 #include "vbrt/twips.h"
+#include "fs/native_path.h"
 
 namespace ideshell {
 
@@ -40,6 +46,8 @@ std::vector<DocumentFace>& documentFaces() {
 }
 
 constexpr int kComponentRole = Qt::UserRole + 1;
+// The class of the document a tool window's dock shows.
+constexpr const char* kOwnerProperty = "documentClass";
 
 // A child window that tells the model when the user closes it.
 class ModelSubWindow : public QMdiSubWindow {
@@ -102,6 +110,47 @@ QIcon programIcon() {
     return icon;
 }
 
+// What the Immediate window answers a typed line with: nothing runs Basic
+// typed there.
+constexpr const char* kImmediateNote =
+    "Expressions cannot be evaluated here: this window shows what macros print with Debug.Print.";
+
+// Enter on a typed line of the Immediate window says, on the next line,
+// that the line cannot be evaluated.
+class ImmediateKeys : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        auto* edit = qobject_cast<QPlainTextEdit*>(watched);
+        if (!edit || (key != Qt::Key_Return && key != Qt::Key_Enter)) return false;
+        QTextCursor cursor = edit->textCursor();
+        if (cursor.block().text().trimmed().isEmpty()) return false;
+        cursor.movePosition(QTextCursor::EndOfBlock);
+        cursor.insertText("\n" + QLatin1String(kImmediateNote) + "\n");
+        edit->setTextCursor(cursor);
+        return true;
+    }
+};
+
+// The Project window's folder of a kind of component, as the IDE names it.
+QString folderOf(ide::ComponentType type) {
+    switch (type) {
+    case ide::vbext_ct_StdModule: return "Modules";
+    case ide::vbext_ct_ClassModule: return "Class Modules";
+    case ide::vbext_ct_UserControl: return "User Controls";
+    case ide::vbext_ct_PropPage: return "Property Pages";
+    case ide::vbext_ct_DocObject: return "User Documents";
+    case ide::vbext_ct_ActiveXDesigner: return "Designers";
+    case ide::vbext_ct_RelatedDocument:
+    case ide::vbext_ct_ResFile: return "Related Documents";
+    default: return "Forms";
+    }
+}
+
 }  // namespace
 
 MainWindow::MainWindow(std::shared_ptr<ide::VBE> vbe, QWidget* parent) : QMainWindow(parent), vbe_(std::move(vbe)) {
@@ -135,6 +184,7 @@ MainWindow::MainWindow(std::shared_ptr<ide::VBE> vbe, QWidget* parent) : QMainWi
     immediateDock_->setObjectName("Immediate");
     immediate_ = new QPlainTextEdit(immediateDock_);
     immediate_->setAccessibleName("Immediate");
+    immediate_->installEventFilter(new ImmediateKeys(immediate_));
     // Tab goes on to the next window (Ctrl+Tab types a tab).
     dialogs::setTabKey(immediate_, dialogs::TabKey::MovesOn);
     immediateDock_->setWidget(immediate_);
@@ -201,7 +251,10 @@ MainWindow::MainWindow(std::shared_ptr<ide::VBE> vbe, QWidget* parent) : QMainWi
     resize(1100, 760);
 }
 
-MainWindow::~MainWindow() { vbe_->unlisten(listenToken_); }
+MainWindow::~MainWindow() {
+    vbe_->unlisten(listenToken_);
+    vbe_->MainWindow()->hWnd = 0;
+}
 
 void MainWindow::connectBuiltInControls() {
     auto on = [this](const char* barName, const char* caption, std::function<void()> fn) {
@@ -213,7 +266,7 @@ void MainWindow::connectBuiltInControls() {
     };
     on("File", "&Open Project...", [this] {
         std::string path = vbe_->prompter().openFileName("Open Project", "Project files|*.vbp;*.VBP");
-        if (!path.empty()) openProject(vbrt::fromCp1252(path));
+        if (!path.empty()) openProject(vbfs::qtName(path));
     });
     on("File", "&Save Project", [this] {
         if (auto p = currentProject()) attempt([p] { p->SaveAs(p->FileName()); });
@@ -254,8 +307,10 @@ void MainWindow::connectBuiltInControls() {
     on("Project", "Add F&ile...", [this] {
         auto p = currentProject();
         if (!p) return;
-        std::string path = vbe_->prompter().openFileName(
-            "Add File", "VB files|*.bas;*.cls;*.frm;*.ctl;*.pag;*.dob;*.BAS;*.CLS;*.FRM;*.CTL;*.PAG;*.DOB");
+        // In the project's folder, where its files are.
+        std::string path = vbe_->prompter().openFileNameIn(
+            "Add File", "VB files|*.bas;*.cls;*.frm;*.ctl;*.pag;*.dob;*.BAS;*.CLS;*.FRM;*.CTL;*.PAG;*.DOB",
+            vbfs::directoryOf(p->FileName()));
         if (!path.empty()) attempt([&] { showNew(p->VBComponents()->AddFile(path)); });
     });
     on("Project", "&Remove", [this] {
@@ -277,7 +332,7 @@ void MainWindow::connectBuiltInControls() {
 
 bool MainWindow::openProject(const QString& path) {
     try {
-        auto p = vbe_->VBProjects()->AddFromFile(vbrt::toCp1252(path));
+        auto p = vbe_->VBProjects()->AddFromFile(vbfs::suiteTextFromQt(path));
         if (!p->loadProblems().empty()) {
             // As VB does: one message, the details line by line in a log beside the project.
             const std::string log = p->loadLogPath();
@@ -291,8 +346,8 @@ bool MainWindow::openProject(const QString& path) {
         }
         return true;
     } catch (const automation::Error& e) {
-        vbe_->prompter().message("Could not open " + vbrt::toCp1252(path) + ":\r\n" + e.description(), "Halvornex IDE",
-                                 16);
+        vbe_->prompter().message("Could not open " + vbfs::suiteTextFromQt(path) + ":\r\n" + e.description(),
+                                 "Halvornex IDE", 16);
         return false;
     }
 }
@@ -423,7 +478,17 @@ void MainWindow::onChange(const ide::Change& change) {
             if (sub)
                 if (auto* scroll = qobject_cast<QScrollArea*>(sub->widget())) scroll->widget()->update();
         break;
-    case ide::Change::Windows:
+    case ide::Change::Windows: {
+        syncWindows();
+        // A code window or designer given the focus (SetFocus, a pane shown)
+        // takes the keyboard, the one already in front too.
+        const auto active = vbe_->ActiveWindow();
+        if (!active || change.object != active) break;
+        auto it = subWindows_.find(active.get());
+        if (it != subWindows_.end() && it->second && it->second->widget() && !it->second->widget()->hasFocus())
+            it->second->widget()->setFocus();
+        break;
+    }
     case ide::Change::ActivePane: syncWindows(); break;
     case ide::Change::CommandBars:
     case ide::Change::RunMode:
@@ -473,27 +538,20 @@ void MainWindow::rebuildTree() {
     for (const auto& p : vbe_->VBProjects()->items()) {
         const std::string projectFile = vbfs::fileNameOf(p->FileName());
         auto* top = new QTreeWidgetItem(
-            tree_, {vbrt::fromCp1252(p->Name()) +
-                    (projectFile.empty() ? QString() : " (" + vbrt::fromCp1252(projectFile) + ")")});
-        QTreeWidgetItem* modules = nullptr;
-        QTreeWidgetItem* classes = nullptr;
-        QTreeWidgetItem* forms = nullptr;
+            tree_,
+            {vbrt::fromCp1252(p->Name()) + (projectFile.empty() ? QString() : " (" + vbfs::qtName(projectFile) + ")")});
+        std::map<QString, QTreeWidgetItem*> folders;
         for (const auto& c : p->VBComponents()->items()) {
-            QTreeWidgetItem*& folder = c->Type() == ide::vbext_ct_StdModule     ? modules
-                                       : c->Type() == ide::vbext_ct_ClassModule ? classes
-                                                                                : forms;
+            const QString name = folderOf(c->Type());
+            QTreeWidgetItem*& folder = folders[name];
             if (!folder) {
-                folder =
-                    new QTreeWidgetItem(top, {c->Type() == ide::vbext_ct_StdModule     ? QStringLiteral("Modules")
-                                              : c->Type() == ide::vbext_ct_ClassModule ? QStringLiteral("Class Modules")
-                                                                                       : QStringLiteral("Forms")});
+                folder = new QTreeWidgetItem(top, {name});
                 folder->setExpanded(true);
             }
             // A component never saved has no file to name.
             const std::string file = vbfs::fileNameOf(c->FileNames(1));
             auto* item = new QTreeWidgetItem(
-                folder,
-                {vbrt::fromCp1252(c->Name()) + (file.empty() ? QString() : " (" + vbrt::fromCp1252(file) + ")")});
+                folder, {vbrt::fromCp1252(c->Name()) + (file.empty() ? QString() : " (" + vbfs::qtName(file) + ")")});
             item->setData(0, kComponentRole, QVariant::fromValue(reinterpret_cast<quintptr>(c.get())));
             if (c == vbe_->SelectedVBComponent()) tree_->setCurrentItem(item);
         }
@@ -584,15 +642,36 @@ QDockWidget* MainWindow::dockOf(const std::shared_ptr<ide::Window>& window) cons
 void MainWindow::syncWindows() {
     const auto& windows = vbe_->Windows()->items();
     // Windows the model dropped.
+    auto alive = [&windows](const ide::Window* window) {
+        return std::any_of(windows.begin(), windows.end(), [window](const auto& w) { return w.get() == window; });
+    };
     for (auto it = subWindows_.begin(); it != subWindows_.end();) {
-        bool alive = false;
-        for (const auto& w : windows) alive = alive || w.get() == it->first;
-        if (!alive) {
+        if (!alive(it->first)) {
             if (it->second) it->second->deleteLater();
             it = subWindows_.erase(it);
         } else {
             ++it;
         }
+    }
+    // A tool window dropped (its add-in disconnected) keeps its place for
+    // the next window of its key or class.
+    std::vector<QPointer<QDockWidget>> dropped;
+    for (auto it = docks_.begin(); it != docks_.end();) {
+        if (alive(it->first)) {
+            ++it;
+            continue;
+        }
+        dropped.push_back(it->second);
+        it = docks_.erase(it);
+    }
+    for (const QPointer<QDockWidget>& dock : dropped) {
+        if (!dock) continue;
+        // Its hiding speaks for no window any more.
+        QObject::disconnect(dock, nullptr, this, nullptr);
+        saveToolWindowPlace(dock, vbrt::toCp1252(dock->objectName()),
+                            vbrt::toCp1252(dock->property(kOwnerProperty).toString()));
+        removeDockWidget(dock);
+        dock->deleteLater();
     }
     for (const auto& w : windows) {
         switch (w->Type()) {
@@ -642,6 +721,7 @@ void MainWindow::syncWindows() {
             if (!dock) {
                 dock = new QDockWidget(vbrt::fromCp1252(w->Caption()), this);
                 dock->setObjectName(vbrt::fromCp1252(w->positionKey));
+                dock->setProperty(kOwnerProperty, vbrt::fromCp1252(w->progId));
                 QWidget* content = nullptr;
                 if (auto* doc = dynamic_cast<ToolWindowDocument*>(w->docObject.get()))
                     content = doc->createWidget(dock);
@@ -734,6 +814,12 @@ void MainWindow::restoreToolWindowPlace(QDockWidget* dock, const std::string& ke
         dock->setGeometry(vbrt::pixelsOf(parts[2].toInt()), vbrt::pixelsOf(parts[3].toInt()),
                           vbrt::pixelsOf(parts[4].toInt()), vbrt::pixelsOf(parts[5].toInt()));
     }
+}
+
+void MainWindow::showEvent(QShowEvent* e) {
+    QMainWindow::showEvent(e);
+    // The window on screen is the one add-ins make their windows' owner.
+    vbe_->MainWindow()->hWnd = static_cast<std::uintptr_t>(winId());
 }
 
 void MainWindow::closeEvent(QCloseEvent* e) {

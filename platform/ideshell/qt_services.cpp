@@ -48,9 +48,15 @@ std::string DialogPrompter::saveFileName(const ide::SaveQuestion& question) {
 }
 
 std::string DialogPrompter::openFileName(const std::string& title, const std::string& filter) {
+    return openFileNameIn(title, filter, "");
+}
+
+std::string DialogPrompter::openFileNameIn(const std::string& title, const std::string& filter,
+                                           const std::string& folder) {
     dialogs::FileRequest request;
     request.title = title;
     request.filter = filter;
+    request.initialFolder = folder;
     return dialogs::dialogService().chooseFileToOpen(parent_, request).value_or(std::string());
 }
 

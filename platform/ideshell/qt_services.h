@@ -22,6 +22,7 @@ public:
     std::string saveFileName(const std::string& title, const std::string& suggestedName) override;
     std::string saveFileName(const ide::SaveQuestion& question) override;
     std::string openFileName(const std::string& title, const std::string& filter) override;
+    std::string openFileNameIn(const std::string& title, const std::string& filter, const std::string& folder) override;
     void setParent(QWidget* parent) { parent_ = parent; }
 
 private:

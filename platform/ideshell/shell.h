@@ -58,7 +58,8 @@ public:
     ~MainWindow() override;
 
     std::shared_ptr<ide::VBE> vbe() const { return vbe_; }
-    // Loads a project file; a failure is shown through the prompter.
+    // Loads a project file (its name as Qt holds names: vbfs::qtName); a
+    // failure is shown through the prompter.
     bool openProject(const QString& path);
 
     // What tests drive.
@@ -75,6 +76,7 @@ public:
     void setNameAsker(NameAsker asker);
 
 protected:
+    void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
 
 private:

@@ -51,8 +51,19 @@ automation::ClassBuilder<T> editorMembers(std::string className) {
                     return Variant();
                 })
         .property("Busy", [](T& o) { return Variant(o.Busy()); })
-        .method("Show", [](T& o, Args&) {
-            o.Show();
+        .method("Show",
+                [](T& o, Args&) {
+                    o.Show();
+                    return Variant();
+                })
+        // Members past the ones the interface began with.
+        .method("Stop",
+                [](T& o, Args&) {
+                    o.Stop();
+                    return Variant();
+                })
+        .method("KeepClearOf", [](T& o, Args& a) {
+            o.KeepClearOf(a.get(0).toLong(), a.get(1).toLong(), a.get(2).toLong(), a.get(3).toLong());
             return Variant();
         });
     return b;

@@ -20,6 +20,7 @@
 #include "macroserver/channel.h"
 #include "macroserver/created_in_addin.h"
 #include "macroserver/editor_interface.h"
+#include "fs/program_folder.h"
 #include "process/launcher.h"
 #include "vbrt/textcase.h"
 
@@ -48,14 +49,7 @@ MacroServerOptions& options() {
 void setMacroServerOptions(MacroServerOptions o) { options() = std::move(o); }
 const MacroServerOptions& macroServerOptions() { return options(); }
 
-std::string defaultMacroServerProgram() {
-    char buffer[PATH_MAX];
-    ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (n <= 0) return kProgramName;
-    std::string self(buffer, static_cast<std::size_t>(n));
-    auto slash = self.rfind('/');
-    return self.substr(0, slash == std::string::npos ? 0 : slash + 1) + kProgramName;
-}
+vbfs::NativePath defaultMacroServerProgram() { return vbfs::programFolder() / kProgramName; }
 
 void registerMacroServerClasses() {
     automation::Registry::instance().registerClass("Mervale.Application", [] {
@@ -79,9 +73,11 @@ void MervaleApplication::start() {
     if (channel_ && !channel_->broken()) return;
     stopChild(false);
     const MacroServerOptions& o = options();
-    const std::string program = o.program.empty() ? defaultMacroServerProgram() : o.program;
-    if (::access(program.c_str(), X_OK) != 0)
-        automation::raise(kCannotCreate, kSource, "The out-of-process macro editor " + program + " cannot be run");
+    const vbfs::NativePath program =
+        o.program.empty() ? defaultMacroServerProgram() : vbfs::NativePath::fromNative(o.program);
+    if (::access(program.fsPath().c_str(), X_OK) != 0)
+        automation::raise(kCannotCreate, kSource,
+                          "The out-of-process macro editor " + vbfs::suiteText(program) + " cannot be run");
 
     int pair[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0)
@@ -95,15 +91,15 @@ void MervaleApplication::start() {
         automation::raise(kCannotCreate, kSource, std::string("No pipe to the macro editor: ") + std::strerror(errno));
     }
 
-    std::vector<std::string> argv{program, "--pipe-fd=" + std::to_string(kChildFd)};
-    argv.insert(argv.end(), o.extraArguments.begin(), o.extraArguments.end());
+    std::vector<vbfs::NativePath> argv{program, vbfs::NativePath::fromNative("--pipe-fd=" + std::to_string(kChildFd))};
+    for (const std::string& extra : o.extraArguments) argv.push_back(vbfs::NativePath::fromNative(extra));
     const vbprocess::Started child = vbprocess::start(argv, vbprocess::Mode::Waited, {{childEnd, kChildFd}});
     ::close(childEnd);
     if (!child) {
         ::close(pair[0]);
-        automation::raise(
-            kCannotCreate, kSource,
-            "The out-of-process macro editor " + program + " could not be started: " + std::strerror(child.error));
+        automation::raise(kCannotCreate, kSource,
+                          "The out-of-process macro editor " + vbfs::suiteText(program) +
+                              " could not be started: " + std::strerror(child.error));
     }
     pid_ = child.pid;
     channel_ = Channel::open(pair[0]);
@@ -210,6 +206,16 @@ bool MervaleApplication::Busy() {
 void MervaleApplication::Show() {
     Args a;
     forward("Show", CallKind::Method, a);
+}
+
+void MervaleApplication::Stop() {
+    Args a;
+    forward("Stop", CallKind::Method, a);
+}
+
+void MervaleApplication::KeepClearOf(int32_t left, int32_t top, int32_t width, int32_t height) {
+    Args a{Variant(left), Variant(top), Variant(width), Variant(height)};
+    forward("KeepClearOf", CallKind::Method, a);
 }
 
 void MervaleApplication::deliver(std::function<void()> what) {

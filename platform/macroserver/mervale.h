@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "automation/object.h"
+#include "fs/native_path.h"
 
 class QSocketNotifier;
 
@@ -26,20 +27,22 @@ namespace macroserver {
 class Channel;
 
 struct MacroServerOptions {
-    // The editor program; empty: "mervale" beside the running program.
+    // The editor program as the system names it; empty: "mervale" in the
+    // program folder.
     std::string program;
     // How long a start may take before creation fails.
     int startTimeoutMs = 5000;
     // How long a call may wait for its answer, with no sign of life from
     // the child, before the child is given up.
     int callTimeoutMs = 30000;
-    // Further arguments for the program (tests use its test options).
+    // Further arguments for the program, as the system takes them (tests
+    // use its test options).
     std::vector<std::string> extraArguments;
 };
 
 void setMacroServerOptions(MacroServerOptions options);
 const MacroServerOptions& macroServerOptions();
-std::string defaultMacroServerProgram();
+vbfs::NativePath defaultMacroServerProgram();
 
 // Registers "Mervale.Application".
 void registerMacroServerClasses();
@@ -75,6 +78,12 @@ public:
     // True while a macro runs or waits to run.
     bool Busy();
     void Show();
+    // Stops the macro that runs and drops those waiting; each still ends
+    // with its MacroEnd.
+    void Stop();
+    // The screen area (twips) the editor's window does not cover when it
+    // next comes up: the add-in's tool box.
+    void KeepClearOf(int32_t left, int32_t top, int32_t width, int32_t height);
 
     // The running child's process id, 0 when there is none.
     pid_t childPid() const { return pid_; }

@@ -31,6 +31,11 @@ public:
         return PrintTarget{PrintTarget::Kind::Printer, printer.printerName(), {}};
     }
 
+    QPageLayout printerPageLayout() override {
+        const QPrinter printer(QPrinter::HighResolution);
+        return printer.pageLayout();
+    }
+
     std::optional<QPageLayout> pageSetup(QWidget* parent, const QPageLayout& current) override {
         QPrinter printer(QPrinter::HighResolution);
         printer.setPageLayout(current);

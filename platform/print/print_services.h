@@ -34,6 +34,9 @@ public:
     // The print dialog: a printer, or a PDF file (offered even without
     // printers; `suggestedPdfPath` is proposed). nullopt when cancelled.
     virtual std::optional<PrintTarget> choosePrintTarget(QWidget* parent, const QString& suggestedPdfPath) = 0;
+    // The paper and margins of the default printer (of a PDF file where
+    // there is none): what a report's page set-up starts from.
+    virtual QPageLayout printerPageLayout() = 0;
     // The page set-up dialog; nullopt when cancelled.
     virtual std::optional<QPageLayout> pageSetup(QWidget* parent, const QPageLayout& current) = 0;
     // Prints every page on the named printer. False with *error on failure.

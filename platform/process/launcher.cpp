@@ -13,10 +13,10 @@ extern char** environ;
 
 namespace vbprocess {
 
-Started start(const std::vector<std::string>& argv, Mode mode, const std::vector<HandOver>& handOvers) {
+Started start(const std::vector<vbfs::NativePath>& argv, Mode mode, const std::vector<HandOver>& handOvers) {
     if (argv.empty() || argv[0].empty()) return {0, ENOENT};
     std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    for (const vbfs::NativePath& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
 
     posix_spawn_file_actions_t actions;

@@ -7,8 +7,9 @@
 
 #include <sys/types.h>
 
-#include <string>
 #include <vector>
+
+#include "fs/native_path.h"
 
 namespace vbprocess {
 
@@ -29,9 +30,9 @@ struct Started {
     explicit operator bool() const { return pid > 0; }
 };
 
-// `argv` holds the system's own bytes (UTF-8): callers holding suite text
-// convert it through fs/native_path.h first.
-Started start(const std::vector<std::string>& argv, Mode mode, const std::vector<HandOver>& handOvers = {});
+// `argv` holds the system's own bytes: the program's name and arguments as
+// it names files (callers holding suite text make them with vbfs::nativePath).
+Started start(const std::vector<vbfs::NativePath>& argv, Mode mode, const std::vector<HandOver>& handOvers = {});
 
 // Waits up to timeoutMs (negative: for as long as it takes) for a Waited
 // child to end, and reaps it. True once it is gone (reaped now, with its

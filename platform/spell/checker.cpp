@@ -84,11 +84,11 @@ void Checker::detachCustom(std::size_t index) {
 
 bool Checker::canAddTo(std::size_t index) const {
     if (index >= custom_.size()) return false;
-    const std::filesystem::path path = vbfs::nativePath(custom_[index].path).fsPath();
+    const vbfs::NativePath path = vbfs::nativePath(custom_[index].path);
     std::error_code ec;
-    if (std::filesystem::exists(path, ec)) return ::access(path.c_str(), W_OK) == 0;
-    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-    return ::access(folder.c_str(), W_OK) == 0;
+    if (std::filesystem::exists(path.fsPath(), ec)) return ::access(path.fsPath().c_str(), W_OK) == 0;
+    const vbfs::NativePath folder = path.parent().empty() ? vbfs::nativePath(".") : path.parent();
+    return ::access(folder.fsPath().c_str(), W_OK) == 0;
 }
 
 std::optional<std::string> Checker::inDictionaryEncoding(const std::string& word) const {

@@ -30,10 +30,10 @@ std::string formatWordList(const std::vector<std::string>& words) {
 
 std::vector<std::string> readWordList(const std::string& path) {
     std::error_code ec;
-    const std::filesystem::path file = vbfs::nativePath(path).fsPath();
-    if (!std::filesystem::exists(file, ec)) return {};
-    std::ifstream in(file, std::ios::binary);
-    if (!in || !std::filesystem::is_regular_file(file, ec))
+    const vbfs::NativePath file = vbfs::nativePath(path);
+    if (!std::filesystem::exists(file.fsPath(), ec)) return {};
+    std::ifstream in(file.fsPath(), std::ios::binary);
+    if (!in || !std::filesystem::is_regular_file(file.fsPath(), ec))
         throw Error("Cannot read the custom dictionary \"" + path + "\"");
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad()) throw Error("Cannot read the custom dictionary \"" + path + "\"");

@@ -1,4 +1,5 @@
-// Where the help requests a test recorded would open.
+// Where the help requests a test recorded would open, and what a reader
+// finds there.
 #pragma once
 
 #include <string>
@@ -12,5 +13,11 @@ namespace testsupport {
 // page; the file's name for a page that is no book's; "(nothing)" where
 // nothing can be shown).
 std::vector<std::string> helpPlaces(const RecordingDialogService& service);
+
+// The text a reader finds where help for `helpFile` at `context` opens: from
+// its anchor to the next heading of the anchor's level or above (the whole
+// page at its top), without the markup, entities read, every run of blanks
+// and line ends one blank. "" when nothing can be shown there.
+std::string helpText(const std::string& helpFile, int context);
 
 }  // namespace testsupport

@@ -12,7 +12,7 @@
 #include "automation/registry.h"
 #include "macroserver/mervale.h"
 #include "addin/host/macros/tests/shell_run.h"
-#include "vbrt/cp1252.h"
+#include "fs/native_path.h"
 
 namespace {
 
@@ -97,9 +97,11 @@ TEST_F(ShellMacro, EveryClassOfTheSuiteIsCreatableInEachMacroRunner) {
     }
 }
 
-// Each runner, as a user runs it from a UTF-8 terminal: a macro file named
-// with an accent, files it makes named in UTF-8, and what it prints and the
-// error it raises in the suite's Windows-1252, byte for byte.
+// Each runner, as a user runs it from a terminal: a macro file named with
+// an accent, files it makes named in UTF-8, what it writes to a file in the
+// suite's Windows-1252, and what it prints and the error it raises in the
+// locale's encoding: UTF-8 where the locale says so, the suite's own bytes
+// in the C locale.
 TEST_F(ShellMacro, EachMacroRunnerKeepsAccentsInFileNamesAndTexts) {
     write(QString::fromUtf8("Café.ksm"),
           "Sub Main()\r\n"
@@ -109,16 +111,90 @@ TEST_F(ShellMacro, EachMacroRunnerKeepsAccentsInFileNamesAndTexts) {
           "  Debug.Print Dir(\"*.txt\"); Len(Dir(\"*.txt\"))\r\n"
           "  Err.Raise 5, , \"Caf\xE9 failed\"\r\n"
           "End Sub\r\n");
-    for (const Program& p : kRunners) {
-        SCOPED_TRACE(p.name);
-        QFile::remove(dir_.filePath(QString::fromUtf8("Crème €.txt")));
-        QProcess process;
-        start(process, p.args + QStringList{QString::fromUtf8("Café.ksm")}, p.path);
-        ASSERT_TRUE(process.waitForFinished(60000));
-        EXPECT_EQ(process.exitCode(), 1);
-        EXPECT_EQ(process.readAllStandardOutput(), QByteArray("Cr\xE8me \x80.txt 11 \n"));
-        EXPECT_EQ(process.readAllStandardError(), QByteArray("Caf\xE9.ksm:6: Caf\xE9 failed\n"));
-        EXPECT_EQ(read(QString::fromUtf8("Crème €.txt")), QByteArray("\xE9t\xE9\r\n"));
+    const struct {
+        const char* locale;
+        QByteArray out, err;
+    } locales[] = {
+        {"C.UTF-8", "Cr\xC3\xA8me \xE2\x82\xAC.txt 11 \n", "Caf\xC3\xA9.ksm:6: Caf\xC3\xA9 failed\n"},
+        {"C", "Cr\xE8me \x80.txt 11 \n", "Caf\xE9.ksm:6: Caf\xE9 failed\n"},
+    };
+    for (const auto& l : locales) {
+        locale_ = l.locale;
+        for (const Program& p : kRunners) {
+            SCOPED_TRACE(std::string(p.name) + " in " + l.locale);
+            QFile::remove(dir_.filePath(QString::fromUtf8("Crème €.txt")));
+            QProcess process;
+            start(process, p.args + QStringList{QString::fromUtf8("Café.ksm")}, p.path);
+            ASSERT_TRUE(process.waitForFinished(60000));
+            EXPECT_EQ(process.exitCode(), 1);
+            EXPECT_EQ(process.readAllStandardOutput(), l.out);
+            EXPECT_EQ(process.readAllStandardError(), l.err);
+            EXPECT_EQ(read(QString::fromUtf8("Crème €.txt")), QByteArray("\xE9t\xE9\r\n"));
+        }
+    }
+}
+
+// Each runner on a macro kept in a folder named in Cyrillic or Chinese: the
+// macro finds its own file there with Dir, writes beside it its name and
+// its argument (Command$, the folder's name again), and prints the folder's
+// path as the system names it. The IDE's runner also opens a project kept
+// in such a folder, saves a new class and the project file there, and
+// parses it.
+TEST_F(ShellMacro, EachMacroRunnerWorksInFoldersNamedInAnyScript) {
+    locale_ = "C.UTF-8";
+    const QByteArray here = QDir(dir_.path()).canonicalPath().toUtf8();
+    for (const QString& folder : {QString::fromUtf8("Кириллица"), QString::fromUtf8("CM CT 專案")}) {
+        SCOPED_TRACE(folder.toStdString());
+        // The folder's name in a macro's own text is the folder's UTF-8.
+        const QByteArray name = folder.toUtf8();
+        write(folder + "/m.ksm",
+              "Sub Main()\r\n"
+              "  Dim f As String\r\n"
+              "  f = Dir(\"" +
+                  name +
+                  "/m*.ksm\")\r\n"
+                  "  Open \"" +
+                  name +
+                  "/\" & Left$(f, Len(f) - 4) & \".txt\" For Output As #1\r\n"
+                  "  Print #1, f; \"|\"; Command$\r\n"
+                  "  Close #1\r\n"
+                  "  Debug.Print CurDir & \"/\" & Dir(\"" +
+                  name +
+                  "\", vbDirectory)\r\n"
+                  "End Sub\r\n");
+        for (const Program& p : kRunners) {
+            SCOPED_TRACE(p.name);
+            QFile::remove(dir_.filePath(folder + "/m.txt"));
+            // Only the runner's macro takes its arguments as Command$.
+            const bool runner = p.args.isEmpty();
+            QProcess process;
+            start(process, p.args + QStringList{folder + "/m.ksm"} + (runner ? QStringList{folder} : QStringList{}),
+                  p.path);
+            ASSERT_TRUE(process.waitForFinished(60000));
+            EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+            EXPECT_EQ(process.readAllStandardOutput(), here + "/" + name + "\n");
+            EXPECT_EQ(read(folder + "/m.txt"), "m.ksm|" + (runner ? name : QByteArray()) + "\r\n");
+        }
+
+        copySample();
+        ASSERT_TRUE(QDir(dir_.path()).rename("Sample", folder + "/Sample"));
+        write(folder + "/project.ksm",
+              "Sub Main()\r\n"
+              "  Dim c As Object, p As Object, at As String\r\n"
+              "  at = Left(ActiveVBProject.FileName, InStrRev(ActiveVBProject.FileName, \"/\"))\r\n"
+              "  Set c = ActiveVBProject.VBComponents.Add(vbext_ct_ClassModule)\r\n"
+              "  c.Name = \"CNote\"\r\n"
+              "  c.SaveAs at & \"CNote.cls\"\r\n"
+              "  ActiveVBProject.SaveAs ActiveVBProject.FileName\r\n"
+              "  Set p = DoParse(ActiveVBProject.FileName)\r\n"
+              "  Debug.Print ParserError; p.Project.ModulesCount\r\n"
+              "End Sub\r\n");
+        const Outcome o = run({"--macro", folder + "/project.ksm", folder + "/Sample/Sample.vbp"});
+        EXPECT_EQ(o.status, 0) << o.err.toStdString();
+        EXPECT_EQ(o.out, " 0  4 \n");
+        EXPECT_TRUE(read(folder + "/Sample/Sample.vbp").contains("Class=CNote; CNote.cls\r\n"));
+        EXPECT_TRUE(QFile::exists(dir_.filePath(folder + "/Sample/CNote.cls")));
+        EXPECT_TRUE(QFile::exists(dir_.filePath(folder + "/Sample/Sample.xpd")));
     }
 }
 
@@ -346,18 +422,13 @@ TEST_F(ShellMacro, EveryClassOfTheSuiteIsCreatableInTheOutOfProcessEditor) {
 }
 
 // The pipe to the out-of-process editor carries suite text both ways: the
-// file to run, and the error's file and text coming back.
+// file to run, kept in a folder named in any script, and the error's file
+// and text coming back.
 TEST_F(ShellMacro, TheOutOfProcessEditorKeepsAccentsOnThePipe) {
     macroserver::MacroServerOptions options;
     options.program = KS_BIN_DIR "/mervale";
     macroserver::setMacroServerOptions(options);
     macroserver::registerMacroServerClasses();
-    const QString path = write(QString::fromUtf8("Crème €.ksm"),
-                               "Sub Main()\r\n"
-                               "  Open \"\xC9t\xE9.txt\" For Output As #1\r\n"
-                               "  Close #1\r\n"
-                               "  Err.Raise 5, , \"Caf\xE9 \x9C failed\"\r\n"
-                               "End Sub\r\n");
     const QString before = QDir::currentPath();
     QDir::setCurrent(dir_.path());  // the editor starts here
     auto editor = automation::createObject("Mervale.Application");
@@ -365,11 +436,23 @@ TEST_F(ShellMacro, TheOutOfProcessEditorKeepsAccentsOnThePipe) {
     editor->connectEvent("ErrorAlert", [&](automation::Args& a) {
         alert = {a.get(0).toString(), a.get(1).toString(), a.get(2).toString()};
     });
-    const std::string file = vbrt::toCp1252(path);
-    editor->call("RunFile", {automation::Variant(file)});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !alert.empty(); }, 30000));
-    EXPECT_EQ(alert, (std::vector<std::string>{file, "4", "Caf\xE9 \x9C failed"}));
-    EXPECT_TRUE(QFile::exists(dir_.filePath(QString::fromUtf8("Été.txt"))));
+    for (const QString& name : {QString::fromUtf8("Crème €.ksm"), QString::fromUtf8("Кириллица/Проект.ksm"),
+                                QString::fromUtf8("CM CT 專案/Ελληνικά.ksm")}) {
+        SCOPED_TRACE(name.toStdString());
+        const QString path = write(name,
+                                   "Sub Main()\r\n"
+                                   "  Open \"\xC9t\xE9.txt\" For Output As #1\r\n"
+                                   "  Close #1\r\n"
+                                   "  Err.Raise 5, , \"Caf\xE9 \x9C failed\"\r\n"
+                                   "End Sub\r\n");
+        QFile::remove(dir_.filePath(QString::fromUtf8("Été.txt")));
+        alert.clear();
+        const std::string file = vbfs::suiteTextFromQt(path);
+        editor->call("RunFile", {automation::Variant(file)});
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !alert.empty(); }, 30000));
+        EXPECT_EQ(alert, (std::vector<std::string>{file, "4", "Caf\xE9 \x9C failed"}));
+        EXPECT_TRUE(QFile::exists(dir_.filePath(QString::fromUtf8("Été.txt"))));
+    }
     editor->call("Quit");
     QDir::setCurrent(before);
     macroserver::setMacroServerOptions({});

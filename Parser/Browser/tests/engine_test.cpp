@@ -4,10 +4,13 @@
 // its output beside the project file.
 #include <gtest/gtest.h>
 
+#include <QByteArray>
+
 #include <filesystem>
 
 #include "automation/registry.h"
 #include "Parser/Browser/engine_runner.h"
+#include "fs/native_path.h"
 #include "fs/winpath.h"
 #include "Parser/Browser/tests/support.h"
 
@@ -97,6 +100,42 @@ TEST(Engine, AProjectPathInAnotherCaseOrWithBackslashesParses) {
         EXPECT_FALSE(get(run->parser, "IsCanceled").toBool());
         ASSERT_FALSE(get(run->parser, "IsError").toBool()) << get(run->parser, "ErrorDescription").toString();
         EXPECT_EQ(names(get(get(get(run->parser, "Project"), "Modules"), "Items")), "frmMain,mMain,CCustomer");
+    }
+}
+
+// A project kept in a folder named in any script parses, and the library
+// finds the parse data beside it; so does a run whose temporary folder (the
+// constants file, the status file) has such a name.
+TEST(Engine, AProjectInAFolderNamedInAnyScriptParses) {
+    if (!vbfs::fileExists(kEngine)) GTEST_SKIP() << "engine not built";
+    const struct {
+        const char* folder;  // as the system names it
+        bool temporaryThere;
+    } cases[] = {
+        {"\xD0\x9F\xD1\x80\xD0\xBE\xD0\xB5\xD0\xBA\xD1\x82", false},  // Проект
+        {"CM CT \xE5\xB0\x88\xE6\xA1\x88", true},                     // CM CT 專案
+        {"A\xC3\xB1o", false},                                        // Año
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        ensureApp();
+        TempFolder dir;
+        const std::string folder = dir.path() + "/" + c.folder;
+        std::filesystem::copy(KS_SAMPLES_DIR "/Sample", folder, std::filesystem::copy_options::recursive);
+        const bool hadTemporary = qEnvironmentVariableIsSet("TMPDIR");
+        const QByteArray oldTemporary = qgetenv("TMPDIR");
+        if (c.temporaryThere) qputenv("TMPDIR", QByteArray::fromStdString(folder));
+        const Variant parser(automation::createObject("ksVBParse.ksParser"));
+        parser.toObject()->let("xReference", Variant(true));
+        call(parser, "ParseProject", {Variant(vbfs::suiteTextFromNative(folder) + "/Sample.vbp")});
+        if (hadTemporary)
+            qputenv("TMPDIR", oldTemporary);
+        else
+            qunsetenv("TMPDIR");
+        ASSERT_FALSE(get(parser, "IsError").toBool()) << get(parser, "ErrorDescription").toString();
+        ASSERT_FALSE(get(parser, "IsCanceled").toBool());
+        EXPECT_EQ(names(get(get(get(parser, "Project"), "Modules"), "Items")), "frmMain,mMain,CCustomer");
+        EXPECT_TRUE(std::filesystem::is_regular_file(folder + "/Sample.xpd"));
     }
 }
 

@@ -8,18 +8,17 @@
 
 #include "Tarrow/Report/tests/fixtures.h"
 #include "fs/native_path.h"
-#include "vbrt/cp1252.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: tarrow_make_sample <folder>\n");
         return 2;
     }
-    QDir dir(vbrt::fromCp1252(vbfs::suiteTextFromNative(argv[1])));
+    QDir dir(vbfs::qtName(vbfs::NativePath::fromNative(std::string(argv[1]))));
     if (!dir.mkpath(".")) return 1;
     using tarrow::test::entry;
     using tarrow::test::v;
-    auto at = [&](const char* name) { return vbrt::toCp1252(dir.filePath(QLatin1String(name))); };
+    auto at = [&](const char* name) { return vbfs::suiteTextFromQt(dir.filePath(QLatin1String(name))); };
     const pe::VersionNumber shipped = v(5, 0, 37, 14);
     bool ok = tarrow::test::writeProgram(at("COMDLG32.OCX"), shipped, 0, 140000) &&
               tarrow::test::writeProgram(at("RICHTX32.OCX"), shipped, pe::VS_FF_DEBUG | pe::VS_FF_PRERELEASE, 200000) &&

@@ -1,6 +1,6 @@
 // Component files and list files built from the formats' layouts, for the
 // tests and the sample: programs and libraries with chosen versions, flags,
-// sizes and dates, and ".tqx" lists naming them.
+// sizes and dates, and ".tqx" lists naming them. Paths are suite text.
 #pragma once
 
 #include <QDateTime>
@@ -13,7 +13,7 @@
 
 #include "Tarrow/Report/CTarrowFiles.h"
 #include "fs/atomic_file.h"
-#include "vbrt/cp1252.h"
+#include "fs/native_path.h"
 #include "pe/tests/pe_fixture.h"
 
 namespace tarrow::test {
@@ -23,7 +23,7 @@ inline const QDateTime kListDate(QDate(1997, 5, 21), QTime(12, 0, 0));
 // Writes bytes to path and sets the file's modification time.
 inline bool writeFile(const std::string& path, const std::string& bytes, const QDateTime& modified = kListDate) {
     if (!vbfs::writeFileAtomically(path, bytes)) return false;
-    QFile f(vbrt::fromCp1252(path));
+    QFile f(vbfs::qtName(path));
     return f.open(QIODevice::ReadWrite) && f.setFileTime(modified, QFileDevice::FileModificationTime);
 }
 
@@ -51,7 +51,7 @@ inline bool writeList(const std::string& path, const std::vector<CTarrowFile>& e
 class FixtureFolder {
 public:
     std::string path(const std::string& name = "") const {
-        return vbrt::toCp1252(name.empty() ? dir_.path() : dir_.filePath(vbrt::fromCp1252(name)));
+        return vbfs::suiteTextFromQt(name.empty() ? dir_.path() : dir_.filePath(vbfs::qtName(name)));
     }
     std::string program(const std::string& name, pe::VersionNumber version, uint32_t flags = 0, std::size_t size = 0,
                         const QDateTime& modified = kListDate) const {
@@ -67,7 +67,7 @@ public:
         writeList(path(name), entries, description);
         return path(name);
     }
-    bool mkdir(const std::string& name) const { return QDir(dir_.path()).mkpath(vbrt::fromCp1252(name)); }
+    bool mkdir(const std::string& name) const { return QDir(dir_.path()).mkpath(vbfs::qtName(name)); }
 
 private:
     QTemporaryDir dir_;

@@ -108,6 +108,48 @@ TEST_F(FrmTarrowTest, CommandLinePathsAndTheRunTheyStart) {
     if (!shots.isEmpty()) w.grab().save(QString::fromLocal8Bit(shots) + "/tarrow_main.png");
 }
 
+// A list kept in a folder named with an accent, in Cyrillic or in Chinese,
+// named on the command line as the system gives it (unquoted, its blank
+// splitting it in two): the files beside it are checked and the report is
+// saved there.
+TEST_F(FrmTarrowTest, AListInAFolderNamedInAnyScriptIsCheckedAndItsReportSaved) {
+    for (const std::string native :
+         {"A\xC3\xB1o", "\xD0\x9F\xD1\x80\xD0\xBE\xD0\xB5\xD0\xBA\xD1\x82", "CM CT \xE5\xB0\x88\xE6\xA1\x88"}) {
+        SCOPED_TRACE(native);
+        const std::string name = vbfs::suiteTextFromNative(native);
+        ASSERT_TRUE(folder.mkdir(name));
+        folder.program(name + "/OLD.DLL", v(1, 0, 0, 0));
+        folder.program(name + "/GOOD.OCX", v(2, 0, 0, 0));
+        const std::string listed = folder.list(
+            name + "/my list.tqx", {entry("OLD.DLL", v(1, 2, 0, 0), 1), entry("GOOD.OCX", v(2, 0, 0, 0), 1 | 2)});
+        const std::string given = vbfs::nativePath(listed).native();
+        const std::string head = given.substr(0, given.rfind(' ')), tail = given.substr(given.rfind(' ') + 1);
+        const char* argv[] = {"TarrowReport32", head.c_str(), tail.c_str()};
+        frmTarrow w(services, vbfs::suiteTextOfArguments(3, argv));
+        EXPECT_EQ(w.ListPath(), listed);
+        w.show();
+        runTimer(w);
+        ASSERT_EQ(w.lstConflict()->count(), 1);
+        EXPECT_EQ(w.lstConflict()->item(0)->text(), "OLD.DLL");
+        // The copy found and the list are shown and copied under the names
+        // the system gives them.
+        const QString found = QString::fromUtf8(vbfs::nativePath(folder.path(name + "/OLD.DLL")).native());
+        EXPECT_TRUE(w.txtConflict()->toPlainText().contains("Actual File Found : \t" + found))
+            << w.txtConflict()->toPlainText().toStdString();
+        w.menuAction("mnuCopy")->trigger();
+        EXPECT_TRUE(services->clipboard.contains("File Conflict Report for " + QString::fromUtf8(given)));
+        const std::string report = folder.path(name + "/report.txt");
+        dialogs->saveAnswers = {report};
+        w.menuAction("mnuWrite")->trigger();
+        EXPECT_TRUE(dialogs->messages.empty());
+        EXPECT_EQ(saveRequests().back().initialFolder, folder.path(name) + "/");
+        const std::optional<std::string> saved = vbfs::readFile(report);
+        ASSERT_TRUE(saved);
+        EXPECT_EQ(saved->rfind("File Conflict Report for " + listed + "\r\n", 0), 0u);
+        EXPECT_TRUE(QFile::exists(QString::fromStdString(given.substr(0, given.rfind('/')) + "/report.txt")));
+    }
+}
+
 TEST_F(FrmTarrowTest, OpenChoosesAListAndStartsARun) {
     frmTarrow w(services, "");
     dialogs->openAnswers = {std::nullopt};  // cancelled: nothing changes
@@ -363,6 +405,24 @@ TEST_F(FrmTarrowTest, HelpAndAbout) {
     }
     about.accept();
     EXPECT_EQ(profile::GetAllSettings("VB Halvornex For VB5", "AboutTarrow").size(), 4u);
+}
+
+// The section F1 opens from the About box calls the box by its title, and
+// names the menu entry that opens it.
+TEST_F(FrmTarrowTest, TheAboutSectionNamesTheBoxByItsTitle) {
+    frmTarrow w(services, "");
+    std::string title;
+    dialogs->modalDrivers.push_back([&title](QDialog& d) {
+        title = vbrt::toCp1252(d.windowTitle());
+        QTest::keyClick(d.focusWidget() ? d.focusWidget() : &d, Qt::Key_F1);
+        d.reject();
+    });
+    w.menuAction("mnuAbout")->trigger();
+    ASSERT_EQ(dialogs->helpShown.size(), 1u);
+    const std::string help = testsupport::helpText(dialogs->helpShown[0].file, dialogs->helpShown[0].context);
+    EXPECT_NE(help.find("\"" + title + "\""), std::string::npos) << help;
+    const std::string entry = vbrt::toCp1252(w.menuAction("mnuAbout")->text().remove('&'));
+    EXPECT_NE(help.find(entry), std::string::npos) << help;
 }
 
 // Every way to the report's help, with the page and anchor each must open.

@@ -162,6 +162,24 @@ TEST_F(PrintReportTest, LongValuesWrapAtTheLastSpaceThatFitsAndWordsAreCut) {
     EXPECT_EQ(cut, longWord);
 }
 
+// Copies found in folders named in Cyrillic and Chinese, and the title that
+// names the list there, are printed as the system names them.
+TEST_F(PrintReportTest, FoldersNamedInAnyScriptArePrintedAsTheSystemNamesThem) {
+    RunTables t;
+    addConflict(t, "OLD.DLL", 4 | 32,
+                {"/srv/\xD0\x9F\xD1\x80\xD0\xBE\xD0\xB5\xD0\xBA\xD1\x82/OLD.DLL",
+                 "/srv/CM CT \xE5\xB0\x88\xE6\xA1\x88/OLD.DLL"});
+    PagePrinter p = basicPrinter();
+    MRoutines::PrintReport(p, t, QString::fromUtf8("/srv/Проект/list.tqx"));
+    p.endDoc();
+    QStringList texts;
+    for (const TextItem* item : allTexts(p.document())) texts << item->text;
+    EXPECT_TRUE(texts.contains(QString::fromUtf8("/srv/Проект/OLD.DLL"))) << texts.join('|').toStdString();
+    EXPECT_TRUE(texts.join(' ').contains(QString::fromUtf8("/srv/CM CT 專案/OLD.DLL")))
+        << texts.join('|').toStdString();
+    maybeSavePdf(p.document(), "tarrow_report_scripts.pdf");
+}
+
 TEST_F(PrintReportTest, PageBreaksCarryFootersAndTheLastPageIsNotBlank) {
     RunTables t;
     for (int i = 0; i < 14; ++i)

@@ -3,8 +3,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -25,6 +23,7 @@
 
 #include "automation/error.h"
 #include "dialogs/dialog_service.h"
+#include "fs/program_folder.h"
 #include "vbrt/cp1252.h"
 #include "vbrt/rounding.h"
 #include "vbrt/val.h"
@@ -39,7 +38,11 @@ constexpr const char* kCaption = "Code Formatting Properties";
 constexpr const char* kAddInTitle = "VB Halvornex";
 constexpr const char* kHelpFile = "Vbhlv5.hlp";
 namespace mb = vbrt::msgbox;
-constexpr int kHelpContexts[] = {78, 62, 98, 108, 95, 96, 107, 59};
+// The help context of each tab, in tab order: the section of the help page
+// that tells of the tab. The page as a whole is 59, what F1 opens on any
+// other control.
+constexpr int kHelpContexts[] = {78, 62, 98, 108, 95, 96, 107, 109};
+constexpr int kDialogHelpContext = 59;
 constexpr const char* kAlignCaptions[] = {"Next line", "Prior line", "Baseline"};
 
 struct SwitchSpec {
@@ -204,6 +207,7 @@ frmCodeFormatProps::frmCodeFormatProps(QWidget* parent) : QDialog(parent) {
     for (int i = 0; i < sstFormat_->count(); ++i)
         sstFormat_->widget(i)->layout()->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding));
     sstFormat_->setCurrentIndex(0);
+    helpContext_ = kHelpContexts[0];
     connect(sstFormat_, &QTabWidget::currentChanged, this, [this](int index) { helpContext_ = kHelpContexts[index]; });
 
     auto* buttons = new QHBoxLayout;
@@ -417,7 +421,7 @@ void frmCodeFormatProps::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_F1) {
         QWidget* focus = focusWidget();
         const bool onTabs = focus && (focus == sstFormat_ || focus->parentWidget() == sstFormat_);
-        showHelp(onTabs ? helpContext_ : 59);
+        showHelp(onTabs ? helpContext_ : kDialogHelpContext);
         return;
     }
     QDialog::keyPressEvent(event);
@@ -446,7 +450,7 @@ void frmCodeFormatProps::cmdOK_Click() {
 dialogs::FileRequest frmCodeFormatProps::settingsFileRequest(const char* title) const {
     dialogs::FileRequest r;
     r.title = title;
-    r.initialFolder = vbrt::toCp1252(QDir(QCoreApplication::applicationDirPath()).filePath("macros"));
+    r.initialFolder = vbfs::suiteText(vbfs::programFolder() / "macros");
     r.filter = "Format Settings(*.ksf)|*.ksf";
     r.fileName = "*.ksf";
     return r;
@@ -486,8 +490,7 @@ void frmCodeFormatProps::cmdHelp_Click() { showHelp(helpContext_); }
 
 // The add-in's help file, beside the programs, at a context number.
 void frmCodeFormatProps::showHelp(int context) {
-    const std::string helpFile =
-        vbrt::toCp1252(QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(kHelpFile)));
+    const std::string helpFile = vbfs::suiteText(vbfs::programFolder() / kHelpFile);
     dialogs::dialogService().showHelp(this, helpFile, context, kAddInTitle);
 }
 

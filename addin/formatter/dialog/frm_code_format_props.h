@@ -88,7 +88,7 @@ private:
     QLabel* lblAlignOffset_ = nullptr;
     QLineEdit* txtStartSACWrap_ = nullptr;
     QLineEdit* txtEndSACWrap_ = nullptr;
-    int helpContext_ = 59;
+    int helpContext_ = 0;  // the tab in front's
     bool checking_ = false;
     const NumberBox* refused_ = nullptr;   // the box refused last, until a button has seen it
     const NumberBox* returnTo_ = nullptr;  // the box the focus goes back to

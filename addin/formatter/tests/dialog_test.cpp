@@ -116,11 +116,12 @@ TEST_F(DialogTest, OpensOnGeneralWithEveryControlFromTheObject) {
     EXPECT_TRUE(child<QCheckBox>("chkBlankEnable(1)")->isChecked());
     EXPECT_FALSE(child<QCheckBox>("chkSACEnable(1)")->isChecked());
     EXPECT_EQ(child<QCheckBox>("chkSACEnable(1)")->text(), "Enable formatting of  stand alone comments");
-    EXPECT_EQ(dialog_->helpContext(), 59);
+    // Help opens the section of the tab in front, the first one's before any switch.
+    EXPECT_EQ(dialog_->helpContext(), 78);
     QTest::mouseClick(child<QPushButton>("cmdHelp"), Qt::LeftButton);
     tabs()->setCurrentIndex(3);
     QTest::mouseClick(child<QPushButton>("cmdHelp"), Qt::LeftButton);
-    EXPECT_EQ(helpContexts(*services_), (std::vector<int>{59, 108}));
+    EXPECT_EQ(helpContexts(*services_), (std::vector<int>{78, 108}));
 }
 
 TEST_F(DialogTest, SwitchPairsStayInStepAndOkStoresOptionsUnderASwitchThatIsOff) {
@@ -383,7 +384,7 @@ TEST(ShowFormatDialog, AHostThatSetsUpTheFormatterOpensTheDialogFromAMacroCall) 
     });
     lines->call("ShowFormatDialog");
     EXPECT_TRUE(sawDialog);
-    EXPECT_EQ(helpContexts(*services), std::vector<int>{59});
+    EXPECT_EQ(helpContexts(*services), std::vector<int>{78});  // the General tab's, in front
     ksCodeLines::setDialogLauncher({});
 }
 

@@ -8,7 +8,6 @@
 #include <QImage>
 #include <QLabel>
 #include <QLocale>
-#include <QPainter>
 #include <QScreen>
 #include <QThread>
 #include <QTimer>
@@ -19,6 +18,7 @@
 #include <chrono>
 
 #include "common/settings/Settings.h"
+#include "common/settings/SuiteIcon.h"
 #include "common/settings/WindowPosition.h"
 #include "automation/error.h"
 #include "dialogs/dialog_service.h"
@@ -57,18 +57,9 @@ int splashMilliseconds() {
     return ConnectText::kSplashMilliseconds;
 }
 
-// The picture behind "VBHalvornexBitmap": a small tool box, as PNG bytes.
+// The picture behind "VBHalvornexBitmap": the suite's, as PNG bytes.
 std::string menuBitmap() {
-    QImage image(16, 16, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setPen(QColor(0, 0, 128));
-    p.setBrush(QColor(0, 128, 128));
-    p.drawRect(1, 5, 13, 9);
-    p.setBrush(QColor(255, 255, 0));
-    p.drawRect(5, 2, 5, 3);
-    p.drawLine(1, 9, 14, 9);
-    p.end();
+    const QImage image = suitePicture(16);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -259,6 +250,10 @@ void Connect::OnDisconnection(int) {
     automation::ignoringErrors([&] {
         if (toolBox_) toolBox_->setConnector(nullptr);
         toolBox_.reset();
+        // The tools' help windows go with the tool box that opened them.
+        for (const QPointer<QWidget>& help : toolHelpWindows_)
+            if (help) help->close();
+        toolHelpWindows_.clear();
     });
     showMessage("Destroying the Macro Editor...");
     automation::ignoringErrors([&] {
@@ -539,6 +534,8 @@ void Connect::ShowToolHelp(const std::string& toolName, const std::string& helpT
     auto* popup = new frmToolHelp();
     giveAddInHelpTopic(popup, 42);
     popup->setAttribute(Qt::WA_DeleteOnClose);
+    std::erase_if(toolHelpWindows_, [](const QPointer<QWidget>& w) { return w.isNull(); });
+    toolHelpWindows_.emplace_back(popup);
     // Centred on the screen, in twips as the form takes them.
     QScreen* screen = popup->screen() ? popup->screen() : QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->geometry() : QRect();

@@ -7,6 +7,9 @@
 // language is reached only through its MacroFacility.
 #pragma once
 
+#include <QPointer>
+#include <QWidget>
+
 #include <chrono>
 #include <memory>
 #include <string>
@@ -43,7 +46,6 @@ inline constexpr int kSplashMilliseconds = 3000;
 inline constexpr const char* kNoMacroEngine = "No macro engine is installed: macros cannot run.";
 }  // namespace ConnectText
 
-class QWidget;
 namespace options {
 class frmDirSel;
 }
@@ -138,6 +140,7 @@ private:
     std::chrono::milliseconds splashShownFor_{0};
     int requestEvents_ = 0;  // request events being dispatched: their macros run to their end
     std::unique_ptr<options::frmDirSel> directoryPicker_;  // the add-in's one, kept between uses
+    std::vector<QPointer<QWidget>> toolHelpWindows_;       // closed with the tool box
 };
 
 // Registers "VBHalvornex5.Connect" and the classes of its windows.

@@ -19,6 +19,7 @@
 #include "addin/macro/MToolUtil.h"
 #include "addin/host/macros/picture_loader.h"
 #include "vbrt/cp1252.h"
+#include "vbrt/twips.h"
 
 using automation::Args;
 using automation::Variant;
@@ -340,15 +341,42 @@ void OutOfProcessMacroEngine::runToEnd(const std::string& path, const automation
     for (int token : tokens) engine->disconnect(token);
 }
 
-void OutOfProcessMacroEngine::Show() { editor()->call("Show"); }
+void OutOfProcessMacroEngine::Stop() {
+    if (editor_) editor_->call("Stop");
+}
 
-void OutOfProcessMacroEngine::Activate() { editor()->call("Activate"); }
+void OutOfProcessMacroEngine::keepClearOfToolBox() const {
+    const std::shared_ptr<Connect> connect = connect_.lock();
+    const QWidget* toolBox = connect && connect->ToolBoxDocument() ? connect->ToolBoxDocument()->form() : nullptr;
+    if (!toolBox || !toolBox->isVisible()) return;
+    const QRect area(toolBox->mapToGlobal(QPoint(0, 0)), toolBox->size());
+    // An editor without the member (an older one) comes up where it will.
+    automation::ignoringErrors([&] {
+        editor()->call(
+            "KeepClearOf",
+            Args{Variant(int32_t(vbrt::twipsOf(area.left()))), Variant(int32_t(vbrt::twipsOf(area.top()))),
+                 Variant(int32_t(vbrt::twipsOf(area.width()))), Variant(int32_t(vbrt::twipsOf(area.height())))});
+    });
+}
+
+void OutOfProcessMacroEngine::Show() {
+    keepClearOfToolBox();
+    editor()->call("Show");
+}
+
+void OutOfProcessMacroEngine::Activate() {
+    keepClearOfToolBox();
+    editor()->call("Activate");
+}
 
 bool OutOfProcessMacroEngine::Busy() const { return editor_ && editor_->get("Busy").toBool(); }
 
 bool OutOfProcessMacroEngine::CanActivate() const { return editor_ && editor_->get("CanActivate").toBool(); }
 
-void OutOfProcessMacroEngine::Edit(const std::string& path) { editor()->call("EditFile", Args{Variant(path)}); }
+void OutOfProcessMacroEngine::Edit(const std::string& path) {
+    keepClearOfToolBox();
+    editor()->call("EditFile", Args{Variant(path)});
+}
 
 void OutOfProcessMacroEngine::onErrorAlert(Args& a) {
     const std::string file = a.has(0) ? a.get(0).toString() : std::string();

@@ -68,7 +68,7 @@ public:
     void RunFile(const std::string& path, int16_t mode, const std::string& commandLine) override;
     bool Running() const override { return Busy(); }
     bool Paused() const override { return false; }
-    void Stop() override {}
+    void Stop() override;
     void Show() override;
     void Activate() override;
     bool Busy() const override;
@@ -79,6 +79,8 @@ private:
     const automation::ObjectPtr& editor() const;
     void runToEnd(const std::string& path, const automation::CollectionPtr& commandArgs);
     void startRun(const std::string& path, const automation::CollectionPtr& commandArgs);
+    // The editor's window, when it comes up, covers nothing of the tool box.
+    void keepClearOfToolBox() const;
     void onErrorAlert(automation::Args& args);
     void onMacroEnd();
 

@@ -7,12 +7,13 @@
 #include "basic/console_prompter.h"
 #include "basic/engine.h"
 #include "fs/winpath.h"
+#include "fs/console_text.h"
 
 namespace {
 
-void report(const basic::RunError& e) { std::fprintf(stderr, "%s:%d: %s\n", e.file.c_str(), e.line, e.text.c_str()); }
+void writeError(const std::string& text) { vbfs::writeConsole(stderr, text, true); }
 
-void writeError(const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); }
+void report(const basic::RunError& e) { writeError(e.file + ":" + std::to_string(e.line) + ": " + e.text); }
 
 std::shared_ptr<Connect> connectedAddIn(const ide::VBE& vbe) {
     for (const auto& addIn : vbe.Addins()->items())
@@ -44,7 +45,7 @@ int runCommandLineMacro(const std::shared_ptr<ide::VBE>& vbe, const std::string&
         return 2;
     }
     std::optional<basic::RunError> error = facility->RunFromCommandLine(
-        path, commandArgs, [](std::string_view s) { std::fwrite(s.data(), 1, s.size(), stdout); },
+        path, commandArgs, [](std::string_view s) { vbfs::writeConsole(stdout, s); },
         std::make_shared<basic::ConsolePrompter>());
     // A macro that disconnected the add-in left its editor to go after the run.
     frmMacroEditor::UnloadRetired();

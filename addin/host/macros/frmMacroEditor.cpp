@@ -16,6 +16,7 @@
 #include "fs/winpath.h"
 #include "addin/macro/help/ksMacroHelp.h"
 #include "vbrt/cp1252.h"
+#include "fs/native_path.h"
 
 using automation::Args;
 using automation::Variant;
@@ -34,9 +35,7 @@ constexpr int kQuestionYesNo = 36;  // vbQuestion + vbYesNo
 constexpr int kCriticalOk = 16;     // vbCritical + vbOKOnly
 constexpr int kYes = 6;
 
-QString inQuotes(const std::string& path) {
-    return QStringLiteral("\"") + vbrt::fromCp1252(path) + QStringLiteral("\"");
-}
+QString inQuotes(const std::string& path) { return QStringLiteral("\"") + vbfs::qtName(path) + QStringLiteral("\""); }
 
 // Forms let go of while their run was still on the call stack. Never
 // destroyed with the program's statics: a form left here at the end goes
@@ -100,6 +99,7 @@ frmMacroEditor::frmMacroEditor(std::shared_ptr<ide::Prompter> prompter) : prompt
     form_ = new frmMacroEditorWindow(*this);
     sbp_ = new basic::MacroEditor(form_);
     sbp_->setObjectName("SBP");
+    sbp_->setOpenFolder([] { return Settings::MacroPath(); });
     QFont font(QStringLiteral("Courier New"));
     font.setStyleHint(QFont::Monospace);
     font.setPointSizeF(9.75);
@@ -154,7 +154,7 @@ void frmMacroEditor::RunMacro(const std::string& fileName, int16_t, const std::s
 }
 
 void frmMacroEditor::Edit(const std::string& fileName) {
-    const QString name = vbrt::fromCp1252(fileName);
+    const QString name = vbfs::qtName(fileName);
     int index = sbp_->documentIndexOf(name);
     if (index == 0 && sbp_->openDocument(name)) index = sbp_->lastOpenedIndex();
     if (index != 0) sbp_->setCurrentDocument(index);
@@ -265,7 +265,7 @@ void frmMacroEditor::SBP_ErrorAlert() {
     // The run has ended either way: an error display that fails itself (the
     // IDE gone meanwhile) is passed over.
     automation::ignoringErrors([&] {
-        const std::string file = vbrt::toCp1252(sbp_->errorFile());
+        const std::string file = vbfs::suiteTextFromQt(sbp_->errorFile());
         const std::string text = vbrt::toCp1252(sbp_->errorText());
         if (errorHandler_) {
             errorHandler_(file, sbp_->errorLine(), text);

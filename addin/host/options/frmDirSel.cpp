@@ -28,8 +28,9 @@ namespace {
 
 constexpr int kHelpContext = 27;
 
-QString decode(const std::string& path) { return vbrt::fromCp1252(path); }
-std::string encode(const QString& text) { return vbrt::toCp1252(text); }
+// Folder names as the lists and the text box show and take them.
+QString decode(const std::string& path) { return vbfs::qtName(path); }
+std::string encode(const QString& text) { return vbfs::suiteTextFromQt(text); }
 
 std::string currentFolder() {
     std::error_code ec;

@@ -31,6 +31,7 @@
 #include "vbrt/like.h"
 #include "vbrt/textcase.h"
 #include "vbrt/twips.h"
+#include "fs/native_path.h"
 
 namespace options {
 namespace {
@@ -206,7 +207,7 @@ void frmFindMacro::FillList(const std::string& toolSearch, const std::string& to
     transparent.fill(Qt::transparent);
     const QIcon blank(transparent);
     for (const ToolSetListing& file : sets) {
-        lblStatus_->setText("Loading " + vbrt::fromCp1252(file.fileName) + "...");
+        lblStatus_->setText("Loading " + vbfs::qtName(file.fileName) + "...");
         lblStatus_->repaint();
         CVBHTools set;
         // A set that cannot be read whole is passed over.
@@ -216,11 +217,11 @@ void frmFindMacro::FillList(const std::string& toolSearch, const std::string& to
             CVBHToolPtr tool = set.Item(automation::Variant(i));
             if (tool->ToolType == CVBHTool::Separator || !SearchMatches(tool->Description, toolSearch)) continue;
             // The file as this system writes paths.
-            QString toolFile = vbrt::fromCp1252(tool->FileName);
+            QString toolFile = vbfs::qtName(tool->FileName);
             toolFile.replace('\\', '/');
             auto* row =
                 new ToolRow(QStringList{vbrt::fromCp1252(tool->Description), vbrt::fromCp1252(set.Description()),
-                                        toolFile, vbrt::fromCp1252(file.fileName)});
+                                        toolFile, vbfs::qtName(file.fileName)});
             row->setData(ToolDescription, kKeyRole, vbrt::fromCp1252(tool->Description + "|" + file.fileName));
             // A picture that does not decode leaves the row a blank icon, so
             // that its text lines up with the others.
@@ -275,7 +276,8 @@ void frmFindMacro::cmdRun_Click() {
     QTreeWidgetItem* row = selectedRow();
     if (!row) return;
     SelectedTool = vbrt::toCp1252(row->text(ToolDescription));
-    ToolSetFile = Utility::AddTrailingBackslash(Settings::ToolsetPath()) + vbrt::toCp1252(row->text(ToolSetFileName));
+    ToolSetFile =
+        Utility::AddTrailingBackslash(Settings::ToolsetPath()) + vbfs::suiteTextFromQt(row->text(ToolSetFileName));
     LoadToolSet = chkLoadSelectedToolSetOfSele_->isChecked();
     OK = true;
     accept();
@@ -317,7 +319,7 @@ void frmFindMacro::mnuEdit_Click() {
     if (!Tools || !Editor) return;
     QTreeWidgetItem* row = selectedRow();
     if (!row) return;
-    const std::string fileName = vbrt::toCp1252(row->text(ToolFileName));
+    const std::string fileName = vbfs::suiteTextFromQt(row->text(ToolFileName));
     const std::string path = Tools->ResolveInMacroPath(fileName);
     if (path.empty())
         showMessage(this, "Error attempting to edit macro: \r\n" + fileName + "\r\n\r\n");

@@ -15,6 +15,7 @@
 #include "addin/host/options/options_messages.h"
 #include "automation/error.h"
 #include "vbrt/cp1252.h"
+#include "fs/native_path.h"
 
 namespace options {
 namespace {
@@ -106,9 +107,9 @@ frmOption::frmOption(frmDirSel& picker, QWidget* parent) : QDialog(parent), pick
 }
 
 void frmOption::fillFromSettings() {
-    txtTSPath_->setText(vbrt::fromCp1252(Settings::ToolsetPath()));
-    txtMacroPath_->setText(vbrt::fromCp1252(Settings::MacroPath()));
-    txtPTS_->setText(vbrt::fromCp1252(Settings::PermanentToolSet()));
+    txtTSPath_->setText(vbfs::qtName(Settings::ToolsetPath()));
+    txtMacroPath_->setText(vbfs::qtName(Settings::MacroPath()));
+    txtPTS_->setText(vbfs::qtName(Settings::PermanentToolSet()));
     chkVBEvents_->setChecked(Settings::VBEventsEnabled());
     chkDonTLoadOnVBStartUp_->setChecked(Settings::DontLoadOnStartUp());
     chkAllowRunOutOfProcess_->setChecked(Settings::RunOutOfProcess());
@@ -125,22 +126,24 @@ void frmOption::showEvent(QShowEvent* event) {
 
 void frmOption::pickFolder(const char* caption, QLineEdit* field) {
     picker_.Caption(caption);
-    picker_.InitialPath(vbrt::toCp1252(field->text()));
+    picker_.InitialPath(vbfs::suiteTextFromQt(field->text()));
     dialogs::dialogService().runModal(picker_);
-    if (picker_.OK()) field->setText(vbrt::fromCp1252(picker_.Path()));
+    if (picker_.OK()) field->setText(vbfs::qtName(picker_.Path()));
 }
 
 void frmOption::cmdPTS_Click() {
     dialogs::FileRequest request;
     request.title = "Select Permanent Tool Set";
-    request.fileName = vbrt::toCp1252(txtPTS_->text());
+    request.fileName = vbfs::suiteTextFromQt(txtPTS_->text());
+    // Beside the permanent tool set, else in the tool-set folder.
     request.initialFolder = Utility::DirectoryPart(request.fileName);
+    if (request.initialFolder.empty()) request.initialFolder = vbfs::suiteTextFromQt(txtTSPath_->text());
     request.filter = "Tool Sets (kst)|*.kst";
     request.defaultExtension = "kst";
     // A cancel does nothing; a dialog that fails says why.
     try {
         if (std::optional<std::string> chosen = dialogs::dialogService().chooseFileToOpen(this, request))
-            txtPTS_->setText(vbrt::fromCp1252(*chosen));
+            txtPTS_->setText(vbfs::qtName(*chosen));
     } catch (const automation::Error& e) {
         showMessage(this, e.description());
     }
@@ -149,9 +152,9 @@ void frmOption::cmdPTS_Click() {
 void frmOption::cmdOK_Click() {
     const std::string folder = Settings::ToolsetPath();
     const std::string permanent = Settings::PermanentToolSet();
-    Settings::ToolsetPath(vbrt::toCp1252(txtTSPath_->text()));
-    Settings::MacroPath(vbrt::toCp1252(txtMacroPath_->text()));
-    Settings::PermanentToolSet(vbrt::toCp1252(txtPTS_->text()));
+    Settings::ToolsetPath(vbfs::suiteTextFromQt(txtTSPath_->text()));
+    Settings::MacroPath(vbfs::suiteTextFromQt(txtMacroPath_->text()));
+    Settings::PermanentToolSet(vbfs::suiteTextFromQt(txtPTS_->text()));
     Settings::VBEventsEnabled(chkVBEvents_->checkState() != Qt::Unchecked);
     Settings::DontLoadOnStartUp(chkDonTLoadOnVBStartUp_->checkState() != Qt::Unchecked);
     Settings::RunOutOfProcess(chkAllowRunOutOfProcess_->checkState() != Qt::Unchecked);

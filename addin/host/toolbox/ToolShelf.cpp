@@ -160,6 +160,16 @@ void ToolShelf::setStatusMessage(const std::string& text) {
         if (dobStatusPtr status = connector->StatusDocument()) status->setMessage(text);
 }
 
+namespace {
+std::string runningText(const std::string& description) { return "Running " + description; }
+}  // namespace
+
+void ToolShelf::ReportRunEnd(const std::string& description) {
+    if (auto connector = Connector())
+        if (dobStatusPtr status = connector->StatusDocument())
+            if (status->Message() == runningText(description)) status->setMessage(description + " complete");
+}
+
 void ToolShelf::runFailed(const CVBHTool& tool, const std::string& description) {
     dialogs::dialogService().message(parent(), "Error running tool: \r\n" + tool.FileName + "\r\n\r\n" + description,
                                      kAddInTitle, vbrt::msgbox::kExclamation);
@@ -214,7 +224,7 @@ void ToolShelf::RunTool(const CVBHToolPtr& tool) {
                 runFailed(*tool, notFoundText(tool->FileName));
                 return;
             }
-            setStatusMessage("Running " + tool->Description);
+            setStatusMessage(runningText(tool->Description));
             const bool outOfProcess = tool->RunOutOfProcess() && Settings::RunOutOfProcess();
             if (view_) view_->MacroBegins(*tool, outOfProcess);
             if (outOfProcess) {
@@ -223,7 +233,7 @@ void ToolShelf::RunTool(const CVBHToolPtr& tool) {
             } else {
                 inProcess->RunFile(path, Settings::MacroMode(), tool->CommandLine);
                 if (view_) view_->RunEnded();
-                setStatusMessage(tool->Description + " complete");
+                ReportRunEnd(tool->Description);
             }
             break;
         }

@@ -80,6 +80,9 @@ public:
     // Runs a tool by its type: a program, an add-in, a macro (in or out of
     // process), a help file or a text file. A failure is reported.
     void RunTool(const CVBHToolPtr& tool);
+    // The status line at the end of a macro tool's run: "<tool> complete",
+    // unless the macro left a message of its own there.
+    void ReportRunEnd(const std::string& description);
 
 private:
     void runFailed(const CVBHTool& tool, const std::string& description);

@@ -14,6 +14,7 @@
 #include "automation/error.h"
 #include "dialogs/dialog_service.h"
 #include "automation/registry.h"
+#include "fs/native_path.h"
 #include "fs/winpath.h"
 #include "addin/host/toolbox/toolbox_services.h"
 #include "vbrt/cp1252.h"
@@ -112,6 +113,11 @@ dobMainForm::dobMainForm(dobMain& document) : document_(document) {
     tmrFlatten_->setObjectName("tmrFlatten");
     tmrFlatten_->setInterval(50);
     connect(tmrFlatten_, &QTimer::timeout, this, [this] { document_.tmrFlatten_Timer(); });
+    tmrToolSets_ = new QTimer(this);
+    tmrToolSets_->setObjectName("tmrToolSets");
+    tmrToolSets_->setInterval(1000);
+    connect(tmrToolSets_, &QTimer::timeout, this, [this] { document_.tmrToolSets_Timer(); });
+    tmrToolSets_->start();
 
     // The menu bar entry is hidden; only its children show, as the pop-up.
     mnuToolPopUp_ = new QMenu(QStringLiteral("VB Halvornex"), this);
@@ -242,9 +248,6 @@ dobMain::dobMain() : shelf_(std::make_shared<ToolShelf>(this)) {
     shelf_->setCurrentToolSet(Settings::DefaultToolset());
     shelf_->LoadToolSetNames();
     shelf_->ReloadTools();
-    const std::string& current = shelf_->CurrentToolSet();
-    for (QAction* entry : form()->mnuToolSetX())
-        if (vbrt::toCp1252(entry->data().toString()) == current && !current.empty()) entry->setChecked(true);
 }
 
 // The shelf may be held on by a run under way: it shows nothing from now on.
@@ -256,15 +259,21 @@ void dobMain::setButtonState(int index, int32_t state) {
     if (ksToolButton* b = button(index)) b->setState(state);
 }
 
-void dobMain::setStatusMessage(const std::string& text) {
-    if (auto connector = Connector())
-        if (dobStatusPtr status = connector->StatusDocument()) status->setMessage(text);
-}
-
 // ------------------------------------------------------ the shelf's view
 
 void dobMain::ShowToolSets(const std::vector<Line>& sets) {
-    if (dobMainForm* f = form()) f->fillEntries(f->mnuTooSetHeader_, f->mnuToolSetX_, sets);
+    dobMainForm* f = form();
+    if (!f) return;
+    f->fillEntries(f->mnuTooSetHeader_, f->mnuToolSetX_, sets);
+    // The current set has its check mark, however its path is written (the
+    // lines name the files the folder holds).
+    const std::string current = shelf_->CurrentToolSet();
+    std::optional<std::string> currentFile;
+    automation::ignoringErrors([&] { currentFile = vbfs::resolveCaseInsensitive(current, "."); });
+    for (std::size_t i = 0; i < sets.size(); ++i)
+        f->mnuToolSetX_[i]->setChecked(
+            !current.empty() && (sets[i].tag == current ||
+                                 (currentFile && vbfs::absolutePath(sets[i].tag) == vbfs::absolutePath(*currentFile))));
 }
 
 void dobMain::ShowTools(const std::vector<CVBHToolPtr>& toolBar, const std::vector<Line>& runMenu) {
@@ -284,6 +293,40 @@ void dobMain::ShowTools(const std::vector<CVBHToolPtr>& toolBar, const std::vect
     buttonCount_ = next;
     f->fillEntries(f->mnuRunHeader_, f->mnuRunX_, runMenu);
     doReSize();
+    loadedFrom_.clear();
+    for (const std::string& path : {Settings::PermanentToolSet(), shelf_->CurrentToolSet()})
+        loadedFrom_.push_back({path, stampOf(path)});
+}
+
+std::optional<std::pair<std::filesystem::file_time_type, std::uintmax_t>> dobMain::stampOf(const std::string& path) {
+    if (path.empty()) return std::nullopt;
+    std::optional<std::string> found;
+    automation::ignoringErrors([&] { found = vbfs::resolveCaseInsensitive(path, "."); });
+    if (!found) return std::nullopt;
+    const vbfs::NativePath file = vbfs::nativePath(*found);
+    std::error_code error;
+    const auto time = std::filesystem::last_write_time(file.fsPath(), error);
+    if (error) return std::nullopt;
+    const std::uintmax_t size = std::filesystem::file_size(file.fsPath(), error);
+    if (error) return std::nullopt;
+    return std::make_pair(time, size);
+}
+
+bool dobMain::runUnderWay() const {
+    const ksToolButton* stop = button(ToolBox::kStopButton);
+    return stop && stop->Enabled();
+}
+
+void dobMain::tmrToolSets_Timer() {
+    if (runUnderWay()) return;
+    for (const LoadedFile& file : loadedFrom_) {
+        const auto now = stampOf(file.path);
+        // A file gone (or not yet back, in the middle of a save) keeps its tools.
+        if (now && now != file.stamp) {
+            shelf_->ReloadTools();
+            return;
+        }
+    }
 }
 
 void dobMain::MacroBegins(const CVBHTool& tool, bool outOfProcess) {
@@ -377,7 +420,7 @@ void dobMain::MacroEndEvent() {
     activate->setEnabled(false);
     activate->setState(2);
     activate->setPicture(f->imgActivateDis);
-    setStatusMessage(activate->Tag + " complete");
+    shelf_->ReportRunEnd(activate->Tag);
 }
 
 // ------------------------------------------------------------ the handlers
@@ -395,7 +438,11 @@ void dobMain::imgTool_Click(int index) {
         // click without effect, as the background click does.
         automation::ignoringErrors([&] { connector->Engine(MacroEngine::Kind::OutOfProcess)->Activate(); });
         break;
-    case ToolBox::kStopButton: connector->Engine(MacroEngine::Kind::InProcess)->Stop(); break;
+    case ToolBox::kStopButton:
+        // The macro stops wherever it runs: in process, or in the out-of-process editor.
+        connector->Engine(MacroEngine::Kind::InProcess)->Stop();
+        automation::ignoringErrors([&] { connector->Engine(MacroEngine::Kind::OutOfProcess)->Stop(); });
+        break;
     default: {
         if (connector->IsIDEInRunMode()) return;
         // The clicked button names the tool, whatever the pointer passed over.

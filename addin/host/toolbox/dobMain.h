@@ -14,6 +14,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -52,6 +54,8 @@ public:
     ksToolButton* imgTool(int index) const;
     int imgToolCount() const { return static_cast<int>(imgTool_.size()); }
     QTimer* tmrFlatten() const { return tmrFlatten_; }
+    // Looks every second whether a tool set the buttons came from changed.
+    QTimer* tmrToolSets() const { return tmrToolSets_; }
 
     QMenu* mnuToolPopUp() const { return mnuToolPopUp_; }
     QAction* mnuHelp() const { return mnuHelp_; }
@@ -91,6 +95,7 @@ private:
     dobMain& document_;
     std::vector<ksToolButton*> imgTool_;
     QTimer* tmrFlatten_;
+    QTimer* tmrToolSets_;
     QMenu* mnuToolPopUp_;
     QAction* mnuHelp_;
     QAction* mnuRefreshTools_;
@@ -141,6 +146,10 @@ public:
     // Shift+F10 or the Menu key on a button: its pop-up menu, under it.
     void imgTool_MenuKey(int index);
     void tmrFlatten_Timer();
+    // Loads the tools again when the permanent or the current tool set was
+    // saved since they were loaded (by the tool set manager, say); a run
+    // under way finishes first.
+    void tmrToolSets_Timer();
     void Document_MouseDown(int button);
     void Document_MouseMove();
     void Document_Click();
@@ -170,9 +179,18 @@ private:
     // The pop-up menu at `at` (global), else at the pointer.
     void showPopUp(int index, std::optional<QPoint> at = std::nullopt);
     void showMacroEditor();
-    void setStatusMessage(const std::string& text);
+
+    // A tool-set file as it was when its tools were loaded: its path, and
+    // its time and size then (none while it was not there).
+    struct LoadedFile {
+        std::string path;
+        std::optional<std::pair<std::filesystem::file_time_type, std::uintmax_t>> stamp;
+    };
+    static std::optional<std::pair<std::filesystem::file_time_type, std::uintmax_t>> stampOf(const std::string& path);
+    bool runUnderWay() const;
 
     ToolShelfPtr shelf_;
+    std::vector<LoadedFile> loadedFrom_;
     int buttonCount_ = 0;
     int hoverIndex_ = 0;
     std::string helpTag_;       // mnuHelp's Tag

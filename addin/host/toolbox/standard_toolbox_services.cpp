@@ -6,18 +6,21 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
-#include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QUrl>
+#include <QTimer>
+
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <optional>
 #include <set>
+#include <thread>
 
 #include "automation/error.h"
 #include "common/settings/App.h"
@@ -48,8 +51,8 @@ void StandardToolBoxServices::start(const std::vector<std::string>& argv) {
     if (argv.empty()) automation::raise(53, "Launcher");
     // The program's name and its arguments, the suite's text, reach the
     // system in its own encoding.
-    std::vector<std::string> system;
-    for (const std::string& word : argv) system.push_back(vbfs::nativePath(word).native());
+    std::vector<vbfs::NativePath> system;
+    for (const std::string& word : argv) system.push_back(vbfs::nativePath(word));
     if (!vbprocess::start(system, vbprocess::Mode::Detached))
         automation::raise(53, "Launcher", "File not found: " + argv[0]);
 }
@@ -153,27 +156,26 @@ private:
 
 }  // namespace
 
-TextEditorChoice chooseTextEditor(const TextEditorEnvironment& environment, const std::string& file) {
+TextEditorChoice chooseTextEditor(const TextEditorEnvironment& environment, const vbfs::NativePath& file) {
     for (const char* name : {kEditorVariable, "VISUAL", "EDITOR"}) {
         // Split by the rules of every other command line of the suite.
-        const std::vector<std::string> words =
-            vbrt::splitCommandLine(vbfs::suiteTextFromNative(environment.variable(name)));
+        std::vector<std::string> words = vbrt::splitCommandLine(environment.variable(name));
         if (words.empty()) continue;
-        std::vector<std::string> argv;
-        for (const std::string& word : words) argv.push_back(vbfs::nativePath(word).native());
-        if (!file.empty()) argv.push_back(file);
         // The suite's own variable names exactly what to run.
         if (std::string(name) != kEditorVariable) {
-            if (!environment.onPath(argv.front())) continue;
-            if (drawsInATerminal(argv.front())) {
+            if (!environment.onPath(words.front())) continue;
+            if (drawsInATerminal(words.front())) {
                 std::string terminal = environment.variable("TERMINAL");
                 if (terminal.empty() || !environment.onPath(terminal)) terminal.clear();
                 for (const char* known : {"x-terminal-emulator", "xterm", "konsole"})
                     if (terminal.empty() && environment.onPath(known)) terminal = known;
                 if (terminal.empty()) continue;
-                argv.insert(argv.begin(), {terminal, "-e"});
+                words.insert(words.begin(), {terminal, "-e"});
             }
         }
+        std::vector<vbfs::NativePath> argv;
+        for (const std::string& word : words) argv.push_back(vbfs::nativePath(word));
+        if (!file.empty()) argv.push_back(file);
         return {TextEditorChoice::Kind::Command, argv};
     }
     if (environment.desktop && !file.empty()) return {TextEditorChoice::Kind::Desktop, {}};
@@ -187,23 +189,57 @@ TextEditorEnvironment systemTextEditorEnvironment() {
         return value ? vbfs::suiteTextFromNative(value) : std::string();
     };
     environment.onPath = [](const std::string& program) {
-        const QString name = vbrt::fromCp1252(program);
+        const QString name = vbfs::qtName(program);
         if (name.contains('/')) return QFileInfo(name).isExecutable();
         return !QStandardPaths::findExecutable(name).isEmpty();
     };
     const QString platform = QGuiApplication::platformName();
     environment.desktop = platform != "offscreen" && platform != "minimal" &&
                           (qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY")) &&
-                          environment.onPath("xdg-open");
+                          environment.onPath(environment.desktopOpener);
     return environment;
 }
 
-void StandardToolBoxServices::openTextFile(QWidget*, const std::string& path) {
-    const std::string file = path.empty() ? std::string() : vbfs::nativePath(path).native();
-    const TextEditorChoice choice = chooseTextEditor(systemTextEditorEnvironment(), file);
+namespace {
+
+// How long the desktop's opener may take before it counts as having started
+// the application (some stay until the application ends).
+constexpr int kOpenerVerdictMs = 10000;
+
+// Runs the desktop's opener on the file and watches how it ends: a start
+// that fails, or an end other than status 0 (xdg-open's 3 and 4: no
+// application, or it could not be started), runs `otherwise`.
+void openOnDesktop(const std::string& opener, const vbfs::NativePath& file, std::function<void()> otherwise) {
+    const vbprocess::Started started = vbprocess::start({vbfs::nativePath(opener), file}, vbprocess::Mode::Waited);
+    if (!started) {
+        otherwise();
+        return;
+    }
+    auto* watch = new QTimer(qApp);
+    auto since = std::make_shared<QElapsedTimer>();
+    since->start();
+    QObject::connect(watch, &QTimer::timeout, watch, [watch, since, pid = started.pid, otherwise] {
+        int status = 0;
+        if (vbprocess::waitFor(pid, 0, &status)) {
+            watch->deleteLater();
+            if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) otherwise();
+        } else if (since->elapsed() > kOpenerVerdictMs) {
+            // Still running: it runs the application. It is reaped when it ends.
+            watch->deleteLater();
+            std::thread([pid] { vbprocess::waitFor(pid, -1); }).detach();
+        }
+    });
+    watch->start(50);
+}
+
+}  // namespace
+
+void openTextFileIn(const TextEditorEnvironment& environment, const std::string& path) {
+    const vbfs::NativePath file = vbfs::nativePath(path);
+    const TextEditorChoice choice = chooseTextEditor(environment, file);
     if (choice.kind == TextEditorChoice::Kind::Command) {
         if (!vbprocess::start(choice.argv, vbprocess::Mode::Detached))
-            automation::raise(53, "Launcher", "File not found: " + vbfs::suiteTextFromNative(choice.argv.front()));
+            automation::raise(53, "Launcher", "File not found: " + vbfs::suiteText(choice.argv.front()));
         return;
     }
     std::optional<std::string> text;
@@ -211,10 +247,15 @@ void StandardToolBoxServices::openTextFile(QWidget*, const std::string& path) {
         text = vbfs::readFile(path);
         if (!text) automation::raise(53, "TextWindow", "File not found: " + path);
     }
-    if (choice.kind == TextEditorChoice::Kind::Desktop &&
-        QDesktopServices::openUrl(QUrl::fromLocalFile(vbrt::fromCp1252(file))))
+    if (choice.kind == TextEditorChoice::Kind::Desktop) {
+        openOnDesktop(environment.desktopOpener, file, [path, text] { (new TextWindow(path, text))->show(); });
         return;
+    }
     (new TextWindow(path, text))->show();
+}
+
+void StandardToolBoxServices::openTextFile(QWidget*, const std::string& path) {
+    openTextFileIn(systemTextEditorEnvironment(), path);
 }
 
 namespace {

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "fs/native_path.h"
+
 class QWidget;
 
 // The title of the add-in's messages.
@@ -34,9 +36,9 @@ public:
     virtual void beep() = 0;
     // Starts a program without waiting for it, from an argument vector and
     // never through a shell: argv[0] is the program's path on disk, the rest
-    // are its arguments. Raises an automation::Error (53 when the program
-    // cannot be found or started) on failure. argv[0] is named as the file
-    // system names files; the arguments are Windows-1252 text.
+    // are its arguments, all suite text (a tool's command line). Raises an
+    // automation::Error (53 when the program cannot be found or started) on
+    // failure.
     virtual void start(const std::vector<std::string>& argv) = 0;
     // Opens a text file for the user: the user's editor command when one is
     // set, else a read-only text window. An empty name opens an empty one.
@@ -75,13 +77,21 @@ inline constexpr const char* kEditorVariable = "HALVORNEX_EDITOR";
 // choice, else the suite's text window.
 struct TextEditorChoice {
     enum class Kind { Command, Desktop, OwnWindow } kind = Kind::OwnWindow;
-    std::vector<std::string> argv;  // for a command: the program, its arguments, the file
+    std::vector<vbfs::NativePath> argv;  // for a command: the program, its arguments, the file
 };
+// Variables and programs as suite text.
 struct TextEditorEnvironment {
     std::function<std::string(const char*)> variable;  // "" when not set
     std::function<bool(const std::string&)> onPath;    // whether a program can be found
     bool desktop = false;                              // a desktop session to open files in
+    // The desktop's program that opens a file in the application it has for
+    // it, and ends with status 0 once it has.
+    std::string desktopOpener = "xdg-open";
 };
-TextEditorChoice chooseTextEditor(const TextEditorEnvironment& environment, const std::string& file);
+TextEditorChoice chooseTextEditor(const TextEditorEnvironment& environment, const vbfs::NativePath& file);
 // The environment of this process.
 TextEditorEnvironment systemTextEditorEnvironment();
+// Opens a text file as chooseTextEditor chooses in that environment. When
+// the desktop's opener fails (a desktop with no application for text), the
+// file opens in the suite's text window all the same, a moment later.
+void openTextFileIn(const TextEditorEnvironment& environment, const std::string& path);

@@ -14,6 +14,7 @@
 #include "dialogs/dialog_service.h"
 #include "dialogs/help_window.h"
 #include "dialogs/tab_key.h"
+#include "fs/native_path.h"
 #include "fs/atomic_file.h"
 #include "fs/winpath.h"
 #include "vbrt/cp1252.h"
@@ -257,7 +258,7 @@ MacroDocument* MacroEditor::newDocument() {
 }
 
 bool MacroEditor::openDocument(const QString& path) {
-    auto bytes = vbfs::readFile(vbrt::toCp1252(path));
+    auto bytes = vbfs::readFile(vbfs::suiteTextFromQt(path));
     if (!bytes) {
         showMessage(this, QStringLiteral("Cannot open the file \"%1\".").arg(path));
         return false;
@@ -283,7 +284,7 @@ bool MacroEditor::saveDocumentAs(int index, const QString& path) {
     MacroDocument* doc = document(index);
     if (!doc) return false;
     std::string error;
-    if (!vbfs::writeFileAtomically(vbrt::toCp1252(path), bytesOfText(doc->toPlainText()), &error)) {
+    if (!vbfs::writeFileAtomically(vbfs::suiteTextFromQt(path), bytesOfText(doc->toPlainText()), &error)) {
         showMessage(this, QStringLiteral("Cannot save the file \"%1\": %2").arg(path, vbrt::fromCp1252(error)));
         return false;
     }
@@ -302,11 +303,11 @@ bool MacroEditor::saveDocument(int index) {
         dialogs::FileRequest request;
         request.title = "Save Macro";
         request.filter = kMacroSaveFilter;
-        request.fileName = vbrt::toCp1252(doc->title() + QStringLiteral(".ksm"));
+        request.fileName = vbfs::suiteTextFromQt(doc->title() + QStringLiteral(".ksm"));
         request.defaultExtension = "ksm";
         const std::optional<std::string> chosen = dialogs::dialogService().chooseFileToSave(this, request);
         if (!chosen) return false;
-        path = vbrt::fromCp1252(*chosen);
+        path = vbfs::qtName(*chosen);
     }
     if (path.isEmpty()) return false;
     return saveDocumentAs(index, path);
@@ -318,9 +319,14 @@ void MacroEditor::openWithDialog() {
     dialogs::FileRequest request;
     request.title = "Open Macro";
     request.filter = kMacroOpenFilter;
+    // Beside the macro in front, else in the host's macro folder.
+    if (const MacroDocument* front = currentDocument(); front && !front->filePath().isEmpty())
+        request.initialFolder = vbfs::suiteTextFromQt(QFileInfo(front->filePath()).path());
+    else if (openFolder_)
+        request.initialFolder = openFolder_();
     const std::optional<std::string> chosen = dialogs::dialogService().chooseFileToOpen(this, request);
     if (!chosen || chosen->empty()) return;
-    const QString path = vbrt::fromCp1252(*chosen);
+    const QString path = vbfs::qtName(*chosen);
     if (int i = documentIndexOf(path))
         setCurrentDocument(i);
     else
@@ -369,9 +375,9 @@ void MacroEditor::runFile(const QString& quotedPath) {
         runText(doc, path, doc->toPlainText());
         return;
     }
-    auto bytes = vbfs::readFile(vbrt::toCp1252(path));
+    auto bytes = vbfs::readFile(vbfs::suiteTextFromQt(path));
     if (!bytes) {
-        showError(RunError{vbrt::toCp1252(path), 0, 53, "File not found"}, nullptr);
+        showError(RunError{vbfs::suiteTextFromQt(path), 0, 53, "File not found"}, nullptr);
         return;
     }
     runText(nullptr, path, textOfFile(*bytes));
@@ -387,7 +393,7 @@ void MacroEditor::runText(MacroDocument* doc, const QString& path, const QString
     if (prompter_) engine_->setPrompter(prompter_);
     if (debugSink_) engine_->setDebugSink(debugSink_);
     for (const auto& [name, object] : extensions_) engine_->addExtension(vbrt::toCp1252(name), object);
-    if (auto err = engine_->load(bytesOfText(text), vbrt::toCp1252(path))) {
+    if (auto err = engine_->load(bytesOfText(text), vbfs::suiteTextFromQt(path))) {
         showError(*err, doc);
         return;
     }
@@ -407,7 +413,7 @@ void MacroEditor::runText(MacroDocument* doc, const QString& path, const QString
 }
 
 void MacroEditor::showError(const RunError& e, MacroDocument* doc) {
-    errorFile_ = vbrt::fromCp1252(e.file);
+    errorFile_ = vbfs::qtName(e.file);
     errorLine_ = e.line;
     errorText_ = vbrt::fromCp1252(e.text);
     if (!doc) {

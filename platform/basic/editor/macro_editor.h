@@ -85,6 +85,9 @@ public:
     QString errorText() const { return errorText_; }
 
     void setPrompter(std::shared_ptr<Prompter> prompter);
+    // Where Open starts when the macro in front has no file of its own (the
+    // host's macro folder, suite text); unset, the dialog's own choice.
+    void setOpenFolder(std::function<std::string()> folder) { openFolder_ = std::move(folder); }
     void setDebugSink(std::function<void(std::string_view)> sink);
     void shutdown();
 
@@ -122,6 +125,7 @@ private:
     std::vector<std::pair<QString, automation::ObjectPtr>> extensions_;
     std::shared_ptr<Prompter> prompter_;
     std::function<void(std::string_view)> debugSink_;
+    std::function<std::string()> openFolder_;
     QTabWidget* tabs_;
     QMenuBar* menuBar_;
     QToolBar* toolbar_;

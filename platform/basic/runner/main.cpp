@@ -24,6 +24,7 @@
 #include "basic/runner/runner.h"
 #include "vbrt/command_line.h"
 #include "fs/native_path.h"
+#include "fs/console_text.h"
 
 namespace {
 
@@ -51,7 +52,9 @@ void useHugePagesForHeap() {
     std::free(probe);
 }
 
-void report(const basic::RunError& e) { std::fprintf(stderr, "%s:%d: %s\n", e.file.c_str(), e.line, e.text.c_str()); }
+void report(const basic::RunError& e) {
+    vbfs::writeConsole(stderr, e.file + ":" + std::to_string(e.line) + ": " + e.text, true);
+}
 
 // A run stands still only at a Stop statement here: nobody can resume it,
 // so it ends there.
@@ -114,7 +117,7 @@ int basic::runMacroProgram(int argc, char** argv) {
     engine.setCommandLine(command);
     engine.setPrompter(std::make_shared<basic::ConsolePrompter>());
     engine.setLauncher(basic::systemLauncher());
-    engine.setDebugSink([](std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); });
+    engine.setDebugSink([](std::string_view text) { vbfs::writeConsole(stdout, text); });
     StopEndsRun hooks(engine);
     engine.setHooks(&hooks);
     auto err = engine.run("Main");

@@ -87,6 +87,24 @@ TEST(QtDialogService, MessageBoxHasBasicsButtonsAndAnswersAsBasicDoes) {
     }
 }
 
+// A message that names a file in a folder named in Cyrillic or Chinese shows
+// the name as the system has it.
+TEST(QtDialogService, MessageBoxShowsFileNamesInAnyScript) {
+    auto service = dialogs::qtDialogService();
+    for (const std::string& folder : {std::string("\xD0\x9F\xD1\x80\xD0\xBE\xD0\xB5\xD0\xBA\xD1\x82"),
+                                      std::string("CM CT \xE5\xB0\x88\xE6\xA1\x88")}) {
+        QString text;
+        whenShown([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            ASSERT_NE(box, nullptr);
+            text = box->text();
+            box->button(QMessageBox::Ok)->click();
+        });
+        EXPECT_EQ(service->message(nullptr, "Caf\xE9 not found in /tmp/" + folder, "T", mb::kOkOnly), mb::kOk);
+        EXPECT_EQ(text, QString::fromUtf8("Café not found in /tmp/" + folder)) << folder;
+    }
+}
+
 TEST(QtDialogService, MessageBoxAnswersTheButtonClicked) {
     auto service = dialogs::qtDialogService();
     whenShown([](QWidget* modal) {

@@ -166,6 +166,46 @@ TEST(HelpBooks, EveryAnchorTheTablesAndLinksNameExistsInTheBuiltPages) {
     }
 }
 
+std::string readPage(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The pages speak of captions as the user sees them: an accelerator's "&"
+// (an underlined letter on the screen) never shows as a character.
+TEST(HelpBooks, NoPageShowsACaptionsAcceleratorMark) {
+    const fs::path help = fs::path(KS_BIN_DIR) / "help";
+    const std::regex mark("&amp;[A-Za-z]");
+    int pages = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(help)) {
+        if (entry.path().extension() != ".html") continue;
+        ++pages;
+        const std::string text = readPage(entry.path());
+        std::smatch m;
+        EXPECT_FALSE(std::regex_search(text, m, mark)) << entry.path() << ": " << m.str(0);
+    }
+    EXPECT_GT(pages, 5);
+}
+
+// The limits page names every old help file that a book takes the place of.
+TEST(HelpBooks, TheLimitsPageNamesEveryHelpFileTheBooksReplace) {
+    const fs::path help = fs::path(KS_BIN_DIR) / "help";
+    std::string limits = readPage(help / "addin" / "limits.html");
+    for (char& c : limits) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    std::istringstream books(readPage(help / "books.txt"));
+    int named = 0;
+    for (std::string line; std::getline(books, line);) {
+        std::istringstream words(line);
+        std::string old;
+        if (!(words >> old) || old[0] == '#') continue;
+        ++named;
+        EXPECT_NE(limits.find("<TT>" + old + "</TT>"), std::string::npos) << old;
+    }
+    EXPECT_GE(named, 5);
+}
+
 TEST_F(HelpBookTest, TheHelpWindowOpensAtTheAnchorWithBackForwardAndContents) {
     dialogs::setDialogService(dialogs::qtDialogService());
     dialogs::dialogService().showHelp(nullptr, bin_ + "/OLD.HLP", 7, "Test");

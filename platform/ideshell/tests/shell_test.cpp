@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QDir>
 #include <QDockWidget>
 #include <QLabel>
 #include <QListWidget>
@@ -258,6 +259,50 @@ TEST_F(Shell, OpensAProjectIntoTheTree) {
     EXPECT_NE(prompter->shown[0].text.find("missing.vbp"), std::string::npos);
 }
 
+// Each kind of component stands in the folder the IDE gives it; a related
+// document is no form.
+TEST_F(Shell, TheTreePutsEachKindOfComponentInItsFolder) {
+    const std::string folder = home.path() + "/Caf\xC3\xA9 kinds";
+    ASSERT_TRUE(QDir().mkpath(QString::fromUtf8(folder.c_str())));
+    auto write = [&](const std::string& name, const std::string& text) {
+        QFile f(QString::fromUtf8((folder + "/" + name).c_str()));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text.data(), static_cast<qint64>(text.size()));
+    };
+    write("Kinds.vbp",
+          idetest::crlf({"Type=Exe", "Module=mMain; mMain.bas", "RelatedDoc=Notes.txt", "Name=\"Kinds\""}));
+    write("mMain.bas", idetest::crlf({"Attribute VB_Name = \"mMain\"", "Sub Main()", "End Sub"}));
+    write("Notes.txt", "notes\r\n");
+    ASSERT_TRUE(window->openProject(QString::fromUtf8((folder + "/Kinds.vbp").c_str())));
+    auto folderOf = [&](const QString& item) {
+        QTreeWidgetItem* found = treeItem(item);
+        return found && found->parent() ? found->parent()->text(0).toStdString() : std::string("(none)");
+    };
+    EXPECT_EQ(folderOf("mMain"), "Modules");
+    EXPECT_EQ(folderOf("Notes"), "Related Documents");
+    EXPECT_EQ(folderOf("Class1"), "Class Modules");
+    EXPECT_EQ(folderOf("Form1"), "Forms");
+    if (const char* shot = std::getenv("IDESHELL_SCREENSHOT")) window->grab().save(QString(shot) + "-kinds.png");
+}
+
+// Project > Add File... opens in the folder of the project it adds to.
+TEST_F(Shell, AddFileOpensInTheProjectsFolder) {
+    const std::string folder = home.path() + "/Caf\xC3\xA9 project";
+    ASSERT_TRUE(QDir().mkpath(QString::fromUtf8(folder.c_str())));
+    QFile vbp(QString::fromUtf8((folder + "/Add.vbp").c_str()));
+    ASSERT_TRUE(vbp.open(QIODevice::WriteOnly));
+    vbp.write("Type=Exe\r\nName=\"Add\"\r\n");
+    vbp.close();
+    ASSERT_TRUE(window->openProject(QString::fromUtf8((folder + "/Add.vbp").c_str())));
+    auto project = vbe->VBProjects()->Item(Variant("Add"));
+    vbe->setActiveVBProject(project);
+    vbe->setSelectedVBComponent(nullptr);
+    prompter->openAnswer.clear();  // cancelled
+    command("Project", "Add F&ile...")->trigger();
+    EXPECT_EQ(prompter->openFolders, std::vector<std::string>{vbfs::directoryOf(project->FileName())});
+    EXPECT_EQ(vbfs::directoryOf(project->FileName()), vbfs::suiteTextFromNative(folder));
+}
+
 TEST_F(Shell, SelectionInTheCodeWindowIsThePanesSelection) {
     QTreeWidgetItem* item = treeItem("Module1");
     ASSERT_TRUE(item);
@@ -443,13 +488,42 @@ TEST_F(Shell, RunAndEndFollowTheRunBar) {
     auto end = bar->Controls()->Item(Variant("End"));
     QAction* startAction = window->actionOf(start);
     ASSERT_TRUE(startAction);
+    window->projectTree()->setCurrentItem(treeItem("Module1"));
+    const char* const projectCommands[] = {"Add &Module",  "Add &Class Module", "Add &Form",
+                                           "Add F&ile...", "&Remove",           "Re&name..."};
+    for (const char* caption : projectCommands) EXPECT_TRUE(command("Project", caption)->isEnabled()) << caption;
     startAction->trigger();
     EXPECT_TRUE(vbe->running());
     EXPECT_TRUE(window->actionOf(end)->isEnabled());
     EXPECT_FALSE(window->actionOf(start)->isEnabled());
+    // A running program's components are not added, removed or renamed.
+    for (const char* caption : projectCommands) EXPECT_FALSE(command("Project", caption)->isEnabled()) << caption;
     window->actionOf(end)->trigger();
     EXPECT_FALSE(vbe->running());
     EXPECT_FALSE(window->actionOf(end)->isEnabled());
+    for (const char* caption : projectCommands) EXPECT_TRUE(command("Project", caption)->isEnabled()) << caption;
+}
+
+// Nothing evaluates what is typed into the Immediate window: it says so
+// under the line, and what was typed stays.
+TEST_F(Shell, ALineTypedIntoTheImmediateWindowIsAnsweredThatItCannotBeEvaluated) {
+    QPlainTextEdit* immediate = window->immediate();
+    QApplication::setActiveWindow(window.get());
+    immediate->setFocus();
+    immediate->moveCursor(QTextCursor::End);
+    QTest::keyClicks(immediate, "? 1+2");
+    QTest::keyClick(immediate, Qt::Key_Return);
+    const QStringList lines = immediate->toPlainText().split('\n');
+    const auto typed = lines.indexOf("? 1+2");
+    ASSERT_GE(typed, 0) << immediate->toPlainText().toStdString();
+    ASSERT_GT(lines.size(), typed + 1);
+    EXPECT_TRUE(lines[typed + 1].startsWith("Expressions cannot be evaluated here")) << lines[typed + 1].toStdString();
+    if (const char* shot = std::getenv("IDESHELL_SCREENSHOT")) window->grab().save(QString(shot) + "-immediate.png");
+    // An empty line is only a line.
+    const int before = immediate->document()->blockCount();
+    QTest::keyClick(immediate, Qt::Key_Return);
+    EXPECT_EQ(immediate->document()->blockCount(), before + 1);
+    EXPECT_FALSE(immediate->toPlainText().endsWith(lines[typed + 1] + "\n" + lines[typed + 1]));
 }
 
 TEST_F(Shell, AnAddInConnectedInTheManagerAddsAToolWindowAndAMenuEntry) {
@@ -1303,6 +1377,44 @@ TEST_F(Shell, SaveAsOfANewComponentOpensInTheProjectsFolderWithItsKindFirst) {
         EXPECT_EQ(treeItem(c.name)->text(0), QString::fromUtf8(c.name) + " (" + QString::fromUtf8(c.file) + ")");
     }
     vbe->setPrompter(prompter);  // the closing's questions after the test are the recording prompter's
+}
+
+// A project kept in a folder named in Cyrillic and Chinese, reached through
+// the Open and Add File dialogs: the tree shows its files as the system
+// names them, Save File As puts a module there under a Cyrillic name, and
+// the saved project file names its components from that folder.
+TEST_F(Shell, AProjectInAFolderNamedInAnyScriptOpensAddsAndSaves) {
+    testsupport::ScopedDialogService dialogs;
+    vbe->setPrompter(std::make_shared<ideshell::DialogPrompter>(window.get()));
+    const std::string native = "\xD0\x9F\xD1\x80\xD0\xBE\xD0\xB5\xD0\xBA\xD1\x82/CM CT \xE5\xB0\x88\xE6\xA1\x88";
+    home.write(native + "/P.vbp", "Type=Exe\r\nModule=Base; Base.bas\r\nName=\"P\"\r\n");
+    home.write(native + "/Base.bas", "Attribute VB_Name = \"Base\"\r\nSub A()\r\nEnd Sub\r\n");
+    const std::string added = "\xD0\x94\xD0\xBE\xD0\xB1\xD0\xB0\xD0\xB2\xD0\xBA\xD0\xB0.bas";  // Добавка.bas
+    home.write(native + "/" + added, "Attribute VB_Name = \"Extra\"\r\nSub B()\r\nEnd Sub\r\n");
+    const std::string folder = vbfs::suiteTextFromNative(home.path() + "/" + native);  // as the suite holds it
+
+    dialogs->openAnswers = {folder + "/P.vbp", folder + "/" + added};
+    command("File", "&Open Project...")->trigger();
+    ASSERT_EQ(vbe->VBProjects()->Count(), 2);
+    auto project = vbe->VBProjects()->items().back();
+    EXPECT_EQ(project->FileName(), folder + "/P.vbp");
+    ASSERT_TRUE(treeItem("P (P.vbp)"));
+    vbe->setSelectedVBComponent(project->VBComponents()->Item(Variant("Base")));
+    command("Project", "Add F&ile...")->trigger();
+    ASSERT_TRUE(project->VBComponents()->find("Extra"));
+    EXPECT_TRUE(treeItem(QString::fromUtf8("Extra (Добавка.bas)")));
+
+    const std::string renamed = "\xD0\x9C\xD0\xBE\xD0\xB4\xD1\x83\xD0\xBB\xD1\x8C.bas";  // Модуль.bas
+    dialogs->saveAnswers = {folder + "/" + renamed};
+    vbe->setSelectedVBComponent(project->VBComponents()->Item(Variant("Base")));
+    command("File", "Save File &As...")->trigger();
+    EXPECT_EQ(home.read(native + "/" + renamed), "Attribute VB_Name = \"Base\"\r\nSub A()\r\nEnd Sub\r\n");
+    command("File", "&Save Project")->trigger();
+    const std::string vbp = home.read(native + "/P.vbp");
+    EXPECT_NE(vbp.find("Module=Base; " + renamed + "\r\n"), std::string::npos) << vbp;
+    EXPECT_NE(vbp.find("Module=Extra; " + added + "\r\n"), std::string::npos) << vbp;
+    EXPECT_TRUE(dialogs->messages.empty()) << dialogs->messages.front().text;
+    vbe->setPrompter(prompter);
 }
 
 // Project > Rename renames the open code window and designer too; every

@@ -9,7 +9,10 @@
 #include "basic/editor/macro_editor.h"
 #include "macroserver/channel.h"
 #include "macroserver/editor_interface.h"
+#include "macroserver/server/editor_window.h"
 #include "vbrt/cp1252.h"
+#include "fs/native_path.h"
+#include "vbrt/twips.h"
 
 namespace macroserver {
 
@@ -63,9 +66,9 @@ void EditorService::runQueued() {
         std::string path = queue_.front();
         queue_.pop_front();
         errorSeen_ = false;
-        editor_.runFile(QLatin1Char('"') + vbrt::fromCp1252(path) + QLatin1Char('"'));
+        editor_.runFile(QLatin1Char('"') + vbfs::qtName(path) + QLatin1Char('"'));
         if (errorSeen_)
-            sendEvent("ErrorAlert", {Variant(vbrt::toCp1252(errorFile_)), Variant(int32_t{errorLine_}),
+            sendEvent("ErrorAlert", {Variant(vbfs::suiteTextFromQt(errorFile_)), Variant(int32_t{errorLine_}),
                                      Variant(vbrt::toCp1252(errorText_))});
         else
             sendEvent("MacroEnd", {});
@@ -80,8 +83,21 @@ void EditorService::sendEvent(const std::string& name, std::vector<Variant> args
     automation::ignoringErrors([&] { channel->sendEvent(name, std::move(args)); });
 }
 
+void EditorService::Stop() {
+    // What waits is dropped, each run still ending with its event.
+    for (std::size_t dropped = queue_.size(); dropped > 0; --dropped) sendEvent("MacroEnd", {});
+    queue_.clear();
+    editor_.setRunning(false);
+}
+
+void EditorService::KeepClearOf(int32_t left, int32_t top, int32_t width, int32_t height) {
+    clearOf_ = QRect(vbrt::pixelsOf(left), vbrt::pixelsOf(top), vbrt::pixelsOf(width), vbrt::pixelsOf(height));
+}
+
 void EditorService::bringForward() {
     QWidget* window = editor_.window();
+    if (auto* own = dynamic_cast<EditorWindow*>(window); own && !window->isVisible() && clearOf_.isValid())
+        own->placeClearOf(clearOf_);
     window->show();
     window->raise();
     window->activateWindow();
@@ -102,7 +118,7 @@ void EditorService::ClearError() {
 }
 
 void EditorService::EditFile(const std::string& path) {
-    const QString file = vbrt::fromCp1252(path);
+    const QString file = vbfs::qtName(path);
     // Said to the caller, not in a message box here that nobody may see.
     if (!editor_.documentIndexOf(file) && !QFileInfo(file).isFile())
         automation::raise(53, "Mervale", "File not found: " + path);

@@ -5,6 +5,7 @@
 // failure and MacroEnd otherwise.
 #pragma once
 
+#include <QRect>
 #include <QString>
 #include <deque>
 #include <memory>
@@ -34,6 +35,8 @@ public:
     void EditFile(const std::string& path);
     bool Busy() const;
     void Show();
+    void Stop();
+    void KeepClearOf(int32_t left, int32_t top, int32_t width, int32_t height);
 
     // Where a picture of the window goes each time it is shown (a test
     // option of the program); empty for none.
@@ -54,6 +57,7 @@ private:
     QString errorFile_, errorText_;
     int errorLine_ = 0;
     QString grabPath_;
+    QRect clearOf_;  // what the window keeps clear of when it comes up, in pixels
 };
 
 }  // namespace macroserver

@@ -1,9 +1,13 @@
 #include "macroserver/server/editor_window.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QPlainTextEdit>
 #include <QSplitter>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "basic/editor/macro_document.h"
 #include "dialogs/accessibility.h"
@@ -52,6 +56,13 @@ QString saveQuestionFor(const basic::MacroDocument& doc) {
 }
 
 bool EditorWindow::mayClose() {
+    if (editor_->running()) {
+        const int answer = dialogs::dialogService().message(this, kStopQuestion, "Mervale", mb::kYesNo | mb::kQuestion);
+        if (answer != mb::kYes) return false;
+        // The run ends once the interpreter has seen the stop; its end goes
+        // to the add-in as every run's end does.
+        editor_->setRunning(false);
+    }
     for (int i = 1; i <= editor_->documentCount(); ++i) {
         basic::MacroDocument* doc = editor_->document(i);
         if (!doc || !doc->isDirty()) continue;
@@ -70,6 +81,52 @@ void EditorWindow::closeEvent(QCloseEvent* event) {
         event->accept();
     else
         event->ignore();
+}
+
+}  // namespace macroserver
+
+namespace macroserver {
+
+QPoint placeClearOf(const QRect& window, const QRect& area, const QRect& screen) {
+    auto onScreen = [&screen, &window](QPoint at) {
+        at.setX(std::clamp(at.x(), screen.left(), std::max(screen.left(), screen.right() + 1 - window.width())));
+        at.setY(std::clamp(at.y(), screen.top(), std::max(screen.top(), screen.bottom() + 1 - window.height())));
+        return at;
+    };
+    if (!window.intersects(area)) return onScreen(window.topLeft());
+    // Each side of the area: the room there, the room the window needs, and
+    // where it stands there.
+    struct Side {
+        int room, needed;
+        QPoint at;
+    };
+    const Side sides[] = {
+        {area.left() - screen.left(), window.width(), QPoint(area.left() - window.width(), window.top())},
+        {screen.right() - area.right(), window.width(), QPoint(area.right() + 1, window.top())},
+        {area.top() - screen.top(), window.height(), QPoint(window.left(), area.top() - window.height())},
+        {screen.bottom() - area.bottom(), window.height(), QPoint(window.left(), area.bottom() + 1)},
+    };
+    auto moved = [&](const Side& side) { return (onScreen(side.at) - window.topLeft()).manhattanLength(); };
+    const Side* best = nullptr;
+    for (const Side& side : sides) {
+        if (!best) {
+            best = &side;
+            continue;
+        }
+        const bool fits = side.room >= side.needed, bestFits = best->room >= best->needed;
+        if (fits != bestFits ? fits : fits ? moved(side) < moved(*best) : side.room > best->room) best = &side;
+    }
+    return onScreen(best->at);
+}
+
+void EditorWindow::placeClearOf(const QRect& area) {
+    const QScreen* screen = QGuiApplication::screenAt(area.center());
+    if (!screen) screen = this->screen();
+    if (!screen) return;
+    // The frame counts too; before the first showing it is the window itself.
+    const QRect frame = frameGeometry();
+    const QPoint to = macroserver::placeClearOf(frame, area, screen->availableGeometry());
+    move(pos() + (to - frame.topLeft()));
 }
 
 }  // namespace macroserver

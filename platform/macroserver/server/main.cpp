@@ -7,8 +7,14 @@
 // until the add-in's end closes. Started without a pipe it is a plain
 // macro editor over the files named.
 //
+// Closing the window while a macro runs asks whether to stop it. Started by
+// the add-in, the program lives as long as the add-in wants it: closing its
+// window only hides it.
+//
 // Test options: --handshake-delay=MS waits before saying it is ready;
-// --grab=PATH saves a picture of the window each time it is shown.
+// --grab=PATH saves a picture of the window each time it is shown;
+// --close-when-running=MS closes the window, as its close box does, MS
+// after each macro begins.
 #include <sys/prctl.h>
 #include <unistd.h>
 
@@ -30,7 +36,6 @@
 #include "dialogs/guarded_application.h"
 #include "vbrt/command_line.h"
 #include "fs/native_path.h"
-#include "vbrt/cp1252.h"
 #include "macroserver/server/editor_window.h"
 
 namespace {
@@ -65,11 +70,13 @@ const char* const kUsage =
 
 int macroserver::runEditorProgram(int argc, char** argv, const std::function<void()>& setUp) {
     if (vbrt::asksForHelp(argc, argv)) return vbrt::reportUsage(kUsage);
-    if (std::string wrong = vbrt::unknownOption(argc, argv, {"--pipe-fd", "--handshake-delay", "--grab"});
+    if (std::string wrong =
+            vbrt::unknownOption(argc, argv, {"--pipe-fd", "--handshake-delay", "--grab", "--close-when-running"});
         !wrong.empty())
         return vbrt::reportUsage(kUsage, "mervale: unknown option " + wrong);
     int pipeFd = -1;
     int delayMs = 0;
+    int closeAfterMs = -1;
     QString grabPath;
     QStringList files;
     for (int i = 1; i < argc; ++i) {
@@ -79,10 +86,12 @@ int macroserver::runEditorProgram(int argc, char** argv, const std::function<voi
                 pipeFd = std::stoi(value);
             else if (option(arg, "--handshake-delay", value))
                 delayMs = std::stoi(value);
+            else if (option(arg, "--close-when-running", value))
+                closeAfterMs = std::stoi(value);
             else if (option(arg, "--grab", value))
-                grabPath = vbrt::fromCp1252(vbfs::suiteTextFromNative(value));
+                grabPath = vbfs::qtName(vbfs::NativePath::fromNative(value));
             else
-                files << vbrt::fromCp1252(vbfs::suiteTextFromNative(arg));
+                files << vbfs::qtName(vbfs::NativePath::fromNative(arg));
         } catch (const std::exception&) {
             std::fprintf(stderr, "mervale: bad option %s\n", arg.c_str());
             return 2;
@@ -111,6 +120,11 @@ int macroserver::runEditorProgram(int argc, char** argv, const std::function<voi
         return app.exec();
     }
 
+    QApplication::setQuitOnLastWindowClosed(false);
+    if (closeAfterMs >= 0)
+        QObject::connect(&editor, &basic::MacroEditor::Begin, &window, [&window, closeAfterMs] {
+            QTimer::singleShot(closeAfterMs, &window, [&window] { window.close(); });
+        });
     auto channel = macroserver::Channel::open(pipeFd);
     auto service = std::make_shared<macroserver::EditorService>(editor, channel);
     service->setGrabPath(grabPath);

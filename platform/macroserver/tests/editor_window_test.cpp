@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTest>
+#include <QTimer>
 
 #include "basic/editor/macro_document.h"
 #include "macroserver/server/editor_window.h"
@@ -142,6 +143,78 @@ TEST_F(MervaleWindow, ClosingAsksAboutEveryUnsavedMacro) {
         service_->onQuestion = nullptr;
         service_->answers.assign(8, vbrt::msgbox::kNo);
         window.close();
+    }
+}
+
+// Closing the window while a macro runs asks first: No keeps the window and
+// the run; Yes stops the run, and the window closes once its other
+// questions allow it.
+TEST_F(MervaleWindow, ClosingWhileAMacroRunsAsksAndStopsIt) {
+    const QString file =
+        write("loop caf\u00e9.ksm",
+              "Sub Main()\r\n  Dim i As Long\r\n  Do\r\n    i = (i + 1) Mod 7\r\n  Loop\r\nEnd Sub\r\n");
+    macroserver::EditorWindow window;
+    window.show();
+    bool closedWhileRunning = false;
+    bool stillRunningAfterNo = false;
+    QTimer::singleShot(200, &window, [&] {
+        service_->answers = {vbrt::msgbox::kNo};
+        EXPECT_FALSE(window.close());
+        stillRunningAfterNo = window.editor().running() && window.isVisible();
+        service_->answers = {vbrt::msgbox::kYes};
+        closedWhileRunning = window.close();
+    });
+    // A run the close did not stop is stopped here, so that the test ends.
+    bool stoppedHere = false;
+    QTimer::singleShot(5000, &window, [&] {
+        stoppedHere = window.editor().running();
+        window.editor().setRunning(false);
+    });
+    window.editor().runFile(file);  // returns once the macro has ended
+    EXPECT_FALSE(stoppedHere);
+    EXPECT_TRUE(stillRunningAfterNo);
+    EXPECT_TRUE(closedWhileRunning);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_FALSE(window.editor().running());
+    ASSERT_EQ(service_->messages.size(), 2u);
+    for (const auto& question : service_->messages) {
+        EXPECT_EQ(question.text, macroserver::kStopQuestion);
+        EXPECT_EQ(question.title, "Mervale");
+        EXPECT_EQ(question.style, vbrt::msgbox::kYesNo | vbrt::msgbox::kQuestion);
+    }
+    // Nothing runs: closing asks nothing.
+    service_->messages.clear();
+    window.show();
+    EXPECT_TRUE(window.close());
+    EXPECT_TRUE(service_->messages.empty());
+}
+
+// Where the window comes up beside an area it must leave clear (the add-in's
+// tool box), on a 1280 x 1024 screen: where it stands when it covers nothing;
+// else on the side of the area that has room, moving least; on the screen.
+TEST(MervalePlacement, TheWindowComesUpClearOfTheArea) {
+    const QRect screen(0, 0, 1280, 1024);
+    const struct {
+        const char* name;
+        QRect window, area;
+        QPoint at;
+    } cases[] = {
+        {"already clear", {100, 100, 700, 500}, {1000, 0, 280, 400}, {100, 100}},
+        {"a tool box on the right: to its left", {400, 200, 700, 500}, {1000, 0, 280, 1024}, {300, 200}},
+        {"a tool box on the left: to its right", {100, 200, 700, 500}, {0, 0, 200, 1024}, {200, 200}},
+        {"a tool box along the top: below it", {300, 0, 700, 500}, {0, 0, 1280, 150}, {300, 150}},
+        {"no room beside: the most room", {0, 0, 1200, 900}, {600, 0, 200, 1024}, {0, 0}},
+        {"off the screen: back on it", {1000, 900, 700, 500}, {0, 0, 100, 100}, {580, 524}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QPoint at = macroserver::placeClearOf(c.window, c.area, screen);
+        EXPECT_EQ(at, c.at);
+        const QRect placed(at, c.window.size());
+        EXPECT_TRUE(screen.contains(placed));
+        if (c.window.width() + c.area.width() <= screen.width()) {
+            EXPECT_FALSE(placed.intersects(c.area));
+        }
     }
 }
 

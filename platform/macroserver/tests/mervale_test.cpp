@@ -179,7 +179,7 @@ TEST_F(MervaleTest, CreationStartsTheEditorAndWaitsForItsHandshake) {
     EXPECT_FALSE(editor->get("CanActivate").toBool());
     EXPECT_EQ(editor->classInfo().memberNames(),
               (std::vector<std::string>{"Quit", "AddExtension", "RemoveExtension", "RunFile", "Activate", "CanActivate",
-                                        "ClearError", "EditFile", "Busy", "Show"}));
+                                        "ClearError", "EditFile", "Busy", "Show", "Stop", "KeepClearOf"}));
     EXPECT_EQ(editor->classInfo().events, (std::vector<std::string>{"Begin", "ErrorAlert", "MacroEnd"}));
 }
 
@@ -357,6 +357,28 @@ TEST_F(MervaleTest, RunsGivenWhileOneRunsEachEndOnce) {
     QTest::qWait(200);
     EXPECT_EQ(ends_, 3);
     EXPECT_EQ(status_->message, "qq");
+}
+
+// Stop ends the run that runs and drops those waiting; each still ends once,
+// and the dropped ones never run.
+TEST_F(MervaleTest, StopEndsTheRunAndDropsThoseWaitingEachEndingOnce) {
+    auto editor = create();
+    addExtensions(*editor);
+    std::string stuck =
+        macro("stuck.ksm", "Sub Main()\r\n    Dim i As Long\r\n    Do\r\n        i = i + 1\r\n    Loop\r\nEnd Sub\r\n");
+    std::string quick = macro("quick.ksm", "Sub Main()\r\n    Status.Message = Status.Message & \"q\"\r\nEnd Sub\r\n");
+    runFile(*editor, stuck);
+    runFile(*editor, quick);
+    runFile(*editor, quick);
+    QTest::qWait(300);
+    EXPECT_EQ(ends_, 0);
+    EXPECT_TRUE(editor->get("Busy").toBool());
+    editor->call("Stop");
+    ASSERT_TRUE(waitForEnds(3));
+    QTest::qWait(200);
+    EXPECT_EQ(ends_, 3);
+    EXPECT_EQ(status_->message, "");
+    EXPECT_FALSE(editor->get("Busy").toBool());
 }
 
 TEST_F(MervaleTest, ARemovedExtensionIsNoLongerThere) {

@@ -32,7 +32,16 @@ public:
         lastSuggestedPdf = suggestedPdfPath;
         return target;
     }
-    std::optional<QPageLayout> pageSetup(QWidget*, const QPageLayout&) override { return layout; }
+    // The default printer's paper and margins.
+    QPageLayout printerLayout{QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(6.35, 6.35, 6.35, 6.35),
+                              QPageLayout::Millimeter};
+    std::vector<QPageLayout> setUpFrom;  // the layout each page set-up started from
+
+    QPageLayout printerPageLayout() override { return printerLayout; }
+    std::optional<QPageLayout> pageSetup(QWidget*, const QPageLayout& current) override {
+        setUpFrom.push_back(current);
+        return layout;
+    }
     bool printOnPrinter(const PageDocument& document, const QString& printerName, std::string* error) override {
         if (printerFailure) {
             if (error) *error = *printerFailure;

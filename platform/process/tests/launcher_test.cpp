@@ -19,6 +19,12 @@ namespace {
 
 using vbprocess::Mode;
 
+std::vector<vbfs::NativePath> native(const std::vector<std::string>& words) {
+    std::vector<vbfs::NativePath> out;
+    for (const std::string& w : words) out.push_back(vbfs::NativePath::fromNative(w));
+    return out;
+}
+
 // This process's children: those that have ended and wait to be reaped
 // (zombiesOnly), or all of them.
 int children(bool zombiesOnly) {
@@ -53,7 +59,7 @@ bool eventually(const std::function<bool()>& condition) {
 std::string outputOf(const std::vector<std::string>& argv) {
     int pipe[2];
     EXPECT_EQ(::pipe2(pipe, O_CLOEXEC), 0);
-    vbprocess::Started s = vbprocess::start(argv, Mode::Waited, {{pipe[1], 1}});
+    vbprocess::Started s = vbprocess::start(native(argv), Mode::Waited, {{pipe[1], 1}});
     ::close(pipe[1]);
     EXPECT_TRUE(s) << argv[0] << ": " << s.error;
     std::string out;
@@ -68,8 +74,8 @@ std::string outputOf(const std::vector<std::string>& argv) {
 
 TEST(Launcher, DetachedChildrenAreReapedWhenTheyEnd) {
     ASSERT_EQ(zombieChildren(), 0);
-    for (int i = 0; i < 5; ++i) EXPECT_TRUE(vbprocess::start({"/bin/true"}, Mode::Detached));
-    for (int i = 0; i < 5; ++i) EXPECT_TRUE(vbprocess::start({"true"}, Mode::Detached));  // on PATH
+    for (int i = 0; i < 5; ++i) EXPECT_TRUE(vbprocess::start(native({"/bin/true"}), Mode::Detached));
+    for (int i = 0; i < 5; ++i) EXPECT_TRUE(vbprocess::start(native({"true"}), Mode::Detached));  // on PATH
     // On a loaded machine a child may still be running at first; each is
     // reaped once it ends.
     EXPECT_TRUE(eventually([] { return children(false) == 0; })) << zombieChildren() << " zombies";
@@ -88,7 +94,7 @@ TEST(Launcher, WaitedChildrenGiveTheirStatus) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.argv[0]);
-        vbprocess::Started s = vbprocess::start(c.argv, Mode::Waited);
+        vbprocess::Started s = vbprocess::start(native(c.argv), Mode::Waited);
         ASSERT_TRUE(s);
         int status = -1;
         ASSERT_TRUE(vbprocess::waitFor(s.pid, -1, &status));
@@ -100,7 +106,7 @@ TEST(Launcher, WaitedChildrenGiveTheirStatus) {
 }
 
 TEST(Launcher, AWaitThatTimesOutLeavesTheChildRunning) {
-    vbprocess::Started s = vbprocess::start({"sleep", "30"}, Mode::Waited);
+    vbprocess::Started s = vbprocess::start(native({"sleep", "30"}), Mode::Waited);
     ASSERT_TRUE(s);
     EXPECT_FALSE(vbprocess::waitFor(s.pid, 50));
     ::kill(s.pid, SIGKILL);
@@ -114,7 +120,8 @@ TEST(Launcher, ArgumentsArriveAsGiven) {
     const std::vector<std::string> cases[] = {
         {"a b", "c"},
         {"$(touch /tmp/launcher-injected)", "`id`", ";", "|", "&&", "*", "~", ">x"},
-        {"", "\"q\"", "'s'", "\\", "Caf\xE9"},
+        {"", "\"q\"", "'s'", "\\", "Caf\xE9",
+         "Caf\xC3\xA9 \xD0\x9F\xD1\x80\xD0\xBE\xD0\xB5\xD0\xBA\xD1\x82 \xE5\xB0\x88\xE6\xA1\x88"},
     };
     for (const auto& args : cases) {
         std::vector<std::string> argv{"printf", "[%s]\\n"};
@@ -145,7 +152,7 @@ TEST(Launcher, TheChildHoldsOnlyWhatItIsHanded) {
 TEST(Launcher, AProgramThatIsNotThereIsNotStarted) {
     const std::vector<std::string> cases[] = {{"no-such-program-here"}, {"/no/such/program"}, {""}, {}};
     for (const auto& argv : cases) {
-        vbprocess::Started s = vbprocess::start(argv, Mode::Detached);
+        vbprocess::Started s = vbprocess::start(native(argv), Mode::Detached);
         EXPECT_FALSE(s);
         EXPECT_EQ(s.pid, 0);
         EXPECT_NE(s.error, 0);

@@ -397,6 +397,40 @@ TEST_F(ConnectTest, DisconnectTakesEverythingDownLineByLine) {
     for (const auto& c : bar->Controls()->items()) EXPECT_NE(c->caption, "VB Halvornex");
 }
 
+// The Add-In Manager's unload takes down what the add-in showed: the tool
+// box, its other tool windows and the tools' help; loading it again shows
+// one tool box.
+TEST_F(ConnectTest, DisconnectingTakesItsWindowsAwayAndAReconnectionShowsOneToolBox) {
+    withFacility();
+    window->show();
+    auto connect = start();
+    ASSERT_TRUE(connect);
+    connect->ToolBoxDocument()->mnuAbout_Click();
+    connect->ShowToolHelp("Read Me", "Opens ReadMe.txt.");
+    auto shown = [&] {
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        std::vector<std::string> out;
+        for (QDockWidget* dock : window->findChildren<QDockWidget*>())
+            if (dock->objectName() != "ProjectWindow" && dock->objectName() != "Immediate" && dock->isVisible())
+                out.push_back(dock->windowTitle().toStdString());
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<frmToolHelp*>(w) && w->isVisible()) out.push_back(w->windowTitle().toStdString());
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    ASSERT_EQ(shown(), (std::vector<std::string>{"About VB Halvornex", "Help For Read Me", "VB Halvornex"}));
+    auto addIn = vbe->Addins()->Item(Variant(std::string(ConnectText::kProgId)));
+    addIn->setConnect(false);
+    EXPECT_EQ(shown(), std::vector<std::string>{});
+    for (const auto& w : vbe->Windows()->items()) EXPECT_NE(w->Type(), ide::vbext_wt_ToolWindow) << w->Caption();
+    addIn->setConnect(true);
+    ASSERT_TRUE(addIn->Connect());
+    EXPECT_EQ(shown(), std::vector<std::string>{"VB Halvornex"});
+    auto again = std::dynamic_pointer_cast<Connect>(addIn->Object());
+    ASSERT_TRUE(again && again->ToolBoxDocument());
+    EXPECT_EQ(window->dockOf(again->ToolBoxWindowObject())->widget(), again->ToolBoxDocument()->form());
+}
+
 TEST_F(ConnectTest, AnEarlierEntryIsReplacedAndOnlyTheExactCaptionGoes) {
     auto bar = vbe->CommandBars()->Item(Variant(std::string("Add-Ins")));
     bar->Controls()->Add(1)->caption = "VB Halvornex";

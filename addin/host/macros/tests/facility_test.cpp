@@ -24,6 +24,8 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QTimer>
 #include <csignal>
 
@@ -49,6 +51,7 @@
 #include "common/toolset/samples/sample_toolsets.h"
 #include "addin/host/toolbox/toolbox_services.h"
 #include "testsupport/recording_dialog_service.h"
+#include "vbrt/twips.h"
 
 using automation::Args;
 using automation::Variant;
@@ -105,6 +108,8 @@ public:
                               return Variant(busyAnswers-- > 0);
                           })
                 .method("Show", record("Show"))
+                .method("Stop", record("Stop"))
+                .method("KeepClearOf", record("KeepClearOf"))
                 .event("Begin")
                 .event("ErrorAlert")
                 .event("MacroEnd")
@@ -307,8 +312,31 @@ TEST_F(Facility, EditSelectsAnOpenDocumentAndOpensOthers) {
     EXPECT_EQ(dialogService->messages[0].style, vbrt::msgbox::kExclamation);
 }
 
-// A macro's MsgBox in the shell is the dialog service's message box, in
-// Basic's styles and answers; a box without a title has the add-in's.
+// The editor's Open starts beside the macro in front, and in the macro
+// folder while no macro with a file is in front.
+TEST_F(Facility, TheEditorsOpenStartsInTheMacroFolderOrBesideTheMacroInFront) {
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(root) + QString::fromUtf8("/Macros caf\u00e9")));
+    Settings::MacroPath(root + "/Macros caf\xE9");
+    auto connect = start();
+    ASSERT_TRUE(connect);
+    frmMacroEditor& form = *facilityOf(*connect).MacroEditorForm();
+    inProcess(*connect).Show();
+    QAction* open = nullptr;
+    for (QAction* a : form.SBP()->findChildren<QAction*>())
+        if (a->text().remove(QLatin1Char('&')) == "Open...") open = a;
+    ASSERT_TRUE(open);
+    open->trigger();  // cancelled
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(root + "/other")));
+    const std::string other = write("other/b.ksm", "Sub Main()\r\nEnd Sub\r\n");
+    inProcess(*connect).Edit(other);
+    open->trigger();
+    ASSERT_EQ(dialogService->fileQuestions.size(), 2u);
+    EXPECT_EQ(dialogService->fileQuestions[0].request.initialFolder, root + "/Macros caf\xE9");
+    EXPECT_EQ(dialogService->fileQuestions[1].request.initialFolder, root + "/other");
+}
+
+// A macro's MsgBox in the shell is the dialog service's message box, in// A macro's MsgBox in the shell is the dialog
+// service's message box, in Basic's styles and answers; a box without a title has the add-in's.
 TEST_F(Facility, AMacrosMsgBoxGoesThroughTheDialogService) {
     auto connect = start();
     ASSERT_TRUE(connect);
@@ -460,6 +488,26 @@ TEST_F(Facility, TheOutOfProcessEditorIsDrivenByNameAndItsEventsReachTheToolBox)
     connect->ToolBoxDocument()->MacroBeginEvent();
     editor->fire("MacroEnd", Args{});
     EXPECT_FALSE(toolBox->imgTool(ToolBox::kStopButton)->isEnabled());
+
+    // The tool box's Stop Macro stops a run out of process too.
+    connect->ToolBoxDocument()->MacroBeginEvent();
+    calls.clear();
+    QTest::mouseClick(toolBox->imgTool(ToolBox::kStopButton), Qt::LeftButton);
+    EXPECT_EQ(calls, std::vector<std::string>{"Stop"});
+
+    // On screen, the editor comes up clear of the tool box: it is told where
+    // the tool box stands (twips) before it shows.
+    window->show();
+    connect->Show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return toolBox->isVisible(); }));
+    calls.clear();
+    outOfProcess(*connect).Show();
+    outOfProcess(*connect).Edit(file);
+    const QRect box(toolBox->mapToGlobal(QPoint(0, 0)), toolBox->size());
+    const std::string clear =
+        "KeepClearOf " + std::to_string(vbrt::twipsOf(box.left())) + " " + std::to_string(vbrt::twipsOf(box.top())) +
+        " " + std::to_string(vbrt::twipsOf(box.width())) + " " + std::to_string(vbrt::twipsOf(box.height()));
+    EXPECT_EQ(calls, (std::vector<std::string>{clear, "Show", clear, "EditFile " + file}));
 
     calls.clear();
     vbe->Addins()->shutdown();
@@ -1108,7 +1156,7 @@ TEST_F(Facility, TheShellsCommandsSetOffTheSampleEventMacros) {
         {"File", "Save F&ile", "File_RequestWriteFile, File_AfterWriteFile (CheckSave)", [&] { mark(false); },
          [&] {
              return QFile::exists(QString::fromStdString(root + "/Sample/Renamed.bas")) &&
-                    connect->StatusDocument()->Message() == "Check Before Save complete";
+                    connect->StatusDocument()->Message() == "Saved " + root + "/Sample/Renamed.bas";
          }},
         {"File", "Save File &As...", "File_AfterChangeFileName (LogRenames)",
          [&] { prompter->saveAnswer = root + "/Sample/Other.bas"; },
@@ -1192,22 +1240,34 @@ TEST_F(Facility, TheSampleEventMacrosStampLogAndRefuseASave) {
     auto connect = startWithSampleEventMacros();
     ASSERT_TRUE(connect);
     auto project = vbe->VBProjects()->Add("Project1");
+    // A related document has no code: the macros pass it over.
+    write("notes caf\xC3\xA9.txt", "notes\r\n");  // UTF-8 on disk
+    project->VBComponents()->AddFile(root + "/notes caf\xE9.txt");
+    ASSERT_EQ(project->VBComponents()->Item(Variant(1))->Type(), ide::vbext_ct_RelatedDocument);
 
     // A new component gets its header, with the tool's command argument.
     auto module = project->VBComponents()->Add(ide::vbext_ct_StdModule);
     const std::string header = module->CodeModule()->Lines(1, 1);
     EXPECT_EQ(header.rfind("' " + module->Name() + ": written by Sample on ", 0), 0u) << header;
 
-    // A module marked "' DO NOT SAVE" is not written; without the mark it is.
+    // A module marked "' DO NOT SAVE" is not written, and a message box says
+    // so where the user looks; without the mark it is written. The macro's
+    // own status line stays after its run.
     module->CodeModule()->InsertLines(2, "' DO NOT SAVE");
-    const std::string file = root + "/m.bas";
+    const std::string file = root + "/m\xE9.bas";
+    dialogService->messages.clear();
     module->SaveAs(file);
-    EXPECT_FALSE(QFile::exists(QString::fromStdString(file)));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(root) + QString::fromUtf8("/m\u00e9.bas")));
+    ASSERT_EQ(dialogService->messages.size(), 1u);
+    EXPECT_EQ(dialogService->messages[0].title, "Check Before Save");
+    EXPECT_EQ(dialogService->messages[0].text.rfind(module->Name() + " holds the line ' DO NOT SAVE", 0), 0u)
+        << dialogService->messages[0].text;
+    EXPECT_EQ(connect->StatusDocument()->Message(), module->Name() + " is marked: not saved");
     module->CodeModule()->DeleteLines(2, 1);
     module->SaveAs(file);
-    EXPECT_TRUE(QFile::exists(QString::fromStdString(file)));
-    // The tool box has the last word in the status window.
-    EXPECT_EQ(connect->StatusDocument()->Message(), "Check Before Save complete");
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(root) + QString::fromUtf8("/m\u00e9.bas")));
+    EXPECT_EQ(connect->StatusDocument()->Message(), "Saved " + file);
+    EXPECT_EQ(dialogService->messages.size(), 1u);
 
     // Renames are logged in the macro folder.
     const std::string oldName = module->Name();
@@ -1293,7 +1353,8 @@ TEST_F(Facility, AMacroToolMarkedOutOfProcessRunsInTheEditorProgram) {
     QImage face;
     EXPECT_TRUE(face.loadFromData(QByteArray::fromStdString(far->face)));
     EXPECT_EQ(face.pixelColor(5, 5), QColor(Qt::blue));
-    EXPECT_EQ(connect->StatusDocument()->Message(), "Far Tool complete");
+    // The macro's own last word stays in the status window.
+    EXPECT_EQ(connect->StatusDocument()->Message(), "far away");
     EXPECT_FALSE(form.imgTool(ToolBox::kActivateButton)->isEnabled());
     EXPECT_TRUE(prompter->shown.empty());
 
@@ -1308,6 +1369,49 @@ TEST_F(Facility, AMacroToolMarkedOutOfProcessRunsInTheEditorProgram) {
     // Disconnecting quits the editor program.
     vbe->Addins()->shutdown();
     EXPECT_NE(::kill(child, 0), 0);
+}
+
+// A macro stuck in a loop in the editor program ends from the tool box's Stop
+// Macro; another ends when the editor's window is closed while it runs (the
+// editor asks, and takes Yes without a screen). Each time the run ends and
+// the tool box's buttons work again.
+TEST_F(Facility, ALoopingMacroOutOfProcessEndsFromTheToolBoxOrWhenTheEditorCloses) {
+    auto connect = startWithEditorProgram();
+    ASSERT_TRUE(connect);
+    ASSERT_TRUE(outOfProcess(*connect).Started());
+    write("macros/loop.ksm",
+          "Sub Main()\r\n  Status.Message = \"looping\"\r\n  Dim i As Long\r\n  Do\r\n    i = (i + 1) Mod 1000\r\n"
+          "  Loop\r\nEnd Sub\r\n");
+    dobMain& toolBox = *connect->ToolBoxDocument();
+    dobMainForm& form = *toolBox.form();
+    CVBHToolPtr loop = macroTool("Loop", "loop.ksm", 0);
+    loop->setRunOutOfProcess(true);
+    auto runStuck = [&] {
+        toolBox.Shelf()->RunTool(loop);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return connect->StatusDocument()->Message() == "looping"; }, 15000));
+        QTest::qWait(200);
+        EXPECT_FALSE(form.imgTool(0)->isEnabled()) << "the macro still runs";
+        EXPECT_TRUE(form.imgTool(ToolBox::kStopButton)->isEnabled());
+    };
+
+    runStuck();
+    QTest::mouseClick(form.imgTool(ToolBox::kStopButton), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form.imgTool(0)->isEnabled(); }, 15000));
+    EXPECT_FALSE(form.imgTool(ToolBox::kStopButton)->isEnabled());
+    EXPECT_FALSE(outOfProcess(*connect).Busy());
+
+    // The editor again, now one whose window is closed a moment after a macro begins.
+    macroserver::MacroServerOptions options = macroserver::macroServerOptions();
+    options.extraArguments = {"--close-when-running=300"};
+    macroserver::setMacroServerOptions(options);
+    outOfProcess(*connect).Start();
+    outOfProcess(*connect).Show();
+    runStuck();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form.imgTool(0)->isEnabled(); }, 15000));
+    EXPECT_FALSE(outOfProcess(*connect).Busy());
+    EXPECT_TRUE(prompter->shown.empty());
+    vbe->Addins()->shutdown();
+    macroserver::setMacroServerOptions({});
 }
 
 }  // namespace
@@ -1410,6 +1514,57 @@ TEST_F(Facility, TheSampleFormatMacroFormatsTheProcedureAtTheCursorAndIsStable) 
         EXPECT_EQ(code->Lines(1, code->CountOfLines()), expected);
         EXPECT_EQ(connect->StatusDocument()->Message(), "Formatted A");
     }
+}
+
+// Format Procedure on a procedure deep in a long module, as the user clicks
+// it: the code window keeps its view, the caret stays in the procedure and
+// the keyboard stays in the code window.
+TEST_F(Facility, FormatProcedureKeepsTheViewTheCaretAndTheFocusOnTheProcedure) {
+    ASSERT_TRUE(
+        QFile::copy(KS_SAMPLES_DIR "/macros/FormatProc.ksm", QString::fromStdString(root + "/macros/FormatProc.ksm")));
+    auto connect = start();
+    ASSERT_TRUE(connect);
+    window->resize(1000, 700);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    auto project = vbe->VBProjects()->Add("Project1");
+    auto module = project->VBComponents()->Add(ide::vbext_ct_StdModule);
+    auto code = module->CodeModule();
+    std::string text = "Option Explicit\r\n";
+    for (int i = 1; i <= 200; ++i)
+        text += "\r\nSub P" + std::to_string(i) + "()\r\nDim caf\xE9 As Long\r\nIf caf\xE9 = " + std::to_string(i) +
+                " Then\r\ncaf\xE9 = 0\r\nEnd If\r\nEnd Sub\r\n";
+    code->InsertLines(1, text);
+    auto pane = code->CodePane();
+    pane->Show();
+    QApplication::processEvents();
+    ideshell::CodeWindow* editor = window->codeWindowOf(pane);
+    ASSERT_TRUE(editor);
+    const int procedure = code->ProcBodyLine("P135", ide::vbext_pk_Proc);
+    // The user scrolls the procedure into view and clicks into its body.
+    QApplication::setActiveWindow(window.get());
+    editor->verticalScrollBar()->setValue(procedure - 4);
+    QApplication::processEvents();
+    const QTextBlock body = editor->document()->findBlockByNumber(procedure + 2);
+    QTest::mouseClick(editor->viewport(), Qt::LeftButton, {},
+                      editor->cursorRect(QTextCursor(body)).center() + QPoint(8, 0));
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), editor);
+    const int top = editor->verticalScrollBar()->value();
+    ASSERT_EQ(top, procedure - 4);
+
+    connect->ToolBoxDocument()->Shelf()->RunTool(macroTool("Format Procedure", "FormatProc.ksm", 0, "Indent:=2"));
+    QApplication::processEvents();
+    ASSERT_EQ(code->Lines(procedure + 3, 1), "    caf\xE9 = 0") << "formatted";
+    EXPECT_EQ(editor->verticalScrollBar()->value(), top);
+    EXPECT_EQ(pane->TopLine(), procedure - 3);
+    int sl, sc, el, ec;
+    pane->GetSelection(sl, sc, el, ec);
+    EXPECT_GE(sl, procedure);
+    EXPECT_LE(sl, procedure + 6);
+    EXPECT_EQ(editor->textCursor().blockNumber() + 1, sl);
+    EXPECT_EQ(QApplication::focusWidget(), editor);
+    EXPECT_TRUE(prompter->shown.empty());
 }
 
 }  // namespace

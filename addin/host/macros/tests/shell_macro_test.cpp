@@ -41,6 +41,20 @@ TEST_F(ShellMacro, TheSampleMacroOfTheDemoListsTheSampleProject) {
     EXPECT_EQ(o.out, "Sample\n  frmMain: 23 lines\n  mMain: 81 lines\n  CCustomer: 40 lines\n3 components listed\n");
 }
 
+// A project with a related document and a resource file: they have no code
+// and are not listed.
+TEST_F(ShellMacro, TheSampleListingSkipsComponentsWithoutCode) {
+    write("R\xC3\xA9sum\xC3\xA9/Notes.vbp",
+          "Type=Exe\r\nModule=mMain; mMain.bas\r\nRelatedDoc=Notes.txt\r\nResFile32=\"Strings.res\"\r\n"
+          "Name=\"Notes\"\r\n");
+    write("R\xC3\xA9sum\xC3\xA9/mMain.bas", "Attribute VB_Name = \"mMain\"\r\nSub Main()\r\nEnd Sub\r\n");
+    write("R\xC3\xA9sum\xC3\xA9/Notes.txt", "caf\xE9\r\n");
+    write("R\xC3\xA9sum\xC3\xA9/Strings.res", QByteArray(32, '\0'));
+    Outcome o = run({"--macro", KS_SAMPLES_DIR "/macros/ListProject.ksm", QString::fromUtf8("Résumé/Notes.vbp")});
+    EXPECT_EQ(o.status, 0) << o.err.toStdString();
+    EXPECT_EQ(o.out, "Notes\n  mMain: 2 lines\n1 components listed\n");
+}
+
 TEST_F(ShellMacro, TheStartUpMacroRunsOnceBeforeTheCommandLineMacro) {
     write("macros/Autoexec.ksm", "Sub Main()\r\n  Debug.Print \"autoexec\"\r\nEnd Sub\r\n");
     write("m.ksm", "Sub Main()\r\n  Debug.Print \"main\"\r\nEnd Sub\r\n");

@@ -68,10 +68,12 @@ protected:
     }
 
     // Starts the program in the test folder with its private settings, the
-    // display offscreen.
+    // display offscreen, in the locale `locale_` names (LC_ALL; empty: the
+    // test's own), whose encoding its standard output and error are in.
     void start(QProcess& p, const QStringList& args, const QString& program = HALVORNEX_IDE) {
         p.setWorkingDirectory(dir_.path());
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (!locale_.isEmpty()) env.insert("LC_ALL", locale_);
         env.insert("XDG_CONFIG_HOME", dir_.filePath("config"));
         env.insert("HALVORNEX_WINDOWS_DIR", dir_.filePath("windows"));
         env.insert("QT_QPA_PLATFORM", "offscreen");
@@ -97,6 +99,7 @@ protected:
     }
 
     QTemporaryDir dir_{QDir::tempPath() + "/shell macro XXXXXX"};
+    QString locale_;
 };
 
 inline const QString kSampleProject = KS_SAMPLES_DIR "/Sample/Sample.vbp";

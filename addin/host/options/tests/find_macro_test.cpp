@@ -16,6 +16,7 @@
 #include "addin/host/toolbox/ToolShelf.h"
 #include "addin/host/toolbox/tests/idle_macro_engine.h"
 #include "common/settings/Settings.h"
+#include "fs/native_path.h"
 #include "addin/host/options/tests/fixture_toolsets.h"
 #include "addin/host/options/frmFilter.h"
 #include "addin/host/options/frmFindMacro.h"
@@ -383,6 +384,38 @@ TEST_F(FindMacroTest, RunReportsTheToolAndRemembersTheLoadTick) {
 
     // Cancel and the close box report nothing.
     EXPECT_FALSE(findMacro([](frmFindMacro& f) { closeBox(f); }));
+}
+
+// Tool sets kept in a folder named in Chinese and their macros in one named
+// in Cyrillic: Find Macro lists the sets by the names the system gives
+// them, Run names a set that loads, and Edit Macro opens the macro's file.
+TEST_F(FindMacroTest, FoldersNamedInAnyScriptListRunAndEdit) {
+    const std::string sets = root_ + "/program/\xE5\xB7\xA5\xE5\x85\xB7";
+    const std::string macros = root_ + "/program/\xD0\x9C\xD0\xB0\xD0\xBA\xD1\x80\xD0\xBE\xD1\x81\xD1\x8B";
+    std::filesystem::create_directories(sets);
+    std::filesystem::create_directories(macros);
+    const std::string setName = "\xD0\x9D\xD0\xB0\xD0\xB1\xD0\xBE\xD1\x80.kst";
+    const std::string macroName = "\xD0\xA4\xD0\xBE\xD1\x80\xD0\xBC\xD0\xB0\xD1\x82.ksm";
+    writeFixtureSet(vbfs::suiteTextFromNative(sets + "/" + setName), "Scripts",
+                    {{"Format Module", CVBHTool::Macro, macroName}}, redSquare());
+    std::ofstream(macros + "/" + macroName) << "Sub Main\r\nEnd Sub\r\n";
+    Settings::ToolsetPath(vbfs::suiteTextFromNative(sets));
+    Settings::MacroPath(vbfs::suiteTextFromNative(macros));
+    auto result = findMacro([&](frmFindMacro& f) {
+        ASSERT_EQ(rowsOf(*f.lvwTools()), (Rows{{"Format Module", "Scripts", macroName, setName}}));
+        selectRow(f, "Format Module", setName);
+        click(f.cmdRun());
+    });
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->ToolSetFile, vbfs::suiteTextFromNative(sets + "/" + setName));
+    CVBHTools set;
+    EXPECT_TRUE(set.Load(result->ToolSetFile));
+    result = findMacro([&](frmFindMacro& f) {
+        selectRow(f, "Format Module", setName);
+        f.mnuEdit()->trigger();
+    });
+    EXPECT_FALSE(result);
+    EXPECT_EQ(editor_->edited, std::vector<std::string>{vbfs::suiteTextFromNative(macros + "/" + macroName)});
 }
 
 TEST_F(FindMacroTest, EditMacroOpensTheFileAndRunsNothing) {

@@ -18,6 +18,8 @@
 #include "addin/host/toolbox/ToolShelf.h"
 #include "common/toolset/CVBHTools.h"
 #include "common/settings/mAddIn.h"
+#include "fs/native_path.h"
+#include "fs/winpath.h"
 #include "profile/settings_store.h"
 #include "addin/host/options/tests/scripted_services.h"
 #include "addin/host/options/tests/test_environment.h"
@@ -257,6 +259,42 @@ TEST_F(OptionsTest, FolderButtonsRunThePickerAndTakeItsPathOnlyAfterOk) {
     });
 }
 
+// Folders named in Cyrillic and Chinese: the fields show them as the system
+// names them, the picker lists and picks them, and what OK stores is read
+// back from the settings file as the same folders.
+TEST_F(OptionsTest, FoldersNamedInAnyScriptAreShownPickedAndStored) {
+    const std::string macros = root_ + "/program/\xD0\x9C\xD0\xB0\xD0\xBA\xD1\x80\xD0\xBE\xD1\x81\xD1\x8B";
+    const std::string sets = macros + "/\xE5\xB7\xA5\xE5\x85\xB7";
+    fs::create_directories(sets);
+    Settings::MacroPath(vbfs::suiteTextFromNative(macros));
+    showOptions([&](QDialog& d) {
+        frmOption& f = options(d);
+        EXPECT_EQ(f.txtMacroPath()->text(), QString::fromStdString(macros));
+        f.txtTSPath()->setText(QString::fromStdString(macros));
+        dialogs_->modalDrivers.push_back([&](QDialog& p) {
+            auto& picker = static_cast<frmDirSel&>(p);
+            EXPECT_EQ(picker.txtDestination()->text(), QString::fromStdString(macros));
+            const auto found = picker.dirDestination()->findItems(QString::fromUtf8("工具"), Qt::MatchEndsWith);
+            ASSERT_EQ(found.size(), 1);
+            const QRect rect = picker.dirDestination()->visualItemRect(found.front());
+            QTest::mouseClick(picker.dirDestination()->viewport(), Qt::LeftButton, {}, rect.center());
+            QTest::mouseDClick(picker.dirDestination()->viewport(), Qt::LeftButton, {}, rect.center());
+            EXPECT_EQ(picker.Path(), vbfs::suiteTextFromNative(sets));
+            click(picker.cmdOK());
+        });
+        click(f.cmdTSPath());
+        EXPECT_EQ(f.txtTSPath()->text(), QString::fromStdString(sets));
+        click(f.cmdOK());
+    });
+    const std::string file = testsupport::readFile(root_ + "/config/halvornex/VB Halvornex For VB5.ini");
+    EXPECT_NE(file.find("Macro Path=" + macros + "\n"), std::string::npos) << file;
+    EXPECT_NE(file.find("Toolset Path=" + sets + "\n"), std::string::npos) << file;
+    Settings::LoadSettings();
+    EXPECT_EQ(Settings::MacroPath(), vbfs::suiteTextFromNative(macros));
+    EXPECT_EQ(Settings::ToolsetPath(), vbfs::suiteTextFromNative(sets));
+    EXPECT_TRUE(vbfs::dirExists(Settings::ToolsetPath()));
+}
+
 TEST_F(OptionsTest, PermanentToolSetComesFromTheFileDialog) {
     showOptions([&](QDialog& d) {
         frmOption& f = options(d);
@@ -284,6 +322,20 @@ TEST_F(OptionsTest, PermanentToolSetComesFromTheFileDialog) {
         click(f.cmdOK());
     });
     EXPECT_EQ(Settings::PermanentToolSet(), "/sets/new/always.kst");
+}
+
+// Without a permanent tool set yet, its file dialog starts in the tool-set
+// folder the dialog shows, not in the program's working folder.
+TEST_F(OptionsTest, APermanentToolSetIsFirstLookedForInTheToolSetFolder) {
+    showOptions([&](QDialog& d) {
+        frmOption& f = options(d);
+        f.txtPTS()->clear();
+        f.txtTSPath()->setText(QString::fromUtf8("/home/user/Caf\u00e9 sets"));
+        click(f.cmdPTS());
+        ASSERT_EQ(dialogs_->fileQuestions.size(), 1u);
+        EXPECT_EQ(dialogs_->fileQuestions[0].request.initialFolder, "/home/user/Caf\xE9 sets");
+        click(f.cmdCancel());
+    });
 }
 
 TEST_F(OptionsTest, HelpOpensAtContext12AndThePickersF1At27) {

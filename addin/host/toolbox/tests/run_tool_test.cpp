@@ -135,6 +135,41 @@ TEST_F(RunFixture, AMacroRunsInProcessWithTheButtonsOfARunAndTheStatusMessages) 
     EXPECT_EQ(box->form()->imgTool(5)->Picture(), box->form()->imgStopDis);
 }
 
+// A macro that reports in the status window keeps its last word there, in
+// process and out of process; one that says nothing is followed by
+// "<tool> complete".
+TEST_F(RunFixture, AMacrosOwnLastStatusMessageStaysAfterItsRun) {
+    sandbox.writeFile("macros/Fmt.ksm");
+    sandbox.writeFile("macros/Far.ksm");
+    load({{"Format", CVBHTool::Macro, "fmt.ksm"},
+          {"Far", CVBHTool::Macro, "Far.ksm", "", CVBHTool::InToolBarBit | CVBHTool::RunOutOfProcessBit}});
+    const struct {
+        const char* name;
+        int button;
+        bool outOfProcess;
+        const char* said;  // what the macro puts in the status window; null: nothing
+        const char* after;
+    } cases[] = {
+        {"in process, its own message", 6, false, "Formatted caf\xE9", "Formatted caf\xE9"},
+        {"in process, silent", 6, false, nullptr, "Format complete"},
+        {"out of process, its own message", 7, true, "Far: 3 files checked", "Far: 3 files checked"},
+        {"out of process, silent", 7, true, nullptr, "Far complete"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Settings::RunOutOfProcess(c.outOfProcess);
+        sandbox.host->duringInProcessRun = [&] {
+            if (c.said) sandbox.host->statusDocument->setMessage(c.said);
+        };
+        click(c.button);
+        if (c.outOfProcess) {
+            if (c.said) sandbox.host->statusDocument->setMessage(c.said);
+            box->MacroEndEvent();
+        }
+        EXPECT_EQ(sandbox.host->statusDocument->Message(), c.after);
+    }
+}
+
 // An out-of-process editor that cannot be reached: Activate and Show do
 // nothing, Edit Macro says so; the IDE goes on.
 TEST_F(RunFixture, AnOutOfProcessEditorThatFailsLeavesTheToolBoxWorking) {
@@ -215,6 +250,28 @@ TEST_F(RunFixture, HelpAndTextFilesGoToTheirServicesWithTheResolvedFile) {
     EXPECT_EQ(sandbox.dialogs->messages[0].text,
               "Error running tool: \r\nnone.hlp\r\n\r\nFile not found. Looked for:\r\n" + sandbox.macros +
                   "/none.hlp\r\n" + sandbox.toolsets + "/none.hlp");
+}
+
+// Tools whose files live in a macro folder named in Cyrillic, the files
+// themselves named in Chinese: each runs with the file the system has.
+TEST_F(RunFixture, ToolsInAFolderNamedInAnyScriptRunWithTheirFiles) {
+    const std::string folder = "\xD0\xA1\xD0\xBA\xD1\x80\xD0\xB8\xD0\xBF\xD1\x82\xD1\x8B";  // Скрипты
+    Settings::MacroPath(sandbox.macros + "/" + folder);
+    const std::string program = sandbox.writeFile("macros/" + folder + "/\xE5\xB7\xA5\xE5\x85\xB7.sh");
+    const std::string macro = sandbox.writeFile("macros/" + folder + "/\xE6\xA0\xBC\xE5\xBC\x8F.ksm");
+    const std::string help = sandbox.writeFile("macros/" + folder + "/\xE8\xAA\xAA\xE6\x98\x8E.html");
+    const std::string text = sandbox.writeFile("macros/" + folder + "/\xE7\xAD\x86\xE8\xA8\x98.txt");
+    load({{"Program", CVBHTool::Program, "\xE5\xB7\xA5\xE5\x85\xB7.sh", "\xD0\xB0\xD1\x80\xD0\xB3"},
+          {"Macro", CVBHTool::Macro, "\xE6\xA0\xBC\xE5\xBC\x8F.ksm"},
+          {"Help", CVBHTool::HelpFile, "\xE8\xAA\xAA\xE6\x98\x8E.html"},
+          {"Text", CVBHTool::TextFile, "\xE7\xAD\x86\xE8\xA8\x98.txt"}});
+    for (int i = 6; i < 10; ++i) click(i);
+    EXPECT_TRUE(sandbox.dialogs->messages.empty()) << sandbox.dialogs->messages.front().text;
+    EXPECT_EQ(started(), (std::vector<std::vector<std::string>>{{program, "\xD0\xB0\xD1\x80\xD0\xB3"}}));
+    EXPECT_EQ(sandbox.host->calls, (std::vector<std::string>{"InProcess.RunFile " + macro + "|1|"}));
+    ASSERT_EQ(sandbox.dialogs->helpShown.size(), 1u);
+    EXPECT_EQ(sandbox.dialogs->helpShown[0].file, help);
+    EXPECT_EQ(sandbox.services->textsOpened, std::vector<std::string>{text});
 }
 
 TEST_F(RunFixture, ABusyMacroEditorOnlyBeeps) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFontInfo>
 #include <QPlainTextEdit>
@@ -21,6 +22,7 @@
 #include "automation/registry.h"
 #include "dialogs/dialog_service.h"
 #include "dialogs/help_window.h"
+#include "fs/native_path.h"
 #include "fs/winpath.h"
 #include "vbrt/cp1252.h"
 #include "addin/host/toolbox/tests/toolbox_fixture.h"
@@ -72,7 +74,13 @@ TEST(StandardServices, ProgramsStartFromTheirArgumentVectorWithoutAShell) {
     services.start({"/bin/sh", "-c", "printf '%s|' \"$@\" > \"$0\"", accented, "caf\xE9", "\x80\xFF"});
     const QString written = dir.filePath(QString::fromUtf8("sortie été.txt"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return readAll(written) == "caf\xC3\xA9|\xE2\x82\xAC\xC3\xBF|"; }, 5000))
-        << readAll(written);
+        << readAll(written);  // Names and words in other scripts reach the program as the system has them.
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QString::fromUtf8("專案")));
+    const QString chinese = dir.filePath(QString::fromUtf8("專案/вывод.txt"));
+    services.start(
+        {"/bin/sh", "-c", "printf '%s|' \"$@\" > \"$0\"", vbfs::suiteTextFromQt(chinese), "\xD0\xB0\xD1\x80\xD0\xB3"});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return readAll(chinese) == "\xD0\xB0\xD1\x80\xD0\xB3|"; }, 5000))
+        << readAll(chinese);
 }
 
 TEST(StandardServices, TheEditorCommandGetsTheFileAsItsLastArgument) {
@@ -213,9 +221,66 @@ TEST(StandardServices, TextFilesOpenInTheEditorTheEnvironmentNames) {
         };
         environment.onPath = [&](const std::string& program) { return c.programs.count(program) > 0; };
         environment.desktop = c.desktop;
-        const TextEditorChoice choice = chooseTextEditor(environment, file);
+        const TextEditorChoice choice = chooseTextEditor(environment, vbfs::NativePath::fromNative(file));
         EXPECT_EQ(choice.kind, c.kind);
-        EXPECT_EQ(choice.argv, c.argv);
+        std::vector<std::string> argv;
+        for (const vbfs::NativePath& word : choice.argv) argv.push_back(word.native());
+        EXPECT_EQ(argv, c.argv);
+    }
+}
+
+// A desktop that has no application for text files: its opener starts but
+// ends with status 4 ("the action failed"). The file opens in the suite's own
+// window all the same; an opener that succeeds leaves the file to the
+// desktop's application.
+TEST(StandardServices, ATextFileTheDesktopCannotOpenOpensInTheTextWindow) {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QString::fromUtf8("R\u00e9sum\u00e9"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const std::string file = vbrt::toCp1252(folder) + "/Read Me \xE9.txt";  // suite text
+    {
+        QFile f(folder + QString::fromUtf8("/Read Me \u00e9.txt"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("caf\xE9\r\n");
+    }
+    const QString given = dir.filePath("given.txt");
+    auto opener = [&](const char* name, int status) {
+        const QString path = dir.filePath(name);
+        QFile script(path);
+        EXPECT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\nprintf '%s' \"$1\" > '" + given.toUtf8() + "'\nexit " + QByteArray::number(status) +
+                     "\n");
+        script.close();
+        script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        return path.toStdString();
+    };
+    TextEditorEnvironment environment;
+    environment.variable = [](const char*) { return std::string(); };
+    environment.onPath = [](const std::string&) { return true; };
+    environment.desktop = true;
+    const struct {
+        const char* name;
+        int status;
+        bool ownWindow;
+    } cases[] = {{"no application for text", 4, true}, {"the desktop's editor started", 0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(given);
+        environment.desktopOpener = opener(c.name, c.status);
+        openTextFileIn(environment, file);
+        // The opener had the file's name whole, in the system's encoding.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return readAll(given) == vbfs::nativePath(file).native(); }, 5000))
+            << readAll(given);
+        if (c.ownWindow) {
+            EXPECT_TRUE(QTest::qWaitFor([] { return topLevel<QPlainTextEdit>("TextWindow") != nullptr; }, 5000));
+        } else {
+            QTest::qWait(300);
+        }
+        auto* window = topLevel<QPlainTextEdit>("TextWindow");
+        EXPECT_EQ(window != nullptr, c.ownWindow);
+        if (!window) continue;
+        EXPECT_EQ(window->toPlainText(), QString::fromUtf8("caf\u00e9\n"));
+        window->close();
     }
 }
 

@@ -139,6 +139,7 @@ TEST(ToolBoxStates, ButtonsWhileMacrosRunAndAfter) {
 
     f->imgTool(4)->Tag = "Check Before Save";
     f->imgTool(4)->setEnabled(true);
+    sandbox.host->statusDocument->setMessage("Running Check Before Save");
     expectStates(f, n, {false, true, true}, "out-of-process run");
 
     box->MacroEndEvent();

@@ -137,6 +137,30 @@ TEST(ToolBoxToolSets, ListedBySortedDescriptionWithFileNamesForEmptyOnesAndTheDe
     EXPECT_FALSE(entries[2]->isChecked());
 }
 
+// The current set is ticked from the start, written as the settings write
+// it (another case, Windows separators), and keeps its tick when the list is
+// read again.
+TEST(ToolBoxToolSets, TheCurrentSetIsTickedFromTheStartAndAfterARefresh) {
+    ToolBoxSandbox sandbox(false);
+    sandbox.writeToolSet("toolsets/a.kst", "A", 1, {});
+    sandbox.writeToolSet("toolsets/Caf\xE9.kst", "Caf\xE9", 1, {{"Go", CVBHTool::Program, "go"}});
+    Settings::DefaultToolset(sandbox.toolsets + "\\CAF\xC9.KST");
+    dobMainPtr box = sandbox.makeToolBox();
+    const auto& entries = box->form()->mnuToolSetX();
+    auto ticked = [&] {
+        std::vector<std::string> out;
+        for (QAction* entry : entries)
+            if (entry->isChecked()) out.push_back(vbrt::toCp1252(entry->text()));
+        return out;
+    };
+    EXPECT_EQ(ticked(), std::vector<std::string>{"Caf\xE9"});
+    box->form()->mnuRefreshTools()->trigger();
+    EXPECT_EQ(ticked(), std::vector<std::string>{"Caf\xE9"});
+    entries[0]->trigger();
+    box->form()->mnuRefreshTools()->trigger();
+    EXPECT_EQ(ticked(), std::vector<std::string>{"A"});
+}
+
 TEST(ToolBoxToolSets, AFolderWithoutListedSetsShowsOneDisabledEmptyEntry) {
     ToolBoxSandbox sandbox(false);
     dobMainPtr box = sandbox.makeToolBox();
@@ -164,6 +188,46 @@ TEST(ToolBoxToolSets, ChoosingASetReloadsTheButtonsChecksItAndMakesItTheDefault)
     EXPECT_EQ(box->ButtonCount(), 8);  // Stamp New Files, Check Before Save
     EXPECT_EQ(box->form()->imgTool(6)->ToolTipText(), "Stamp New Files");
     EXPECT_EQ(sandbox.services->waitCursor, (std::vector<bool>{true, false}));
+}
+
+// The tool set manager saves the set the tool box shows (or the permanent
+// one): the tool box loads it again by itself, once a run under way has
+// ended.
+TEST(ToolBoxToolSets, ASetSavedWhileShownIsLoadedAgain) {
+    ToolBoxSandbox sandbox(false);
+    const ToolSpec a{"A", CVBHTool::Program, "a"}, b{"B", CVBHTool::Program, "b"}, c{"Caf\xE9", CVBHTool::Program, "c"};
+    Settings::DefaultToolset(sandbox.writeToolSet("toolsets/Caf\xE9.kst", "Caf\xE9", 1, {a}));
+    Settings::PermanentToolSet(sandbox.writeToolSet("toolsets/always.kst", "Always", 1, {b}));
+    struct Forget {
+        ~Forget() { Settings::PermanentToolSet(""); }
+    } forget;
+    dobMainPtr box = sandbox.makeToolBox(400, 100);
+    ASSERT_EQ(box->ButtonCount(), ToolBox::kBuiltInButtons + 2);
+    auto tips = [&] {
+        std::vector<std::string> out;
+        for (int i = ToolBox::kBuiltInButtons; i < box->ButtonCount(); ++i)
+            out.push_back(box->form()->imgTool(i)->ToolTipText());
+        return out;
+    };
+    const int wait = 5000;
+    sandbox.writeToolSet("toolsets/Caf\xE9.kst", "Caf\xE9", 1, {a, c});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return box->ButtonCount() == ToolBox::kBuiltInButtons + 3; }, wait));
+    EXPECT_EQ(tips(), (std::vector<std::string>{"B", "A", "Caf\xE9"}));
+    sandbox.writeToolSet("toolsets/always.kst", "Always", 1, {});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return box->ButtonCount() == ToolBox::kBuiltInButtons + 2; }, wait));
+    EXPECT_EQ(tips(), (std::vector<std::string>{"A", "Caf\xE9"}));
+    // Saved during a run: the buttons stay as they are until it has ended.
+    box->MacroBeginEvent();
+    sandbox.writeToolSet("toolsets/Caf\xE9.kst", "Caf\xE9", 1, {c});
+    QTest::qWait(1500);
+    EXPECT_EQ(tips(), (std::vector<std::string>{"A", "Caf\xE9"}));
+    box->MacroEndEvent();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return box->ButtonCount() == ToolBox::kBuiltInButtons + 1; }, wait));
+    EXPECT_EQ(tips(), std::vector<std::string>{"Caf\xE9"});
+    // A set that goes away keeps its buttons.
+    QFile::remove(QString::fromStdString(sandbox.toolsets) + QString::fromUtf8("/Caf\u00e9.kst"));
+    QTest::qWait(1500);
+    EXPECT_EQ(tips(), std::vector<std::string>{"Caf\xE9"});
 }
 
 TEST(ToolBoxTools, RunMenuIsSortedAndSkipsSeparatorsDisabledToolsAndToolsWithoutButtons) {
@@ -305,6 +369,40 @@ TEST(ToolBoxActions, ShowMacroEditorFollowsTheSettings) {
         QTest::mouseClick(box->form()->imgTool(1), Qt::LeftButton);
         EXPECT_EQ(sandbox.host->calls, c.calls) << c.outOfProcess << " " << c.choice;
     }
+}
+
+// "Bring up macro editor" picks the editor of the tool box's Show Macro
+// Editor button; Edit Macro follows the tool and the menu's Show Macro
+// Editor... is the in-process editor's. The Options page says so.
+TEST(ToolBoxActions, TheOptionsHelpSaysWhatBringUpMacroEditorDecides) {
+    ToolBoxSandbox sandbox(false);
+    sandbox.writeFile("macros/Near.ksm");
+    Settings::DefaultToolset(sandbox.writeToolSet("toolsets/e.kst", "E", 1, {{"Near", CVBHTool::Macro, "Near.ksm"}}));
+    Settings::RunOutOfProcess(true);
+    Settings::MacroEditorChoice(2);
+    dobMainPtr box = sandbox.makeToolBox(400, 100);
+    dobMainForm* f = box->form();
+    QTest::mouseClick(f->imgTool(1), Qt::LeftButton);
+    box->imgTool_MouseDown(6, 2);
+    f->mnuToolPopUp()->hide();
+    f->mnuEditMacro()->trigger();
+    f->mnuShowMacroEditor()->trigger();
+    EXPECT_EQ(sandbox.host->calls,
+              (std::vector<std::string>{"OutOfProcess.Show", "InProcess.Edit " + sandbox.macros + "/Near.ksm",
+                                        "InProcess.Show"}));
+    Settings::RunOutOfProcess(false);
+    Settings::MacroEditorChoice(1);
+
+    const std::string options = testsupport::helpText("Vbhlv5.hlp", 12);
+    const std::size_t from = options.find("Bring up macro editor");
+    ASSERT_NE(from, std::string::npos) << options;
+    const std::string row = options.substr(from, options.find("Enable VB event handlers", from) - from);
+    EXPECT_NE(row.find("\"" + f->imgTool(1)->ToolTipText() + "\" button"), std::string::npos) << row;
+    EXPECT_NE(
+        row.find("\"" + f->mnuShowMacroEditor()->text().remove('&').toStdString() + "\" always shows the in-process"),
+        std::string::npos)
+        << row;
+    EXPECT_NE(row.find("\"Edit Macro\" opens a tool marked \"Run out of process\""), std::string::npos) << row;
 }
 
 TEST(ToolBoxActions, HelpForAToolGoesBackToTheCodePaneAndShowsItsHelpText) {
@@ -482,6 +580,27 @@ TEST(ToolBoxHelp, EveryHelpEntryOpensItsPageAndAnchor) {
         EXPECT_EQ(testsupport::helpPlaces(*sandbox.dialogs), std::vector<std::string>{c.opens});
     }
     EXPECT_TRUE(sandbox.dialogs->messages.empty());
+}
+
+// The page F1 opens from the tool box names what the tool box offers: each
+// of its own buttons by its name, and each entry of its right-click menu by
+// its caption (but the help entry, whose caption names what was clicked).
+TEST(ToolBoxHelp, ThePageNamesEveryButtonOfItsOwnAndEveryMenuEntry) {
+    ToolBoxSandbox sandbox;
+    dobMainPtr box = sandbox.makeToolBox(400, 100);
+    dobMainForm* f = box->form();
+    QTest::keyClick(f, Qt::Key_F1);
+    ASSERT_EQ(sandbox.dialogs->helpShown.size(), 1u);
+    const std::string help =
+        testsupport::helpText(sandbox.dialogs->helpShown[0].file, sandbox.dialogs->helpShown[0].context);
+    ASSERT_FALSE(help.empty());
+    for (int i = 0; i < ToolBox::kBuiltInButtons; ++i)
+        EXPECT_NE(help.find(f->imgTool(i)->ToolTipText()), std::string::npos) << f->imgTool(i)->ToolTipText();
+    for (QAction* a : f->mnuToolPopUp()->actions()) {
+        if (a->isSeparator() || a == f->mnuHelp()) continue;
+        const std::string caption = vbrt::toCp1252(QString(a->text()).remove('&'));
+        EXPECT_NE(help.find(caption), std::string::npos) << caption;
+    }
 }
 
 }  // namespace
