@@ -250,10 +250,12 @@ private:
         processStatement(std::string(vbrt::trimSpaces(body)), lead, numberText, codeStart);
     }
 
-    // Splitting never puts a line number at the start of a line: a piece
-    // that would read as one stays with the piece before it.
-    static bool startsLikeALineNumber(std::string_view rest) {
-        return vbrt::lineNumberOf(vbrt::trimLeftSpaces(rest), false).has_value();
+    // Splitting never puts at the start of a line what would read there as
+    // something else: a line number, or a lone "_" that would continue the
+    // line into the next statement. Such a piece stays with the one before.
+    static bool readsOtherwiseAtLineStart(std::string_view rest) {
+        return vbrt::lineNumberOf(vbrt::trimLeftSpaces(rest), false).has_value() ||
+               startsWithLoneMark(trimContinuations(rest));
     }
 
     void processStatement(std::string text, int lead, const std::string& numberText, int codeStart) {
@@ -276,7 +278,7 @@ private:
         while (true) {
             std::size_t colon = masked.find(':', searchFrom);
             if (colon == std::string::npos || restStaysWhole(std::string_view(lowerMasked).substr(from))) break;
-            if (colon != lastCode && startsLikeALineNumber(std::string_view(text).substr(colon + 1))) {
+            if (colon != lastCode && readsOtherwiseAtLineStart(std::string_view(text).substr(colon + 1))) {
                 searchFrom = colon + 1;
                 continue;
             }
@@ -644,7 +646,12 @@ private:
             printed = unindented ? 0 : col;
             if (!unindented) st.text = blanks(col) + st.text;
         }
-        if (st.codeStart > 0 && st.lineNumberText.empty() && startsWithLoneMark(st.text)) {
+        // Code that was indented stays off the line's first column where it
+        // would read there as something else: a lone continuation mark, or
+        // digits that would become a line number when read again.
+        const bool readsOtherwiseFirst =
+            startsWithLoneMark(st.text) || (!st.label && vbrt::lineNumberOf(st.text, false).has_value());
+        if (st.codeStart > 0 && st.lineNumberText.empty() && readsOtherwiseFirst) {
             st.text.insert(0, 1, ' ');
             ++printed;
         }

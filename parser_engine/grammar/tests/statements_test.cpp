@@ -601,7 +601,8 @@ namespace {
 // Which lines carry a line number, and which lines a "_" continues, are
 // decided by the source-line rules the formatter reads lines with as well:
 // a line number is digits in the first column followed by a blank, a colon,
-// a comment or the line's end; a "_" continues only standing alone.
+// a comment or the line's end; a "_" continues only standing alone, in code
+// and in a comment, whatever blanks follow it.
 TEST(LineNumbers, TheEngineReadsThemAsEveryOtherReaderDoes) {
     const struct {
         const char* body;    // the lines of Sub S, which starts on line 1
@@ -617,6 +618,8 @@ TEST(LineNumbers, TheEngineReadsThemAsEveryOtherReaderDoes) {
         {"7x = 1\n", "", "2"},
         {"x = Foo(1, _\n2 * 3)\n", "", ""},
         {"' note _\n80 still the note\n", "", ""},
+        {"' note _\t\n80 still the note\n", "", ""},
+        {"x = 1 ' note _ \n90 still the note\n", "", ""},
         {"x = Foo(1,_\n2 * 3)\n", "2", "2 3"},
         {"x = \"a\"&_\n\"b\"\n", "", "2 3"},
         {"x = 1 + _\n_\n2\n", "", ""},
