@@ -159,6 +159,7 @@ struct Statement {
     bool procedureStart = false, procedureEnd = false, typeStart = false, typeEnd = false;
     bool declaration = false, directive = false, comment = false, label = false, empty = false, rem = false;
     bool enumMember = false;  // a member of an Enum block: a name and its value, no "As" clause
+    bool event = false;       // an Event's declaration: the event has no type, no "As" clause
 };
 
 class FormatRun {
@@ -492,6 +493,7 @@ private:
             return startProcedure(st);
         }
         st.declaration = true;
+        st.event = has(" event ");
         const bool declare = has(" declare ");
         if (has(" type ") || has(" enum ")) {
             st.lineType += has(" type ") ? " type" : " enum";
@@ -699,8 +701,9 @@ private:
         const bool declare = st.lineType.find("declare") != std::string::npos;
         for (std::string& line : lines) {
             // The head of a Type or Enum block names no variable, and an Enum
-            // member takes no type: no "As" goes there.
-            if (s_.ReplaceTypeChars && !declare && !st.typeStart && !st.enumMember) replaceTypeCharacters(line);
+            // member or an Event takes no type: no "As" goes there.
+            if (s_.ReplaceTypeChars && !declare && !st.typeStart && !st.enumMember && !st.event)
+                replaceTypeCharacters(line);
             if (s_.AlignAsEnable && !declare) alignAsClause(line, s_);
         }
         return lines;

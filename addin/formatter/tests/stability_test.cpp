@@ -153,6 +153,9 @@ const Case kCases[] = {
      "Public Enum ColorNames|    icSpringGree% = &H7FFF00&|    icRed& = 255|End Enum|Enum E|    a!|End Enum|Dim n As "
      "Integer",
      true},
+    {"an Event's type character gets no As clause", "ReplaceTypeChars = True\n",
+     "Public Event Changed&|Private Event Moved%(x As Long)|Dim n%",
+     "Public Event Changed&|Private Event Moved%(x As Long)|Dim n As Integer", true},
     {"a number label beside a number column stays at the start of its line", "",
      "Sub A()|If a Then GoTo 1 Else GoTo 2|1 x = 1|2:|Fail:|y = 2|End Sub",
      "Sub A()|      If a Then GoTo 1 Else GoTo 2|1     x = 1|2:|  Fail:|      y = 2|End Sub"},
