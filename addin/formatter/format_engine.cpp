@@ -40,9 +40,12 @@ std::string_view leadingLabel(std::string_view lowerTrimmed) {
 }
 
 // Whether the rest of a statement must stay whole: a single-line If (its
-// colons belong to it) or a Rem comment (its colons are text).
+// colons belong to it), a Rem comment (its colons are text) or a directive
+// (Basic reads no statement after one: what a split put on a line of its
+// own would be read there).
 bool restStaysWhole(std::string_view lowerMaskedRest) {
     std::string_view t = vbrt::trimSpaces(lowerMaskedRest);
+    if (t.starts_with('#')) return true;
     std::string_view label = leadingLabel(t);
     if (!label.empty()) t = vbrt::trimLeftSpaces(t.substr(label.size() + 1));
     return startsWithWord(t, "if") || startsWithWord(t, "rem");
