@@ -40,15 +40,15 @@ std::string_view leadingLabel(std::string_view lowerTrimmed) {
 }
 
 // Whether the rest of a statement must stay whole: a single-line If (its
-// colons belong to it), a Rem comment (its colons are text) or a directive
-// (Basic reads no statement after one: what a split put on a line of its
-// own would be read there).
+// colons belong to it), a Rem comment (its colons are text), a directive or
+// an Attribute line (Basic reads either whole: what a split put on a line of
+// its own would be read there).
 bool restStaysWhole(std::string_view lowerMaskedRest) {
     std::string_view t = vbrt::trimSpaces(lowerMaskedRest);
     if (t.starts_with('#')) return true;
     std::string_view label = leadingLabel(t);
     if (!label.empty()) t = vbrt::trimLeftSpaces(t.substr(label.size() + 1));
-    return startsWithWord(t, "if") || startsWithWord(t, "rem");
+    return startsWithWord(t, "if") || startsWithWord(t, "rem") || startsWithWord(t, "attribute");
 }
 
 // A comment continued over several lines (each but the last ending in a

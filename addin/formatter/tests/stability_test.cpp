@@ -159,6 +159,8 @@ const Case kCases[] = {
     {"a directive is never split at its colons", "SplitMultiEnable = True\n",
      "Sub A()|#If W Then: x = 1|x = 1: y = 2|#Else:;|#End If|End Sub",
      "Sub A()|    #If W Then: x = 1|    x = 1|    y = 2|    #Else:;|    #End If|End Sub"},
+    {"an Attribute line is never split at its colons", "SplitMultiEnable = True\n", "Attribute e=:;|x = 1: y = 2",
+     "Attribute e=:;|x = 1|y = 2"},
     {"a number label beside a number column stays at the start of its line", "",
      "Sub A()|If a Then GoTo 1 Else GoTo 2|1 x = 1|2:|Fail:|y = 2|End Sub",
      "Sub A()|      If a Then GoTo 1 Else GoTo 2|1     x = 1|2:|  Fail:|      y = 2|End Sub"},
