@@ -128,6 +128,18 @@ std::string placeRightSideComment(const std::string& comment, int lastLineLength
         std::string_view word = text.substr(i, end - i);
         i = end + 1;
         if (word.empty()) continue;  // a run of blanks neither breaks nor fills a line
+        if (word == "_" && i > text.size()) {
+            // The comment's last word: the mark of a comment continued past
+            // the text's last line. It stays behind the words on their line,
+            // or ends the line a break before it just closed; a line opened
+            // after it would be empty, and read as the comment's last.
+            std::string placed(vbrt::trimRightSpaces(result));
+            if (placed.ends_with("\r\n"))
+                placed.resize(placed.size() - 2);
+            else
+                placed += " _";
+            return placed;
+        }
         if (static_cast<int>(word.size()) + running > s.MaximumLineWidth) {
             if (result.size() > 1)
                 result = std::string(vbrt::trimRightSpaces(result)) + " _\r\n" + continuationIndent;

@@ -40,12 +40,15 @@ std::string_view leadingLabel(std::string_view lowerTrimmed) {
 }
 
 // Whether the rest of a statement must stay whole: a single-line If (its
-// colons belong to it) or a Rem comment (its colons are text).
+// colons belong to it), a Rem comment (its colons are text), a directive or
+// an Attribute line (Basic reads either whole: what a split put on a line of
+// its own would be read there).
 bool restStaysWhole(std::string_view lowerMaskedRest) {
     std::string_view t = vbrt::trimSpaces(lowerMaskedRest);
+    if (t.starts_with('#')) return true;
     std::string_view label = leadingLabel(t);
     if (!label.empty()) t = vbrt::trimLeftSpaces(t.substr(label.size() + 1));
-    return startsWithWord(t, "if") || startsWithWord(t, "rem");
+    return startsWithWord(t, "if") || startsWithWord(t, "rem") || startsWithWord(t, "attribute");
 }
 
 // A comment continued over several lines (each but the last ending in a
@@ -159,6 +162,7 @@ struct Statement {
     bool procedureStart = false, procedureEnd = false, typeStart = false, typeEnd = false;
     bool declaration = false, directive = false, comment = false, label = false, empty = false, rem = false;
     bool enumMember = false;  // a member of an Enum block: a name and its value, no "As" clause
+    bool event = false;       // an Event's declaration: the event has no type, no "As" clause
 };
 
 class FormatRun {
@@ -492,6 +496,7 @@ private:
             return startProcedure(st);
         }
         st.declaration = true;
+        st.event = has(" event ");
         const bool declare = has(" declare ");
         if (has(" type ") || has(" enum ")) {
             st.lineType += has(" type ") ? " type" : " enum";
@@ -699,8 +704,9 @@ private:
         const bool declare = st.lineType.find("declare") != std::string::npos;
         for (std::string& line : lines) {
             // The head of a Type or Enum block names no variable, and an Enum
-            // member takes no type: no "As" goes there.
-            if (s_.ReplaceTypeChars && !declare && !st.typeStart && !st.enumMember) replaceTypeCharacters(line);
+            // member or an Event takes no type: no "As" goes there.
+            if (s_.ReplaceTypeChars && !declare && !st.typeStart && !st.enumMember && !st.event)
+                replaceTypeCharacters(line);
             if (s_.AlignAsEnable && !declare) alignAsClause(line, s_);
         }
         return lines;
