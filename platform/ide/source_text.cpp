@@ -103,11 +103,15 @@ std::string codeOf(std::string_view line, bool continuesPrevious) {
 std::vector<ReadDamage> readDamage(std::string_view bytes) {
     std::vector<ReadDamage> found;
     const std::vector<RawLine> raw = rawLines(bytes);
-    for (std::size_t i = 0; i < raw.size(); ++i)
-        for (char c : raw[i].text)
-            if (isNoText(static_cast<unsigned char>(c)))
-                return {{static_cast<int>(i + 1), "a byte that is no text (" + hexByte(static_cast<unsigned char>(c)) +
-                                                      "): this is no Visual Basic source file"}};
+    // Every file loaded passes here: one pass over its bytes, and the lines
+    // searched only for the one that holds a byte found.
+    if (std::any_of(bytes.begin(), bytes.end(), [](char c) { return isNoText(static_cast<unsigned char>(c)); }))
+        for (std::size_t i = 0; i < raw.size(); ++i)
+            for (char c : raw[i].text)
+                if (isNoText(static_cast<unsigned char>(c)))
+                    return {{static_cast<int>(i + 1), "a byte that is no text (" +
+                                                          hexByte(static_cast<unsigned char>(c)) +
+                                                          "): this is no Visual Basic source file"}};
     std::size_t i = 0;
     if (i < raw.size() && startsWord(raw[i].text, "VERSION")) {
         ++i;
