@@ -47,9 +47,8 @@ Variant fnStr(Interp&, BuiltinArgs& a) {
     if (anyNull(a, 0)) return Variant::null();
     std::string s = a.get(0).toString();
     if (a.get(0).isString()) s = automation::formatNumber(vbrt::Val(s));
-    const bool negative = s[0] == '-';
-    if (s.compare(negative ? 1 : 0, 2, "0.") == 0) s.erase(negative ? 1 : 0, 1);
-    return Variant(negative ? s : " " + s);
+    dropLeadingZero(s);
+    return Variant(s[0] == '-' ? s : " " + s);
 }
 
 Variant radix(BuiltinArgs& a, const char* format) {
