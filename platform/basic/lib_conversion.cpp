@@ -122,18 +122,9 @@ Variant fnTypeName(Interp&, BuiltinArgs& a) {
     const Variant& v = looked(a);
     if (v.isObject()) return Variant(v.isNothing() ? std::string("Nothing") : v.toObject()->className());
     if (v.isArray()) {
-        const automation::VariantArray& items = v.array();
-        std::string element = "Variant";
-        if (v.array().elementType != VarType::Variant) {
-            element = v.array().elementType == VarType::Object ? "Object" : typeNameOf(v.array().elementType);
-            if (static_cast<int>(v.array().elementType) == 36) element = "Variant";
-        } else if (items.size() > 0) {
-            VarType first = items.get(0).type();
-            bool same = true;
-            for (const Variant& i : items.values()) same = same && i.type() == first;
-            if (same && first != VarType::Empty) element = typeNameOf(first);
-        }
-        return Variant(element + "()");
+        const VarType t = v.array().elementType;
+        const char* element = t == VarType::Object ? "Object" : typeNameOf(t);
+        return Variant(std::string(element) + "()");
     }
     return Variant(std::string(typeNameOf(v.type())));
 }
