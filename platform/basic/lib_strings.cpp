@@ -69,15 +69,15 @@ Variant fnRight(Interp&, BuiltinArgs& a) {
 
 Variant fnMid(Interp&, BuiltinArgs& a) {
     int32_t start = longArg(a, 1);
-    if (start < 1 || (a.has(2) && longArg(a, 2) < 0)) raise(5);
+    const bool counted = a.has(2);
+    const int32_t n = counted ? longArg(a, 2) : 0;
+    if (start < 1 || n < 0) raise(5);
     if (anyNull(a, 0)) return Variant::null();
     const Variant& v = a.get(0);
     std::string own;
     const std::string& s = v.isString() ? std::get<std::string>(v.storage()) : (own = v.toString());
     if (static_cast<std::size_t>(start) > s.size()) return Variant(std::string());
-    if (!a.has(2)) return Variant(s.substr(static_cast<std::size_t>(start - 1)));
-    int32_t n = longArg(a, 2);
-    if (n < 0) raise(5);
+    if (!counted) return Variant(s.substr(static_cast<std::size_t>(start - 1)));
     return Variant(s.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(n)));
 }
 

@@ -26,19 +26,19 @@ void dropLeadingZero(std::string& number) {
 std::string printText(const Variant& v) {
     if (v.isNull()) return "Null";
     if (v.isError()) return errorValueText(v);
-    switch (v.type()) {
+    const automation::VarType type = v.type();
+    switch (type) {
     case automation::VarType::Integer:
     case automation::VarType::Long:
-    case automation::VarType::Byte: {
-        std::string s = v.toString();
-        return (s[0] == '-' ? "" : " ") + s + " ";
-    }
+    case automation::VarType::Byte:
     case automation::VarType::Single:
     case automation::VarType::Double:
     case automation::VarType::Currency: {
         std::string s = v.toString();
-        dropLeadingZero(s);
-        return (s[0] == '-' ? "" : " ") + s + " ";
+        if (type >= automation::VarType::Single && type <= automation::VarType::Currency) dropLeadingZero(s);
+        if (s[0] != '-') s.insert(s.begin(), ' ');
+        s += ' ';
+        return s;
     }
     default: return v.toString();
     }
