@@ -21,6 +21,13 @@
 namespace vbfs {
 namespace {
 
+// The system's reason for a failure, as its English text: a message in the
+// suite's own text never takes the locale's translation (nor its encoding).
+std::string reason(int error) {
+    const char* text = ::strerrordesc_np(error);
+    return text ? text : "error " + std::to_string(error);
+}
+
 // As many links in a row as the system itself follows.
 constexpr int kMostLinks = 40;
 
@@ -240,7 +247,7 @@ AtomicFile::~AtomicFile() {
 }
 
 bool AtomicFile::fail(const std::string& what) {
-    error_ = what + ": " + std::strerror(errno);
+    error_ = what + ": " + reason(errno);
     failed_ = true;
     return false;
 }
@@ -328,7 +335,7 @@ bool AtomicFile::write(std::string_view bytes) {
         return true;
     }
     if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) {
-        error_ = "cannot write " + target_ + ": " + std::strerror(errno);
+        error_ = "cannot write " + target_ + ": " + reason(errno);
         failed_ = true;
     }
     return !failed_;
@@ -365,7 +372,7 @@ bool AtomicFile::commit() {
     if (std::fclose(file_) != 0) ok = false;
     file_ = nullptr;
     if (!ok) {
-        error_ = "cannot write " + target_ + ": " + std::strerror(errno);
+        error_ = "cannot write " + target_ + ": " + reason(errno);
         discard();
         return false;
     }
@@ -375,7 +382,7 @@ bool AtomicFile::commit() {
     // power cut replaces a file that is no longer there instead.
     if (durability_ == Durability::Unsynced) ::unlink(realTarget_.c_str());
     if (::rename(tempPath_.c_str(), realTarget_.c_str()) != 0) {
-        error_ = "cannot replace " + target_ + ": " + std::strerror(errno);
+        error_ = "cannot replace " + target_ + ": " + reason(errno);
         discard();
         return false;
     }
@@ -410,7 +417,7 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes, std::s
 
 bool copyFile(const std::string& from, const std::string& to, std::string* error) {
     auto failed = [&](const std::string& what) {
-        if (error) *error = what + ": " + std::strerror(errno);
+        if (error) *error = what + ": " + reason(errno);
         return false;
     };
     // Not blocking: a FIFO named as the source is refused, never waited on.

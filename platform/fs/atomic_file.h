@@ -78,10 +78,10 @@ private:
     Durability durability_;
     mode_t newFileMode_ = 0666;
     std::FILE* file_ = nullptr;
-    int placeFd_ = -1;         // the target itself, for a write in place
+    int placeFd_ = -1;  // the target itself, for a write in place
     bool placeRegular_ = false;
     bool inPlace_ = false;
-    std::string pending_;      // the bytes of a write in place, until commit()
+    std::string pending_;  // the bytes of a write in place, until commit()
     bool failed_ = false;
     bool committed_ = false;
     std::string error_;

@@ -618,13 +618,11 @@ TEST_F(SaveWrites, TheFileNamed) {
              return differs("what the reader got", std::string(got, n < 0 ? 0 : static_cast<std::size_t>(n)), "new") +
                     (S_ISFIFO(statOf(f + "/fifo1").st_mode) ? "" : "it is no longer a FIFO");
          }},
-        {"/dev/null takes the text",
-         [](const std::string&) { return std::string("/dev/null"); },
+        {"/dev/null takes the text", [](const std::string&) { return std::string("/dev/null"); },
          [](const std::string&) {
              return std::string(S_ISCHR(statOf("/dev/null").st_mode) ? "" : "/dev/null is no longer a device");
          }},
-        {"/dev/stdout is the saver's standard output",
-         [](const std::string& f) { return f + "/out.txt"; },
+        {"/dev/stdout is the saver's standard output", [](const std::string& f) { return f + "/out.txt"; },
          [](const std::string& f) { return differs("the output", testsupport::readFile(f + "/out.txt"), "new"); },
          nullptr, 022,
          [](const std::string& out) {
@@ -694,7 +692,9 @@ TEST_F(SaveWrites, InFoldersOfOtherUsers) {
          }},
         {"a new file in another user's folder is refused",
          [&](const std::string&) { return folder("theirs2", other, 0755) + "/new.txt"; },
-         [&](const std::string&) { return differs("the file", testsupport::readFile(dir / "theirs2/new.txt"), "<missing>"); },
+         [&](const std::string&) {
+             return differs("the file", testsupport::readFile(dir / "theirs2/new.txt"), "<missing>");
+         },
          "Permission denied"},
         {"a teammate's file in a sticky group folder is written in place",
          [&](const std::string&) {
