@@ -21,13 +21,6 @@
 namespace vbfs {
 namespace {
 
-// The system's reason for a failure, as its English text: a message in the
-// suite's own text never takes the locale's translation (nor its encoding).
-std::string reason(int error) {
-    const char* text = ::strerrordesc_np(error);
-    return text ? text : "error " + std::to_string(error);
-}
-
 // As many links in a row as the system itself follows.
 constexpr int kMostLinks = 40;
 
@@ -239,6 +232,11 @@ int createTemporary(const std::string& folder, const std::string& name, mode_t m
 
 }  // namespace
 
+std::string systemReason(int errorNumber) {
+    const char* text = ::strerrordesc_np(errorNumber);
+    return text ? text : "error " + std::to_string(errorNumber);
+}
+
 AtomicFile::AtomicFile(std::string targetPath, Durability durability)
     : target_(std::move(targetPath)), durability_(durability) {}
 
@@ -247,7 +245,8 @@ AtomicFile::~AtomicFile() {
 }
 
 bool AtomicFile::fail(const std::string& what) {
-    error_ = what + ": " + reason(errno);
+    errorNumber_ = errno;
+    error_ = what + ": " + systemReason(errno);
     failed_ = true;
     return false;
 }
@@ -335,8 +334,7 @@ bool AtomicFile::write(std::string_view bytes) {
         return true;
     }
     if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) {
-        error_ = "cannot write " + target_ + ": " + reason(errno);
-        failed_ = true;
+        fail("cannot write " + target_);
     }
     return !failed_;
 }
@@ -372,7 +370,7 @@ bool AtomicFile::commit() {
     if (std::fclose(file_) != 0) ok = false;
     file_ = nullptr;
     if (!ok) {
-        error_ = "cannot write " + target_ + ": " + reason(errno);
+        fail("cannot write " + target_);
         discard();
         return false;
     }
@@ -382,7 +380,7 @@ bool AtomicFile::commit() {
     // power cut replaces a file that is no longer there instead.
     if (durability_ == Durability::Unsynced) ::unlink(realTarget_.c_str());
     if (::rename(tempPath_.c_str(), realTarget_.c_str()) != 0) {
-        error_ = "cannot replace " + target_ + ": " + reason(errno);
+        fail("cannot replace " + target_);
         discard();
         return false;
     }
@@ -417,7 +415,7 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes, std::s
 
 bool copyFile(const std::string& from, const std::string& to, std::string* error) {
     auto failed = [&](const std::string& what) {
-        if (error) *error = what + ": " + reason(errno);
+        if (error) *error = what + ": " + systemReason(errno);
         return false;
     };
     // Not blocking: a FIFO named as the source is refused, never waited on.

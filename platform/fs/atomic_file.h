@@ -63,6 +63,8 @@ public:
     void discard();
 
     const std::string& error() const { return error_; }
+    // The system's error number of the failure (0 when there was none).
+    int errorNumber() const { return errorNumber_; }
     const std::string& targetPath() const { return target_; }
     // Whether open() chose to write the file in place.
     bool inPlace() const { return inPlace_; }
@@ -85,7 +87,12 @@ private:
     bool failed_ = false;
     bool committed_ = false;
     std::string error_;
+    int errorNumber_ = 0;
 };
+
+// The system's reason for an error number, in English whatever the locale
+// ("No such file or directory"), for a message in the suite's own text.
+std::string systemReason(int errorNumber);
 
 // One-shot form: writes `bytes` to `path` atomically. On failure returns
 // false and, when given, sets *error.
