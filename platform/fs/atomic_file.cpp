@@ -317,9 +317,12 @@ bool AtomicFile::open() {
 // its bytes wait in memory until commit().
 bool AtomicFile::openInPlace(const std::string& real, bool regular) {
     // A regular file's name was walked link by link; a link put there since
-    // is not followed.
-    const int fd = ::open(real.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | (regular ? O_NOFOLLOW : 0));
+    // is not followed. A FIFO with nobody reading it is refused rather than
+    // waited on ("No such device or address"); once open, writes to it wait
+    // for its reader as writes do.
+    const int fd = ::open(real.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | (regular ? O_NOFOLLOW : O_NONBLOCK));
     if (fd < 0) return fail("cannot save " + target_);
+    if (!regular) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     struct stat st {};
     placeRegular_ = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     placeFd_ = fd;

@@ -15,9 +15,9 @@
 // folder. Where the copy cannot be the same file, the file is written in
 // place once all its bytes are in memory (truncated, written, synced): a
 // file with more than one hard link, anything that is not a regular file (a
-// FIFO, a device such as /dev/null), a file whose owner, group or attributes
-// the saver cannot give a new file, and a file the saver may write in a
-// folder the saver may not change. open() finds which, so that a save that
+// FIFO, which needs a reader then, a device such as /dev/null), a file whose
+// owner, group or attributes the saver cannot give a new file, and a file
+// the saver may write in a folder the saver may not change. open() finds which, so that a save that
 // cannot be made fails there and not at commit().
 //
 // A symbolic link is saved through: the file it leads to is written and the

@@ -506,15 +506,13 @@ protected:
             const std::string target = c.lay(f);
             const std::string said = testsupport::runAsOrdinaryUser(saver, [&] {
                 const mode_t old = ::umask(c.umask);
-                std::string error = "saved";
+                std::string said = "saved", error;
                 if (c.save)
-                    error = c.save(target);
+                    said = c.save(target);
                 else if (!vbfs::writeFileAtomically(target, "new", &error))
-                    ;
-                else
-                    error = "saved";
+                    said = error;
                 ::umask(old);
-                return error;
+                return said;
             });
             if (c.error)
                 EXPECT_NE(said.find(c.error), std::string::npos) << said;
