@@ -128,6 +128,7 @@ private:
     int busy_ = 0;  // calls of this form that are running a macro or showing its error
     bool startedByTool_ = false;
     bool autoexecRunning_ = false;
+    bool autoexecTried_ = false;  // the start-up macro was looked for on this form
     std::function<void(const std::string&, int, const std::string&)> errorHandler_;
     std::function<void(int)> pauseHandler_;
 };
