@@ -6,6 +6,7 @@
 #include "ToolSetManager/SingleInstance.h"
 #include "dialogs/guarded_application.h"
 #include "fs/native_path.h"
+#include "fs/program_folder.h"
 #include "vbrt/command_line.h"
 
 namespace {
@@ -19,6 +20,7 @@ const char* const kUsage =
 }  // namespace
 
 int main(int argc, char** argv) {
+    vbfs::programFolder();  // found now, while the program's file is surely there, and kept
     if (vbrt::asksForHelp(argc, argv)) return vbrt::reportUsage(kUsage);
     if (std::string wrong = vbrt::unknownOption(argc, argv); !wrong.empty())
         return vbrt::reportUsage(kUsage, "VBHLVTSM: unknown option " + wrong);

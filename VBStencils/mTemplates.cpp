@@ -15,7 +15,10 @@
 
 namespace stencils {
 
-std::string libraryFolder() { return vbfs::suiteText(vbfs::programFolder()); }
+std::string libraryFolder() {
+    const std::optional<vbfs::NativePath> folder = vbfs::programFolder();
+    return folder ? vbfs::suiteText(*folder) : std::string();
+}
 
 bool CanCreateTempFile(std::string_view d) {
     if (d.empty() || d.size() > 255 || d == "." || d == "..") return false;

@@ -36,7 +36,12 @@ bool displayAvailable() {
 
 // The window from the library beside the program, or null.
 std::unique_ptr<ksvb5p::EngineWindow> openWindow(int argc, char** argv) {
-    const vbfs::NativePath library = vbfs::programFolder() / ksvb5p::kEngineWindowLibrary;
+    const std::optional<vbfs::NativePath> folder = vbfs::programFolder();
+    if (!folder) {
+        vbfs::writeConsole(stderr, "ksvb5p: no window: " + vbfs::programFolderUnknown(), true);
+        return nullptr;
+    }
+    const vbfs::NativePath library = *folder / ksvb5p::kEngineWindowLibrary;
     void* handle = dlopen(library.fsPath().c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) return nullptr;
     auto open = reinterpret_cast<ksvb5p::OpenEngineWindow>(dlsym(handle, ksvb5p::kEngineWindowEntry));
@@ -53,6 +58,7 @@ const char* const kUsage =
     "  --help   this text\n";
 
 int main(int argc, char** argv) {
+    vbfs::programFolder();  // found now, while the program's file is surely there
     if (argc < 2) return vbrt::reportUsage(kUsage, "ksvb5p: no project named");
     if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h"))
         return vbrt::reportUsage(kUsage);

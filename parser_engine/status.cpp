@@ -44,11 +44,14 @@ StatusFile::StatusFile(std::string folder) {
 
 void StatusFile::WriteStatus(int id, std::optional<std::string_view> detail) {
     last_ = id;
-    if (vbfs::writeFileAtomically(path_, StatusText(id, detail))) return;
+    std::string error;
+    if (vbfs::writeFileAtomically(path_, StatusText(id, detail), &error)) return;
+    // The notice says why on a line of its own.
+    const std::string notice = std::string(kStatusFileFailure) + "\n" + error;
     if (onFailure_)
-        onFailure_(std::string(kStatusFileFailure));
+        onFailure_(notice);
     else
-        std::fprintf(stderr, "%.*s\n", static_cast<int>(kStatusFileFailure.size()), kStatusFileFailure.data());
+        std::fprintf(stderr, "%s\n", notice.c_str());
 }
 
 void StatusFile::Delete() { std::remove(vbfs::nativePath(path_).c_str()); }

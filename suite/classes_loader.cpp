@@ -2,6 +2,7 @@
 // one. No Qt here: a macro that creates none of them never loads it.
 #include <dlfcn.h>
 
+#include <optional>
 #include <string>
 
 #include "automation/error.h"
@@ -22,11 +23,15 @@ constexpr int kCannotCreateObject = 429;
 
 }  // namespace
 
+void keepProgramFolder() { vbfs::programFolder(); }
+
 void loadClassesOnFirstNeed(const char* program, bool hasScreen) {
     automation::Registry::instance().setLoader([program = std::string(program), hasScreen] {
         // Looked for in the program folder and nowhere else; kept for the
         // process's life: the classes' objects live in it.
-        const vbfs::NativePath path = vbfs::programFolder() / kClassesModule;
+        const std::optional<vbfs::NativePath> folder = vbfs::programFolder();
+        if (!folder) cannotLoad(vbfs::programFolderUnknown());
+        const vbfs::NativePath path = *folder / kClassesModule;
         void* library = ::dlopen(path.fsPath().c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!library) cannotLoad(::dlerror());
         auto setUp = reinterpret_cast<SetUpClasses>(::dlsym(library, kClassesModuleEntry));

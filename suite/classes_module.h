@@ -17,6 +17,13 @@ using SetUpClasses = void (*)(const char* program, bool hasScreen);
 // Makes the registry load the library on its first look-up of a class it
 // does not have. A library that cannot be loaded makes that look-up raise
 // 429 with a description naming the library and the loader's reason.
+// It is looked for in the program's folder only: where that folder cannot
+// be found, the look-up raises 429 saying so.
 void loadClassesOnFirstNeed(const char* program, bool hasScreen);
+
+// Works out the program's folder (fs/program_folder.h) now, first thing in
+// main, while the program's file is surely there; the answer is kept for
+// the run, so that a program upgraded while it runs still knows its folder.
+void keepProgramFolder();
 
 }  // namespace suite

@@ -20,12 +20,14 @@
 #include "addin/host/macros/command_line_run.h"
 #include "addin/host/macros/install_facility.h"
 #include "addin/host/connect/shell_faces.h"
+#include "suite/classes_module.h"
 #include "suite/screen.h"
 #include "suite/suite.h"
 #include "fs/native_path.h"
 #include "vbrt/cp1252.h"
 
 int main(int argc, char** argv) {
+    suite::keepProgramFolder();
     QStringList args;
     for (int i = 1; i < argc; ++i) args << vbrt::fromCp1252(vbfs::suiteTextFromNative(argv[i]));
     const ideshell::CommandLine command = ideshell::parseCommandLine(args);

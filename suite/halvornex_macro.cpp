@@ -40,6 +40,7 @@ bool environmentNamesALocale() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    suite::keepProgramFolder();
     // The environment's locale for the whole run, as the application object
     // sets it (number formats follow it): set before the macro is read, not
     // partway through the run where a class of the suite first comes in.

@@ -31,7 +31,11 @@ std::optional<std::string> engineStatus(const std::string& folder) {
     return *text;
 }
 
-vbfs::NativePath defaultEnginePath() { return vbfs::programFolder() / kEngineName; }
+std::optional<vbfs::NativePath> defaultEnginePath() {
+    const std::optional<vbfs::NativePath> folder = vbfs::programFolder();
+    if (!folder) return std::nullopt;
+    return *folder / kEngineName;
+}
 
 EngineRun runEngine(const vbfs::NativePath& engine, const std::string& inputPath, const std::string& constantsPath) {
     EngineRun run;

@@ -8,8 +8,8 @@
 
 namespace ksVBParse {
 
-// The engine program in the program folder.
-vbfs::NativePath defaultEnginePath();
+// The engine program in the program folder; none when that folder is unknown.
+std::optional<vbfs::NativePath> defaultEnginePath();
 
 struct EngineRun {
     bool ok = false;    // started and ended on its own

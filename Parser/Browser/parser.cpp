@@ -14,6 +14,7 @@
 #include "automation/registry.h"
 #include "fs/atomic_file.h"
 #include "fs/native_path.h"
+#include "fs/program_folder.h"
 #include "fs/winpath.h"
 #include "parser_engine/parsedata/output_name.h"
 #include "vbrt/records.h"
@@ -159,8 +160,13 @@ void ksParser::ParseProject(const std::string& projectFileName) {
     writeConditions(constants);
     if (isError_) return;
 
-    const vbfs::NativePath engine = enginePath_.empty() ? defaultEnginePath() : vbfs::nativePath(enginePath_);
-    const EngineRun run = runEngine(engine, projectFileName, constants);
+    const std::optional<vbfs::NativePath> engine =
+        enginePath_.empty() ? defaultEnginePath() : vbfs::nativePath(enginePath_);
+    if (!engine) {
+        fail(vbfs::programFolderUnknown());
+        return;
+    }
+    const EngineRun run = runEngine(*engine, projectFileName, constants);
     if (!run.ok) {
         fail(run.error);
         return;

@@ -5,6 +5,7 @@
 #include "Tarrow/Report/frmTarrow.h"
 #include "dialogs/guarded_application.h"
 #include "fs/native_path.h"
+#include "fs/program_folder.h"
 #include "vbrt/command_line.h"
 
 namespace {
@@ -18,6 +19,7 @@ const char* const kUsage =
 }  // namespace
 
 int main(int argc, char** argv) {
+    vbfs::programFolder();  // found now, while the program's file is surely there, and kept
     if (vbrt::asksForHelp(argc, argv)) return vbrt::reportUsage(kUsage);
     if (std::string wrong = vbrt::unknownOption(argc, argv); !wrong.empty())
         return vbrt::reportUsage(kUsage, "TarrowReport32: unknown option " + wrong);

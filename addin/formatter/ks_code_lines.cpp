@@ -366,8 +366,9 @@ void ksCodeLines::SaveSettings(const std::string& fileName) {
     } catch (const std::length_error&) {
         automation::raise(kSaveSettingsError, kSource, "Could not save code format settings");
     }
-    if (!vbfs::writeFileAtomically(fileName, bytes))
-        automation::raise(kSaveSettingsError, kSource, "Could not save code format settings");
+    std::string error;
+    if (!vbfs::writeFileAtomically(fileName, bytes, &error))
+        automation::raise(kSaveSettingsError, kSource, "Could not save code format settings: " + error);
 }
 
 void ksCodeLines::ShowFormatDialog() {

@@ -54,7 +54,8 @@ public:
     void setStartColumn(int16_t value);
     // Raise automation::Error: vbObjectError + 101 "Could not load code
     // format settings" for a missing, foreign or damaged file (no setting
-    // changes), vbObjectError + 102 "Could not save code format settings".
+    // changes), vbObjectError + 102 "Could not save code format settings"
+    // (with the save's error and the system's reason after ": ").
     // Numbers loaded from a file are held to the settings dialog's ranges.
     void LoadSettings(const std::string& fileName);
     void SaveSettings(const std::string& fileName);

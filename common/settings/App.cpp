@@ -14,7 +14,8 @@ std::optional<std::string>& overriddenPath() {
 
 std::string Path() {
     if (overriddenPath()) return *overriddenPath();
-    return vbfs::suiteText(vbfs::programFolder());
+    const std::optional<vbfs::NativePath> folder = vbfs::programFolder();
+    return folder ? vbfs::suiteText(*folder) : std::string();
 }
 
 void setPath(std::optional<std::string> folder) { overriddenPath() = std::move(folder); }

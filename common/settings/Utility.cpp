@@ -36,6 +36,6 @@ std::string DirectoryPart(std::string_view path) {
     return std::string(path.substr(0, at + 1));
 }
 
-std::string WindowsDirectory() { return AddTrailingBackslash(profile::windowsFolder()); }
+std::string WindowsDirectory() { return AddTrailingBackslash(profile::windowsFolder().value_or(std::string())); }
 
 }  // namespace Utility

@@ -2,6 +2,7 @@
 // one message to the status file beside the constants file and leaves no
 // output; a good run leaves the output and no status file.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -205,11 +206,30 @@ TEST(EngineRun, MissingParametersGoToTheCurrentFolder) {
     EXPECT_EQ(text, "Missing Input Pararmeters for Parser.");
 }
 
-TEST(EngineRun, StatusFileThatCannotBeWrittenGivesANotice) {
+// The notice says why: a missing folder, or a status file that another
+// user planted as a link in a shared folder (such as /tmp), which is never
+// followed to the file it names.
+TEST(EngineRun, StatusFileThatCannotBeWrittenGivesANoticeWithTheReason) {
     TempDir dir;
+    {
+        Harness h;
+        RunEngine(dir.file("x.res") + "|" + dir.file("no/such/folder/ppcond.dat"), h.services());
+        EXPECT_EQ(h.notices, std::vector<std::string>{"Can not create Error Status File\ncannot create a file in " +
+                                                      dir.file("no/such/folder") + ": No such file or directory"});
+    }
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can plant a link of another user";
+    const std::string shared = dir.file("shared");
+    std::filesystem::create_directory(shared);
+    ::chmod(shared.c_str(), 01777);
+    const std::string victim = dir.write("victim.txt", "kept");
+    std::filesystem::create_symlink(victim, shared + "/PSTATUS.DAT");
+    ASSERT_EQ(::lchown((shared + "/PSTATUS.DAT").c_str(), 61001, 61001), 0);
     Harness h;
-    RunEngine(dir.file("x.res") + "|" + dir.file("no/such/folder/ppcond.dat"), h.services());
-    EXPECT_EQ(h.notices, std::vector<std::string>{"Can not create Error Status File"});
+    RunEngine(shared + "/x.res|" + shared + "/ppcond.dat", h.services());
+    ASSERT_EQ(h.notices.size(), 1u);
+    EXPECT_EQ(h.notices[0].rfind("Can not create Error Status File\n", 0), 0u) << h.notices[0];
+    EXPECT_NE(h.notices[0].find("Permission denied"), std::string::npos) << h.notices[0];
+    EXPECT_EQ(testing::readAll(victim), "kept");
 }
 
 TEST(EngineRun, SingleSourceFileAndProjectRecords) {

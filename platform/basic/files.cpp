@@ -127,8 +127,10 @@ void FileTable::open(int number, const std::string& written, Mode mode, int reco
         if (!f.file) raise(vbfs::dirExists(path) ? 75 : 53);
         break;
     case Mode::Output:
+        // Whether the file can be written is found here, never at Close.
         f.output = std::make_unique<vbfs::AtomicFile>(path);
-        if (vbfs::dirExists(path) || !f.output->open()) raise(75);
+        if (vbfs::dirExists(path)) raise(75);
+        if (!f.output->open()) raise(75, "", "Path/File access error: " + f.output->error());
         break;
     case Mode::Append:
         f.file = std::fopen(vbfs::nativePath(path).c_str(), "ab");

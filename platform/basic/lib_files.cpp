@@ -11,6 +11,7 @@
 #include "basic/builtin_args.h"
 #include "basic/builtins.h"
 #include "basic/dates.h"
+#include "fs/atomic_file.h"
 #include "fs/file_pattern.h"
 #include "fs/native_path.h"
 #include "fs/winpath.h"
@@ -123,10 +124,10 @@ Variant fnFileCopy(Interp&, BuiltinArgs& a) {
     std::string from = hostPath(textArg(a, 0));
     std::string to = hostPath(textArg(a, 1));
     if (!vbfs::fileExists(from)) raise(53);
-    std::error_code ec;
-    stdfs::copy_file(vbfs::nativePath(from).fsPath(), vbfs::nativePath(to).fsPath(),
-                     stdfs::copy_options::overwrite_existing, ec);
-    if (ec) raise(75);
+    // A save of the copy: a new one gets the source's mode less the umask,
+    // an existing one keeps its own.
+    std::string error;
+    if (!vbfs::copyFile(from, to, &error)) raise(75, "", "Path/File access error: " + error);
     return Variant();
 }
 

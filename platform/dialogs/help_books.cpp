@@ -46,6 +46,7 @@ struct Book {
 
 std::optional<Book> bookFor(const std::string& helpFile) {
     const std::string folder = helpFolderFor(helpFile);
+    if (folder.empty()) return std::nullopt;
     const std::string name = upper(vbfs::fileNameOf(helpFile));
     for (const auto& row : tableLines(folder + "/books.txt"))
         if (row.size() >= 3 && upper(row[0]) == name)
@@ -58,7 +59,8 @@ std::optional<Book> bookFor(const std::string& helpFile) {
 std::string helpFolderFor(const std::string& helpFile) {
     const std::string beside = vbfs::directoryOf(helpFile);
     if (!beside.empty() && vbfs::fileExists(beside + "/help/books.txt")) return beside + "/help";
-    return vbfs::suiteText(vbfs::programFolder() / "help");
+    const std::optional<vbfs::NativePath> folder = vbfs::programFolder();
+    return folder ? vbfs::suiteText(*folder / "help") : std::string();
 }
 
 bool hasHelpBook(const std::string& helpFile) { return !helpFile.empty() && bookFor(helpFile).has_value(); }

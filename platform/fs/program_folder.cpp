@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 #include <link.h>
+#include <sys/stat.h>
 
 #include <system_error>
 
@@ -23,13 +24,27 @@ std::filesystem::path loadedFrom() {
 
 }  // namespace
 
-NativePath programFolder() {
-    static const NativePath folder = [] {
+std::optional<NativePath> programFolder() {
+    static const std::optional<NativePath> folder = []() -> std::optional<NativePath> {
+        const std::filesystem::path from = loadedFrom();
         std::error_code ec;
-        const std::filesystem::path file = std::filesystem::canonical(loadedFrom(), ec);
-        return ec ? NativePath::fromNative(std::string(".")) : NativePath::fromNative(file.parent_path());
+        const std::filesystem::path file = std::filesystem::canonical(from, ec);
+        if (ec) return std::nullopt;
+        // The name /proc gives a deleted program ("... (deleted)") may be
+        // another file's: the file found must be the one running.
+        struct stat running {
+        }, found{};
+        if (::stat(from.c_str(), &running) != 0 || ::stat(file.c_str(), &found) != 0 ||
+            running.st_dev != found.st_dev || running.st_ino != found.st_ino)
+            return std::nullopt;
+        return NativePath::fromNative(file.parent_path());
     }();
     return folder;
+}
+
+std::string programFolderUnknown() {
+    return "The program's own folder cannot be found: its file was removed or replaced while it ran. "
+           "Start the program again.";
 }
 
 }  // namespace vbfs

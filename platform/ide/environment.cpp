@@ -443,7 +443,7 @@ std::shared_ptr<AddIn> Addins::Item(const Variant& index) const {
 }
 
 void Addins::Update() {
-    auto text = profile::readProfileText(profile::profileFilePath(listFile)).value_or(std::string());
+    auto text = profile::readPrivateProfileText(listFile).value_or(std::string());
     profile::IniDocument doc(profile::IniDocument::Style::PrivateProfile, text, "\r\n");
     auto entries = doc.entries("Add-Ins32");
     std::vector<std::shared_ptr<AddIn>> next;

@@ -157,7 +157,13 @@ Variant fileNamesArray(const std::vector<std::string>& names) {
     return Variant(a);
 }
 
-bool writeBytes(const std::string& path, const std::string& bytes) { return vbfs::writeFileAtomically(path, bytes); }
+// Saves a file; "" when it was saved, else what a message says of it:
+// "Could not write <path>: " and the system's reason.
+std::string writeBytes(const std::string& path, const std::string& bytes) {
+    vbfs::AtomicFile file(path);
+    if (file.open() && file.write(bytes) && file.commit()) return "";
+    return "Could not write " + path + ": " + vbfs::systemReason(file.errorNumber());
+}
 
 }  // namespace
 
@@ -408,18 +414,19 @@ void VBComponent::SaveAs(const std::string& requested) {
         automation::raise(53, "VBComponent", "File not found: " + FileNames(1));
     std::string companion;
     std::string ext = companionExtension(lowerExt(target));
-    bool ok = true;
+    std::string failure;
     if (binaryPresent_ && !ext.empty()) {
         std::string base = vbfs::baseNameOf(target);
         companion = vbfs::directoryOf(target) + "/" + base + "." + ext;
         // The form text names its companion file; a new name goes into every binary value.
         if (renamed && Designer()) designer_->renameCompanion(base + "." + ext);
-        ok = writeBytes(companion, binary_);
+        failure = writeBytes(companion, binary_);
     }
-    ok = ok && writeBytes(target, keptAsFile ? *kept : fileBytes());
+    if (failure.empty()) failure = writeBytes(target, keptAsFile ? *kept : fileBytes());
+    const bool ok = failure.empty();
     Args after{projV, Variant(int32_t(ft)), Variant(target), Variant(int16_t(ok ? 1 : 0))};
     v->raise(EventSource::Files, p, nullptr, "AfterWriteFile", after);
-    if (!ok) automation::raise(75, "VBComponent", "Could not write " + target);
+    if (!ok) automation::raise(75, "VBComponent", failure);
     std::string old = fileName_;
     fileName_ = target;
     missing_.clear();
@@ -1034,12 +1041,13 @@ void VBProject::SaveAs(const std::string& requested) {
         for (const auto& c : components_->items()) componentFileChanged(*c);
     }
     fileName_ = target;
-    bool ok = writeBytes(target, fileBytes());
+    const std::string failure = writeBytes(target, fileBytes());
+    const bool ok = failure.empty();
     Args after{obj(self), Variant(int32_t(vbext_ft_Project)), Variant(target), Variant(int16_t(ok ? 1 : 0))};
     v->raise(EventSource::Files, this, nullptr, "AfterWriteFile", after);
     if (!ok) {
         fileName_ = old;
-        automation::raise(75, "VBProject", "Could not write " + target);
+        automation::raise(75, "VBProject", failure);
     }
     dirty_ = false;
     if (renamed && !old.empty()) {

@@ -25,7 +25,7 @@ const SuiteAddIn* suiteAddIn(std::string_view progId) {
 }
 
 bool writeAddInListIfMissing(std::string_view listFile) {
-    if (vbfs::fileExists(profile::profileFilePath(listFile))) return false;
+    if (profile::privateProfileExists(listFile)) return false;
     bool written = false;
     for (const SuiteAddIn& a : suiteAddIns())
         written =

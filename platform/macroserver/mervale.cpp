@@ -49,7 +49,11 @@ MacroServerOptions& options() {
 void setMacroServerOptions(MacroServerOptions o) { options() = std::move(o); }
 const MacroServerOptions& macroServerOptions() { return options(); }
 
-vbfs::NativePath defaultMacroServerProgram() { return vbfs::programFolder() / kProgramName; }
+std::optional<vbfs::NativePath> defaultMacroServerProgram() {
+    const std::optional<vbfs::NativePath> folder = vbfs::programFolder();
+    if (!folder) return std::nullopt;
+    return *folder / kProgramName;
+}
 
 void registerMacroServerClasses() {
     automation::Registry::instance().registerClass("Mervale.Application", [] {
@@ -73,8 +77,10 @@ void MervaleApplication::start() {
     if (channel_ && !channel_->broken()) return;
     stopChild(false);
     const MacroServerOptions& o = options();
-    const vbfs::NativePath program =
+    const std::optional<vbfs::NativePath> found =
         o.program.empty() ? defaultMacroServerProgram() : vbfs::NativePath::fromNative(o.program);
+    if (!found) automation::raise(kCannotCreate, kSource, vbfs::programFolderUnknown());
+    const vbfs::NativePath& program = *found;
     if (::access(program.fsPath().c_str(), X_OK) != 0)
         automation::raise(kCannotCreate, kSource,
                           "The out-of-process macro editor " + vbfs::suiteText(program) + " cannot be run");

@@ -14,6 +14,7 @@
 #include <sys/types.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,7 +43,7 @@ struct MacroServerOptions {
 
 void setMacroServerOptions(MacroServerOptions options);
 const MacroServerOptions& macroServerOptions();
-vbfs::NativePath defaultMacroServerProgram();
+std::optional<vbfs::NativePath> defaultMacroServerProgram();
 
 // Registers "Mervale.Application".
 void registerMacroServerClasses();

@@ -1,14 +1,19 @@
 #include "profile/folders.h"
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <mutex>
 
+#include "fs/atomic_file.h"
+#include "fs/native_path.h"
 #include "fs/winpath.h"
 #include "vbrt/textcase.h"
-#include "fs/native_path.h"
 
 namespace profile {
 namespace {
@@ -18,26 +23,61 @@ std::string environment(const char* name) {
     return v ? vbfs::suiteTextFromNative(v) : std::string();
 }
 
-std::string homeFolder() {
+// $HOME, else the password file's entry; none without either.
+std::optional<std::string> homeFolder() {
     std::string home = environment("HOME");
     if (!home.empty()) return home;
-    if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) return vbfs::suiteTextFromNative(pw->pw_dir);
-    return "/tmp";
+    if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir && *pw->pw_dir)
+        return vbfs::suiteTextFromNative(pw->pw_dir);
+    return std::nullopt;
+}
+
+// A folder of this user's own: not a link, owned by the user, writable by
+// nobody else.
+bool ownFolder(const std::string& path) {
+    struct stat st {};
+    return ::lstat(vbfs::nativePath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+           (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+void sayKeptInMemory() {
+    static std::once_flag said;
+    std::call_once(
+        said, [] { std::fputs("This user has no home folder: settings are kept for this session only.\n", stderr); });
+}
+
+// The files kept in memory, by folder and name without letter case.
+std::map<std::string, std::string>& memoryFiles() {
+    static std::map<std::string, std::string> files;
+    return files;
+}
+std::mutex& memoryLock() {
+    static std::mutex lock;
+    return lock;
+}
+std::string memoryKey(bool windows, std::string_view fileName) {
+    return (windows ? "windows/" : "settings/") + vbrt::LCase(fileName);
 }
 
 }  // namespace
 
-std::string settingsFolder() {
+std::optional<std::string> settingsFolder() {
+    const std::optional<std::string> home = homeFolder();
     std::string base = environment("XDG_CONFIG_HOME");
-    // XDG rules: a relative XDG_CONFIG_HOME is ignored.
-    if (base.empty() || base.front() != '/') base = homeFolder() + "/.config";
-    return base + "/halvornex";
+    // XDG rules: a relative XDG_CONFIG_HOME is ignored. Without a home
+    // folder, one that is not the user's own is ignored too.
+    if (!base.empty() && base.front() == '/' && (home || ownFolder(base))) return base + "/halvornex";
+    if (home) return *home + "/.config/halvornex";
+    sayKeptInMemory();
+    return std::nullopt;
 }
 
-std::string windowsFolder() {
+std::optional<std::string> windowsFolder() {
     std::string dir = environment("HALVORNEX_WINDOWS_DIR");
     if (!dir.empty()) return dir;
-    return settingsFolder() + "/windows";
+    const std::optional<std::string> settings = settingsFolder();
+    if (!settings) return std::nullopt;
+    return *settings + "/windows";
 }
 
 std::string fileInFolder(const std::string& folder, const std::string& fileName) {
@@ -54,6 +94,32 @@ std::optional<std::string> readProfileText(const std::string& path) {
     std::error_code ec;
     if (!std::filesystem::exists(vbfs::nativePath(path).fsPath(), ec) && !ec) return std::string();
     return std::nullopt;
+}
+
+std::optional<std::string> readFolderFile(bool windows, std::string_view fileName) {
+    if (const auto folder = windows ? windowsFolder() : settingsFolder())
+        return readProfileText(fileInFolder(*folder, std::string(fileName)));
+    std::lock_guard<std::mutex> hold(memoryLock());
+    const auto it = memoryFiles().find(memoryKey(windows, fileName));
+    return it == memoryFiles().end() ? std::string() : it->second;
+}
+
+bool writeFolderFile(bool windows, std::string_view fileName, const std::string& text) {
+    if (const auto folder = windows ? windowsFolder() : settingsFolder()) {
+        std::error_code ec;
+        std::filesystem::create_directories(vbfs::nativePath(*folder).fsPath(), ec);
+        return vbfs::writeFileAtomically(fileInFolder(*folder, std::string(fileName)), text);
+    }
+    std::lock_guard<std::mutex> hold(memoryLock());
+    memoryFiles()[memoryKey(windows, fileName)] = text;
+    return true;
+}
+
+bool folderFileExists(bool windows, std::string_view fileName) {
+    if (const auto folder = windows ? windowsFolder() : settingsFolder())
+        return vbfs::fileExists(fileInFolder(*folder, std::string(fileName)));
+    std::lock_guard<std::mutex> hold(memoryLock());
+    return memoryFiles().count(memoryKey(windows, fileName)) != 0;
 }
 
 }  // namespace profile

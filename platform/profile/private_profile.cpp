@@ -1,7 +1,5 @@
 #include "profile/private_profile.h"
 
-#include <filesystem>
-
 #include "fs/atomic_file.h"
 #include "fs/winpath.h"
 #include "profile/folders.h"
@@ -20,15 +18,32 @@ bool fitsOnOneLine(std::string_view text, std::string_view alsoRefused) {
 
 }  // namespace
 
-std::string profileFilePath(std::string_view fileName) {
-    if (fileName.find_first_of("/\\") == std::string_view::npos)
-        return fileInFolder(windowsFolder(), std::string(fileName));
-    return vbfs::resolveOrJoin(fileName, ".");
+namespace {
+
+bool bare(std::string_view fileName) { return fileName.find_first_of("/\\") == std::string_view::npos; }
+
+}  // namespace
+
+std::optional<std::string> profileFilePath(std::string_view fileName) {
+    if (!bare(fileName)) return vbfs::resolveOrJoin(fileName, ".");
+    const std::optional<std::string> folder = windowsFolder();
+    if (!folder) return std::nullopt;
+    return fileInFolder(*folder, std::string(fileName));
+}
+
+std::optional<std::string> readPrivateProfileText(std::string_view fileName) {
+    if (bare(fileName)) return readFolderFile(true, fileName);
+    return readProfileText(vbfs::resolveOrJoin(fileName, "."));
+}
+
+bool privateProfileExists(std::string_view fileName) {
+    if (bare(fileName)) return folderFileExists(true, fileName);
+    return vbfs::fileExists(vbfs::resolveOrJoin(fileName, "."));
 }
 
 std::string GetPrivateProfileString(std::string_view section, std::string_view key, std::string_view defaultValue,
                                     std::string_view fileName) {
-    auto text = vbfs::readFile(profileFilePath(fileName));
+    auto text = readPrivateProfileText(fileName);
     if (!text) return std::string(defaultValue);
     auto v = IniDocument(IniDocument::Style::PrivateProfile, *text, "\r\n").value(section, key);
     return v ? *v : std::string(defaultValue);
@@ -39,16 +54,12 @@ bool WritePrivateProfileString(std::string_view section, std::string_view key, s
     if (section.empty() || key.empty() || fileName.empty()) return false;
     if (!fitsOnOneLine(section, "]") || !fitsOnOneLine(key, "=") || !fitsOnOneLine(value, "")) return false;
     if (key.front() == '[' || key.front() == ';') return false;
-    std::string path = profileFilePath(fileName);
-    if (fileName.find_first_of("/\\") == std::string_view::npos) {
-        std::error_code ec;
-        std::filesystem::create_directories(vbfs::nativePath(windowsFolder()).fsPath(), ec);
-    }
-    auto text = readProfileText(path);
+    auto text = readPrivateProfileText(fileName);
     if (!text) return false;
     IniDocument doc(IniDocument::Style::PrivateProfile, *text, "\r\n");
     doc.setValue(section, key, value);
-    return vbfs::writeFileAtomically(path, doc.text());
+    if (bare(fileName)) return writeFolderFile(true, fileName, doc.text());
+    return vbfs::writeFileAtomically(vbfs::resolveOrJoin(fileName, "."), doc.text());
 }
 
 }  // namespace profile

@@ -6,6 +6,7 @@
 // line stays byte for byte, CR LF or not.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,7 +23,12 @@ std::string GetPrivateProfileString(std::string_view section, std::string_view k
 bool WritePrivateProfileString(std::string_view section, std::string_view key, std::string_view value,
                                std::string_view fileName);
 
-// Where a profile file name leads: into windowsFolder() when it has no folder.
-std::string profileFilePath(std::string_view fileName);
+// Where a profile file name leads: into windowsFolder() when it has no
+// folder; none when that folder is kept in memory (folders.h).
+std::optional<std::string> profileFilePath(std::string_view fileName);
+// A profile file's bytes ("" when there is none, nullopt when it cannot be
+// read) and whether it exists, wherever it is kept.
+std::optional<std::string> readPrivateProfileText(std::string_view fileName);
+bool privateProfileExists(std::string_view fileName);
 
 }  // namespace profile

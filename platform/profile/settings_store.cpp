@@ -1,8 +1,5 @@
 #include "profile/settings_store.h"
 
-#include <filesystem>
-
-#include "fs/atomic_file.h"
 #include "fs/winpath.h"
 #include "profile/folders.h"
 #include "profile/ini_document.h"
@@ -20,54 +17,52 @@ std::string fileNameFor(std::string_view application) {
     return name + ".ini";
 }
 
-std::optional<IniDocument> load(const std::string& path) {
-    auto text = readProfileText(path);
+std::optional<IniDocument> load(std::string_view application) {
+    auto text = readFolderFile(false, fileNameFor(application));
     if (!text) return std::nullopt;
     return IniDocument(IniDocument::Style::Settings, *text, "\n");
 }
 
-bool store(const std::string& path, const IniDocument& doc) {
-    std::error_code ec;
-    std::filesystem::create_directories(vbfs::nativePath(vbfs::directoryOf(path)).fsPath(), ec);
-    return vbfs::writeFileAtomically(path, doc.text());
+bool store(std::string_view application, const IniDocument& doc) {
+    return writeFolderFile(false, fileNameFor(application), doc.text());
 }
 
 }  // namespace
 
-std::string settingsFileOf(std::string_view application) {
-    return fileInFolder(settingsFolder(), fileNameFor(application));
+std::optional<std::string> settingsFileOf(std::string_view application) {
+    const std::optional<std::string> folder = settingsFolder();
+    if (!folder) return std::nullopt;
+    return fileInFolder(*folder, fileNameFor(application));
 }
 
 std::string GetSetting(std::string_view application, std::string_view section, std::string_view key,
                        std::string_view defaultValue) {
     if (application.empty()) return std::string(defaultValue);
-    auto doc = load(settingsFileOf(application));
+    auto doc = load(application);
     auto v = doc ? doc->value(section, key) : std::nullopt;
     return v ? *v : std::string(defaultValue);
 }
 
 bool SaveSetting(std::string_view application, std::string_view section, std::string_view key, std::string_view value) {
     if (application.empty() || section.empty() || key.empty()) return false;
-    std::string path = settingsFileOf(application);
-    auto doc = load(path);
+    auto doc = load(application);
     if (!doc) return false;
     doc->setValue(section, key, value);
-    return store(path, *doc);
+    return store(application, *doc);
 }
 
 SettingPairs GetAllSettings(std::string_view application, std::string_view section) {
     if (application.empty()) return {};
-    auto doc = load(settingsFileOf(application));
+    auto doc = load(application);
     return doc ? doc->entries(section) : SettingPairs();
 }
 
 bool DeleteSetting(std::string_view application, std::string_view section, std::optional<std::string_view> key) {
     if (application.empty() || section.empty()) return false;
-    std::string path = settingsFileOf(application);
-    auto doc = load(path);
+    auto doc = load(application);
     if (!doc) return false;
     bool removed = key ? doc->removeKey(section, *key) : doc->removeSection(section);
-    return removed && store(path, *doc);
+    return removed && store(application, *doc);
 }
 
 }  // namespace profile

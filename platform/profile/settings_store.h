@@ -4,7 +4,8 @@
 // case (so "VB Halvornex For VB5" and "VB Halvornex for VB5" are one
 // application) and keep the spelling they were first written with; sections
 // and keys stay in the order written. Each application is one file in
-// settingsFolder() (folders.h), rewritten atomically on every change; a
+// settingsFolder() (folders.h), rewritten atomically on every change (or kept
+// in memory for the session when the user has no folder for it); a
 // hand-edited or damaged file is read as far as it makes sense and its other
 // lines are kept.
 #pragma once
@@ -32,7 +33,8 @@ SettingPairs GetAllSettings(std::string_view application, std::string_view secti
 bool DeleteSetting(std::string_view application, std::string_view section,
                    std::optional<std::string_view> key = std::nullopt);
 
-// The path of the file that holds an application's settings.
-std::string settingsFileOf(std::string_view application);
+// The path of the file that holds an application's settings; none when the
+// settings are kept in memory (folders.h).
+std::optional<std::string> settingsFileOf(std::string_view application);
 
 }  // namespace profile

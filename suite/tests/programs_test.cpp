@@ -1,6 +1,10 @@
 // The suite's programs that run macros, run as a user runs them: each lets
 // a macro create every class of the suite and reach the formatter's dialog.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -315,6 +319,79 @@ TEST_F(MacroRunner, AMacroRunnerWithoutItsLibraryOfClassesSaysWhichIsMissing) {
         EXPECT_EQ(o.status, c.status) << o.err.toStdString();
         EXPECT_EQ(o.out, c.out);
         EXPECT_EQ(o.err, c.err);
+    }
+}
+
+// A runner whose own file is deleted (upgraded while it runs) never loads
+// the library of classes from the folder it was started in, where another
+// user may have left one: deleted before it started, it cannot know its
+// folder and says so; deleted while it ran, it kept the folder it found at
+// its start. The macro waits for the test on a FIFO before it creates a
+// class, and reports the maps of its process.
+TEST_F(MacroRunner, ARunnerWhoseFileIsDeletedLoadsNothingFromTheCurrentFolder) {
+    const QString planted = dir_.filePath("planted");
+    QDir().mkpath(planted);
+    write("planted/libhalvornex_classes.so", "another user's library");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir_.filePath("planted/go")).constData(), 0600), 0);
+    write("planted/m.ksm",
+          "Sub Main()\r\n"
+          "  Dim n As Integer, line As String\r\n"
+          "  Open \"go\" For Input As #1\r\n"
+          "  Close #1\r\n"
+          "  On Error Resume Next\r\n"
+          "  Debug.Print TypeName(CreateObject(\"ksVBParse.ksParser\"))\r\n"
+          "  Debug.Print Err.Number; Err.Description\r\n"
+          "  On Error GoTo 0\r\n"
+          "  n = FreeFile\r\n"
+          "  Open \"/proc/self/maps\" For Input As #n\r\n"
+          "  Do While Not EOF(n)\r\n"
+          "    Line Input #n, line\r\n"
+          "    If InStr(line, \"planted\") > 0 Then Debug.Print line\r\n"
+          "  Loop\r\n"
+          "  Close #n\r\n"
+          "End Sub\r\n");
+    for (const bool beforeStart : {true, false}) {
+        SCOPED_TRACE(beforeStart ? "deleted before it started" : "deleted while it ran");
+        const QString copy = dir_.filePath(QString("gone%1/halvornex-macro").arg(beforeStart));
+        QDir().mkpath(QFileInfo(copy).path());
+        ASSERT_TRUE(QFile::copy(kMacroRunner, copy));
+        const QByteArray program = QFile::encodeName(copy);
+        const int image = ::open(program.constData(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(image, 0);
+        if (beforeStart) ::unlink(program.constData());
+        const QByteArray out = QFile::encodeName(dir_.filePath("out.txt"));
+        const QByteArray folder = QFile::encodeName(planted);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const int to = ::open(out.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (to < 0 || ::chdir(folder.constData()) != 0) ::_exit(120);
+            ::dup2(to, 1);
+            ::dup2(to, 2);
+            char name[] = "halvornex-macro", macro[] = "m.ksm";
+            char* argv[] = {name, macro, nullptr};
+            ::fexecve(image, argv, environ);
+            ::_exit(121);
+        }
+        ::close(image);
+        ASSERT_GT(child, 0);
+        // The macro has started once it waits on the FIFO.
+        int go = -1;
+        for (int tries = 0; go < 0 && tries < 600; ++tries) {
+            go = ::open(QFile::encodeName(dir_.filePath("planted/go")).constData(), O_WRONLY | O_NONBLOCK);
+            if (go < 0) QTest::qWait(50);
+        }
+        if (!beforeStart) ::unlink(program.constData());
+        if (go >= 0) ::close(go);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        const std::string said = bytesOf(dir_.filePath("out.txt")).toStdString();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << said;
+        const std::string why = beforeStart ? "The program's own folder cannot be found: its file was removed or "
+                                              "replaced while it ran. Start the program again."
+                                            : QFile::encodeName(copy).toStdString().substr(0, copy.size() - 15) +
+                                                  "libhalvornex_classes.so: cannot open shared object file: No "
+                                                  "such file or directory";
+        EXPECT_EQ(said, " 429 The suite's classes cannot be loaded (libhalvornex_classes.so): " + why + "\n");
     }
 }
 

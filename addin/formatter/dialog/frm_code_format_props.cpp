@@ -450,7 +450,8 @@ void frmCodeFormatProps::cmdOK_Click() {
 dialogs::FileRequest frmCodeFormatProps::settingsFileRequest(const char* title) const {
     dialogs::FileRequest r;
     r.title = title;
-    r.initialFolder = vbfs::suiteText(vbfs::programFolder() / "macros");
+    if (const std::optional<vbfs::NativePath> folder = vbfs::programFolder())
+        r.initialFolder = vbfs::suiteText(*folder / "macros");
     r.filter = "Format Settings(*.ksf)|*.ksf";
     r.fileName = "*.ksf";
     return r;
@@ -490,7 +491,8 @@ void frmCodeFormatProps::cmdHelp_Click() { showHelp(helpContext_); }
 
 // The add-in's help file, beside the programs, at a context number.
 void frmCodeFormatProps::showHelp(int context) {
-    const std::string helpFile = vbfs::suiteText(vbfs::programFolder() / kHelpFile);
+    const std::optional<vbfs::NativePath> folder = vbfs::programFolder();
+    const std::string helpFile = folder ? vbfs::suiteText(*folder / kHelpFile) : std::string();
     dialogs::dialogService().showHelp(this, helpFile, context, kAddInTitle);
 }
 

@@ -156,7 +156,8 @@ TEST(SettingsFile, FailedSaveIsReportedAndLeavesTheOldFile) {
         ADD_FAILURE() << "no error";
     } catch (const automation::Error& e) {
         EXPECT_EQ(e.number(), kSaveSettingsError);
-        EXPECT_EQ(e.description(), "Could not save code format settings");
+        EXPECT_EQ(e.description(), "Could not save code format settings: cannot create a file in " +
+                                       dir.file("no-such-folder") + ": No such file or directory");
     }
 }
 

@@ -213,8 +213,11 @@ bool frmMacroEditor::UnloadRetired() {
     return forms.empty();
 }
 
+// The timer was started with the form; enabling it again gives no second
+// run of the start-up macro on this form (one per connection), whether the
+// timer has fired since or not, and an enabled timer keeps counting.
 void frmMacroEditor::AutoexecMacro() {
-    if (tmrAutoexec_) tmrAutoexec_->start();
+    if (tmrAutoexec_ && !autoexecTried_ && !tmrAutoexec_->isActive()) tmrAutoexec_->start();
 }
 
 void frmMacroEditor::Show() {
@@ -274,8 +277,9 @@ void frmMacroEditor::Unload() {
 
 void frmMacroEditor::tmrAutoexec_Timer() {
     if (!sbp_) return;
-    // Off first: every enabling gives exactly one attempt.
+    // Off first: the form gives exactly one attempt.
     tmrAutoexec_->stop();
+    autoexecTried_ = true;
     BusyScope busy(*this);
     const std::string path = Utility::AddTrailingBackslash(Settings::MacroPath()) + macros::kAutoexecFile;
     autoexecRunning_ = true;

@@ -142,6 +142,7 @@ private:
     bool startedByTool_ = false;
     bool autoexecRunning_ = false;
     bool toolBoxShowsRun_ = false;  // a run not started by a tool has the tool box's Stop
+    bool autoexecTried_ = false;    // the start-up macro was looked for on this form
     std::function<void(const std::string&, int, const std::string&)> errorHandler_;
     std::function<void(int)> pauseHandler_;
 };

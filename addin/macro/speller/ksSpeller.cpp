@@ -19,7 +19,12 @@ std::shared_ptr<SpellDialogServices>& defaultServices() {
     return services;
 }
 
-spell::CheckControl::Defaults standardDefaults() { return {"en_US", profile::settingsFolder() + "/Custom.dic"}; }
+// Without a settings folder (settings kept in memory) there is no custom
+// dictionary until the user names one.
+spell::CheckControl::Defaults standardDefaults() {
+    const std::optional<std::string> folder = profile::settingsFolder();
+    return {"en_US", folder ? *folder + "/Custom.dic" : std::string()};
+}
 
 }  // namespace
 

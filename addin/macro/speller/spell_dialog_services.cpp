@@ -78,7 +78,7 @@ private:
     void addCustom() {
         dialogs::FileRequest request;
         request.title = "Custom Dictionary";
-        request.initialFolder = profile::settingsFolder();
+        request.initialFolder = profile::settingsFolder().value_or(std::string());
         request.filter = "Word lists (*.dic *.txt)|*.dic;*.txt|All files (*)|*";
         request.defaultExtension = "dic";
         request.askBeforeOverwriting = false;

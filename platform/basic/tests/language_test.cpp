@@ -292,6 +292,93 @@ TEST(LanguageFiles, AFileItsUserMayNotWriteIsNotOpenedForWriting) {
     EXPECT_EQ(testsupport::readFile(folder + "/drop.txt"), "old");
 }
 
+// A macro writes the file it names: a file it may write in a folder of
+// another user is written (Open finds it can be, and Close writes it), a
+// link another user planted in a shared folder is refused at Open with the
+// system's reason, as is a folder that does not exist, and FileCopy over a
+// file keeps that file's mode. Run as root, the macro runs as an ordinary
+// user among other users' folders and links.
+TEST(LanguageFiles, AMacroWritesTheFileItNamesAndSaysWhyItCannot) {
+    if (!testsupport::canBecomeAnotherUser()) GTEST_SKIP() << "only root can lay out other users' folders and links";
+    const testsupport::TempDir dir;
+    const testsupport::UserId& ben = testsupport::kBen;
+    const testsupport::UserId& ana = testsupport::kAna;
+    ::chmod(dir.path().c_str(), 0755);
+    auto make = [](const std::string& path, const testsupport::UserId& owner, mode_t mode) {
+        ::chown(path.c_str(), owner.uid, owner.gid);
+        ::chmod(path.c_str(), mode);
+    };
+    // Ana's folder with a file everyone may write, named in Cyrillic.
+    const std::string theirs = dir.path() + "/\xd0\xb4\xd0\xbe\xd0\xba";
+    stdfs::create_directory(theirs);
+    std::ofstream(theirs + "/caf\xc3\xa9.txt") << "old";
+    make(theirs + "/caf\xc3\xa9.txt", ana, 0666);
+    make(theirs, ana, 0755);
+    // Ben's own files, and a link to one that Ana planted in a shared folder.
+    const std::string mine = dir.path() + "/mine";
+    stdfs::create_directory(mine);
+    for (const char* name : {"/mine.txt", "/source.txt", "/copy.txt"}) {
+        std::ofstream(mine + name) << "old";
+        make(mine + name, ben, std::string(name) == "/copy.txt" ? 0600 : 0644);
+    }
+    make(mine, ben, 0755);
+    const std::string shared = dir.path() + "/shared";
+    stdfs::create_directory(shared);
+    ::chmod(shared.c_str(), 01777);
+    stdfs::create_symlink(mine + "/mine.txt", shared + "/x.txt");
+    ::lchown((shared + "/x.txt").c_str(), ana.uid, ana.gid);
+
+    const std::string macro =
+        "Sub Main()\n"
+        "    On Error Resume Next\n"
+        "    Open \"" +
+        dir.path() +
+        "/\xd0\xb4\xd0\xbe\xd0\xba/caf\xe9.txt\" For Output As #1\n"
+        "    Debug.Print Err.Number;\n"
+        "    Print #1, \"new\"\n"
+        "    Close #1\n"
+        "    Debug.Print Err.Number\n"
+        "    Open \"" +
+        shared +
+        "/x.txt\" For Output As #1\n"
+        "    Debug.Print Err.Number; Err.Description\n"
+        "    Err.Clear\n"
+        "    Open \"" +
+        dir.path() +
+        "/no such folder/a.txt\" For Output As #1\n"
+        "    Debug.Print Err.Number; Err.Description\n"
+        "    Err.Clear\n"
+        "    FileCopy \"" +
+        mine + "/source.txt\", \"" + mine +
+        "/copy.txt\"\n"
+        "    Debug.Print Err.Number\n"
+        "End Sub\n";
+    const std::string out = testsupport::runAs(ben, [&] {
+        basic::Engine engine;
+        std::string printed;
+        engine.setDebugSink([&](std::string_view s) { printed += s; });
+        auto err = engine.load(macro, "shared.ksm");
+        if (!err) err = engine.run("Main");
+        return err ? err->text : printed;
+    });
+    EXPECT_EQ(out,
+              " 0  0 \n"
+              " 75 Path/File access error: cannot save " +
+                  shared + "/x.txt: the link " + shared +
+                  "/x.txt belongs to another user of a shared folder: Permission denied\n"
+                  " 75 Path/File access error: cannot create a file in " +
+                  dir.path() +
+                  "/no such folder: No such file or directory\n"
+                  " 0 \n");
+    EXPECT_EQ(testsupport::readFile(theirs + "/caf\xc3\xa9.txt"), "new\r\n");
+    EXPECT_EQ(testsupport::readFile(mine + "/mine.txt"), "old");
+    struct stat st {};
+    ASSERT_EQ(::stat((theirs + "/caf\xc3\xa9.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, ana.uid);
+    ASSERT_EQ(::stat((mine + "/copy.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+}
+
 // An engine kept from load to load (as the editor keeps one) gives each
 // module's Type its own fields, though an earlier module declared a Type of
 // the same name with others.

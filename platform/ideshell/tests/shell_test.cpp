@@ -1249,6 +1249,32 @@ TEST_F(Shell, SaveProjectAsAsksWhereAndMovesTheProject) {
     EXPECT_EQ(moved->VBComponents()->Item(Variant("Form1"))->binaryBytes(), idetest::frxBytes());
 }
 
+// A save that fails says why: Save Project As into a folder that is not
+// there names the file and the system's reason, and the project stays where
+// it was.
+TEST_F(Shell, ASaveThatFailsSaysWhy) {
+    testsupport::ScopedDialogService dialogs;
+    vbe->setPrompter(std::make_shared<ideshell::DialogPrompter>(window.get()));
+    // The project is left unsaved: closing the window asks the test's prompter.
+    struct Restore {
+        std::shared_ptr<VBE> vbe;
+        std::shared_ptr<ide::Prompter> prompter;
+        ~Restore() { vbe->setPrompter(prompter); }
+    } restore{vbe, prompter};
+    const std::string folder =
+        vbfs::suiteTextFromNative(home.path()) + "/\xd0\x9f\xd1\x80\xd0\xbe\xd0\xb5\xd0\xba\xd1\x82";
+    const std::string before = vbe->ActiveVBProject()->FileName();
+    dialogs->saveAnswers.push_back(folder + "/Caf\xE9.vbp");
+    QAction* action = command("File", "Sav&e Project As...");
+    ASSERT_TRUE(action);
+    action->trigger();
+    ASSERT_EQ(dialogs->messages.size(), 1u);
+    const std::string& said = dialogs->messages[0].text;
+    EXPECT_EQ(said.rfind("Could not write " + folder + "/", 0), 0u) << said;
+    EXPECT_NE(said.find(": No such file or directory"), std::string::npos) << said;
+    EXPECT_EQ(vbe->ActiveVBProject()->FileName(), before);
+}
+
 // Answers Yes to every question but the one about saving a component over
 // a file it was not read whole from.
 class KeepDamagedFilesPrompter : public RecordingPrompter {

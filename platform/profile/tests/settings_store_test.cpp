@@ -1,11 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
 
 #include "fs/winpath.h"
 #include "profile/folders.h"
 #include "profile/settings_store.h"
+#include "profile/private_profile.h"
 #include "profile/tests/profile_env.h"
+#include "testsupport/other_user.h"
+#include "testsupport/temp_dir.h"
 
 namespace {
 
@@ -109,8 +117,76 @@ TEST_F(SettingsStore, UnwritableStoreReportsFailure) {
 
 TEST_F(SettingsStore, ApplicationNameCannotLeaveTheFolder) {
     ASSERT_TRUE(SaveSetting("../escape/app", "S", "k", "v"));
-    EXPECT_EQ(vbfs::directoryOf(profile::settingsFileOf("../escape/app")), env.settingsFolder());
+    EXPECT_EQ(vbfs::directoryOf(profile::settingsFileOf("../escape/app").value_or("")), env.settingsFolder());
     EXPECT_EQ(GetSetting("../escape/app", "S", "k"), "v");
+}
+
+}  // namespace
+
+namespace {
+
+// A user with no home folder (no HOME, no entry in the password file) reads
+// and writes no settings in a shared folder: not in /tmp, where they went
+// before, nor in an XDG_CONFIG_HOME that others may write. The settings
+// live for the session, standard error says so once, and a folder of the
+// user's own is used. Run as root, the user is one with no password entry.
+TEST(SettingsWithoutAHome, StayInMemoryUnlessAFolderIsTheUsersOwn) {
+    if (!testsupport::canBecomeAnotherUser()) GTEST_SKIP() << "only root can become a user with no password entry";
+    const testsupport::UserId& user = testsupport::kBen;
+    const testsupport::TempDir dir;
+    ::chmod(dir.path().c_str(), 0755);
+    const std::string shared = dir / "shared", own = dir / "own";
+    std::filesystem::create_directories(shared + "/halvornex");
+    ::chmod(shared.c_str(), 01777);
+    std::ofstream(shared + "/halvornex/Planted App.ini") << "[Settings]\nMacro Path=/planted\n";
+    std::filesystem::create_directories(own);
+    ::chown(own.c_str(), user.uid, user.gid);
+    ::chmod(own.c_str(), 0700);
+    // Where the settings of a user without a home went before: /tmp/.config.
+    const std::string tmpSettings = "/tmp/.config/halvornex";
+    std::error_code ec;
+    const bool madeTmp = std::filesystem::create_directories(tmpSettings, ec);
+    const std::string planted = tmpSettings + "/Planted App.ini";
+    const bool plantedTmp = !std::filesystem::exists(planted, ec);
+    if (plantedTmp) std::ofstream(planted) << "[Settings]\nMacro Path=/planted\n";
+
+    std::ofstream(dir / "stderr.txt").flush();
+    ::chown((dir / "stderr.txt").c_str(), user.uid, user.gid);
+    const std::string said = testsupport::runAs(user, [&] {
+        const int err = ::open((dir / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(err, 2);
+        ::unsetenv("HOME");
+        ::unsetenv("HALVORNEX_WINDOWS_DIR");
+        std::string out;
+        for (const std::string& config : {std::string(), shared}) {
+            if (config.empty())
+                ::unsetenv("XDG_CONFIG_HOME");
+            else
+                ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+            out += profile::GetSetting("Planted App", "Settings", "Macro Path", "default") + " ";
+            out += std::to_string(profile::SaveSetting("Planted App", "Settings", "Macro Path", "mine")) + " ";
+            out += profile::GetSetting("Planted App", "Settings", "Macro Path", "default") + " ";
+            out += std::to_string(profile::WritePrivateProfileString("Add-Ins32", "A.B", "1", "vbaddin.ini")) + " ";
+            out += profile::GetPrivateProfileString("Add-Ins32", "A.B", "0", "vbaddin.ini") + " | ";
+        }
+        ::setenv("XDG_CONFIG_HOME", own.c_str(), 1);
+        out += std::to_string(profile::SaveSetting("Own App", "S", "k", "v")) + " ";
+        out += profile::settingsFolder().value_or("<memory>");
+        return out;
+    });
+    EXPECT_EQ(said, "default 1 mine 1 1 | mine 1 mine 1 1 | 1 " + own + "/halvornex");
+    EXPECT_EQ(testsupport::readFile(dir / "stderr.txt"),
+              "This user has no home folder: settings are kept for this session only.\n");
+    EXPECT_EQ(testsupport::readFile(shared + "/halvornex/Planted App.ini"), "[Settings]\nMacro Path=/planted\n");
+    EXPECT_FALSE(std::filesystem::exists(shared + "/halvornex/windows", ec));
+    EXPECT_EQ(testsupport::readFile(planted), "[Settings]\nMacro Path=/planted\n");
+    EXPECT_FALSE(std::filesystem::exists(tmpSettings + "/windows/vbaddin.ini", ec));
+    EXPECT_EQ(testsupport::readFile(own + "/halvornex/Own App.ini"), "[S]\nk=v\n");
+    if (plantedTmp) std::filesystem::remove(planted, ec);
+    if (madeTmp) {
+        std::filesystem::remove(tmpSettings, ec);
+        std::filesystem::remove("/tmp/.config", ec);
+    }
 }
 
 }  // namespace

@@ -300,13 +300,26 @@ TEST_F(Facility, TheStartUpMacroRunsOnceAboutASecondAfterStartUp) {
     EXPECT_FALSE(form.tmrAutoexec()->isActive());
     waitFor(1300);
     EXPECT_EQ(read("ran.txt"), "autoexec\r\n");
-    // Each enabling gives one more attempt; without the file it does nothing.
-    QFile::remove(QString::fromStdString(root + "/macros/Autoexec.ksm"));
+    // Enabling it again gives no second run on this connection.
     form.AutoexecMacro();
-    form.tmrAutoexec_Timer();
     EXPECT_FALSE(form.tmrAutoexec()->isActive());
+    waitFor(1300);
     EXPECT_EQ(read("ran.txt"), "autoexec\r\n");
     EXPECT_TRUE(prompter->shown.empty());
+}
+
+// The splash outlasts the form's timer, which fires while it is up; the
+// connection's AutoexecMacro after the splash then gives no second run.
+TEST_F(Facility, TheStartUpMacroRunsOnceThoughTheSplashOutlastsTheTimer) {
+    write("macros/Autoexec.ksm", appending("ran.txt", "autoexec"));
+    profile::SaveSetting(ConnectText::kShellApplication, ConnectText::kShellSection, ConnectText::kSplashKey, "1500");
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    auto connect = start();
+    ASSERT_TRUE(connect);
+    EXPECT_GE(connect->SplashShownFor().count(), 1400);
+    waitFor(2500);
+    EXPECT_EQ(read("ran.txt"), "autoexec\r\n");
 }
 
 TEST_F(Facility, AToolRunHasTheExtensionsAndItsErrorIsShownButTheStartUpMacrosIsNot) {
