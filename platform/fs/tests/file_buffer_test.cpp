@@ -66,7 +66,9 @@ TEST(FileBuffer, AReadWithALimitRefusesALargerFile) {
         dir.write("f.htm", std::string(c.size, 'x'));
         const std::optional<std::string> bytes = vbfs::readFile(dir / "f.htm", 100);
         EXPECT_EQ(bytes.has_value(), c.read) << c.size;
-        if (bytes) EXPECT_EQ(bytes->size(), c.size);
+        if (bytes) {
+            EXPECT_EQ(bytes->size(), c.size);
+        }
     }
     EXPECT_FALSE(vbfs::readFile("/dev/zero", 100));
 }
