@@ -8,9 +8,10 @@
 
 class ProgramIcons {
 public:
-    // Reads the file. A file that cannot be read or is damaged has no icons
-    // and an error() saying why; a sound file without icons has none and no
-    // error.
+    // Counts the icons of the file, reading only its headers and icon
+    // directories (each icon is read when asked for), whatever its size. A
+    // file that cannot be read or is damaged has no icons and an error()
+    // saying why; a sound file without icons has none and no error.
     explicit ProgramIcons(const std::string& path);
 
     // At most 1000, as the platform's icon extraction counts.
@@ -21,7 +22,7 @@ public:
     const std::string& error() const { return error_; }
 
 private:
-    std::string bytes_;
+    std::string path_;
     int count_ = 0;
     std::string error_;
 };

@@ -77,7 +77,17 @@ void ToolSetModel::remove(const CVBHToolPtr& tool) {
 
 void ToolSetModel::rename(const CVBHToolPtr& tool, const std::string& newName) {
     tools_->Rename(tool, newName);
+    keepItemsInOrder();
     emit changed();
+}
+
+void ToolSetModel::keepItemsInOrder() {
+    // The tools are keyed apart already: adding them again renames none.
+    const bool dupes = tools_->AllowDupes();
+    tools_->setAllowDupes(false);
+    tools_->RemoveAllItems();
+    for (const Entry& e : entries_) tools_->Add(e.tool);
+    tools_->setAllowDupes(dupes);
 }
 
 bool ToolSetModel::reorder(const std::vector<CVBHToolPtr>& order) {
@@ -90,6 +100,7 @@ bool ToolSetModel::reorder(const std::vector<CVBHToolPtr>& order) {
         next.push_back(*e);
     }
     entries_ = std::move(next);
+    keepItemsInOrder();
     emit changed();
     return true;
 }

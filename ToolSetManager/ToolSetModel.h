@@ -4,7 +4,8 @@
 // transfer of tools leaves on them: "pasted" on the tools a paste or a move
 // just put in, "ghosted" on the tools of a pending cut or drag. The set
 // itself (description, flags, reading and writing the file) stays a
-// CVBHTools; the model keeps the order and the marks beside it. Every change
+// CVBHTools, whose items the model keeps in position order (what the report
+// lists them in); the marks it keeps beside it. Every change
 // of tools, order, names or marks is said through changed().
 #pragma once
 
@@ -80,6 +81,8 @@ signals:
 private:
     Entry* entryOf(const CVBHTool* tool);
     const Entry* entryOf(const CVBHTool* tool) const;
+    // The set's items in position order again.
+    void keepItemsInOrder();
     bool hasMark(const CVBHTool* tool, bool Entry::*mark) const;
     void setMark(const CVBHTool* tool, bool Entry::*mark, bool on);
 

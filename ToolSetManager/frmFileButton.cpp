@@ -187,7 +187,7 @@ frmFileButton::frmFileButton(QWidget* parent) : QDialog(parent) {
 void frmFileButton::fillDrives() {
     DriveList->clear();
     for (const std::string& drive : dialogs::dialogService().drives()) {
-        const QString root = vbrt::fromCp1252(drive);
+        const QString root = vbfs::qtName(drive);
         DriveList->addItem(root, root);
     }
 }

@@ -426,7 +426,7 @@ void frmToolSet::refresh(bool images) {
         }
         setText(s.item, ColDescription, vbrt::fromCp1252(tool->Description));
         setText(s.item, ColPosition, positionText(++position));
-        setText(s.item, ColLocation, vbrt::fromCp1252(tool->Location()));
+        setText(s.item, ColLocation, vbfs::qtName(tool->Location()));
         if (fresh || images || s.picture != tool->Picture) {
             const QImage image = tool->Picture && tool->Picture->isDecoded() ? tool->Picture->image() : QImage();
             s.item->setIcon(ColDescription, image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image)));

@@ -49,7 +49,7 @@ ks_target(basic_runner NEEDS vbrt vbfs automation basic)
 ks_component(platform/macroserver)
 ks_target(macroserver_wire NEEDS vbrt automation)
 ks_target(macroserver NEEDS vbrt vbfs vbprocess automation macroserver_wire)
-ks_target(mervale_window NEEDS vbrt dialogs basic_editor)
+ks_target(mervale_window NEEDS vbrt vbfs dialogs basic_editor)
 ks_target(mervale_program NEEDS vbrt vbfs automation dialogs basic_editor macroserver_wire mervale_window)
 
 ks_component(platform/spell)

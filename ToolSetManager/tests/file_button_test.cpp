@@ -14,6 +14,7 @@
 
 #include "common/settings/App.h"
 #include "ToolSetManager/frmFileButton.h"
+#include "fs/native_path.h"
 #include "profile/settings_store.h"
 #include "ToolSetManager/tests/tsm_fixture.h"
 
@@ -173,6 +174,25 @@ TEST_F(FileButtonTest, DrivesAndThePathOfTheOpenFolder) {
     EXPECT_EQ(d.FolderPath(), "/");
     EXPECT_EQ(rows().front(), (Row{"/", 0, true}));
     EXPECT_EQ(d.DirList->currentItem()->text(), "/");
+}
+
+// A drive mounted under a name in any script is listed by that name and
+// opens.
+TEST_F(FileButtonTest, ADriveNamedInAnyScriptIsListedAndOpens) {
+    const QString root = QDir(QString::fromStdString(folder())).canonicalPath();
+    for (const char* name : {"Donn\xC3\xA9\x65s", "\xD0\x94\xD0\xB8\xD1\x81\xD0\xBA", "\xE7\xA3\x81\xE7\x9B\x98"}) {
+        const QString drive = root + QLatin1Char('/') + QString::fromUtf8(name);
+        ASSERT_TRUE(QDir().mkpath(drive + QStringLiteral("/inside")));
+        services_->driveList = {"/", vbfs::suiteTextFromQt(drive)};
+        frmFileButton d;
+        d.show();
+        ASSERT_EQ(d.DriveList->count(), 2);
+        EXPECT_EQ(d.DriveList->itemText(1), drive) << name;
+        d.DriveList->setCurrentIndex(1);
+        emit d.DriveList->activated(1);
+        EXPECT_EQ(d.FolderPath(), drive) << name;
+        EXPECT_EQ(d.DirList->findItems(QStringLiteral("inside"), Qt::MatchExactly).size(), 1) << name;
+    }
 }
 
 TEST_F(FileButtonTest, AFileThatIsNoPictureLeavesThePreview) {

@@ -502,6 +502,8 @@ TEST_F(MainWindowTest, AToolSetInAFolderNamedInAnyScriptOpensSavesAndReopens) {
             dlg.cmdOK->click();
         });
         act("toolproperties");
+        // The list shows the tool's file as the system names it.
+        EXPECT_EQ(w->list()->findItems(vbfs::qtName(program), Qt::MatchExactly, 2).size(), 1);
         const std::string copy = folder + "/\xD0\x9A\xD0\xBE\xD0\xBF\xD0\xB8\xD1\x8F.kst";
         services_->saveAnswers.push_back(copy);
         ASSERT_TRUE(w->SaveToolSetAs());

@@ -9,6 +9,10 @@
 #include <QPushButton>
 #include <fstream>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "ToolSetManager/ProgramIcons.h"
 #include "common/settings/Settings.h"
 #include "ToolSetManager/frmFileButton.h"
@@ -67,6 +71,30 @@ TEST_F(ProgramIconsTest, ReadsTheIconsOfAProgramAndSaysWhyADamagedOneHasNone) {
     ProgramIcons plain(write("plain.dll", pe::test::programWithVersion(pe::test::fileInfo(1, 0, 0, 0))));
     EXPECT_EQ(plain.count(), 0);
     EXPECT_TRUE(plain.error().empty());
+}
+
+// Only a program's headers and icons are read, however large the file: a
+// program grown to a gigabyte gives its icons without the process taking
+// the file's size in memory, and a named pipe named as a program is not
+// waited on.
+TEST_F(ProgramIconsTest, OnlyTheHeadersAndIconsOfALargeProgramAreRead) {
+    const std::string large = program("large.exe", {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255)});
+    ASSERT_EQ(::truncate(large.c_str(), off_t{1} << 30), 0);  // sparse: no disk taken
+    struct rusage before {};
+    ASSERT_EQ(::getrusage(RUSAGE_SELF, &before), 0);
+    ProgramIcons icons(large);
+    EXPECT_EQ(icons.count(), 3);
+    EXPECT_TRUE(icons.error().empty()) << icons.error();
+    EXPECT_EQ(icons.icon(2).pixelColor(16, 16), QColor(0, 0, 255));
+    struct rusage after {};
+    ASSERT_EQ(::getrusage(RUSAGE_SELF, &after), 0);
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024);  // kilobytes
+
+    const std::string pipe = path("bin/pipe.exe");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    ProgramIcons none(pipe);
+    EXPECT_EQ(none.count(), 0);
+    EXPECT_FALSE(none.error().empty());
 }
 
 TEST_F(ProgramIconsTest, ThePickerStepsThroughTheIconsOfAProgram) {

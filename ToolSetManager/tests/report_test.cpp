@@ -223,6 +223,50 @@ TEST_F(ReportTest, PrintSetUpStartsFromThePrintersMarginsAndTheReportKeepsWiderO
     EXPECT_TRUE(contains(items, "3600:Tool type:"));                                           // 2880 + 720
 }
 
+// The report lists the tools in the list's order: after a tool is moved to
+// the top, another renamed (which keys it again), and the set saved, as
+// well as before the save.
+TEST_F(ReportTest, TheReportListsTheToolsInTheListsOrder) {
+    start();
+    CVBHTools set;
+    std::vector<std::string> names;
+    for (const char* name : {"Alpha", "Beta", "Gamma", "Delta"}) {
+        set.Add(makeTool(name, CVBHTool::Program, true, CVBHTool::InToolBarBit));
+        names.push_back(name);
+    }
+    ASSERT_TRUE(set.Save(path("order.kst"), names));
+    frmToolSet* w = openFile(path("order.kst"));
+    ASSERT_TRUE(w);
+    auto reported = [&] {
+        frmPrint report(w);
+        report.ToolSet = w->model().tools();
+        report.ToolSetFile = w->model().fileName();
+        std::shared_ptr<print::PageDocument> doc = report.build();
+        std::vector<std::string> out;
+        if (!doc) return out;
+        for (const print::Page& page : doc->pages())
+            for (const std::string& item : placed(page))
+                if (item.rfind("2160:", 0) == 0) out.push_back(item.substr(5));
+        return out;
+    };
+    ASSERT_EQ(reported(), (std::vector<std::string>{"Alpha", "Beta", "Gamma", "Delta"}));
+    w->DeselectAll();
+    w->itemByKey("Delta")->setSelected(true);
+    act("cut");
+    w->DeselectAll();
+    w->setSelectedItem(w->itemByKey("Alpha"));
+    act("paste");
+    w->model().rename(w->model().find("Beta"), "Bee");
+    const std::vector<std::string> listed{"Delta", "Alpha", "Bee", "Gamma"};
+    EXPECT_EQ(reported(), listed);
+    act("save");
+    EXPECT_FALSE(w->model().isModified());
+    EXPECT_EQ(reported(), listed);
+    CVBHTools saved;
+    ASSERT_TRUE(saved.Load(path("order.kst")));
+    EXPECT_EQ(saved.Item(automation::Variant(1))->Description, "Delta");
+}
+
 TEST_F(ReportTest, ThePrintActionOpensThePreviewAndKeepsItsPlace) {
     start();
     frmToolSet* w = openFile(sample("default.kst"));

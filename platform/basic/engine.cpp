@@ -3,8 +3,8 @@
 #include "automation/error.h"
 #include "basic/files.h"
 #include "basic/interp.h"
+#include "basic/macro_source.h"
 #include "basic/parser.h"
-#include "fs/winpath.h"
 #include "vbrt/textcase.h"
 
 namespace basic {
@@ -60,12 +60,12 @@ std::optional<RunError> Engine::load(std::string_view text, const std::string& f
 }
 
 std::optional<RunError> Engine::loadFile(const std::string& path) {
-    auto bytes = vbfs::readFile(path);
-    if (!bytes) {
+    std::optional<MacroSource> source = readMacroFile(path);
+    if (!source) {
         interp_->module.reset();
         return RunError{path, 0, 53, "File not found or not readable"};
     }
-    return load(*bytes, path);
+    return load(source->text, path);
 }
 
 bool Engine::loaded() const { return interp_->module != nullptr; }

@@ -47,7 +47,8 @@ public:
     // Parses the module; a syntax error comes back with its line and leaves
     // no module loaded. So does a stop request (kLoadStopped).
     std::optional<RunError> load(std::string_view text, const std::string& fileName);
-    // Reads and loads a file (an error when it cannot be read).
+    // Reads and loads a file, in its encoding (basic/macro_source.h); an
+    // error when it cannot be read.
     std::optional<RunError> loadFile(const std::string& path);
     bool loaded() const;
     const std::string& fileName() const;

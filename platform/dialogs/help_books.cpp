@@ -27,7 +27,7 @@ std::string extensionOf(const std::string& path) {
 // The words of each line of a table file, without comments and blank lines.
 std::vector<std::vector<std::string>> tableLines(const std::string& path) {
     std::vector<std::vector<std::string>> out;
-    const std::optional<std::string> text = vbfs::readFile(path);
+    const std::optional<std::string> text = vbfs::readFile(path, kMostHelpFileBytes);
     if (!text) return out;
     for (std::string_view line : vbrt::splitLines(*text)) {
         std::istringstream words{std::string(line)};
@@ -44,13 +44,25 @@ struct Book {
     std::string contexts;  // its context table's path
 };
 
+// A name of one entry of a folder: no separator, not "." or "..".
+bool isPlainName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos;
+}
+
+// The rows of a folder of books that name a book: a folder of its own and
+// its table inside it.
+std::vector<std::vector<std::string>> bookRows(const std::string& folder) {
+    std::vector<std::vector<std::string>> rows = tableLines(folder + "/books.txt");
+    std::erase_if(rows, [](const auto& row) { return row.size() < 3 || !isPlainName(row[1]) || !isPlainName(row[2]); });
+    return rows;
+}
+
 std::optional<Book> bookFor(const std::string& helpFile) {
     const std::string folder = helpFolderFor(helpFile);
     if (folder.empty()) return std::nullopt;
     const std::string name = upper(vbfs::fileNameOf(helpFile));
-    for (const auto& row : tableLines(folder + "/books.txt"))
-        if (row.size() >= 3 && upper(row[0]) == name)
-            return Book{folder + "/" + row[1], row[1], folder + "/" + row[1] + "/" + row[2]};
+    for (const auto& row : bookRows(folder))
+        if (upper(row[0]) == name) return Book{folder + "/" + row[1], row[1], folder + "/" + row[1] + "/" + row[2]};
     return std::nullopt;
 }
 
@@ -61,6 +73,15 @@ std::string helpFolderFor(const std::string& helpFile) {
     if (!beside.empty() && vbfs::fileExists(beside + "/help/books.txt")) return beside + "/help";
     const std::optional<vbfs::NativePath> folder = vbfs::programFolder();
     return folder ? vbfs::suiteText(*folder / "help") : std::string();
+}
+
+std::vector<std::string> helpBookFolders(const std::string& folder) {
+    std::vector<std::string> out;
+    for (const auto& row : bookRows(folder)) {
+        const std::string book = folder + "/" + row[1];
+        if (std::find(out.begin(), out.end(), book) == out.end()) out.push_back(book);
+    }
+    return out;
 }
 
 bool hasHelpBook(const std::string& helpFile) { return !helpFile.empty() && bookFor(helpFile).has_value(); }

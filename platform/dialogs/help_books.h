@@ -5,8 +5,10 @@
 // and anchors.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace dialogs {
 
@@ -27,6 +29,12 @@ std::optional<HelpPlace> helpPlace(const std::string& helpFile, int context);
 // The folder of the books: "help" beside the help file named, else beside
 // the programs (where this library is).
 std::string helpFolderFor(const std::string& helpFile);
+
+// The folders of the books that the folder of books `folder` lists.
+std::vector<std::string> helpBookFolders(const std::string& folder);
+
+// The most bytes a help page, an image of one or a table is read with.
+constexpr std::size_t kMostHelpFileBytes = 16 << 20;
 
 // Whether a book takes the place of the help file of this name.
 bool hasHelpBook(const std::string& helpFile);

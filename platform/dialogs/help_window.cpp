@@ -10,6 +10,7 @@
 #include <QTextBrowser>
 #include <QToolBar>
 #include <QUrl>
+#include <QUrlQuery>
 #include <QVBoxLayout>
 
 #include "dialogs/accessibility.h"
@@ -41,20 +42,75 @@ bool isTextPage(const std::string& page) {
     return name.size() > 4 && vbrt::fromCp1252(name.substr(name.size() - 4)).compare(".txt", Qt::CaseInsensitive) == 0;
 }
 
+// Whether `path` (canonical) lies inside `folder` (canonical).
+bool isInside(const QString& path, const QString& folder) {
+    return !folder.isEmpty() && path.startsWith(folder + QLatin1Char('/'));
+}
+
 // Pages are HTML in UTF-8; a text page is the suite's Windows-1252 text.
-// Page paths, as every path of the suite, are suite text.
+// Page paths, as every path of the suite, are suite text. A page and what
+// it shows (its images, its style sheets) are read only from the folder of
+// the book the page is in, only when they are regular files, never waiting
+// on one (a named pipe) and never more than kMostHelpFileBytes of it.
 class HelpBrowser : public QTextBrowser {
 public:
     using QTextBrowser::QTextBrowser;
-    QVariant loadResource(int type, const QUrl& name) override {
-        if (type == QTextDocument::HtmlResource && name.isLocalFile() &&
-            isTextPage(vbfs::suiteTextFromQt(name.toLocalFile()))) {
-            const std::optional<std::string> text = vbfs::readFile(vbfs::suiteTextFromQt(name.toLocalFile()));
-            if (text) return QVariant(QStringLiteral("<pre>") + vbrt::fromCp1252(*text).toHtmlEscaped() + "</pre>");
-        }
-        return QTextBrowser::loadResource(type, name);
+
+    // The folders of the books whose pages the window shows (canonical).
+    void setBooks(QStringList books) { books_ = std::move(books); }
+    // The book that holds `path` (canonical): empty for none.
+    QString bookOf(const QString& path) const {
+        for (const QString& book : books_)
+            if (isInside(path, book)) return book;
+        return {};
     }
+
+    QVariant loadResource(int type, const QUrl& name) override {
+        const QUrl url = name.isRelative() ? source().resolved(name) : name;
+        const QString path = url.isLocalFile() ? QFileInfo(url.toLocalFile()).canonicalFilePath() : QString();
+        // Every way to a page (a link, Back and Forward, Contents) loads it
+        // here first: its own book is then the one folder read while it shows.
+        if (type == QTextDocument::HtmlResource) book_ = bookOf(path);
+        std::optional<std::string> bytes;
+        if (isInside(path, book_)) bytes = vbfs::readFile(vbfs::suiteTextFromQt(path), kMostHelpFileBytes);
+        if (type != QTextDocument::HtmlResource) {
+            // Nothing, rather than no answer: the document would read the
+            // file itself then.
+            if (!bytes) return QByteArray();
+            return QByteArray(bytes->data(), static_cast<qsizetype>(bytes->size()));
+        }
+        if (!bytes)
+            return QStringLiteral("<html><body><p>The help page %1 cannot be shown.</p></body></html>")
+                .arg(url.fileName().toHtmlEscaped());
+        if (isTextPage(vbfs::suiteTextFromQt(path)))
+            return QVariant(QStringLiteral("<pre>") + vbrt::fromCp1252(*bytes).toHtmlEscaped() + "</pre>");
+        return QByteArray(bytes->data(), static_cast<qsizetype>(bytes->size()));
+    }
+
+private:
+    QStringList books_;
+    QString book_;
 };
+
+HelpBrowser& pagesOf(QTextBrowser* browser) { return static_cast<HelpBrowser&>(*browser); }
+
+// A mail link as the desktop gets it: its address with only the subject,
+// body, cc and bcc of its fields (another, such as an attachment, could
+// name a file of this system).
+QUrl mailOnly(QUrl link) {
+    const QUrlQuery query(link);
+    const auto decoded = query.queryItems(QUrl::FullyDecoded);
+    const auto encoded = query.queryItems(QUrl::FullyEncoded);
+    QStringList kept;
+    for (qsizetype i = 0; i < decoded.size() && i < encoded.size(); ++i) {
+        const QString key = decoded[i].first.toLower();
+        if (key == QLatin1String("subject") || key == QLatin1String("body") || key == QLatin1String("cc") ||
+            key == QLatin1String("bcc"))
+            kept << encoded[i].first + QLatin1Char('=') + encoded[i].second;
+    }
+    link.setQuery(kept.isEmpty() ? QString() : kept.join(QLatin1Char('&')));
+    return link;
+}
 
 // F1 anywhere in the program: the topic of the focused control or of the
 // nearest widget around it that has one.
@@ -148,16 +204,20 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
 void HelpWindow::followLink(const QUrl& link) {
     const QUrl target = browser_->source().resolved(link);
     const QString scheme = target.scheme().toLower();
-    if (scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("mailto")) {
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) {
         QDesktopServices::openUrl(target);
+        return;
+    }
+    if (scheme == QLatin1String("mailto")) {
+        QDesktopServices::openUrl(mailOnly(target));
         return;
     }
     // Another page of the books (or a place on this one) opens here; a
     // file elsewhere, or a link of any other kind, is not followed.
-    if (!target.isLocalFile() || pagesRoot_.isEmpty()) return;
+    if (!target.isLocalFile()) return;
     const QFileInfo file(target.toLocalFile());
     const QString path = file.canonicalFilePath();
-    if (path.isEmpty() || !file.isFile() || !isPage(path) || !path.startsWith(pagesRoot_ + QLatin1Char('/'))) return;
+    if (path.isEmpty() || !file.isFile() || !isPage(path) || pagesOf(browser_).bookOf(path).isEmpty()) return;
     QUrl page = QUrl::fromLocalFile(path);
     page.setFragment(target.fragment());
     browser_->setSource(page);
@@ -165,11 +225,18 @@ void HelpWindow::followLink(const QUrl& link) {
 }
 
 void HelpWindow::open(const HelpPlace& place) {
-    // A book's pages link to each other across the books' folder; a page
-    // of its own only to those beside it.
-    const QFileInfo page(vbfs::qtName(place.page));
-    pagesRoot_ = place.book.empty() ? page.absoluteDir().canonicalPath()
-                                    : QFileInfo(page.absolutePath()).absoluteDir().canonicalPath();
+    // A book's pages link to each other and to the other books of its
+    // folder of books; a page of no book only to those beside it.
+    QStringList books;
+    if (place.book.empty()) {
+        books << QFileInfo(vbfs::qtName(place.page)).absoluteDir().canonicalPath();
+    } else {
+        const QString bookFolder = QFileInfo(vbfs::qtName(place.contents)).absolutePath();
+        for (const std::string& book : helpBookFolders(vbfs::suiteTextFromQt(QFileInfo(bookFolder).absolutePath())))
+            books << QFileInfo(vbfs::qtName(book)).canonicalFilePath();
+    }
+    books.removeAll(QString());
+    pagesOf(browser_).setBooks(books);
     contentsPage_ = place.contents;
     contents_->setEnabled(!contentsPage_.empty());
     const QUrl url = urlOf(place.page, place.anchor);

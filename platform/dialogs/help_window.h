@@ -3,9 +3,12 @@
 // The help window shows a help page, at an anchor, with back and forward
 // through the pages seen and a way to the book's contents; a program has one,
 // which every later request reuses. A link to another page of the help books
-// opens in the window; a web or mail address goes to the desktop; any other
-// link does nothing. The F1 key opens the help topic of the focused control
-// or of the nearest window around it that has one.
+// opens in the window; a web address goes to the desktop, and so does a mail
+// address with only its subject, body, cc and bcc; any other link does
+// nothing. A page and its images are read only from its own book's folder,
+// only from regular files and only up to a size. The F1 key opens the help
+// topic of the focused control or of the nearest window around it that has
+// one.
 #pragma once
 
 #include <QPointer>
@@ -44,9 +47,6 @@ private:
     QAction* contents_;
     QAction* close_;
     std::string contentsPage_;
-    // The folder whose pages a link may open in the window: the folder of
-    // the books, or of a page that is no book's.
-    QString pagesRoot_;
 };
 
 // The program's help window, made on first use; the open one, or nullptr

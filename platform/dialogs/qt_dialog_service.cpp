@@ -5,8 +5,11 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -93,6 +96,20 @@ QString messageColumns(const QString& text) {
 
 namespace {
 
+// How wide a window must be for its title bar to show `title` whole: the
+// window manager draws it in its own font, often larger and bold, between
+// the window's icon and its buttons.
+int wholeTitleWidth(const QString& title) {
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * 1.25);
+    else
+        font.setPixelSize(font.pixelSize() * 5 / 4);
+    const QFontMetrics metrics(font);
+    return metrics.horizontalAdvance(title) + 8 * metrics.height();
+}
+
 class QtDialogService : public DialogService {
 public:
     int message(QWidget* parent, const std::string& text, const std::string& title, int style) override {
@@ -127,6 +144,12 @@ public:
         box.setWindowTitle(vbrt::fromCp1252(title));
         box.setLabelText(vbrt::fromCp1252(prompt));
         box.setTextValue(vbrt::fromCp1252(defaultText));
+        // The box's layout sets its least size from its controls: the text
+        // field takes the width the title needs.
+        if (auto* field = box.findChild<QLineEdit*>()) {
+            const QMargins margins = box.layout() ? box.layout()->contentsMargins() : QMargins();
+            field->setMinimumWidth(wholeTitleWidth(box.windowTitle()) - margins.left() - margins.right());
+        }
         if (box.exec() != QDialog::Accepted) return std::nullopt;
         return vbrt::toCp1252(box.textValue());
     }

@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 
 namespace vbfs {
 
@@ -49,9 +51,11 @@ namespace {
 
 // Reads the whole regular file at `path` into storage that `room(n)` makes
 // at least n bytes long and gives the start of; `size` is how many bytes
-// were read. False when it cannot be opened or read, or is no regular file.
+// were read. False when it cannot be opened or read, is no regular file, or
+// holds more than `most` bytes.
 template <class Room>
-bool readRegularFile(const std::string& path, std::size_t slack, std::size_t& size, Room room) {
+bool readRegularFile(const std::string& path, std::size_t slack, std::size_t& size, Room room,
+                     std::size_t most = std::numeric_limits<std::size_t>::max()) {
     size = 0;
     // Without O_NONBLOCK, opening a named pipe waits for a writer, which may
     // never come; a regular file reads the same either way. Only regular
@@ -60,7 +64,7 @@ bool readRegularFile(const std::string& path, std::size_t slack, std::size_t& si
     int fd = ::open(nativePath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return false;
     struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) <= most;
     if (ok) {
         // Room for the whole file and one byte more, so the read that finds
         // the end needs no growth; a file that grows is read on to its end.
@@ -76,6 +80,11 @@ bool readRegularFile(const std::string& path, std::size_t slack, std::size_t& si
             }
             if (n == 0) break;
             size += static_cast<std::size_t>(n);
+            // A file that grows while it is read may pass the limit.
+            if (size > most) {
+                ok = false;
+                break;
+            }
         }
     }
     ::close(fd);
@@ -95,12 +104,19 @@ bool FileBuffer::read(const std::string& path, std::size_t slack) {
 }
 
 std::optional<std::string> readFile(const std::string& path) {
+    return readFile(path, std::numeric_limits<std::size_t>::max());
+}
+
+std::optional<std::string> readFile(const std::string& path, std::size_t most) {
     std::string text;
     std::size_t size = 0;
-    if (!readRegularFile(path, 0, size, [&text](std::size_t capacity) {
-            text.resize(capacity);
-            return text.data();
-        }))
+    if (!readRegularFile(
+            path, 0, size,
+            [&text](std::size_t capacity) {
+                text.resize(capacity);
+                return text.data();
+            },
+            most))
         return std::nullopt;
     text.resize(size);
     return text;

@@ -34,8 +34,10 @@ bool dirExists(const std::string& path);
 bool sameFile(const std::string& a, const std::string& b);
 
 // Reads a whole file as bytes. nullopt when it cannot be opened or read, or
-// is no regular file.
+// is no regular file (a named pipe is never waited on); with `most`, also
+// when it holds more than that many bytes.
 std::optional<std::string> readFile(const std::string& path);
+std::optional<std::string> readFile(const std::string& path, std::size_t most);
 
 // The separators of a path as the suite's files write it: a backslash, or a
 // slash as this system writes it.

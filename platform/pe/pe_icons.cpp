@@ -33,7 +33,7 @@ std::vector<IconGroup> iconGroups(const PeImage& image) {
         if (std::find(seen.begin(), seen.end(), r.name) != seen.end()) continue;  // another language of the same icon
         seen.push_back(r.name);
         std::string_view d = r.data;
-        std::size_t at = static_cast<std::size_t>(d.data() - image.buffer().data());
+        const std::size_t at = r.fileOffset;
         if (d.size() < kGroupHeaderSize) throw PeError("an icon group is shorter than its header", at);
         if (u16(d, 2) != 1) throw PeError("an icon group does not hold icons", at);
         std::size_t count = u16(d, 4);
@@ -157,15 +157,13 @@ QImage groupIcon(const PeImage& image, std::size_t index, int preferredSize) {
         if (d < bestD || (d == bestD && e.bitCount > best->bitCount)) best = &e;
     }
     if (!best) throw PeError("an icon group holds no images", 0);
-    for (const Resource& r : image.resourcesOfType(RT_ICON)) {
-        if (r.name != ResourceId{best->iconId}) continue;
-        try {
-            return decodeIconImage(r.data);
-        } catch (const PeError& e) {
-            throw PeError(e.reason(), static_cast<std::size_t>(r.data.data() - image.buffer().data()) + e.offset());
-        }
+    const std::optional<Resource> r = image.resource(RT_ICON, ResourceId{best->iconId});
+    if (!r) throw PeError("icon image " + std::to_string(best->iconId) + " named by an icon group is missing", 0);
+    try {
+        return decodeIconImage(r->data);
+    } catch (const PeError& e) {
+        throw PeError(e.reason(), r->fileOffset + e.offset());
     }
-    throw PeError("icon image " + std::to_string(best->iconId) + " named by an icon group is missing", 0);
 }
 
 }  // namespace pe

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <deque>
 #include <limits>
+#include <memory>
 #include <system_error>
 
 #include "vbrt/cp1252.h"
@@ -45,6 +46,10 @@ private:
 
 namespace {
 
+// The most a program open as a file is read for its headers and the
+// resources asked for, whatever its size.
+constexpr std::size_t kMostFileBytes = 32 << 20;
+
 class BufferSource final : public detail::Source {
 public:
     explicit BufferSource(std::string_view bytes) : Source(bytes.size()), bytes_(bytes) {}
@@ -59,13 +64,19 @@ private:
 };
 
 // The pieces asked for, each read when asked and kept while the source
-// lives; only they are ever in memory, whatever the file's size.
+// lives; only they are ever in memory, whatever the file's size, and no
+// more than kMostFileBytes of them in all.
 class FileSource final : public detail::Source {
 public:
     FileSource(int fd, uint64_t size) : Source(size), fd_(fd) {}
 
 protected:
     std::string_view fetch(uint64_t offset, std::size_t size) override {
+        if (size > kMostFileBytes - read_)
+            throw PeError(
+                "the program's headers and resources need more than " + std::to_string(kMostFileBytes >> 20) + " MB",
+                static_cast<std::size_t>(offset));
+        read_ += size;
         std::string& piece = pieces_.emplace_back(size, '\0');
         for (std::size_t done = 0; done < size;) {
             const ssize_t n = ::pread(fd_, piece.data() + done, size - done, static_cast<off_t>(offset + done));
@@ -80,7 +91,16 @@ protected:
 private:
     int fd_;
     std::deque<std::string> pieces_;
+    std::size_t read_ = 0;
 };
+
+// The file open as `fd`, when it is a regular file: else PeError.
+std::shared_ptr<FileSource> fileSource(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) throw std::system_error(errno, std::generic_category());
+    if (!S_ISREG(st.st_mode)) throw PeError("not a Windows program or library (no regular file)", 0);
+    return std::make_shared<FileSource>(fd, static_cast<uint64_t>(st.st_size));
+}
 
 // Little-endian fields of one structure, read at offsets from its start and
 // each checked against its bytes; `what` names the field in the error text,
@@ -152,15 +172,18 @@ public:
     ResourceWalker(const PeImage& image, detail::Source& source, uint32_t treeRva, uint32_t treeSize)
         : image_(image), source_(source), at_(image.fileOffsetOf(treeRva, treeSize)), size_(treeSize) {}
 
-    // Every leaf, or those of one type; with `firstOnly` the first one alone.
-    // Each leaf's data is at most `dataLimit` bytes from its start.
-    std::vector<Resource> walk(std::optional<uint16_t> onlyType, bool firstOnly, std::size_t dataLimit) {
+    // Every leaf, or those of one type (and one name); with `firstOnly` the
+    // first one alone. Each leaf's data is at most `dataLimit` bytes from its
+    // start.
+    std::vector<Resource> walk(std::optional<uint16_t> onlyType, bool firstOnly, std::size_t dataLimit,
+                               const std::optional<ResourceId>& onlyName = std::nullopt) {
         std::vector<Resource> out;
         for (const Entry& type : entries(0)) {
             if (onlyType && (type.named || (type.nameField & 0xFFFF) != *onlyType)) continue;
             const ResourceId typeId = idOf(type);
             for (const Entry& name : entries(subdirectory(type))) {
                 const ResourceId nameId = idOf(name);
+                if (onlyName && nameId != *onlyName) continue;
                 for (const Entry& lang : entries(subdirectory(name))) {
                     if (lang.isDirectory)
                         throw error("a resource language entry points to a further directory", lang.at);
@@ -285,18 +308,23 @@ std::optional<uint64_t> FixedFileInfo::fileDate() const {
 }
 
 PeImage PeImage::parse(std::string_view data) {
-    BufferSource source(data);
-    PeImage image = readHeaders(source);
+    auto source = std::make_shared<BufferSource>(data);
+    PeImage image = readHeaders(*source);
     image.bytes_ = data;
+    image.source_ = std::move(source);
+    return image;
+}
+
+PeImage PeImage::open(int fd) {
+    std::shared_ptr<FileSource> source = fileSource(fd);
+    PeImage image = readHeaders(*source);
+    image.source_ = std::move(source);
     return image;
 }
 
 std::optional<FixedFileInfo> PeImage::readFixedFileInfo(int fd) {
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) throw std::system_error(errno, std::generic_category());
-    if (!S_ISREG(st.st_mode)) throw PeError("not a Windows program or library (no regular file)", 0);
-    FileSource source(fd, static_cast<uint64_t>(st.st_size));
-    return readHeaders(source).versionInfo(source);
+    std::shared_ptr<FileSource> source = fileSource(fd);
+    return readHeaders(*source).versionInfo(*source);
 }
 
 PeImage PeImage::readHeaders(detail::Source& source) {
@@ -370,28 +398,30 @@ uint64_t PeImage::fileOffsetOf(uint32_t rva, uint32_t size) const {
 }
 
 std::string_view PeImage::bytesAt(uint32_t rva, uint32_t size) const {
-    return bytes_.substr(static_cast<std::size_t>(fileOffsetOf(rva, size)), size);
+    return source_->view(fileOffsetOf(rva, size), size, "data");
 }
 
 std::vector<Resource> PeImage::resources() const {
     if (resourceRva_ == 0 || resourceSize_ == 0) return {};
-    BufferSource source(bytes_);
-    return ResourceWalker(*this, source, resourceRva_, resourceSize_)
+    return ResourceWalker(*this, *source_, resourceRva_, resourceSize_)
         .walk(std::nullopt, false, std::numeric_limits<std::size_t>::max());
 }
 
 std::vector<Resource> PeImage::resourcesOfType(uint16_t type) const {
-    std::vector<Resource> all = resources();
-    std::erase_if(all, [&](const Resource& r) {
-        return !std::holds_alternative<uint16_t>(r.type) || std::get<uint16_t>(r.type) != type;
-    });
-    return all;
+    if (resourceRva_ == 0 || resourceSize_ == 0) return {};
+    return ResourceWalker(*this, *source_, resourceRva_, resourceSize_)
+        .walk(type, false, std::numeric_limits<std::size_t>::max());
 }
 
-std::optional<FixedFileInfo> PeImage::fixedFileInfo() const {
-    BufferSource source(bytes_);
-    return versionInfo(source);
+std::optional<Resource> PeImage::resource(uint16_t type, const ResourceId& name) const {
+    if (resourceRva_ == 0 || resourceSize_ == 0) return std::nullopt;
+    std::vector<Resource> found = ResourceWalker(*this, *source_, resourceRva_, resourceSize_)
+                                      .walk(type, true, std::numeric_limits<std::size_t>::max(), name);
+    if (found.empty()) return std::nullopt;
+    return std::move(found.front());
 }
+
+std::optional<FixedFileInfo> PeImage::fixedFileInfo() const { return versionInfo(*source_); }
 
 std::optional<FixedFileInfo> PeImage::versionInfo(detail::Source& source) const {
     if (resourceRva_ == 0 || resourceSize_ == 0) return std::nullopt;

@@ -5,13 +5,15 @@
 // is wrong and where, never reads outside the buffer and never loops.
 //
 // The buffer is not copied: it must outlive the PeImage and every view that
-// the image hands out. The version of a file on disk is read from the file
-// itself, a piece at a time (PeImage::readFixedFileInfo).
+// the image hands out. A file on disk is read from the file itself, a piece
+// at a time (PeImage::open, PeImage::readFixedFileInfo): only the headers
+// and what is asked for, a few megabytes at most whatever its size.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -113,6 +115,13 @@ public:
     static PeImage parse(std::string_view bytes);
     // The image points into its buffer, so a temporary one is refused.
     static PeImage parse(std::string&&) = delete;
+    // Reads the headers of the file open as `fd`; the resources asked for
+    // later are read from it then, a piece at a time, so the file stays open
+    // while the image (or a resource it gave) is used. No more than 32 MB of
+    // it is ever read, whatever its size: a resource past that raises
+    // PeError. Raises PeError when the file is no PE file (or no regular
+    // file), and std::system_error when it cannot be read.
+    static PeImage open(int fd);
 
     // The fixed file information of the first version resource of the file
     // open as `fd`, read from it a piece at a time: the headers, the resource
@@ -137,6 +146,10 @@ public:
     std::vector<Resource> resources() const;
     // The resources of one type, in directory order.
     std::vector<Resource> resourcesOfType(uint16_t type) const;
+    // The first resource of a type and name (any language); nullopt when
+    // there is none. Only the directories on the way to it and its data
+    // are read.
+    std::optional<Resource> resource(uint16_t type, const ResourceId& name) const;
 
     // The fixed file information of the first version resource; nullopt when
     // the file has none. Raises PeError when the resource is damaged.
@@ -149,6 +162,7 @@ public:
     // the same checks.
     uint64_t fileOffsetOf(uint32_t rva, uint32_t size) const;
 
+    // The bytes parsed; empty for an image read from a file.
     std::string_view buffer() const { return bytes_; }
 
 private:
@@ -156,6 +170,7 @@ private:
     std::optional<FixedFileInfo> versionInfo(detail::Source& source) const;
 
     std::string_view bytes_;
+    std::shared_ptr<detail::Source> source_;  // where resources are read from
     uint64_t fileSize_ = 0;
     bool pe32Plus_ = false;
     uint16_t machine_ = 0;

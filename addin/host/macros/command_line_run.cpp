@@ -6,6 +6,7 @@
 #include "addin/host/macros/InProcessMacroFacility.h"
 #include "basic/console_prompter.h"
 #include "basic/engine.h"
+#include "basic/macro_source.h"
 #include "fs/winpath.h"
 #include "fs/console_text.h"
 
@@ -33,14 +34,14 @@ int runCommandLineMacro(const std::shared_ptr<ide::VBE>& vbe, const std::string&
         return 2;
     }
     const std::string path = vbfs::fileExists(file) ? file : vbfs::resolveOrJoin(file, ".");
-    std::optional<std::string> text = vbfs::readFile(path);
-    if (!text) {
+    std::optional<basic::MacroSource> source = basic::readMacroFile(path);
+    if (!source) {
         writeError(file + ": cannot read the macro file");
         return 2;
     }
     // A macro that does not compile is one that cannot be loaded.
     basic::Engine check;
-    if (std::optional<basic::RunError> e = check.load(*text, path)) {
+    if (std::optional<basic::RunError> e = check.load(source->text, path)) {
         report(*e);
         return 2;
     }

@@ -69,18 +69,19 @@ void ToolShelf::LoadToolSetNames() {
         const std::string folder = Utility::AddTrailingBackslash(Settings::ToolsetPath());
         struct Listed {
             std::string key, path, description;
+            bool isFileName;
         };
         std::vector<Listed> listed;
         for (ToolSetListing& file : listToolSets(folder)) {
             if (!mTwiddle::IsSet(file.flags, 1)) continue;
             std::string description = file.description.empty() ? file.fileName : file.description;
-            listed.push_back({description + "|" + file.fileName, file.path, description});
+            listed.push_back({description + "|" + file.fileName, file.path, description, file.description.empty()});
         }
         // As a sorted list box orders them: without regard to case.
         std::stable_sort(listed.begin(), listed.end(),
                          [](const Listed& a, const Listed& b) { return lessWithoutCase(a.key, b.key); });
         std::vector<ToolShelfView::Line> lines;
-        for (const Listed& set : listed) lines.push_back({set.description, set.path});
+        for (const Listed& set : listed) lines.push_back({set.description, set.path, set.isFileName});
         if (view_) view_->ShowToolSets(lines);
     } catch (const std::exception& e) {
         dialogs::dialogService().message(parent(), "Error loading tool set names: " + errorText(e), kAddInTitle,

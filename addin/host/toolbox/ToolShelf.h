@@ -25,8 +25,9 @@ class ToolShelfView {
 public:
     virtual ~ToolShelfView() = default;
     struct Line {
-        std::string caption;  // Windows-1252
+        std::string caption;  // Windows-1252, or a file name (captionIsName)
         std::string tag;      // a tool-set path or a tool's description
+        bool captionIsName = false;
     };
     // The tool sets listed, in menu order.
     virtual void ShowToolSets(const std::vector<Line>& sets) = 0;

@@ -201,7 +201,8 @@ QAction* dobMainForm::menuEntry(QMenu* menu, std::vector<QAction*>& entries, std
     return entries[index];
 }
 
-void dobMainForm::fillEntries(QMenu* menu, std::vector<QAction*>& entries, const std::vector<MenuLine>& lines) {
+void dobMainForm::fillEntries(QMenu* menu, std::vector<QAction*>& entries, const std::vector<MenuLine>& lines,
+                              bool tagsAreNames) {
     while (entries.size() > std::max<std::size_t>(lines.size(), 1)) {
         QAction* action = entries.back();
         entries.pop_back();
@@ -210,8 +211,10 @@ void dobMainForm::fillEntries(QMenu* menu, std::vector<QAction*>& entries, const
     }
     for (std::size_t i = 0; i < lines.size(); ++i) {
         QAction* entry = menuEntry(menu, entries, i);
-        entry->setText(vbrt::fromCp1252(lines[i].caption));
-        entry->setData(vbrt::fromCp1252(lines[i].tag));
+        // A set without a description is listed by its file name, which
+        // shows as the system names it, whatever its script.
+        entry->setText(lines[i].captionIsName ? vbfs::qtName(lines[i].caption) : vbrt::fromCp1252(lines[i].caption));
+        entry->setData(tagsAreNames ? vbfs::qtName(lines[i].tag) : vbrt::fromCp1252(lines[i].tag));
         entry->setChecked(false);
         entry->setVisible(true);
         entry->setEnabled(true);
@@ -269,7 +272,7 @@ void dobMain::setButtonState(int index, int32_t state) {
 void dobMain::ShowToolSets(const std::vector<Line>& sets) {
     dobMainForm* f = form();
     if (!f) return;
-    f->fillEntries(f->mnuTooSetHeader_, f->mnuToolSetX_, sets);
+    f->fillEntries(f->mnuTooSetHeader_, f->mnuToolSetX_, sets, true);
     // The current set has its check mark, however its path is written (the
     // lines name the files the folder holds).
     const std::string current = shelf_->CurrentToolSet();
@@ -296,7 +299,7 @@ void dobMain::ShowTools(const std::vector<CVBHToolPtr>& toolBar, const std::vect
         b->setVisible(tool->ToolType != CVBHTool::Separator);
     }
     buttonCount_ = next;
-    f->fillEntries(f->mnuRunHeader_, f->mnuRunX_, runMenu);
+    f->fillEntries(f->mnuRunHeader_, f->mnuRunX_, runMenu, false);
     doReSize();
     loadedFrom_.clear();
     for (const std::string& path : {Settings::PermanentToolSet(), shelf_->CurrentToolSet()})
@@ -599,7 +602,7 @@ void dobMain::mnuToolSetX_Click(std::size_t index) {
     if (!f || index >= f->mnuToolSetX().size()) return;
     ToolBoxServices& services = toolBoxServices();
     services.setWaitCursor(true);
-    shelf_->setCurrentToolSet(vbrt::toCp1252(f->mnuToolSetX()[index]->data().toString()));
+    shelf_->setCurrentToolSet(vbfs::suiteTextFromQt(f->mnuToolSetX()[index]->data().toString()));
     shelf_->ReloadTools();
     for (std::size_t i = 0; i < f->mnuToolSetX().size(); ++i) f->mnuToolSetX()[i]->setChecked(i == index);
     Settings::DefaultToolset(shelf_->CurrentToolSet());

@@ -90,8 +90,11 @@ private:
     void unloadButtonsFrom(int index);
     using MenuLine = ToolShelfView::Line;
     QAction* menuEntry(QMenu* menu, std::vector<QAction*>& entries, std::size_t index);
-    // One entry per line, entry 0 kept as a disabled "(Empty)" when there is none.
-    void fillEntries(QMenu* menu, std::vector<QAction*>& entries, const std::vector<MenuLine>& lines);
+    // One entry per line, entry 0 kept as a disabled "(Empty)" when there is
+    // none; each entry's data is its line's tag, a file name when
+    // `tagsAreNames`.
+    void fillEntries(QMenu* menu, std::vector<QAction*>& entries, const std::vector<MenuLine>& lines,
+                     bool tagsAreNames);
 
     dobMain& document_;
     std::vector<ksToolButton*> imgTool_;

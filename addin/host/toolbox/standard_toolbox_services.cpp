@@ -88,7 +88,7 @@ public:
     TextWindow(std::string path, const std::optional<std::string>& text) : path_(std::move(path)) {
         setObjectName("TextWindow");
         setAttribute(Qt::WA_DeleteOnClose);
-        setWindowTitle((path_.empty() ? QStringLiteral("Untitled") : vbrt::fromCp1252(vbfs::fileNameOf(path_))) +
+        setWindowTitle((path_.empty() ? QStringLiteral("Untitled") : vbfs::qtName(vbfs::fileNameOf(path_))) +
                        QStringLiteral("[*]"));
         setAccessibleName(windowTitle().remove(QStringLiteral("[*]")));
         resize(640, 480);
@@ -114,7 +114,7 @@ public:
             const std::optional<std::string> chosen = dialogs::dialogService().chooseFileToSave(this, r);
             if (!chosen) return false;
             path_ = *chosen;
-            setWindowTitle(vbrt::fromCp1252(vbfs::fileNameOf(path_)) + QStringLiteral("[*]"));
+            setWindowTitle(vbfs::qtName(vbfs::fileNameOf(path_)) + QStringLiteral("[*]"));
         }
         QString text = toPlainText();
         if (crlf_) text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
@@ -138,7 +138,7 @@ protected:
     void closeEvent(QCloseEvent* event) override {
         if (document()->isModified()) {
             const int answer = dialogs::dialogService().message(
-                this, "Save changes to " + vbrt::toCp1252(windowTitle().remove(QStringLiteral("[*]"))) + "?",
+                this, "Save changes to " + vbfs::suiteTextFromQt(windowTitle().remove(QStringLiteral("[*]"))) + "?",
                 kAddInTitle, vbrt::msgbox::kYesNoCancel | vbrt::msgbox::kQuestion);
             if (answer == vbrt::msgbox::kCancel || (answer == vbrt::msgbox::kYes && !save())) {
                 event->ignore();

@@ -6,6 +6,8 @@
 #include <QPlainTextEdit>
 #include <set>
 
+#include "basic/macro_source.h"
+
 namespace basic {
 
 class MacroDocument : public QPlainTextEdit {
@@ -18,6 +20,16 @@ public:
     QString title() const;  // file name, or "Macro1" style for a new document
     void setUntitledNumber(int n) { untitled_ = n; }
     bool isDirty() const { return document()->isModified(); }
+
+    // How the document's file is written: in the encoding it was read in
+    // (a new document in Windows-1252), with the line ends it had.
+    struct FileForm {
+        SourceEncoding encoding = SourceEncoding::Windows1252;
+        bool byteOrderMark = false;
+        bool crlf = true;
+    };
+    const FileForm& fileForm() const { return form_; }
+    void setFileForm(const FileForm& form) { form_ = form; }
 
     const std::set<int>& breakpoints() const { return breakpoints_; }
     void toggleBreakpoint(int line);
@@ -38,6 +50,7 @@ private:
 
     QWidget* gutter_;
     QString path_;
+    FileForm form_;
     int untitled_ = 1;
     std::set<int> breakpoints_;
     int runningLine_ = 0;

@@ -31,17 +31,26 @@ void showMessage(QWidget* parent, const QString& text) {
     dialogs::dialogService().message(parent, vbrt::toCp1252(text), kCaption, vbrt::msgbox::kExclamation);
 }
 
-// Text of a macro file: Windows-1252 bytes with CR LF line ends.
-QString textOfFile(const std::string& bytes) {
-    QString text = vbrt::fromCp1252(bytes);
+// The editor's text of a macro file: its characters, whatever its
+// encoding, with line feeds for line ends.
+QString textOfSource(const MacroSource& source) {
+    QString text = source.encoding == SourceEncoding::Utf8 ? vbfs::qtName(source.text) : vbrt::fromCp1252(source.text);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return text;
 }
 
-std::string bytesOfText(const QString& text) {
-    QString crlf = text;
-    crlf.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
-    return vbrt::toCp1252(crlf);
+// Suite text of the editor's text as a file of `encoding` holds it, with
+// CR LF line ends or line feeds.
+std::string sourceOfText(const QString& text, SourceEncoding encoding, bool crlf = true) {
+    QString lines = text;
+    if (crlf) lines.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+    return encoding == SourceEncoding::Utf8 ? vbfs::suiteTextFromQt(lines) : vbrt::toCp1252(lines);
+}
+
+// How a file read as `source` is written back.
+MacroDocument::FileForm formOf(const MacroSource& source) {
+    const bool crlf = source.text.find("\r\n") != std::string::npos || source.text.find('\n') == std::string::npos;
+    return {source.encoding, source.byteOrderMark, crlf};
 }
 
 }  // namespace
@@ -259,14 +268,15 @@ MacroDocument* MacroEditor::newDocument() {
 }
 
 bool MacroEditor::openDocument(const QString& path) {
-    auto bytes = vbfs::readFile(vbfs::suiteTextFromQt(path));
-    if (!bytes) {
+    const std::optional<MacroSource> source = readMacroFile(vbfs::suiteTextFromQt(path));
+    if (!source) {
         showMessage(this, QStringLiteral("Cannot open the file \"%1\".").arg(path));
         return false;
     }
     MacroDocument* doc = newDocument();
     --untitled_;
-    doc->setPlainText(textOfFile(*bytes));
+    doc->setPlainText(textOfSource(*source));
+    doc->setFileForm(formOf(*source));
     doc->setFilePath(path);
     doc->document()->setModified(false);
     setTabCaption(doc);
@@ -285,7 +295,10 @@ bool MacroEditor::saveDocumentAs(int index, const QString& path) {
     MacroDocument* doc = document(index);
     if (!doc) return false;
     std::string error;
-    if (!vbfs::writeFileAtomically(vbfs::suiteTextFromQt(path), bytesOfText(doc->toPlainText()), &error)) {
+    const MacroDocument::FileForm& form = doc->fileForm();
+    const std::string bytes = encodeMacroSource(sourceOfText(doc->toPlainText(), form.encoding, form.crlf),
+                                                form.encoding, form.byteOrderMark);
+    if (!vbfs::writeFileAtomically(vbfs::suiteTextFromQt(path), bytes, &error)) {
         showMessage(this, QStringLiteral("Cannot save the file \"%1\": %2").arg(path, vbrt::fromCp1252(error)));
         return false;
     }
@@ -386,7 +399,8 @@ void MacroEditor::setDebugSink(std::function<void(std::string_view)> sink) { deb
 void MacroEditor::runCurrent() {
     MacroDocument* doc = currentDocument();
     if (!doc || running()) return;
-    runText(doc, doc->filePath().isEmpty() ? doc->title() : doc->filePath(), doc->toPlainText());
+    runText(doc, doc->filePath().isEmpty() ? doc->title() : doc->filePath(),
+            sourceOfText(doc->toPlainText(), doc->fileForm().encoding));
 }
 
 void MacroEditor::runFile(const QString& quotedPath) {
@@ -395,18 +409,18 @@ void MacroEditor::runFile(const QString& quotedPath) {
     if (running()) return;
     if (int i = documentIndexOf(path)) {
         MacroDocument* doc = document(i);
-        runText(doc, path, doc->toPlainText());
+        runText(doc, path, sourceOfText(doc->toPlainText(), doc->fileForm().encoding));
         return;
     }
-    auto bytes = vbfs::readFile(vbfs::suiteTextFromQt(path));
-    if (!bytes) {
+    const std::optional<MacroSource> source = readMacroFile(vbfs::suiteTextFromQt(path));
+    if (!source) {
         showError(RunError{vbfs::suiteTextFromQt(path), 0, 53, "File not found"}, nullptr);
         return;
     }
-    runText(nullptr, path, textOfFile(*bytes));
+    runText(nullptr, path, source->text);
 }
 
-void MacroEditor::runText(MacroDocument* doc, const QString& path, const QString& text) {
+void MacroEditor::runText(MacroDocument* doc, const QString& path, const std::string& source) {
     errorFile_.clear();
     errorText_.clear();
     errorLine_ = 0;
@@ -416,7 +430,7 @@ void MacroEditor::runText(MacroDocument* doc, const QString& path, const QString
     if (prompter_) engine_->setPrompter(prompter_);
     if (debugSink_) engine_->setDebugSink(debugSink_);
     for (const auto& [name, object] : extensions_) engine_->addExtension(vbrt::toCp1252(name), object);
-    if (auto err = engine_->load(bytesOfText(text), vbfs::suiteTextFromQt(path))) {
+    if (auto err = engine_->load(source, vbfs::suiteTextFromQt(path))) {
         showError(*err, doc);
         return;
     }

@@ -125,7 +125,8 @@ signals:
 
 private:
     class Hooks;
-    void runText(MacroDocument* doc, const QString& path, const QString& text);
+    // Runs `source` (suite text), the text of `doc` or of the file at `path`.
+    void runText(MacroDocument* doc, const QString& path, const std::string& source);
     void updateActions();
     void showError(const RunError& e, MacroDocument* doc);
     // Where the file dialogs start: beside the macro in front, else the open folder.

@@ -3,6 +3,9 @@
 // error line after a failure.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDir>
+#include <QKeyEvent>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -17,6 +20,7 @@
 #include "basic/editor/macro_editor.h"
 #include "basic/tests/test_objects.h"
 #include "fs/atomic_file.h"
+#include "fs/native_path.h"
 #include "fs/winpath.h"
 #include "testsupport/recording_dialog_service.h"
 #include "vbrt/cp1252.h"
@@ -221,6 +225,53 @@ TEST_F(Editor, ErrorTextAndFileNameKeepTheirAccents) {
         EXPECT_EQ(editor_.errorLine(), 2);
         ASSERT_TRUE(editor_.openDocument(path));
         EXPECT_EQ(editor_.currentDocument()->toPlainText(), "Sub Main()\n" + c.code + "\nEnd Sub\n");
+    }
+}
+
+// A macro file saved in UTF-8 by another editor opens with its characters,
+// runs with them (an accented letter is one character, a Cyrillic word
+// prints as written) and is saved back in UTF-8 with its own line ends; a
+// Windows-1252 file stays Windows-1252.
+TEST_F(Editor, AMacroFileIsEditedRunAndSavedInItsEncoding) {
+    const std::string utf8 =
+        "Sub Main()\n    Debug.Print \"A\xC3\xB1o\"; Len(\"A\xC3\xB1o\")\n"
+        "    Debug.Print \"\xD0\x9F\xD1\x80\xD0\xBE\xD0\xB5\xD0\xBA\xD1\x82\"\nEnd Sub\n";
+    const std::string cp1252 = "Sub Main()\r\n    Debug.Print \"A\xF1o\"; Len(\"A\xF1o\")\r\nEnd Sub\r\n";
+    const struct {
+        QString file;
+        std::string bytes;
+        QString shown;
+        std::string printed;  // suite text
+        std::string saved;    // after " ' \xE9" is typed at the end
+    } cases[] = {
+        {QString::fromUtf8("Проект/año.ksm"), utf8,
+         QString::fromUtf8("Sub Main()\n    Debug.Print \"Año\"; Len(\"Año\")\n    Debug.Print \"Проект\"\nEnd Sub\n"),
+         "A\xF1o 3 \n\xD0\x9F\xD1\x80\xD0\xBE\xD0\xB5\xD0\xBA\xD1\x82\n", utf8 + "' \xC3\xA9"},
+        {"plain.ksm", cp1252, QString::fromUtf8("Sub Main()\n    Debug.Print \"Año\"; Len(\"Año\")\nEnd Sub\n"),
+         "A\xF1o 3 \n", cp1252 + "' \xE9"},
+    };
+    QDir(dir_.path()).mkdir(QString::fromUtf8("Проект"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        const QString path = dir_.filePath(c.file);
+        ASSERT_TRUE(vbfs::writeFileAtomically(vbfs::suiteTextFromQt(path), c.bytes));
+        ASSERT_TRUE(editor_.openDocument(path));
+        basic::MacroDocument* doc = editor_.currentDocument();
+        EXPECT_EQ(doc->toPlainText(), c.shown);
+        out_.clear();
+        click(editor_.runAction());
+        EXPECT_EQ(out_, c.printed);
+        doc->setFocus();
+        QTest::keyClick(doc, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(doc, "' ");
+        QKeyEvent accent(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromUtf8("é"));
+        QApplication::sendEvent(doc, &accent);
+        QTest::keyClick(doc, Qt::Key_S, Qt::ControlModifier);
+        EXPECT_FALSE(editor_.isDirty());
+        EXPECT_EQ(vbfs::readFile(vbfs::suiteTextFromQt(path)), c.saved);
+        out_.clear();
+        editor_.runFile("\"" + path + "\"");
+        EXPECT_EQ(out_, c.printed);
     }
 }
 

@@ -29,9 +29,15 @@ protected:
         return path;
     }
 
-    Outcome run(const QStringList& args, const QByteArray& input = {}) {
+    Outcome run(const QStringList& args, const QByteArray& input = {}, const QString& locale = {}) {
         QProcess p;
         p.setWorkingDirectory(dir_.path());
+        if (!locale.isEmpty()) {
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.remove(QStringLiteral("LC_CTYPE"));
+            environment.insert(QStringLiteral("LC_ALL"), locale);
+            p.setProcessEnvironment(environment);
+        }
         p.start(KS_BIN_DIR "/halvornex-macro", args);
         EXPECT_TRUE(p.waitForStarted());
         p.write(input);
@@ -55,6 +61,33 @@ TEST_F(Runner, RunsSubMainWithItsArguments) {
     EXPECT_EQ(o.status, 0) << o.err.toStdString();
     EXPECT_EQ(o.out, " 3 one two words \"quoted\";rm\n[one]\n[two words]\n[\"quoted\";rm]\n");
     EXPECT_EQ(o.err, "");
+}
+
+// A macro file is read in its encoding: one an editor of this system saved
+// in UTF-8 as UTF-8, the suite's own Windows-1252 as it stands. Either way
+// an accented letter is one character and a Cyrillic or Chinese word prints
+// as it was written.
+TEST_F(Runner, AMacroFileIsReadInItsEncoding) {
+    const QByteArray body =
+        "    Debug.Print \"A\xC3\xB1o\"; Len(\"A\xC3\xB1o\"); Asc(Mid(\"A\xC3\xB1o\", 2, 1))\n"
+        "    Debug.Print \"\xD0\x9F\xD1\x80\xD0\xBE\xD0\xB5\xD0\xBA\xD1\x82\"; \" \xE9\xA1\xB9\xE7\x9B\xAE\"\n"
+        "    Debug.Print UCase(\"\xC3\xA9t\xC3\xA9\") = \"\xC3\x89T\xC3\x89\"\n";
+    const struct {
+        const char* name;
+        QByteArray text;
+        QString printed;
+    } cases[] = {
+        {"utf8.ksm", "Sub Main()\n" + body + "End Sub\n", QString::fromUtf8("Año 3  241 \nПроект 项目\nTrue\n")},
+        {"bom.ksm", "\xEF\xBB\xBFSub Main()\r\n" + body + "End Sub\r\n",
+         QString::fromUtf8("Año 3  241 \nПроект 项目\nTrue\n")},
+        {"cp1252.ksm", "Sub Main()\r\n    Debug.Print \"A\xF1o\"; Len(\"A\xF1o\"); \" \x80\"\r\nEnd Sub\r\n",
+         QString::fromUtf8("Año 3  €\n")},
+    };
+    for (const auto& c : cases) {
+        const Outcome o = run({write(QString::fromUtf8(c.name), c.text)}, {}, QStringLiteral("C.UTF-8"));
+        EXPECT_EQ(o.status, 0) << c.name << o.err.toStdString();
+        EXPECT_EQ(o.out, c.printed) << c.name;
+    }
 }
 
 TEST_F(Runner, UncaughtErrorGivesFileLineAndTextAndStatusOne) {

@@ -215,6 +215,31 @@ TEST(QtDialogService, InputBoxShowsAndAnswersSuiteText) {
     }
 }
 
+// The input box is wide enough for its title to be shown whole in a title
+// bar, whose font is commonly larger than a dialog's and bold, beside the
+// window's icon and at least three buttons as high as the text.
+TEST(QtDialogService, TheInputBoxShowsItsWholeTitle) {
+    auto service = dialogs::qtDialogService();
+    for (const char* title : {"Record Control Template", "Insert Code Template", "Caf\xE9 r\xE9sum\xE9 template"}) {
+        SCOPED_TRACE(title);
+        int width = 0, needed = 0;
+        whenShown([&](QWidget* modal) {
+            QFont font = QApplication::font("QMdiSubWindowTitleBar");
+            font.setBold(true);
+            font.setPointSizeF(font.pointSizeF() * 1.2);
+            const QFontMetrics metrics(font);
+            needed = metrics.horizontalAdvance(modal->windowTitle()) + 6 * metrics.height();
+            width = modal->width();
+            if (const QByteArray dir = qgetenv("KS_SCREENSHOT_DIR"); !dir.isEmpty())
+                modal->grab().save(QString::fromLocal8Bit(dir) + "/input-box-title-" + QString::number(title[0]) +
+                                   ".png");
+            QTest::keyClick(modal, Qt::Key_Escape);
+        });
+        service->input(nullptr, "Name:", title, "");
+        EXPECT_GE(width, needed);
+    }
+}
+
 // Paths asked and answered are suite text; the dialog shows the system's
 // UTF-8 names as the characters they are.
 TEST(QtDialogService, FileDialogsTakeAndGiveSuiteTextPaths) {

@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QToolBar>
 #include <QDialog>
+#include <QImage>
+#include <QPixmap>
 #include <QLineEdit>
 #include <QTest>
 #include <QAbstractTextDocumentLayout>
@@ -18,6 +20,9 @@
 #include <QTimer>
 #include <QTextBrowser>
 #include <QUrl>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -318,6 +323,11 @@ protected:
             {"http://example.com/caf%C3%A9", "http://example.com/caf%C3%A9", "links.html#"},
             {"https://example.com/", "https://example.com/", "links.html#"},
             {"MAILTO:help@example.com", "mailto:help@example.com", "links.html#"},
+            // Only the subject, body, cc and bcc go with a mail address.
+            {"mailto:help@example.com?Subject=Caf%C3%A9&attach=/etc/passwd&body=a%26b&ATTACHMENT=x&cc=c@example.com"
+             "&to=d@example.com&bcc=e@example.com&%61ttach=y",
+             "mailto:help@example.com?Subject=Caf%C3%A9&body=a%26b&cc=c@example.com&bcc=e@example.com", "links.html#"},
+            {"mailto:help@example.com?attach=%2Fetc%2Fpasswd", "mailto:help@example.com", "links.html#"},
             {"file:///etc/passwd", "", "links.html#"},
             {"BOOK/../../Loose.htm", "", "links.html#"},
             {"x-anything://run?now", "", "links.html#"},
@@ -390,6 +400,80 @@ TEST_F(HelpLinkTest, ThePageIsADocumentWhoseLinksAClientPresses) {
     // The new page's links are the document's children now.
     EXPECT_EQ(document->childCount(), 0);
     window->close();
+    QApplication::processEvents();
+    dialogs::setDialogService(nullptr);
+}
+
+// A book read from a folder another user may fill (a tool set's own book):
+// its pages and images are regular files inside the book's folder, read
+// without waiting and up to a size. A named pipe, a device, or a file
+// outside the book, named by the book's table or a page, shows nothing and
+// the window goes on answering.
+TEST_F(HelpBookTest, OnlyRegularFilesOfTheBooksOwnFolderAreRead) {
+    const std::string help = "Caf\xc3\xa9 bin/help/";
+    const std::string outside = dir_.path() + "/outside.fifo";
+    ASSERT_EQ(::mkfifo(outside.c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo((dir_.path() + "/" + help + "guide/pipe.html").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo((dir_.path() + "/" + help + "guide/pipe.png").c_str(), 0600), 0);
+    ASSERT_EQ(::symlink("/dev/zero", (dir_.path() + "/" + help + "guide/zero.png").c_str()), 0);
+    QImage picture(4, 4, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    picture.save(QString::fromUtf8((dir_.path() + "/" + help + "guide/good.png").c_str()));
+    dir_.write(help + "guide/beside.html", "<html><body>beside</body></html>");
+    dir_.write(help + "guide/contexts.txt",
+               "0 index.html\n1 ../../../outside.fifo\n2 pipe.html\n3 images.html\n4 ../guide/beside.html\n");
+    const QString fifoUrl = QUrl::fromLocalFile(QString::fromUtf8(outside.c_str())).toString();
+    dir_.write(help + "guide/images.html",
+               "<html><head><title>Images</title></head><body><p>pictures</p>"
+               "<img src=\"good.png\"><img src=\"pipe.png\"><img src=\"zero.png\">"
+               "<img src=\"/dev/zero\"><img src=\"" +
+                   fifoUrl.toStdString() +
+                   "\">"
+                   "<img src=\"../../../outside.fifo\"></body></html>");
+    // A book whose folder is a way out of the folder of books is no book.
+    dir_.write(help + "books.txt", "OLD.HLP guide contexts.txt\r\nOUT.HLP ../.. contexts.txt\r\n");
+    dialogs::setDialogService(dialogs::qtDialogService());
+    const struct {
+        const char* file;
+        int context;
+        const char* shows;  // a text of the page shown; empty: nothing
+    } cases[] = {
+        {"/OLD.HLP", 1, "cannot be shown"},
+        {"/OLD.HLP", 2, "cannot be shown"},
+        {"/OLD.HLP", 4, "beside"},
+        {"/OLD.HLP", 3, "pictures"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.context);
+        dialogs::dialogService().showHelp(nullptr, bin_ + c.file, c.context, "Test");
+        dialogs::HelpWindow* window = dialogs::openHelpWindow();
+        ASSERT_TRUE(window);
+        QTextBrowser* page = window->browser();
+        page->document()->documentLayout()->documentSize();  // lays the page out, its images read
+        EXPECT_TRUE(page->toPlainText().contains(QString::fromUtf8(c.shows))) << page->toPlainText().toStdString();
+    }
+    QTextBrowser* page = dialogs::openHelpWindow()->browser();
+    const struct {
+        QString src;
+        bool read;
+    } images[] = {
+        {"good.png", true},   {"pipe.png", false}, {"zero.png", false},
+        {"/dev/zero", false}, {fifoUrl, false},    {"../../../outside.fifo", false},
+    };
+    // What the window holds for an image: its bytes, or the picture made of them.
+    auto held = [](const QVariant& v) {
+        if (v.typeId() == QMetaType::QImage) return !v.value<QImage>().isNull();
+        if (v.typeId() == QMetaType::QPixmap) return !v.value<QPixmap>().isNull();
+        return !v.toByteArray().isEmpty();
+    };
+    for (const auto& image : images) {
+        const QUrl url = page->source().resolved(QUrl(image.src));
+        EXPECT_EQ(held(page->loadResource(QTextDocument::ImageResource, url)), image.read) << image.src.toStdString();
+        EXPECT_EQ(held(page->document()->resource(QTextDocument::ImageResource, url)), image.read)
+            << image.src.toStdString();
+    }
+    EXPECT_FALSE(dialogs::hasHelpBook(bin_ + "/OUT.HLP"));
+    dialogs::openHelpWindow()->close();
     QApplication::processEvents();
     dialogs::setDialogService(nullptr);
 }

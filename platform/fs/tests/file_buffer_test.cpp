@@ -3,6 +3,7 @@
 #include <string>
 
 #include "fs/file_buffer.h"
+#include "fs/winpath.h"
 #include "fs/tests/fifo.h"
 #include "fs/tests/temp_dir.h"
 
@@ -51,6 +52,25 @@ TEST(FileBuffer, OnlyRegularFilesAreRead) {
     dir.write("real.bas", "x = 1");
     ASSERT_TRUE(buffer.read(dir / "real.bas"));
     EXPECT_EQ(contents(buffer), "x = 1");
+}
+
+// A read with a limit takes a file up to that many bytes and refuses a
+// larger one.
+TEST(FileBuffer, AReadWithALimitRefusesALargerFile) {
+    TempDir dir;
+    const struct {
+        std::size_t size;
+        bool read;
+    } cases[] = {{0, true}, {99, true}, {100, true}, {101, false}, {300000, false}};
+    for (const auto& c : cases) {
+        dir.write("f.htm", std::string(c.size, 'x'));
+        const std::optional<std::string> bytes = vbfs::readFile(dir / "f.htm", 100);
+        EXPECT_EQ(bytes.has_value(), c.read) << c.size;
+        if (bytes) {
+            EXPECT_EQ(bytes->size(), c.size);
+        }
+    }
+    EXPECT_FALSE(vbfs::readFile("/dev/zero", 100));
 }
 
 TEST(FileBuffer, AssignTakesTextInPlaceOfAFile) {

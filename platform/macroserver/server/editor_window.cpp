@@ -12,6 +12,7 @@
 #include "dialogs/accessibility.h"
 #include "dialogs/dialog_service.h"
 #include "dialogs/help_window.h"
+#include "fs/native_path.h"
 #include "vbrt/cp1252.h"
 
 namespace macroserver {
@@ -44,7 +45,9 @@ EditorWindow::EditorWindow() {
     layout->addWidget(split);
     editor_->setDebugSink([out = output_](std::string_view text) {
         out->moveCursor(QTextCursor::End);
-        out->insertPlainText(vbrt::fromCp1252(std::string(text)));
+        // A macro's text may carry a word in any script, as a file name
+        // does (a macro file read as UTF-8).
+        out->insertPlainText(vbfs::qtName(text));
         out->ensureCursorVisible();
     });
 }

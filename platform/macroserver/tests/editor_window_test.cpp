@@ -78,6 +78,14 @@ TEST_F(MervaleWindow, DebugPrintShowsInTheOutputPane) {
     EXPECT_EQ(window.output()->toPlainText(), QString::fromUtf8("hello 42 \ncafé\nhello 42 \ncafé\n"));
     EXPECT_TRUE(window.output()->isVisible());
     EXPECT_TRUE(window.output()->isReadOnly());
+    // A macro saved in UTF-8 prints its accented and Cyrillic words as
+    // written.
+    window.output()->clear();
+    window.editor().runFile(write("utf8.ksm",
+                                  "Sub Main()\n  Debug.Print \"A\xc3\xb1o\"; Len(\"A\xc3\xb1o\")\n"
+                                  "  Debug.Print \"\xd0\x9f\xd1\x80\xd0\xbe\xd0\xb5\xd0\xba\xd1\x82\"\n"
+                                  "End Sub\n"));
+    EXPECT_EQ(window.output()->toPlainText(), QString::fromUtf8("Año 3 \nПроект\n"));
 }
 
 // Each case: the documents, whether each is changed, the answers given in

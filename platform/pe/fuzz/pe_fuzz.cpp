@@ -1,8 +1,8 @@
 // The PE reader over any bytes: headers, the resource tree, the version
 // resource and every icon group and image, as the version report and the
 // icon pickers read them. A damaged file raises PeError; nothing may fail
-// in any other way. The version read from a file a piece at a time must be
-// what the bytes in memory give.
+// in any other way. The version and the icons read from a file a piece at a
+// time must be what the bytes in memory give.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -31,6 +31,27 @@ std::string outcome(Read read) {
     }
 }
 
+// What the icon pickers read: the count of icon groups and each group's
+// image size, or the error's text.
+std::string icons(const pe::PeImage& image) {
+    std::string out;
+    try {
+        const auto groups = pe::iconGroups(image);
+        out = std::to_string(groups.size());
+        for (std::size_t i = 0; i < groups.size(); ++i) {
+            try {
+                const QImage picture = pe::groupIcon(image, i, 32);
+                out += " " + std::to_string(picture.width()) + "x" + std::to_string(picture.height());
+            } catch (const pe::PeError& e) {
+                out += std::string(" ") + e.what();
+            }
+        }
+    } catch (const pe::PeError& e) {
+        out = e.what();
+    }
+    return out;
+}
+
 void compareWithTheFile(std::string_view bytes) {
     static const int fd = ::memfd_create("pe_fuzz", MFD_CLOEXEC);
     if (fd < 0 || ::ftruncate(fd, 0) != 0) return;
@@ -38,6 +59,20 @@ void compareWithTheFile(std::string_view bytes) {
     const std::string fromBuffer = outcome([&] { return pe::PeImage::parse(bytes).fixedFileInfo(); });
     const std::string fromFile = outcome([&] { return pe::PeImage::readFixedFileInfo(fd); });
     if (fromBuffer != fromFile) std::abort();
+    // The icons read from the file a piece at a time are those in memory
+    // (the input is far below the most a file is read for).
+    std::string iconsInMemory, iconsInFile;
+    try {
+        iconsInMemory = icons(pe::PeImage::parse(bytes));
+    } catch (const pe::PeError& e) {
+        iconsInMemory = e.what();
+    }
+    try {
+        iconsInFile = icons(pe::PeImage::open(fd));
+    } catch (const pe::PeError& e) {
+        iconsInFile = e.what();
+    }
+    if (iconsInMemory != iconsInFile) std::abort();
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "automation/registry.h"
 #include "dialogs/dialog_service.h"
 #include "dialogs/help_window.h"
+#include "testsupport/recording_dialog_service.h"
 #include "fs/native_path.h"
 #include "fs/winpath.h"
 #include "vbrt/cp1252.h"
@@ -233,6 +234,42 @@ TEST(StandardServices, TextFilesOpenInTheEditorTheEnvironmentNames) {
 // ends with status 4 ("the action failed"). The file opens in the suite's own
 // window all the same; an opener that succeeds leaves the file to the
 // desktop's application.
+// The text window is titled with its file's name as the system has it, in
+// any script, and its save prompt names the file so.
+TEST(StandardServices, TheTextWindowIsTitledWithItsFileNameInItsScript) {
+    QTemporaryDir dir;
+    const struct {
+        const char* name;  // UTF-8
+    } files[] = {{"Café.txt"}, {"заметки.txt"}, {"笔记.txt"}};
+    const QByteArray visual = qgetenv("VISUAL"), editor = qgetenv("EDITOR");
+    qunsetenv(kEditorVariable);
+    qunsetenv("VISUAL");
+    qunsetenv("EDITOR");
+    for (const auto& f : files) {
+        QDir().mkpath(dir.filePath(QString::fromUtf8("Проект")));
+        const QString path = dir.filePath(QString::fromUtf8("Проект/") + QString::fromUtf8(f.name));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("text");
+        file.close();
+        Services services;
+        services.openTextFile(nullptr, vbfs::suiteTextFromQt(path));
+        auto* window = topLevel<QPlainTextEdit>("TextWindow");
+        ASSERT_TRUE(window) << f.name;
+        EXPECT_EQ(window->windowTitle(), QString::fromUtf8(f.name) + QStringLiteral("[*]"));
+        EXPECT_EQ(window->accessibleName(), QString::fromUtf8(f.name));
+        window->insertPlainText(QStringLiteral("more "));
+        testsupport::ScopedDialogService dialogs;
+        dialogs->answers.push_back(vbrt::msgbox::kNo);
+        window->close();
+        ASSERT_EQ(dialogs->messages.size(), 1u) << f.name;
+        EXPECT_EQ(vbfs::qtName(dialogs->messages[0].text),
+                  QStringLiteral("Save changes to ") + QString::fromUtf8(f.name) + QStringLiteral("?"));
+    }
+    qputenv("VISUAL", visual);
+    qputenv("EDITOR", editor);
+}
+
 TEST(StandardServices, ATextFileTheDesktopCannotOpenOpensInTheTextWindow) {
     QTemporaryDir dir;
     const QString folder = dir.filePath(QString::fromUtf8("R\u00e9sum\u00e9"));

@@ -137,6 +137,38 @@ TEST(ToolBoxToolSets, ListedBySortedDescriptionWithFileNamesForEmptyOnesAndTheDe
     EXPECT_FALSE(entries[2]->isChecked());
 }
 
+// A set without a description is listed by its file name, which the menu
+// shows (and a screen reader reads) as the system names it, in any script;
+// its entry loads that file.
+TEST(ToolBoxToolSets, ASetListedByItsFileNameShowsTheNameInItsScript) {
+    ToolBoxSandbox sandbox(false);
+    const struct {
+        const char* suiteName;  // as the suite holds the name
+        const char* shown;      // UTF-8
+    } sets[] = {
+        {"Caf\xE9.kst", "Café.kst"},
+        {"tools \xD0\xB0\xD0\xBE.kst", "tools ао.kst"},
+        {"\xE5\xB7\xA5\xE5\x85\xB7.kst", "工具.kst"},
+    };
+    for (const auto& s : sets) sandbox.writeToolSet(std::string("toolsets/") + s.suiteName, "", 1, {});
+    dobMainPtr box = sandbox.makeToolBox();
+    const auto& entries = box->form()->mnuToolSetX();
+    ASSERT_EQ(entries.size(), std::size(sets));
+    for (const auto& s : sets) {
+        auto entry = std::find_if(entries.begin(), entries.end(),
+                                  [&](QAction* a) { return a->text() == QString::fromUtf8(s.shown); });
+        ASSERT_NE(entry, entries.end()) << s.shown;
+        (*entry)->trigger();
+        EXPECT_EQ(box->Shelf()->CurrentToolSet(), sandbox.toolsets + "/" + s.suiteName) << s.shown;
+        EXPECT_TRUE((*entry)->isChecked()) << s.shown;
+    }
+    QAccessibleInterface* menu = QAccessible::queryAccessibleInterface(box->form()->mnuTooSetHeader());
+    ASSERT_TRUE(menu);
+    QStringList read;
+    for (int i = 0; i < menu->childCount(); ++i) read << menu->child(i)->text(QAccessible::Name);
+    EXPECT_TRUE(read.contains(QString::fromUtf8("tools ао.kst"))) << read.join('|').toStdString();
+}
+
 // The current set is ticked from the start, written as the settings write
 // it (another case, Windows separators), and keeps its tick when the list is
 // read again.
