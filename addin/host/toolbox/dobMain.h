@@ -11,6 +11,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -82,6 +83,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     friend class dobMain;
@@ -93,6 +96,8 @@ private:
     void fillEntries(QMenu* menu, std::vector<QAction*>& entries, const std::vector<MenuLine>& lines);
 
     dobMain& document_;
+    // The dock the form shows in: a click on its title takes the keys.
+    QPointer<QWidget> titleHolder_;
     std::vector<ksToolButton*> imgTool_;
     QTimer* tmrFlatten_;
     QTimer* tmrToolSets_;
