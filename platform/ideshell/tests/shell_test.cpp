@@ -1613,13 +1613,12 @@ TEST_F(Shell, TheDesignerSelectsMovesSizesDeletesAndCopiesByKeys) {
     EXPECT_EQ(announced(), "lblInfo(0) Label");
     EXPECT_EQ(selectedNames(form), std::vector<std::string>{"lblInfo"});
     if (const char* shot = std::getenv("IDESHELL_SCREENSHOT")) {
-        QTest::keyClick(view, Qt::Key_Tab);
-        QTest::keyClick(view, Qt::Key_Tab);
-        QTest::keyClick(view, Qt::Key_Space, Qt::ShiftModifier);
-        QTest::keyClick(view, Qt::Key_Tab);
-        QTest::keyClick(view, Qt::Key_Tab);
-        QTest::keyClick(view, Qt::Key_Space, Qt::ShiftModifier);
-        QTest::keyClick(view, Qt::Key_Tab);
+        // Two controls added to the selection, the keys gone on to a third.
+        window->projectTree()->setFocus();
+        view->setFocus(Qt::TabFocusReason);
+        for (Qt::KeyboardModifiers mods :
+             {Qt::NoModifier, Qt::NoModifier, Qt::ShiftModifier, Qt::NoModifier, Qt::ShiftModifier, Qt::NoModifier})
+            QTest::keyClick(view, mods == Qt::ShiftModifier ? Qt::Key_Space : Qt::Key_Tab, mods);
         window->grab().save(QString(shot) + "-designer-keys.png");
     }
 }
