@@ -27,7 +27,6 @@ constexpr int32_t kSubscriptOutOfRange = 9;
 constexpr int32_t kOutOfMemory = 7;
 constexpr int32_t kObjectNotSet = 91;
 constexpr int32_t kInvalidUseOfNull = 94;
-constexpr int32_t kNamedArgumentNotFound = 448;
 
 template <class... Fs>
 struct Overloaded : Fs... {
@@ -226,9 +225,7 @@ std::string Variant::toString() const {
     return std::visit(Overloaded{
                           [](std::monostate) -> std::string { return ""; },
                           [](NullTag) -> std::string { raise(kInvalidUseOfNull); },
-                          [](MissingTag e) -> std::string {
-                              raise(e.code == MissingTag::kMissing ? kNamedArgumentNotFound : kTypeMismatch);
-                          },
+                          [](MissingTag) -> std::string { raise(kTypeMismatch); },
                           [](int16_t v) -> std::string { return std::to_string(v); },
                           [](int32_t v) -> std::string { return std::to_string(v); },
                           [](float v) -> std::string { return formatSingle(v); },

@@ -239,7 +239,7 @@ public:
 
     // Coercions; each raises run-time error 13 (type mismatch) or 6
     // (overflow) as Basic does. Empty gives 0, "" or False. Null raises 94;
-    // Missing raises 13 as a number and 448 as text. An object stands for
+    // an Error value, a missing argument too, raises 13. An object stands for
     // its default member (91 for Nothing, 438 when it has none).
     int16_t toInteger() const;
     int32_t toLong() const;

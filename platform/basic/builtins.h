@@ -53,5 +53,14 @@ Variant fnAbsOfTyped(Interp& in, BuiltinArgs& a);
 // Integer and Boolean 2, Long and Single 4, Double, Currency and Date 8),
 // whatever its value.
 Variant fnLenOfNumber(Interp& in, BuiltinArgs& a);
+// Len and LenB of a member, `object.Name` with no arguments, which the
+// resolver calls with the object and the name: a record's field of one of
+// those types gives its type's bytes too.
+Variant fnLenOfMember(Interp& in, BuiltinArgs& a);
+Variant fnLenBOfMember(Interp& in, BuiltinArgs& a);
+// Date$ and Time$, which the resolver calls instead of Date and Time: the
+// date as "mm-dd-yyyy" and the time as "hh:mm:ss", in 24 hours.
+Variant fnDateText(Interp& in, BuiltinArgs& a);
+Variant fnTimeText(Interp& in, BuiltinArgs& a);
 
 }  // namespace basic

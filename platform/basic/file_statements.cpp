@@ -1,5 +1,6 @@
 // The file statements of the evaluator: Open, Close, Write #, Input #,
 // Line Input #, Get, Put and Name.
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include "fs/native_path.h"
 #include "fs/winpath.h"
 #include "vbrt/convert.h"
+#include "vbrt/textcase.h"
 
 namespace basic {
 
@@ -28,12 +30,12 @@ void le(std::string& out, uint64_t x, int n) {
     for (int i = 0; i < n; ++i) out += static_cast<char>((x >> (8 * i)) & 0xFF);
 }
 
-// How a value sits in a file: its declared type where one is known (a
-// record's field), its fixed length, and whether it is inside a record,
-// where a variable-length String carries its length and a Variant its type.
+// How a value sits in a file: whether it is described, as in a record or
+// a Random file, where a variable-length String carries its length and a
+// Variant its type before it; whether it is a Variant; its fixed length.
 struct Slot {
-    bool inRecord = false;
-    DeclType declared = DeclType::Variant;
+    bool described = false;
+    bool variant = true;
     int fixedLength = 0;
 };
 
@@ -45,11 +47,37 @@ std::optional<double> writtenDate(const std::string& field) {
     return parseDate(std::string_view(field).substr(1, field.size() - 2));
 }
 
+// An error value as Write # puts it: "#ERROR 7#".
+std::optional<int32_t> writtenError(const std::string& field) {
+    constexpr std::string_view kStart = "#ERROR ";
+    if (field.size() <= kStart.size() + 1 || field.back() != '#' ||
+        !vbrt::equalsNoCase(field.substr(0, kStart.size()), kStart))
+        return std::nullopt;
+    int32_t code = 0;
+    const char* first = field.data() + kStart.size();
+    const char* last = field.data() + field.size() - 1;
+    auto [end, ec] = std::from_chars(first, last, code);
+    if (ec != std::errc() || end != last) return std::nullopt;
+    return code;
+}
+
+bool isNumberType(DeclType t) {
+    switch (t) {
+    case DeclType::Byte:
+    case DeclType::Integer:
+    case DeclType::Long:
+    case DeclType::Single:
+    case DeclType::Double:
+    case DeclType::Currency: return true;
+    default: return false;
+    }
+}
+
 void putRecord(std::string& out, const RecordObject& rec) {
     const RecordType& type = rec.type();
     for (std::size_t i = 0; i < type.fields.size() && i < rec.fields.size(); ++i) {
         const VarDecl& d = type.fields[i];
-        putValue(out, rec.fields[i], {true, d.type, d.fixedLength});
+        putValue(out, rec.fields[i], {true, d.type == DeclType::Variant, d.fixedLength});
     }
 }
 
@@ -70,7 +98,7 @@ void putValue(std::string& out, const Variant& v, Slot slot) {
         out += fixedText(v, slot.fixedLength).toString();
         return;
     }
-    const bool tagged = slot.inRecord && slot.declared == DeclType::Variant;
+    const bool tagged = slot.described && slot.variant;
     if (tagged) le(out, static_cast<uint16_t>(v.type()), 2);
     const auto& st = v.storage();
     switch (st.index()) {
@@ -94,7 +122,7 @@ void putValue(std::string& out, const Variant& v, Slot slot) {
     case VariantSlot::Byte: return le(out, std::get<uint8_t>(st), 1);
     case VariantSlot::String: {
         const std::string& text = std::get<std::string>(st);
-        if (slot.inRecord) le(out, static_cast<uint16_t>(std::min<std::size_t>(text.size(), 0xFFFF)), 2);
+        if (slot.described) le(out, static_cast<uint16_t>(std::min<std::size_t>(text.size(), 0xFFFF)), 2);
         out += text;
         return;
     }
@@ -139,13 +167,13 @@ public:
             const RecordType& type = rec->type();
             for (std::size_t i = 0; i < type.fields.size() && i < fresh->fields.size(); ++i) {
                 const VarDecl& d = type.fields[i];
-                fresh->fields[i] = value(fresh->fields[i], {true, d.type, d.fixedLength});
+                fresh->fields[i] = value(fresh->fields[i], {true, d.type == DeclType::Variant, d.fixedLength});
             }
             return Variant(automation::ObjectPtr(fresh));
         }
         if (slot.fixedLength > 0) return Variant(text(static_cast<std::size_t>(slot.fixedLength)));
         int kind = static_cast<int>(like.storage().index());
-        if (slot.inRecord && slot.declared == DeclType::Variant) {
+        if (slot.described && slot.variant) {
             switch (le(2)) {
             case 0: return Variant();
             case 1: return Variant::null();
@@ -181,7 +209,7 @@ public:
         case VariantSlot::Byte: return Variant(static_cast<uint8_t>(le(1)));
         case VariantSlot::String: {
             std::size_t n =
-                slot.inRecord ? static_cast<std::size_t>(le(2)) : std::get<std::string>(like.storage()).size();
+                slot.described ? static_cast<std::size_t>(le(2)) : std::get<std::string>(like.storage()).size();
             return Variant(text(n));
         }
         default:
@@ -194,6 +222,15 @@ private:
     std::function<std::string(std::size_t)> take_;
 };
 
+// How Put and Get lay out what `target` names: described in a Random
+// file, as VB's own programs write one; in a Binary file as it is.
+Slot slotOf(const Expr& target, bool random) {
+    const bool variable =
+        target.kind == EK::Local || target.kind == EK::Param || target.kind == EK::Global || target.kind == EK::Index;
+    const DeclType declared = target.wholeArray ? target.elementType : target.declType;
+    return {random, variable && declared == DeclType::Variant, target.fixedLength};
+}
+
 }  // namespace
 
 std::size_t RecordObject::fileLength() const {
@@ -204,7 +241,7 @@ std::size_t RecordObject::fileLength() const {
 
 std::string bytesOf(const Variant& v, int fixedLength) {
     std::string out;
-    putValue(out, v, {false, DeclType::Variant, fixedLength});
+    putValue(out, v, {false, true, fixedLength});
     return out;
 }
 
@@ -215,7 +252,7 @@ Variant valueOfBytes(const Variant& like, const std::string& bytes, int fixedLen
         at += n;
         return part;
     });
-    return r.value(like, {false, DeclType::Variant, fixedLength});
+    return r.value(like, {false, true, fixedLength});
 }
 
 void Interp::align(const Instr& in, Frame& f) {
@@ -251,7 +288,10 @@ void Interp::fileStatement(const Instr& in, Frame& f) {
         std::string path = eval(*in.a, f, t1).toString();
         int number = eval(*in.b, f, t2).toLong();
         int length = in.c ? eval(*in.c, f, t3).toLong() : 0;
-        files_.open(number, path, static_cast<FileTable::Mode>(in.mode), length);
+        const auto mode = static_cast<FileTable::Mode>(in.mode);
+        // A record is 1 to 32,767 bytes long.
+        if (in.c && mode == FileTable::Mode::Random && (length < 1 || length > 32767)) raise(5);
+        files_.open(number, path, mode, length);
         return;
     }
     case Op::Close:
@@ -279,7 +319,8 @@ void Interp::fileStatement(const Instr& in, Frame& f) {
         int number = eval(*in.a, f, t1).toLong();
         for (const ExprPtr& target : in.list) {
             bool quoted = false;
-            std::string field = files_.readField(number, quoted);
+            const bool numeric = isNumberType(target->declType);
+            std::string field = files_.readField(number, quoted, numeric);
             Variant value;
             if (quoted || target->declType == DeclType::String)
                 value = Variant(field);
@@ -287,6 +328,8 @@ void Interp::fileStatement(const Instr& in, Frame& f) {
                 value = Variant(field == "#TRUE#");
             else if (field == "#NULL#")
                 value = Variant::null();
+            else if (auto code = writtenError(field))
+                value.storage() = automation::MissingTag{*code};
             else if (auto date = writtenDate(field))
                 value = Variant::date(*date);
             else if (field.empty())
@@ -300,6 +343,8 @@ void Interp::fileStatement(const Instr& in, Frame& f) {
                     value = Variant(*d);
             } else
                 value = Variant(field);
+            // Data that is no number gives a numeric variable zero.
+            if (numeric && value.isString() && !vbrt::textToDouble(field)) value = Variant(int16_t{0});
             assign(*target, f, value, false);
         }
         return;
@@ -313,8 +358,10 @@ void Interp::fileStatement(const Instr& in, Frame& f) {
         int number = eval(*in.a, f, t1).toLong();
         long long pos = in.b ? eval(*in.b, f, t2).toLong() : 0;
         Variant current = eval(*in.c, f, t3);
-        if (current.isEmpty()) raise(13);
         const bool random = files_.mode(number) == FileTable::Mode::Random;
+        const Slot slot = slotOf(*in.c, random);
+        // A Variant in a Random file says its type; elsewhere the type it holds tells how much to read.
+        if (current.isEmpty() && !(slot.described && slot.variant)) raise(13);
         if (in.b && pos < 1) raise(63);
         // A Random file's record is read whole; a value that needs more than
         // it holds has a bad record length.
@@ -331,7 +378,7 @@ void Interp::fileStatement(const Instr& in, Frame& f) {
             first = false;
             return part;
         });
-        Variant value = reader.value(current, {false, DeclType::Variant, in.c->fixedLength});
+        Variant value = reader.value(current, slot);
         if (value.isObject()) {
             // A record read in place: its fields take the values read.
             auto into = std::dynamic_pointer_cast<RecordObject>(current.toObject());
@@ -344,8 +391,9 @@ void Interp::fileStatement(const Instr& in, Frame& f) {
     case Op::Put: {
         int number = eval(*in.a, f, t1).toLong();
         long long pos = in.b ? eval(*in.b, f, t2).toLong() : 0;
-        const std::string bytes = bytesOf(eval(*in.c, f, t3), in.c->fixedLength);
         const bool random = files_.mode(number) == FileTable::Mode::Random;
+        std::string bytes;
+        putValue(bytes, eval(*in.c, f, t3), slotOf(*in.c, random));
         if (in.b && pos < 1) raise(63);
         if (random)
             files_.writeRecord(number, pos, bytes);

@@ -264,7 +264,7 @@ std::string FileTable::readChars(int number, std::size_t n) {
     return text;
 }
 
-std::string FileTable::readField(int number, bool& quoted) {
+std::string FileTable::readField(int number, bool& quoted, bool numeric) {
     OpenFile& f = get(number);
     if (f.mode != Mode::Input) raise(54);
     int c;
@@ -278,10 +278,13 @@ std::string FileTable::readField(int number, bool& quoted) {
         do c = nextByte(f.file);
         while (c == ' ' || c == '\t');
     } else {
-        while (c != EOF && c != ',' && c != '\n' && c != '\r') {
+        // #TRUE#, #2000-01-15 10:30:00#, #ERROR 7# hold their blanks.
+        const bool endsAtBlank = numeric && c != '#';
+        while (c != EOF && c != ',' && c != '\n' && c != '\r' && !(endsAtBlank && (c == ' ' || c == '\t'))) {
             field += static_cast<char>(c);
             c = nextByte(f.file);
         }
+        while (c == ' ' || c == '\t') c = nextByte(f.file);
         while (!field.empty() && (field.back() == ' ' || field.back() == '\t')) field.pop_back();
     }
     if (c == '\r') {

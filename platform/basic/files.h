@@ -52,7 +52,9 @@ public:
     void setWidth(int number, int width);
     std::string readLine(int number);                  // Line Input #
     std::string readChars(int number, std::size_t n);  // Input(n, #f): 62 when fewer are left
-    std::string readField(int number, bool& quoted);   // Input #
+    // Input #: a field up to a comma or the line's end; a number that is
+    // not quoted (`numeric`) ends at a blank too.
+    std::string readField(int number, bool& quoted, bool numeric = false);
     bool eof(int number);
     long long length(int number);
     long long position(int number);             // Seek: 1-based; the record number in Random mode

@@ -429,6 +429,15 @@ automation::VarType elementVarType(DeclType t) {
 
 namespace {
 
+// The declared type of an array's items of a VarType; a record's or an
+// object's, whose class is not known here, is Variant.
+DeclType declTypeOfItems(automation::VarType t) {
+    for (DeclType d : {DeclType::Integer, DeclType::Long, DeclType::Single, DeclType::Double, DeclType::Currency,
+                       DeclType::String, DeclType::Boolean, DeclType::Byte, DeclType::Date})
+        if (elementVarType(d) == t) return d;
+    return DeclType::Variant;
+}
+
 // The items an array of `bounds` holds, counted in 64 bits (a dimension
 // may span the whole Long range): 9 for bounds the wrong way round, 7 for
 // more items or bytes than a macro may have. An item that is no typed
@@ -1909,8 +1918,13 @@ void Interp::redim(const Instr& in, Frame& f) {
         if (d.target->kind == EK::Param)
             if (auto* holder = std::get_if<std::shared_ptr<VariantArray>>(&var.storage()))
                 if ((*holder)->fixedSize && holder->use_count() == 1) raise(10);
-        if (in.mode == 1 && resizeInPlace(var, bounds, d.target->declType)) continue;
-        reshape(var, makeArray(bounds, d.target->declType, d.target->name), in.mode == 1);
+        // An array keeps the type of its items, also through a parameter
+        // declared without one.
+        DeclType type = d.target->declType;
+        if (d.target->kind == EK::Param && type == DeclType::Variant && var.isArray())
+            type = declTypeOfItems(var.array().elementType);
+        if (in.mode == 1 && resizeInPlace(var, bounds, type)) continue;
+        reshape(var, makeArray(bounds, type, d.target->name), in.mode == 1);
     }
 }
 
@@ -1942,7 +1956,14 @@ void Interp::erase(const Instr& in, Frame& f) {
             if (!var.isArray()) continue;
             auto& holder = std::get<std::shared_ptr<VariantArray>>(var.storage());
             holder = std::make_shared<VariantArray>(*holder);
-            holder->reset(defaultValue(e->elementType));
+            if (e->elementType != DeclType::Record) {
+                holder->reset(defaultValue(e->elementType));
+                continue;
+            }
+            // A record starts afresh as a variable of its type would.
+            for (Variant& item : holder->variants())
+                if (auto rec = std::dynamic_pointer_cast<RecordObject>(item.toObject()))
+                    item = Variant(ObjectPtr(RecordObject::create(*this, rec->type())));
         } else if (var.isArray()) {
             var = unallocatedArray(e->elementType);
         } else {

@@ -10,8 +10,10 @@ using automation::VariantArray;
 
 namespace {
 
-Variant fnArray(Interp&, BuiltinArgs& a) {
+// A Variant array from the Option Base, whatever its items hold.
+Variant fnArray(Interp& in, BuiltinArgs& a) {
     VariantArray out;
+    out.lowerBound = in.module->optionBase;
     for (int i = 0; i < a.count(); ++i) out.variants().push_back(a.v[i] ? *a.v[i] : Variant::missing());
     return Variant(std::move(out));
 }

@@ -47,9 +47,8 @@ Variant fnStr(Interp&, BuiltinArgs& a) {
     if (anyNull(a, 0)) return Variant::null();
     std::string s = a.get(0).toString();
     if (a.get(0).isString()) s = automation::formatNumber(vbrt::Val(s));
-    const bool negative = s[0] == '-';
-    if (s.compare(negative ? 1 : 0, 2, "0.") == 0) s.erase(negative ? 1 : 0, 1);
-    return Variant(negative ? s : " " + s);
+    dropLeadingZero(s);
+    return Variant(s[0] == '-' ? s : " " + s);
 }
 
 Variant radix(BuiltinArgs& a, const char* format) {
@@ -123,18 +122,9 @@ Variant fnTypeName(Interp&, BuiltinArgs& a) {
     const Variant& v = looked(a);
     if (v.isObject()) return Variant(v.isNothing() ? std::string("Nothing") : v.toObject()->className());
     if (v.isArray()) {
-        const automation::VariantArray& items = v.array();
-        std::string element = "Variant";
-        if (v.array().elementType != VarType::Variant) {
-            element = v.array().elementType == VarType::Object ? "Object" : typeNameOf(v.array().elementType);
-            if (static_cast<int>(v.array().elementType) == 36) element = "Variant";
-        } else if (items.size() > 0) {
-            VarType first = items.get(0).type();
-            bool same = true;
-            for (const Variant& i : items.values()) same = same && i.type() == first;
-            if (same && first != VarType::Empty) element = typeNameOf(first);
-        }
-        return Variant(element + "()");
+        const VarType t = v.array().elementType;
+        const char* element = t == VarType::Object ? "Object" : typeNameOf(t);
+        return Variant(std::string(element) + "()");
     }
     return Variant(std::string(typeNameOf(v.type())));
 }

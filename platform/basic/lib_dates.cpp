@@ -2,6 +2,7 @@
 #include <sys/time.h>
 
 #include <cmath>
+#include <cstdio>
 #include <ctime>
 
 #include "basic/builtin_args.h"
@@ -248,6 +249,20 @@ const BuiltinInfo kTable[] = {
 };
 
 }  // namespace
+
+Variant fnDateText(Interp&, BuiltinArgs&) {
+    DateParts p = dateParts(std::floor(nowSerial()));
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%02d-%02d-%04d", p.month, p.day, p.year);
+    return Variant(std::string(buf));
+}
+
+Variant fnTimeText(Interp&, BuiltinArgs&) {
+    DateParts p = dateParts(nowSerial());
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", p.hour, p.minute, p.second);
+    return Variant(std::string(buf));
+}
 
 KS_TABLE(dateBuiltins, kTable)
 

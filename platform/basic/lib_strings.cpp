@@ -51,32 +51,33 @@ Variant fnLen(Interp&, BuiltinArgs& a) {
                                                             : a.get(0).toString().size()));
 }
 
+// The length is checked before the text: a bad one is error 5 with Null too.
 Variant fnLeft(Interp&, BuiltinArgs& a) {
-    if (anyNull(a, 0)) return Variant::null();
     int32_t n = longArg(a, 1);
     if (n < 0) raise(5);
+    if (anyNull(a, 0)) return Variant::null();
     return Variant(textArg(a, 0).substr(0, static_cast<std::size_t>(n)));
 }
 
 Variant fnRight(Interp&, BuiltinArgs& a) {
-    if (anyNull(a, 0)) return Variant::null();
     int32_t n = longArg(a, 1);
     if (n < 0) raise(5);
+    if (anyNull(a, 0)) return Variant::null();
     std::string s = textArg(a, 0);
     return Variant(s.substr(s.size() - std::min(s.size(), static_cast<std::size_t>(n))));
 }
 
 Variant fnMid(Interp&, BuiltinArgs& a) {
-    if (anyNull(a, 0)) return Variant::null();
     int32_t start = longArg(a, 1);
-    if (start < 1) raise(5);
+    const bool counted = a.has(2);
+    const int32_t n = counted ? longArg(a, 2) : 0;
+    if (start < 1 || n < 0) raise(5);
+    if (anyNull(a, 0)) return Variant::null();
     const Variant& v = a.get(0);
     std::string own;
     const std::string& s = v.isString() ? std::get<std::string>(v.storage()) : (own = v.toString());
     if (static_cast<std::size_t>(start) > s.size()) return Variant(std::string());
-    if (!a.has(2)) return Variant(s.substr(static_cast<std::size_t>(start - 1)));
-    int32_t n = longArg(a, 2);
-    if (n < 0) raise(5);
+    if (!counted) return Variant(s.substr(static_cast<std::size_t>(start - 1)));
     return Variant(s.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(n)));
 }
 
@@ -147,6 +148,7 @@ Variant fnSpace(Interp&, BuiltinArgs& a) {
 }
 
 Variant fnString(Interp&, BuiltinArgs& a) {
+    if (anyNull(a, 0) || anyNull(a, 1)) return Variant::null();
     int32_t n = longArg(a, 0);
     if (n < 0) raise(5);
     const Variant& c = a.get(1);
@@ -191,6 +193,7 @@ Variant fnSplit(Interp& in, BuiltinArgs& a) {
     int32_t limit = optLong(a, 2, -1);
     CompareMode mode = modeArg(in, a, 3, false);
     VariantArray out;
+    out.elementType = automation::VarType::String;
     if (s.empty()) {
         out.lowerBound = 0;
         Variant empty(std::move(out));
@@ -269,11 +272,7 @@ Variant fnStrConv(Interp&, BuiltinArgs& a) {
     // Text here is one byte a character: to and from "Unicode" the
     // characters stay; vbFromUnicode gives them as a Byte array.
     if (conv == 64) return Variant(s);
-    if (conv == 128) {
-        automation::VariantArray bytes;
-        for (char c : s) bytes.variants().push_back(Variant(static_cast<uint8_t>(c)));
-        return Variant(std::move(bytes));
-    }
+    if (conv == 128) return bytesOfText(s);
     if (conv == 1) return Variant(vbrt::UCase(s));
     if (conv == 2) return Variant(vbrt::LCase(s));
     if (conv == 3) {
@@ -331,6 +330,8 @@ Variant fnAscW(Interp&, BuiltinArgs& a) {
 Variant fnLenB(Interp&, BuiltinArgs& a) {
     if (anyNull(a, 0)) return Variant::null();
     if (const RecordObject* rec = recordOf(a.get(0))) return Variant(static_cast<int32_t>(rec->memoryLength()));
+    // A Byte array, as StrConv's vbFromUnicode gives text: a byte a character.
+    if (auto bytes = textOfBytes(a.get(0))) return Variant(static_cast<int32_t>(bytes->size()));
     return Variant(static_cast<int32_t>(2 * a.get(0).toString().size()));
 }
 Variant fnLeftB(Interp&, BuiltinArgs& a) {
@@ -408,6 +409,48 @@ Variant fnLenOfNumber(Interp& in, BuiltinArgs& a) {
     default: return fnLen(in, a);
     }
 }
+
+namespace {
+
+// Len and LenB of `object.Name`, given the object and the member's name: a
+// record's field of a number type takes the bytes of its type, as a typed
+// variable does; any other member is measured by its value.
+Variant lenOfMember(Interp& in, BuiltinArgs& a, BuiltinFn measure) {
+    const Variant& left = a.get(0);
+    if (!left.isObject()) raise(424);
+    const automation::ObjectPtr object = left.toObject();
+    if (!object) raise(91);
+    const std::string& name = std::get<std::string>(a.get(1).storage());
+    if (const auto* rec = dynamic_cast<const RecordObject*>(object.get())) {
+        const std::vector<VarDecl>& fields = rec->type().fields;
+        for (std::size_t i = 0; i < fields.size() && i < rec->fields.size(); ++i) {
+            if (!vbrt::equalsNoCase(fields[i].name, name)) continue;
+            const DeclType t = fields[i].type;
+            // Numbers, Booleans and dates: the rest are measured by their values.
+            if (!fields[i].isArray && t != DeclType::Variant && t != DeclType::String && t != DeclType::Object &&
+                t != DeclType::Record) {
+                BuiltinArgs field;
+                field.v[0] = &rec->fields[i];
+                field.n = 1;
+                return fnLenOfNumber(in, field);
+            }
+            break;
+        }
+    }
+    automation::Args none;
+    const automation::MemberInfo* m = object->classInfo().find(name);
+    const Variant value = m && m->get ? m->get(*object, none) : object->invoke(name, automation::CallKind::Get, none);
+    BuiltinArgs measured;
+    measured.v[0] = &value;
+    measured.n = 1;
+    measured.line = a.line;
+    return measure(in, measured);
+}
+
+}  // namespace
+
+Variant fnLenOfMember(Interp& in, BuiltinArgs& a) { return lenOfMember(in, a, fnLen); }
+Variant fnLenBOfMember(Interp& in, BuiltinArgs& a) { return lenOfMember(in, a, fnLenB); }
 
 KS_TABLE(stringBuiltins, kTable)
 

@@ -1128,6 +1128,9 @@ private:
                 next();
                 item.expr = parseExpr();
                 expect(Tok::RParen, ")");
+            } else if (kw("Tab")) {  // Tab without a column: the next print zone
+                item.tab = true;
+                next();
             } else if (!at(Tok::Semicolon) && !at(Tok::Comma)) {
                 item.expr = parseExpr();
             }

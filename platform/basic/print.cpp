@@ -18,18 +18,27 @@ std::string errorValueText(const Variant& v) {
     return "Error " + std::to_string(code == automation::MissingTag::kMissing ? 448 : code);
 }
 
+void dropLeadingZero(std::string& number) {
+    const std::size_t at = number[0] == '-' ? 1 : 0;
+    if (number.compare(at, 2, "0.") == 0) number.erase(at, 1);
+}
+
 std::string printText(const Variant& v) {
     if (v.isNull()) return "Null";
     if (v.isError()) return errorValueText(v);
-    switch (v.type()) {
+    const automation::VarType type = v.type();
+    switch (type) {
     case automation::VarType::Integer:
     case automation::VarType::Long:
+    case automation::VarType::Byte:
     case automation::VarType::Single:
     case automation::VarType::Double:
-    case automation::VarType::Currency:
-    case automation::VarType::Byte: {
+    case automation::VarType::Currency: {
         std::string s = v.toString();
-        return (s[0] == '-' ? "" : " ") + s + " ";
+        if (type >= automation::VarType::Single && type <= automation::VarType::Currency) dropLeadingZero(s);
+        if (s[0] != '-') s.insert(s.begin(), ' ');
+        s += ' ';
+        return s;
     }
     default: return v.toString();
     }
@@ -42,6 +51,13 @@ std::string writeText(const Variant& v) {
     switch (v.type()) {
     case automation::VarType::Boolean: return v.toBool() ? "#TRUE#" : "#FALSE#";
     case automation::VarType::String: return "\"" + v.toString() + "\"";
+    case automation::VarType::Single:
+    case automation::VarType::Double:
+    case automation::VarType::Currency: {
+        std::string s = v.toString();
+        dropLeadingZero(s);
+        return s;
+    }
     case automation::VarType::Date: {
         // A date without a time of day is written without it, a time
         // without a date likewise.
@@ -80,8 +96,10 @@ void Interp::printItems(const Instr& in, Frame& f, std::string& out, int column,
             } else
                 out += printText(v);
         }
+        const auto nextZone = [&] { out.append(static_cast<std::size_t>(kZone - col() % kZone), ' '); };
+        if (item.tab && !item.expr) nextZone();
         newline = item.separator == 0;
-        if (item.separator == ',') out.append(static_cast<std::size_t>(kZone - col() % kZone), ' ');
+        if (item.separator == ',') nextZone();
     }
     if (newline) out += lineEnd;
 }

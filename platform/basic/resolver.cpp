@@ -375,6 +375,10 @@ private:
         } else if (decl) {
             e->declType = decl->type;
             e->name = decl->typeName;
+        } else if (const Param& prm = proc_->params[static_cast<std::size_t>(it->second.index)]; prm.isArray) {
+            // An array parameter keeps the items' type it was declared with.
+            e->declType = prm.type;
+            e->name = prm.typeName;
         }
         d.target = std::move(e);
     }
@@ -659,6 +663,9 @@ private:
                 e->builtin = fnAbsOfTyped;
             if ((key == "LEN" || key == "LENB") && n == 1 && e->args[0].expr && isNumberVariable(*e->args[0].expr))
                 e->builtin = fnLenOfNumber;
+            if ((key == "LEN" || key == "LENB") && n == 1 && e->args[0].expr) lenOfMember(*e, key == "LEN");
+            if (e->typeChar == '$' && (key == "DATE" || key == "TIME"))
+                e->builtin = key == "DATE" ? fnDateText : fnTimeText;
             return;
         }
         for (std::size_t i = 0; i < in_.extensions.size(); ++i) {
@@ -706,6 +713,19 @@ private:
         locals_[key] = {false, index};
         variable(e, EK::Local, static_cast<int>(proc_->params.size()) + index, nullptr, proc_->locals.back().type,
                  false);
+    }
+
+    // Len(object.Name): called with the object and the name, so that a
+    // record's field is measured by its declared type.
+    static void lenOfMember(Expr& call, bool len) {
+        Expr& member = *call.args[0].expr;
+        if (member.kind != EK::Member || member.hasArgs || !member.left) return;
+        auto name = std::make_unique<Expr>(EK::Literal, member.line);
+        name->value = Variant(member.name);
+        ExprPtr object = std::move(member.left);
+        call.args[0].expr = std::move(object);
+        call.args.push_back(Arg{"", std::move(name)});
+        call.builtin = len ? fnLenOfMember : fnLenBOfMember;
     }
 
     // name:= arguments of a built-in put in their places (the omitted ones

@@ -783,6 +783,25 @@ void VBE::unlisten(int token) {
         listeners_.end());
 }
 
+int VBE::addCloseGuard(std::function<bool()> guard) {
+    closeGuards_.emplace_back(nextListener_, std::move(guard));
+    return nextListener_++;
+}
+
+void VBE::removeCloseGuard(int token) {
+    closeGuards_.erase(
+        std::remove_if(closeGuards_.begin(), closeGuards_.end(), [&](const auto& p) { return p.first == token; }),
+        closeGuards_.end());
+}
+
+bool VBE::mayClose() {
+    // A guard may go (its add-in disconnected) while another asks.
+    auto copy = closeGuards_;
+    for (const auto& [token, guard] : copy)
+        if (!guard()) return false;
+    return true;
+}
+
 void VBE::notify(const Change& change) {
     auto copy = listeners_;
     for (const auto& [token, l] : copy) l(change);

@@ -321,6 +321,14 @@ public:
     void unlisten(int token);
     void notify(const Change& change);
 
+    // Work that an add-in holds beside the IDE's files (a macro typed and not
+    // saved) has its say before the IDE closes: each guard asks the user
+    // about it and answers false to keep the IDE open. mayClose asks every
+    // guard in the order they came and stops at the first false.
+    int addCloseGuard(std::function<bool()> guard);
+    void removeCloseGuard(int token);
+    bool mayClose();
+
     // Raises one model event on the matching sources.
     void raise(int kind, const automation::Object* project, const automation::Object* designer, std::string_view name,
                automation::Args& args);
@@ -345,7 +353,8 @@ private:
     std::shared_ptr<Prompter> prompter_;
     std::function<void(std::string_view)> immediateOutput_;
     std::vector<std::pair<int, Listener>> listeners_;
-    int nextListener_ = 1;
+    std::vector<std::pair<int, std::function<bool()>>> closeGuards_;
+    int nextListener_ = 1;  // listeners and close guards
     bool running_ = false;
 };
 

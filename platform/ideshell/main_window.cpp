@@ -877,7 +877,8 @@ void MainWindow::closeEvent(QCloseEvent* e) {
         for (const auto& c : p->VBComponents()->items())
             if (c->IsDirty()) components.push_back(c);
     }
-    if (!askToSave(projects, components)) {
+    // Then what the add-ins hold beside the files (a macro not saved).
+    if (!askToSave(projects, components) || !vbe_->mayClose()) {
         e->ignore();
         return;
     }

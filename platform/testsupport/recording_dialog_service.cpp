@@ -20,8 +20,8 @@ T next(std::deque<T>& queue, T otherwise) {
 
 }  // namespace
 
-int RecordingDialogService::message(QWidget*, const std::string& text, const std::string& title, int style) {
-    messages.push_back({text, title, style});
+int RecordingDialogService::message(QWidget* parent, const std::string& text, const std::string& title, int style) {
+    messages.push_back({text, title, style, parent});
     return next(answers, vbrt::msgbox::defaultAnswerOf(style));
 }
 

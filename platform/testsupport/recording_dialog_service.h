@@ -8,6 +8,8 @@
 #pragma once
 
 #include <QColor>
+#include <QPointer>
+#include <QWidget>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -25,6 +27,7 @@ public:
     struct Message {
         std::string text, title;
         int style;
+        QPointer<QWidget> parent;  // the window the box stands over
     };
     struct Input {
         std::string prompt, title, defaultText;

@@ -74,6 +74,7 @@ InProcessMacroFacility::InProcessMacroFacility(std::shared_ptr<basic::Prompter> 
     : prompter_(prompter ? std::move(prompter) : qtMacroPrompter()) {}
 
 InProcessMacroFacility::~InProcessMacroFacility() {
+    dropCloseGuard();
     outOfProcess_->Quit();
     std::shared_ptr<frmMacroEditor> form = inProcess_->form();
     inProcess_->setForm(nullptr);
@@ -95,6 +96,14 @@ void InProcessMacroFacility::Start(Connect& connect, const automation::ObjectPtr
     form->SBP()->setDebugSink(immediateSink(vbe));
     form->Connector(std::dynamic_pointer_cast<Connect>(connect.shared_from_this()));
     inProcess_->setForm(form);
+    if (auto ide = std::dynamic_pointer_cast<ide::VBE>(vbe)) {
+        dropCloseGuard();
+        vbe_ = ide;
+        closeGuard_ = ide->addCloseGuard([weak = std::weak_ptr<frmMacroEditor>(form)] {
+            const std::shared_ptr<frmMacroEditor> editor = weak.lock();
+            return !editor || editor->QueryClose();
+        });
+    }
     helper_ = std::make_shared<ksMacroHelp>();
     helper_->SetVBInst(std::dynamic_pointer_cast<ide::VBE>(vbe));
     helper_->MacroEditor()->setInProcEditor(form);
@@ -118,7 +127,14 @@ void InProcessMacroFacility::ScheduleAutoexec() {
 
 // ------------------------------------------------------------- shut-down
 
+void InProcessMacroFacility::dropCloseGuard() {
+    if (const std::shared_ptr<ide::VBE> ide = vbe_.lock(); ide && closeGuard_) ide->removeCloseGuard(closeGuard_);
+    closeGuard_ = 0;
+    vbe_.reset();
+}
+
 void InProcessMacroFacility::DestroyEditor() {
+    dropCloseGuard();
     std::shared_ptr<frmMacroEditor> form = inProcess_->form();
     if (!form) return;
     if (helper_) helper_->MacroEditor()->setInProcEditor(nullptr);

@@ -128,8 +128,13 @@ public:
                                                       std::shared_ptr<basic::Prompter> prompter);
 
 private:
+    // The IDE asks the editor about its unsaved macros before it closes.
+    void dropCloseGuard();
+
     std::shared_ptr<basic::Prompter> prompter_;
     Connect* connect_ = nullptr;
+    std::weak_ptr<ide::VBE> vbe_;
+    int closeGuard_ = 0;
     std::shared_ptr<ide::Prompter> idePrompter_;
     ksMacroHelpPtr helper_;
     automation::ObjectPtr pictureLoader_ = std::make_shared<PictureLoader>();  // "LoadPicture" for macros

@@ -2,11 +2,15 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QWindow>
 
 #include <algorithm>
 
 #include "addin/host/toolbox/toolbox_services.h"
 #include "addin/host/connect/Connect.h"
+#include "addin/host/toolbox/dobMain.h"
+#include "basic/editor/macro_document.h"
+#include "dialogs/dialog_service.h"
 #include "addin/macro/MToolUtil.h"
 #include "common/settings/Settings.h"
 #include "common/settings/Utility.h"
@@ -16,6 +20,7 @@
 #include "fs/winpath.h"
 #include "addin/macro/help/ksMacroHelp.h"
 #include "vbrt/cp1252.h"
+#include "vbrt/msgbox.h"
 #include "fs/native_path.h"
 
 using automation::Args;
@@ -31,9 +36,8 @@ std::string errorRunningMacroText(const std::string& file, long line, const std:
 
 namespace {
 
-constexpr int kQuestionYesNo = 36;  // vbQuestion + vbYesNo
-constexpr int kCriticalOk = 16;     // vbCritical + vbOKOnly
-constexpr int kYes = 6;
+namespace mb = vbrt::msgbox;
+constexpr int kCriticalOk = 16;  // vbCritical + vbOKOnly
 
 QString inQuotes(const std::string& path) { return QStringLiteral("\"") + vbfs::qtName(path) + QStringLiteral("\""); }
 
@@ -114,6 +118,7 @@ frmMacroEditor::frmMacroEditor(std::shared_ptr<ide::Prompter> prompter) : prompt
     QObject::connect(sbp_, &basic::MacroEditor::Begin, form_, [this] { SBP_Begin(); });
     QObject::connect(sbp_, &basic::MacroEditor::Change, form_, [this] { SBP_Change(); });
     QObject::connect(sbp_, &basic::MacroEditor::ErrorAlert, form_, [this] { SBP_ErrorAlert(); });
+    QObject::connect(sbp_, &basic::MacroEditor::End, form_, [this] { SBP_End(); });
     QObject::connect(sbp_, &basic::MacroEditor::FileExit, form_, [this] { SBP_FileExit(); });
     QObject::connect(sbp_, &basic::MacroEditor::Pause, form_, [this] { SBP_Pause(); });
     // The control's DoEvents already turns the event loop; nothing more to do for it.
@@ -213,9 +218,46 @@ void frmMacroEditor::AutoexecMacro() {
 }
 
 void frmMacroEditor::Show() {
+    if (!form_) return;
+    keepAboveTheIde();
     form_->show();
     form_->raise();
     form_->activateWindow();
+}
+
+void frmMacroEditor::keepAboveTheIde() {
+    const std::shared_ptr<Connect> connect = Connector();
+    const ide::VBEPtr vbe = connect ? connect->VBInst() : nullptr;
+    const std::shared_ptr<ide::Window> main = vbe ? vbe->MainWindow() : nullptr;
+    QWidget* ide = main && main->hWnd ? QWidget::find(static_cast<WId>(main->hWnd)) : nullptr;
+    if (!ide || !ide->windowHandle()) return;
+    if (form_->windowType() != Qt::Tool) {
+        // New flags take the window off the screen; it comes back where it stood.
+        const QPoint at = form_->pos();
+        form_->setWindowFlags(Qt::Tool);
+        form_->move(at);
+    }
+    // Owned by the IDE's window for the window system only: the IDE's own
+    // keys (F5, Ctrl+S, its menus' Alt keys) stay out of the editor, whose
+    // keys are the same.
+    form_->winId();
+    if (form_->windowHandle()->transientParent() != ide->windowHandle())
+        form_->windowHandle()->setTransientParent(ide->windowHandle());
+}
+
+int frmMacroEditor::ask(const QString& question, int style) {
+    return dialogs::dialogService().message(form_, vbrt::toCp1252(question), macros::kTitle, style);
+}
+
+bool frmMacroEditor::QueryClose() {
+    if (!sbp_ || !form_) return true;
+    bool unsaved = false;
+    for (int i = 1; i <= sbp_->documentCount(); ++i) unsaved = unsaved || sbp_->document(i)->isDirty();
+    if (!unsaved) return true;
+    // The user sees the macro asked about.
+    Show();
+    return sbp_->askToSaveChanged(
+        [this](const QString& question) { return ask(question, mb::kYesNoCancel | mb::kQuestion); });
 }
 
 void frmMacroEditor::Unload() {
@@ -249,11 +291,26 @@ void frmMacroEditor::tmrAutoexec_Timer() {
 // ------------------------------------------------------------------ control events
 
 void frmMacroEditor::SBP_Begin() {
+    // A run the tool box did not start (F5 here, the start-up macro) has the
+    // tool box's Stop too, as a tool's run has.
+    if (!startedByTool_)
+        if (const std::shared_ptr<Connect> connect = Connector(); connect && connect->ToolBoxDocument()) {
+            connect->ToolBoxDocument()->MacroBeginEvent();
+            toolBoxShowsRun_ = true;
+        }
     // Runs started by a tool never ask; others ask only while the editor shows.
     if (startedByTool_ || !sbp_->isDirty() || !form_->isVisible()) return;
-    if (prompter_->message(macros::kSaveQuestion, macros::kTitle, kQuestionYesNo) != kYes) return;
+    // The question names the macro and stands over the editor, which stays in front.
+    if (ask(basic::saveQuestionFor(*sbp_->currentDocument()), mb::kYesNo | mb::kQuestion) != mb::kYes) return;
     sbp_->setFocus();
     sbp_->saveDocument(sbp_->currentIndex());
+}
+
+void frmMacroEditor::SBP_End() {
+    if (!toolBoxShowsRun_) return;
+    toolBoxShowsRun_ = false;
+    if (const std::shared_ptr<Connect> connect = Connector(); connect && connect->ToolBoxDocument())
+        connect->ToolBoxDocument()->RunEnded();
 }
 
 void frmMacroEditor::SBP_Change() { form_->setWindowTitle(sbp_->caption()); }
@@ -283,9 +340,7 @@ void frmMacroEditor::SBP_Pause() {
         pauseHandler_(sbp_->currentLine());
         return;
     }
-    form_->show();
-    form_->raise();
-    form_->activateWindow();
+    Show();
 }
 
 // ------------------------------------------------------------------ by name

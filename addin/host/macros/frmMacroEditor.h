@@ -7,7 +7,10 @@
 // The host reaches it by member name (an automation object: AddExtension,
 // RemoveExtension, RunMacro, Edit, Run, Pause, AutoexecMacro, Connector,
 // Show) and from C++ through the same members. Its messages go through the
-// IDE's prompter, so a test or a command-line run answers them.
+// IDE's prompter, so a test or a command-line run answers them; what it asks
+// about a macro of its own (save before a run, save before the IDE closes)
+// goes through the dialog service, over the editor. Shown in the IDE, it is
+// a tool window of the IDE's main window: it stays above it.
 #pragma once
 
 #include <QPointer>
@@ -30,7 +33,7 @@ inline constexpr const char* kTitle = "VB Halvornex";
 inline constexpr const char* kPositionSection = "Macro Editor";
 inline constexpr const char* kAutoexecFile = "Autoexec.ksm";
 inline constexpr int kAutoexecMilliseconds = 1000;
-inline constexpr const char* kSaveQuestion = "Would you like to save now?";
+inline constexpr const char* kSaveQuestion = basic::kSaveQuestion;
 
 // "Error Running Macro", then where: the text every macro error is shown with.
 std::string errorRunningMacroText(const std::string& file, long line, const std::string& text);
@@ -81,6 +84,10 @@ public:
     // Has the start-up timer fire (again), once.
     void AutoexecMacro();
     void Show();
+    // Before the IDE closes: asks about each macro with unsaved changes
+    // (Yes saves it, No leaves it, Cancel keeps the IDE open), the editor
+    // shown with the macro in front. True when the IDE may close.
+    bool QueryClose();
     // Unloads for good: keeps the window position and shuts the control down.
     void Unload();
     // Lets go of a form for good. A form whose macro runs, stands paused or
@@ -116,7 +123,13 @@ private:
     void SBP_ErrorAlert();
     void SBP_FileExit();
     void SBP_Pause();
+    void SBP_End();
     void placeControl();
+    // Makes the window a tool window of the IDE's main window, once that is
+    // on screen: the window system keeps it above.
+    void keepAboveTheIde();
+    // Asks through the dialog service, over the editor.
+    int ask(const QString& question, int style);
     struct BusyScope;
 
     std::shared_ptr<ide::Prompter> prompter_;
@@ -128,6 +141,7 @@ private:
     int busy_ = 0;  // calls of this form that are running a macro or showing its error
     bool startedByTool_ = false;
     bool autoexecRunning_ = false;
+    bool toolBoxShowsRun_ = false;  // a run not started by a tool has the tool box's Stop
     std::function<void(const std::string&, int, const std::string&)> errorHandler_;
     std::function<void(int)> pauseHandler_;
 };

@@ -1,6 +1,7 @@
 #include "addin/host/toolbox/dobMain.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDockWidget>
 #include <QMenu>
 #include <QMouseEvent>
@@ -176,6 +177,10 @@ ksToolButton* dobMainForm::loadButton(int index) {
 }
 
 void dobMainForm::unloadButtonsFrom(int index) {
+    // A button that goes with the keys would pass them out of the tool box,
+    // to the next window in line: they stay with the first button.
+    for (int i = index; i < imgToolCount(); ++i)
+        if (imgTool_[static_cast<std::size_t>(i)]->hasFocus() && !imgTool_.empty()) imgTool_.front()->setFocus();
     while (imgToolCount() > index) {
         ksToolButton* b = imgTool_.back();
         imgTool_.pop_back();
@@ -364,10 +369,25 @@ void dobMain::restoreButtonsAfterRun() {
     dobMainForm* f = form();
     if (!f) return;
     f->imgTool(ToolBox::kStopButton)->setPicture(f->imgStopDis);
-    for (int i = 0; i < f->imgToolCount(); ++i) f->imgTool(i)->setEnabled(true);
+    enableButtonsAfterRun();
     f->imgTool(ToolBox::kActivateButton)->setEnabled(false);
     f->imgTool(ToolBox::kStopButton)->setEnabled(false);
     f->imgTool(ToolBox::kStopButton)->setState(2);
+}
+
+void dobMain::enableButtonsAfterRun() {
+    dobMainForm* f = form();
+    for (int i = 0; i < f->imgToolCount(); ++i) f->imgTool(i)->setEnabled(true);
+    // Stop, about to be disabled, hands the keys back to the button that
+    // had them before the run (as MacroBeginEvent took them).
+    ksToolButton* stop = f->imgTool(ToolBox::kStopButton);
+    if (stop->hasFocus()) {
+        QWidget* back = keysBeforeRun_ && keysBeforeRun_->isVisible() && keysBeforeRun_->isEnabled()
+                            ? keysBeforeRun_.data()
+                            : f->imgTool(0);
+        back->setFocus(Qt::OtherFocusReason);
+    }
+    keysBeforeRun_ = nullptr;
 }
 
 // ------------------------------------------------------------- public face
@@ -421,9 +441,19 @@ void dobMain::doOptions() {
 void dobMain::MacroBeginEvent() {
     dobMainForm* f = form();
     if (!f) return;
-    for (int i = 0; i < f->imgToolCount(); ++i) f->imgTool(i)->setEnabled(false);
-    f->imgTool(ToolBox::kStopButton)->setEnabled(true);
-    f->imgTool(ToolBox::kStopButton)->setPicture(f->imgStop);
+    ksToolButton* stop = f->imgTool(ToolBox::kStopButton);
+    stop->setEnabled(true);
+    stop->setPicture(f->imgStop);
+    // A button disabled while it has the keys passes them on to the next
+    // window in line, a code window or designer the user did not choose,
+    // which becomes the one the tool acts on: the keys go to Stop instead,
+    // where a keyboard user can stop the run.
+    if (QWidget* keys = QApplication::focusWidget(); keys && f->isAncestorOf(keys) && keys != stop) {
+        keysBeforeRun_ = keys;
+        stop->setFocus(Qt::OtherFocusReason);
+    }
+    for (int i = 0; i < f->imgToolCount(); ++i)
+        if (i != ToolBox::kStopButton) f->imgTool(i)->setEnabled(false);
     setButtonState(hoverIndex_, 2);
 }
 
@@ -433,7 +463,7 @@ void dobMain::MacroEndEvent() {
     ksToolButton* stop = f->imgTool(ToolBox::kStopButton);
     ksToolButton* activate = f->imgTool(ToolBox::kActivateButton);
     stop->setPicture(f->imgStopDis);
-    for (int i = 0; i < f->imgToolCount(); ++i) f->imgTool(i)->setEnabled(true);
+    enableButtonsAfterRun();
     stop->setEnabled(false);
     stop->setState(2);
     activate->setEnabled(false);

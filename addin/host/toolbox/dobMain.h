@@ -181,6 +181,9 @@ private:
     ksToolButton* button(int index) const;
     void setButtonState(int index, int32_t state);
     void restoreButtonsAfterRun();
+    // Every button enabled again after a run; the keys, when Stop has them,
+    // back where they were before it.
+    void enableButtonsAfterRun();
     // The pop-up menu at `at` (global), else at the pointer.
     void showPopUp(int index, std::optional<QPoint> at = std::nullopt);
     void showMacroEditor();
@@ -198,8 +201,9 @@ private:
     std::vector<LoadedFile> loadedFrom_;
     int buttonCount_ = 0;
     int hoverIndex_ = 0;
-    std::string helpTag_;       // mnuHelp's Tag
-    std::string editMacroTag_;  // mnuEditMacro's Tag
+    std::string helpTag_;              // mnuHelp's Tag
+    std::string editMacroTag_;         // mnuEditMacro's Tag
+    QPointer<QWidget> keysBeforeRun_;  // the tool box's widget with the keys when a run began
     automation::ObjectPtr aboutWindow_;
     std::shared_ptr<dobAbout> aboutDocument_;
 };

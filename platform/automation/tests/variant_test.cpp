@@ -152,7 +152,7 @@ TEST(VariantCoercion, RoundsHalfToEvenAndRaisesOverflowNullAndMismatch) {
 
 TEST(VariantCoercion, NullAndMissingRefuseText) {
     EXPECT_EQ(raisedNumber([] { Variant::null().toString(); }), 94);
-    EXPECT_EQ(raisedNumber([] { Variant::missing().toString(); }), 448);
+    EXPECT_EQ(raisedNumber([] { Variant::missing().toString(); }), 13);
     EXPECT_EQ(raisedNumber([] { Variant(1.5).toObject(); }), 13);
     EXPECT_EQ(Variant::nothing().toObject(), nullptr);
 }

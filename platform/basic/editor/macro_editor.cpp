@@ -19,6 +19,7 @@
 #include "fs/atomic_file.h"
 #include "fs/winpath.h"
 #include "vbrt/cp1252.h"
+#include "vbrt/msgbox.h"
 
 namespace basic {
 
@@ -319,6 +320,8 @@ bool MacroEditor::saveDocument(int index) {
         request.filter = kMacroSaveFilter;
         request.fileName = vbfs::suiteTextFromQt(doc->title() + QStringLiteral(".ksm"));
         request.defaultExtension = "ksm";
+        // A macro never saved starts where Open starts for it.
+        request.initialFolder = startFolder();
         const std::optional<std::string> chosen = dialogs::dialogService().chooseFileToSave(this, request);
         if (!chosen) return false;
         path = vbfs::qtName(*chosen);
@@ -329,15 +332,18 @@ bool MacroEditor::saveDocument(int index) {
 
 void MacroEditor::saveCurrent() { saveDocument(currentIndex()); }
 
+std::string MacroEditor::startFolder() const {
+    // Beside the macro in front, else in the host's macro folder.
+    if (const MacroDocument* front = currentDocument(); front && !front->filePath().isEmpty())
+        return vbfs::suiteTextFromQt(QFileInfo(front->filePath()).path());
+    return openFolder_ ? openFolder_() : std::string();
+}
+
 void MacroEditor::openWithDialog() {
     dialogs::FileRequest request;
     request.title = "Open Macro";
     request.filter = kMacroOpenFilter;
-    // Beside the macro in front, else in the host's macro folder.
-    if (const MacroDocument* front = currentDocument(); front && !front->filePath().isEmpty())
-        request.initialFolder = vbfs::suiteTextFromQt(QFileInfo(front->filePath()).path());
-    else if (openFolder_)
-        request.initialFolder = openFolder_();
+    request.initialFolder = startFolder();
     const std::optional<std::string> chosen = dialogs::dialogService().chooseFileToOpen(this, request);
     if (!chosen || chosen->empty()) return;
     const QString path = vbfs::qtName(*chosen);
@@ -345,6 +351,23 @@ void MacroEditor::openWithDialog() {
         setCurrentDocument(i);
     else
         openDocument(path);
+}
+
+QString saveQuestionFor(const MacroDocument& doc) {
+    const QString name = doc.filePath().isEmpty() ? doc.title() : doc.filePath();
+    return name + QStringLiteral(" has unsaved changes.  ") + vbrt::fromCp1252(kSaveQuestion);
+}
+
+bool MacroEditor::askToSaveChanged(const std::function<int(const QString& question)>& ask) {
+    for (int i = 1; i <= documentCount(); ++i) {
+        MacroDocument* doc = document(i);
+        if (!doc || !doc->isDirty()) continue;
+        setCurrentDocument(i);
+        const int answer = ask(saveQuestionFor(*doc));
+        if (answer == vbrt::msgbox::kNo) continue;
+        if (answer != vbrt::msgbox::kYes || !saveDocument(i)) return false;
+    }
+    return true;
 }
 
 bool MacroEditor::isDirty() const {
@@ -423,6 +446,7 @@ void MacroEditor::runText(MacroDocument* doc, const QString& path, const QString
     runningDoc_ = nullptr;
     status_->setText(QStringLiteral("Ready"));
     updateActions();
+    emit End();
     if (err) showError(*err, doc);
 }
 

@@ -12,13 +12,14 @@
 //   removeExtension (48)   caption (-518)
 //
 // and raises Begin, Change, DoEvents, ErrorAlert, FileExit and Pause as
-// signals. Runs happen on the calling thread: runFile returns when the
-// macro has ended, the event loop turning meanwhile.
+// signals, and End when a run has ended (before its ErrorAlert). Runs happen on the calling thread: runFile returns
+// when the macro has ended, the event loop turning meanwhile.
 #pragma once
 
 #include <QAction>
 #include <QTabWidget>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -32,6 +33,13 @@ class QToolBar;
 namespace basic {
 
 class MacroDocument;
+
+// What the editors ask before a macro with unsaved changes goes (a run, a
+// close, the host's exit): saveQuestionFor names the macro's file, or its
+// title while it has none: "Macro1 has unsaved changes.  Would you like to
+// save now?".
+inline constexpr const char* kSaveQuestion = "Would you like to save now?";
+QString saveQuestionFor(const MacroDocument& doc);
 
 // The filters of the editor's file dialogs, as Basic writes them.
 inline constexpr const char* kMacroOpenFilter = "VB Halvornex Macro (*.ksm)|*.ksm|All files|*";
@@ -59,6 +67,12 @@ public:
     bool saveDocument(int index);
     bool saveDocumentAs(int index, const QString& path);
     bool isDirty() const;
+    // Asks about each macro with unsaved changes in turn, bringing it to the
+    // front: ask(question) answers Yes (vbYes: it is saved), No (vbNo: it is
+    // left as it is) or anything else (the asking stops). True when each was
+    // saved or left; false when the asking stopped or a save failed or was
+    // cancelled.
+    bool askToSaveChanged(const std::function<int(const QString& question)>& ask);
     QString caption() const;
 
     // Extensions given to every run.
@@ -85,8 +99,9 @@ public:
     QString errorText() const { return errorText_; }
 
     void setPrompter(std::shared_ptr<Prompter> prompter);
-    // Where Open starts when the macro in front has no file of its own (the
-    // host's macro folder, suite text); unset, the dialog's own choice.
+    // Where Open, and Save of a macro never saved, start when the macro in
+    // front has no file of its own (the host's macro folder, suite text);
+    // unset, the dialog's own choice.
     void setOpenFolder(std::function<std::string()> folder) { openFolder_ = std::move(folder); }
     void setDebugSink(std::function<void(std::string_view)> sink);
     void shutdown();
@@ -104,6 +119,7 @@ signals:
     void Change();
     void DoEvents();
     void ErrorAlert();
+    void End();
     void FileExit();
     void Pause();
 
@@ -112,6 +128,8 @@ private:
     void runText(MacroDocument* doc, const QString& path, const QString& text);
     void updateActions();
     void showError(const RunError& e, MacroDocument* doc);
+    // Where the file dialogs start: beside the macro in front, else the open folder.
+    std::string startFolder() const;
     void openWithDialog();
     void saveCurrent();
     void buildMenus();

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 
-#include "basic/editor/macro_document.h"
 #include "dialogs/accessibility.h"
 #include "dialogs/dialog_service.h"
 #include "dialogs/help_window.h"
@@ -50,11 +49,6 @@ EditorWindow::EditorWindow() {
     });
 }
 
-QString saveQuestionFor(const basic::MacroDocument& doc) {
-    const QString name = doc.filePath().isEmpty() ? doc.title() : doc.filePath();
-    return name + QStringLiteral(" has unsaved changes.  ") + vbrt::fromCp1252(kSaveQuestion);
-}
-
 bool EditorWindow::mayClose() {
     if (editor_->running()) {
         const int answer = dialogs::dialogService().message(this, kStopQuestion, "Mervale", mb::kYesNo | mb::kQuestion);
@@ -63,17 +57,11 @@ bool EditorWindow::mayClose() {
         // to the add-in as every run's end does.
         editor_->setRunning(false);
     }
-    for (int i = 1; i <= editor_->documentCount(); ++i) {
-        basic::MacroDocument* doc = editor_->document(i);
-        if (!doc || !doc->isDirty()) continue;
-        editor_->setCurrentDocument(i);
-        // Yes, No and Cancel with the question icon, Yes the default.
-        const int answer = dialogs::dialogService().message(this, vbrt::toCp1252(saveQuestionFor(*doc)), "Mervale",
-                                                            mb::kYesNoCancel | mb::kQuestion);
-        if (answer == mb::kNo) continue;
-        if (answer != mb::kYes || !editor_->saveDocument(i)) return false;
-    }
-    return true;
+    // Yes, No and Cancel with the question icon, Yes the default.
+    return editor_->askToSaveChanged([this](const QString& question) {
+        return dialogs::dialogService().message(this, vbrt::toCp1252(question), "Mervale",
+                                                mb::kYesNoCancel | mb::kQuestion);
+    });
 }
 
 void EditorWindow::closeEvent(QCloseEvent* event) {

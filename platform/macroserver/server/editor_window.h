@@ -11,13 +11,8 @@
 
 class QPlainTextEdit;
 
-namespace basic {
-class MacroDocument;
-}
-
 namespace macroserver {
 
-inline constexpr const char* kSaveQuestion = "Would you like to save now?";
 inline constexpr const char* kStopQuestion = "A macro is running.  Stop it and close the editor?";
 
 // Where a window with the frame `window` goes on the screen area `screen` so
@@ -28,9 +23,6 @@ QPoint placeClearOf(const QRect& window, const QRect& area, const QRect& screen)
 // F1's topic: the add-in's page on its macro editors, this one among them.
 inline constexpr const char* kHelpFile = "Vbhlv5.hlp";
 inline constexpr int kHelpContext = 50;
-// The question for one macro: it names the macro's file (several may be
-// open), "<path> has unsaved changes.  Would you like to save now?".
-QString saveQuestionFor(const basic::MacroDocument& doc);
 
 class EditorWindow : public QWidget {
 public:

@@ -7,6 +7,7 @@
 #include "VBStencils/VBStencils.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
@@ -27,6 +28,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTimer>
+#include <QWindow>
 #include <csignal>
 
 #include "common/settings/App.h"
@@ -215,6 +217,58 @@ protected:
         return "Sub Main()\r\n  Open \"" + root + "/" + file + "\" For Append As #1\r\n  Print #1, \"" + line +
                "\"\r\n  Close #1\r\nEnd Sub\r\n";
     }
+    // The macro folder as the build fills it beside the programs, copied
+    // into the test's own macro folder.
+    void copyTheBuiltMacroFolder() {
+        const QDir bin(KS_BIN_DIR "/macros");
+        QDir().mkpath(QString::fromStdString(root + "/macros/templates"));
+        for (const QString& name : bin.entryList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(bin.filePath(name), QString::fromStdString(root + "/macros/") + name));
+        for (const QString& name : QDir(bin.filePath("templates")).entryList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(bin.filePath("templates/" + name),
+                                    QString::fromStdString(root + "/macros/templates/") + name));
+    }
+    // The keyboard, as a user presses it: to the open pop-up menu, else to
+    // the widget with the focus.
+    static QWidget* focus() { return QApplication::focusWidget(); }
+    static void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        QWidget* at = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : focus();
+        ASSERT_TRUE(at);
+        QTest::keyClick(at, k, m);
+        waitFor(20);
+    }
+    // Ctrl+R, the component's name typed in the project tree, then the key
+    // that opens it (F7 its code, Shift+F7 its designer).
+    void openFromTheTree(const char* name, Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        key(Qt::Key_R, Qt::ControlModifier);
+        ASSERT_EQ(focus(), static_cast<QWidget*>(window->projectTree()));
+        // A pause first, as a user makes: the tree's search starts anew.
+        waitFor(QApplication::keyboardInputInterval() + 50);
+        QTest::keyClicks(focus(), name);
+        key(k, m);
+    }
+    // Add-Ins, down to "VB Halvornex", Enter: the keys are in the tool box.
+    static void toolBoxFromTheKeyboard(Connect& connect) {
+        key(Qt::Key_A, Qt::AltModifier);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_TRUE(menu);
+        for (int i = 0; i < 4 && !(menu->activeAction() && menu->activeAction()->text() == "VB Halvornex"); ++i)
+            key(Qt::Key_Down);
+        ASSERT_TRUE(menu->activeAction());
+        ASSERT_EQ(menu->activeAction()->text(), "VB Halvornex");
+        key(Qt::Key_Return);
+        waitFor(50);
+        ASSERT_TRUE(connect.ToolBoxDocument()->form()->isAncestorOf(focus()))
+            << (focus() ? focus()->metaObject()->className() : "none");
+    }
+    // Tab through the tool box to the button of the tool.
+    static void tabToTool(Connect& connect, const char* tip) {
+        for (int i = 0; i < 2 * connect.ToolBoxDocument()->form()->imgToolCount(); ++i) {
+            if (auto* b = dynamic_cast<ksToolButton*>(focus()); b && b->ToolTipText() == tip) return;
+            key(Qt::Key_Tab);
+        }
+        FAIL() << tip << " not reached by Tab";
+    }
     std::vector<std::string> shownTexts() const {
         std::vector<std::string> out;
         for (const auto& s : prompter->shown) out.push_back(s.text);
@@ -314,25 +368,33 @@ TEST_F(Facility, EditSelectsAnOpenDocumentAndOpensOthers) {
 
 // The editor's Open starts beside the macro in front, and in the macro
 // folder while no macro with a file is in front.
-TEST_F(Facility, TheEditorsOpenStartsInTheMacroFolderOrBesideTheMacroInFront) {
+TEST_F(Facility, TheEditorsOpenAndSaveStartInTheMacroFolderOrBesideTheMacroInFront) {
     ASSERT_TRUE(QDir().mkpath(QString::fromStdString(root) + QString::fromUtf8("/Macros caf\u00e9")));
     Settings::MacroPath(root + "/Macros caf\xE9");
     auto connect = start();
     ASSERT_TRUE(connect);
     frmMacroEditor& form = *facilityOf(*connect).MacroEditorForm();
     inProcess(*connect).Show();
-    QAction* open = nullptr;
-    for (QAction* a : form.SBP()->findChildren<QAction*>())
-        if (a->text().remove(QLatin1Char('&')) == "Open...") open = a;
+    auto action = [&](const char* caption) {
+        for (QAction* a : form.SBP()->findChildren<QAction*>())
+            if (a->text().remove(QLatin1Char('&')) == caption) return a;
+        return static_cast<QAction*>(nullptr);
+    };
+    QAction* open = action("Open...");
     ASSERT_TRUE(open);
     open->trigger();  // cancelled
+    // A new macro's first Save starts there too.
+    action("New")->trigger();
+    action("Save")->trigger();  // cancelled
     ASSERT_TRUE(QDir().mkpath(QString::fromStdString(root + "/other")));
     const std::string other = write("other/b.ksm", "Sub Main()\r\nEnd Sub\r\n");
     inProcess(*connect).Edit(other);
     open->trigger();
-    ASSERT_EQ(dialogService->fileQuestions.size(), 2u);
+    ASSERT_EQ(dialogService->fileQuestions.size(), 3u);
     EXPECT_EQ(dialogService->fileQuestions[0].request.initialFolder, root + "/Macros caf\xE9");
-    EXPECT_EQ(dialogService->fileQuestions[1].request.initialFolder, root + "/other");
+    EXPECT_EQ(dialogService->fileQuestions[1].request.title, "Save Macro");
+    EXPECT_EQ(dialogService->fileQuestions[1].request.initialFolder, root + "/Macros caf\xE9");
+    EXPECT_EQ(dialogService->fileQuestions[2].request.initialFolder, root + "/other");
 }
 
 // A macro's MsgBox in the shell is the dialog service's message box, in// A macro's MsgBox in the shell is the dialog
@@ -370,25 +432,29 @@ TEST_F(Facility, OnlyARunFromTheVisibleEditorAsksToSaveAChangedDocument) {
 
     // Run by a tool: never asked.
     inProcess(*connect).RunFile(file, 0, "");
-    EXPECT_TRUE(prompter->shown.empty());
-    // Run from the editor, answered No: asked, nothing saved.
-    prompter->answer = 7;
+    EXPECT_TRUE(dialogService->messages.empty());
+    // Run from the editor, answered No: asked over the editor, naming the
+    // macro; nothing saved.
+    dialogService->answers.push_back(vbrt::msgbox::kNo);
     form.SBP()->runCurrent();
-    ASSERT_EQ(prompter->shown.size(), 1u);
-    EXPECT_EQ(prompter->shown[0].text, "Would you like to save now?");
-    EXPECT_EQ(prompter->shown[0].style, 36);
+    ASSERT_EQ(dialogService->messages.size(), 1u);
+    EXPECT_EQ(dialogService->messages[0].text, file + " has unsaved changes.  Would you like to save now?");
+    EXPECT_EQ(dialogService->messages[0].title, "VB Halvornex");
+    EXPECT_EQ(dialogService->messages[0].style, vbrt::msgbox::kYesNo | vbrt::msgbox::kQuestion);
+    EXPECT_EQ(dialogService->messages[0].parent, form.form());
     EXPECT_TRUE(doc->isDirty());
     // Answered Yes: the document is saved before it runs.
-    prompter->answer = 6;
+    dialogService->answers.push_back(vbrt::msgbox::kYes);
     form.SBP()->runCurrent();
-    EXPECT_EQ(prompter->shown.size(), 2u);
+    EXPECT_EQ(dialogService->messages.size(), 2u);
     EXPECT_FALSE(doc->isDirty());
     EXPECT_EQ(read("edited.ksm"), "Sub Main()\r\nEnd Sub\r\n' typed\r\n");
     // Hidden editor: not asked.
     doc->insertPlainText("' more\n");
     form.form()->close();
     form.SBP()->runCurrent();
-    EXPECT_EQ(prompter->shown.size(), 2u);
+    EXPECT_EQ(dialogService->messages.size(), 2u);
+    EXPECT_TRUE(prompter->shown.empty());
 }
 
 TEST_F(Facility, TheCloseBoxHidesAndShutDownKeepsThePlace) {
@@ -738,19 +804,9 @@ TEST_F(Facility, OneRunWithTheKeyboardAloneReachesTheToolBoxAndItsTools) {
     window->show();
     QApplication::setActiveWindow(window.get());
     waitFor(50);
-    auto focus = [] { return QApplication::focusWidget(); };
-    auto key = [&](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
-        QWidget* at = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : focus();
-        ASSERT_TRUE(at);
-        QTest::keyClick(at, k, m);
-        waitFor(20);
-    };
 
     // The module's code from the project tree: Ctrl+R, its name, F7.
-    key(Qt::Key_R, Qt::ControlModifier);
-    ASSERT_EQ(focus(), static_cast<QWidget*>(window->projectTree()));
-    QTest::keyClicks(focus(), "mMain");
-    key(Qt::Key_F7);
+    openFromTheTree("mMain", Qt::Key_F7);
     auto module = vbe->VBProjects()->Item(Variant(1))->VBComponents()->Item(Variant("mMain"))->CodeModule();
     ASSERT_EQ(vbe->ActiveCodePane(), module->CodePane());
     ASSERT_TRUE(qobject_cast<QPlainTextEdit*>(focus()));
@@ -766,27 +822,8 @@ TEST_F(Facility, OneRunWithTheKeyboardAloneReachesTheToolBoxAndItsTools) {
     for (int i = 0; i < 4; ++i) key(Qt::Key_Delete);
     ASSERT_EQ(module->Lines(main + 1, 1), indented.substr(4));
 
-    // Add-Ins, down to "VB Halvornex", Enter: the keys are in the tool box.
-    dobMainForm* box = connect->ToolBoxDocument()->form();
-    auto toToolBox = [&] {
-        key(Qt::Key_A, Qt::AltModifier);
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        ASSERT_TRUE(menu);
-        for (int i = 0; i < 4 && !(menu->activeAction() && menu->activeAction()->text() == "VB Halvornex"); ++i)
-            key(Qt::Key_Down);
-        ASSERT_TRUE(menu->activeAction());
-        ASSERT_EQ(menu->activeAction()->text(), "VB Halvornex");
-        key(Qt::Key_Return);
-        waitFor(50);
-        ASSERT_TRUE(box->isAncestorOf(focus())) << (focus() ? focus()->metaObject()->className() : "none");
-    };
-    auto tabTo = [&](const char* tip) {
-        for (int i = 0; i < 2 * box->imgToolCount(); ++i) {
-            if (auto* b = dynamic_cast<ksToolButton*>(focus()); b && b->ToolTipText() == tip) return;
-            key(Qt::Key_Tab);
-        }
-        FAIL() << tip << " not reached by Tab";
-    };
+    auto toToolBox = [&] { toolBoxFromTheKeyboard(*connect); };
+    auto tabTo = [&](const char* tip) { tabToTool(*connect, tip); };
 
     // Format Procedure, with Tab and Space, on the procedure at the caret.
     toToolBox();
@@ -797,6 +834,34 @@ TEST_F(Facility, OneRunWithTheKeyboardAloneReachesTheToolBoxAndItsTools) {
     EXPECT_EQ(vbe->ActiveCodePane(), module->CodePane());
     // The macro went back to the code pane, and the keyboard with it.
     EXPECT_EQ(focus(), static_cast<QWidget*>(window->codeWindowOf(module->CodePane())));
+
+    // A second code window in front, the class's: its Property Let Name
+    // loses an indent, and Format Procedure, with Tab and Enter, formats it
+    // there; the first window is neither brought back nor touched.
+    openFromTheTree("CCustomer", Qt::Key_F7);
+    auto customer = vbe->VBProjects()->Item(Variant(1))->VBComponents()->Item(Variant("CCustomer"))->CodeModule();
+    ASSERT_EQ(vbe->ActiveCodePane(), customer->CodePane());
+    int letName = 1;
+    while (letName < customer->CountOfLines() &&
+           customer->Lines(letName, 1) != "Public Property Let Name(ByVal NewName As String)")
+        ++letName;
+    ASSERT_LT(letName, customer->CountOfLines());
+    const std::string letIndented = customer->Lines(letName + 1, 1);
+    key(Qt::Key_Home, Qt::ControlModifier);
+    for (int line = 1; line <= letName; ++line) key(Qt::Key_Down);
+    key(Qt::Key_Home);
+    for (int i = 0; i < 4; ++i) key(Qt::Key_Delete);
+    ASSERT_EQ(customer->Lines(letName + 1, 1), letIndented.substr(4));
+    const std::string mainText = module->Lines(1, module->CountOfLines());
+    toToolBox();
+    tabTo("Format Procedure");
+    key(Qt::Key_Return);
+    waitFor(50);
+    EXPECT_TRUE(prompter->shown.empty()) << prompter->shown[0].text;
+    EXPECT_EQ(customer->Lines(letName + 1, 1), letIndented);
+    EXPECT_EQ(module->Lines(1, module->CountOfLines()), mainText);
+    EXPECT_EQ(vbe->ActiveCodePane(), customer->CodePane());
+    EXPECT_EQ(focus(), static_cast<QWidget*>(window->codeWindowOf(customer->CodePane())));
 
     // Options, opened with Space and closed with Escape.
     dialogService->modalDrivers.push_back(
@@ -829,13 +894,176 @@ TEST_F(Facility, OneRunWithTheKeyboardAloneReachesTheToolBoxAndItsTools) {
         stoppedWhileRunning = editor.SBP()->running();
         QTest::keyClick(focus(), Qt::Key_F5, Qt::ShiftModifier);
     });
+    dialogService->answers.push_back(vbrt::msgbox::kNo);
     QTest::keyClick(focus(), Qt::Key_F5);  // returns when the run has ended
     EXPECT_TRUE(stoppedWhileRunning);
     EXPECT_FALSE(editor.SBP()->running());
-    // The one question on the way, answered as it stands: the new macro is
-    // not saved first.
-    ASSERT_EQ(prompter->shown.size(), 1u);
-    EXPECT_NE(prompter->shown[0].text.find(macros::kSaveQuestion), std::string::npos) << prompter->shown[0].text;
+    // The one question on the way, over the editor and naming the macro,
+    // answered No: the new macro is not saved first.
+    ASSERT_EQ(dialogService->messages.size(), 1u);
+    EXPECT_EQ(dialogService->messages[0].text, "Macro1 has unsaved changes.  Would you like to save now?");
+    EXPECT_EQ(dialogService->messages[0].parent, editor.form());
+    EXPECT_TRUE(prompter->shown.empty()) << prompter->shown[0].text;
+}
+
+// Types a new macro into the in-process editor, in front, from the keyboard:
+// Ctrl+N, then each line and Enter.
+void typeNewMacro(const std::vector<QString>& lines) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::ControlModifier);
+    for (const QString& line : lines) {
+        // Each character as a key press with its text: QTest names only ASCII keys.
+        for (const QChar c : line) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(QApplication::focusWidget(), &press);
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }
+}
+
+// Macros typed into the in-process editor and never saved are not lost
+// when the IDE closes: File > Exit, from the keyboard, asks about each over
+// the editor, brought back to the front with the macro in front; Cancel
+// keeps the IDE open with the add-in, No leaves a macro, Yes saves it.
+TEST_F(Facility, ExitAsksAboutEachUnsavedMacroOfTheEditorAndCancelKeepsTheIde) {
+    auto connect = start();
+    ASSERT_TRUE(connect);
+    window->show();
+    frmMacroEditor& editor = *facilityOf(*connect).MacroEditorForm();
+    inProcess(*connect).Show();
+    QApplication::setActiveWindow(editor.form());
+    waitFor(20);
+    typeNewMacro({"Sub Main()", QString::fromUtf8("Debug.Print \"caf\u00e9\""), "End Sub"});
+    typeNewMacro({"Sub Main()", "End Sub"});
+    ASSERT_EQ(editor.SBP()->documentCount(), 2);
+    editor.form()->close();  // the close box only hides the editor: the macros stay
+    ASSERT_FALSE(editor.form()->isVisible());
+    auto exitFromTheKeyboard = [&] {
+        QApplication::setActiveWindow(window.get());
+        QTest::keyClick(window.get(), Qt::Key_F, Qt::AltModifier);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_TRUE(menu);
+        QTest::keyClick(menu, Qt::Key_X);
+        waitFor(20);
+    };
+    const std::string question = " has unsaved changes.  Would you like to save now?";
+
+    dialogService->answers = {vbrt::msgbox::kCancel};
+    exitFromTheKeyboard();
+    ASSERT_EQ(dialogService->messageTexts(), std::vector<std::string>{"Macro1" + question});
+    EXPECT_EQ(dialogService->messages[0].title, "VB Halvornex");
+    EXPECT_EQ(dialogService->messages[0].style, vbrt::msgbox::kYesNoCancel | vbrt::msgbox::kQuestion);
+    EXPECT_EQ(dialogService->messages[0].parent, editor.form());
+    EXPECT_TRUE(editor.form()->isVisible());
+    EXPECT_EQ(editor.SBP()->currentIndex(), 1);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(connect->MacroHelp());
+
+    // No for the first, Yes for the second, saved in a folder named in Cyrillic.
+    const QString folder =
+        QString::fromStdString(root) + QString::fromUtf8("/\u041c\u0430\u043a\u0440\u043e\u0441\u044b");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    dialogService->answers = {vbrt::msgbox::kNo, vbrt::msgbox::kYes};
+    dialogService->saveAnswers = {(folder + "/second.ksm").toStdString()};
+    exitFromTheKeyboard();
+    EXPECT_EQ(dialogService->messageTexts(),
+              (std::vector<std::string>{"Macro1" + question, "Macro1" + question, "Macro2" + question}));
+    QFile saved(folder + "/second.ksm");
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll().toStdString(), "Sub Main()\r\nEnd Sub\r\n");
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(connect->MacroHelp());
+    EXPECT_TRUE(prompter->shown.empty()) << prompter->shown[0].text;
+}
+
+// F5 on a macro never saved: the question names it and stands over the
+// editor, a tool window of the IDE's main window that stays in front;
+// answered No, the macro runs, the tool box shows the run as it shows a
+// tool's, and its Stop Macro, pressed from the keyboard, stops it.
+TEST_F(Facility, F5OnAnUnsavedMacroNamesItAndTheToolBoxsStopEndsTheRun) {
+    auto connect = start();
+    ASSERT_TRUE(connect);
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    frmMacroEditor& editor = *facilityOf(*connect).MacroEditorForm();
+    inProcess(*connect).Show();
+    EXPECT_EQ(editor.form()->windowType(), Qt::Tool);
+    ASSERT_TRUE(editor.form()->windowHandle());
+    EXPECT_EQ(editor.form()->windowHandle()->transientParent(), window->windowHandle());
+    QApplication::setActiveWindow(editor.form());
+    waitFor(20);
+    typeNewMacro({"Sub Main()", "Do", "DoEvents", "Loop", "End Sub"});
+    QWidget* macro = QApplication::focusWidget();
+    dobMainForm* box = connect->ToolBoxDocument()->form();
+    ksToolButton* stop = box->imgTool(ToolBox::kStopButton);
+    ASSERT_FALSE(stop->isEnabled());
+    bool stopOffered = false, toolsHeld = false;
+    QTimer::singleShot(300, [&] {
+        stopOffered = stop->isEnabled();
+        toolsHeld = !box->imgTool(0)->isEnabled();
+        stop->setFocus();
+        QTest::keyClick(stop, Qt::Key_Space);
+    });
+    dialogService->answers = {vbrt::msgbox::kNo};
+    QTest::keyClick(macro, Qt::Key_F5);  // returns when the run has ended
+    EXPECT_TRUE(stopOffered);
+    EXPECT_TRUE(toolsHeld);
+    EXPECT_FALSE(editor.SBP()->running());
+    EXPECT_FALSE(stop->isEnabled());
+    EXPECT_TRUE(box->imgTool(0)->isEnabled());
+    ASSERT_EQ(dialogService->messageTexts(),
+              std::vector<std::string>{"Macro1 has unsaved changes.  Would you like to save now?"});
+    EXPECT_EQ(dialogService->messages[0].parent, editor.form());
+    EXPECT_TRUE(editor.form()->isVisible());
+    EXPECT_TRUE(prompter->shown.empty()) << prompter->shown[0].text;
+}
+
+// With a form designer in front, the template tools started from the
+// keyboard (Add-Ins > VB Halvornex, Tab, Enter) act on that form: Record
+// Control Template keeps its selected button, Apply Control Template puts
+// it on another form brought to the front from the project tree.
+TEST_F(Facility, TheTemplateToolsStartedFromTheKeyboardActOnTheDesignerInFront) {
+    registerStencilsClasses();
+    copyTheBuiltMacroFolder();
+    ASSERT_TRUE(window->openProject(KS_SAMPLES_DIR "/Sample/Sample.vbp"));
+    auto connect = start();
+    ASSERT_TRUE(connect);
+    window->resize(1200, 900);
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    waitFor(50);
+    auto project = vbe->VBProjects()->Item(Variant(1));
+    auto second = project->VBComponents()->Add(ide::vbext_ct_VBForm);
+    // A code window was the last one worked in before the designer.
+    openFromTheTree("mMain", Qt::Key_F7);
+
+    openFromTheTree("frmMain", Qt::Key_F7, Qt::ShiftModifier);
+    auto designer = project->VBComponents()->Item(Variant("frmMain"))->Designer();
+    std::shared_ptr<ide::VBControl> ok;
+    for (const auto& c : designer->controls())
+        if (c->name() == "cmdOK") ok = c;
+    ASSERT_TRUE(ok);
+    designer->selectOnly(ok);
+    dialogService->inputAnswers = {std::string("Caf\xe9 Button")};
+    toolBoxFromTheKeyboard(*connect);
+    tabToTool(*connect, "Record Control Template");
+    key(Qt::Key_Return);
+    waitFor(50);
+    EXPECT_TRUE(prompter->shown.empty()) << prompter->shown[0].text;
+    EXPECT_TRUE(dialogService->messages.empty()) << dialogService->messages[0].text;
+    EXPECT_TRUE(
+        QFile::exists(QString::fromStdString(root) + QString::fromUtf8("/macros/templates/Caf\u00e9 Button.ctt")));
+
+    openFromTheTree(second->Name().c_str(), Qt::Key_F7, Qt::ShiftModifier);
+    dialogService->inputAnswers = {std::string("caf\xe9 button")};
+    toolBoxFromTheKeyboard(*connect);
+    tabToTool(*connect, "Apply Control Template");
+    key(Qt::Key_Return);
+    waitFor(50);
+    EXPECT_TRUE(prompter->shown.empty()) << prompter->shown[0].text;
+    EXPECT_TRUE(dialogService->messages.empty()) << dialogService->messages[0].text;
+    std::vector<std::string> names;
+    for (const auto& c : second->Designer()->controls()) names.push_back(c->name());
+    EXPECT_EQ(names, std::vector<std::string>{"cmdOK"});
 }
 
 // The tools of the sample set that reach the formatter's settings, the
@@ -847,14 +1075,7 @@ TEST_F(Facility, OneRunWithTheKeyboardAloneReachesTheToolBoxAndItsTools) {
 TEST_F(Facility, TheSampleToolsReachTheFormatterTheSpellCheckerAndTheTemplates) {
     ksformatter::installFormatDialog();
     registerStencilsClasses();
-    // The macro folder as the build fills it beside the programs, copied.
-    const QDir bin(KS_BIN_DIR "/macros");
-    QDir().mkpath(QString::fromStdString(root + "/macros/templates"));
-    for (const QString& name : bin.entryList(QDir::Files))
-        ASSERT_TRUE(QFile::copy(bin.filePath(name), QString::fromStdString(root + "/macros/") + name));
-    for (const QString& name : QDir(bin.filePath("templates")).entryList(QDir::Files))
-        ASSERT_TRUE(
-            QFile::copy(bin.filePath("templates/" + name), QString::fromStdString(root + "/macros/templates/") + name));
+    copyTheBuiltMacroFolder();
     ASSERT_TRUE(window->openProject(KS_SAMPLES_DIR "/Sample/Sample.vbp"));
     auto connect = start();
     ASSERT_TRUE(connect);
