@@ -12,6 +12,9 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QPushButton>
+#include <QScopedValueRollback>
+#include <QShortcut>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -233,6 +236,24 @@ frmToolProps::frmToolProps(QWidget* parent) : QDialog(parent) {
     connect(cmdNext, &QPushButton::clicked, this, [this] { step(true); });
     connect(cmdPrior, &QPushButton::clicked, this, [this] { step(false); });
     connect(sstAll, &QTabWidget::currentChanged, this, &frmToolProps::tabChanged);
+    sstAll->tabBar()->installEventFilter(this);
+    // Ctrl+Tab and Ctrl+PgDn turn to the next page, Ctrl+Shift+Tab and
+    // Ctrl+PgUp back, wherever the keys are (but in the help, where
+    // Ctrl+Tab types a tab).
+    const struct {
+        QKeyCombination keys;
+        int step;
+    } turns[] = {{Qt::CTRL | Qt::Key_Tab, 1},
+                 {Qt::CTRL | Qt::Key_PageDown, 1},
+                 {Qt::CTRL | Qt::SHIFT | Qt::Key_Tab, -1},
+                 {Qt::CTRL | Qt::Key_PageUp, -1}};
+    for (const auto& turn : turns) {
+        auto* key = new QShortcut(QKeySequence(turn.keys), this);
+        connect(key, &QShortcut::activated, this, [this, step = turn.step] {
+            const int count = sstAll->count();
+            sstAll->setCurrentIndex((sstAll->currentIndex() + step + count) % count);
+        });
+    }
 
     sstAll->setCurrentIndex(0);
     rtHelp->setRightMargin(0);
@@ -243,6 +264,15 @@ frmToolProps::frmToolProps(QWidget* parent) : QDialog(parent) {
 void frmToolProps::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     QApplication::restoreOverrideCursor();
+}
+
+bool frmToolProps::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == sstAll->tabBar() && event->type() == QEvent::KeyPress) {
+        // A page turned by a key on the tabs keeps the keys there.
+        const QScopedValueRollback<bool> onTabs(keysOnTabs_, true);
+        return watched->event(event);
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void frmToolProps::setDirty() {
@@ -452,7 +482,9 @@ void frmToolProps::toolId() {
 
 void frmToolProps::tabChanged(int index) {
     if (index != 2) return;
-    rtHelp->setFocus();
+    // Chosen with the mouse or Ctrl+Tab, the page is for typing the help;
+    // arrowed to along the page tabs, the keys stay on the tabs.
+    if (!keysOnTabs_) rtHelp->setFocus();
     if (!dirty_ && tool_) {
         filling_ = true;
         rtHelp->setTextRTF(tool_->HelpString);

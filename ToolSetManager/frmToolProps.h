@@ -76,6 +76,7 @@ signals:
 protected:
     void done(int result) override;
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void setDirty();
@@ -95,4 +96,5 @@ private:
     ToolPicturePtr picture_;  // what picToolImage shows; the tool's own until changed
     bool dirty_ = false;
     bool filling_ = false;
+    bool keysOnTabs_ = false;  // a key on the page tabs is turning the page
 };

@@ -121,16 +121,23 @@ frmAddIn::frmAddIn(QWidget* parent) : QWidget(parent) {
     lvwReferences_->header()->setSortIndicatorShown(false);
     lvwReferences_->header()->setStretchLastSection(false);
 
+    // The list of uses is what the window is for: it comes first, then the
+    // description and the buttons.
+    setTabOrder(lvwReferences_, txtDataElementInfo_);
     setTabOrder(txtDataElementInfo_, cmdDeclaration_);
     setTabOrder(cmdDeclaration_, cmdReference_);
     setTabOrder(cmdReference_, cmdNew_);
     setTabOrder(cmdNew_, cmdClose_);
-    setTabOrder(cmdClose_, lvwReferences_);
 
     connect(cmdNew_, &QPushButton::clicked, this, [this] { automation::ignoringErrors([this] { DoUseTrace(); }); });
     const auto goToReference = [this] { automation::ignoringErrors([this] { GoToSelectedReference(); }); };
     connect(cmdReference_, &QPushButton::clicked, this, goToReference);
     connect(lvwReferences_, &QTreeWidget::itemDoubleClicked, this, goToReference);
+    // Enter on a row goes to its use, as a double click does.
+    for (const int key : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto* enter = new QShortcut(QKeySequence(key), lvwReferences_, nullptr, nullptr, Qt::WidgetShortcut);
+        connect(enter, &QShortcut::activated, this, goToReference);
+    }
     connect(cmdDeclaration_, &QPushButton::clicked, this, [this] { cmdDeclaration_Click(); });
     connect(cmdClose_, &QPushButton::clicked, this, [this] { unload(vbFormCode); });
     // Escape closes the window, as its Close button does.
@@ -170,6 +177,9 @@ void frmAddIn::showLoaded(bool quietLoad) {
     }
     show();
     raise();
+    // Shown or asked for again, it takes the keys, on its list.
+    activateWindow();
+    lvwReferences_->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void frmAddIn::keepAboveTheIde() {
@@ -177,7 +187,9 @@ void frmAddIn::keepAboveTheIde() {
     QWidget* ide = main && main->hWnd ? QWidget::find(static_cast<WId>(main->hWnd)) : nullptr;
     if (!ide || ide == this || parentWidget() == ide) return;
     const QPoint at = pos();
-    setParent(ide, Qt::Window);
+    // A tool window of the IDE's: above its main window while the IDE is
+    // in use, whichever of its windows the user clicks.
+    setParent(ide, Qt::Tool);
     if (loaded_) move(at);
 }
 
@@ -318,7 +330,18 @@ void frmAddIn::SetReferenceInfo(const automation::ObjectPtr&, const automation::
         item->setText(colProcedure, text(byName(byName(r, "Procedure"), "Name").toString()));
         item->setText(colUse, vbrt::fromCp1252(useText(lineCount, byName(r, "Modified").toBool(),
                                                        byName(r, "HowReferenced").toLong())));
+        describeRow(*item);
     }
+}
+
+void frmAddIn::describeRow(QTreeWidgetItem& item) const {
+    // The row's first cell is where the keys stand on it: a screen reader
+    // reads it as the whole row, each other column by its header, so that
+    // rows of the same name are told apart.
+    QString row = item.text(colUsedAs);
+    const QTreeWidgetItem* headers = lvwReferences_->headerItem();
+    for (int c = colUse; c <= colLineReferenceCount; ++c) row += ", " + headers->text(c) + " " + item.text(c);
+    item.setData(colUsedAs, Qt::AccessibleTextRole, row);
 }
 
 // ---------------------------------------------------------------- sorting

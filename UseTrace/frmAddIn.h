@@ -87,6 +87,8 @@ protected:
 private:
     void Form_Load();
     void keepAboveTheIde();
+    // Names the first cell of a row by the whole row, for a screen reader.
+    void describeRow(QTreeWidgetItem& item) const;
     void ArrangeControls();
     void fitColumns();
     int message(const std::string& text, const std::string& title, int style);

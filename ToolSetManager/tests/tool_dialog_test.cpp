@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -423,6 +424,42 @@ TEST_F(ToolDialogTest, TheTabsAndTheirCaptions) {
     EXPECT_EQ(dialog_->cboToolType->itemText(2), "VB Halvornex Executable");
     EXPECT_EQ(dialog_->chkEvent[7]->text(), "Request Change File Name");
     EXPECT_EQ(dialog_->sstEvents->count(), 6);
+}
+
+// The pages from the keyboard: Ctrl+Tab and Ctrl+PgDn go to the next page,
+// Ctrl+Shift+Tab and Ctrl+PgUp back; Left and Right along the page tabs turn
+// the pages with the keys kept on the tabs, on the Help page too, while the
+// Help page chosen otherwise puts them into the help.
+TEST_F(ToolDialogTest, ThePagesTurnByKeysAndTheTabsKeepTheKeys) {
+    QApplication::setActiveWindow(dialog_.get());
+    dialog_->txtDescription->setFocus();
+    QTabBar* tabs = dialog_->sstAll->tabBar();
+    const struct {
+        QKeyCombination keys;
+        int page;
+    } turns[] = {{Qt::CTRL | Qt::Key_Tab, 1},
+                 {Qt::CTRL | Qt::Key_PageUp, 0},
+                 {Qt::CTRL | Qt::Key_PageDown, 1},
+                 {Qt::CTRL | Qt::SHIFT | Qt::Key_Tab, 0},
+                 {Qt::CTRL | Qt::Key_Tab, 1}};
+    for (const auto& t : turns) {
+        QTest::keyClick(QApplication::focusWidget(), t.keys.key(), t.keys.keyboardModifiers());
+        EXPECT_EQ(dialog_->sstAll->currentIndex(), t.page) << QKeySequence(t.keys).toString().toStdString();
+    }
+    // From the Events page to Help: the help takes the keys.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_EQ(dialog_->sstAll->currentIndex(), 2);
+    EXPECT_EQ(QApplication::focusWidget(), dialog_->rtHelp->textBox());
+    // Along the tabs, the keys stay on them.
+    dialog_->sstAll->setCurrentIndex(0);
+    tabs->setFocus(Qt::TabFocusReason);
+    std::vector<int> pages;
+    for (Qt::Key key : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Left, Qt::Key_Left}) {
+        QTest::keyClick(tabs, key);
+        pages.push_back(dialog_->sstAll->currentIndex());
+        EXPECT_EQ(QApplication::focusWidget(), tabs) << "page " << pages.back();
+    }
+    EXPECT_EQ(pages, (std::vector<int>{1, 2, 1, 0}));
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <functional>
+
 #include "UseTrace/tests/usetrace_fixture.h"
 #include "vbrt/cp1252.h"
 
@@ -141,15 +143,34 @@ TEST(NavigateAccented, GoToReferenceFindsAModuleNamedWithAnAccent) {
     EXPECT_EQ(shell.vbe->ActiveCodePane(), pane);
 }
 
-TEST_F(Navigate, ADoubleClickOnARowGoesThereToo) {
-    trace("mMain", 30, "gCount");
-    ASSERT_TRUE(selectRow("frmMain", "47"));
+// A double click on a row goes to its use, and so does Enter.
+TEST_F(Navigate, EnterOrADoubleClickOnARowGoesThere) {
     QTreeWidget* list = shell.form()->references();
-    const QRect r = list->visualItemRect(list->currentItem());
-    // An item view takes a double click only on the item its press went to.
-    QTest::mousePress(list->viewport(), Qt::LeftButton, {}, r.center());
-    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, r.center());
-    EXPECT_EQ(selectionOf("frmMain"), (Selection{6, 5, 6, 11}));
+    const struct {
+        const char* how;
+        std::function<void()> act;
+    } ways[] = {
+        {"double click",
+         [&] {
+             const QRect r = list->visualItemRect(list->currentItem());
+             // An item view takes a double click only on the item its press went to.
+             QTest::mousePress(list->viewport(), Qt::LeftButton, {}, r.center());
+             QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, r.center());
+         }},
+        {"Enter", [&] { QTest::keyClick(list, Qt::Key_Return); }},
+        {"Enter of the keypad", [&] { QTest::keyClick(list, Qt::Key_Enter, Qt::KeypadModifier); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        trace("mMain", 30, "gCount");
+        shell.component("frmMain")->CodeModule()->CodePane()->SetSelection(1, 1, 1, 1);
+        QApplication::setActiveWindow(shell.form());
+        list->setFocus();
+        ASSERT_TRUE(selectRow("frmMain", "47"));
+        way.act();
+        EXPECT_EQ(selectionOf("frmMain"), (Selection{6, 5, 6, 11}));
+        EXPECT_EQ(shell.takeMessages(), std::vector<std::string>{});
+    }
 }
 
 TEST_F(Navigate, GoToReferenceWithoutASelectedRowSaysSo) {

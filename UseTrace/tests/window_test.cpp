@@ -327,3 +327,44 @@ TEST(Disconnection, UnloadsAndDropsTheWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+// The keys start on the list of uses, the first in the Tab order, and a
+// screen reader reads the row they stand on whole; asked for again while it
+// is open (the tool box's "Where Used"), the browser, a tool window of the
+// IDE's, takes the keys back onto its list.
+TEST_F(Window, TheKeysStartOnTheListWhoseRowsAreReadWhole) {
+    usetrace::frmAddIn* f = shell.form();
+    QTreeWidget* list = f->references();
+    EXPECT_EQ(f->windowType(), Qt::Tool);
+    EXPECT_EQ(f->parentWidget(), shell.window.get());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == f; }, 2000));
+    EXPECT_EQ(QApplication::focusWidget(), list);
+
+    QTest::keyClick(list, Qt::Key_Down);
+    ASSERT_TRUE(list->currentItem());
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(list);
+    ASSERT_TRUE(iface);
+    // The cell of the current row where the keys stand, which the list
+    // tells a screen reader has the focus.
+    ASSERT_TRUE(iface->tableInterface());
+    QTreeWidgetItem* row = list->currentItem();
+    EXPECT_EQ(list->currentColumn(), 0);
+    QAccessibleInterface* cell = iface->tableInterface()->cellAt(list->indexOfTopLevelItem(row), 0);
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->text(QAccessible::Name), row->text(0) + ", Use " + row->text(1) + ", Procedure " + row->text(2) +
+                                                 ", Component " + row->text(3) + ", Line Number " + row->text(4) +
+                                                 ", Line Reference Count " + row->text(5));
+
+    // The user goes back to the code, then asks for the browser again.
+    shell.window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == shell.window.get(); }, 2000));
+    shell.selectText("mMain", 25, "i");
+    shell.browser()->Show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == f; }, 2000));
+    EXPECT_EQ(QApplication::focusWidget(), list);
+    EXPECT_EQ(shell.label(), "i");
+}
+
+}  // namespace

@@ -39,6 +39,10 @@ void frmToolHelp::ShowHelp(const std::string& helpText, long left, long top, con
     setWindowTitle("Help For " + vbrt::fromCp1252(toolName));
     rtf_->setAccessibleName(windowTitle());
     show();
+    // The user asked for it: the keys go to it, so Escape closes it at once.
+    raise();
+    activateWindow();
+    rtf_->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void frmToolHelp::arrange() {

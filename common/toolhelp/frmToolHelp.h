@@ -15,7 +15,7 @@ class frmToolHelp : public QWidget {
 public:
     explicit frmToolHelp(QWidget* parent = nullptr);
     // Moves the popup to (left, top) in twips, loads the help (rich text)
-    // and shows it modeless.
+    // and shows it modeless, with the keys in its text.
     void ShowHelp(const std::string& helpText, long left, long top, const std::string& toolName);
     QTextEdit* helpBox() const { return rtf_; }
     QPushButton* closeButton() const { return cmdClose_; }

@@ -690,6 +690,18 @@ std::vector<std::shared_ptr<VBControl>> VBForm::controls() {
     return out;
 }
 
+std::vector<std::shared_ptr<VBControl>> VBForm::tabOrder(bool untabbed) {
+    std::vector<std::shared_ptr<VBControl>> tabbed, rest;
+    for (const auto& c : controls()) {
+        if (c->ClassName() == "Menu") continue;
+        (writtenProperty(*c->node(), "TabIndex") ? tabbed : rest).push_back(c);
+    }
+    std::stable_sort(tabbed.begin(), tabbed.end(),
+                     [](const auto& a, const auto& b) { return a->number("TabIndex") < b->number("TabIndex"); });
+    if (untabbed) tabbed.insert(tabbed.end(), rest.begin(), rest.end());
+    return tabbed;
+}
+
 std::shared_ptr<VBControl> VBForm::findByName(const std::string& name) {
     for (const auto& c : controls())
         if (vbrt::equalsNoCase(c->name(), name)) return c;

@@ -145,6 +145,10 @@ public:
 
     // Controls in designer order (the form itself not included).
     std::vector<std::shared_ptr<VBControl>> controls();
+    // The order Tab goes through the designer: the controls with a TabIndex
+    // by it, then (with `untabbed`) those without one (labels without
+    // one, lines, shapes, images, timers) in designer order; menus never.
+    std::vector<std::shared_ptr<VBControl>> tabOrder(bool untabbed);
     std::vector<std::shared_ptr<VBControl>> selected() const;
     // Replaces the selection by one control (nullptr clears it).
     void selectOnly(const std::shared_ptr<VBControl>& control);

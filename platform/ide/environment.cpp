@@ -730,13 +730,8 @@ void VBE::SendKeys(const std::string& keys) {
     auto form = comp ? comp->Designer() : nullptr;
     if (!form) return;
     for (std::size_t pos = keys.find("{TAB}"); pos != std::string::npos; pos = keys.find("{TAB}", pos + 5)) {
-        std::vector<std::shared_ptr<VBControl>> stops;
-        for (const auto& c : form->controls())
-            for (const auto& p : c->node()->props)
-                if (!p.isGroup && vbrt::equalsNoCase(p.name, "TabIndex")) stops.push_back(c);
+        const std::vector<std::shared_ptr<VBControl>> stops = form->tabOrder(false);
         if (stops.empty()) return;
-        std::stable_sort(stops.begin(), stops.end(),
-                         [](const auto& a, const auto& b) { return a->number("TabIndex") < b->number("TabIndex"); });
         auto selected = form->selected();
         std::size_t next = 0;
         if (!selected.empty()) {

@@ -1,9 +1,11 @@
 // A form designer as a screen reader or a test client sees it: the form,
 // named by its component, with each of its controls (menus aside) as a child
-// named by its Name, its role from its class, its caption as its value,
-// whether it is selected as its state, and the actions of the mouse: Press
-// selects the control alone (a click), Toggle adds it to the selection or
-// takes it out (a click with Ctrl).
+// named by its Name and class ("cmdOK CommandButton", as the IDE's
+// properties window lists it), its role from its class, its caption as its
+// value, whether it is selected and whether the keys are on it as its state,
+// and the actions of the mouse: Press selects the control alone (a click),
+// Toggle adds it to the selection or takes it out (a click with Ctrl). The
+// control the keys move to is announced as the focus.
 #include <QAccessibleWidget>
 #include <QPointer>
 #include <map>
@@ -13,6 +15,7 @@
 #include "ide/designer.h"
 #include "ideshell/designer_view.h"
 #include "vbrt/cp1252.h"
+#include "vbrt/textcase.h"
 
 namespace ideshell {
 namespace {
@@ -60,7 +63,14 @@ public:
         const auto c = control_.lock();
         if (!c) return {};
         switch (t) {
-        case QAccessible::Name: return vbrt::fromCp1252(c->name());
+        case QAccessible::Name: {
+            std::string name = c->name();
+            // An element of a control array is named with its index.
+            for (const auto& p : c->node()->props)
+                if (!p.isGroup && vbrt::equalsNoCase(p.name, "Index"))
+                    name += "(" + std::to_string(static_cast<long>(c->number("Index"))) + ")";
+            return vbrt::fromCp1252(name + " " + c->ClassName());
+        }
         case QAccessible::Description: return vbrt::fromCp1252(c->ClassName());
         case QAccessible::Value: {
             QString caption;
@@ -91,6 +101,8 @@ public:
         }
         s.selectable = true;
         s.selected = c->InSelection();
+        s.focusable = true;
+        s.focused = view_ && view_->hasFocus() && view_->focusedControl() == c;
         return s;
     }
     void* interface_cast(QAccessible::InterfaceType type) override {
@@ -136,6 +148,14 @@ public:
         return QAccessibleWidget::text(t);
     }
     int childCount() const override { return static_cast<int>(designerControls(*view()).size()); }
+    QAccessibleInterface* focusChild() const override {
+        if (!view()->hasFocus()) return nullptr;
+        const auto focused = view()->focusedControl();
+        const auto controls = designerControls(*view());
+        for (int i = 0; focused && i < static_cast<int>(controls.size()); ++i)
+            if (controls[static_cast<std::size_t>(i)] == focused) return child(i);
+        return nullptr;
+    }
     QAccessibleInterface* child(int index) const override {
         const auto controls = designerControls(*view());
         if (index < 0 || index >= static_cast<int>(controls.size())) return nullptr;
@@ -176,6 +196,19 @@ QAccessibleInterface* designerFactory(const QString& key, QObject* object) {
 }
 
 }  // namespace
+
+void announceDesignerFocus(DesignerView* view) {
+    if (!view) return;
+    QAccessibleInterface* designer = QAccessible::queryAccessibleInterface(view);
+    QAccessibleInterface* control = designer ? designer->focusChild() : nullptr;
+    if (control) {
+        QAccessibleEvent event(control, QAccessible::Focus);
+        QAccessible::updateAccessibility(&event);
+    } else {
+        QAccessibleEvent event(view, QAccessible::Focus);
+        QAccessible::updateAccessibility(&event);
+    }
+}
 
 void installDesignerAccessibility() {
     static const bool installed = [] {

@@ -1,12 +1,17 @@
 #include "ideshell/designer_view.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
 
+#include <algorithm>
 #include <functional>
 
 #include "automation/error.h"
+#include "ide/designer.h"
+#include "ide/environment.h"
 #include "ide/form_text.h"
 #include "vbrt/cp1252.h"
 #include "vbrt/twips.h"
@@ -18,6 +23,8 @@ namespace ideshell {
 namespace {
 
 constexpr int kMenuBarHeight = 20;
+// The designer's grid, in twips: the step of a move or a size by the keys.
+constexpr double kGridStep = 120;
 const QColor kFace(212, 208, 200);
 const QColor kClient(236, 233, 216);
 // How a caption is drawn: "&" marks the access key, "&&" is an ampersand.
@@ -99,6 +106,7 @@ DesignerView::DesignerView(std::shared_ptr<ide::VBForm> form, QWidget* parent)
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(128, 128, 128));
     setPalette(pal);
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 std::vector<std::shared_ptr<ide::VBControl>> DesignerView::menuBar() const {
@@ -311,6 +319,16 @@ void DesignerView::paintEvent(QPaintEvent*) {
         drawControl(p, c);
         p.restore();
     }
+    followSelection();
+    if (hasFocus()) {
+        // The control the keys act on, or the form's client area.
+        const auto focused = focusedControl();
+        QPen dots(Qt::black);
+        dots.setStyle(Qt::DotLine);
+        p.setPen(dots);
+        p.setBrush(Qt::NoBrush);
+        p.drawRect((focused ? rectOf(focused).adjusted(-2, -2, 1, 1) : clientRect.adjusted(1, 1, -2, -2)));
+    }
     p.setPen(Qt::black);
     for (const auto& c : form_->selected()) {
         QRect r = rectOf(c);
@@ -323,11 +341,176 @@ void DesignerView::paintEvent(QPaintEvent*) {
 
 void DesignerView::mousePressEvent(QMouseEvent* e) {
     auto c = controlAt(e->position().toPoint());
+    if (c && isMenu(c)) c = nullptr;  // a menu title selects nothing the keys could work on
     if (e->modifiers() & Qt::ControlModifier) {
         if (c) c->setInSelection(!c->InSelection());
+        adding_ = true;
     } else {
         form_->selectOnly(c);
+        adding_ = false;
     }
+    setFocus(Qt::MouseFocusReason);
+    focusControl(c);
+}
+
+// ------------------------------------------------------------------- keys
+
+std::vector<std::shared_ptr<ide::VBControl>> DesignerView::tabOrder() const { return form_->tabOrder(true); }
+
+std::shared_ptr<ide::VBControl> DesignerView::focusedControl() const {
+    auto c = focus_.lock();
+    if (!c) return nullptr;
+    // A control removed from the form (by a macro, an undo of a paste)
+    // hands the focus back to the form.
+    const auto all = form_->controls();
+    return std::find(all.begin(), all.end(), c) == all.end() ? nullptr : c;
+}
+
+void DesignerView::followSelection() {
+    // One control selected by other means (a click, a macro, the IDE's
+    // SendKeys) is where the keys go on from.
+    if (adding_) return;
+    const auto selected = form_->selected();
+    if (selected.size() == 1) focus_ = selected.front();
+}
+
+void DesignerView::focusControl(const std::shared_ptr<ide::VBControl>& control) {
+    focus_ = control;
+    if (control)
+        for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+            if (auto* scroll = qobject_cast<QScrollArea*>(w)) {
+                const QRect r = rectOf(control);
+                scroll->ensureVisible(r.center().x(), r.center().y(), r.width() / 2 + 8, r.height() / 2 + 8);
+                break;
+            }
+    update();
+    if (hasFocus()) announceFocus();
+}
+
+void DesignerView::announceFocus() { announceDesignerFocus(this); }
+
+bool DesignerView::focusNextPrevChild(bool next) {
+    // The form, then its controls in tab order; past the last (or back
+    // past the form) the keys go on to the next window's control.
+    followSelection();
+    std::vector<std::shared_ptr<ide::VBControl>> stops{nullptr};
+    for (const auto& c : tabOrder()) stops.push_back(c);
+    auto at = std::find(stops.begin(), stops.end(), focusedControl());
+    const auto n = static_cast<std::ptrdiff_t>(stops.size());
+    const std::ptrdiff_t i = (at == stops.end() ? 0 : at - stops.begin()) + (next ? 1 : -1);
+    if (i < 0 || i >= n) return QWidget::focusNextPrevChild(next);
+    const auto& control = stops[static_cast<std::size_t>(i)];
+    if (!adding_) form_->selectOnly(control);
+    focusControl(control);
+    return true;
+}
+
+void DesignerView::nudge(int dx, int dy, bool size) {
+    const auto selected = form_->selected();
+    if (selected.empty()) return;
+    for (const auto& c : selected) {
+        auto add = [&](const char* property, double by, double least) {
+            if (by == 0) return;
+            automation::ignoringErrors([&] {
+                auto p = c->Properties()->Item(automation::Variant(property));
+                const double now = p->Value().toDouble();
+                p->setValue(automation::Variant(std::max(least, now + by)));
+            });
+        };
+        const double x = dx * kGridStep, y = dy * kGridStep;
+        if (isLine(c)) {
+            // A line moves by both ends; sized, its second end moves.
+            if (!size) add("X1", x, -1e9), add("Y1", y, -1e9);
+            add("X2", x, -1e9), add("Y2", y, -1e9);
+        } else if (size) {
+            add("Width", x, kGridStep), add("Height", y, kGridStep);
+        } else {
+            add("Left", x, -1e9), add("Top", y, -1e9);
+        }
+    }
+    if (auto control = focusedControl()) focusControl(control);
+    update();
+}
+
+void DesignerView::deleteSelection() {
+    if (form_->selected().empty()) return;
+    automation::ignoringErrors([&] { form_->removeSelected(); });
+    adding_ = false;
+    focusControl(nullptr);
+}
+
+void DesignerView::paste() {
+    try {
+        form_->Paste();
+    } catch (const automation::Error& e) {
+        if (auto vbe = form_->vbe()) vbe->prompter().message(e.description(), "Halvornex IDE", 48);
+        return;
+    }
+    const auto pasted = form_->selected();
+    adding_ = pasted.size() > 1;
+    focusControl(pasted.empty() ? nullptr : pasted.front());
+}
+
+void DesignerView::keyPressEvent(QKeyEvent* e) {
+    const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
+    const int key = e->key();
+    followSelection();
+    if (key == Qt::Key_Space && (mods == Qt::NoModifier || mods == Qt::ShiftModifier || mods == Qt::ControlModifier)) {
+        const auto control = focusedControl();
+        if (mods == Qt::NoModifier) {
+            form_->selectOnly(control);
+            adding_ = false;
+        } else if (control) {
+            control->setInSelection(true);
+            adding_ = true;
+        }
+        focusControl(control);
+        return;
+    }
+    if ((mods == Qt::NoModifier || mods == Qt::ShiftModifier) &&
+        (key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down)) {
+        nudge(key == Qt::Key_Left    ? -1
+              : key == Qt::Key_Right ? 1
+                                     : 0,
+              key == Qt::Key_Up     ? -1
+              : key == Qt::Key_Down ? 1
+                                    : 0,
+              mods == Qt::ShiftModifier);
+        return;
+    }
+    if (key == Qt::Key_Delete && mods == Qt::NoModifier) {
+        deleteSelection();
+        return;
+    }
+    if (mods == Qt::ControlModifier && key == Qt::Key_C) {
+        if (!form_->selected().empty()) automation::ignoringErrors([&] { form_->SelectedVBControls()->Copy(); });
+        return;
+    }
+    if (mods == Qt::ControlModifier && key == Qt::Key_V) {
+        paste();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+void DesignerView::focusInEvent(QFocusEvent* e) {
+    QWidget::focusInEvent(e);
+    // Come to by Tab, the keys start on the form; by Shift+Tab, on the
+    // last control. Otherwise where they were.
+    if (e->reason() == Qt::TabFocusReason || e->reason() == Qt::BacktabFocusReason) {
+        const auto order = tabOrder();
+        const std::shared_ptr<ide::VBControl> start =
+            e->reason() == Qt::TabFocusReason || order.empty() ? nullptr : order.back();
+        if (!adding_) form_->selectOnly(start);
+        focus_ = start;
+    }
+    followSelection();
+    update();
+    announceFocus();
+}
+
+void DesignerView::focusOutEvent(QFocusEvent* e) {
+    QWidget::focusOutEvent(e);
     update();
 }
 

@@ -9,11 +9,13 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QTextBlock>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -242,6 +244,13 @@ MainWindow::MainWindow(std::shared_ptr<ide::VBE> vbe, QWidget* parent) : QMainWi
         if (!name) return std::nullopt;
         return std::string(vbrt::trimWhiteSpace(*name));
     };
+    // Ctrl+W and Ctrl+F4 close the code window or designer the keys are in.
+    for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::Key_W), QKeySequence(Qt::CTRL | Qt::Key_F4)}) {
+        auto* close = new QShortcut(keys, mdi_, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+        connect(close, &QShortcut::activated, this, [this] {
+            if (QMdiSubWindow* sub = mdi_->activeSubWindow()) sub->close();
+        });
+    }
     listenToken_ = vbe_->listen([this](const ide::Change& c) { onChange(c); });
     connectBuiltInControls();
     vbe_->Windows()->Item(automation::Variant("Immediate"))->setVisible(true);
@@ -504,6 +513,21 @@ void MainWindow::onChange(const ide::Change& change) {
     }
 }
 
+void MainWindow::focusAfterClosing(QMdiSubWindow* closed) {
+    // The window used before it takes the keys, else the Project window:
+    // the keys never go nowhere.
+    const QList<QMdiSubWindow*> order = mdi_->subWindowList(QMdiArea::ActivationHistoryOrder);
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        QMdiSubWindow* sub = *it;
+        if (sub == closed || !sub->isVisible() || !sub->widget()) continue;
+        mdi_->setActiveSubWindow(sub);
+        sub->widget()->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    tree_->parentWidget()->parentWidget()->show();
+    tree_->setFocus(Qt::OtherFocusReason);
+}
+
 void MainWindow::focusWindow(const std::shared_ptr<ide::Window>& window) {
     if (!window) return;
     if (window->Type() == ide::vbext_wt_Immediate) {
@@ -689,6 +713,9 @@ void MainWindow::syncWindows() {
                     view->resize(view->sizeHint());
                     scroll->setWidget(view);
                     scroll->setBackgroundRole(QPalette::Dark);
+                    // The keys go to the designer, never to the area round it.
+                    scroll->setFocusPolicy(Qt::NoFocus);
+                    scroll->setFocusProxy(view);
                     content = scroll;
                 }
                 if (!content) break;
@@ -699,6 +726,13 @@ void MainWindow::syncWindows() {
                 sub->setFocusPolicy(Qt::NoFocus);
                 sub->setWindowIcon(windowIcon());
                 sub->setAttribute(Qt::WA_DeleteOnClose, false);
+                // The shell's own Ctrl+W and Ctrl+F4 close it: the keys of its
+                // frame's menu would stand beside them, one set per window.
+                if (QMenu* frameMenu = sub->systemMenu())
+                    for (QAction* a : frameMenu->actions())
+                        if (a->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_W)) ||
+                            a->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_F4)))
+                            a->setShortcuts({});
                 mdi_->addSubWindow(sub);
                 // Cascade from the top left and stay inside the area, as the IDE places new windows.
                 int n = static_cast<int>(mdi_->subWindowList().size()) - 1;
@@ -712,7 +746,18 @@ void MainWindow::syncWindows() {
                 sub->setWindowTitle(vbrt::fromCp1252(w->Caption()));
                 // A client reads the code by the window's caption.
                 if (auto* code = qobject_cast<CodeWindow*>(sub->widget())) code->setAccessibleName(sub->windowTitle());
-                if (sub->isVisible() != w->Visible()) sub->setVisible(w->Visible());
+                if (sub->isVisible() != w->Visible()) {
+                    QWidget* focus = QApplication::focusWidget();
+                    const bool hadKeys = !w->Visible() && (mdi_->activeSubWindow() == sub ||
+                                                           (focus && (focus == sub || sub->isAncestorOf(focus))));
+                    sub->setVisible(w->Visible());
+                    // After the area has made another window active in its
+                    // own way (the next in its list).
+                    if (hadKeys)
+                        QMetaObject::invokeMethod(
+                            this, [this, closed = QPointer<QMdiSubWindow>(sub)] { focusAfterClosing(closed); },
+                            Qt::QueuedConnection);
+                }
             }
             break;
         }

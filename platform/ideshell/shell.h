@@ -86,6 +86,8 @@ private:
     void syncWindows();
     // Moves the keyboard to a window the model gave the focus.
     void focusWindow(const std::shared_ptr<ide::Window>& window);
+    // A code window or designer with the keys was closed: they go on.
+    void focusAfterClosing(QMdiSubWindow* closed);
     void openItem(QTreeWidgetItem* item, bool code);
     // owner: the class of the window's document; one place is kept per owner.
     void saveToolWindowPlace(QDockWidget* dock, const std::string& key, const std::string& owner);

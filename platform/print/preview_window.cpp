@@ -1,5 +1,6 @@
 #include "print/preview_window.h"
 
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
@@ -22,9 +23,74 @@ namespace print {
 
 namespace {
 constexpr int kGap = 12;  // pixels of grey around the paper
+
+// The page as a screen reader reads it: a document named "Page n of m",
+// whose text is what is printed on that page, line by line; the caret is
+// not shown and nothing can be selected.
+class PageAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+public:
+    explicit PageAccessible(PageView* view) : QAccessibleWidget(view, QAccessible::Document) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return PageView::tr("Page %1 of %2").arg(view()->page()).arg(view()->pageCount());
+        if (t == QAccessible::Value) return pageText();
+        return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.readOnly = true;
+        s.multiLine = true;
+        return s;
+    }
+
+    // The text interface: the page's text, read-only.
+    void selection(int, int* start, int* end) const override { *start = *end = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return cursor_; }
+    void setCursorPosition(int position) override { cursor_ = std::clamp(position, 0, characterCount()); }
+    QString text(int start, int end) const override { return pageText().mid(start, end - start); }
+    int characterCount() const override { return static_cast<int>(pageText().size()); }
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int offset, int* start, int* end) const override {
+        *start = 0;
+        *end = std::max(offset, characterCount());
+        return {};
+    }
+
+private:
+    PageView* view() const { return static_cast<PageView*>(widget()); }
+    QString pageText() const {
+        const PageDocument* document = view()->document();
+        if (!document || view()->page() < 1 || view()->page() > document->pageCount()) return {};
+        return document->pages()[static_cast<std::size_t>(view()->page() - 1)].texts().join(QLatin1Char('\n'));
+    }
+    int cursor_ = 0;
+};
+
+QAccessibleInterface* pageFactory(const QString& key, QObject* object) {
+    if (key != QLatin1String("print::PageView")) return nullptr;
+    if (auto* view = qobject_cast<PageView*>(object)) return new PageAccessible(view);
+    return nullptr;
 }
 
+}  // namespace
+
 PageView::PageView(QWidget* parent) : QWidget(parent) {
+    static const bool installed = [] {
+        QAccessible::installFactory(pageFactory);
+        return true;
+    }();
+    (void)installed;
     setBackgroundRole(QPalette::Dark);
     setAutoFillBackground(true);
     setFocusPolicy(Qt::StrongFocus);
@@ -41,6 +107,9 @@ void PageView::setDocument(std::shared_ptr<const PageDocument> document) {
 void PageView::setPage(int page) {
     page_ = std::clamp(page, 1, std::max(1, pageCount()));
     update();
+    // A screen reader reads the page turned to.
+    QAccessibleEvent named(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&named);
 }
 
 void PageView::setZoom(int percent) {
@@ -126,6 +195,9 @@ PreviewWindow::PreviewWindow(std::shared_ptr<const PageDocument> document, std::
     scroll_ = new QScrollArea(this);
     scroll_->setBackgroundRole(QPalette::Dark);
     scroll_->setWidget(view_);
+    // The keys go to the page, never to the area round it.
+    scroll_->setFocusPolicy(Qt::NoFocus);
+    scroll_->setFocusProxy(view_);
     scroll_->setAlignment(Qt::AlignHCenter);
     layout->addWidget(scroll_, 1);
 

@@ -111,6 +111,25 @@ bool isTabStop(QWidget* w, const QWidget& window) {
            !w->focusProxy();
 }
 
+// The name of the part of a control a screen reader is told has the focus
+// (a form designer's control); empty when it tells none.
+QString focusedPart(QWidget* w) {
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
+    QAccessibleInterface* part = iface ? iface->focusChild() : nullptr;
+    return part && part != iface ? part->text(QAccessible::Name) : QString();
+}
+
+// Whether a screen reader has a name to say when the keys come to the
+// control: its own, or that of the part it shows as focused (the tab
+// chosen on a row of tabs).
+bool namedForFocus(QWidget* w) {
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
+    if (!iface) return false;
+    if (!iface->text(QAccessible::Name).trimmed().isEmpty()) return true;
+    QAccessibleInterface* inner = iface->focusChild();
+    return inner && inner != iface && !inner->text(QAccessible::Name).trimmed().isEmpty();
+}
+
 std::string nameOf(QWidget* w) {
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
     QString name = iface ? iface->text(QAccessible::Name) : QString();
@@ -217,12 +236,28 @@ std::set<QWidget*> tabRound(QWidget& window, std::vector<std::string>& faults) {
     QWidget* first = stops.front();
     first->setFocus(Qt::TabFocusReason);
     QApplication::processEvents();
+    auto checkName = [&](QWidget* w) {
+        if (!namedForFocus(w)) {
+            QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
+            add(faults, "unnamed focus target " + roleName(iface ? iface->role() : QAccessible::NoRole) + " (" +
+                            w->metaObject()->className() + ")");
+        }
+    };
+    checkName(first);
     std::set<QWidget*> round{first};
     QWidget* at = first;
     bool back = false;
     for (std::size_t step = 0; step < 2 * stops.size() + 2 && !back; ++step) {
+        QString part = focusedPart(at);
         QTest::keyClick(at, Qt::Key_Tab);
         QWidget* now = top->focusWidget();
+        // A control whose parts Tab walks through (a form designer's
+        // controls) goes on after its last part.
+        for (int walked = 0; now == at && walked < 1000 && focusedPart(at) != part; ++walked) {
+            part = focusedPart(at);
+            QTest::keyClick(at, Qt::Key_Tab);
+            now = top->focusWidget();
+        }
         if (now == at) {
             // A box that types tabs (or keeps them from its text) lets
             // Ctrl+Tab move on; a page of tabs turned over does not count.
@@ -253,6 +288,7 @@ std::set<QWidget*> tabRound(QWidget& window, std::vector<std::string>& faults) {
             break;
         }
         back = now == first;
+        if (!back) checkName(now);
         round.insert(now);
         at = now;
     }

@@ -36,7 +36,11 @@ struct KeyExpectations {
 // Then it drives the window with keys as a user without a mouse does: Tab
 // from the first control must reach every control that takes the focus and
 // come back to it ("<name>: not reached by Tab", "Tab does not come back to
-// <name>"; of a pane, Tab goes on from its last control); a control that
+// <name>"; of a pane, Tab goes on from its last control), and each control
+// it stops at must have a name a screen reader says there ("unnamed focus
+// target <role> (<class>)": a filler, a scroll area, a row of no tabs); a
+// control whose parts Tab walks through (its focused part changes, as a form
+// designer's controls do) must go on after the last; a control that
 // keeps Tab ("<name> keeps Tab") must at least let Ctrl+Tab move on, as a
 // box that types tabs does; a control a client can act on that the keys
 // cannot reach (no Tab stop, no key, no menu entry) is "<name>: no key"; F1

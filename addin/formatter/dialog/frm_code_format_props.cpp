@@ -231,8 +231,7 @@ frmCodeFormatProps::frmCodeFormatProps(QWidget* parent) : QDialog(parent) {
         if (b.slot)
             connect(button, &QPushButton::clicked, this, b.slot);
         else {
-            // Cancel takes no focus, so leaving a box for it runs no range check.
-            button->setFocusPolicy(Qt::NoFocus);
+            cmdCancel_ = button;
             connect(button, &QPushButton::clicked, this, &QDialog::reject);
         }
         buttons->addWidget(button);
@@ -405,7 +404,10 @@ bool frmCodeFormatProps::eventFilter(QObject* watched, QEvent* event) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         // Another window taking the focus (a message box, another program)
         // is not leaving the box.
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && isVisible()) {
+        // Nor is going to Cancel, which keeps nothing the box holds: Tab
+        // reaches it from a box holding a number out of range.
+        const bool toCancel = QApplication::focusWidget() == cmdCancel_;
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && isVisible() && !toCancel) {
             for (const NumberBox& n : numbers_) {
                 if (n.edit != watched) continue;
                 checking_ = true;

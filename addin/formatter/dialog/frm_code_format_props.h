@@ -90,7 +90,8 @@ private:
     QLineEdit* txtEndSACWrap_ = nullptr;
     int helpContext_ = 0;  // the tab in front's
     bool checking_ = false;
-    const NumberBox* refused_ = nullptr;   // the box refused last, until a button has seen it
+    const NumberBox* refused_ = nullptr;  // the box refused last, until a button has seen it
+    QPushButton* cmdCancel_ = nullptr;
     const NumberBox* returnTo_ = nullptr;  // the box the focus goes back to
     bool cursorRestored_ = false;
 };

@@ -284,6 +284,34 @@ TEST_F(DialogTest, EnterDoesNotCloseAndEscapeDiscards) {
     EXPECT_EQ(lines_->settings().IndentAmount, 4);
 }
 
+// Cancel is in the Tab order, after OK; the keys going to it from a box
+// holding a number out of range bring no message, and Space on it discards.
+TEST_F(DialogTest, TabReachesCancelWhichDiscardsWithoutACheck) {
+    for (const char* typed : {"3", "99"}) {
+        SCOPED_TRACE(typed);
+        services_->messages.clear();
+        open();
+        typeInto("txtIndentAmount", typed);
+        auto* ok = child<QPushButton>("cmdOK");
+        auto* cancel = child<QPushButton>("cmdCancel");
+        if (std::string(typed) == "3") {
+            ok->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(ok, Qt::Key_Tab);
+        } else {
+            // As Tab from a last box before the buttons moves it.
+            cancel->setFocus(Qt::TabFocusReason);
+        }
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), cancel);
+        EXPECT_TRUE(services_->messages.empty());
+        QTest::keyClick(cancel, Qt::Key_Space);
+        EXPECT_FALSE(dialog_->isVisible());
+        EXPECT_FALSE(dialog_->OK);
+        EXPECT_EQ(lines_->settings().IndentAmount, 4);
+        EXPECT_TRUE(services_->messages.empty());
+    }
+}
+
 TEST_F(DialogTest, LoadShowsTheFileAndCancelKeepsIt) {
     ksCodeLines source;
     applySettingsList(source, "RSCStartColumn = 120\nIndentCase = -2\n");

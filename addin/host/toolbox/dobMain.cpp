@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDockWidget>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -93,6 +94,10 @@ std::shared_ptr<ToolBoxConnector> currentAddIn() { return startingAddIn().lock()
 
 dobMainForm::dobMainForm(dobMain& document) : document_(document) {
     giveAddInHelpTopic(this, 40);
+    // A click on the background (or the title of the window it is in)
+    // takes the keys there, so that F1 opens the tool box's help; Tab goes
+    // to the buttons only.
+    setFocusPolicy(Qt::ClickFocus);
     setMouseTracking(true);
     setAutoFillBackground(true);
     imgActivate = face(4, kBuiltIns[4].colour);
@@ -240,6 +245,20 @@ void dobMainForm::resizeEvent(QResizeEvent* event) {
 
 void dobMainForm::mousePressEvent(QMouseEvent* event) {
     document_.Document_MouseDown(basicMouseButton(event->button()));
+}
+
+bool dobMainForm::event(QEvent* event) {
+    if (event->type() == QEvent::ParentChange) {
+        if (titleHolder_) titleHolder_->removeEventFilter(this);
+        titleHolder_ = qobject_cast<QDockWidget*>(parentWidget());
+        if (titleHolder_) titleHolder_->installEventFilter(this);
+    }
+    return QWidget::event(event);
+}
+
+bool dobMainForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == titleHolder_ && event->type() == QEvent::MouseButtonPress) setFocus(Qt::MouseFocusReason);
+    return QWidget::eventFilter(watched, event);
 }
 
 void dobMainForm::mouseMoveEvent(QMouseEvent*) { document_.Document_MouseMove(); }

@@ -83,6 +83,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     friend class dobMain;
@@ -97,6 +99,8 @@ private:
                      bool tagsAreNames);
 
     dobMain& document_;
+    // The dock the form shows in: a click on its title takes the keys.
+    QPointer<QWidget> titleHolder_;
     std::vector<ksToolButton*> imgTool_;
     QTimer* tmrFlatten_;
     QTimer* tmrToolSets_;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "dialogs/accessibility.h"
 #include "dialogs/help_window.h"
 #include "common/settings/App.h"
 #include "common/settings/WindowPosition.h"
@@ -26,6 +27,9 @@ dobStatusForm::dobStatusForm() {
     // The window has nothing else to take the focus: a click or Tab gives
     // it to the window, so that F1 there opens its topic.
     setFocusPolicy(Qt::StrongFocus);
+    // What a screen reader says on it: the window, then its message.
+    dialogs::setAccessibleRole(this, QAccessible::StatusBar);
+    setAccessibleName(QStringLiteral("VB Halvornex Status"));
     lblMsg_ = new QLabel(this);
     lblMsg_->setObjectName("lblMsg");
     lblMsg_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -76,7 +80,10 @@ std::string dobStatus::Message() const { return message_; }
 
 void dobStatus::setMessage(const std::string& text) {
     message_ = text;
-    if (form()) form()->lblMsg()->setText(vbrt::fromCp1252(text));
+    if (form()) {
+        form()->lblMsg()->setText(vbrt::fromCp1252(text));
+        form()->setAccessibleDescription(form()->lblMsg()->text());
+    }
 }
 
 automation::ObjectPtr dobStatus::statusWindow() const {

@@ -50,6 +50,12 @@ PromptForm::PromptForm(const std::vector<std::pair<const char*, int>>& buttons, 
         connect(button, &QPushButton::clicked, this, [this, i] { choose(i); });
         choices_.emplace_back(index, button);
     }
+    // Saving is what the question offers: Enter answers Yes, and the keys
+    // start on that button.
+    if (QPushButton* yes = cmdChoice(1)) {
+        yes->setDefault(true);
+        yes->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 std::string PromptForm::Message() const { return vbrt::toCp1252(label_->text()); }

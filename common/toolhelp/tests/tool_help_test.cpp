@@ -55,15 +55,15 @@ TEST(ToolHelp, ShowsTheRichTextUnderTheToolsNameWhereItIsAsked) {
     help->close();
 }
 
-// The window closes from the keyboard: Escape, or its Close button, which
-// Tab reaches from the help.
+// The window takes the keys as it opens, in its help, and closes from the
+// keyboard: Escape, or its Close button, which Tab reaches from the help.
 TEST(ToolHelp, EscapeOrItsCloseButtonClosesIt) {
     for (bool escape : {true, false}) {
         SCOPED_TRACE(escape ? "Escape" : "Close");
         QPointer<frmToolHelp> help = new frmToolHelp;
         help->ShowHelp(kHelp, 0, 0, "Caf\xe9");
-        QApplication::setActiveWindow(help);
-        help->helpBox()->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == help; }, 2000));
+        ASSERT_EQ(QApplication::focusWidget(), help->helpBox());
         if (escape) {
             QTest::keyClick(help->helpBox(), Qt::Key_Escape);
         } else {

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTabBar>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -109,6 +110,19 @@ MacroEditor::MacroEditor(QWidget* parent)
     tabs_ = new QTabWidget(this);
     tabs_->setDocumentMode(true);
     tabs_->setTabsClosable(true);
+    // The row of tabs is a Tab stop only while it has a macro's tab: an
+    // empty row has nothing to say to a screen reader. Without a macro the
+    // editor itself takes the keys and says so.
+    setAccessibleName(QStringLiteral("No macro open"));
+    auto emptyOrNot = [this](int index) {
+        const bool empty = index < 0;
+        const bool hadKeys = tabs_->tabBar()->hasFocus();
+        tabs_->tabBar()->setFocusPolicy(empty ? Qt::NoFocus : Qt::TabFocus);
+        setFocusPolicy(empty ? Qt::StrongFocus : Qt::NoFocus);
+        if (empty && hadKeys) setFocus(Qt::OtherFocusReason);
+    };
+    emptyOrNot(-1);
+    connect(tabs_, &QTabWidget::currentChanged, this, emptyOrNot);
     layout->addWidget(tabs_, 1);
     status_ = new QLabel(QStringLiteral("Ready"), this);
     status_->setContentsMargins(6, 2, 6, 2);

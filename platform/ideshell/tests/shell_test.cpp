@@ -372,8 +372,8 @@ TEST_F(Shell, TheDesignerShowsControlsAndSelectsOnClick) {
 }
 
 // A form designer as a screen reader or a test client sees it: the form's
-// controls as its children, each named, with its role and whether it is
-// selected.
+// controls as its children, each named by its name and class, with its role
+// and whether it is selected.
 TEST_F(Shell, TheDesignerTellsAClientItsControlsAndTheirSelection) {
     component("Form1")->Activate();
     auto* view = window->designerOf(component("Form1"));
@@ -395,22 +395,22 @@ TEST_F(Shell, TheDesignerTellsAClientItsControlsAndTheirSelection) {
         return out;
     };
     auto before = children();
-    ASSERT_TRUE(before.count("cmdGo"));
-    ASSERT_TRUE(before.count("lstItems"));
-    ASSERT_TRUE(before.count("fraBox"));
-    EXPECT_EQ(before["cmdGo"].first, QAccessible::PushButton);
-    EXPECT_EQ(before["lstItems"].first, QAccessible::List);
-    EXPECT_EQ(before["fraBox"].first, QAccessible::Grouping);
-    EXPECT_FALSE(before["cmdGo"].second);
+    ASSERT_TRUE(before.count("cmdGo CommandButton"));
+    ASSERT_TRUE(before.count("lstItems ListBox"));
+    ASSERT_TRUE(before.count("fraBox Frame"));
+    EXPECT_EQ(before["cmdGo CommandButton"].first, QAccessible::PushButton);
+    EXPECT_EQ(before["lstItems ListBox"].first, QAccessible::List);
+    EXPECT_EQ(before["fraBox Frame"].first, QAccessible::Grouping);
+    EXPECT_FALSE(before["cmdGo CommandButton"].second);
     QTest::mouseClick(view, Qt::LeftButton, {}, view->rectOf(form->findByName("cmdGo")).center());
     auto after = children();
-    EXPECT_TRUE(after["cmdGo"].second);
-    EXPECT_FALSE(after["lstItems"].second);
+    EXPECT_TRUE(after["cmdGo CommandButton"].second);
+    EXPECT_FALSE(after["lstItems ListBox"].second);
     // A point on the control finds it.
     const QPoint centre = view->mapToGlobal(view->rectOf(form->findByName("cmdGo")).center());
     QAccessibleInterface* hit = designer->childAt(centre.x(), centre.y());
     ASSERT_TRUE(hit);
-    EXPECT_EQ(hit->text(QAccessible::Name), "cmdGo");
+    EXPECT_EQ(hit->text(QAccessible::Name), "cmdGo CommandButton");
     // A client selects as the mouse does: Press as a click, Toggle as a
     // click with Ctrl.
     auto act = [&](const char* name, const QString& action) {
@@ -423,14 +423,14 @@ TEST_F(Shell, TheDesignerTellsAClientItsControlsAndTheirSelection) {
                 designer->child(i)->actionInterface()->doAction(action);
             }
     };
-    act("lstItems", QAccessibleActionInterface::pressAction());
-    EXPECT_FALSE(children()["cmdGo"].second);
-    EXPECT_TRUE(children()["lstItems"].second);
-    act("fraBox", QAccessibleActionInterface::toggleAction());
-    EXPECT_TRUE(children()["lstItems"].second);
-    EXPECT_TRUE(children()["fraBox"].second);
-    act("lstItems", QAccessibleActionInterface::toggleAction());
-    EXPECT_FALSE(children()["lstItems"].second);
+    act("lstItems ListBox", QAccessibleActionInterface::pressAction());
+    EXPECT_FALSE(children()["cmdGo CommandButton"].second);
+    EXPECT_TRUE(children()["lstItems ListBox"].second);
+    act("fraBox Frame", QAccessibleActionInterface::toggleAction());
+    EXPECT_TRUE(children()["lstItems ListBox"].second);
+    EXPECT_TRUE(children()["fraBox Frame"].second);
+    act("lstItems ListBox", QAccessibleActionInterface::toggleAction());
+    EXPECT_FALSE(children()["lstItems ListBox"].second);
     EXPECT_EQ(form->SelectedVBControls()->Count(), 1);
 }
 
@@ -1514,4 +1514,179 @@ TEST_F(Shell, AToolWindowShownBesideAnotherKeepsTheAreasWidth) {
     about->setVisible(false);
     QApplication::processEvents();
     EXPECT_LE(first->width(), width + 2);
+}
+
+namespace {
+
+// What a designer control's place and size read, in twips.
+std::vector<double> placeOf(const std::shared_ptr<VBControl>& c) {
+    return {c->number("Left"), c->number("Top"), c->number("Width"), c->number("Height")};
+}
+
+std::vector<std::string> selectedNames(const std::shared_ptr<VBForm>& form) {
+    std::vector<std::string> out;
+    for (const auto& c : form->selected()) out.push_back(c->name());
+    return out;
+}
+
+}  // namespace
+
+// The designer without a mouse: Tab goes from the form through the controls
+// in tab order (the controls without a tab index last) and selects each,
+// each announced by its name and class; Shift+Space and Ctrl+Space add to the
+// selection, the arrows move it a grid step and Shift with an arrow sizes it,
+// Delete removes it, and Ctrl+C and Ctrl+V copy and paste it.
+TEST_F(Shell, TheDesignerSelectsMovesSizesDeletesAndCopiesByKeys) {
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    component("Form1")->Activate();
+    QApplication::processEvents();
+    auto* view = window->designerOf(component("Form1"));
+    ASSERT_TRUE(view);
+    auto form = component("Form1")->Designer();
+    // Brought forward, the designer has the keys, on the form.
+    ASSERT_EQ(QApplication::focusWidget(), view);
+    EXPECT_EQ(view->focusedControl(), nullptr);
+    QAccessibleInterface* designer = QAccessible::queryAccessibleInterface(view);
+    ASSERT_TRUE(designer);
+    auto announced = [&]() -> std::string {
+        QAccessibleInterface* focused = designer->focusChild();
+        if (!focused) return designer->text(QAccessible::Name).toStdString();
+        EXPECT_TRUE(focused->state().focused);
+        return focused->text(QAccessible::Name).toStdString();
+    };
+    EXPECT_EQ(announced(), "Form designer: Form1");
+    std::vector<std::string> tabbed;
+    for (int i = 0; i < 5; ++i) {
+        QTest::keyClick(view, Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), view);
+        tabbed.push_back(announced() + " / " + (form->selected().empty() ? "" : form->selected()[0]->name()));
+    }
+    EXPECT_EQ(tabbed, (std::vector<std::string>{"fraBox Frame / fraBox", "txtName TextBox / txtName",
+                                                "cmdGo CommandButton / cmdGo", "lstItems ListBox / lstItems",
+                                                "lblInfo(0) Label / lblInfo"}));
+    QTest::keyClick(view, Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(announced(), "lstItems ListBox");
+
+    // lstItems, then cmdGo added to it: Tab no longer replaces the selection.
+    QTest::keyClick(view, Qt::Key_Space, Qt::ShiftModifier);
+    QTest::keyClick(view, Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(announced(), "cmdGo CommandButton");
+    EXPECT_EQ(selectedNames(form), std::vector<std::string>{"lstItems"});
+    QTest::keyClick(view, Qt::Key_Space, Qt::ControlModifier);
+    EXPECT_EQ(selectedNames(form), (std::vector<std::string>{"lstItems", "cmdGo"}));
+    auto list = form->findByName("lstItems"), go = form->findByName("cmdGo");
+    const std::vector<double> listAt = placeOf(list), goAt = placeOf(go);
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        std::vector<double> by;  // left, top, width, height
+    } steps[] = {
+        {Qt::Key_Right, {}, {120, 0, 0, 0}},
+        {Qt::Key_Down, {}, {120, 120, 0, 0}},
+        {Qt::Key_Left, {}, {0, 120, 0, 0}},
+        {Qt::Key_Up, {}, {0, 0, 0, 0}},
+        {Qt::Key_Right, Qt::ShiftModifier, {0, 0, 120, 0}},
+        {Qt::Key_Down, Qt::ShiftModifier, {0, 0, 120, 120}},
+        {Qt::Key_Left, Qt::ShiftModifier, {0, 0, 0, 120}},
+    };
+    for (const auto& step : steps) {
+        QTest::keyClick(view, step.key, step.mods);
+        for (const auto& [control, at] : {std::pair{list, listAt}, std::pair{go, goAt}}) {
+            std::vector<double> want = at;
+            for (std::size_t i = 0; i < 4; ++i) want[i] += step.by[i];
+            EXPECT_EQ(placeOf(control), want) << control->name() << " after key " << step.key;
+        }
+    }
+    EXPECT_TRUE(component("Form1")->IsDirty());
+
+    // Space selects the control focused alone; Ctrl+C copies it and Ctrl+V
+    // pastes the copy, a grid step off, which the keys are then on.
+    QTest::keyClick(view, Qt::Key_Space);
+    EXPECT_EQ(selectedNames(form), std::vector<std::string>{"cmdGo"});
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
+    auto copy = form->findByName("cmdGo1");
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->ClassName(), "CommandButton");
+    EXPECT_EQ(selectedNames(form), std::vector<std::string>{"cmdGo1"});
+    EXPECT_EQ(announced(), "cmdGo1 CommandButton");
+    EXPECT_EQ(form->tabOrder(true).size(), 6u);
+
+    // Delete removes the selection; the keys go back to the form.
+    QTest::keyClick(view, Qt::Key_Delete);
+    EXPECT_FALSE(form->findByName("cmdGo1"));
+    EXPECT_TRUE(form->selected().empty());
+    EXPECT_EQ(announced(), "Form designer: Form1");
+    EXPECT_TRUE(prompter->shown.empty());
+
+    // Ctrl+V with no controls on the clipboard pastes nothing.
+    vbe->clipboard().setData(kControlsFormat, "not controls");
+    QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(form->controls().size(), 5u);
+    EXPECT_EQ(prompter->shown.size(), 1u);
+
+    // Past the last control Tab goes on to the next window's control, and
+    // Shift+Tab back into the designer starts on the last control.
+    int presses = 0;
+    while (QApplication::focusWidget() == view && presses < 10) {
+        QTest::keyClick(view, Qt::Key_Tab);
+        ++presses;
+    }
+    EXPECT_EQ(presses, 6);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+    ASSERT_EQ(QApplication::focusWidget(), view);
+    EXPECT_EQ(announced(), "lblInfo(0) Label");
+    EXPECT_EQ(selectedNames(form), std::vector<std::string>{"lblInfo"});
+    if (const char* shot = std::getenv("IDESHELL_SCREENSHOT")) {
+        // Two controls added to the selection, the keys gone on to a third.
+        window->projectTree()->setFocus();
+        view->setFocus(Qt::TabFocusReason);
+        for (Qt::KeyboardModifiers mods :
+             {Qt::NoModifier, Qt::NoModifier, Qt::ShiftModifier, Qt::NoModifier, Qt::ShiftModifier, Qt::NoModifier})
+            QTest::keyClick(view, mods == Qt::ShiftModifier ? Qt::Key_Space : Qt::Key_Tab, mods);
+        window->grab().save(QString(shot) + "-designer-keys.png");
+    }
+}
+
+// Ctrl+W and Ctrl+F4 close the code window or designer the keys are in; the
+// keys go on to the window used before it, and to the Project window when
+// none is left.
+TEST_F(Shell, ClosingAWindowByKeysHandsTheKeysOn) {
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    auto first = component("Module1")->CodeModule()->CodePane();
+    auto second = component("Class1")->CodeModule()->CodePane();
+    first->Show();
+    component("Form1")->Activate();
+    second->Show();
+    QApplication::processEvents();
+    ideshell::CodeWindow* firstEditor = window->codeWindowOf(first);
+    ideshell::CodeWindow* secondEditor = window->codeWindowOf(second);
+    ASSERT_TRUE(firstEditor && secondEditor);
+    ASSERT_EQ(QApplication::focusWidget(), secondEditor);
+    QWidget* designer = window->designerOf(component("Form1"));
+    const struct {
+        QKeyCombination keys;
+        QWidget* closes;
+        QWidget* next;
+    } steps[] = {
+        {Qt::CTRL | Qt::Key_W, secondEditor, designer},
+        {Qt::CTRL | Qt::Key_F4, designer, firstEditor},
+        {Qt::CTRL | Qt::Key_W, firstEditor, window->projectTree()},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(QKeySequence(step.keys).toString().toStdString());
+        QTest::keyClick(QApplication::focusWidget(), step.keys.key(), step.keys.keyboardModifiers());
+        QApplication::processEvents();
+        EXPECT_FALSE(step.closes->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), step.next);
+    }
+    EXPECT_FALSE(first->Window()->Visible());
+    EXPECT_FALSE(second->Window()->Visible());
+    // The keys now move in the Project window.
+    QTest::keyClick(window->projectTree(), Qt::Key_Home);
+    EXPECT_EQ(window->projectTree()->currentItem(), window->projectTree()->topLevelItem(0));
+    QTest::keyClick(window->projectTree(), Qt::Key_Down);
+    EXPECT_NE(window->projectTree()->currentItem(), window->projectTree()->topLevelItem(0));
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QToolBar>
 #include <QAction>
@@ -103,6 +104,31 @@ TEST_F(PreviewWindowTest, EveryControlHasANameAndEveryButtonAPress) {
     // Its topic is the program's that shows it.
     dialogs::setHelpTopic(&w, "TSM.HLP", 11, "Tool Set Report");
     EXPECT_EQ(testsupport::accessibilityFaults(w), std::vector<std::string>{});
+}
+
+// The page, where the keys stand in the preview, is read by a screen reader:
+// named by its number, its text what is printed on it, following the page
+// turned to.
+TEST_F(PreviewWindowTest, AScreenReaderReadsThePageShown) {
+    PreviewWindow w(pages(2), services, "Tool Set Report");
+    w.show();
+    QApplication::setActiveWindow(&w);
+    w.pageView()->setFocus();
+    QAccessibleInterface* page = QAccessible::queryAccessibleInterface(w.pageView());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->role(), QAccessible::Document);
+    QAccessibleTextInterface* text = page->textInterface();
+    ASSERT_TRUE(text);
+    for (int n : {1, 2}) {
+        SCOPED_TRACE(n);
+        if (n == 2) QTest::keyClick(w.pageView(), Qt::Key_PageDown);
+        EXPECT_EQ(page->text(QAccessible::Name), QString("Page %1 of 2").arg(n));
+        const QString all = text->text(0, text->characterCount());
+        EXPECT_TRUE(all.contains(QString("Page heading %1").arg(n))) << all.toStdString();
+        EXPECT_TRUE(all.contains("Body text that runs long")) << all.toStdString();
+        EXPECT_FALSE(all.contains(QString("Page heading %1").arg(3 - n))) << all.toStdString();
+        EXPECT_EQ(page->text(QAccessible::Value), all);
+    }
 }
 
 TEST_F(PreviewWindowTest, ZoomResizesThePage) {

@@ -5,6 +5,9 @@
 #include <QAction>
 #include <QFile>
 #include <QMenu>
+#include <QMainWindow>
+#include <QDockWidget>
+#include <QLineEdit>
 #include <QTest>
 #include <algorithm>
 #include <functional>
@@ -610,6 +613,37 @@ TEST(ToolBoxHelp, EveryHelpEntryOpensItsPageAndAnchor) {
         sandbox.dialogs->helpShown.clear();
         c.act();
         EXPECT_EQ(testsupport::helpPlaces(*sandbox.dialogs), std::vector<std::string>{c.opens});
+    }
+    EXPECT_TRUE(sandbox.dialogs->messages.empty());
+}
+
+// A click on the tool box's background, or on the title of the window it
+// is docked in, takes the keys from where the user typed, so that F1 then
+// opens the tool box's help.
+TEST(ToolBoxHelp, F1AfterAClickOnTheBackgroundOrTitleOpensTheToolBoxsHelp) {
+    ToolBoxSandbox sandbox;
+    dobMainPtr box = sandbox.makeToolBox(400, 100);
+    dobMainForm* f = box->form();
+    for (bool onTitle : {false, true}) {
+        SCOPED_TRACE(onTitle ? "title" : "background");
+        QMainWindow shell;
+        auto* elsewhere = new QLineEdit(&shell);  // where the user typed before
+        shell.setCentralWidget(elsewhere);
+        auto* dock = new QDockWidget("VB Halvornex", &shell);
+        shell.addDockWidget(Qt::RightDockWidgetArea, dock);
+        dock->setWidget(f);
+        shell.show();
+        QApplication::setActiveWindow(&shell);
+        elsewhere->setFocus();
+        if (onTitle)
+            QTest::mouseClick(dock, Qt::LeftButton, {}, QPoint(dock->width() / 2, 4));
+        else
+            QTest::mouseClick(f, Qt::LeftButton, {}, QPoint(f->width() - 3, f->height() - 3));
+        ASSERT_EQ(QApplication::focusWidget(), f);
+        sandbox.dialogs->helpShown.clear();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+        EXPECT_EQ(testsupport::helpPlaces(*sandbox.dialogs), std::vector<std::string>{"addin/toolbox.html#toolbox"});
+        f->setParent(nullptr);  // the document owns its form
     }
     EXPECT_TRUE(sandbox.dialogs->messages.empty());
 }

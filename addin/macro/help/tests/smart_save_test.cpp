@@ -4,6 +4,7 @@
 // remembered in the global collection from one run to the next.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QPushButton>
 #include <QTest>
@@ -381,6 +382,28 @@ TEST(PromptForms, ButtonsSetTheAnswerAndTheBoxItsFlag) {
     closed.close();
     EXPECT_EQ(closed.Answer(), 0) << "closed without a button reads as Cancel";
     EXPECT_EQ(closed.chkDontShowAgain()->text().toStdString(), "Do not show this dialog again for this project");
+}
+
+// The keys start on Yes, the default: Enter saves, as Escape cancels.
+TEST(PromptForms, EnterAnswersYesFromWhereTheKeysStart) {
+    const struct {
+        Qt::Key key;
+        int answer;
+    } keys[] = {{Qt::Key_Return, 1}, {Qt::Key_Enter, 1}, {Qt::Key_Escape, 0}};
+    for (const auto& k : keys) {
+        macrohelp::frmYesNoCancel one;
+        macrohelp::frmYesNoCancelAll many;
+        for (macrohelp::PromptForm* form : std::vector<macrohelp::PromptForm*>{&one, &many}) {
+            SCOPED_TRACE(std::to_string(k.key) + (form == &one ? " Yes/No/Cancel" : " with All"));
+            form->show();
+            QApplication::setActiveWindow(form);
+            ASSERT_EQ(QApplication::focusWidget(), form->cmdChoice(1));
+            EXPECT_TRUE(form->cmdChoice(1)->isDefault());
+            QTest::keyClick(QApplication::focusWidget(), k.key);
+            EXPECT_FALSE(form->isVisible());
+            EXPECT_EQ(form->Answer(), k.answer);
+        }
+    }
 }
 
 }  // namespace
