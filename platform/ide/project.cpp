@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "fs/atomic_file.h"
+#include "fs/utf8_sequence.h"
 #include "fs/winpath.h"
 #include "ide/model.h"
 #include "ide/model_util.h"
+#include "vbrt/cp1252_chars.h"
 #include "vbrt/text.h"
 #include "vbrt/textcase.h"
 
@@ -188,6 +190,26 @@ std::string relativeWindowsPath(const std::string& path, const std::string& fold
     return out;
 }
 
+bool isValidName(std::string_view name) {
+    constexpr std::size_t kLongest = 40;
+    if (name.empty() || name.size() > kLongest || !vbrt::isLetterCp1252(name.front())) return false;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const char c = name[i];
+        if (!vbrt::isLetterCp1252(c) && !(c >= '0' && c <= '9') && c != '_') return false;
+        // "Ðœ" are letters, but the two bytes are the carried "М".
+        if (auto [cp, len] = vbfs::utf8::decodeAt(name, i); len > 0 && !vbrt::cp1252ByteOf(cp)) return false;
+    }
+    return true;
+}
+
+namespace {
+
+void requireValidName(const std::string& name, const char* source) {
+    if (!isValidName(name)) automation::raise(380, source, "Invalid property value");
+}
+
+}  // namespace
+
 FileType fileTypeOf(ComponentType type) {
     switch (type) {
     case vbext_ct_StdModule: return vbext_ft_Module;
@@ -235,7 +257,7 @@ std::string VBComponent::Name() const { return name_; }
 
 void VBComponent::setName(const std::string& name) {
     checkAlive();
-    if (name.empty()) automation::raise(380, "VBComponent", "Invalid property value");
+    requireValidName(name, "VBComponent");
     if (name == name_) return;
     auto coll = Collection();
     if (coll)
@@ -597,6 +619,7 @@ ComponentPtr VBComponents::AddFile(const std::string& written) {
         c->type_ = vbext_ct_VBMDIForm;
     c->name_ = vbNameOf(c->source_.moduleAttributes());
     if (c->name_.empty()) c->name_ = vbfs::baseNameOf(fileName);
+    requireValidName(c->name_, "VBComponents");
     if (find(c->name_)) automation::raise(35, "VBComponents", "A component named " + c->name_ + " already exists");
     std::string cext = VBComponent::companionExtension(ext);
     if (!cext.empty()) {
@@ -976,8 +999,7 @@ void VBProject::setIsDirty(bool dirty) { dirty_ = dirty; }
 
 void VBProject::setName(const std::string& name) {
     checkAlive();
-    if (name.empty() || name.find('"') != std::string::npos)
-        automation::raise(380, "VBProject", "Invalid property value");
+    requireValidName(name, "VBProject");
     if (name == name_) return;
     std::string old = name_;
     name_ = name;
@@ -1125,6 +1147,7 @@ ProjectPtr VBProjects::AddFromFile(const std::string& written) {
 }
 
 ProjectPtr VBProjects::Add(const std::string& name) {
+    requireValidName(name, "VBProjects");
     auto v = vbe();
     auto p = std::make_shared<VBProject>();
     p->vbe_ = v;

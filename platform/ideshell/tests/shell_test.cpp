@@ -1447,6 +1447,48 @@ TEST_F(Shell, RenameRetitlesTheComponentsWindowsWhichBearTheProgramsIcon) {
     EXPECT_EQ(code->windowTitle(), QString::fromUtf8("Proj\xC3\xA9 - Modul\xC3\xA9 (Code)"));
 }
 
+// Project > Rename... refuses, with VB's message, a name VB refuses: one in
+// letters Windows-1252 lacks, with a blank, a digit first, too long, or
+// another component's; the component keeps its name in the tree and in its
+// file. An accented Latin name is taken.
+TEST_F(Shell, RenameRefusesANameVBRefusesWithItsMessage) {
+    testsupport::ScopedDialogService dialogs;
+    vbe->setPrompter(std::make_shared<ideshell::DialogPrompter>(window.get()));
+    const struct {
+        std::string typed;  // UTF-8, as typed into the dialog
+        const char* message;
+    } cases[] = {
+        {"m\xD0\x9C\xD0\xBE\xD0\xB4\xD1\x83\xD0\xBB\xD1\x8C", "Invalid property value"},  // mМодуль
+        {"mal nombre", "Invalid property value"},
+        {"1Modul", "Invalid property value"},
+        {std::string(41, 'm'), "Invalid property value"},
+        {"Class1", "A component named Class1 already exists"},
+        {"Modul\xC3\xA9", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        vbe->setSelectedVBComponent(vbe->ActiveVBProject()->VBComponents()->items().front());
+        const std::string before = vbe->SelectedVBComponent()->Name();
+        dialogs->messages.clear();
+        // What the Qt dialog hands back for the typed text.
+        dialogs->inputAnswers = {vbrt::toCp1252(QString::fromUtf8(c.typed.c_str()))};
+        command("Project", "Re&name...")->trigger();
+        ASSERT_EQ(dialogs->inputs.size(), 1u);
+        EXPECT_EQ(dialogs->inputs.back().defaultText, before);
+        dialogs->inputs.clear();
+        if (c.message) {
+            ASSERT_EQ(dialogs->messageTexts(), std::vector<std::string>{c.message});
+            EXPECT_EQ(vbe->SelectedVBComponent()->Name(), before);
+            EXPECT_TRUE(treeItem(QString::fromStdString(before + " (")));
+        } else {
+            EXPECT_TRUE(dialogs->messages.empty());
+            EXPECT_EQ(vbe->SelectedVBComponent()->Name(), "Modul\xE9");
+            EXPECT_TRUE(treeItem(QString::fromUtf8("Modul\xC3\xA9 (Module1.bas)")));
+        }
+    }
+    vbe->setPrompter(prompter);
+}
+
 // File > Exit closes, with the main window, the windows the shell or an
 // add-in opened beside it, so the program ends.
 TEST_F(Shell, ExitClosesTheWindowsOpenedBesideTheShell) {
