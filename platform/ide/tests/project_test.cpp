@@ -1,4 +1,5 @@
-// Names a project and its components may take.
+// Names a project and its components may take, and a form's texts held in
+// its binary companion file.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +10,17 @@
 
 using namespace ide;
 using automation::Variant;
+
+namespace {
+
+// Little-endian lengths, as the companion file writes them.
+std::string le(std::size_t n, std::size_t width) {
+    std::string out;
+    for (std::size_t k = 0; k < width; ++k) out.push_back(static_cast<char>((n >> (8 * k)) & 0xFF));
+    return out;
+}
+
+}  // namespace
 
 // Only a Basic identifier whose letters Windows-1252 holds names a
 // component or a project, however it is named: a refused name raises 380
@@ -69,4 +81,117 @@ TEST(Names, AFileAddedUnderANameNoComponentTakesIsRefused) {
     EXPECT_EQ(raisedNumber([&] { fx.project->VBComponents()->AddFile(folder + "/Caf\xE9/mal nombre.bas"); }), 380);
     EXPECT_EQ(fx.project->VBComponents()->Count(), 4);
     EXPECT_EQ(fx.project->VBComponents()->AddFile(folder + "/Caf\xE9/Bueno.bas")->Name(), "A\xF1o");
+}
+
+namespace {
+
+// A form whose multi-line text box keeps its Text and Tag, and whose list
+// box keeps its items, in the companion file, after a picture.
+struct HeldTexts {
+    idetest::TempDir dir;
+    std::string folder = vbfs::suiteTextFromNative(dir.path()) + "/\xD0\x9F\xD1\x80\xD0\xBE\xD0\xB5\xD0\xBA\xD1\x82";
+    std::string picture = le(12, 4) + "lt" + std::string(2, '\0') + le(8, 4) + "PICTURE!";
+    std::string text = "First line\r\nCaf\xE9 second";
+    std::string tag = "t\xE4g";
+    std::string frx, frm;
+    std::shared_ptr<VBE> vbe = VBE::create();
+    std::shared_ptr<VBProject> project;
+
+    HeldTexts() {
+        frx = picture;
+        const std::size_t textAt = frx.size();
+        frx += le(text.size(), 4) + text;
+        const std::size_t tagAt = frx.size();
+        frx += le(tag.size(), 1) + tag;
+        const std::size_t listAt = frx.size();
+        frx += le(2, 2) + le(3, 2) + "one" + le(3, 2) + "tw\xF6";
+        auto hex = [](std::size_t n) {
+            char b[8];
+            std::snprintf(b, sizeof b, "%04zX", n);
+            return std::string(b);
+        };
+        frm = idetest::crlf({"VERSION 5.00", "Begin VB.Form frmX ", "   Caption         =   \"X\"",
+                             "   Picture         =   \"frmX.frx\":0000", "   Begin VB.TextBox txtNotes ",
+                             "      Height          =   1000", "      MultiLine       =   -1  'True"});
+        frm += "      Tag             =   \"frmX.frx\":" + hex(tagAt) + "\r\n";
+        frm += "      Text            =   \"frmX.frx\":" + hex(textAt) + "\r\n";
+        frm += idetest::crlf({"      Top             =   120", "   End", "   Begin VB.ListBox lstItems "});
+        frm += "      List            =   \"frmX.frx\":" + hex(listAt) + "\r\n";
+        frm += idetest::crlf({"      Top             =   1200", "   End", "End", "Attribute VB_Name = \"frmX\""});
+        const std::string native = dir.path() + "/\xD0\x9F\xD1\x80\xD0\xBE\xD0\xB5\xD0\xBA\xD1\x82";
+        dir.write("\xD0\x9F\xD1\x80\xD0\xBE\xD0\xB5\xD0\xBA\xD1\x82/frmX.frm", frm);
+        dir.write("\xD0\x9F\xD1\x80\xD0\xBE\xD0\xB5\xD0\xBA\xD1\x82/frmX.frx", frx);
+        dir.write("\xD0\x9F\xD1\x80\xD0\xBE\xD0\xB5\xD0\xBA\xD1\x82/X.vbp",
+                  idetest::crlf({"Type=Exe", "Form=frmX.frm", "Name=\"X\""}));
+        project = vbe->VBProjects()->AddFromFile(folder + "/X.vbp");
+    }
+    std::shared_ptr<VBForm> form() { return project->VBComponents()->Item(Variant("frmX"))->Designer(); }
+    Variant value(const char* control, const char* property) {
+        return form()->findByName(control)->Properties()->Item(Variant(property))->Value();
+    }
+};
+
+}  // namespace
+
+// Read, a text the companion file holds is the text alone, by its
+// property's layout; the items of a list are its indexes.
+TEST(HeldTexts, ReadAsTheTextAloneByTheLayoutOfTheirProperty) {
+    HeldTexts h;
+    EXPECT_EQ(h.value("txtNotes", "Text").toString(), h.text);
+    EXPECT_EQ(h.value("txtNotes", "Tag").toString(), h.tag);
+    EXPECT_EQ(h.form()->formControl()->Properties()->Item(Variant("Picture"))->Value().toString(), h.picture);
+    auto list = h.form()->findByName("lstItems")->Properties()->Item(Variant("List"));
+    EXPECT_EQ(list->NumIndices(), 1);
+    EXPECT_EQ(list->IndexedValue(0).toString(), "one");
+    EXPECT_EQ(list->IndexedValue(1).toString(), "tw\xF6");
+    EXPECT_EQ(raisedNumber([&] { list->IndexedValue(2); }), 381);
+    EXPECT_EQ(raisedNumber([&] { list->Value(); }), 450);
+}
+
+// Written, each goes into the companion file as a new piece on save: the
+// bytes before it stay as they were, the form's other lines too, and the
+// form read again from its files gives the new texts.
+TEST(HeldTexts, WrittenGoIntoTheCompanionFileAsNewPiecesLeavingTheRest) {
+    HeldTexts h;
+    const std::string longTag(300, 'g');
+    auto notes = h.form()->findByName("txtNotes")->Properties();
+    notes->Item(Variant("Text"))->setValue(Variant("New\r\ntext \xE9"));
+    notes->Item(Variant("Tag"))->setValue(Variant(longTag));
+    h.form()->findByName("lstItems")->Properties()->Item(Variant("List"))->setIndexedValue(2, Variant("thr\xE9"));
+    auto component = h.project->VBComponents()->Item(Variant("frmX"));
+    component->SaveAs(component->FileNames(1));
+
+    const std::string native = "\xD0\x9F\xD1\x80\xD0\xBE\xD0\xB5\xD0\xBA\xD1\x82/";
+    const std::string frx = h.dir.read(native + "frmX.frx");
+    ASSERT_GT(frx.size(), h.frx.size());
+    EXPECT_EQ(frx.substr(0, h.frx.size()), h.frx);
+    std::size_t at = h.frx.size();
+    const std::string newText = "New\r\ntext \xE9";
+    const std::string pieces = le(newText.size(), 4) + newText + "\xFF" + le(300, 2) + longTag + le(3, 2) + le(3, 2) +
+                               "one" + le(3, 2) + "tw\xF6" + le(4, 2) + "thr\xE9";
+    EXPECT_EQ(frx.substr(at), pieces);
+    auto hex = [](std::size_t n) {
+        char b[8];
+        std::snprintf(b, sizeof b, "%04zX", n);
+        return std::string(b);
+    };
+    std::string frm = h.frm;
+    auto point = [&](const std::string& line, std::size_t offset) {
+        const std::size_t from = frm.find(line);
+        ASSERT_NE(from, std::string::npos) << line;
+        const std::size_t end = frm.find("\r\n", from);
+        frm.replace(from, end - from, line + "\"frmX.frx\":" + hex(offset));
+    };
+    point("      Text            =   ", at);
+    point("      Tag             =   ", at + 4 + newText.size());
+    point("      List            =   ", at + 4 + newText.size() + 3 + longTag.size());
+    EXPECT_EQ(h.dir.read(native + "frmX.frm"), frm);
+
+    auto reread = VBE::create()->VBProjects()->AddFromFile(h.folder + "/X.vbp");
+    auto form = reread->VBComponents()->Item(Variant("frmX"))->Designer();
+    auto props = form->findByName("txtNotes")->Properties();
+    EXPECT_EQ(props->Item(Variant("Text"))->Value().toString(), newText);
+    EXPECT_EQ(props->Item(Variant("Tag"))->Value().toString(), longTag);
+    EXPECT_EQ(form->findByName("lstItems")->Properties()->Item(Variant("List"))->IndexedValue(2).toString(), "thr\xE9");
+    EXPECT_EQ(form->formControl()->Properties()->Item(Variant("Picture"))->Value().toString(), h.picture);
 }
