@@ -1,6 +1,7 @@
 // Projects and components: loading from the project file and component
 // files, saving back, adding, removing and renaming, with their events.
 #include <algorithm>
+#include <tuple>
 
 #include "fs/atomic_file.h"
 #include "fs/utf8_sequence.h"
@@ -160,6 +161,54 @@ Variant fileNamesArray(const std::vector<std::string>& names) {
 }
 
 bool writeBytes(const std::string& path, const std::string& bytes) { return vbfs::writeFileAtomically(path, bytes); }
+
+// A path the project file writes from `from`, written from `to` instead. A
+// path from the root or a drive, and a bare file name (a library or control
+// found by name in the system's folders), stay as they are.
+std::string rebasedPath(const std::string& written, const std::string& from, const std::string& to) {
+    const bool named = written.find_first_of("\\/") != std::string::npos;
+    const bool absolute =
+        !written.empty() && (vbfs::isPathSeparator(written.front()) || (written.size() >= 2 && written[1] == ':'));
+    if (!named || absolute) return written;
+    return relativeWindowsPath(vbfs::absolutePath(from + "/" + vbfs::toPosixSeparators(written)), to);
+}
+
+// A project-file line with the path it names written from `to` rather than
+// `from`: a reference's library or project, a control's file, the help file
+// and the folder the program is made in. Any other line as it is.
+std::string rebasedLine(std::string_view line, const std::string& from, const std::string& to) {
+    const std::size_t eq = line.find('=');
+    if (eq == std::string_view::npos) return std::string(line);
+    const std::string key(trimmed(line.substr(0, eq)));
+    const std::string head(line.substr(0, eq + 1));
+    const std::string value(line.substr(eq + 1));
+    if (vbrt::equalsNoCase(key, "Reference")) {
+        // *\A<project>, or *\G{guid}#version#locale#<library>#description
+        if (value.rfind("*\\A", 0) == 0) return head + "*\\A" + rebasedPath(value.substr(3), from, to);
+        std::size_t start = 0;
+        for (int n = 0; n < 3 && start != std::string::npos; ++n) {
+            start = value.find('#', start);
+            if (start != std::string::npos) ++start;
+        }
+        if (start == std::string::npos) return std::string(line);
+        const std::size_t end = std::min(value.find('#', start), value.size());
+        return head + value.substr(0, start) + rebasedPath(value.substr(start, end - start), from, to) +
+               value.substr(end);
+    }
+    if (vbrt::equalsNoCase(key, "Object")) {
+        // {guid}#version#locale; <file>
+        const std::size_t semi = value.find(';');
+        if (semi == std::string::npos) return std::string(line);
+        const std::size_t start = std::min(value.find_first_not_of(' ', semi + 1), value.size());
+        return head + value.substr(0, start) + rebasedPath(std::string(trimmed(value.substr(start))), from, to);
+    }
+    if (vbrt::equalsNoCase(key, "HelpFile") || vbrt::equalsNoCase(key, "Path32")) {
+        const std::string path = unquote(value);
+        if (path.empty()) return std::string(line);
+        return head + "\"" + rebasedPath(path, from, to) + "\"";
+    }
+    return std::string(line);
+}
 
 }  // namespace
 
@@ -1051,8 +1100,26 @@ void VBProject::SaveAs(const std::string& requested) {
     for (const auto& c : components_->items())
         if (c->IsDirty()) c->SaveAs(c->fileName_);
     std::string old = fileName_;
+    const auto oldLines = lines_;
+    const auto oldComponentLines = componentLines_;
+    std::vector<std::pair<std::string, std::string>> oldReferences;
+    for (const auto& r : references_->items()) oldReferences.emplace_back(r->line, r->fullPath);
     if (vbfs::directoryOf(target) != vbfs::directoryOf(fileName_)) {
+        // Every path it writes relative to its folder is written from the new one.
+        const std::string from = folder();
         fileName_ = target;
+        const std::string to = folder();
+        for (auto& raw : lines_) {
+            const std::string line(trimmed(raw));
+            const std::string fresh = rebasedLine(line, from, to);
+            if (fresh == line) continue;
+            for (const auto& r : references_->items())
+                if (r->line == line) {
+                    r->line = fresh;
+                    r->fullPath = parseReference(fresh.substr(fresh.find('=') + 1), fresh)->fullPath;
+                }
+            raw = fresh + lineEndOf(raw);
+        }
         for (const auto& c : components_->items()) componentFileChanged(*c);
     }
     fileName_ = target;
@@ -1061,6 +1128,10 @@ void VBProject::SaveAs(const std::string& requested) {
     v->raise(EventSource::Files, this, nullptr, "AfterWriteFile", after);
     if (!ok) {
         fileName_ = old;
+        lines_ = oldLines;
+        componentLines_ = oldComponentLines;
+        for (std::size_t i = 0; i < oldReferences.size() && i < references_->items().size(); ++i)
+            std::tie(references_->items()[i]->line, references_->items()[i]->fullPath) = oldReferences[i];
         automation::raise(75, "VBProject", "Could not write " + target);
     }
     dirty_ = false;

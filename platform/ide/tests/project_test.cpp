@@ -2,6 +2,7 @@
 // its binary companion file.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "automation/tests/raised.h"
@@ -194,4 +195,50 @@ TEST(HeldTexts, WrittenGoIntoTheCompanionFileAsNewPiecesLeavingTheRest) {
     EXPECT_EQ(props->Item(Variant("Tag"))->Value().toString(), longTag);
     EXPECT_EQ(form->findByName("lstItems")->Properties()->Item(Variant("List"))->IndexedValue(2).toString(), "thr\xE9");
     EXPECT_EQ(form->formControl()->Properties()->Item(Variant("Picture"))->Value().toString(), h.picture);
+}
+
+// Save As into another folder writes every path the project file names
+// from its folder from the new one, as it writes its components: its
+// references' libraries and projects, its controls' files, its help file
+// and the folder its program is made in. A path from the root and a bare
+// name (found in the system's folders) stay as they are.
+TEST(SaveProjectAs, WritesEveryRelativePathFromTheNewFolder) {
+    idetest::TempDir dir;
+    const std::string home = vbfs::suiteTextFromNative(dir.path());
+    const std::string cyrillic = "\xD0\x9F\xD1\x80\xD0\xBE\xD0\xB5\xD0\xBA\xD1\x82";  // Проект
+    const std::string chinese = "\xE4\xB8\xAD\xE6\x96\x87";                           // 中文
+    dir.write(cyrillic + "/src/Main.bas", "Attribute VB_Name = \"Main\"\r\n");
+    dir.write(
+        cyrillic + "/src/P.vbp",
+        idetest::crlf({"Type=Exe",
+                       "Reference=*\\G{00020430-0000-0000-C000-000000000046}#2.0#0#C:\\WINDOWS\\System32\\"
+                       "stdole2.tlb#OLE Automation",
+                       "Reference=*\\G{11111111-0000-0000-C000-000000000046}#1.0#0#..\\lib\\Caf\xE9.tlb#Caf\xE9 Lib",
+                       "Reference=*\\A..\\other\\Other.vbp",
+                       "Object={22222222-0000-0000-C000-000000000046}#1.0#0; "
+                       "..\\ctl\\Grid.ocx",
+                       "Object={33333333-0000-0000-C000-000000000046}#2.0#0; MSCOMCTL.OCX", "Module=Main; Main.bas",
+                       "HelpFile=\"..\\help\\P.hlp\"", "Path32=\"..\\bin\"", "Name=\"P\""}));
+    std::filesystem::create_directories(dir / (chinese + "/deep"));
+    auto vbe = VBE::create();
+    auto project = vbe->VBProjects()->AddFromFile(home + "/" + cyrillic + "/src/P.vbp");
+    project->SaveAs(home + "/" + chinese + "/deep/P.vbp");
+    const std::string back = "..\\..\\" + cyrillic + "\\";
+    EXPECT_EQ(
+        dir.read(chinese + "/deep/P.vbp"),
+        idetest::crlf(
+            {"Type=Exe",
+             "Reference=*\\G{00020430-0000-0000-C000-000000000046}#2.0#0#C:\\WINDOWS\\System32\\"
+             "stdole2.tlb#OLE Automation",
+             ("Reference=*\\G{11111111-0000-0000-C000-000000000046}#1.0#0#" + back + "lib\\Caf\xE9.tlb#Caf\xE9 Lib")
+                 .c_str(),
+             ("Reference=*\\A" + back + "other\\Other.vbp").c_str(),
+             ("Object={22222222-0000-0000-C000-000000000046}#1.0#0; " + back + "ctl\\Grid.ocx").c_str(),
+             "Object={33333333-0000-0000-C000-000000000046}#2.0#0; MSCOMCTL.OCX",
+             ("Module=Main; " + back + "src\\Main.bas").c_str(), ("HelpFile=\"" + back + "help\\P.hlp\"").c_str(),
+             ("Path32=\"" + back + "bin\"").c_str(), "Name=\"P\""}));
+    EXPECT_EQ(project->References()->Item(Variant(int32_t(2)))->fullPath, back + "lib\\Caf\xE9.tlb");
+    // Removing the rebased reference takes its line.
+    project->References()->Remove(project->References()->Item(Variant(int32_t(2))));
+    EXPECT_EQ(project->fileBytes().find("Caf\xE9 Lib"), std::string::npos);
 }
