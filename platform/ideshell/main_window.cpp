@@ -264,9 +264,15 @@ void MainWindow::connectBuiltInControls() {
         source->connectEvent("Click", [fn](automation::Args&) { fn(); });
         builtIn_.push_back(source);
     };
+    // As VB does: the projects open are saved if the user wants, then
+    // closed, and the one chosen opens in their place.
     on("File", "&Open Project...", [this] {
-        std::string path = vbe_->prompter().openFileName("Open Project", "Project files|*.vbp;*.VBP");
-        if (!path.empty()) openProject(vbfs::qtName(path));
+        if (!askToSaveAll()) return;
+        std::string path = vbe_->prompter().openFileName("Open Project", "Project Files (*.vbp)|*.vbp;*.VBP");
+        if (path.empty()) return;
+        const auto open = vbe_->VBProjects()->items();
+        for (const auto& p : open) attempt([&] { vbe_->VBProjects()->Remove(p); });
+        openProject(vbfs::qtName(path));
     });
     on("File", "&Save Project", [this] {
         if (auto p = currentProject()) attempt([p] { p->SaveAs(p->FileName()); });
@@ -822,9 +828,7 @@ void MainWindow::showEvent(QShowEvent* e) {
     vbe_->MainWindow()->hWnd = static_cast<std::uintptr_t>(winId());
 }
 
-void MainWindow::closeEvent(QCloseEvent* e) {
-    // Edits are not lost without a word: Yes saves through the model (a
-    // save refused or failed keeps the window), No drops them, Cancel stays.
+bool MainWindow::askToSaveAll() {
     std::vector<std::shared_ptr<ide::VBProject>> projects;
     std::vector<std::shared_ptr<ide::VBComponent>> components;
     for (const auto& p : vbe_->VBProjects()->items()) {
@@ -832,7 +836,13 @@ void MainWindow::closeEvent(QCloseEvent* e) {
         for (const auto& c : p->VBComponents()->items())
             if (c->IsDirty()) components.push_back(c);
     }
-    if (!askToSave(projects, components)) {
+    return askToSave(projects, components);
+}
+
+void MainWindow::closeEvent(QCloseEvent* e) {
+    // Edits are not lost without a word: Yes saves through the model (a
+    // save refused or failed keeps the window), No drops them, Cancel stays.
+    if (!askToSaveAll()) {
         e->ignore();
         return;
     }

@@ -1395,7 +1395,7 @@ TEST_F(Shell, AProjectInAFolderNamedInAnyScriptOpensAddsAndSaves) {
 
     dialogs->openAnswers = {folder + "/P.vbp", folder + "/" + added};
     command("File", "&Open Project...")->trigger();
-    ASSERT_EQ(vbe->VBProjects()->Count(), 2);
+    ASSERT_EQ(vbe->VBProjects()->Count(), 1);
     auto project = vbe->VBProjects()->items().back();
     EXPECT_EQ(project->FileName(), folder + "/P.vbp");
     ASSERT_TRUE(treeItem("P (P.vbp)"));
@@ -1445,6 +1445,59 @@ TEST_F(Shell, RenameRetitlesTheComponentsWindowsWhichBearTheProgramsIcon) {
     QMdiSubWindow* code = qobject_cast<QMdiSubWindow*>(
         window->codeWindowOf(component("Modul\xE9")->CodeModule()->CodePane())->parentWidget());
     EXPECT_EQ(code->windowTitle(), QString::fromUtf8("Proj\xC3\xA9 - Modul\xC3\xA9 (Code)"));
+}
+
+// File > Open Project... asks to save what changed, closes the project
+// open with its windows, and opens the one chosen in its place: Yes saves
+// first, No drops the edits, Cancel leaves everything and asks for no file.
+// A macro's VBProjects.Add still adds a project beside the open one.
+TEST_F(Shell, OpenProjectClosesTheOpenProjectAfterAskingToSaveIt) {
+    const std::string native = "\xE4\xB8\xAD\xE6\x96\x87/Caf\xC3\xA9";  // 中文/Café
+    home.write(native + "/Next.vbp", "Type=Exe\r\nModule=Other; Other.bas\r\nName=\"Next\"\r\n");
+    home.write(native + "/Other.bas", "Attribute VB_Name = \"Other\"\r\nSub B()\r\nEnd Sub\r\n");
+    const std::string next = vbfs::suiteTextFromNative(home.path() + "/" + native) + "/Next.vbp";
+    const struct {
+        int answer;  // to "Save changes to the following files?"
+        bool opened, saved;
+    } cases[] = {{2, false, false}, {7, true, false}, {6, true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        idetest::FixtureProject files;
+        auto model = VBE::create();
+        ideshell::MainWindow shell(model);
+        testsupport::ScopedDialogService dialogs;
+        model->setPrompter(std::make_shared<ideshell::DialogPrompter>(&shell));
+        shell.show();
+        ASSERT_TRUE(shell.openProject(QString::fromStdString(files.project->FileName())));
+        auto old = model->ActiveVBProject();
+        auto module = old->VBComponents()->Item(Variant("Module1"));
+        module->CodeModule()->InsertLines(1, "' caf\xE9");
+        module->CodeModule()->CodePane()->Show();
+        ASSERT_TRUE(shell.codeWindowOf(module->CodeModule()->CodePane()));
+        dialogs->answers = {c.answer};
+        dialogs->openAnswers = {next};
+        shell.actionOf(model->CommandBars()->Item(Variant("File"))->Controls()->Item(Variant("&Open Project...")))
+            ->trigger();
+        ASSERT_EQ(dialogs->messages.size(), 1u);
+        EXPECT_EQ(dialogs->messages[0].text.rfind("Save changes to the following files?", 0), 0u);
+        EXPECT_EQ(dialogs->fileQuestions.size(), c.answer == 2 ? 0u : 1u);
+        EXPECT_EQ(files.dir.read("Module1.bas").find("' caf\xE9\r\n") != std::string::npos, c.saved);
+        ASSERT_EQ(model->VBProjects()->Count(), 1);
+        if (!c.opened) {
+            EXPECT_EQ(model->ActiveVBProject(), old);
+            EXPECT_TRUE(module->IsDirty());
+            continue;
+        }
+        EXPECT_EQ(model->ActiveVBProject()->FileName(), next);
+        EXPECT_TRUE(old->removed());
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(shell.findChild<QMdiArea*>()->subWindowList().size(), 0);
+        ASSERT_EQ(shell.projectTree()->topLevelItemCount(), 1);
+        EXPECT_EQ(shell.projectTree()->topLevelItem(0)->text(0), "Next (Next.vbp)");
+        automation::Args add{Variant("Beside")};
+        model->VBProjects()->invoke("Add", automation::CallKind::Method, add);
+        EXPECT_EQ(model->VBProjects()->Count(), 2);
+    }
 }
 
 // Project > Rename... refuses, with VB's message, a name VB refuses: one in
