@@ -439,6 +439,9 @@ std::pair<FormProperty*, BinaryRef> Properties::heldList(const std::string& name
 
 void Properties::holdInCompanion(FormProperty& line, BinaryRef ref, const std::string& bytes) {
     auto form = control()->form();
+    // A companion file that was not found is not begun anew under the
+    // values that point into it.
+    if (!form->component()->binaryPresent()) automation::raise(53, "Properties", "File not found: " + ref.file);
     ref.offset = form->appendBinary(bytes);
     line.value = formatBinaryRef(ref);
     line.raw.clear();

@@ -179,6 +179,9 @@ private:
     friend class VBProjects;
     friend class VBProject;
     friend class CodeModule;
+    // Reads the companion file (.frx) beside the main file; a form that
+    // points into one that is not there is damaged where it does.
+    void findCompanion();
     std::weak_ptr<VBProject> project_;
     ComponentType type_ = vbext_ct_StdModule;
     std::string name_;

@@ -510,6 +510,26 @@ void VBComponent::SaveAs(const std::string& requested) {
     v->notify({Change::Components, selfOf(this)});
 }
 
+void VBComponent::findCompanion() {
+    const std::string ext = companionExtension(lowerExt(fileName_));
+    if (ext.empty()) return;
+    const std::string dir = vbfs::directoryOf(fileName_);
+    if (auto path = vbfs::resolveCaseInsensitive(vbfs::baseNameOf(fileName_) + "." + ext, dir.empty() ? "." : dir)) {
+        if (auto bytes = vbfs::readFile(*path)) {
+            binaryName_ = *path;
+            binary_ = std::move(*bytes);
+            binaryPresent_ = true;
+            return;
+        }
+    }
+    binaryName_.clear();
+    binary_.clear();
+    binaryPresent_ = false;
+    // What the form keeps there is not loaded: saving the form over its
+    // file asks first. What is wrong in the file itself is said first.
+    for (ReadDamage& d : missingCompanionDamage(source_.bytes())) damage_.push_back(std::move(d));
+}
+
 void VBComponent::InsertFile(const std::string& fileName) {
     checkAlive();
     auto bytes = vbfs::readFile(fileName);
@@ -534,8 +554,7 @@ void VBComponent::Reload() {
     if (!bytes) automation::raise(53, "VBComponent", "File not found: " + fileName_);
     source_ = SourceText::parse(*bytes);
     damage_ = readDamage(*bytes);
-    if (!binaryName_.empty())
-        if (auto b = vbfs::readFile(binaryName_)) binary_ = *b;
+    findCompanion();
     designer_ = nullptr;
     if (code_) code_->edited();
     dirty_ = false;
@@ -670,16 +689,7 @@ ComponentPtr VBComponents::AddFile(const std::string& written) {
     if (c->name_.empty()) c->name_ = vbfs::baseNameOf(fileName);
     requireValidName(c->name_, "VBComponents");
     if (find(c->name_)) automation::raise(35, "VBComponents", "A component named " + c->name_ + " already exists");
-    std::string cext = VBComponent::companionExtension(ext);
-    if (!cext.empty()) {
-        std::string dir = vbfs::directoryOf(fileName);
-        if (auto path =
-                vbfs::resolveCaseInsensitive(vbfs::baseNameOf(fileName) + "." + cext, dir.empty() ? "." : dir)) {
-            c->binaryName_ = *path;
-            c->binary_ = vbfs::readFile(*path).value_or(std::string());
-            c->binaryPresent_ = true;
-        }
-    }
+    if (type != vbext_ct_RelatedDocument) c->findCompanion();
     items_.push_back(c);
     proj->componentAdded(c);
     auto v = proj->vbe();
@@ -942,22 +952,14 @@ void VBProject::load(const std::string& path, const std::string& bytes) {
             } else {
                 c->source_ = SourceText::parse(*fileBytes);
                 c->damage_ = readDamage(*fileBytes);
-                if (!c->damage_.empty())
-                    problems_.push_back(written + ", line " + std::to_string(c->damage_.front().line) + ": " +
-                                        c->damage_.front().reason);
                 c->name_ = vbNameOf(c->source_.moduleAttributes());
                 if (c->name_.empty()) c->name_ = nameHint.empty() ? vbfs::baseNameOf(*resolved) : nameHint;
                 if (info->type == vbext_ct_VBForm && c->source_.formBlock().find("VB.MDIForm") != std::string::npos)
                     c->type_ = vbext_ct_VBMDIForm;
-                std::string cext = VBComponent::companionExtension(lowerExt(*resolved));
-                if (!cext.empty()) {
-                    if (auto comp = vbfs::resolveCaseInsensitive(vbfs::baseNameOf(*resolved) + "." + cext,
-                                                                 vbfs::directoryOf(*resolved))) {
-                        c->binaryName_ = *comp;
-                        c->binary_ = vbfs::readFile(*comp).value_or(std::string());
-                        c->binaryPresent_ = true;
-                    }
-                }
+                c->findCompanion();
+                if (!c->damage_.empty())
+                    problems_.push_back(written + ", line " + std::to_string(c->damage_.front().line) + ": " +
+                                        c->damage_.front().reason);
             }
         }
         components_->items_.push_back(c);

@@ -242,3 +242,39 @@ TEST(SaveProjectAs, WritesEveryRelativePathFromTheNewFolder) {
     project->References()->Remove(project->References()->Item(Variant(int32_t(2))));
     EXPECT_EQ(project->fileBytes().find("Caf\xE9 Lib"), std::string::npos);
 }
+
+// A form whose companion file is gone loads with a finding for each value
+// it kept there, in the project's problems and its load log; saving it
+// over its file asks first, and a text kept there cannot be set, so that
+// no new companion file is begun under the values that point into the old.
+TEST(HeldTexts, AMissingCompanionFileIsAFindingForEachValueKeptThere) {
+    HeldTexts h;
+    const std::string native = "\xD0\x9F\xD1\x80\xD0\xBE\xD0\xB5\xD0\xBA\xD1\x82/";
+    std::filesystem::remove(h.dir / (native + "frmX.frx"));
+    auto vbe = VBE::create();
+    auto asked = std::make_shared<RecordingPrompter>();
+    asked->answer = 7;  // No
+    vbe->setPrompter(asked);
+    auto project = vbe->VBProjects()->AddFromFile(h.folder + "/X.vbp");
+    EXPECT_EQ(project->loadProblems(),
+              std::vector<std::string>{"frmX.frm, line 4: Property Picture in frmX could not be loaded: frmX.frx was "
+                                       "not found"});
+    const std::string log = project->loadLog();
+    for (const char* line : {"Line 4: Property Picture in frmX could not be loaded: frmX.frx was not found.\r\n",
+                             "Line 8: Property Tag in txtNotes could not be loaded: frmX.frx was not found.\r\n",
+                             "Line 9: Property Text in txtNotes could not be loaded: frmX.frx was not found.\r\n",
+                             "Line 13: Property List in lstItems could not be loaded: frmX.frx was not found.\r\n"})
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+
+    auto form = project->VBComponents()->Item(Variant("frmX"));
+    auto text = form->Designer()->findByName("txtNotes")->Properties()->Item(Variant("Text"));
+    EXPECT_EQ(raisedNumber([&] { text->setValue(Variant("new")); }), 53);
+    form->CodeModule()->InsertLines(1, "' edited");
+    form->SaveAs(form->FileNames(1));
+    ASSERT_EQ(asked->shown.size(), 1u);
+    EXPECT_EQ(asked->shown[0].text.rfind("frmX was not read whole from frmX.frm (line 4: Property Picture", 0), 0u)
+        << asked->shown[0].text;
+    EXPECT_EQ(h.dir.read(native + "frmX.frm"), h.frm);
+    EXPECT_EQ(h.dir.read(native + "frmX.frx"), "<missing>");
+    EXPECT_TRUE(form->IsDirty());
+}

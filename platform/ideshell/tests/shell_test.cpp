@@ -1338,6 +1338,49 @@ TEST_F(Shell, DamagedFilesLoadWithOneMessageAndALogAndAreNotSavedOverWithoutAski
     for (const auto& [name, bytes] : files) EXPECT_EQ(dir.read(name), bytes) << name;
 }
 
+// A form whose companion file is gone, opened through File > Open Project,
+// is a line of the one "Errors during load" message and of the log beside
+// the project; Exit with Yes to saving asks before writing the form over
+// its file, and No keeps the file as it was.
+TEST_F(Shell, AFormWhoseCompanionFileIsGoneIsAnErrorDuringLoad) {
+    testsupport::ScopedDialogService dialogs;
+    idetest::TempDir dir;
+    const std::string native = "\xE4\xB8\xAD\xE6\x96\x87";  // 中文
+    const std::string form = idetest::kFormText;
+    dir.write(native + "/Form1.frm", form);
+    dir.write(native + "/Gone.vbp", idetest::crlf({"Type=Exe", "Form=Form1.frm", "Name=\"Gone\""}));
+    const std::string folder = vbfs::suiteTextFromNative(dir.path() + "/" + native);
+    auto model = VBE::create();
+    ideshell::MainWindow shell(model);
+    model->setPrompter(std::make_shared<ideshell::DialogPrompter>(&shell));
+    shell.show();
+    dialogs->openAnswers = {folder + "/Gone.vbp"};
+    shell.actionOf(model->CommandBars()->Item(Variant("File"))->Controls()->Item(Variant("&Open Project...")))
+        ->trigger();
+    ASSERT_EQ(dialogs->messages.size(), 1u);
+    EXPECT_EQ(dialogs->messages[0].text, "Errors during load. Refer to '" + folder +
+                                             "/Gone.log' for details.\r\n\r\nForm1.frm, line 6: Property "
+                                             "Icon in Form1 could not be loaded: Form1.frx was not found");
+    const std::string log = dir.read(native + "/Gone.log");
+    for (const char* line : {"Line 6: Property Icon in Form1 could not be loaded: Form1.frx was not found.\r\n",
+                             "Line 32: Property Picture in cmdGo could not be loaded: Form1.frx was not found.\r\n",
+                             "Line 42: Property List in lstItems could not be loaded: Form1.frx was not found.\r\n"})
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+
+    model->ActiveVBProject()->VBComponents()->Item(Variant("Form1"))->CodeModule()->InsertLines(1, "' caf\xE9");
+    dialogs->messages.clear();
+    dialogs->answers = {6, 7};  // save the changes; not over the form's file
+    shell.actionOf(model->CommandBars()->Item(Variant("File"))->Controls()->Item(Variant("E&xit")))->trigger();
+    ASSERT_EQ(dialogs->messages.size(), 2u);
+    EXPECT_EQ(dialogs->messages[1].text.rfind("Form1 was not read whole from Form1.frm (line 6: Property Icon", 0), 0u)
+        << dialogs->messages[1].text;
+    EXPECT_TRUE(shell.isVisible());
+    EXPECT_EQ(dir.read(native + "/Form1.frm"), form);
+    EXPECT_EQ(dir.read(native + "/Form1.frx"), "<missing>");
+    dialogs->answers = {7};
+    shell.close();
+}
+
 // A new component's Save As opens in the project's folder and lists its
 // kind's files first; a new module shows in the tree by its name alone
 // until it has a file.
