@@ -1083,9 +1083,10 @@ void VBProject::SaveAs(const std::string& requested) {
         if (a.values()[4].toBool())
             target = a.values()[2].toString();
         else
-            target = v->prompter().saveFileName(SaveQuestion{"Save Project As", name_ + ".vbp",
-                                                             fileName_.empty() ? std::string() : folder(),
-                                                             "Project Files (*.vbp)|*.vbp|All Files (*.*)|*.*"});
+            // As VB does: the file's name, the project's for one never saved.
+            target = v->prompter().saveFileName(SaveQuestion{
+                "Save Project As", fileName_.empty() ? name_ + ".vbp" : vbfs::fileNameOf(fileName_),
+                fileName_.empty() ? std::string() : folder(), "Project Files (*.vbp)|*.vbp|All Files (*.*)|*.*"});
         if (target.empty()) return;
     }
     target = vbfs::absolutePath(target);

@@ -136,6 +136,13 @@ protected:
     }
 };
 
+// Add File's list of types: the files it adds, then each kind by the name
+// the IDE gives it.
+constexpr const char* kAddFileFilter =
+    "VB Files|*.frm;*.bas;*.cls;*.ctl;*.pag;*.dob|Forms (*.frm)|*.frm|Modules (*.bas)|*.bas|"
+    "Class Modules (*.cls)|*.cls|User Controls (*.ctl)|*.ctl|Property Pages (*.pag)|*.pag|"
+    "User Documents (*.dob)|*.dob|All Files (*.*)|*.*";
+
 // The Project window's folder of a kind of component, as the IDE names it.
 QString folderOf(ide::ComponentType type) {
     switch (type) {
@@ -314,9 +321,8 @@ void MainWindow::connectBuiltInControls() {
         auto p = currentProject();
         if (!p) return;
         // In the project's folder, where its files are.
-        std::string path = vbe_->prompter().openFileNameIn(
-            "Add File", "VB files|*.bas;*.cls;*.frm;*.ctl;*.pag;*.dob;*.BAS;*.CLS;*.FRM;*.CTL;*.PAG;*.DOB",
-            vbfs::directoryOf(p->FileName()));
+        std::string path =
+            vbe_->prompter().openFileNameIn("Add File", kAddFileFilter, vbfs::directoryOf(p->FileName()));
         if (!path.empty()) attempt([&] { showNew(p->VBComponents()->AddFile(path)); });
     });
     on("Project", "&Remove", [this] {

@@ -1381,6 +1381,32 @@ TEST_F(Shell, AFormWhoseCompanionFileIsGoneIsAnErrorDuringLoad) {
     shell.close();
 }
 
+// Save Project As suggests the project's file, not its name; Add File
+// lists the kinds of files by the names the IDE gives them.
+TEST_F(Shell, ThePickersSuggestTheProjectsFileAndNameTheKindsOfFiles) {
+    testsupport::ScopedDialogService dialogs;
+    vbe->setPrompter(std::make_shared<ideshell::DialogPrompter>(window.get()));
+    const std::string native = "\xE4\xB8\xAD\xE6\x96\x87";  // 中文
+    home.write(native + "/Caf\xC3\xA9.vbp", "Type=Exe\r\nName=\"Sales\"\r\n");
+    const std::string folder = vbfs::suiteTextFromNative(home.path() + "/" + native);
+    ASSERT_TRUE(window->openProject(vbfs::qtName(folder + "/Caf\xE9.vbp")));
+    auto project = vbe->VBProjects()->Item(Variant("Sales"));
+    vbe->setActiveVBProject(project);
+    vbe->setSelectedVBComponent(nullptr);
+    command("File", "Sav&e Project As...")->trigger();
+    command("Project", "Add F&ile...")->trigger();
+    ASSERT_EQ(dialogs->fileQuestions.size(), 2u);
+    const dialogs::FileRequest& saveAs = dialogs->fileQuestions[0].request;
+    EXPECT_EQ(saveAs.fileName, "Caf\xE9.vbp");
+    EXPECT_EQ(saveAs.initialFolder, folder);
+    const std::string filter = dialogs->fileQuestions[1].request.filter;
+    for (const char* kind : {"Forms (*.frm)|*.frm|", "Modules (*.bas)|*.bas|", "Class Modules (*.cls)|*.cls|",
+                             "User Controls (*.ctl)|*.ctl|", "All Files (*.*)|*.*"})
+        EXPECT_NE(filter.find(kind), std::string::npos) << kind << " in " << filter;
+    EXPECT_EQ(dialogs::fileKindIn(filter, "Caf\xE9.cls"), "Class Modules");
+    vbe->setPrompter(prompter);
+}
+
 // A new component's Save As opens in the project's folder and lists its
 // kind's files first; a new module shows in the tree by its name alone
 // until it has a file.
