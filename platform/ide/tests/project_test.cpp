@@ -2,6 +2,7 @@
 // its binary companion file.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -86,6 +87,13 @@ TEST(Names, AFileAddedUnderANameNoComponentTakesIsRefused) {
 
 namespace {
 
+// An offset as a form's line writes it: four hexadecimal digits.
+std::string hex(std::size_t n) {
+    char b[8];
+    std::snprintf(b, sizeof b, "%04zX", n);
+    return std::string(b);
+}
+
 // A form whose multi-line text box keeps its Text and Tag, and whose list
 // box keeps its items, in the companion file, after a picture.
 struct HeldTexts {
@@ -106,11 +114,6 @@ struct HeldTexts {
         frx += le(tag.size(), 1) + tag;
         const std::size_t listAt = frx.size();
         frx += le(2, 2) + le(3, 2) + "one" + le(3, 2) + "tw\xF6";
-        auto hex = [](std::size_t n) {
-            char b[8];
-            std::snprintf(b, sizeof b, "%04zX", n);
-            return std::string(b);
-        };
         frm = idetest::crlf({"VERSION 5.00", "Begin VB.Form frmX ", "   Caption         =   \"X\"",
                              "   Picture         =   \"frmX.frx\":0000", "   Begin VB.TextBox txtNotes ",
                              "      Height          =   1000", "      MultiLine       =   -1  'True"});
@@ -119,7 +122,6 @@ struct HeldTexts {
         frm += idetest::crlf({"      Top             =   120", "   End", "   Begin VB.ListBox lstItems "});
         frm += "      List            =   \"frmX.frx\":" + hex(listAt) + "\r\n";
         frm += idetest::crlf({"      Top             =   1200", "   End", "End", "Attribute VB_Name = \"frmX\""});
-        const std::string native = dir.path() + "/\xD0\x9F\xD1\x80\xD0\xBE\xD0\xB5\xD0\xBA\xD1\x82";
         dir.write("\xD0\x9F\xD1\x80\xD0\xBE\xD0\xB5\xD0\xBA\xD1\x82/frmX.frm", frm);
         dir.write("\xD0\x9F\xD1\x80\xD0\xBE\xD0\xB5\xD0\xBA\xD1\x82/frmX.frx", frx);
         dir.write("\xD0\x9F\xD1\x80\xD0\xBE\xD0\xB5\xD0\xBA\xD1\x82/X.vbp",
@@ -171,11 +173,6 @@ TEST(HeldTexts, WrittenGoIntoTheCompanionFileAsNewPiecesLeavingTheRest) {
     const std::string pieces = le(newText.size(), 4) + newText + "\xFF" + le(300, 2) + longTag + le(3, 2) + le(3, 2) +
                                "one" + le(3, 2) + "tw\xF6" + le(4, 2) + "thr\xE9";
     EXPECT_EQ(frx.substr(at), pieces);
-    auto hex = [](std::size_t n) {
-        char b[8];
-        std::snprintf(b, sizeof b, "%04zX", n);
-        return std::string(b);
-    };
     std::string frm = h.frm;
     auto point = [&](const std::string& line, std::size_t offset) {
         const std::size_t from = frm.find(line);
