@@ -687,7 +687,8 @@ ComponentPtr VBComponents::AddFile(const std::string& written) {
         c->type_ = vbext_ct_VBMDIForm;
     c->name_ = vbNameOf(c->source_.moduleAttributes());
     if (c->name_.empty()) c->name_ = vbfs::baseNameOf(fileName);
-    requireValidName(c->name_, "VBComponents");
+    // A related document goes by its file's name; a component of code by a name VB takes.
+    if (type != vbext_ct_RelatedDocument) requireValidName(c->name_, "VBComponents");
     if (find(c->name_)) automation::raise(35, "VBComponents", "A component named " + c->name_ + " already exists");
     if (type != vbext_ct_RelatedDocument) c->findCompanion();
     items_.push_back(c);

@@ -83,6 +83,9 @@ TEST(Names, AFileAddedUnderANameNoComponentTakesIsRefused) {
     EXPECT_EQ(raisedNumber([&] { fx.project->VBComponents()->AddFile(folder + "/Caf\xE9/mal nombre.bas"); }), 380);
     EXPECT_EQ(fx.project->VBComponents()->Count(), 4);
     EXPECT_EQ(fx.project->VBComponents()->AddFile(folder + "/Caf\xE9/Bueno.bas")->Name(), "A\xF1o");
+    // A related document goes by its file's name, blanks and all.
+    fx.dir.write("Caf\xC3\xA9/mis notas.txt", "notes\r\n");
+    EXPECT_EQ(fx.project->VBComponents()->AddFile(folder + "/Caf\xE9/mis notas.txt")->Name(), "mis notas");
 }
 
 namespace {
