@@ -91,5 +91,11 @@ std::vector<std::string> mountedDrives();
 QStringList qtNameFilters(const std::string& filter);
 // The same joined as one Qt filter string.
 QString qtFilter(const std::string& filter);
+// The kind of file a filter names a file by, for a file dialog's Type
+// column: the description of the first pair whose every pattern is "*."
+// and the file's extension, compared without case, without a list of
+// patterns in parentheses at its end ("Class Modules (*.cls)|*.cls" gives
+// a ".cls" file "Class Modules"); "" where no pair names its extension alone.
+std::string fileKindIn(const std::string& filter, const std::string& fileName);
 
 }  // namespace dialogs

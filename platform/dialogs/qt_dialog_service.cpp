@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QInputDialog>
@@ -110,6 +111,22 @@ int wholeTitleWidth(const QString& title) {
     return metrics.horizontalAdvance(title) + 8 * metrics.height();
 }
 
+// A file's type as the dialog's filter names its kind ("Class Modules"),
+// where the system's own guess by its content would be another's.
+class FilterKinds : public QFileIconProvider {
+public:
+    explicit FilterKinds(std::string filter) : filter_(std::move(filter)) {}
+    QString type(const QFileInfo& info) const override {
+        if (!info.isDir())
+            if (const std::string kind = fileKindIn(filter_, vbfs::suiteTextFromQt(info.fileName())); !kind.empty())
+                return vbrt::fromCp1252(kind);
+        return QFileIconProvider::type(info);
+    }
+
+private:
+    std::string filter_;
+};
+
 class QtDialogService : public DialogService {
 public:
     int message(QWidget* parent, const std::string& text, const std::string& title, int style) override {
@@ -211,7 +228,9 @@ public:
 
 private:
     std::optional<std::string> run(QWidget* parent, const FileRequest& r, QFileDialog::AcceptMode mode) {
+        FilterKinds kinds(r.filter);
         QFileDialog dialog(parent, vbrt::fromCp1252(r.title), vbfs::qtName(r.initialFolder));
+        dialog.setIconProvider(&kinds);
         dialog.setAcceptMode(mode);
         dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
         dialog.setOption(QFileDialog::DontConfirmOverwrite, !r.askBeforeOverwriting);

@@ -6,6 +6,7 @@
 
 #include "automation/error.h"
 #include "ide/control_properties.h"
+#include "ide/frx_text.h"
 #include "ide/model.h"
 #include "ide/model_util.h"
 #include "vbrt/textcase.h"
@@ -50,8 +51,9 @@ std::optional<std::string> bytesOfHex(std::string_view hex) {
 }
 
 // The Variant a property's value text stands for.
-Variant parseValue(const std::string& text, const VBForm* form) {
-    if (auto ref = parseBinaryRef(text)) return Variant(form ? form->binaryValue(ref->offset) : std::string());
+Variant parseValue(const std::string& text, const VBForm* form, std::string_view property = {}) {
+    if (auto ref = parseBinaryRef(text))
+        return Variant(form ? form->binaryValue(ref->offset, property) : std::string());
     std::string v = valueWithoutComment(text);
     if (v.size() >= 2 && v.front() == '"' && v.back() == '"') {
         std::string out;
@@ -163,7 +165,7 @@ std::shared_ptr<FormNode> exportNode(const FormNode& node, const VBForm& form) {
             if (p.isGroup)
                 fix(p.items);
             else if (auto r = parseBinaryRef(p.value))
-                p.value = kInlinePrefix + hexOf(form.binaryValue(r->offset));
+                p.value = kInlinePrefix + hexOf(form.binaryValue(r->offset, p.name));
         }
     };
     fix(copy->props);
@@ -320,8 +322,20 @@ Variant Properties::valueOf(const std::string& name, int index) const {
     const PropertySpec* spec = specOf(name);
     if (FormProperty* p = self->find(name, index)) {
         if (p->isGroup) return obj(self->group(p->name));
-        return typed(spec, parseValue(p->value, c->form().get()));
+        if (auto ref = parseBinaryRef(p->value)) {
+            const FrxLayout layout = frxLayoutOf(p->name);
+            if (layout == FrxLayout::Text || layout == FrxLayout::Tag)
+                return Variant(readFrxText(layout, c->form()->binaryFrom(ref->offset)));
+        }
+        return typed(spec, parseValue(p->value, c->form().get(), p->name));
     }
+    if (index >= 0)
+        if (auto [line, ref] = self->heldList(name); line) {
+            const std::vector<std::string> items = readFrxList(c->form()->binaryFrom(ref.offset));
+            if (static_cast<std::size_t>(index) >= items.size())
+                automation::raise(381, "Properties", "Invalid property array index");
+            return Variant(items[static_cast<std::size_t>(index)]);
+        }
     if (index < 0 && isFont() && vbrt::equalsNoCase(name, "Bold"))
         return Variant(isBoldWeight(valueOf("Weight", -1).toInteger()));
     if (spec && index < 0) {
@@ -362,10 +376,29 @@ void Properties::setValueOf(const std::string& name, int index, const Variant& v
     }
     const PropertySpec* spec = specOf(name);
     FormProperty* p = find(name, index);
+    if (!p && index >= 0)
+        if (auto [line, ref] = heldList(name); line) {
+            std::vector<std::string> items = readFrxList(form->binaryFrom(ref.offset));
+            const auto at = static_cast<std::size_t>(index);
+            if (at > items.size()) automation::raise(381, "Properties", "Invalid property array index");
+            if (at == items.size()) items.emplace_back();
+            items[at] = v.toString();
+            auto bytes = frxListBytes(items);
+            if (!bytes) automation::raise(380, "Properties", "Invalid property value");
+            holdInCompanion(*line, ref, *bytes);
+            return;
+        }
     if (!p && (!spec || index >= 0)) automation::raise(9, "Properties", "No property " + name);
     if ((p && p->isGroup) || (spec && spec->type == PropType::Font))
         automation::raise(383, "Properties", "'" + name + "' holds an object");
-    if (p && parseBinaryRef(p->value)) automation::raise(380, "Properties", "Invalid property value");
+    if (auto ref = p ? parseBinaryRef(p->value) : std::nullopt) {
+        // A text the form keeps in its companion file goes there again, as
+        // a new piece; what the other lines point at stays as it is.
+        auto bytes = frxTextBytes(frxLayoutOf(p->name), v.toString());
+        if (!bytes) automation::raise(380, "Properties", "Invalid property value");
+        holdInCompanion(*p, *ref, *bytes);
+        return;
+    }
     const PropType type = spec ? spec->type : inferredType(valueWithoutComment(p->value));
     const Variant converted = convertForProperty(type, v);
     auto write = [&](const std::string& prop, PropType t, const Variant& value) {
@@ -393,6 +426,25 @@ void Properties::setValueOf(const std::string& name, int index, const Variant& v
     } else {
         write(p ? p->name : std::string(spec->name), type, converted);
     }
+    form->changed();
+}
+
+std::pair<FormProperty*, BinaryRef> Properties::heldList(const std::string& name) {
+    if (frxLayoutOf(name) != FrxLayout::List) return {nullptr, {}};
+    FormProperty* line = find(name, -1);
+    auto ref = line ? parseBinaryRef(line->value) : std::nullopt;
+    if (!ref) return {nullptr, {}};
+    return {line, *ref};
+}
+
+void Properties::holdInCompanion(FormProperty& line, BinaryRef ref, const std::string& bytes) {
+    auto form = control()->form();
+    // A companion file that was not found is not begun anew under the
+    // values that point into it.
+    if (!form->component()->binaryPresent()) automation::raise(53, "Properties", "File not found: " + ref.file);
+    ref.offset = form->appendBinary(bytes);
+    line.value = formatBinaryRef(ref);
+    line.raw.clear();
     form->changed();
 }
 
@@ -439,6 +491,7 @@ const ClassInfo& Properties::classInfo() const {
 }
 
 int Property::NumIndices() const {
+    if (parent_->heldList(name_).first) return 1;
     if (auto* l = parent_->list())
         for (const auto& p : *l)
             if (vbrt::equalsNoCase(p.name, name_) && p.index >= 0) return 1;
@@ -881,13 +934,19 @@ void VBForm::renamed(const std::shared_ptr<VBControl>& control, const std::strin
     vbe()->raise(EventSource::Controls, comp->project().get(), this, "ItemRenamed", a);
 }
 
-std::string VBForm::binaryValue(std::size_t offset) const {
+std::string VBForm::binaryValue(std::size_t offset, std::string_view property) const {
     auto comp = component();
     const std::string& frx = comp->binaryBytes();
     if (offset >= frx.size()) return {};
+    if (auto size = frxPieceSize(property, binaryFrom(offset))) return frx.substr(offset, *size);
     auto next = std::upper_bound(offsets_.begin(), offsets_.end(), offset);
     std::size_t end = next == offsets_.end() ? frx.size() : std::min(*next, frx.size());
     return frx.substr(offset, end - offset);
+}
+
+std::string_view VBForm::binaryFrom(std::size_t offset) const {
+    const std::string& frx = component()->binaryBytes();
+    return offset >= frx.size() ? std::string_view() : std::string_view(frx).substr(offset);
 }
 
 std::size_t VBForm::appendBinary(const std::string& bytes) {

@@ -9,6 +9,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "automation/object.h"
@@ -71,6 +73,9 @@ public:
     bool isFont() const;
     automation::Variant valueOf(const std::string& name, int index) const;
     void setValueOf(const std::string& name, int index, const automation::Variant& v);
+    // A list (a ListBox's List) that the companion file holds: its line and
+    // where it points; no line for any other. Its items are its indexes.
+    std::pair<FormProperty*, BinaryRef> heldList(const std::string& name);
 
 private:
     friend class VBControl;
@@ -78,6 +83,8 @@ private:
     std::shared_ptr<Properties> group(const std::string& name);
     // The lines of this level, a missing font group written first.
     std::vector<FormProperty>& ensureList();
+    // Points the line at `bytes`, appended to the companion file.
+    void holdInCompanion(FormProperty& line, BinaryRef ref, const std::string& bytes);
     std::weak_ptr<VBControl> control_;
     std::vector<std::string> path_;  // group names from the control down
 };
@@ -161,8 +168,11 @@ public:
     // A property changed; Name changes rename the control.
     void changed();
     void renamed(const std::shared_ptr<VBControl>& control, const std::string& oldName, int oldIndex);
-    // The bytes of a binary value of this form's companion file.
-    std::string binaryValue(std::size_t offset) const;
+    // The bytes of a binary value of this form's companion file: as many
+    // as the property's layout gives (frx_text.h), or up to the next value.
+    std::string binaryValue(std::size_t offset, std::string_view property = {}) const;
+    // The companion file's bytes from an offset to its end.
+    std::string_view binaryFrom(std::size_t offset) const;
     std::size_t appendBinary(const std::string& bytes);
     std::string companionName() const;
     // Points every binary value at a companion file of another name.

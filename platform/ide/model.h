@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "automation/collection.h"
@@ -84,6 +85,13 @@ enum FileType {
     vbext_ft_Designers = 12
 };
 FileType fileTypeOf(ComponentType type);
+
+// A name VB gives a component or a project: a letter first, then letters,
+// digits and "_", at most 40 characters, each letter one Windows-1252 holds
+// (the project file and `Attribute VB_Name` are Windows-1252 text). A
+// character Windows-1252 lacks, carried as its UTF-8 bytes (fs/native_path.h),
+// is no such letter. Any other name is refused with 380, "Invalid property value".
+bool isValidName(std::string_view name);
 
 // This object as its own class (every model object is made by make_shared).
 template <class T>
@@ -171,6 +179,9 @@ private:
     friend class VBProjects;
     friend class VBProject;
     friend class CodeModule;
+    // Reads the companion file (.frx) beside the main file; a form that
+    // points into one that is not there is damaged where it does.
+    void findCompanion();
     std::weak_ptr<VBProject> project_;
     ComponentType type_ = vbext_ct_StdModule;
     std::string name_;

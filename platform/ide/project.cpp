@@ -1,11 +1,14 @@
 // Projects and components: loading from the project file and component
 // files, saving back, adding, removing and renaming, with their events.
 #include <algorithm>
+#include <tuple>
 
 #include "fs/atomic_file.h"
+#include "fs/utf8_sequence.h"
 #include "fs/winpath.h"
 #include "ide/model.h"
 #include "ide/model_util.h"
+#include "vbrt/cp1252_chars.h"
 #include "vbrt/text.h"
 #include "vbrt/textcase.h"
 
@@ -165,6 +168,54 @@ std::string writeBytes(const std::string& path, const std::string& bytes) {
     return "Could not write " + path + ": " + vbfs::systemReason(file.errorNumber());
 }
 
+// A path the project file writes from `from`, written from `to` instead. A
+// path from the root or a drive, and a bare file name (a library or control
+// found by name in the system's folders), stay as they are.
+std::string rebasedPath(const std::string& written, const std::string& from, const std::string& to) {
+    const bool named = written.find_first_of("\\/") != std::string::npos;
+    const bool absolute =
+        !written.empty() && (vbfs::isPathSeparator(written.front()) || (written.size() >= 2 && written[1] == ':'));
+    if (!named || absolute) return written;
+    return relativeWindowsPath(vbfs::absolutePath(from + "/" + vbfs::toPosixSeparators(written)), to);
+}
+
+// A project-file line with the path it names written from `to` rather than
+// `from`: a reference's library or project, a control's file, the help file
+// and the folder the program is made in. Any other line as it is.
+std::string rebasedLine(std::string_view line, const std::string& from, const std::string& to) {
+    const std::size_t eq = line.find('=');
+    if (eq == std::string_view::npos) return std::string(line);
+    const std::string key(trimmed(line.substr(0, eq)));
+    const std::string head(line.substr(0, eq + 1));
+    const std::string value(line.substr(eq + 1));
+    if (vbrt::equalsNoCase(key, "Reference")) {
+        // *\A<project>, or *\G{guid}#version#locale#<library>#description
+        if (value.rfind("*\\A", 0) == 0) return head + "*\\A" + rebasedPath(value.substr(3), from, to);
+        std::size_t start = 0;
+        for (int n = 0; n < 3 && start != std::string::npos; ++n) {
+            start = value.find('#', start);
+            if (start != std::string::npos) ++start;
+        }
+        if (start == std::string::npos) return std::string(line);
+        const std::size_t end = std::min(value.find('#', start), value.size());
+        return head + value.substr(0, start) + rebasedPath(value.substr(start, end - start), from, to) +
+               value.substr(end);
+    }
+    if (vbrt::equalsNoCase(key, "Object")) {
+        // {guid}#version#locale; <file>
+        const std::size_t semi = value.find(';');
+        if (semi == std::string::npos) return std::string(line);
+        const std::size_t start = std::min(value.find_first_not_of(' ', semi + 1), value.size());
+        return head + value.substr(0, start) + rebasedPath(std::string(trimmed(value.substr(start))), from, to);
+    }
+    if (vbrt::equalsNoCase(key, "HelpFile") || vbrt::equalsNoCase(key, "Path32")) {
+        const std::string path = unquote(value);
+        if (path.empty()) return std::string(line);
+        return head + "\"" + rebasedPath(path, from, to) + "\"";
+    }
+    return std::string(line);
+}
+
 }  // namespace
 
 std::string relativeWindowsPath(const std::string& path, const std::string& folder) {
@@ -193,6 +244,26 @@ std::string relativeWindowsPath(const std::string& path, const std::string& fold
     }
     return out;
 }
+
+bool isValidName(std::string_view name) {
+    constexpr std::size_t kLongest = 40;
+    if (name.empty() || name.size() > kLongest || !vbrt::isLetterCp1252(name.front())) return false;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const char c = name[i];
+        if (!vbrt::isLetterCp1252(c) && !(c >= '0' && c <= '9') && c != '_') return false;
+        // "Ðœ" are letters, but the two bytes are the carried "М".
+        if (auto [cp, len] = vbfs::utf8::decodeAt(name, i); len > 0 && !vbrt::cp1252ByteOf(cp)) return false;
+    }
+    return true;
+}
+
+namespace {
+
+void requireValidName(const std::string& name, const char* source) {
+    if (!isValidName(name)) automation::raise(380, source, "Invalid property value");
+}
+
+}  // namespace
 
 FileType fileTypeOf(ComponentType type) {
     switch (type) {
@@ -241,7 +312,7 @@ std::string VBComponent::Name() const { return name_; }
 
 void VBComponent::setName(const std::string& name) {
     checkAlive();
-    if (name.empty()) automation::raise(380, "VBComponent", "Invalid property value");
+    requireValidName(name, "VBComponent");
     if (name == name_) return;
     auto coll = Collection();
     if (coll)
@@ -446,6 +517,26 @@ void VBComponent::SaveAs(const std::string& requested) {
     v->notify({Change::Components, selfOf(this)});
 }
 
+void VBComponent::findCompanion() {
+    const std::string ext = companionExtension(lowerExt(fileName_));
+    if (ext.empty()) return;
+    const std::string dir = vbfs::directoryOf(fileName_);
+    if (auto path = vbfs::resolveCaseInsensitive(vbfs::baseNameOf(fileName_) + "." + ext, dir.empty() ? "." : dir)) {
+        if (auto bytes = vbfs::readFile(*path)) {
+            binaryName_ = *path;
+            binary_ = std::move(*bytes);
+            binaryPresent_ = true;
+            return;
+        }
+    }
+    binaryName_.clear();
+    binary_.clear();
+    binaryPresent_ = false;
+    // What the form keeps there is not loaded: saving the form over its
+    // file asks first. What is wrong in the file itself is said first.
+    for (ReadDamage& d : missingCompanionDamage(source_.bytes())) damage_.push_back(std::move(d));
+}
+
 void VBComponent::InsertFile(const std::string& fileName) {
     checkAlive();
     auto bytes = vbfs::readFile(fileName);
@@ -470,8 +561,7 @@ void VBComponent::Reload() {
     if (!bytes) automation::raise(53, "VBComponent", "File not found: " + fileName_);
     source_ = SourceText::parse(*bytes);
     damage_ = readDamage(*bytes);
-    if (!binaryName_.empty())
-        if (auto b = vbfs::readFile(binaryName_)) binary_ = *b;
+    findCompanion();
     designer_ = nullptr;
     if (code_) code_->edited();
     dirty_ = false;
@@ -604,17 +694,10 @@ ComponentPtr VBComponents::AddFile(const std::string& written) {
         c->type_ = vbext_ct_VBMDIForm;
     c->name_ = vbNameOf(c->source_.moduleAttributes());
     if (c->name_.empty()) c->name_ = vbfs::baseNameOf(fileName);
+    // A related document goes by its file's name; a component of code by a name VB takes.
+    if (type != vbext_ct_RelatedDocument) requireValidName(c->name_, "VBComponents");
     if (find(c->name_)) automation::raise(35, "VBComponents", "A component named " + c->name_ + " already exists");
-    std::string cext = VBComponent::companionExtension(ext);
-    if (!cext.empty()) {
-        std::string dir = vbfs::directoryOf(fileName);
-        if (auto path =
-                vbfs::resolveCaseInsensitive(vbfs::baseNameOf(fileName) + "." + cext, dir.empty() ? "." : dir)) {
-            c->binaryName_ = *path;
-            c->binary_ = vbfs::readFile(*path).value_or(std::string());
-            c->binaryPresent_ = true;
-        }
-    }
+    if (type != vbext_ct_RelatedDocument) c->findCompanion();
     items_.push_back(c);
     proj->componentAdded(c);
     auto v = proj->vbe();
@@ -877,22 +960,14 @@ void VBProject::load(const std::string& path, const std::string& bytes) {
             } else {
                 c->source_ = SourceText::parse(*fileBytes);
                 c->damage_ = readDamage(*fileBytes);
-                if (!c->damage_.empty())
-                    problems_.push_back(written + ", line " + std::to_string(c->damage_.front().line) + ": " +
-                                        c->damage_.front().reason);
                 c->name_ = vbNameOf(c->source_.moduleAttributes());
                 if (c->name_.empty()) c->name_ = nameHint.empty() ? vbfs::baseNameOf(*resolved) : nameHint;
                 if (info->type == vbext_ct_VBForm && c->source_.formBlock().find("VB.MDIForm") != std::string::npos)
                     c->type_ = vbext_ct_VBMDIForm;
-                std::string cext = VBComponent::companionExtension(lowerExt(*resolved));
-                if (!cext.empty()) {
-                    if (auto comp = vbfs::resolveCaseInsensitive(vbfs::baseNameOf(*resolved) + "." + cext,
-                                                                 vbfs::directoryOf(*resolved))) {
-                        c->binaryName_ = *comp;
-                        c->binary_ = vbfs::readFile(*comp).value_or(std::string());
-                        c->binaryPresent_ = true;
-                    }
-                }
+                c->findCompanion();
+                if (!c->damage_.empty())
+                    problems_.push_back(written + ", line " + std::to_string(c->damage_.front().line) + ": " +
+                                        c->damage_.front().reason);
             }
         }
         components_->items_.push_back(c);
@@ -983,8 +1058,7 @@ void VBProject::setIsDirty(bool dirty) { dirty_ = dirty; }
 
 void VBProject::setName(const std::string& name) {
     checkAlive();
-    if (name.empty() || name.find('"') != std::string::npos)
-        automation::raise(380, "VBProject", "Invalid property value");
+    requireValidName(name, "VBProject");
     if (name == name_) return;
     std::string old = name_;
     name_ = name;
@@ -1017,9 +1091,10 @@ void VBProject::SaveAs(const std::string& requested) {
         if (a.values()[4].toBool())
             target = a.values()[2].toString();
         else
-            target = v->prompter().saveFileName(SaveQuestion{"Save Project As", name_ + ".vbp",
-                                                             fileName_.empty() ? std::string() : folder(),
-                                                             "Project Files (*.vbp)|*.vbp|All Files (*.*)|*.*"});
+            // As VB does: the file's name, the project's for one never saved.
+            target = v->prompter().saveFileName(SaveQuestion{
+                "Save Project As", fileName_.empty() ? name_ + ".vbp" : vbfs::fileNameOf(fileName_),
+                fileName_.empty() ? std::string() : folder(), "Project Files (*.vbp)|*.vbp|All Files (*.*)|*.*"});
         if (target.empty()) return;
     }
     target = vbfs::absolutePath(target);
@@ -1036,8 +1111,26 @@ void VBProject::SaveAs(const std::string& requested) {
     for (const auto& c : components_->items())
         if (c->IsDirty()) c->SaveAs(c->fileName_);
     std::string old = fileName_;
+    const auto oldLines = lines_;
+    const auto oldComponentLines = componentLines_;
+    std::vector<std::pair<std::string, std::string>> oldReferences;
+    for (const auto& r : references_->items()) oldReferences.emplace_back(r->line, r->fullPath);
     if (vbfs::directoryOf(target) != vbfs::directoryOf(fileName_)) {
+        // Every path it writes relative to its folder is written from the new one.
+        const std::string from = folder();
         fileName_ = target;
+        const std::string to = folder();
+        for (auto& raw : lines_) {
+            const std::string line(trimmed(raw));
+            const std::string fresh = rebasedLine(line, from, to);
+            if (fresh == line) continue;
+            for (const auto& r : references_->items())
+                if (r->line == line) {
+                    r->line = fresh;
+                    r->fullPath = parseReference(fresh.substr(fresh.find('=') + 1), fresh)->fullPath;
+                }
+            raw = fresh + lineEndOf(raw);
+        }
         for (const auto& c : components_->items()) componentFileChanged(*c);
     }
     fileName_ = target;
@@ -1047,6 +1140,10 @@ void VBProject::SaveAs(const std::string& requested) {
     v->raise(EventSource::Files, this, nullptr, "AfterWriteFile", after);
     if (!ok) {
         fileName_ = old;
+        lines_ = oldLines;
+        componentLines_ = oldComponentLines;
+        for (std::size_t i = 0; i < oldReferences.size() && i < references_->items().size(); ++i)
+            std::tie(references_->items()[i]->line, references_->items()[i]->fullPath) = oldReferences[i];
         automation::raise(75, "VBProject", failure);
     }
     dirty_ = false;
@@ -1133,6 +1230,7 @@ ProjectPtr VBProjects::AddFromFile(const std::string& written) {
 }
 
 ProjectPtr VBProjects::Add(const std::string& name) {
+    requireValidName(name, "VBProjects");
     auto v = vbe();
     auto p = std::make_shared<VBProject>();
     p->vbe_ = v;

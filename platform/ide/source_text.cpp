@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ide/form_text.h"
 #include "vbrt/source_lines.h"
 #include "vbrt/text.h"
 #include "vbrt/textcase.h"
@@ -152,6 +153,33 @@ std::vector<ReadDamage> readDamage(std::string_view bytes) {
                                                                std::to_string(k) + ": its " + end + " is missing"});
             break;
         }
+    }
+    return found;
+}
+
+std::vector<ReadDamage> missingCompanionDamage(std::string_view bytes) {
+    std::vector<ReadDamage> found;
+    const std::vector<RawLine> raw = rawLines(bytes);
+    std::vector<std::string> controls;  // the Begin lines' names, outermost first
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        const std::string_view t = vbrt::trimLeftBlanks(raw[i].text);
+        if (startsWord(t, "Attribute")) break;
+        if (startsWord(t, "Begin")) {
+            const std::string_view head = vbrt::trimBlanks(t.substr(5));
+            const std::size_t blank = head.find_last_of(" \t");
+            controls.emplace_back(blank == std::string_view::npos ? head : head.substr(blank + 1));
+            continue;
+        }
+        if (startsWord(t, "End")) {
+            if (!controls.empty()) controls.pop_back();
+            continue;
+        }
+        const std::size_t eq = t.find('=');
+        if (eq == std::string_view::npos || controls.empty()) continue;
+        if (auto ref = parseBinaryRef(vbrt::trimBlanks(t.substr(eq + 1))))
+            found.push_back({static_cast<int>(i + 1), "Property " + std::string(vbrt::trimBlanks(t.substr(0, eq))) +
+                                                          " in " + controls.back() +
+                                                          " could not be loaded: " + ref->file + " was not found"});
     }
     return found;
 }

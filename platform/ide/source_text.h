@@ -94,6 +94,10 @@ struct ReadDamage {
 // Nothing for a file that reads whole. Bytes that are no text are the one
 // finding: what else is wrong in such a file says nothing more.
 std::vector<ReadDamage> readDamage(std::string_view bytes);
+// For a form whose companion file (.frx) was not found: a finding for each
+// value of its description that points into that file, "Property Icon in
+// Form1 could not be loaded: Form1.frx was not found".
+std::vector<ReadDamage> missingCompanionDamage(std::string_view bytes);
 
 // True for a line the code window hides: "Attribute " at its start, blanks
 // before it allowed.

@@ -138,6 +138,13 @@ protected:
     }
 };
 
+// Add File's list of types: the files it adds, then each kind by the name
+// the IDE gives it.
+constexpr const char* kAddFileFilter =
+    "VB Files|*.frm;*.bas;*.cls;*.ctl;*.pag;*.dob|Forms (*.frm)|*.frm|Modules (*.bas)|*.bas|"
+    "Class Modules (*.cls)|*.cls|User Controls (*.ctl)|*.ctl|Property Pages (*.pag)|*.pag|"
+    "User Documents (*.dob)|*.dob|All Files (*.*)|*.*";
+
 // The Project window's folder of a kind of component, as the IDE names it.
 QString folderOf(ide::ComponentType type) {
     switch (type) {
@@ -273,9 +280,15 @@ void MainWindow::connectBuiltInControls() {
         source->connectEvent("Click", [fn](automation::Args&) { fn(); });
         builtIn_.push_back(source);
     };
+    // As VB does: the projects open are saved if the user wants, then
+    // closed, and the one chosen opens in their place.
     on("File", "&Open Project...", [this] {
-        std::string path = vbe_->prompter().openFileName("Open Project", "Project files|*.vbp;*.VBP");
-        if (!path.empty()) openProject(vbfs::qtName(path));
+        if (!askToSaveAll()) return;
+        std::string path = vbe_->prompter().openFileName("Open Project", "Project Files (*.vbp)|*.vbp;*.VBP");
+        if (path.empty()) return;
+        const auto open = vbe_->VBProjects()->items();
+        for (const auto& p : open) attempt([&] { vbe_->VBProjects()->Remove(p); });
+        openProject(vbfs::qtName(path));
     });
     on("File", "&Save Project", [this] {
         if (auto p = currentProject()) attempt([p] { p->SaveAs(p->FileName()); });
@@ -317,9 +330,8 @@ void MainWindow::connectBuiltInControls() {
         auto p = currentProject();
         if (!p) return;
         // In the project's folder, where its files are.
-        std::string path = vbe_->prompter().openFileNameIn(
-            "Add File", "VB files|*.bas;*.cls;*.frm;*.ctl;*.pag;*.dob;*.BAS;*.CLS;*.FRM;*.CTL;*.PAG;*.DOB",
-            vbfs::directoryOf(p->FileName()));
+        std::string path =
+            vbe_->prompter().openFileNameIn("Add File", kAddFileFilter, vbfs::directoryOf(p->FileName()));
         if (!path.empty()) attempt([&] { showNew(p->VBComponents()->AddFile(path)); });
     });
     on("Project", "&Remove", [this] {
@@ -867,9 +879,7 @@ void MainWindow::showEvent(QShowEvent* e) {
     vbe_->MainWindow()->hWnd = static_cast<std::uintptr_t>(winId());
 }
 
-void MainWindow::closeEvent(QCloseEvent* e) {
-    // Edits are not lost without a word: Yes saves through the model (a
-    // save refused or failed keeps the window), No drops them, Cancel stays.
+bool MainWindow::askToSaveAll() {
     std::vector<std::shared_ptr<ide::VBProject>> projects;
     std::vector<std::shared_ptr<ide::VBComponent>> components;
     for (const auto& p : vbe_->VBProjects()->items()) {
@@ -877,8 +887,14 @@ void MainWindow::closeEvent(QCloseEvent* e) {
         for (const auto& c : p->VBComponents()->items())
             if (c->IsDirty()) components.push_back(c);
     }
+    return askToSave(projects, components);
+}
+
+void MainWindow::closeEvent(QCloseEvent* e) {
+    // Edits are not lost without a word: Yes saves through the model (a
+    // save refused or failed keeps the window), No drops them, Cancel stays.
     // Then what the add-ins hold beside the files (a macro not saved).
-    if (!askToSave(projects, components) || !vbe_->mayClose()) {
+    if (!askToSaveAll() || !vbe_->mayClose()) {
         e->ignore();
         return;
     }

@@ -105,6 +105,8 @@ private:
     // on (saved, or No), false for Cancel or a save that did not happen.
     bool askToSave(const std::vector<std::shared_ptr<ide::VBProject>>& projects,
                    const std::vector<std::shared_ptr<ide::VBComponent>>& components);
+    // The same for every changed project and component.
+    bool askToSaveAll();
 
     std::shared_ptr<ide::VBE> vbe_;
     int listenToken_ = 0;

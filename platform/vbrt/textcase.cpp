@@ -30,6 +30,11 @@ char lowerCp1252(char c) {
     }
 }
 
+bool isLetterCp1252(char c) {
+    const auto u = static_cast<uint8_t>(c);
+    return upperCp1252(c) != c || lowerCp1252(c) != c || u == 0xDF || u == 0x83 || u == 0xAA || u == 0xB5 || u == 0xBA;
+}
+
 std::string UCase(std::string_view text) {
     std::string out(text);
     for (char& c : out) c = upperCp1252(c);

@@ -9,6 +9,9 @@
 namespace vbrt {
 
 char upperCp1252(char c);
+// A letter of Windows-1252: one that has a case, and the letters that have
+// none (ß, ƒ, ª, µ, º).
+bool isLetterCp1252(char c);
 char lowerCp1252(char c);
 std::string UCase(std::string_view text);
 std::string LCase(std::string_view text);

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractFileIconProvider>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -135,6 +137,48 @@ TEST(QtDialogService, OpenDialogStartsInTheFolderWithTheFilterAndGivesThePath) {
     EXPECT_EQ(chosen, file);
     EXPECT_EQ(filters, (QStringList{"Tool Sets (kst) (*.kst)", "All Files (*.*)"}));
     EXPECT_EQ(folder.toStdString(), dir.path());
+}
+
+// A file's type in the dialog is the kind its filter names, whatever the
+// system would guess from its content ("TeX document" for a class module).
+TEST(FileKinds, AFileIsOfTheKindOfThePairThatNamesItsExtensionAlone) {
+    const std::string vb =
+        "VB Files|*.frm;*.bas;*.cls|Forms (*.frm)|*.frm|Modules (*.bas)|*.bas|"
+        "Class Modules (*.cls)|*.cls|Pictures|*.bmp;*.BMP|All Files (*.*)|*.*";
+    const struct {
+        const char* file;
+        const char* kind;
+    } cases[] = {
+        {"Caf\xe9.cls", "Class Modules"},
+        {"MAIN.BAS", "Modules"},
+        {"frmX.frm", "Forms"},
+        {"a.bmp", "Pictures"},
+        {"notes.txt", ""},
+        {"noext", ""},
+        {"dir.cls/x", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(dialogs::fileKindIn(vb, c.file), c.kind) << c.file;
+    EXPECT_EQ(dialogs::fileKindIn("", "a.cls"), "");
+}
+
+TEST(QtDialogService, TheOpenDialogNamesAFilesTypeByItsFilter) {
+    testsupport::TempDir dir;
+    auto service = dialogs::qtDialogService();
+    QString classType, textType;
+    whenShown([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_NE(dialog->iconProvider(), nullptr);
+        classType =
+            dialog->iconProvider()->type(QFileInfo(QString::fromUtf8("\xD0\x9A\xD0\xBB\xD0\xB0\xD1\x81\xD1\x81.cls")));
+        textType = dialog->iconProvider()->type(QFileInfo("notes.txt"));
+        static_cast<QDialog*>(dialog)->reject();
+    });
+    dialogs::FileRequest request{"Add File", dir.path(), "Class Modules (*.cls)|*.cls|All Files (*.*)|*.*", 1, "", ""};
+    EXPECT_EQ(service->chooseFileToOpen(nullptr, request), std::nullopt);
+    EXPECT_EQ(classType, "Class Modules");
+    EXPECT_FALSE(textType.isEmpty());
+    EXPECT_NE(textType, "Class Modules");
 }
 
 TEST(QtDialogService, SaveDialogAsksBeforeOverwritingUnlessTheRequestSaysNot) {

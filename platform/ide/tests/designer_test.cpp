@@ -107,8 +107,9 @@ TEST_F(Designers, SelectionCopyAndPasteBetweenTwoForms) {
     auto pastedButton = other->findByName("cmdGo1");
     EXPECT_EQ(pastedButton->Container(), other->findByName("fraBox"));
     EXPECT_EQ(pastedButton->Properties()->Item(Variant("Picture"))->Value().toString(), "PICT-8B!");
-    EXPECT_EQ(other->findByName("lstItems")->Properties()->Item(Variant("List"))->Value().toString(),
-              std::string("\x02\x00\x03\x00one\x03\x00two", 12));
+    auto list = other->findByName("lstItems")->Properties()->Item(Variant("List"));
+    EXPECT_EQ(list->IndexedValue(0).toString(), "one");
+    EXPECT_EQ(list->IndexedValue(1).toString(), "two");
     auto form2 = fx.component("Form2");
     EXPECT_TRUE(form2->binaryPresent());
     EXPECT_NE(form2->fileBytes().find("Picture         =   \"Form2.frx\":"), std::string::npos);

@@ -1364,6 +1364,75 @@ TEST_F(Shell, DamagedFilesLoadWithOneMessageAndALogAndAreNotSavedOverWithoutAski
     for (const auto& [name, bytes] : files) EXPECT_EQ(dir.read(name), bytes) << name;
 }
 
+// A form whose companion file is gone, opened through File > Open Project,
+// is a line of the one "Errors during load" message and of the log beside
+// the project; Exit with Yes to saving asks before writing the form over
+// its file, and No keeps the file as it was.
+TEST_F(Shell, AFormWhoseCompanionFileIsGoneIsAnErrorDuringLoad) {
+    testsupport::ScopedDialogService dialogs;
+    idetest::TempDir dir;
+    const std::string native = "\xE4\xB8\xAD\xE6\x96\x87";  // 中文
+    const std::string form = idetest::kFormText;
+    dir.write(native + "/Form1.frm", form);
+    dir.write(native + "/Gone.vbp", idetest::crlf({"Type=Exe", "Form=Form1.frm", "Name=\"Gone\""}));
+    const std::string folder = vbfs::suiteTextFromNative(dir.path() + "/" + native);
+    auto model = VBE::create();
+    ideshell::MainWindow shell(model);
+    model->setPrompter(std::make_shared<ideshell::DialogPrompter>(&shell));
+    shell.show();
+    dialogs->openAnswers = {folder + "/Gone.vbp"};
+    shell.actionOf(model->CommandBars()->Item(Variant("File"))->Controls()->Item(Variant("&Open Project...")))
+        ->trigger();
+    ASSERT_EQ(dialogs->messages.size(), 1u);
+    EXPECT_EQ(dialogs->messages[0].text, "Errors during load. Refer to '" + folder +
+                                             "/Gone.log' for details.\r\n\r\nForm1.frm, line 6: Property "
+                                             "Icon in Form1 could not be loaded: Form1.frx was not found");
+    const std::string log = dir.read(native + "/Gone.log");
+    for (const char* line : {"Line 6: Property Icon in Form1 could not be loaded: Form1.frx was not found.\r\n",
+                             "Line 32: Property Picture in cmdGo could not be loaded: Form1.frx was not found.\r\n",
+                             "Line 42: Property List in lstItems could not be loaded: Form1.frx was not found.\r\n"})
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+
+    model->ActiveVBProject()->VBComponents()->Item(Variant("Form1"))->CodeModule()->InsertLines(1, "' caf\xE9");
+    dialogs->messages.clear();
+    dialogs->answers = {6, 7};  // save the changes; not over the form's file
+    shell.actionOf(model->CommandBars()->Item(Variant("File"))->Controls()->Item(Variant("E&xit")))->trigger();
+    ASSERT_EQ(dialogs->messages.size(), 2u);
+    EXPECT_EQ(dialogs->messages[1].text.rfind("Form1 was not read whole from Form1.frm (line 6: Property Icon", 0), 0u)
+        << dialogs->messages[1].text;
+    EXPECT_TRUE(shell.isVisible());
+    EXPECT_EQ(dir.read(native + "/Form1.frm"), form);
+    EXPECT_EQ(dir.read(native + "/Form1.frx"), "<missing>");
+    dialogs->answers = {7};
+    shell.close();
+}
+
+// Save Project As suggests the project's file, not its name; Add File
+// lists the kinds of files by the names the IDE gives them.
+TEST_F(Shell, ThePickersSuggestTheProjectsFileAndNameTheKindsOfFiles) {
+    testsupport::ScopedDialogService dialogs;
+    vbe->setPrompter(std::make_shared<ideshell::DialogPrompter>(window.get()));
+    const std::string native = "\xE4\xB8\xAD\xE6\x96\x87";  // 中文
+    home.write(native + "/Caf\xC3\xA9.vbp", "Type=Exe\r\nName=\"Sales\"\r\n");
+    const std::string folder = vbfs::suiteTextFromNative(home.path() + "/" + native);
+    ASSERT_TRUE(window->openProject(vbfs::qtName(folder + "/Caf\xE9.vbp")));
+    auto project = vbe->VBProjects()->Item(Variant("Sales"));
+    vbe->setActiveVBProject(project);
+    vbe->setSelectedVBComponent(nullptr);
+    command("File", "Sav&e Project As...")->trigger();
+    command("Project", "Add F&ile...")->trigger();
+    ASSERT_EQ(dialogs->fileQuestions.size(), 2u);
+    const dialogs::FileRequest& saveAs = dialogs->fileQuestions[0].request;
+    EXPECT_EQ(saveAs.fileName, "Caf\xE9.vbp");
+    EXPECT_EQ(saveAs.initialFolder, folder);
+    const std::string filter = dialogs->fileQuestions[1].request.filter;
+    for (const char* kind : {"Forms (*.frm)|*.frm|", "Modules (*.bas)|*.bas|", "Class Modules (*.cls)|*.cls|",
+                             "User Controls (*.ctl)|*.ctl|", "All Files (*.*)|*.*"})
+        EXPECT_NE(filter.find(kind), std::string::npos) << kind << " in " << filter;
+    EXPECT_EQ(dialogs::fileKindIn(filter, "Caf\xE9.cls"), "Class Modules");
+    vbe->setPrompter(prompter);
+}
+
 // A new component's Save As opens in the project's folder and lists its
 // kind's files first; a new module shows in the tree by its name alone
 // until it has a file.
@@ -1421,7 +1490,7 @@ TEST_F(Shell, AProjectInAFolderNamedInAnyScriptOpensAddsAndSaves) {
 
     dialogs->openAnswers = {folder + "/P.vbp", folder + "/" + added};
     command("File", "&Open Project...")->trigger();
-    ASSERT_EQ(vbe->VBProjects()->Count(), 2);
+    ASSERT_EQ(vbe->VBProjects()->Count(), 1);
     auto project = vbe->VBProjects()->items().back();
     EXPECT_EQ(project->FileName(), folder + "/P.vbp");
     ASSERT_TRUE(treeItem("P (P.vbp)"));
@@ -1471,6 +1540,101 @@ TEST_F(Shell, RenameRetitlesTheComponentsWindowsWhichBearTheProgramsIcon) {
     QMdiSubWindow* code = qobject_cast<QMdiSubWindow*>(
         window->codeWindowOf(component("Modul\xE9")->CodeModule()->CodePane())->parentWidget());
     EXPECT_EQ(code->windowTitle(), QString::fromUtf8("Proj\xC3\xA9 - Modul\xC3\xA9 (Code)"));
+}
+
+// File > Open Project... asks to save what changed, closes the project
+// open with its windows, and opens the one chosen in its place: Yes saves
+// first, No drops the edits, Cancel leaves everything and asks for no file.
+// A macro's VBProjects.Add still adds a project beside the open one.
+TEST_F(Shell, OpenProjectClosesTheOpenProjectAfterAskingToSaveIt) {
+    const std::string native = "\xE4\xB8\xAD\xE6\x96\x87/Caf\xC3\xA9";  // 中文/Café
+    home.write(native + "/Next.vbp", "Type=Exe\r\nModule=Other; Other.bas\r\nName=\"Next\"\r\n");
+    home.write(native + "/Other.bas", "Attribute VB_Name = \"Other\"\r\nSub B()\r\nEnd Sub\r\n");
+    const std::string next = vbfs::suiteTextFromNative(home.path() + "/" + native) + "/Next.vbp";
+    const struct {
+        int answer;  // to "Save changes to the following files?"
+        bool opened, saved;
+    } cases[] = {{2, false, false}, {7, true, false}, {6, true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        idetest::FixtureProject files;
+        auto model = VBE::create();
+        ideshell::MainWindow shell(model);
+        testsupport::ScopedDialogService dialogs;
+        model->setPrompter(std::make_shared<ideshell::DialogPrompter>(&shell));
+        shell.show();
+        ASSERT_TRUE(shell.openProject(QString::fromStdString(files.project->FileName())));
+        auto old = model->ActiveVBProject();
+        auto module = old->VBComponents()->Item(Variant("Module1"));
+        module->CodeModule()->InsertLines(1, "' caf\xE9");
+        module->CodeModule()->CodePane()->Show();
+        ASSERT_TRUE(shell.codeWindowOf(module->CodeModule()->CodePane()));
+        dialogs->answers = {c.answer};
+        dialogs->openAnswers = {next};
+        shell.actionOf(model->CommandBars()->Item(Variant("File"))->Controls()->Item(Variant("&Open Project...")))
+            ->trigger();
+        ASSERT_EQ(dialogs->messages.size(), 1u);
+        EXPECT_EQ(dialogs->messages[0].text.rfind("Save changes to the following files?", 0), 0u);
+        EXPECT_EQ(dialogs->fileQuestions.size(), c.answer == 2 ? 0u : 1u);
+        EXPECT_EQ(files.dir.read("Module1.bas").find("' caf\xE9\r\n") != std::string::npos, c.saved);
+        ASSERT_EQ(model->VBProjects()->Count(), 1);
+        if (!c.opened) {
+            EXPECT_EQ(model->ActiveVBProject(), old);
+            EXPECT_TRUE(module->IsDirty());
+            continue;
+        }
+        EXPECT_EQ(model->ActiveVBProject()->FileName(), next);
+        EXPECT_TRUE(old->removed());
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(shell.findChild<QMdiArea*>()->subWindowList().size(), 0);
+        ASSERT_EQ(shell.projectTree()->topLevelItemCount(), 1);
+        EXPECT_EQ(shell.projectTree()->topLevelItem(0)->text(0), "Next (Next.vbp)");
+        automation::Args add{Variant("Beside")};
+        model->VBProjects()->invoke("Add", automation::CallKind::Method, add);
+        EXPECT_EQ(model->VBProjects()->Count(), 2);
+    }
+}
+
+// Project > Rename... refuses, with VB's message, a name VB refuses: one in
+// letters Windows-1252 lacks, with a blank, a digit first, too long, or
+// another component's; the component keeps its name in the tree and in its
+// file. An accented Latin name is taken.
+TEST_F(Shell, RenameRefusesANameVBRefusesWithItsMessage) {
+    testsupport::ScopedDialogService dialogs;
+    vbe->setPrompter(std::make_shared<ideshell::DialogPrompter>(window.get()));
+    const struct {
+        std::string typed;  // UTF-8, as typed into the dialog
+        const char* message;
+    } cases[] = {
+        {"m\xD0\x9C\xD0\xBE\xD0\xB4\xD1\x83\xD0\xBB\xD1\x8C", "Invalid property value"},  // mМодуль
+        {"mal nombre", "Invalid property value"},
+        {"1Modul", "Invalid property value"},
+        {std::string(41, 'm'), "Invalid property value"},
+        {"Class1", "A component named Class1 already exists"},
+        {"Modul\xC3\xA9", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        vbe->setSelectedVBComponent(vbe->ActiveVBProject()->VBComponents()->items().front());
+        const std::string before = vbe->SelectedVBComponent()->Name();
+        dialogs->messages.clear();
+        // What the Qt dialog hands back for the typed text.
+        dialogs->inputAnswers = {vbrt::toCp1252(QString::fromUtf8(c.typed.c_str()))};
+        command("Project", "Re&name...")->trigger();
+        ASSERT_EQ(dialogs->inputs.size(), 1u);
+        EXPECT_EQ(dialogs->inputs.back().defaultText, before);
+        dialogs->inputs.clear();
+        if (c.message) {
+            ASSERT_EQ(dialogs->messageTexts(), std::vector<std::string>{c.message});
+            EXPECT_EQ(vbe->SelectedVBComponent()->Name(), before);
+            EXPECT_TRUE(treeItem(QString::fromStdString(before + " (")));
+        } else {
+            EXPECT_TRUE(dialogs->messages.empty());
+            EXPECT_EQ(vbe->SelectedVBComponent()->Name(), "Modul\xE9");
+            EXPECT_TRUE(treeItem(QString::fromUtf8("Modul\xC3\xA9 (Module1.bas)")));
+        }
+    }
+    vbe->setPrompter(prompter);
 }
 
 // File > Exit closes, with the main window, the windows the shell or an
