@@ -378,6 +378,11 @@ TEST(LanguageLimits, SourcesTooDeepToWalkAreLoadErrors) {
     for (int i = 0; i < 100000; ++i)
         types += "Type T" + std::to_string(i) + "\n  x As T" + std::to_string(i + 1) + "\nEnd Type\n";
     types += "Type T100000\n  n As Long\nEnd Type\n" + main + "Dim t As T0" + end;
+    // The same nest with each Type declared after the one it holds.
+    std::string typesInOrder = "Type T0\n  x As Long\nEnd Type\n";
+    for (int i = 1; i < 20000; ++i)
+        typesInOrder += "Type T" + std::to_string(i) + "\n  y As T" + std::to_string(i - 1) + "\nEnd Type\n";
+    typesInOrder += main + "Dim v As T19999" + end;
     const struct {
         const char* what;
         std::string source, error, output;
@@ -391,6 +396,7 @@ TEST(LanguageLimits, SourcesTooDeepToWalkAreLoadErrors) {
         {"single-line If", main + times("If 1 Then ", 20000) + "x = 1" + end, "2: Expression too complex", ""},
         {"constants declared before what they use", constants, "201: Expression too complex", ""},
         {"Types within Types", types, "599: Types nested too deeply", ""},
+        {"Types within Types declared in order", typesInOrder, "602: Types nested too deeply", ""},
         {"unary plus", main + "Debug.Print " + times("+", 100000) + "1" + end, "", " 1 \n"},
         {"a chain under the bound", main + "Debug.Print 1" + times(" + 1", 900) + end, "", " 901 \n"},
     };

@@ -159,6 +159,31 @@ TEST_F(Runner, CtrlCStopsTheRunAndSaysSo) {
     EXPECT_TRUE(err.endsWith(": Stopped (Ctrl+C): the run did not finish\n")) << err.toStdString();
 }
 
+// Types nested 20,000 deep are refused as the load's error whichever way
+// round they are declared, never made by a recursion as deep.
+TEST_F(Runner, TypesNestedTooDeeplyAreALoadErrorInEitherOrder) {
+    QByteArray outermostFirst, innermostFirst = "Type T0\n  x As Long\nEnd Type\n";
+    for (int i = 0; i < 19999; ++i)
+        outermostFirst += "Type T" + QByteArray::number(i) + "\n  x As T" + QByteArray::number(i + 1) + "\nEnd Type\n";
+    outermostFirst += "Type T19999\n  x As Long\nEnd Type\nSub Main()\n  Dim v As T0\nEnd Sub\n";
+    for (int i = 1; i < 20000; ++i)
+        innermostFirst += "Type T" + QByteArray::number(i) + "\n  y As T" + QByteArray::number(i - 1) + "\nEnd Type\n";
+    innermostFirst += "Sub Main()\n  Dim v As T19999\nEnd Sub\n";
+    const struct {
+        const char* order;
+        QByteArray source;
+        int line;
+    } cases[] = {{"outermost first", outermostFirst, 599}, {"innermost first", innermostFirst, 602}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.order);
+        QString path = write("nest.ksm", c.source);
+        Outcome o = run({path});
+        EXPECT_EQ(o.status, 2);
+        EXPECT_EQ(o.err, path + ":" + QString::number(c.line) + ": Types nested too deeply\n");
+        EXPECT_EQ(o.out, "");
+    }
+}
+
 // Input$ past the end of a small file fails at the file's end without
 // first taking the memory its count names (2 GB here).
 TEST_F(Runner, InputPastTheEndTakesNoMoreMemoryThanTheFileHolds) {

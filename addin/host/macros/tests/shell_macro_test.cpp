@@ -103,6 +103,16 @@ TEST_F(ShellMacro, HostileMacrosEndWithAnErrorNotASignal) {
     write("five.txt", "abcde");
     const QByteArray concatenation =
         "Sub Main()\r\n  x = \"a\"" + QByteArray(" & \"a\"").repeated(30000) + "\r\nEnd Sub\r\n";
+    // Types nested 20,000 deep, declared outermost or innermost first.
+    QByteArray outermostFirst, innermostFirst = "Type T0\r\n  x As Long\r\nEnd Type\r\n";
+    for (int i = 0; i < 19999; ++i)
+        outermostFirst +=
+            "Type T" + QByteArray::number(i) + "\r\n  x As T" + QByteArray::number(i + 1) + "\r\nEnd Type\r\n";
+    outermostFirst += "Type T19999\r\n  x As Long\r\nEnd Type\r\nSub Main()\r\n  Dim v As T0\r\nEnd Sub\r\n";
+    for (int i = 1; i < 20000; ++i)
+        innermostFirst +=
+            "Type T" + QByteArray::number(i) + "\r\n  y As T" + QByteArray::number(i - 1) + "\r\nEnd Type\r\n";
+    innermostFirst += "Sub Main()\r\n  Dim v As T19999\r\nEnd Sub\r\n";
     const struct {
         const char* what;
         QByteArray macro;
@@ -120,6 +130,8 @@ TEST_F(ShellMacro, HostileMacrosEndWithAnErrorNotASignal) {
          "Type A\r\n  b As B\r\nEnd Type\r\nType B\r\n  a As A\r\nEnd Type\r\nDim g As A\r\nSub Main()\r\nEnd Sub\r\n",
          1, "m.ksm:5: Type B contains itself through a\n", ""},
         {"a concatenation of 30,000 texts", concatenation, 2, "m.ksm:2: Expression too complex\n", ""},
+        {"Types nested 20,000 deep, outermost first", outermostFirst, 1, "m.ksm:599: Types nested too deeply\n", ""},
+        {"Types nested 20,000 deep, innermost first", innermostFirst, 1, "m.ksm:602: Types nested too deeply\n", ""},
         {"a GoSub that never returns", "Sub Main()\r\nAgain:\r\n  GoSub Again\r\nEnd Sub\r\n", 1,
          "m.ksm:3: Out of stack space\n", ""},
         {"an array of 3000 records of two megabytes each",
