@@ -89,6 +89,8 @@ struct Layout {
     std::size_t size, align;
 };
 
+Layout recordLayout(const RecordObject& rec);
+
 // `item`: the layout of one item of the array `d` declares.
 Layout layoutOf(const VarDecl& d, const Variant& value, bool item = false) {
     if (d.isArray && !item) {
@@ -113,28 +115,29 @@ Layout layoutOf(const VarDecl& d, const Variant& value, bool item = false) {
     case DeclType::Variant: return {16, 4};
     case DeclType::Record:
         if (value.isObject())
-            if (auto rec = std::dynamic_pointer_cast<RecordObject>(value.toObject())) {
-                std::size_t align = 1;
-                for (std::size_t i = 0; i < rec->type().fields.size() && i < rec->fields.size(); ++i)
-                    align = std::max(align, layoutOf(rec->type().fields[i], rec->fields[i]).align);
-                return {rec->memoryLength(), align};
-            }
+            if (auto rec = dynamic_cast<const RecordObject*>(value.toObject().get())) return recordLayout(*rec);
         return {4, 4};
     default: return {4, 4};
     }
 }
 
-}  // namespace
-
-std::size_t RecordObject::memoryLength() const {
+// Each field's layout is worked out once: its size and its alignment come
+// from the same walk, so a nest of records costs its fields, not twice as
+// much at each level.
+Layout recordLayout(const RecordObject& rec) {
     std::size_t at = 0, align = 1;
-    for (std::size_t i = 0; i < type_->fields.size() && i < fields.size(); ++i) {
-        Layout l = layoutOf(type_->fields[i], fields[i]);
+    const std::vector<VarDecl>& declared = rec.type().fields;
+    for (std::size_t i = 0; i < declared.size() && i < rec.fields.size(); ++i) {
+        Layout l = layoutOf(declared[i], rec.fields[i]);
         at = (at + l.align - 1) / l.align * l.align + l.size;
         align = std::max(align, l.align);
     }
-    return (at + align - 1) / align * align;
+    return {(at + align - 1) / align * align, align};
 }
+
+}  // namespace
+
+std::size_t RecordObject::memoryLength() const { return recordLayout(*this).size; }
 
 Variant copyRecords(Variant array) {
     if (needsCopy(array)) copyNested(array);

@@ -315,6 +315,24 @@ TEST(LanguageRecords, ATypeDeclaredAgainByTheNextModuleHasItsOwnFields) {
     EXPECT_EQ(out, " 1  2 caf\xe9\n 3 n\xe9 2 \n");
 }
 
+// A record nested 60 Types deep is measured, copied and made in one walk
+// of its fields, not once for each way down to them.
+TEST(LanguageRecords, ARecordNestedSixtyDeepIsMeasuredInOneWalk) {
+    std::string source = "Type T0\n    x As Long\nEnd Type\n";
+    for (int i = 1; i < 60; ++i)
+        source += "Type T" + std::to_string(i) + "\n    b As Byte\n    y As T" + std::to_string(i - 1) + "\nEnd Type\n";
+    source +=
+        "Sub Main()\n    Dim v As T59, w As T59\n    v.y.y.b = 7\n    w = v\n"
+        "    Debug.Print LenB(v); Len(v); w.y.y.b\nEnd Sub\n";
+    basic::Engine engine;
+    std::string out;
+    engine.setDebugSink([&](std::string_view s) { out += s; });
+    auto err = engine.load(source, "nest.ksm");
+    if (!err) err = engine.run("Main");
+    EXPECT_FALSE(err.has_value()) << (err ? err->text : "");
+    EXPECT_EQ(out, " 240  63  7 \n");
+}
+
 // Debug.Assert stands the run still where its condition is False, as Stop
 // does; with no host watching it goes on.
 TEST(LanguageDebug, AssertPausesOnlyWhenFalse) {
