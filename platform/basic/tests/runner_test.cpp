@@ -159,6 +159,29 @@ TEST_F(Runner, CtrlCStopsTheRunAndSaysSo) {
     EXPECT_TRUE(err.endsWith(": Stopped (Ctrl+C): the run did not finish\n")) << err.toStdString();
 }
 
+// SIGTERM (as `timeout` sends it) stops a run as Ctrl+C does: what the
+// macro printed before is kept, and the runner says why it ended.
+TEST_F(Runner, SigtermStopsTheRunAndKeepsWhatItPrinted) {
+    QString path = write("loop.ksm",
+                         "Sub Main()\n    Debug.Print \"before\"\n    Open \"started\" For Output As #1: Close #1\n"
+                         "    Do: Loop\nEnd Sub\n");
+    QProcess p;
+    p.setWorkingDirectory(dir_.path());
+    p.start(KS_BIN_DIR "/halvornex-macro", {path});
+    ASSERT_TRUE(p.waitForStarted());
+    for (int i = 0; i < 1000 && !QFile::exists(dir_.filePath("started")); ++i) QThread::msleep(10);
+    ASSERT_TRUE(QFile::exists(dir_.filePath("started")));
+    // As `timeout` sends it: to the program, then to its process group.
+    ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
+    ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
+    ASSERT_TRUE(p.waitForFinished(20000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 143);
+    EXPECT_EQ(QString::fromLocal8Bit(p.readAllStandardOutput()), "before\n");
+    const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+    EXPECT_EQ(err, path + ":4: Stopped (SIGTERM): the run did not finish\n");
+}
+
 // Types nested 20,000 deep are refused as the load's error whichever way
 // round they are declared, never made by a recursion as deep.
 TEST_F(Runner, TypesNestedTooDeeplyAreALoadErrorInEitherOrder) {

@@ -1,6 +1,10 @@
 // "halvornex-ide --macro" as a user runs it: the built shell with an
 // argument vector in a private settings folder and Windows folder, its
 // standard output, standard error and exit status.
+#include <signal.h>
+
+#include <QThread>
+
 #include "addin/host/macros/tests/shell_run.h"
 
 namespace {
@@ -151,6 +155,39 @@ TEST_F(ShellMacro, HostileMacrosEndWithAnErrorNotASignal) {
         EXPECT_EQ(o.status, c.status);
         EXPECT_EQ(o.err, c.err);
         EXPECT_EQ(o.out, c.out);
+    }
+}
+
+// Ctrl+C, or SIGTERM as `timeout` sends it (to the program, then to its
+// process group), stops a run that would not end by itself: what it printed
+// is kept, and the shell says why it ended, with the status a shell counts.
+TEST_F(ShellMacro, ASignalStopsTheRunAndKeepsWhatItPrinted) {
+    const struct {
+        int signal;
+        int status;
+        const char* text;
+    } cases[] = {
+        {SIGINT, 130, "Stopped (Ctrl+C): the run did not finish"},
+        {SIGTERM, 143, "Stopped (SIGTERM): the run did not finish"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        QFile::remove(dir_.filePath("started"));
+        write("m.ksm",
+              "Sub Main()\r\n  Debug.Print \"before\"\r\n  Open \"started\" For Output As #1: Close #1\r\n"
+              "  Do: Loop\r\nEnd Sub\r\n");
+        QProcess p;
+        start(p, {"--macro", "m.ksm"});
+        ASSERT_TRUE(p.waitForStarted());
+        for (int i = 0; i < 3000 && !QFile::exists(dir_.filePath("started")); ++i) QThread::msleep(10);
+        ASSERT_TRUE(QFile::exists(dir_.filePath("started")));
+        ::kill(static_cast<pid_t>(p.processId()), c.signal);
+        ::kill(static_cast<pid_t>(p.processId()), c.signal);
+        ASSERT_TRUE(p.waitForFinished(20000));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), c.status);
+        EXPECT_EQ(QString::fromLocal8Bit(p.readAllStandardOutput()), "before\n");
+        EXPECT_EQ(QString::fromLocal8Bit(p.readAllStandardError()), "m.ksm:4: " + QString(c.text) + "\n");
     }
 }
 
