@@ -43,6 +43,7 @@ void copyNested(Variant& v) {
         }
         for (Variant& item : *items)
             if (needsCopy(item)) pending.push_back(&item);
+        attendWork(items->size());
     }
 }
 
@@ -127,6 +128,7 @@ Layout layoutOf(const VarDecl& d, const Variant& value, bool item = false) {
 Layout recordLayout(const RecordObject& rec) {
     std::size_t at = 0, align = 1;
     const std::vector<VarDecl>& declared = rec.type().fields;
+    attendWork(declared.size());
     for (std::size_t i = 0; i < declared.size() && i < rec.fields.size(); ++i) {
         Layout l = layoutOf(declared[i], rec.fields[i]);
         at = (at + l.align - 1) / l.align * l.align + l.size;

@@ -182,6 +182,40 @@ TEST_F(Runner, SigtermStopsTheRunAndKeepsWhatItPrinted) {
     EXPECT_EQ(err, path + ":4: Stopped (SIGTERM): the run did not finish\n");
 }
 
+// Ctrl+C is heard inside a built-in that works long on one call (here each
+// searches four million characters for a text of a million that is
+// nowhere, minutes of work): the run stops there, the statement after it
+// never runs.
+TEST_F(Runner, CtrlCStopsALongBuiltIn) {
+    const char* const calls[] = {
+        "InStr(s, n)",          "InStr(1, s, n, vbTextCompare)",  "InStrRev(s, n)",      "InStrB(s, n)",
+        "Replace(s, n, \"x\")", "Split(s, n, -1, vbTextCompare)", "Filter(Array(s), n)",
+    };
+    for (const char* call : calls) {
+        SCOPED_TRACE(call);
+        QFile::remove(dir_.filePath("started"));
+        QFile::remove(dir_.filePath("finished"));
+        QString path =
+            write("long.ksm", QByteArray("Sub Main()\n    Dim s As String, n As String, r\n"
+                                         "    s = String(4000000, \"a\"): n = String(1000000, \"a\") & \"b\"\n"
+                                         "    Open \"started\" For Output As #1: Close #1\n    r = ") +
+                                  call + "\n    Open \"finished\" For Output As #1: Close #1\nEnd Sub\n");
+        QProcess p;
+        p.setWorkingDirectory(dir_.path());
+        p.start(KS_BIN_DIR "/halvornex-macro", {path});
+        ASSERT_TRUE(p.waitForStarted());
+        for (int i = 0; i < 1000 && !QFile::exists(dir_.filePath("started")); ++i) QThread::msleep(10);
+        ASSERT_TRUE(QFile::exists(dir_.filePath("started")));
+        ::kill(static_cast<pid_t>(p.processId()), SIGINT);
+        ASSERT_TRUE(p.waitForFinished(20000));
+        EXPECT_EQ(p.exitCode(), 130);
+        EXPECT_FALSE(QFile::exists(dir_.filePath("finished")));
+        const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+        EXPECT_TRUE(err.startsWith(path + ":")) << err.toStdString();
+        EXPECT_TRUE(err.endsWith(": Stopped (Ctrl+C): the run did not finish\n")) << err.toStdString();
+    }
+}
+
 // Types nested 20,000 deep are refused as the load's error whichever way
 // round they are declared, never made by a recursion as deep.
 TEST_F(Runner, TypesNestedTooDeeplyAreALoadErrorInEitherOrder) {
