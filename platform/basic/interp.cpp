@@ -964,7 +964,9 @@ inline void Interp::runLoop(Frame& f) {
                 [[likely]]
                 storeTyped(lvalue(*in.a, f), v, t, type);
             else
-                assign(*in.a, f, Variant(v), false);  // a copy: v may be the variable assigned
+                // A copy when v may be the variable assigned; a value worked
+                // out is handed over, held by nothing else.
+                assign(*in.a, f, &v == &t ? std::move(t) : Variant(v), false);
             ++f.pc;
             break;
         }
@@ -1002,7 +1004,9 @@ inline void Interp::runLoop(Frame& f) {
                     break;
                 }
             }
-            assign(*in.a, f, Variant(v), in.op == Op::Set);  // a copy: v may be the variable assigned
+            // A copy when v may be the variable assigned; a value worked out
+            // is handed over, held by nothing else.
+            assign(*in.a, f, &v == &t ? std::move(t) : Variant(v), in.op == Op::Set);
             ++f.pc;
             break;
         }
@@ -1203,7 +1207,7 @@ void Interp::assign(const Expr& target, Frame& f, Variant value, bool isSet) {
         } else if (target.fixedLength) {
             dst = fitted(value, target.fixedLength);
         } else {
-            if (value.isArray()) value = copyRecords(std::move(value));
+            if (value.isArray()) value = copyRecords(std::move(value), dst.isArray() ? &dst.array() : nullptr);
             storeTyped(dst, value, value, target.declType);
         }
         return;

@@ -28,8 +28,10 @@ class ErrObject;
 Variant fixedText(const Variant& v, int length);
 // An array with a copy of its own of every record it holds, at any depth:
 // records are values, so a copied array shares none. Arrays that hold no
-// record stay shared until one is written.
-Variant copyRecords(Variant array);
+// record stay shared until one is written. `replaced`: the array the
+// value is about to replace in its variable, whose parts the value may
+// take over rather than copy.
+Variant copyRecords(Variant array, const automation::VariantArray* replaced = nullptr);
 // Raises "Out of stack space" when this thread's stack is nearly used up:
 // for a walk by recursion over values, which a macro may nest deeper than
 // the stack.
