@@ -40,6 +40,17 @@ protected:
         return {p.exitCode(), QString::fromLocal8Bit(p.readAllStandardOutput()),
                 QString::fromLocal8Bit(p.readAllStandardError())};
     }
+
+    // Starts the runner on `path` and waits until the macro has made the
+    // file "started" in the test folder.
+    void startUntilStarted(QProcess& p, const QString& path) {
+        QFile::remove(dir_.filePath("started"));
+        p.setWorkingDirectory(dir_.path());
+        p.start(KS_BIN_DIR "/halvornex-macro", {path});
+        ASSERT_TRUE(p.waitForStarted());
+        for (int i = 0; i < 1000 && !QFile::exists(dir_.filePath("started")); ++i) QThread::msleep(10);
+        ASSERT_TRUE(QFile::exists(dir_.filePath("started")));
+    }
 };
 
 TEST_F(Runner, RunsSubMainWithItsArguments) {
@@ -145,11 +156,7 @@ TEST_F(Runner, CtrlCStopsTheRunAndSaysSo) {
                          "Sub Main()\n    Open \"started\" For Output As #1: Close #1\n    Do\n        n = n + 1\n"
                          "    Loop\nEnd Sub\n");
     QProcess p;
-    p.setWorkingDirectory(dir_.path());
-    p.start(KS_BIN_DIR "/halvornex-macro", {path});
-    ASSERT_TRUE(p.waitForStarted());
-    for (int i = 0; i < 1000 && !QFile::exists(dir_.filePath("started")); ++i) QThread::msleep(10);
-    ASSERT_TRUE(QFile::exists(dir_.filePath("started")));
+    startUntilStarted(p, path);
     ::kill(static_cast<pid_t>(p.processId()), SIGINT);
     ASSERT_TRUE(p.waitForFinished(20000));
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
@@ -166,11 +173,7 @@ TEST_F(Runner, SigtermStopsTheRunAndKeepsWhatItPrinted) {
                          "Sub Main()\n    Debug.Print \"before\"\n    Open \"started\" For Output As #1: Close #1\n"
                          "    Do: Loop\nEnd Sub\n");
     QProcess p;
-    p.setWorkingDirectory(dir_.path());
-    p.start(KS_BIN_DIR "/halvornex-macro", {path});
-    ASSERT_TRUE(p.waitForStarted());
-    for (int i = 0; i < 1000 && !QFile::exists(dir_.filePath("started")); ++i) QThread::msleep(10);
-    ASSERT_TRUE(QFile::exists(dir_.filePath("started")));
+    startUntilStarted(p, path);
     // As `timeout` sends it: to the program, then to its process group.
     ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
     ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
@@ -193,7 +196,6 @@ TEST_F(Runner, CtrlCStopsALongBuiltIn) {
     };
     for (const char* call : calls) {
         SCOPED_TRACE(call);
-        QFile::remove(dir_.filePath("started"));
         QFile::remove(dir_.filePath("finished"));
         QString path =
             write("long.ksm", QByteArray("Sub Main()\n    Dim s As String, n As String, r\n"
@@ -201,11 +203,7 @@ TEST_F(Runner, CtrlCStopsALongBuiltIn) {
                                          "    Open \"started\" For Output As #1: Close #1\n    r = ") +
                                   call + "\n    Open \"finished\" For Output As #1: Close #1\nEnd Sub\n");
         QProcess p;
-        p.setWorkingDirectory(dir_.path());
-        p.start(KS_BIN_DIR "/halvornex-macro", {path});
-        ASSERT_TRUE(p.waitForStarted());
-        for (int i = 0; i < 1000 && !QFile::exists(dir_.filePath("started")); ++i) QThread::msleep(10);
-        ASSERT_TRUE(QFile::exists(dir_.filePath("started")));
+        startUntilStarted(p, path);
         ::kill(static_cast<pid_t>(p.processId()), SIGINT);
         ASSERT_TRUE(p.waitForFinished(20000));
         EXPECT_EQ(p.exitCode(), 130);
