@@ -108,7 +108,7 @@ std::vector<Timing> bestInTurns(const std::vector<Run>& runs, const std::string&
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::vector<std::string> all = {"calls", "strings", "arithmetic", "collections", "fileout"};
+    const std::vector<std::string> all = {"calls", "strings", "arithmetic", "collections", "fileout", "scan"};
     std::vector<std::string> names = all;
     if (argc > 1) names.assign(argv + 1, argv + argc);
     for (const std::string& name : names) {

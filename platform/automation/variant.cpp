@@ -318,7 +318,8 @@ VariantArray::VariantArray(const VariantArray& o)
       allocated(o.allocated),
       fixedSize(o.fixedSize),
       items_(o.items_),
-      valueObjects_(o.valueObjects_),
+      // A copy shares the items, so nothing beneath it is its own.
+      valueObjects_(o.valueObjects_ == Known::YesOwned ? Known::Yes : o.valueObjects_),
       count_(o.count_),
       capacity_(o.count_),
       width_(o.width_),
@@ -428,7 +429,7 @@ void releaseNested(std::vector<Variant>& items) noexcept {
 }
 
 bool VariantArray::holdsValueObjects() const {
-    if (valueObjects_ != Known::Unknown) return valueObjects_ == Known::Yes;
+    if (valueObjects_ != Known::Unknown) return valueObjects_ != Known::No;
     // Walked with a list of its own rather than by recursion: a nest of
     // arrays may be deeper than the stack. An array whose answer is known
     // is not walked again, so an array made of one already asked about
@@ -452,7 +453,7 @@ bool VariantArray::holdsValueObjects() const {
                     unknown = inner->get();
                     break;
                 }
-                found = (*inner)->valueObjects_ == Known::Yes;
+                found = (*inner)->valueObjects_ != Known::No;
             }
         }
         if (unknown) {
@@ -463,7 +464,7 @@ bool VariantArray::holdsValueObjects() const {
         a.valueObjects_ = found ? Known::Yes : Known::No;
         path.pop_back();
     }
-    return valueObjects_ == Known::Yes;
+    return valueObjects_ != Known::No;
 }
 
 void VariantArray::release() {

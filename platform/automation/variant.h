@@ -130,6 +130,11 @@ public:
     // a copy of the array must copy more than its own items. Worked out
     // once and kept until the items may have changed.
     bool holdsValueObjects() const;
+    // Whether it holds such objects and nothing beneath it is shared: the
+    // copy that made it a value of its own says so (markOwned), and any
+    // change of its items, or a copy of the array, forgets it.
+    bool ownsValueObjects() const { return valueObjects_ == Known::YesOwned; }
+    void markOwned() const { valueObjects_ = Known::YesOwned; }
 
     // The items by value, for range-for.
     class Values {
@@ -187,7 +192,7 @@ private:
     std::vector<Variant> items_;  // the Variant store
     // What holdsValueObjects found: unknown until asked, and again after
     // the items may have changed.
-    enum class Known : uint8_t { Unknown, No, Yes };
+    enum class Known : uint8_t { Unknown, No, Yes, YesOwned };
     mutable Known valueObjects_ = Known::Unknown;
     char* bytes_ = nullptr;  // the typed store: count_ items of width_ bytes
     std::size_t count_ = 0;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "automation/error.h"
 #include "basic/dates.h"
@@ -10,6 +11,31 @@
 namespace basic {
 
 inline std::string textArg(BuiltinArgs& a, int i) { return a.get(i).toString(); }
+// An argument's text read where it lies when it is a String, so that a
+// built-in touches only the part it returns or searches; any other value
+// is converted, as textArg converts it.
+class TextArg {
+public:
+    TextArg(BuiltinArgs& a, int i) : TextArg(a.get(i)) {}
+    explicit TextArg(const Variant& v) {
+        if (auto s = std::get_if<std::string>(&v.storage())) {
+            view_ = *s;
+        } else {
+            own_ = v.toString();
+            view_ = own_;
+        }
+    }
+    TextArg(const TextArg&) = delete;
+    TextArg& operator=(const TextArg&) = delete;
+    std::string_view view() const { return view_; }
+    std::size_t size() const { return view_.size(); }
+    bool empty() const { return view_.empty(); }
+    char operator[](std::size_t i) const { return view_[i]; }
+
+private:
+    std::string own_;
+    std::string_view view_;
+};
 inline int32_t longArg(BuiltinArgs& a, int i) { return a.get(i).toLong(); }
 inline double doubleArg(BuiltinArgs& a, int i) { return a.get(i).toDouble(); }
 inline int32_t optLong(BuiltinArgs& a, int i, int32_t fallback) { return a.has(i) ? a.get(i).toLong() : fallback; }

@@ -5,6 +5,7 @@
 // from standard input.
 #pragma once
 
+#include <csignal>
 #include <cstdio>
 
 #include "basic/services.h"
@@ -14,6 +15,25 @@ namespace basic {
 // What a run without anyone at the screen reports when a Stop statement
 // ends it: nobody is there to resume it.
 inline constexpr const char* kStopEndsUnattendedRun = "Stop statement: nobody can resume this run, so it ends here";
+
+// The signals that stop a command-line run: what it prints, once stopped,
+// is flushed, and it ends with the status a shell counts for the signal
+// (128 and its number) and this line on standard error.
+struct StopSignal {
+    int number;
+    int status;
+    const char* text;
+};
+inline constexpr StopSignal kStopSignals[] = {
+    {SIGINT, 128 + SIGINT, "Stopped (Ctrl+C): the run did not finish"},
+    {SIGTERM, 128 + SIGTERM, "Stopped (SIGTERM): the run did not finish"},
+};
+// The row of `number`; null for a signal that is none of them.
+inline const StopSignal* stopSignal(int number) {
+    for (const StopSignal& s : kStopSignals)
+        if (s.number == number) return &s;
+    return nullptr;
+}
 
 class ConsolePrompter : public Prompter {
 public:

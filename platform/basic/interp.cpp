@@ -36,6 +36,7 @@ namespace {
 
 constexpr std::size_t kValueStack = 1 << 18;       // slots of all frames of a run
 constexpr int kStatementBudget = 1024;             // statements between slow checks
+constexpr std::size_t kWorkBudget = 1 << 18;       // the library's bytes or items between checks
 constexpr std::size_t kStackReserve = 256 * 1024;  // C++ stack kept free for the host
 // The largest array a macro may make: more items, or more bytes than a
 // 32-bit Basic could address, is "Out of memory" before anything is made.
@@ -57,6 +58,14 @@ char* stackLimit() {
 }
 
 }  // namespace
+
+namespace {
+thread_local Interp* runningHere = nullptr;  // the innermost run of this thread
+}  // namespace
+
+void attendWork(std::size_t work) {
+    if (runningHere) runningHere->attendWork(work);
+}
 
 void ensureStackRoom() {
     thread_local char* const limit = stackLimit();
@@ -311,15 +320,24 @@ void Interp::doEvents() {
 
 // --- running -----------------------------------------------------------------
 
-bool Interp::stopWhileLoading() {
-    if (hooks) {
-        const auto now = std::chrono::steady_clock::now();
-        if (now - lastEvents_ > std::chrono::milliseconds(25)) {
-            lastEvents_ = now;
-            hooks->doEvents();
-        }
+void Interp::hostEvents() {
+    if (!hooks) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastEvents_ > std::chrono::milliseconds(25)) {
+        lastEvents_ = now;
+        hooks->doEvents();
     }
+}
+
+bool Interp::stopWhileLoading() {
+    hostEvents();
     return stopRequested;
+}
+
+void Interp::workCheck() {
+    workLeft_ = kWorkBudget;
+    hostEvents();
+    if (stopRequested) throw RunAbort{};
 }
 
 std::optional<RunError> Interp::run(std::string_view source, const std::string& name, std::vector<Variant> args) {
@@ -365,6 +383,11 @@ std::optional<RunError> Interp::run(std::string_view source, const std::string& 
     currentLine = it->second->line;
     if (hooks) hooks->begin();
     std::optional<RunError> result;
+    struct RunningHere {
+        Interp* outer = runningHere;
+        explicit RunningHere(Interp* in) { runningHere = in; }
+        ~RunningHere() { runningHere = outer; }
+    } runningHereNow(this);
     try {
         initGlobals();
         Variant ignored;
@@ -519,7 +542,11 @@ Variant Interp::makeArray(const std::vector<std::pair<int32_t, int32_t>>& bounds
         if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
     }
     if (type == DeclType::Record) {
-        for (std::size_t i = 0; i < count; ++i) items.push_back(newRecord(typeName));
+        const std::size_t bytes = recordBytes(recordType(typeName));
+        for (std::size_t i = 0; i < count; ++i) {
+            items.push_back(newRecord(typeName));
+            attendWork(bytes);
+        }
     } else if (fixedLength > 0) {
         items.assign(count, Variant(std::string(static_cast<std::size_t>(fixedLength), '\0')));
     } else {
@@ -882,13 +909,7 @@ void Interp::slowCheck(Frame& f, int line) {
     budget_ = kStatementBudget;
     int previous = currentLine;
     currentLine = line;
-    if (hooks) {
-        auto now = std::chrono::steady_clock::now();
-        if (now - lastEvents_ > std::chrono::milliseconds(25)) {
-            lastEvents_ = now;
-            hooks->doEvents();
-        }
-    }
+    hostEvents();
     if (stopRequested) throw RunAbort{};
     bool atBreak = !breakpoints.empty() && line != previous && breakpoints.count(line);
     if (pauseRequested || atBreak || (stepping && line != previous)) {
@@ -952,7 +973,9 @@ inline void Interp::runLoop(Frame& f) {
                 [[likely]]
                 storeTyped(lvalue(*in.a, f), v, t, type);
             else
-                assign(*in.a, f, Variant(v), false);  // a copy: v may be the variable assigned
+                // A copy when v may be the variable assigned; a value worked
+                // out is handed over, held by nothing else.
+                assign(*in.a, f, &v == &t ? std::move(t) : Variant(v), false);
             ++f.pc;
             break;
         }
@@ -990,7 +1013,9 @@ inline void Interp::runLoop(Frame& f) {
                     break;
                 }
             }
-            assign(*in.a, f, Variant(v), in.op == Op::Set);  // a copy: v may be the variable assigned
+            // A copy when v may be the variable assigned; a value worked out
+            // is handed over, held by nothing else.
+            assign(*in.a, f, &v == &t ? std::move(t) : Variant(v), in.op == Op::Set);
             ++f.pc;
             break;
         }
@@ -1191,7 +1216,7 @@ void Interp::assign(const Expr& target, Frame& f, Variant value, bool isSet) {
         } else if (target.fixedLength) {
             dst = fitted(value, target.fixedLength);
         } else {
-            if (value.isArray()) value = copyRecords(std::move(value));
+            if (value.isArray()) value = copyRecords(std::move(value), dst.isArray() ? &dst.array() : nullptr);
             storeTyped(dst, value, value, target.declType);
         }
         return;
@@ -1976,18 +2001,36 @@ void Interp::erase(const Instr& in, Frame& f) {
 // changed and stored back as an assignment would store it.
 void Interp::midAssign(const Instr& in, Frame& f) {
     Variant t0, t1, t2, t3;
-    std::string text = eval(*in.a, f, t0).toString();
+    // The text of a String or Variant variable is changed where it lies,
+    // only the characters replaced touched; any other target is read,
+    // changed and stored back.
+    bool held = isVariable(*in.a) && (in.a->declType == DeclType::Variant || in.a->declType == DeclType::String) &&
+                lvalue(*in.a, f).isString();
+    std::string copy;
+    if (!held) copy = eval(*in.a, f, t0).toString();
+    // The text as it is now: working out the other operands may have given
+    // the variable another value.
+    auto textNow = [&]() -> std::string& {
+        if (held) {
+            if (auto text = std::get_if<std::string>(&lvalue(*in.a, f).storage())) return *text;
+            held = false;
+            copy = lvalue(*in.a, f).toString();
+        }
+        return copy;
+    };
     int32_t start = eval(*in.b, f, t1).toLong();
     std::string repl = eval(*in.d, f, t3).toString();
     const int perChar = in.mode == 1 ? 2 : 1;  // MidB: positions in bytes, two a character
-    if (start < 1 || static_cast<std::size_t>(start) > text.size() * perChar) raise(5);
+    if (start < 1 || static_cast<std::size_t>(start) > textNow().size() * perChar) raise(5);
     start = (start - 1) / perChar + 1;
     std::size_t n = repl.size();
     if (in.c)
         n = std::min<std::size_t>(n, static_cast<std::size_t>(std::max(0, eval(*in.c, f, t2).toLong()) / perChar));
+    std::string& text = textNow();
+    if (static_cast<std::size_t>(start) > text.size()) raise(5);
     n = std::min(n, text.size() - static_cast<std::size_t>(start - 1));
-    text.replace(static_cast<std::size_t>(start - 1), n, repl.substr(0, n));
-    assign(*in.a, f, Variant(std::move(text)), false);
+    text.replace(static_cast<std::size_t>(start - 1), n, repl, 0, n);
+    if (!held) assign(*in.a, f, Variant(std::move(copy)), false);
 }
 
 }  // namespace basic

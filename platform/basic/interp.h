@@ -28,12 +28,18 @@ class ErrObject;
 Variant fixedText(const Variant& v, int length);
 // An array with a copy of its own of every record it holds, at any depth:
 // records are values, so a copied array shares none. Arrays that hold no
-// record stay shared until one is written.
-Variant copyRecords(Variant array);
+// record stay shared until one is written. `replaced`: the array the
+// value is about to replace in its variable, whose parts the value may
+// take over rather than copy.
+Variant copyRecords(Variant array, const automation::VariantArray* replaced = nullptr);
 // Raises "Out of stack space" when this thread's stack is nearly used up:
 // for a walk by recursion over values, which a macro may nest deeper than
 // the stack.
 void ensureStackRoom();
+// For the library's long loops with no interpreter at hand (a record's
+// copy or layout): the run going on in this thread hears the work, as
+// Interp::attendWork does; outside a run nothing happens.
+void attendWork(std::size_t work);
 // A dynamic array of items of `t` not yet given bounds.
 Variant unallocatedArray(DeclType t);
 
@@ -135,6 +141,15 @@ public:
     std::set<int> breakpoints;
     int currentLine = 0;
     void attend();  // wakes the statement loop's slow path
+    // For a loop of the library that may run long: `work` more done (bytes
+    // or items). Every so often the host's events run and a stop request
+    // ends the run there (RunAbort), as between statements.
+    void attendWork(std::size_t work) {
+        if (work >= workLeft_)
+            workCheck();
+        else
+            workLeft_ -= work;
+    }
 
     // --- for the built-ins ---
     CompareMode compareMode() const { return module ? module->compare : CompareMode::Binary; }
@@ -172,6 +187,9 @@ private:
     bool handleError(Frame& f, const automation::Error& e);
     void writeBackParamArray(Frame& f, Frame& caller);
     void slowCheck(Frame& f, int line);
+    void workCheck();
+    // The host's events, when it has had none for a moment.
+    void hostEvents();
     // The load's look at a stop request, with the host's events now and then.
     bool stopWhileLoading();
     void pushGoSub(Frame& f);
@@ -277,7 +295,8 @@ private:
     std::size_t gosubs_ = 0;  // GoSubs not yet returned from, in all frames
     char* stackBase_ = nullptr;
     std::size_t stackBudget_ = 0;
-    int budget_ = 0;  // statements until the next slow check
+    int budget_ = 0;            // statements until the next slow check
+    std::size_t workLeft_ = 0;  // the library's work until its next check
     std::chrono::steady_clock::time_point lastEvents_ = std::chrono::steady_clock::now();  // the host's last events
     std::shared_ptr<ErrObject> err_;
     FileTable files_;

@@ -1,5 +1,7 @@
 // String functions of the run-time library.
 #include <algorithm>
+#include <array>
+#include <string_view>
 
 #include "basic/builtin_args.h"
 #include "basic/builtins.h"
@@ -26,15 +28,134 @@ CompareMode modeArg(Interp& in, BuiltinArgs& a, int i, bool optionByDefault = tr
     return m == 1 ? CompareMode::Text : m == -1 ? in.compareMode() : CompareMode::Binary;
 }
 
-std::size_t findText(const std::string& hay, const std::string& needle, std::size_t from, CompareMode mode) {
-    if (mode == CompareMode::Binary) return hay.find(needle, from);
-    std::string h = vbrt::LCase(hay), n = vbrt::LCase(needle);
-    return h.find(n, from);
+// How much text a loop of the library handles between looks at a stop
+// request, and what an item of a list counts for beside its text.
+constexpr std::size_t kStretch = 1 << 16;
+constexpr std::size_t kItemWork = 16;
+constexpr std::size_t npos = std::string_view::npos;
+
+// Each Windows-1252 character in lower or upper case, for loops over long text.
+const unsigned char* caseTable(bool upper) {
+    static const auto tables = [] {
+        std::array<std::array<unsigned char, 256>, 2> t{};
+        for (int i = 0; i < 256; ++i) {
+            t[0][i] = static_cast<unsigned char>(vbrt::lowerCp1252(static_cast<char>(i)));
+            t[1][i] = static_cast<unsigned char>(vbrt::upperCp1252(static_cast<char>(i)));
+        }
+        return t;
+    }();
+    return tables[upper ? 1 : 0].data();
 }
 
-std::size_t findTextBack(const std::string& hay, const std::string& needle, std::size_t from, CompareMode mode) {
-    if (mode == CompareMode::Binary) return hay.rfind(needle, from);
-    return vbrt::LCase(hay).rfind(vbrt::LCase(needle), from);
+// `text` with every character changed by `table`, a stretch at a time.
+std::string mapped(Interp& in, std::string_view text, const unsigned char* table) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t at = 0; at < text.size(); at += kStretch) {
+        const std::size_t from = out.size();
+        out.append(text.substr(at, kStretch));
+        for (std::size_t i = from; i < out.size(); ++i)
+            out[i] = static_cast<char>(table[static_cast<unsigned char>(out[i])]);
+        in.attendWork(out.size() - from);
+    }
+    return out;
+}
+
+// `n` times the character `c`, a stretch at a time.
+std::string repeated(Interp& in, std::size_t n, char c) {
+    std::string out;
+    out.reserve(n);
+    while (out.size() < n) {
+        const std::size_t more = std::min(kStretch, n - out.size());
+        out.append(more, c);
+        in.attendWork(more);
+    }
+    return out;
+}
+
+// Whether `needle`, already in lower case, stands at `at` in `hay` without
+// regard to case.
+bool matchesFolded(std::string_view hay, std::size_t at, std::string_view needle, const unsigned char* lower) {
+    for (std::size_t k = 0; k < needle.size(); ++k)
+        if (lower[static_cast<unsigned char>(hay[at + k])] != static_cast<unsigned char>(needle[k])) return false;
+    return true;
+}
+
+// The texts are read where they lie and searched a stretch of places at a
+// time, each stretch's work told to the run, so that a stop request is
+// heard however long the search; under Text compare only the text sought
+// is put in lower case, the text searched a character at a time.
+struct Search {
+    Search(std::string_view needle, CompareMode mode) : needle(needle) {
+        if (mode != CompareMode::Text) return;
+        lower = caseTable(false);
+        folded.resize(needle.size());
+        for (std::size_t k = 0; k < needle.size(); ++k)
+            folded[k] = static_cast<char>(lower[static_cast<unsigned char>(needle[k])]);
+        this->needle = folded;
+    }
+    // Places looked at between looks at a stop request: each costs up to
+    // the text sought's length.
+    std::size_t stretch() const { return std::max<std::size_t>(1, kStretch / std::max<std::size_t>(1, needle.size())); }
+    // The first place from `from` to `to` (both in) where it stands, or npos.
+    std::size_t firstIn(std::string_view hay, std::size_t from, std::size_t to) const {
+        if (!lower) {
+            const std::size_t at = hay.substr(0, to + needle.size()).find(needle, from);
+            return at;
+        }
+        for (std::size_t at = from; at <= to; ++at)
+            if (matchesFolded(hay, at, needle, lower)) return at;
+        return npos;
+    }
+    // The last place from `to` down to `from` (both in) where it stands, or npos.
+    std::size_t lastIn(std::string_view hay, std::size_t from, std::size_t to) const {
+        if (!lower) {
+            const std::size_t at = hay.substr(from, to - from + needle.size()).rfind(needle);
+            return at == npos ? npos : from + at;
+        }
+        for (std::size_t at = to + 1; at-- > from;)
+            if (matchesFolded(hay, at, needle, lower)) return at;
+        return npos;
+    }
+
+    std::string_view needle;
+    std::string folded;
+    const unsigned char* lower = nullptr;
+};
+
+// Where `needle` first stands in `hay` at or after `from`, as
+// std::string_view::find answers.
+std::size_t findText(Interp& in, std::string_view hay, std::string_view needle, std::size_t from, CompareMode mode) {
+    if (needle.empty()) return from <= hay.size() ? from : npos;
+    if (needle.size() > hay.size()) return npos;
+    const Search search(needle, mode);
+    const std::size_t last = hay.size() - needle.size(), step = search.stretch();
+    for (std::size_t at = from; at <= last;) {
+        const std::size_t to = std::min(last, at + (step - 1));
+        const std::size_t found = search.firstIn(hay, at, to);
+        if (found != npos) return found;
+        in.attendWork(to - at + 1 + needle.size());
+        at = to + 1;
+    }
+    return npos;
+}
+
+// Where `needle` last stands in `hay` at or before `from`, as
+// std::string_view::rfind answers.
+std::size_t findTextBack(Interp& in, std::string_view hay, std::string_view needle, std::size_t from,
+                         CompareMode mode) {
+    if (needle.empty()) return std::min(from, hay.size());
+    if (needle.size() > hay.size()) return npos;
+    const Search search(needle, mode);
+    const std::size_t step = search.stretch();
+    for (std::size_t at = std::min(from, hay.size() - needle.size());;) {
+        const std::size_t low = at >= step - 1 ? at - (step - 1) : 0;
+        const std::size_t found = search.lastIn(hay, low, at);
+        if (found != npos) return found;
+        in.attendWork(at - low + 1 + needle.size());
+        if (low == 0) return npos;
+        at = low - 1;
+    }
 }
 
 // The record a value holds, or null: Len and LenB give its size in a
@@ -56,15 +177,15 @@ Variant fnLeft(Interp&, BuiltinArgs& a) {
     int32_t n = longArg(a, 1);
     if (n < 0) raise(5);
     if (anyNull(a, 0)) return Variant::null();
-    return Variant(textArg(a, 0).substr(0, static_cast<std::size_t>(n)));
+    return Variant(std::string(TextArg(a, 0).view().substr(0, static_cast<std::size_t>(n))));
 }
 
 Variant fnRight(Interp&, BuiltinArgs& a) {
     int32_t n = longArg(a, 1);
     if (n < 0) raise(5);
     if (anyNull(a, 0)) return Variant::null();
-    std::string s = textArg(a, 0);
-    return Variant(s.substr(s.size() - std::min(s.size(), static_cast<std::size_t>(n))));
+    const TextArg s(a, 0);
+    return Variant(std::string(s.view().substr(s.size() - std::min(s.size(), static_cast<std::size_t>(n)))));
 }
 
 Variant fnMid(Interp&, BuiltinArgs& a) {
@@ -73,12 +194,10 @@ Variant fnMid(Interp&, BuiltinArgs& a) {
     const int32_t n = counted ? longArg(a, 2) : 0;
     if (start < 1 || n < 0) raise(5);
     if (anyNull(a, 0)) return Variant::null();
-    const Variant& v = a.get(0);
-    std::string own;
-    const std::string& s = v.isString() ? std::get<std::string>(v.storage()) : (own = v.toString());
+    const TextArg s(a, 0);
     if (static_cast<std::size_t>(start) > s.size()) return Variant(std::string());
-    if (!counted) return Variant(s.substr(static_cast<std::size_t>(start - 1)));
-    return Variant(s.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(n)));
+    if (!counted) return Variant(std::string(s.view().substr(static_cast<std::size_t>(start - 1))));
+    return Variant(std::string(s.view().substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(n))));
 }
 
 Variant fnInStr(Interp& in, BuiltinArgs& a) {
@@ -91,11 +210,11 @@ Variant fnInStr(Interp& in, BuiltinArgs& a) {
         first = 1;
     }
     if (anyNull(a, first) || anyNull(a, first + 1)) return Variant::null();
-    std::string hay = textArg(a, first), needle = textArg(a, first + 1);
+    const TextArg hay(a, first), needle(a, first + 1);
     if (start > hay.size()) return Variant(int32_t(0));
     if (needle.empty()) return Variant(static_cast<int32_t>(start + 1));
-    std::size_t at = findText(hay, needle, start, modeArg(in, a, first + 2));
-    return Variant(at == std::string::npos ? int32_t(0) : static_cast<int32_t>(at + 1));
+    std::size_t at = findText(in, hay.view(), needle.view(), start, modeArg(in, a, first + 2));
+    return Variant(at == npos ? int32_t(0) : static_cast<int32_t>(at + 1));
 }
 
 // Its texts are Strings and its result a Long, so Null in any argument is
@@ -105,91 +224,93 @@ Variant fnInStrRev(Interp& in, BuiltinArgs& a) {
     int32_t start = optLong(a, 2, -1);
     if (start == 0 || start < -1) raise(5);
     CompareMode mode = modeArg(in, a, 3, false);
-    std::string hay = textArg(a, 0), needle = textArg(a, 1);
+    const TextArg hay(a, 0), needle(a, 1);
     // Nothing to search, or a start past the end: not found.
     if (hay.empty() || (start != -1 && static_cast<std::size_t>(start) > hay.size())) return Variant(int32_t(0));
-    std::size_t from = start == -1 ? std::string::npos : static_cast<std::size_t>(start - 1);
+    std::size_t from = start == -1 ? npos : static_cast<std::size_t>(start - 1);
     if (needle.empty()) return Variant(start == -1 ? static_cast<int32_t>(hay.size()) : start);
-    if (from != std::string::npos) {
+    if (from != npos) {
         if (from + 1 < needle.size()) return Variant(int32_t(0));
         from = from + 1 - needle.size();
     }
-    std::size_t at = findTextBack(hay, needle, from, mode);
-    return Variant(at == std::string::npos ? int32_t(0) : static_cast<int32_t>(at + 1));
+    std::size_t at = findTextBack(in, hay.view(), needle.view(), from, mode);
+    return Variant(at == npos ? int32_t(0) : static_cast<int32_t>(at + 1));
 }
 
-Variant fnLCase(Interp&, BuiltinArgs& a) {
+Variant fnLCase(Interp& in, BuiltinArgs& a) {
     if (anyNull(a, 0)) return Variant::null();
-    return Variant(vbrt::LCase(textArg(a, 0)));
+    return Variant(mapped(in, TextArg(a, 0).view(), caseTable(false)));
 }
-Variant fnUCase(Interp&, BuiltinArgs& a) {
+Variant fnUCase(Interp& in, BuiltinArgs& a) {
     if (anyNull(a, 0)) return Variant::null();
-    return Variant(vbrt::UCase(textArg(a, 0)));
+    return Variant(mapped(in, TextArg(a, 0).view(), caseTable(true)));
 }
 
 Variant trimmed(BuiltinArgs& a, bool left, bool right) {
     if (anyNull(a, 0)) return Variant::null();
-    std::string s = textArg(a, 0);
+    const TextArg s(a, 0);
     std::size_t b = 0, e = s.size();
     if (left)
         while (b < e && s[b] == ' ') ++b;
     if (right)
         while (e > b && s[e - 1] == ' ') --e;
-    return Variant(s.substr(b, e - b));
+    return Variant(std::string(s.view().substr(b, e - b)));
 }
 Variant fnTrim(Interp&, BuiltinArgs& a) { return trimmed(a, true, true); }
 Variant fnLTrim(Interp&, BuiltinArgs& a) { return trimmed(a, true, false); }
 Variant fnRTrim(Interp&, BuiltinArgs& a) { return trimmed(a, false, true); }
 
-Variant fnSpace(Interp&, BuiltinArgs& a) {
+Variant fnSpace(Interp& in, BuiltinArgs& a) {
     int32_t n = longArg(a, 0);
     if (n < 0) raise(5);
-    return Variant(std::string(static_cast<std::size_t>(n), ' '));
+    return Variant(repeated(in, static_cast<std::size_t>(n), ' '));
 }
 
-Variant fnString(Interp&, BuiltinArgs& a) {
+Variant fnString(Interp& in, BuiltinArgs& a) {
     if (anyNull(a, 0) || anyNull(a, 1)) return Variant::null();
     int32_t n = longArg(a, 0);
     if (n < 0) raise(5);
     const Variant& c = a.get(1);
     char ch;
     if (c.isString()) {
-        std::string s = c.toString();
+        const TextArg s(c);
         if (s.empty()) raise(5);
         ch = s[0];
     } else {
         ch = static_cast<char>(c.toLong() & 0xFF);
     }
-    return Variant(std::string(static_cast<std::size_t>(n), ch));
+    return Variant(repeated(in, static_cast<std::size_t>(n), ch));
 }
 
 Variant fnReplace(Interp& in, BuiltinArgs& a) {
-    std::string s = textArg(a, 0), find = textArg(a, 1), repl = textArg(a, 2);
+    const TextArg s(a, 0), find(a, 1), repl(a, 2);
     int32_t start = optLong(a, 3, 1);
     int32_t count = optLong(a, 4, -1);
     if (start < 1 || count < -1) raise(5);
     CompareMode mode = modeArg(in, a, 5, false);
     if (static_cast<std::size_t>(start) > s.size()) return Variant(std::string());
-    std::string src = s.substr(static_cast<std::size_t>(start - 1));
-    if (find.empty() || count == 0) return Variant(src);
+    const std::string_view src = s.view().substr(static_cast<std::size_t>(start - 1));
+    if (find.empty() || count == 0) return Variant(std::string(src));
     std::string out;
     std::size_t pos = 0;
     int done = 0;
     for (;;) {
-        std::size_t at = (count >= 0 && done >= count) ? std::string::npos : findText(src, find, pos, mode);
-        if (at == std::string::npos) break;
-        out.append(src, pos, at - pos);
-        out += repl;
+        std::size_t at = (count >= 0 && done >= count) ? npos : findText(in, src, find.view(), pos, mode);
+        if (at == npos) break;
+        appendText(out, src.substr(pos, at - pos));
+        appendText(out, repl.view());
+        in.attendWork(at - pos + repl.size() + find.size());
         pos = at + find.size();
         ++done;
     }
-    out.append(src, pos, std::string::npos);
+    appendText(out, src.substr(pos));
     return Variant(std::move(out));
 }
 
 Variant fnSplit(Interp& in, BuiltinArgs& a) {
-    std::string s = textArg(a, 0);
-    std::string delim = optText(a, 1, " ");
+    const TextArg s(a, 0);
+    const Variant blank(" ");
+    const TextArg delim(a.has(1) ? a.get(1) : blank);
     int32_t limit = optLong(a, 2, -1);
     CompareMode mode = modeArg(in, a, 3, false);
     VariantArray out;
@@ -200,28 +321,41 @@ Variant fnSplit(Interp& in, BuiltinArgs& a) {
         return empty;
     }
     if (delim.empty()) {
-        out.variants().push_back(Variant(s));
+        out.variants().push_back(Variant(std::string(s.view())));
         return Variant(std::move(out));
     }
     std::size_t pos = 0;
     for (;;) {
         if (limit >= 0 && static_cast<int32_t>(out.size()) == limit - 1) break;
-        std::size_t at = findText(s, delim, pos, mode);
-        if (at == std::string::npos) break;
-        out.variants().push_back(Variant(s.substr(pos, at - pos)));
+        std::size_t at = findText(in, s.view(), delim.view(), pos, mode);
+        if (at == npos) break;
+        out.variants().push_back(Variant(std::string(s.view().substr(pos, at - pos))));
+        in.attendWork(at - pos + delim.size() + kItemWork);
         pos = at + delim.size();
     }
-    out.variants().push_back(Variant(s.substr(pos)));
+    out.variants().push_back(Variant(std::string(s.view().substr(pos))));
     return Variant(std::move(out));
 }
 
-Variant fnJoin(Interp&, BuiltinArgs& a) {
+// An item of an array where it lies when the array holds Variants, else
+// a copy (a number of a typed array).
+const Variant& itemOf(const VariantArray& arr, std::size_t i, Variant& copy) {
+    if (const Variant* items = arr.variantData()) return items[i];
+    copy = arr.get(i);
+    return copy;
+}
+
+Variant fnJoin(Interp& in, BuiltinArgs& a) {
     const VariantArray& arr = a.get(0).array();
-    std::string delim = optText(a, 1, " ");
+    const Variant blank(" ");
+    const TextArg delim(a.has(1) ? a.get(1) : blank);
     std::string out;
     for (std::size_t i = 0; i < arr.size(); ++i) {
-        if (i) out += delim;
-        out += arr.get(i).toString();
+        if (i) appendText(out, delim.view());
+        Variant copy;
+        const TextArg item(itemOf(arr, i, copy));
+        appendText(out, item.view());
+        in.attendWork(delim.size() + item.size() + kItemWork);
     }
     return Variant(std::move(out));
 }
@@ -232,29 +366,49 @@ Variant fnFilter(Interp& in, BuiltinArgs& a) {
     const Variant& source = a.get(0);
     if (source.isNull()) raise(94);
     if (!source.isArray() || !source.array().dims.empty()) raise(13);
-    std::string match = textArg(a, 1);
+    const TextArg match(a, 1);
     bool include = a.has(2) ? a.get(2).toBool() : true;
     CompareMode mode = modeArg(in, a, 3, false);
     VariantArray out;
     out.elementType = automation::VarType::String;
-    for (const Variant& item : source.array().values()) {
-        std::string text = item.toString();
-        if ((findText(text, match, 0, mode) != std::string::npos) == include)
-            out.variants().push_back(Variant(std::move(text)));
+    const VariantArray& items = source.array();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        Variant copy;
+        const TextArg text(itemOf(items, i, copy));
+        if ((findText(in, text.view(), match.view(), 0, mode) != npos) == include)
+            out.variants().push_back(Variant(std::string(text.view())));
+        in.attendWork(text.size() + kItemWork);
     }
     return Variant(std::move(out));
 }
 
-Variant fnStrReverse(Interp&, BuiltinArgs& a) {
-    std::string s = textArg(a, 0);
-    std::reverse(s.begin(), s.end());
-    return Variant(std::move(s));
+Variant fnStrReverse(Interp& in, BuiltinArgs& a) {
+    const TextArg s(a, 0);
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t end = s.size(); end > 0;) {
+        const std::size_t from = end > kStretch ? end - kStretch : 0;
+        const std::string_view part = s.view().substr(from, end - from);
+        out.append(part.rbegin(), part.rend());
+        in.attendWork(end - from);
+        end = from;
+    }
+    return Variant(std::move(out));
 }
 
 Variant fnStrComp(Interp& in, BuiltinArgs& a) {
     if (anyNull(a, 0) || anyNull(a, 1)) return Variant::null();
-    auto c = compareValues(Variant(textArg(a, 0)), Variant(textArg(a, 1)), modeArg(in, a, 2));
-    return Variant(static_cast<int16_t>(*c));
+    const TextArg x(a, 0), y(a, 1);
+    const CompareMode mode = modeArg(in, a, 2);
+    // A stretch at a time: the first that differs decides, else the lengths.
+    const std::size_t common = std::min(x.size(), y.size());
+    for (std::size_t at = 0; at < common; at += kStretch) {
+        const std::size_t n = std::min(kStretch, common - at);
+        if (int c = compareText(x.view().substr(at, n), y.view().substr(at, n), mode))
+            return Variant(static_cast<int16_t>(c));
+        in.attendWork(n);
+    }
+    return Variant(static_cast<int16_t>(compareText(x.view().substr(common), y.view().substr(common), mode)));
 }
 
 // A Byte array where text is asked for: its bytes are the characters.
@@ -288,7 +442,7 @@ Variant fnStrConv(Interp&, BuiltinArgs& a) {
 }
 
 Variant fnAsc(Interp&, BuiltinArgs& a) {
-    std::string s = textArg(a, 0);
+    const TextArg s(a, 0);
     if (s.empty()) raise(5);
     return Variant(static_cast<int16_t>(static_cast<unsigned char>(s[0])));
 }
@@ -318,7 +472,7 @@ Variant fnChrW(Interp&, BuiltinArgs& a) {
 }
 
 Variant fnAscW(Interp&, BuiltinArgs& a) {
-    std::string s = textArg(a, 0);
+    const TextArg s(a, 0);
     if (s.empty()) raise(5);
     unsigned char c = static_cast<unsigned char>(s[0]);
     int32_t code = c >= 0x80 && c < 0xA0 ? kHigh[c - 0x80] : c;
@@ -332,25 +486,25 @@ Variant fnLenB(Interp&, BuiltinArgs& a) {
     if (const RecordObject* rec = recordOf(a.get(0))) return Variant(static_cast<int32_t>(rec->memoryLength()));
     // A Byte array, as StrConv's vbFromUnicode gives text: a byte a character.
     if (auto bytes = textOfBytes(a.get(0))) return Variant(static_cast<int32_t>(bytes->size()));
-    return Variant(static_cast<int32_t>(2 * a.get(0).toString().size()));
+    return Variant(static_cast<int32_t>(2 * TextArg(a, 0).size()));
 }
 Variant fnLeftB(Interp&, BuiltinArgs& a) {
     if (anyNull(a, 0)) return Variant::null();
     int32_t n = longArg(a, 1);
     if (n < 0) raise(5);
-    return Variant(textArg(a, 0).substr(0, static_cast<std::size_t>(n / 2)));
+    return Variant(std::string(TextArg(a, 0).view().substr(0, static_cast<std::size_t>(n / 2))));
 }
 Variant fnRightB(Interp&, BuiltinArgs& a) {
     if (anyNull(a, 0)) return Variant::null();
     int32_t n = longArg(a, 1);
     if (n < 0) raise(5);
-    std::string s = textArg(a, 0);
+    const TextArg s(a, 0);
     std::size_t k = std::min(s.size(), static_cast<std::size_t>(n / 2));
-    return Variant(s.substr(s.size() - k));
+    return Variant(std::string(s.view().substr(s.size() - k)));
 }
 Variant fnMidB(Interp&, BuiltinArgs& a) {
     if (anyNull(a, 0)) return Variant::null();
-    std::string s = textArg(a, 0);
+    const TextArg s(a, 0);
     int32_t start = longArg(a, 1);
     if (start < 1) raise(5);
     std::size_t from = static_cast<std::size_t>(start - 1) / 2;
@@ -361,9 +515,9 @@ Variant fnMidB(Interp&, BuiltinArgs& a) {
         if (len < 0) raise(5);
         n = static_cast<std::size_t>(len / 2);
     }
-    return Variant(s.substr(from, n));
+    return Variant(std::string(s.view().substr(from, n)));
 }
-Variant fnInStrB(Interp&, BuiltinArgs& a) {
+Variant fnInStrB(Interp& in, BuiltinArgs& a) {
     int first = 0;
     int32_t start = 1;
     if (a.count() >= 3) {
@@ -373,11 +527,11 @@ Variant fnInStrB(Interp&, BuiltinArgs& a) {
     }
     if (start < 1) raise(5);
     if (anyNull(a, first) || anyNull(a, first + 1)) return Variant::null();
-    std::string s = textArg(a, first), find = textArg(a, first + 1);
+    const TextArg s(a, first), find(a, first + 1);
     std::size_t from = static_cast<std::size_t>(start - 1) / 2;
     if (from > s.size()) return Variant(int32_t(0));
-    auto at = s.find(find, from);
-    return Variant(static_cast<int32_t>(at == std::string::npos ? 0 : 2 * at + 1));
+    auto at = findText(in, s.view(), find.view(), from, CompareMode::Binary);
+    return Variant(static_cast<int32_t>(at == npos ? 0 : 2 * at + 1));
 }
 
 const BuiltinInfo kTable[] = {

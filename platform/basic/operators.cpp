@@ -131,7 +131,9 @@ int64_t wholeOf(const Variant& v) {
     return static_cast<int64_t>(d);
 }
 
-int compareText(const std::string& a, const std::string& b, CompareMode mode) {
+}  // namespace
+
+int compareText(std::string_view a, std::string_view b, CompareMode mode) {
     if (mode == CompareMode::Binary) {
         int c = a.compare(b);
         return c < 0 ? -1 : c > 0 ? 1 : 0;
@@ -144,6 +146,8 @@ int compareText(const std::string& a, const std::string& b, CompareMode mode) {
     }
     return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
 }
+
+namespace {
 
 Variant logical(BinOp op, const Variant& a, const Variant& b) {
     bool an = a.isNull(), bn = b.isNull();

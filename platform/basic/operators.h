@@ -30,6 +30,9 @@ Variant logicalNot(const Variant& a);
 std::optional<int> compareValues(const Variant& a, const Variant& b, CompareMode mode,
                                  TextVsNumber textVsNumber = TextVsNumber::AsNumber);
 
+// Two texts compared: -1, 0, 1; without regard to case under Text compare.
+int compareText(std::string_view a, std::string_view b, CompareMode mode);
+
 // The value converted for a variable declared with `type` (errors 13, 6).
 Variant coerce(const Variant& v, DeclType type);
 // A Currency value's ten-thousandths; nullopt for every other value.

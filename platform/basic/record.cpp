@@ -22,28 +22,44 @@ bool needsCopy(const Variant& v) {
 
 // Gives every record in `v`, and every array holding one, a copy of its
 // own; arrays without records stay shared, each copied when first written.
+// What `v` alone holds is its own already and is kept, and an array a
+// copy made its own before is not walked again: a nest built a level at a
+// time (a = Array(a)) costs each time its new level, not all the levels.
+// `replaced`: an array the value replaces, which counts as held by it alone.
 // Worked through a list rather than by recursion: a nest of arrays and
 // records may be deeper than the stack.
-void copyNested(Variant& v) {
+void copyNested(Variant& v, const automation::VariantArray* replaced = nullptr) {
     std::vector<Variant*> pending{&v};
+    std::vector<const automation::VariantArray*> owned;  // each its own once all is done
     while (!pending.empty()) {
         Variant& slot = *pending.back();
         pending.pop_back();
         std::vector<Variant>* items = nullptr;
-        if (slot.isArray()) {
-            auto copy = std::make_shared<automation::VariantArray>(slot.array());
-            items = &copy->variants();
-            slot.storage() = std::move(copy);
-        } else {
-            auto record = std::dynamic_pointer_cast<RecordObject>(slot.toObject());
+        if (auto held = std::get_if<std::shared_ptr<automation::VariantArray>>(&slot.storage())) {
+            std::shared_ptr<automation::VariantArray>& array = *held;
+            const bool alone = array.use_count() == 1 || (array.get() == replaced && array.use_count() == 2);
+            if (alone && array->ownsValueObjects()) continue;
+            if (!alone) array = std::make_shared<automation::VariantArray>(*array);
+            items = &array->variants();
+            owned.push_back(array.get());
+        } else if (auto object = std::get_if<automation::ObjectPtr>(&slot.storage())) {
+            auto* record = dynamic_cast<RecordObject*>(object->get());
             if (!record) continue;
-            std::shared_ptr<RecordObject> copy = record->copyFields();
-            items = &copy->fields;
-            slot = Variant(automation::ObjectPtr(std::move(copy)));
+            if (object->use_count() == 1) {
+                items = &record->fields;
+            } else {
+                std::shared_ptr<RecordObject> copy = record->copyFields();
+                items = &copy->fields;
+                slot = Variant(automation::ObjectPtr(std::move(copy)));
+            }
+        } else {
+            continue;
         }
         for (Variant& item : *items)
             if (needsCopy(item)) pending.push_back(&item);
+        attendWork(items->size());
     }
+    for (const automation::VariantArray* array : owned) array->markOwned();
 }
 
 Variant copyValue(const Variant& v) {
@@ -89,6 +105,8 @@ struct Layout {
     std::size_t size, align;
 };
 
+Layout recordLayout(const RecordObject& rec);
+
 // `item`: the layout of one item of the array `d` declares.
 Layout layoutOf(const VarDecl& d, const Variant& value, bool item = false) {
     if (d.isArray && !item) {
@@ -113,31 +131,33 @@ Layout layoutOf(const VarDecl& d, const Variant& value, bool item = false) {
     case DeclType::Variant: return {16, 4};
     case DeclType::Record:
         if (value.isObject())
-            if (auto rec = std::dynamic_pointer_cast<RecordObject>(value.toObject())) {
-                std::size_t align = 1;
-                for (std::size_t i = 0; i < rec->type().fields.size() && i < rec->fields.size(); ++i)
-                    align = std::max(align, layoutOf(rec->type().fields[i], rec->fields[i]).align);
-                return {rec->memoryLength(), align};
-            }
+            if (auto rec = dynamic_cast<const RecordObject*>(value.toObject().get())) return recordLayout(*rec);
         return {4, 4};
     default: return {4, 4};
     }
 }
 
-}  // namespace
-
-std::size_t RecordObject::memoryLength() const {
+// Each field's layout is worked out once: its size and its alignment come
+// from the same walk, so a nest of records costs its fields, not twice as
+// much at each level.
+Layout recordLayout(const RecordObject& rec) {
     std::size_t at = 0, align = 1;
-    for (std::size_t i = 0; i < type_->fields.size() && i < fields.size(); ++i) {
-        Layout l = layoutOf(type_->fields[i], fields[i]);
+    const std::vector<VarDecl>& declared = rec.type().fields;
+    attendWork(declared.size());
+    for (std::size_t i = 0; i < declared.size() && i < rec.fields.size(); ++i) {
+        Layout l = layoutOf(declared[i], rec.fields[i]);
         at = (at + l.align - 1) / l.align * l.align + l.size;
         align = std::max(align, l.align);
     }
-    return (at + align - 1) / align * align;
+    return {(at + align - 1) / align * align, align};
 }
 
-Variant copyRecords(Variant array) {
-    if (needsCopy(array)) copyNested(array);
+}  // namespace
+
+std::size_t RecordObject::memoryLength() const { return recordLayout(*this).size; }
+
+Variant copyRecords(Variant array, const automation::VariantArray* replaced) {
+    if (needsCopy(array)) copyNested(array, replaced);
     return array;
 }
 

@@ -95,7 +95,11 @@ private:
                 if (it != depth.end() && it->second == 0)
                     fail(f.line, "Type " + r.name + " contains itself through " + f.name);
                 if (it == depth.end() && level >= kMaxNesting) fail(f.line, "Types nested too deeply");
-                deepest = std::max(deepest, it != depth.end() ? it->second : self(self, inner, level + 1));
+                const int inside = it != depth.end() ? it->second : self(self, inner, level + 1);
+                // A Type walked before counts with its own depth, however
+                // far down this walk has come.
+                if (inside >= kMaxNesting) fail(f.line, "Types nested too deeply");
+                deepest = std::max(deepest, inside);
             }
             return depth[&r] = deepest + 1;
         };

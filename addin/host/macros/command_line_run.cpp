@@ -1,5 +1,8 @@
 #include "addin/host/macros/command_line_run.h"
 
+#include <QTimer>
+
+#include <csignal>
 #include <cstdio>
 
 #include "addin/host/connect/Connect.h"
@@ -15,6 +18,43 @@ namespace {
 void writeError(const std::string& text) { vbfs::writeConsole(stderr, text, true); }
 
 void report(const basic::RunError& e) { writeError(e.file + ":" + std::to_string(e.line) + ": " + e.text); }
+
+volatile std::sig_atomic_t stopSignal = 0;  // the signal that stops the run
+
+void onStopSignal(int number) { stopSignal = number; }
+
+// While a macro loads and runs, Ctrl+C or SIGTERM stops it as the editor's
+// Stop does: a timer, which the run's events turn, sees the signal.
+class StopOnSignal {
+public:
+    explicit StopOnSignal(std::weak_ptr<frmMacroEditor> form) {
+        stopSignal = 0;
+        for (const basic::StopSignal& stop : basic::kStopSignals) std::signal(stop.number, onStopSignal);
+        QObject::connect(&timer_, &QTimer::timeout, [this, form = std::move(form)] {
+            auto f = form.lock();
+            if (!stopSignal || !f || !f->SBP() || !f->SBP()->running()) return;
+            if (line_ == 0) line_ = f->SBP()->currentLine();
+            f->Run(false);
+        });
+        timer_.start(20);
+    }
+    ~StopOnSignal() {
+        for (const basic::StopSignal& stop : basic::kStopSignals) std::signal(stop.number, SIG_DFL);
+    }
+    StopOnSignal(const StopOnSignal&) = delete;
+    StopOnSignal& operator=(const StopOnSignal&) = delete;
+
+    // After a stop: the line it reports and the status the program ends with.
+    int stopped(const std::string& path) const {
+        const basic::StopSignal* stop = basic::stopSignal(stopSignal);
+        report(basic::RunError{path, line_, 0, stop->text});
+        return stop->status;
+    }
+
+private:
+    QTimer timer_;
+    int line_ = 0;
+};
 
 std::shared_ptr<Connect> connectedAddIn(const ide::VBE& vbe) {
     for (const auto& addIn : vbe.Addins()->items())
@@ -39,10 +79,13 @@ int runCommandLineMacro(const std::shared_ptr<ide::VBE>& vbe, const std::string&
         writeError(file + ": cannot read the macro file");
         return 2;
     }
+    const StopOnSignal stop(facility->MacroEditorForm());
     // A macro that does not compile is one that cannot be loaded.
     basic::Engine check;
-    if (std::optional<basic::RunError> e = check.load(source->text, path)) {
-        report(*e);
+    std::optional<basic::RunError> loadError = check.load(source->text, path);
+    if (stopSignal) return stop.stopped(path);
+    if (loadError) {
+        report(*loadError);
         return 2;
     }
     std::optional<basic::RunError> error = facility->RunFromCommandLine(
@@ -51,6 +94,7 @@ int runCommandLineMacro(const std::shared_ptr<ide::VBE>& vbe, const std::string&
     // A macro that disconnected the add-in left its editor to go after the run.
     frmMacroEditor::UnloadRetired();
     std::fflush(stdout);
+    if (stopSignal) return stop.stopped(path);
     if (error) {
         report(*error);
         return 1;

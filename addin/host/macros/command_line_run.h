@@ -12,5 +12,6 @@
 #include "ide/model.h"
 
 // Exit status: 0 after the run, 1 after an uncaught macro error, 2 when the
-// add-in is not connected or the macro cannot be read or compiled.
+// add-in is not connected or the macro cannot be read or compiled, 130 or
+// 143 when Ctrl+C or SIGTERM stopped it (what it printed kept).
 int runCommandLineMacro(const std::shared_ptr<ide::VBE>& vbe, const std::string& file, const std::string& commandArgs);

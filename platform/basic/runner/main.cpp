@@ -3,11 +3,12 @@
 // prompt on standard error and answers with its default button; InputBox
 // prints its prompt there too and reads a line from standard input. The
 // arguments are the extension "Args" (a Collection) and Command$. A Stop
-// statement ends the run, since nobody can resume it. Ctrl+C stops the load
-// or the run. Exit status: 0 after a run to its end, 1 after an uncaught
-// run-time error or a Stop, 2 when the file cannot be read or does not
-// compile, 130 (as a shell counts an interrupt) when it was stopped; the
-// error goes to standard error as "file:line: text".
+// statement ends the run, since nobody can resume it. Ctrl+C (SIGINT) or
+// SIGTERM stops the load or the run, and what it printed is kept. Exit
+// status: 0 after a run to its end, 1 after an uncaught run-time error or a
+// Stop, 2 when the file cannot be read or does not compile, 130 or 143 (as a
+// shell counts the signal) when it was stopped; the error goes to standard
+// error as "file:line: text".
 #include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -29,11 +30,7 @@
 namespace {
 
 basic::Engine* runningEngine = nullptr;
-volatile std::sig_atomic_t interrupted = 0;
-
-// What a run stopped by Ctrl+C ends with.
-constexpr int kStoppedStatus = 130;
-constexpr const char* kStopped = "Stopped (Ctrl+C): the run did not finish";
+volatile std::sig_atomic_t interrupted = 0;  // the signal that stopped the run
 
 // A macro's values live on the heap, and on a virtual machine a page fault
 // every 4 KB is much of what building a large array or collection costs.
@@ -71,9 +68,15 @@ private:
     basic::Engine& engine_;
 };
 
-void onInterrupt(int) {
-    interrupted = 1;
+void onStopSignal(int number) {
+    interrupted = number;
     if (runningEngine) runningEngine->requestStop();
+}
+
+int reportStopped(const std::string& path, int line) {
+    const basic::StopSignal* stop = basic::stopSignal(interrupted);
+    report(basic::RunError{path, line, 0, stop->text});
+    return stop->status;
 }
 
 }  // namespace
@@ -85,7 +88,8 @@ int basic::runMacroProgram(int argc, char** argv) {
             "usage: halvornex-macro FILE [ARG...]\n"
             "Runs Sub Main of the macro file; the arguments are Args and Command$.\n"
             "Exit status: 0 after the run, 1 after an uncaught run-time error,\n"
-            "2 when the file cannot be read or compiled, 130 when stopped by Ctrl+C.\n",
+            "2 when the file cannot be read or compiled, 130 when stopped by Ctrl+C\n"
+            "and 143 by SIGTERM.\n",
             argc < 2 ? "halvornex-macro: no macro file named" : "");
     // The arguments are the system's; the macro and its file names are suite text.
     std::string path = vbfs::suiteTextFromNative(argv[1]);
@@ -96,15 +100,13 @@ int basic::runMacroProgram(int argc, char** argv) {
     basic::Engine engine;
     useHugePagesForHeap();
     runningEngine = &engine;
-    std::signal(SIGINT, onInterrupt);
+    for (const basic::StopSignal& stop : basic::kStopSignals) std::signal(stop.number, onStopSignal);
     if (auto err = engine.loadFile(path)) {
-        if (interrupted) {
-            report(basic::RunError{path, 0, 0, kStopped});
-            return kStoppedStatus;
-        }
+        if (interrupted) return reportStopped(path, 0);
         report(*err);
         return 2;
     }
+    if (interrupted) return reportStopped(path, 0);  // heard as the load ended
     auto args = automation::Collection::create();
     std::string command;
     for (int i = 2; i < argc; ++i) {
@@ -122,10 +124,7 @@ int basic::runMacroProgram(int argc, char** argv) {
     engine.setHooks(&hooks);
     auto err = engine.run("Main");
     std::fflush(stdout);
-    if (interrupted) {
-        report(basic::RunError{path, engine.currentLine(), 0, kStopped});
-        return kStoppedStatus;
-    }
+    if (interrupted) return reportStopped(path, engine.currentLine());
     if (err) {
         report(*err);
         return err->number == 0 ? 2 : 1;

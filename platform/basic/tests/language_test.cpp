@@ -402,6 +402,24 @@ TEST(LanguageRecords, ATypeDeclaredAgainByTheNextModuleHasItsOwnFields) {
     EXPECT_EQ(out, " 1  2 caf\xe9\n 3 n\xe9 2 \n");
 }
 
+// A record nested 60 Types deep is measured, copied and made in one walk
+// of its fields, not once for each way down to them.
+TEST(LanguageRecords, ARecordNestedSixtyDeepIsMeasuredInOneWalk) {
+    std::string source = "Type T0\n    x As Long\nEnd Type\n";
+    for (int i = 1; i < 60; ++i)
+        source += "Type T" + std::to_string(i) + "\n    b As Byte\n    y As T" + std::to_string(i - 1) + "\nEnd Type\n";
+    source +=
+        "Sub Main()\n    Dim v As T59, w As T59\n    v.y.y.b = 7\n    w = v\n"
+        "    Debug.Print LenB(v); Len(v); w.y.y.b\nEnd Sub\n";
+    basic::Engine engine;
+    std::string out;
+    engine.setDebugSink([&](std::string_view s) { out += s; });
+    auto err = engine.load(source, "nest.ksm");
+    if (!err) err = engine.run("Main");
+    EXPECT_FALSE(err.has_value()) << (err ? err->text : "");
+    EXPECT_EQ(out, " 240  63  7 \n");
+}
+
 // Debug.Assert stands the run still where its condition is False, as Stop
 // does; with no host watching it goes on.
 TEST(LanguageDebug, AssertPausesOnlyWhenFalse) {
@@ -465,6 +483,11 @@ TEST(LanguageLimits, SourcesTooDeepToWalkAreLoadErrors) {
     for (int i = 0; i < 100000; ++i)
         types += "Type T" + std::to_string(i) + "\n  x As T" + std::to_string(i + 1) + "\nEnd Type\n";
     types += "Type T100000\n  n As Long\nEnd Type\n" + main + "Dim t As T0" + end;
+    // The same nest with each Type declared after the one it holds.
+    std::string typesInOrder = "Type T0\n  x As Long\nEnd Type\n";
+    for (int i = 1; i < 20000; ++i)
+        typesInOrder += "Type T" + std::to_string(i) + "\n  y As T" + std::to_string(i - 1) + "\nEnd Type\n";
+    typesInOrder += main + "Dim v As T19999" + end;
     const struct {
         const char* what;
         std::string source, error, output;
@@ -478,6 +501,7 @@ TEST(LanguageLimits, SourcesTooDeepToWalkAreLoadErrors) {
         {"single-line If", main + times("If 1 Then ", 20000) + "x = 1" + end, "2: Expression too complex", ""},
         {"constants declared before what they use", constants, "201: Expression too complex", ""},
         {"Types within Types", types, "599: Types nested too deeply", ""},
+        {"Types within Types declared in order", typesInOrder, "602: Types nested too deeply", ""},
         {"unary plus", main + "Debug.Print " + times("+", 100000) + "1" + end, "", " 1 \n"},
         {"a chain under the bound", main + "Debug.Print 1" + times(" + 1", 900) + end, "", " 901 \n"},
     };

@@ -46,6 +46,17 @@ protected:
         return {p.exitCode(), QString::fromLocal8Bit(p.readAllStandardOutput()),
                 QString::fromLocal8Bit(p.readAllStandardError())};
     }
+
+    // Starts the runner on `path` and waits until the macro has made the
+    // file "started" in the test folder.
+    void startUntilStarted(QProcess& p, const QString& path) {
+        QFile::remove(dir_.filePath("started"));
+        p.setWorkingDirectory(dir_.path());
+        p.start(KS_BIN_DIR "/halvornex-macro", {path});
+        ASSERT_TRUE(p.waitForStarted());
+        for (int i = 0; i < 1000 && !QFile::exists(dir_.filePath("started")); ++i) QThread::msleep(10);
+        ASSERT_TRUE(QFile::exists(dir_.filePath("started")));
+    }
 };
 
 TEST_F(Runner, RunsSubMainWithItsArguments) {
@@ -178,11 +189,7 @@ TEST_F(Runner, CtrlCStopsTheRunAndSaysSo) {
                          "Sub Main()\n    Open \"started\" For Output As #1: Close #1\n    Do\n        n = n + 1\n"
                          "    Loop\nEnd Sub\n");
     QProcess p;
-    p.setWorkingDirectory(dir_.path());
-    p.start(KS_BIN_DIR "/halvornex-macro", {path});
-    ASSERT_TRUE(p.waitForStarted());
-    for (int i = 0; i < 1000 && !QFile::exists(dir_.filePath("started")); ++i) QThread::msleep(10);
-    ASSERT_TRUE(QFile::exists(dir_.filePath("started")));
+    startUntilStarted(p, path);
     ::kill(static_cast<pid_t>(p.processId()), SIGINT);
     ASSERT_TRUE(p.waitForFinished(20000));
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
@@ -190,6 +197,79 @@ TEST_F(Runner, CtrlCStopsTheRunAndSaysSo) {
     const QString err = QString::fromLocal8Bit(p.readAllStandardError());
     EXPECT_TRUE(err.startsWith(path + ":")) << err.toStdString();
     EXPECT_TRUE(err.endsWith(": Stopped (Ctrl+C): the run did not finish\n")) << err.toStdString();
+}
+
+// SIGTERM (as `timeout` sends it) stops a run as Ctrl+C does: what the
+// macro printed before is kept, and the runner says why it ended.
+TEST_F(Runner, SigtermStopsTheRunAndKeepsWhatItPrinted) {
+    QString path = write("loop.ksm",
+                         "Sub Main()\n    Debug.Print \"before\"\n    Open \"started\" For Output As #1: Close #1\n"
+                         "    Do: Loop\nEnd Sub\n");
+    QProcess p;
+    startUntilStarted(p, path);
+    // As `timeout` sends it: to the program, then to its process group.
+    ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
+    ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
+    ASSERT_TRUE(p.waitForFinished(20000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 143);
+    EXPECT_EQ(QString::fromLocal8Bit(p.readAllStandardOutput()), "before\n");
+    const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+    EXPECT_EQ(err, path + ":4: Stopped (SIGTERM): the run did not finish\n");
+}
+
+// Ctrl+C is heard inside a built-in that works long on one call (here each
+// searches four million characters for a text of a million that is
+// nowhere, minutes of work): the run stops there, the statement after it
+// never runs.
+TEST_F(Runner, CtrlCStopsALongBuiltIn) {
+    const char* const calls[] = {
+        "InStr(s, n)",          "InStr(1, s, n, vbTextCompare)",  "InStrRev(s, n)",      "InStrB(s, n)",
+        "Replace(s, n, \"x\")", "Split(s, n, -1, vbTextCompare)", "Filter(Array(s), n)",
+    };
+    for (const char* call : calls) {
+        SCOPED_TRACE(call);
+        QFile::remove(dir_.filePath("finished"));
+        QString path =
+            write("long.ksm", QByteArray("Sub Main()\n    Dim s As String, n As String, r\n"
+                                         "    s = String(4000000, \"a\"): n = String(1000000, \"a\") & \"b\"\n"
+                                         "    Open \"started\" For Output As #1: Close #1\n    r = ") +
+                                  call + "\n    Open \"finished\" For Output As #1: Close #1\nEnd Sub\n");
+        QProcess p;
+        startUntilStarted(p, path);
+        ::kill(static_cast<pid_t>(p.processId()), SIGINT);
+        ASSERT_TRUE(p.waitForFinished(20000));
+        EXPECT_EQ(p.exitCode(), 130);
+        EXPECT_FALSE(QFile::exists(dir_.filePath("finished")));
+        const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+        EXPECT_TRUE(err.startsWith(path + ":")) << err.toStdString();
+        EXPECT_TRUE(err.endsWith(": Stopped (Ctrl+C): the run did not finish\n")) << err.toStdString();
+    }
+}
+
+// Types nested 20,000 deep are refused as the load's error whichever way
+// round they are declared, never made by a recursion as deep.
+TEST_F(Runner, TypesNestedTooDeeplyAreALoadErrorInEitherOrder) {
+    QByteArray outermostFirst, innermostFirst = "Type T0\n  x As Long\nEnd Type\n";
+    for (int i = 0; i < 19999; ++i)
+        outermostFirst += "Type T" + QByteArray::number(i) + "\n  x As T" + QByteArray::number(i + 1) + "\nEnd Type\n";
+    outermostFirst += "Type T19999\n  x As Long\nEnd Type\nSub Main()\n  Dim v As T0\nEnd Sub\n";
+    for (int i = 1; i < 20000; ++i)
+        innermostFirst += "Type T" + QByteArray::number(i) + "\n  y As T" + QByteArray::number(i - 1) + "\nEnd Type\n";
+    innermostFirst += "Sub Main()\n  Dim v As T19999\nEnd Sub\n";
+    const struct {
+        const char* order;
+        QByteArray source;
+        int line;
+    } cases[] = {{"outermost first", outermostFirst, 599}, {"innermost first", innermostFirst, 602}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.order);
+        QString path = write("nest.ksm", c.source);
+        Outcome o = run({path});
+        EXPECT_EQ(o.status, 2);
+        EXPECT_EQ(o.err, path + ":" + QString::number(c.line) + ": Types nested too deeply\n");
+        EXPECT_EQ(o.out, "");
+    }
 }
 
 // Input$ past the end of a small file fails at the file's end without

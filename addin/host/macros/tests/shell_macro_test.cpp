@@ -1,6 +1,10 @@
 // "halvornex-ide --macro" as a user runs it: the built shell with an
 // argument vector in a private settings folder and Windows folder, its
 // standard output, standard error and exit status.
+#include <signal.h>
+
+#include <QThread>
+
 #include "addin/host/macros/tests/shell_run.h"
 
 namespace {
@@ -103,6 +107,16 @@ TEST_F(ShellMacro, HostileMacrosEndWithAnErrorNotASignal) {
     write("five.txt", "abcde");
     const QByteArray concatenation =
         "Sub Main()\r\n  x = \"a\"" + QByteArray(" & \"a\"").repeated(30000) + "\r\nEnd Sub\r\n";
+    // Types nested 20,000 deep, declared outermost or innermost first.
+    QByteArray outermostFirst, innermostFirst = "Type T0\r\n  x As Long\r\nEnd Type\r\n";
+    for (int i = 0; i < 19999; ++i)
+        outermostFirst +=
+            "Type T" + QByteArray::number(i) + "\r\n  x As T" + QByteArray::number(i + 1) + "\r\nEnd Type\r\n";
+    outermostFirst += "Type T19999\r\n  x As Long\r\nEnd Type\r\nSub Main()\r\n  Dim v As T0\r\nEnd Sub\r\n";
+    for (int i = 1; i < 20000; ++i)
+        innermostFirst +=
+            "Type T" + QByteArray::number(i) + "\r\n  y As T" + QByteArray::number(i - 1) + "\r\nEnd Type\r\n";
+    innermostFirst += "Sub Main()\r\n  Dim v As T19999\r\nEnd Sub\r\n";
     const struct {
         const char* what;
         QByteArray macro;
@@ -120,6 +134,8 @@ TEST_F(ShellMacro, HostileMacrosEndWithAnErrorNotASignal) {
          "Type A\r\n  b As B\r\nEnd Type\r\nType B\r\n  a As A\r\nEnd Type\r\nDim g As A\r\nSub Main()\r\nEnd Sub\r\n",
          1, "m.ksm:5: Type B contains itself through a\n", ""},
         {"a concatenation of 30,000 texts", concatenation, 2, "m.ksm:2: Expression too complex\n", ""},
+        {"Types nested 20,000 deep, outermost first", outermostFirst, 1, "m.ksm:599: Types nested too deeply\n", ""},
+        {"Types nested 20,000 deep, innermost first", innermostFirst, 1, "m.ksm:602: Types nested too deeply\n", ""},
         {"a GoSub that never returns", "Sub Main()\r\nAgain:\r\n  GoSub Again\r\nEnd Sub\r\n", 1,
          "m.ksm:3: Out of stack space\n", ""},
         {"an array of 3000 records of two megabytes each",
@@ -139,6 +155,39 @@ TEST_F(ShellMacro, HostileMacrosEndWithAnErrorNotASignal) {
         EXPECT_EQ(o.status, c.status);
         EXPECT_EQ(o.err, c.err);
         EXPECT_EQ(o.out, c.out);
+    }
+}
+
+// Ctrl+C, or SIGTERM as `timeout` sends it (to the program, then to its
+// process group), stops a run that would not end by itself: what it printed
+// is kept, and the shell says why it ended, with the status a shell counts.
+TEST_F(ShellMacro, ASignalStopsTheRunAndKeepsWhatItPrinted) {
+    const struct {
+        int signal;
+        int status;
+        const char* text;
+    } cases[] = {
+        {SIGINT, 130, "Stopped (Ctrl+C): the run did not finish"},
+        {SIGTERM, 143, "Stopped (SIGTERM): the run did not finish"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        QFile::remove(dir_.filePath("started"));
+        write("m.ksm",
+              "Sub Main()\r\n  Debug.Print \"before\"\r\n  Open \"started\" For Output As #1: Close #1\r\n"
+              "  Do: Loop\r\nEnd Sub\r\n");
+        QProcess p;
+        start(p, {"--macro", "m.ksm"});
+        ASSERT_TRUE(p.waitForStarted());
+        for (int i = 0; i < 3000 && !QFile::exists(dir_.filePath("started")); ++i) QThread::msleep(10);
+        ASSERT_TRUE(QFile::exists(dir_.filePath("started")));
+        ::kill(static_cast<pid_t>(p.processId()), c.signal);
+        ::kill(static_cast<pid_t>(p.processId()), c.signal);
+        ASSERT_TRUE(p.waitForFinished(20000));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), c.status);
+        EXPECT_EQ(QString::fromLocal8Bit(p.readAllStandardOutput()), "before\n");
+        EXPECT_EQ(QString::fromLocal8Bit(p.readAllStandardError()), "m.ksm:4: " + QString(c.text) + "\n");
     }
 }
 
