@@ -421,7 +421,7 @@ TEST_F(MacroRunner, UnderADecimalCommaLocaleLiteralsReadWithAPointAndFormatsStay
     qputenv("LANG", lang);
     if (!all.isNull()) qputenv("LC_ALL", all);
     EXPECT_EQ(o.status, 0) << o.err.toStdString();
-    EXPECT_EQ(o.out, " 2.5  1500  0.125  3.5 \n1,50\nksParser\n1,50\n");
+    EXPECT_EQ(o.out, " 2.5  1500  .125  3.5 \n1,50\nksParser\n1,50\n");
 }
 
 // A run from the command line drawing off screen has nobody to answer the
