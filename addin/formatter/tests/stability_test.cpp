@@ -189,6 +189,8 @@ const Case kCases[] = {
      "enough|End Sub",
      "Sub A()|    s = \"Hello\": Rem Comment after a statement separated by a colon.|"
      "    Rem and one standing alone, long enough|End Sub"},
+    {"a Rem remark continued onto digits moves with its first line", "", "Sub A()|Rem caf\xe9 _|10 x = 1|End Sub",
+     "Sub A()|    Rem caf\xe9 _|    10 x = 1|End Sub"},
     {"an index joined after a blank", "ContinueEnable = True\n", "Sub A()|z = y _|    (1)|Foo _|    (1), 2|End Sub",
      "Sub A()|    z = y (1)|    Foo (1), 2|End Sub"},
     {"a continuation mark alone on its line keeps a blank before it", "",
