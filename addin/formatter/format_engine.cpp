@@ -181,6 +181,10 @@ public:
                 out_.push_back(std::move(kept));
                 continue;
             }
+            if (!continuing_ && (designerDepth_ > 0 || (!insideType_ && opensDesignerBlock(line)))) {
+                keepDesignerLine(line);
+                continue;
+            }
             processLine(line);
         }
         if (continuing_) {
@@ -230,6 +234,25 @@ private:
         line.asWritten = true;
         out_.push_back(std::move(line));
         insertedBlankUnmatched_ = false;
+    }
+
+    // A line that starts a statement with the word Begin opens a block of
+    // designer lines, as after a header, up to the line that holds End
+    // alone: Basic reads no code there, so its lines stay as written.
+    static bool opensDesignerBlock(std::string_view line) {
+        const std::string_view t = vbrt::trimLeft(line, " \t\f");
+        return t.size() > 5 && toLower(t.substr(0, 5)) == "begin" &&
+               (t[5] == ' ' || t[5] == '\t' || t[5] == '\f' || t[5] == '\x1a');
+    }
+
+    void keepDesignerLine(std::string_view line) {
+        if (designerDepth_ == 0)
+            designerDepth_ = 1;
+        else if (toLower(vbrt::trim(line, " \t\f\x1a")) == "end")
+            --designerDepth_;
+        else if (opensDesignerBlock(line))
+            ++designerDepth_;
+        keepAsWritten(std::string(line), leadingBlankCount(line));
     }
 
     // A continued line kept as written loses the blanks behind its
@@ -842,7 +865,8 @@ private:
     std::string contNumber_;
     std::string joined_;
     std::string kept_;
-    std::string written_;  // the lines of a continued statement as they were read
+    std::string written_;    // the lines of a continued statement as they were read
+    int designerDepth_ = 0;  // Begin blocks open around the line, outside the header
 
     int codeLevel_ = 0;
     int pending_ = 0;

@@ -218,6 +218,12 @@ const Case kCases[] = {
      "Public Sub% e|Public Const% k = 1|Public Function$ g()|Dim x As% Long, n%|Private Type% T|Dim n As Integer|Dim "
      "s As String",
      true},
+    {"a Begin block after the header stays as written",
+     "ContinueEnable = True\nMaximumLineWidth = 40\nSACEnable = True\n",
+     "VERSION 5.00|Begin VB.Form f|End|Sub A()|' caf\xe9|  Begin VB.TextBox txtDirectoryWithAVeryLongName x: y|"
+     "  Begin Nested|  End x|End|End|x = 1: y = 2|End Sub",
+     "VERSION 5.00|Begin VB.Form f|End|Sub A()|' caf\xe9|  Begin VB.TextBox txtDirectoryWithAVeryLongName x: y|"
+     "  Begin Nested|  End x|End|End|    x = 1: y = 2|End Sub"},
     // Comments continued over several lines, beside a number column.
     {"a continued comment at the end of the text", "SACEnable = True\nBlankEnable = True\n",
      "Private Sub cmdTEST_Click()|'      Optional ByVal a As String = Empty, _|'      Optional ByVal b As String = "
