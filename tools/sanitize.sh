@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The sanitizer build (clang, AddressSanitizer and UndefinedBehaviorSanitizer,
 # libFuzzer targets, warnings as errors) of what its tests and the fuzz
-# targets need, into build-asan/; runs its tests, then every fuzz target
-# briefly. Called by tools/test.sh; KS_FUZZ_SECONDS sets how long each target runs (default 12).
+# targets need, into build-asan/; runs its tests, then every fuzz target once
+# over its seeds and regression inputs. Called by tools/test.sh.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -56,9 +56,8 @@ left_out+=":Corpus.EveryProjectLoadsAndSavesBackByteForByte:*deep_recursion_can_
 (cd build-asan && GTEST_FILTER="-$left_out" QT_QPA_PLATFORM=offscreen \
   ctest --output-on-failure -j "$(nproc)")
 "$root/tools/report_skips.sh" "$root/build-asan"
-# A short look at each target, not a fuzzing: in 12 s format_fuzz,
-# project_fuzz and source_text_fuzz only replay their seeds (whole corpus
-# files; executions = seeds + 1 or 2) and mutate nothing. Fuzz them, and the
-# rest, for minutes by hand: tools/fuzz.sh 900 <target> (which gives those
-# three their replay time on top).
-KS_FUZZ_REPLAY_SECONDS=${KS_FUZZ_REPLAY_SECONDS:-0} "$root/tools/fuzz.sh" "${KS_FUZZ_SECONDS:-12}"
+# Every fuzz target replays its seeds and its regression inputs and mutates
+# nothing, so that the same commit gives the same answer on every machine.
+# Fuzzing, which mutates for minutes, is tools/fuzz.sh 600 <target>, run
+# before a change to a reader ends.
+"$root/tools/fuzz.sh" --replay

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Second command of the README (and what CI runs): packages, the text
 # boundary check, the layout, build, the layering, clang-tidy, every test,
-# then the sanitizer build's tests and a short run of each fuzz target.
+# then the sanitizer build's tests and each fuzz target's replay of its
+# seeds and regression inputs (no mutating run: the same commit gives the
+# same answer everywhere; tools/fuzz.sh fuzzes for minutes by hand).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/install-packages.sh"

@@ -181,6 +181,10 @@ public:
                 out_.push_back(std::move(kept));
                 continue;
             }
+            if (!continuing_ && (designerDepth_ > 0 || (!insideType_ && opensDesignerBlock(line)))) {
+                keepDesignerLine(line);
+                continue;
+            }
             processLine(line);
         }
         if (continuing_) {
@@ -190,7 +194,10 @@ public:
             // once a right-side comment and its mark are gone.
             const std::string lower = toLower(joined_);
             const bool comment = (!lower.empty() && lower[0] == '\'') || startsWithWord(lower, "rem");
-            closeContinued(joined_, kept_.substr(0, kept_.size() - 2), !comment);
+            if (readsAsBasic(written_))
+                closeContinued(joined_, kept_.substr(0, kept_.size() - 2), !comment);
+            else
+                keepAsWritten(written_, contLead_);
         }
         if (!pending_comments_.empty()) flushAtEnd();
         applyNumberColumn();
@@ -209,6 +216,43 @@ private:
             processStatement(joined, contLead_, contNumber_, contCodeStart_);
         else
             processStatement(kept, contLead_, contNumber_, contCodeStart_);
+    }
+
+    // A statement the formatter does not read as Basic stays as it was
+    // written, its line number and blanks included, and changes no block's
+    // level: comments held for the next statement are placed before it.
+    void keepAsWritten(const std::string& text, int lead) {
+        continuing_ = false;
+        lastInputLead_ = lead;
+        if (!pending_comments_.empty()) {
+            flushStandAloneComments(pending_comments_, out_, flushColumn(lead), true, numberWidth_, s_);
+            pending_comments_.clear();
+        }
+        FormattedLine line;
+        line.text = text;
+        line.indent = lead;
+        line.asWritten = true;
+        out_.push_back(std::move(line));
+        insertedBlankUnmatched_ = false;
+    }
+
+    // A line that starts a statement with the word Begin opens a block of
+    // designer lines, as after a header, up to the line that holds End
+    // alone: Basic reads no code there, so its lines stay as written.
+    static bool opensDesignerBlock(std::string_view line) {
+        const std::string_view t = vbrt::trimLeft(line, " \t\f");
+        return t.size() > 5 && toLower(t.substr(0, 5)) == "begin" &&
+               (t[5] == ' ' || t[5] == '\t' || t[5] == '\f' || t[5] == '\x1a');
+    }
+
+    void keepDesignerLine(std::string_view line) {
+        if (designerDepth_ == 0)
+            designerDepth_ = 1;
+        else if (toLower(vbrt::trim(line, " \t\f\x1a")) == "end")
+            --designerDepth_;
+        else if (opensDesignerBlock(line))
+            ++designerDepth_;
+        keepAsWritten(std::string(line), leadingBlankCount(line));
     }
 
     // A continued line kept as written loses the blanks behind its
@@ -240,18 +284,27 @@ private:
                 contNumber_ = numberText;
                 joined_ = std::string(vbrt::trimLeftSpaces(code));
                 kept_ = keptLine(vbrt::trimLeftSpaces(body));
+                written_ = std::string(line);
             } else {
                 joined_ = std::string(vbrt::trimSpaces(joined_ + " " + std::string(vbrt::trimSpaces(code))));
                 kept_ += keptLine(line);
+                written_.append("\r\n").append(line);
             }
             return;
         }
         if (!startsStatement) {
-            closeContinued(joined_ + " " + std::string(vbrt::trimSpaces(line)),
-                           kept_ + std::string(vbrt::trimRightSpaces(line)), true);
+            written_.append("\r\n").append(line);
+            if (!readsAsBasic(written_))
+                keepAsWritten(written_, contLead_);
+            else
+                closeContinued(joined_ + " " + std::string(vbrt::trimSpaces(line)),
+                               kept_ + std::string(vbrt::trimRightSpaces(line)), true);
             return;
         }
-        processStatement(std::string(vbrt::trimSpaces(body)), lead, numberText, codeStart);
+        if (!readsAsBasic(line))
+            keepAsWritten(std::string(line), lead);
+        else
+            processStatement(std::string(vbrt::trimSpaces(body)), lead, numberText, codeStart);
     }
 
     // Splitting never puts at the start of a line what would read there as
@@ -781,6 +834,7 @@ private:
     void applyNumberColumn() {
         if (numberWidth_ <= 0) return;
         for (FormattedLine& line : out_) {
+            if (line.asWritten) continue;
             if (!line.lineNumberText.empty()) {
                 const std::string& number = line.lineNumberText;
                 if (line.text.empty())
@@ -811,6 +865,8 @@ private:
     std::string contNumber_;
     std::string joined_;
     std::string kept_;
+    std::string written_;    // the lines of a continued statement as they were read
+    int designerDepth_ = 0;  // Begin blocks open around the line, outside the header
 
     int codeLevel_ = 0;
     int pending_ = 0;

@@ -13,6 +13,7 @@ struct FormattedLine {
     bool hasRightSideComment = false;
     int32_t lineNumber = 0;
     std::string lineNumberText;  // the line number as written; empty for none
+    bool asWritten = false;      // a statement kept as written: no number column goes before it
 };
 
 }  // namespace ksformatter

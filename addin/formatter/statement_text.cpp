@@ -1,5 +1,6 @@
 #include "addin/formatter/statement_text.h"
 
+#include <algorithm>
 #include <cctype>
 #include <string>
 
@@ -192,6 +193,84 @@ bool startsWithWord(std::string_view lowerText, std::string_view word) {
 bool startsWithLoneMark(std::string_view text) {
     const std::string_view first = text.substr(0, text.find("\r\n"));
     return !first.empty() && first[0] == '_' && vbrt::trimRightSpaces(first) == "_";
+}
+
+namespace {
+
+// Words that declare or qualify a declared name: a type character on one of
+// them would be read as the declared name's.
+bool isDeclarationWord(std::string_view lower) {
+    static constexpr std::string_view kWords[] = {
+        "public",   "private",  "friend", "global", "static",     "dim",        "const", "declare", "sub",
+        "function", "property", "type",   "enum",   "event",      "withevents", "as",    "new",     "redim",
+        "preserve", "optional", "byval",  "byref",  "paramarray", "lib",        "alias"};
+    return std::find(std::begin(kWords), std::end(kWords), lower) != std::end(kWords);
+}
+
+bool isTypeCharacter(char c) { return c == '$' || c == '%' || c == '&' || c == '!' || c == '#' || c == '@'; }
+
+bool isNameStart(char c) {
+    return std::isalpha(static_cast<unsigned char>(c)) || static_cast<unsigned char>(c) >= 0x80;
+}
+
+bool isNameChar(char c) { return isIdentifierChar(c) || static_cast<unsigned char>(c) >= 0x80; }
+
+// Where the statement's code ends: at the first comment, or at a Rem
+// remark that starts a statement of the line (after its line number).
+std::size_t codeEnd(std::string_view literalsBlanked) {
+    const std::size_t comment = literalsBlanked.find('\'');
+    std::size_t pieceStart = 0;
+    while (pieceStart < comment) {
+        std::size_t at = pieceStart;
+        if (at == 0)
+            if (auto number = vbrt::lineNumberOf(literalsBlanked, false)) at = number->digits.size();
+        while (at < literalsBlanked.size() && (literalsBlanked[at] == ' ' || literalsBlanked[at] == '\t')) ++at;
+        if (at < comment && toLower(literalsBlanked.substr(at, 3)) == "rem" &&
+            (at + 3 == literalsBlanked.size() || !isNameChar(literalsBlanked[at + 3])))
+            return at;
+        const std::size_t colon = literalsBlanked.find(':', pieceStart);
+        if (colon == std::string_view::npos) break;
+        pieceStart = colon + 1;
+    }
+    return std::min(comment, literalsBlanked.size());
+}
+
+// Whether the underscore at `at` stands alone at the end of its physical
+// line, as a line continuation does.
+bool isContinuationMark(std::string_view text, std::size_t at) {
+    const std::size_t lineStart = text.rfind('\n', at) == std::string_view::npos ? 0 : text.rfind('\n', at) + 1;
+    const std::size_t lineEnd = std::min(text.find('\r', at), text.find('\n', at));
+    const std::string_view line =
+        text.substr(lineStart, lineEnd == std::string_view::npos ? lineEnd : lineEnd - lineStart);
+    const std::size_t mark = vbrt::continuationMarkAt(line);
+    return mark < line.size() && lineStart + mark + (line[mark] == '_' ? 0 : 1) == at;
+}
+
+}  // namespace
+
+bool readsAsBasic(std::string_view statement) {
+    const std::vector<bool> inside = insideLiterals(statement);
+    std::string code(statement);
+    for (std::size_t i = 0; i < code.size(); ++i)
+        if (inside[i]) code[i] = ' ';
+    code.resize(codeEnd(code));
+    for (std::size_t i = 0; i < code.size(); ++i) {
+        const char c = code[i];
+        if (c != '_' && !isTypeCharacter(c)) continue;
+        std::size_t word = i;
+        while (word > 0 && isNameChar(code[word - 1])) --word;
+        const bool afterName = word < i && isNameStart(code[word]);
+        if (c == '_') {
+            if (!afterName && !isContinuationMark(statement, i)) return false;
+            continue;
+        }
+        // A type character ends a name where nothing of a name or of a
+        // hexadecimal literal follows it, as the declarations read it.
+        const char next = i + 1 < code.size() ? code[i + 1] : ' ';
+        if (!afterName || isNameChar(next) || isTypeCharacter(next) || next == 'h' || next == 'H') continue;
+        if (isDeclarationWord(toLower(std::string_view(code).substr(word, i - word)))) return false;
+    }
+    return true;
 }
 
 void shiftContinuationLines(std::string& text, int moved) {

@@ -50,6 +50,15 @@ bool startsWithWord(std::string_view lowerText, std::string_view word);
 // blank before it wherever indenting moves it.
 bool startsWithLoneMark(std::string_view text);
 
+// Whether the formatter reads a statement (its physical lines as written,
+// joined by CR LF) as Basic, and so may lay it out anew. It does not where
+// the code holds an underscore that neither belongs to a name nor is a
+// line continuation ("a _: b", ":_"), or a type character on a word of a
+// declaration's head ("Public Sub% e", "Dim x As% Long"): taken apart,
+// joined or given an "As" clause, such a statement would come to say
+// something else. Comments and Rem remarks may hold anything.
+bool readsAsBasic(std::string_view statement);
+
 // Kept continuation lines move along with their first line: `moved`
 // columns to the right (left when negative, over blanks only).
 void shiftContinuationLines(std::string& text, int moved);

@@ -860,6 +860,13 @@ void VBForm::Paste() {
                 break;
             }
     }
+    // Pasted controls are written anew; a property whose line would then be
+    // read as something else could not be saved and loaded back as shown.
+    for (const auto& n : holder->children)
+        if (const FormProperty* p = propertyReadOtherwise(*n))
+            automation::raise(5, "VBForm",
+                              "The controls cannot be pasted: their property \"" + p->name +
+                                  "\" would be read back as something else in the form");
     fitIntoForm(existing, holder->children, all);
     std::vector<std::shared_ptr<VBControl>> pasted;
     for (std::size_t i = 0; i < holder->children.size(); ++i) {

@@ -16,6 +16,20 @@ bool wordIs(std::string_view line, std::string_view word) {
     return line.size() == word.size() || line[word.size()] == ' ' || line[word.size()] == '\t';
 }
 
+}  // namespace
+
+LineKind lineKind(std::string_view line, bool inGroup) {
+    const std::string_view t = vbrt::trimBlanks(line);
+    if (t.empty()) return LineKind::Blank;
+    if (wordIs(t, "BeginProperty")) return LineKind::BeginGroup;
+    if (inGroup) return wordIs(t, "EndProperty") ? LineKind::EndGroup : LineKind::Property;
+    if (wordIs(t, "End")) return LineKind::End;
+    if (wordIs(t, "Begin")) return LineKind::Begin;
+    return LineKind::Property;
+}
+
+namespace {
+
 struct Reader {
     std::vector<std::string> lines;
     std::size_t pos = 0;
@@ -54,14 +68,14 @@ FormProperty readGroupAt(Reader& r, const std::string& line) {
 void readGroup(Reader& r, FormProperty& group) {
     while (r.pos < r.lines.size()) {
         const std::string& line = r.lines[r.pos++];
-        std::string_view t = vbrt::trimBlanks(line);
-        if (wordIs(t, "EndProperty")) {
+        const LineKind kind = lineKind(line, true);
+        if (kind == LineKind::EndGroup) {
             group.endRaw = line;
             return;
         }
-        if (wordIs(t, "BeginProperty")) {
+        if (kind == LineKind::BeginGroup) {
             group.items.push_back(readGroupAt(r, line));
-        } else if (!t.empty()) {
+        } else if (kind == LineKind::Property) {
             group.items.push_back(readProperty(line));
         }
     }
@@ -76,16 +90,16 @@ std::shared_ptr<FormNode> readNode(Reader& r, std::string_view beginLine) {
     node->name = sp == std::string_view::npos ? std::string() : std::string(vbrt::trimBlanks(rest.substr(sp)));
     while (r.pos < r.lines.size()) {
         const std::string& line = r.lines[r.pos++];
-        std::string_view t = vbrt::trimBlanks(line);
-        if (wordIs(t, "End")) {
+        const LineKind kind = lineKind(line, false);
+        if (kind == LineKind::End) {
             node->endRaw = line;
             return node;
         }
-        if (wordIs(t, "Begin")) {
+        if (kind == LineKind::Begin) {
             node->children.push_back(readNode(r, line));
-        } else if (wordIs(t, "BeginProperty")) {
+        } else if (kind == LineKind::BeginGroup) {
             node->props.push_back(readGroupAt(r, line));
-        } else if (!t.empty()) {
+        } else if (kind == LineKind::Property) {
             node->props.push_back(readProperty(line));
         }
     }
@@ -128,8 +142,30 @@ std::shared_ptr<FormNode> parseFormBlock(std::string_view text) {
     if (!r.lines.empty() && r.lines.back().empty()) r.lines.pop_back();
     while (r.pos < r.lines.size()) {
         const std::string& line = r.lines[r.pos++];
-        if (wordIs(vbrt::trimBlanks(line), "Begin")) return readNode(r, line);
+        if (lineKind(line, false) == LineKind::Begin) return readNode(r, line);
     }
+    return nullptr;
+}
+
+namespace {
+
+const FormProperty* propertyReadOtherwise(const std::vector<FormProperty>& props, bool inGroup) {
+    for (const auto& p : props) {
+        if (p.isGroup) {
+            if (const FormProperty* found = propertyReadOtherwise(p.items, true)) return found;
+        } else if (lineKind(formatPropertyLine(p, 0), inGroup) != LineKind::Property) {
+            return &p;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+const FormProperty* propertyReadOtherwise(const FormNode& node) {
+    if (const FormProperty* found = propertyReadOtherwise(node.props, false)) return found;
+    for (const auto& c : node.children)
+        if (const FormProperty* found = propertyReadOtherwise(*c)) return found;
     return nullptr;
 }
 

@@ -32,6 +32,13 @@ struct FormNode {
     std::vector<std::shared_ptr<FormNode>> children;
 };
 
+// What a line of the block is read as, by its first word: BeginProperty
+// opens a group; inside a group EndProperty closes it, elsewhere Begin
+// opens a control and End closes one; any other line holds a property. The
+// reader and the check of what will be written go by this one rule.
+enum class LineKind { Blank, Begin, End, BeginGroup, EndGroup, Property };
+LineKind lineKind(std::string_view line, bool inGroup);
+
 // nullptr when the text holds no Begin line.
 std::shared_ptr<FormNode> parseFormBlock(std::string_view text);
 // The block with CR LF line ends; depth is the nesting level of `node`.
@@ -50,5 +57,10 @@ std::optional<BinaryRef> parseBinaryRef(std::string_view value);
 std::string formatBinaryRef(const BinaryRef& ref);
 
 std::string formatPropertyLine(const FormProperty& p, int depth);
+
+// The first property of `node` or of its controls whose line, written anew,
+// would be read back as something else (a property named "End" would end
+// its control); nullptr when every line reads back as written.
+const FormProperty* propertyReadOtherwise(const FormNode& node);
 
 }  // namespace ide

@@ -16,7 +16,8 @@ namespace vbrt {
 
 // Whether a physical line continues on the next one: its last character
 // other than blanks and tabs is "_", standing alone (at the start of the
-// line or after a blank or tab). A comment continues so as well.
+// line or after a blank or tab). A comment, and a Rem remark, continues so
+// as well: the engine's scanners read both by this rule.
 bool continuesOnNextLine(std::string_view line);
 
 // Where the continuation mark of a continued line starts (the blank or tab

@@ -4,6 +4,7 @@
 // every property of format_properties.h kept.
 #include <gtest/gtest.h>
 
+#include "addin/formatter/statement_text.h"
 #include "addin/formatter/tests/format_properties.h"
 #include "addin/formatter/tests/golden_support.h"
 #include "addin/formatter/tests/vb_tokens.h"
@@ -188,6 +189,8 @@ const Case kCases[] = {
      "enough|End Sub",
      "Sub A()|    s = \"Hello\": Rem Comment after a statement separated by a colon.|"
      "    Rem and one standing alone, long enough|End Sub"},
+    {"a Rem remark continued onto digits moves with its first line", "", "Sub A()|Rem caf\xe9 _|10 x = 1|End Sub",
+     "Sub A()|    Rem caf\xe9 _|    10 x = 1|End Sub"},
     {"an index joined after a blank", "ContinueEnable = True\n", "Sub A()|z = y _|    (1)|Foo _|    (1), 2|End Sub",
      "Sub A()|    z = y (1)|    Foo (1), 2|End Sub"},
     {"a continuation mark alone on its line keeps a blank before it", "",
@@ -200,6 +203,27 @@ const Case kCases[] = {
     {"a continuation mark at the start of a line joins its statement", "ContinueEnable = True\n",
      "_|  Foo 1|Sub A()|x = 1 + _|_|2|End Sub", "Foo 1|Sub A()|    x = 1 + 2|End Sub"},
     {"a continuation mark alone before an empty line continues into nothing", "ContinueEnable = True\n", "_|", ""},
+    // Statements that are not Basic stay exactly as written, whatever the
+    // settings would make of them; the statements around them are formatted.
+    {"an underscore that neither belongs to a name nor continues the line",
+     "SplitMultiEnable = True\nContinueEnable = True\nContinuedLinesCombine = True\nRSCEnable = True\n",
+     "Sub A()|x = 1: a _: b = 2|  d_:_ _:|If a Then|_x = caf\xe9 ' c|End If|x = 1: y = 2|End Sub",
+     "Sub A()|x = 1: a _: b = 2|  d_:_ _:|    If a Then|_x = caf\xe9 ' c|    End If|    x = 1|    y = 2|End Sub"},
+    {"a statement that is not Basic, continued over lines and numbered",
+     "ContinueEnable = True\nContinuedLinesCombine = True\nSACEnable = True\n",
+     "Sub A()|10 x = 1|  ' caf\xe9|20   y = a _|  _b _ |    + 1|End Sub",
+     "Sub A()|10     x = 1|' caf\xe9|20   y = a _|  _b _ |    + 1|End Sub"},
+    {"a type character on a declaration's word", "ReplaceTypeChars = True\nSplitMultiEnable = True\n",
+     "Public Sub% e|Public Const% k = 1|Public Function$ g()|Dim x As% Long, n%|Private Type% T|Dim n%, s$",
+     "Public Sub% e|Public Const% k = 1|Public Function$ g()|Dim x As% Long, n%|Private Type% T|Dim n As Integer|Dim "
+     "s As String",
+     true},
+    {"a Begin block after the header stays as written",
+     "ContinueEnable = True\nMaximumLineWidth = 40\nSACEnable = True\n",
+     "VERSION 5.00|Begin VB.Form f|End|Sub A()|' caf\xe9|  Begin VB.TextBox txtDirectoryWithAVeryLongName x: y|"
+     "  Begin Nested|  End x|End|End|x = 1: y = 2|End Sub",
+     "VERSION 5.00|Begin VB.Form f|End|Sub A()|' caf\xe9|  Begin VB.TextBox txtDirectoryWithAVeryLongName x: y|"
+     "  Begin Nested|  End x|End|End|    x = 1: y = 2|End Sub"},
     // Comments continued over several lines, beside a number column.
     {"a continued comment at the end of the text", "SACEnable = True\nBlankEnable = True\n",
      "Private Sub cmdTEST_Click()|'      Optional ByVal a As String = Empty, _|'      Optional ByVal b As String = "
@@ -215,7 +239,7 @@ const Case kCases[] = {
     {"indented digits never come to stand first, where they would be a line number", "", "Begin \"\"| 6  E",
      "Begin \"\"| 6  E"},
     {"an underscore behind a colon is no place to split", "SplitMultiEnable = True\nContinueEnable = True\n",
-     "Sub A()|x = 1:_|y = 2|End Sub", "Sub A()|    x = 1:_|    y = 2|End Sub"},
+     "Sub A()|x = 1:_|y = 2|End Sub", "Sub A()|x = 1:_|    y = 2|End Sub"},
     {"code continued past the last line ends as at a line that closes it",
      "ContinueEnable = True\nContinuedLinesCombine = True\nRSCEnable = True\nRSCRemove = True\n", "y _|x ' caf\xe9 _",
      "y x"},
@@ -261,6 +285,40 @@ TEST(FormatStability, ATextOfRemovedCommentsStaysEmpty) {
             EXPECT_EQ(once, "") << input;
             EXPECT_EQ(formatWith(settings, once), "") << input;
         }
+}
+
+// What the formatter reads as Basic: an underscore belongs to a name or
+// continues its line, and no type character stands on a declaration's word;
+// literals, comments and Rem remarks may hold anything.
+TEST(FormatStability, ReadsAsBasicOnlyWhatBasicReads) {
+    const struct {
+        const char* statement;
+        bool basic;
+    } cases[] = {
+        {"m_Coll.Add caf\xe9_", true},
+        {"x = Foo(1, _\r\n  2)", true},
+        {"x = Foo(1, _ \t\r\n_\r\n  2)", true},
+        {"_\r\n  Foo 1", true},
+        {"s = \"a _: b\" & [_x] ' c _: _d", true},
+        {"x = 1: Rem a _: b", true},
+        {"10 Rem _x", true},
+        {"Dim n%, s$(10) As String, d As Date: d = #1/2/2000#: h = &HFF&", true},
+        {"Print #1, x: Close#1", true},
+        {"x = 1: a _: b = 2", false},
+        {"d_:_ _:", false},
+        {"x = 1:_", false},
+        {"_x = 1", false},
+        {"x = 1_", false},
+        {"f(a _ b)", false},
+        {"x = 1 _ ' c", false},
+        {"Remark _x", false},
+        {"Public Sub% e", false},
+        {"Public Const% k = 1", false},
+        {"Public Function$ g()", false},
+        {"Dim x As% Long", false},
+        {"x = 1: Private WithEvents& w As Foo", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(readsAsBasic(c.statement), c.basic) << c.statement;
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, FormatStability, ::testing::ValuesIn(kCases), [](const auto& info) {

@@ -104,6 +104,7 @@ TEST(Scanner, DirectScanningGivesTheAutomatonsTokens) {
         "' a comment line\r\n'\r\nx = a + _\r\n    b\r\nCall Foo(a, _\r\n  b)\r\n",
         "x = 1 ' comment _\n  on an LF line\ny = 2 ' comment _\r  on a CR line\rz = 3\r",
         "x = 1 ' a comment _\t\r\n  going on _ \r\n  and on\r\ny = 2 ' x _ \t",
+        "x = 1 ' a comment _\r\n_\r\n  and on\r\nRem a remark _\r\n  going on\r\ny = 2: Rem _\r\nz = 3\r\n",
         // operators
         "If a <> b Or a >< b Or a <= b Or a =< b Or a >= b Or a => b Or a < b Or a > b Then\r\n",
         "x = a * b / c \\ d ^ e - f Mod g Like h Eqv i Imp j; k\r\n",

@@ -601,8 +601,8 @@ namespace {
 // Which lines carry a line number, and which lines a "_" continues, are
 // decided by the source-line rules the formatter reads lines with as well:
 // a line number is digits in the first column followed by a blank, a colon,
-// a comment or the line's end; a "_" continues only standing alone, in code
-// and in a comment, whatever blanks follow it.
+// a comment or the line's end; a "_" continues only standing alone, in code,
+// in a comment and in a Rem remark, whatever blanks follow it.
 TEST(LineNumbers, TheEngineReadsThemAsEveryOtherReaderDoes) {
     const struct {
         const char* body;    // the lines of Sub S, which starts on line 1
@@ -620,6 +620,12 @@ TEST(LineNumbers, TheEngineReadsThemAsEveryOtherReaderDoes) {
         {"' note _\n80 still the note\n", "", ""},
         {"' note _\t\n80 still the note\n", "", ""},
         {"x = 1 ' note _ \n90 still the note\n", "", ""},
+        {"' note _\n_\n80 still the note\n", "", ""},
+        {"Rem note _\n80 still the note\n", "", ""},
+        {"Rem _\n80 still the note\n", "", ""},
+        {"x = 1: REM caf\xe9 _\t\n  more _\n90 still the note\n", "", ""},
+        {"10 Rem note_\n20 x = 1\n", "10 20", ""},
+        {"Rem note _x\n30 x = 1\n", "30", ""},
         {"x = Foo(1,_\n2 * 3)\n", "2", "2 3"},
         {"x = \"a\"&_\n\"b\"\n", "", "2 3"},
         {"x = 1 + _\n_\n2\n", "", ""},

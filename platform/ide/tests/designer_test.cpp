@@ -215,6 +215,51 @@ TEST_F(Designers, PastedControlsFitIntoTheFormTheyLandOn) {
     EXPECT_TRUE(dialog->findByName("cmdCancel")->Properties()->Item(Variant("Cancel"))->Value().toBool());
 }
 
+// A pasted control is written anew, in the IDE's layout. A property whose
+// line would then be read as the end or start of a control, or as the end
+// of its group ("End=" read without a blank before its "="), is refused
+// with a message that names it, and the form stays as it was; words that
+// only begin so paste as they are.
+TEST_F(Designers, APastedPropertyThatWouldReadBackOtherwiseIsRefused) {
+    auto comp = fx.component("Form1");
+    const std::string before = comp->fileBytes();
+    const struct {
+        const char* line;
+        const char* refused;  // the property named, nullptr when it pastes
+    } cases[] = {
+        {"      End=   375", "End"},
+        {"      Begin=\"Caf\xe9\"", "Begin"},
+        {"      BeginProperty Font\r\n         EndProperty=1\r\n      EndProperty", "EndProperty"},
+        {"      Ending          =   375\r\n      EndProperty = 1\r\n      Caption = \"Caf\xe9\"", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        fx.vbe->clipboard().setData(kControlsFormat,
+                                    encodeControlsPayload(std::string("Begin VB.Controls Clipboard\r\n"
+                                                                      "   Begin VB.CommandButton cmdX \r\n") +
+                                                          c.line + "\r\n   End\r\nEnd\r\n"));
+        if (!c.refused) {
+            form->Paste();
+            const std::string written = writeFormBlock(*form->formControl()->node());
+            auto again = parseFormBlock(written);
+            ASSERT_TRUE(again);
+            EXPECT_EQ(writeFormBlock(*again), written);
+            continue;
+        }
+        try {
+            form->Paste();
+            ADD_FAILURE() << "pasted";
+        } catch (const automation::Error& e) {
+            EXPECT_EQ(e.number(), 5);
+            EXPECT_NE(e.description().find(std::string("property \"") + c.refused + "\""), std::string::npos)
+                << e.description();
+        }
+        EXPECT_EQ(names(form->controls()),
+                  (std::vector<std::string>{"fraBox", "txtName", "cmdGo", "lstItems", "lblInfo"}));
+        EXPECT_EQ(comp->fileBytes(), before);
+    }
+}
+
 TEST_F(Designers, RenamingAControlAndAddingOne) {
     auto cmd = form->findByName("cmdGo");
     cmd->Properties()->Item(Variant("Name"))->setValue(Variant("cmdRun"));
