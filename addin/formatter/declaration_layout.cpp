@@ -101,10 +101,10 @@ void replaceTypeCharacters(std::string& line) {
         return eq < end ? eq : end;
     };
     while (findTypeChar(masked, limit(), pos, typeName)) {
-        // A type name ("As cData@", "As New cData@") is no declared name:
-        // no clause goes after it.
+        // A type name ("As cData@", "As New cData@", "As Lib.cData@") is no
+        // declared name: no clause goes after it.
         std::size_t start = pos;
-        while (start > 0 && isIdentifierChar(masked[start - 1])) --start;
+        while (start > 0 && (isIdentifierChar(masked[start - 1]) || masked[start - 1] == '.')) --start;
         std::size_t before = start;
         while (before > 0 && masked[before - 1] == ' ') --before;
         std::size_t wordStart = before;
