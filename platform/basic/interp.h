@@ -179,22 +179,66 @@ public:
 private:
     friend struct Evaluator;
 
-    // frames
-    // The function's value goes into `result`.
-    void callProc(Proc& proc, const Expr* call, Frame* caller, std::vector<Variant>* direct, Variant& result);
-    [[gnu::always_inline]] inline void execute(Frame& f);
+    // --- the run loop and its errors (interp.cpp) ---
+    // Runs a frame to its end, giving its errors to its handler.
+    void execute(Frame& f);
     [[gnu::always_inline]] inline void runLoop(Frame& f);
     bool handleError(Frame& f, const automation::Error& e);
-    void writeBackParamArray(Frame& f, Frame& caller);
     void slowCheck(Frame& f, int line);
     void workCheck();
     // The host's events, when it has had none for a moment.
     void hostEvents();
     // The load's look at a stop request, with the host's events now and then.
     bool stopWhileLoading();
-    void pushGoSub(Frame& f);
+    // Statements of the loop.
+    [[gnu::always_inline]] inline void callStatement(const Expr& e, Frame& f);
+    [[gnu::always_inline]] inline void letVariable(const Instr& in, Frame& f);
+    [[gnu::always_inline]] inline void let(const Instr& in, Frame& f);
+    [[gnu::always_inline]] inline void append(const Instr& in, Frame& f);
+    [[gnu::always_inline]] inline bool truthOf(const Expr& e, Frame& f);
+    void forInit(const Instr& in, Frame& f);
+    [[gnu::always_inline]] inline bool forNext(const Instr& in, Frame& f);
+    bool forNextOther(const Instr& in, Frame& f);
+    bool eachInit(const Instr& in, Frame& f);
+    bool eachNext(const Instr& in, Frame& f);
+    bool caseMatches(const Instr& in, Frame& f);
+    void onError(const Instr& in, Frame& f);
+    void resume(const Instr& in, Frame& f);
+    void onJump(const Instr& in, Frame& f);
+    void stopAt(int line);
+    // print.cpp, file_statements.cpp
+    void print(const Instr& in, Frame& f);
+    void fileStatement(const Instr& in, Frame& f);
+    void printItems(const Instr& in, Frame& f, std::string& out, int column, const char* lineEnd);
+    void align(const Instr& in, Frame& f);
 
-    // expressions
+    // --- calls (calls.cpp) ---
+    struct FrameScope;
+    struct CopyOuts;
+    // The function's value goes into `result`.
+    void callProc(Proc& proc, const Expr* call, Frame* caller, std::vector<Variant>* direct, Variant& result);
+    [[gnu::always_inline]] inline void bindArgs(Proc& p, std::size_t np, const Expr& call, Frame& caller, Frame& f,
+                                                CopyOuts& copyOuts);
+    [[gnu::always_inline]] inline void bindParam(const Param& prm, std::size_t i, const Arg* a, Variant* slots,
+                                                 Variant** refs, Frame& caller, Frame& f, CopyOuts& copyOuts);
+    void bindByName(Proc& p, const Expr& call, Frame& caller, Frame& f, CopyOuts& copyOuts);
+    void bindParamArray(std::size_t i, const std::vector<const Arg*>& rest, Frame& caller, Frame& f);
+    // Binds the parameter `param` of `callee` to the member `arg` passed by reference.
+    void bindField(const Expr& arg, Frame& caller, Frame& callee, std::size_t param, Variant& own);
+    void bindDirect(Proc& p, std::vector<Variant>& direct, Frame& f);
+    [[gnu::always_inline]] inline void startLocals(Proc& p, std::size_t np, Frame& f);
+    [[gnu::always_inline]] inline void copyBack(Frame& f, Frame* caller, const CopyOuts& copyOuts);
+    void writeBackParamArray(Frame& f, Frame& caller);
+    [[gnu::always_inline]] inline void returnValue(const Proc& p, Frame& f, Variant& result);
+    void placeMemberArgs(const Expr& e, const automation::ClassInfo& info, automation::Args& args,
+                         std::vector<int>& from);
+    // `from`: where each value came from among `args`, when they were placed by name.
+    void writeBack(const std::vector<Arg>& args, Frame& f, automation::Args& values,
+                   const std::vector<int>* from = nullptr);
+    void pushGoSub(Frame& f);
+    void returnFromGoSub(Frame& f);
+
+    // --- expressions (eval.cpp) ---
     const Variant& eval(const Expr& e, Frame& f, Variant& tmp);
     // A variable or literal without a call: most operands are one.
     // Tests in the order of how common each kind is: cheaper than a jump table.
@@ -213,6 +257,18 @@ private:
     const Variant& combineOther(const Expr& e, const Variant& a, const Variant& b, Variant& tmp);
     const Variant& combineGeneral(const Expr& e, const Variant& a, const Variant& b, Variant& tmp);
     const Variant& evalOther(const Expr& e, Frame& f, Variant& tmp);
+    const Variant& indexValue(const Variant& base, const Expr& index, Frame& f, Variant& tmp);
+    inline int32_t subscript(const Arg& arg, Frame& f);
+    int32_t subscriptOf(const Arg& arg, Frame& f);  // the general case
+    inline std::size_t itemOffset(const Variant& array, const std::vector<Arg>& args, Frame& f);
+    automation::ObjectPtr objectOf(const Variant& v);
+    void evalArgs(const std::vector<Arg>& args, Frame& f, automation::Args& out);
+    // `left`: the object the member's left side gave, when already worked out.
+    Variant callMember(const Expr& e, Frame& f, automation::CallKind kind, Variant* assigned,
+                       const automation::ObjectPtr* left = nullptr);
+    Variant callBuiltin(const Expr& e, Frame& f);
+
+    // --- storage (storage.cpp) ---
     [[gnu::always_inline]] Variant& lvalue(const Expr& e, Frame& f) {
         switch (e.kind) {
         case EK::Local:
@@ -229,45 +285,16 @@ private:
     // the rest converts out of line.
     inline void storeTyped(Variant& dst, const Variant& v, Variant& tmp, DeclType type);
     void storeConverted(Variant& dst, const Variant& v, Variant& tmp, DeclType type);
-    Variant callBuiltin(const Expr& e, Frame& f);
-    // `left`: the object the member's left side gave, when already worked out.
-    Variant callMember(const Expr& e, Frame& f, automation::CallKind kind, Variant* assigned,
-                       const automation::ObjectPtr* left = nullptr);
-    // Binds the parameter `param` of `callee` to the member `arg` passed by reference.
-    void bindField(const Expr& arg, Frame& caller, Frame& callee, std::size_t param, Variant& own);
-    void evalArgs(const std::vector<Arg>& args, Frame& f, automation::Args& out);
-    // `from`: where each value came from among `args`, when they were placed by name.
-    void writeBack(const std::vector<Arg>& args, Frame& f, automation::Args& values,
-                   const std::vector<int>* from = nullptr);
-    void placeMemberArgs(const Expr& e, const automation::ClassInfo& info, automation::Args& args,
-                         std::vector<int>& from);
-    const Variant& indexValue(const Variant& base, const Expr& index, Frame& f, Variant& tmp);
     // The array holding the item `args` name (copied first when shared) and the item's offset.
     std::pair<automation::VariantArray*, std::size_t> elementRef(Variant& array, const std::vector<Arg>& args,
                                                                  Frame& f);
-    inline int32_t subscript(const Arg& arg, Frame& f);
-    int32_t subscriptOf(const Arg& arg, Frame& f);  // the general case
-    inline std::size_t itemOffset(const Variant& array, const std::vector<Arg>& args, Frame& f);
-    automation::ObjectPtr objectOf(const Variant& v);
-
-    // statements
-    void forInit(const Instr& in, Frame& f);
-    [[gnu::always_inline]] inline bool forNext(const Instr& in, Frame& f);
-    bool forNextOther(const Instr& in, Frame& f);
-    bool eachNext(const Instr& in, Frame& f);
-    bool caseMatches(const Instr& in, Frame& f);
     void redim(const Instr& in, Frame& f);
     void erase(const Instr& in, Frame& f);
-    void print(const Instr& in, Frame& f);
-    void fileStatement(const Instr& in, Frame& f);
-    void printItems(const Instr& in, Frame& f, std::string& out, int column, const char* lineEnd);
     void midAssign(const Instr& in, Frame& f);
-    void align(const Instr& in, Frame& f);
     std::vector<std::pair<int32_t, int32_t>> boundsOf(const DimSpec& d, Frame& f);
     void reshape(Variant& var, Variant fresh, bool preserve);
     bool resizeInPlace(Variant& var, const std::vector<std::pair<int32_t, int32_t>>& bounds, DeclType type);
     void redimMember(const DimSpec& d, bool preserve, Frame& f);
-
     void initGlobals();
     std::size_t recordBytes(const RecordType& r);
     std::unordered_map<const RecordType*, std::size_t> recordBytes_;  // of the module loaded
