@@ -223,8 +223,8 @@ TEST(MemberPointers, AssignThroughSettersAndFields) {
     auto widget = std::make_shared<Widget>();
     widget->let("name", int32_t(5));
     EXPECT_EQ(widget->Name(), "5");
-    widget->let("Label", "é");
-    EXPECT_EQ(widget->label, "é");
+    widget->let("Label", "caf\xe9");
+    EXPECT_EQ(widget->label, "caf\xe9");
     widget->let("Enabled", "False");
     EXPECT_FALSE(widget->enabled);
 
