@@ -81,16 +81,8 @@ const automation::ClassInfo& Connect::classInfo() const {
                     if (!root && !v.isNothing()) automation::raise(13, kLibraryTitle);
                     c.setVBInstance(root);
                 })
-            .method("Hide",
-                    [](T& c, Args&) {
-                        c.Hide();
-                        return Variant();
-                    })
-            .method("Show",
-                    [](T& c, Args&) {
-                        c.Show();
-                        return Variant();
-                    })
+            .method("Hide", &T::Hide)
+            .method("Show", &T::Show)
             .build();
     return info;
 }

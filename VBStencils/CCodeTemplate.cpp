@@ -75,38 +75,17 @@ void CCodeTemplate::Edit() {
 }
 
 const automation::ClassInfo& CCodeTemplate::classInfo() const {
-    static const automation::ClassInfo info =
-        automation::ClassBuilder<CCodeTemplate>("CCodeTemplate")
-            .property(
-                "Code", [](CCodeTemplate& t) { return Variant(t.Code()); },
-                [](CCodeTemplate& t, const Variant& v) { t.setCode(v.toString()); })
-            .property(
-                "Description", [](CCodeTemplate& t) { return Variant(t.Description()); },
-                [](CCodeTemplate& t, const Variant& v) { t.setDescription(v.toString()); })
-            .method("Edit",
-                    [](CCodeTemplate& t, Args&) {
-                        t.Edit();
-                        return Variant();
-                    })
-            .method("InsertCode",
-                    [](CCodeTemplate& t, Args& a) {
-                        t.InsertCode(a.get(0));
-                        return Variant();
-                    })
-            .method("PasteCode",
-                    [](CCodeTemplate& t, Args& a) {
-                        t.PasteCode(a.get(0));
-                        return Variant();
-                    })
-            .method("IsValidDescription",
-                    [](CCodeTemplate&, Args& a) { return Variant(IsValidDescription(a.get(0).toString())); })
-            .property(
-                "Key", [](CCodeTemplate& t) { return Variant(t.Key()); },
-                [](CCodeTemplate& t, const Variant& v) { t.setKey(v.toString()); })
-            .method("LoadTemplate",
-                    [](CCodeTemplate& t, Args& a) { return Variant(t.LoadTemplate(a.get(0).toString())); })
-            .method("SaveTemplate",
-                    [](CCodeTemplate& t, Args& a) { return Variant(t.SaveTemplate(a.get(0).toString())); })
-            .build();
+    using T = CCodeTemplate;
+    static const automation::ClassInfo info = automation::ClassBuilder<T>("CCodeTemplate")
+                                                  .property("Code", &T::Code, &T::setCode)
+                                                  .property("Description", &T::Description, &T::setDescription)
+                                                  .method("Edit", &T::Edit)
+                                                  .method("InsertCode", &T::InsertCode)
+                                                  .method("PasteCode", &T::PasteCode)
+                                                  .method("IsValidDescription", &T::IsValidDescription)
+                                                  .property("Key", &T::Key, &T::setKey)
+                                                  .method("LoadTemplate", &T::LoadTemplate)
+                                                  .method("SaveTemplate", &T::SaveTemplate)
+                                                  .build();
     return info;
 }

@@ -152,57 +152,35 @@ bool CProcedure::WriteData(int16_t n) const { return stencils::writePart(*this, 
 
 const automation::ClassInfo& CProcedure::classInfo() const {
     using P = CProcedure;
-    auto flag = [](bool P::*field) {
-        return std::pair{
-            std::function<Variant(P&)>([field](P& p) { return Variant(p.*field); }),
-            std::function<void(P&, const Variant&)>([field](P& p, const Variant& v) { p.*field = v.toBool(); })};
-    };
-    auto text = [](std::string P::*field) {
-        return std::pair{
-            std::function<Variant(P&)>([field](P& p) { return Variant(p.*field); }),
-            std::function<void(P&, const Variant&)>([field](P& p, const Variant& v) { p.*field = v.toString(); })};
-    };
-    auto number = [](int32_t P::*field) {
-        return std::pair{
-            std::function<Variant(P&)>([field](P& p) { return Variant(p.*field); }),
-            std::function<void(P&, const Variant&)>([field](P& p, const Variant& v) { p.*field = v.toLong(); })};
-    };
-    auto readOnly = [](auto field) { return std::function<Variant(P&)>([field](P& p) { return Variant(p.*field); }); };
-    static const automation::ClassInfo info = [&] {
-        automation::ClassBuilder<P> b("CProcedure");
-        b.property("Bindable", flag(&P::Bindable).first, flag(&P::Bindable).second)
-            .property("Browsable", flag(&P::Browsable).first, flag(&P::Browsable).second)
-            .property("Category", text(&P::Category).first, text(&P::Category).second)
-            .property("Code", text(&P::Code).first, text(&P::Code).second)
-            .property("CodeLocation", readOnly(&P::CodeLocation))
-            .property("DefaultBind", flag(&P::DefaultBind).first, flag(&P::DefaultBind).second)
-            .property("DisplayBind", flag(&P::DisplayBind).first, flag(&P::DisplayBind).second)
-            .property("GetCode", text(&P::GetCode).first, text(&P::GetCode).second)
-            .property("HasGet", readOnly(&P::HasGet))
-            .property("HasLet", readOnly(&P::HasLet))
-            .property("HasSet", readOnly(&P::HasSet))
-            .property("HelpContextID", number(&P::HelpContextID).first, number(&P::HelpContextID).second)
-            .property("Hidden", flag(&P::Hidden).first, flag(&P::Hidden).second)
-            .property("IsStatic", readOnly(&P::IsStatic))
-            .property("Key", [](P& p) { return Variant(p.Key()); })
-            .property("LetCode", text(&P::LetCode).first, text(&P::LetCode).second)
-            .property("Name", readOnly(&P::Name))
-            .method("PopulateFromMember",
-                    [](P& p, Args& a) {
-                        p.PopulateFromMember(a.get(0));
-                        return Variant();
-                    })
-            .property("ProcType", readOnly(&P::ProcType))
-            .property("PropertyPage", text(&P::PropertyPage).first, text(&P::PropertyPage).second)
-            .method("ReadData", [](P& p, Args& a) { return Variant(p.ReadData(a.get(0).toInteger())); })
-            .property("RequestEdit", flag(&P::RequestEdit).first, flag(&P::RequestEdit).second)
-            .property("Scope", readOnly(&P::Scope))
-            .property("SetCode", text(&P::SetCode).first, text(&P::SetCode).second)
-            .property("StandardMethod", number(&P::StandardMethod).first, number(&P::StandardMethod).second)
-            .property("UIDefault", flag(&P::UIDefault).first, flag(&P::UIDefault).second)
-            .method("WriteData", [](P& p, Args& a) { return Variant(p.WriteData(a.get(0).toInteger())); });
-        return b.build();
-    }();
+    static const automation::ClassInfo info = automation::ClassBuilder<P>("CProcedure")
+                                                  .field("Bindable", &P::Bindable)
+                                                  .field("Browsable", &P::Browsable)
+                                                  .field("Category", &P::Category)
+                                                  .field("Code", &P::Code)
+                                                  .property("CodeLocation", &P::CodeLocation)
+                                                  .field("DefaultBind", &P::DefaultBind)
+                                                  .field("DisplayBind", &P::DisplayBind)
+                                                  .field("GetCode", &P::GetCode)
+                                                  .property("HasGet", &P::HasGet)
+                                                  .property("HasLet", &P::HasLet)
+                                                  .property("HasSet", &P::HasSet)
+                                                  .field("HelpContextID", &P::HelpContextID)
+                                                  .field("Hidden", &P::Hidden)
+                                                  .property("IsStatic", &P::IsStatic)
+                                                  .property("Key", &P::Key)
+                                                  .field("LetCode", &P::LetCode)
+                                                  .property("Name", &P::Name)
+                                                  .method("PopulateFromMember", &P::PopulateFromMember)
+                                                  .property("ProcType", &P::ProcType)
+                                                  .field("PropertyPage", &P::PropertyPage)
+                                                  .method("ReadData", &P::ReadData)
+                                                  .field("RequestEdit", &P::RequestEdit)
+                                                  .property("Scope", &P::Scope)
+                                                  .field("SetCode", &P::SetCode)
+                                                  .field("StandardMethod", &P::StandardMethod)
+                                                  .field("UIDefault", &P::UIDefault)
+                                                  .method("WriteData", &P::WriteData)
+                                                  .build();
     return info;
 }
 
@@ -300,33 +278,20 @@ bool CControl::ReadData(int16_t n) { return stencils::readPart(*this, n); }
 bool CControl::WriteData(int16_t n) const { return stencils::writePart(*this, n); }
 
 const automation::ClassInfo& CControl::classInfo() const {
-    static const automation::ClassInfo info =
-        automation::ClassBuilder<CControl>("CControl")
-            .method("GetData",
-                    [](CControl& c, Args& a) {
-                        Variant data = c.GetData();
-                        if (!data.isEmpty()) a.ref(0) = data;
-                        return Variant();
-                    })
-            .property("Key", [](CControl&) { return Variant(""); })
-            .method("Paste",
-                    [](CControl& c, Args& a) {
-                        c.Paste(a.get(0));
-                        return Variant();
-                    })
-            .method("ReadData", [](CControl& c, Args& a) { return Variant(c.ReadData(a.get(0).toInteger())); })
-            .method("Save",
-                    [](CControl& c, Args& a) {
-                        c.Save(a.get(0));
-                        return Variant();
-                    })
-            .method("SetData",
-                    [](CControl& c, Args& a) {
-                        c.SetData(a.get(0));
-                        return Variant();
-                    })
-            .method("WriteData", [](CControl& c, Args& a) { return Variant(c.WriteData(a.get(0).toInteger())); })
-            .build();
+    static const automation::ClassInfo info = automation::ClassBuilder<CControl>("CControl")
+                                                  .method("GetData",
+                                                          [](CControl& c, Args& a) {
+                                                              Variant data = c.GetData();
+                                                              if (!data.isEmpty()) a.ref(0) = data;
+                                                              return Variant();
+                                                          })
+                                                  .property("Key", [](CControl&) { return Variant(""); })
+                                                  .method("Paste", &CControl::Paste)
+                                                  .method("ReadData", &CControl::ReadData)
+                                                  .method("Save", &CControl::Save)
+                                                  .method("SetData", &CControl::SetData)
+                                                  .method("WriteData", &CControl::WriteData)
+                                                  .build();
     return info;
 }
 
@@ -527,31 +492,17 @@ bool CControlTemplate::SaveTemplate(const std::string& fileName) {
 }
 
 const automation::ClassInfo& CControlTemplate::classInfo() const {
-    static const automation::ClassInfo info =
-        automation::ClassBuilder<CControlTemplate>("CControlTemplate")
-            .method("Apply",
-                    [](CControlTemplate& t, Args& a) {
-                        t.Apply(a.get(0));
-                        return Variant();
-                    })
-            .property("Controls", [](CControlTemplate& t) { return Variant(automation::ObjectPtr(t.controls())); })
-            .property(
-                "Description", [](CControlTemplate& t) { return Variant(t.Description()); },
-                [](CControlTemplate& t, const Variant& v) { t.setDescription(v.toString()); })
-            .method(
-                "IsValidDescription",
-                [](CControlTemplate&, Args& a) { return Variant(stencils::CanCreateTempFile(a.get(0).toString())); })
-            .property("Key", [](CControlTemplate& t) { return Variant(t.Key()); })
-            .method("LoadTemplate",
-                    [](CControlTemplate& t, Args& a) { return Variant(t.LoadTemplate(a.get(0).toString())); })
-            .property("Procedures", [](CControlTemplate& t) { return Variant(automation::ObjectPtr(t.procedures())); })
-            .method("SaveFromControls",
-                    [](CControlTemplate& t, Args& a) {
-                        t.SaveFromControls(a.get(0));
-                        return Variant();
-                    })
-            .method("SaveTemplate",
-                    [](CControlTemplate& t, Args& a) { return Variant(t.SaveTemplate(a.get(0).toString())); })
-            .build();
+    using T = CControlTemplate;
+    static const automation::ClassInfo info = automation::ClassBuilder<T>("CControlTemplate")
+                                                  .method("Apply", &T::Apply)
+                                                  .property("Controls", &T::controls)
+                                                  .property("Description", &T::Description, &T::setDescription)
+                                                  .method("IsValidDescription", &stencils::CanCreateTempFile)
+                                                  .property("Key", &T::Key)
+                                                  .method("LoadTemplate", &T::LoadTemplate)
+                                                  .property("Procedures", &T::procedures)
+                                                  .method("SaveFromControls", &T::SaveFromControls)
+                                                  .method("SaveTemplate", &T::SaveTemplate)
+                                                  .build();
     return info;
 }

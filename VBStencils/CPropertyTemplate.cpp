@@ -59,23 +59,16 @@ bool CProperty::ReadData(int16_t n) { return stencils::readPart(*this, n); }
 bool CProperty::WriteData(int16_t n) const { return stencils::writePart(*this, n); }
 
 const automation::ClassInfo& CProperty::classInfo() const {
-    static const automation::ClassInfo info =
-        automation::ClassBuilder<CProperty>("CProperty")
-            .property("Key", [](CProperty& p) { return Variant(p.Key()); })
-            .property(
-                "PropertyName", [](CProperty& p) { return Variant(p.PropertyName); },
-                [](CProperty& p, const Variant& v) { p.PropertyName = v.toString(); })
-            .method("ReadData", [](CProperty& p, Args& a) { return Variant(p.ReadData(a.get(0).toInteger())); })
-            .property(
-                "SubProperty", [](CProperty& p) { return Variant(p.SubProperty); },
-                [](CProperty& p, const Variant& v) { p.SubProperty = v.toBool(); })
-            .property(
-                "SubPropertyName", [](CProperty& p) { return Variant(p.SubPropertyName); },
-                [](CProperty& p, const Variant& v) { p.SubPropertyName = v.toString(); })
-            .property(
-                "Value", [](CProperty& p) { return p.Value; }, [](CProperty& p, const Variant& v) { p.Value = v; })
-            .method("WriteData", [](CProperty& p, Args& a) { return Variant(p.WriteData(a.get(0).toInteger())); })
-            .build();
+    using P = CProperty;
+    static const automation::ClassInfo info = automation::ClassBuilder<P>("CProperty")
+                                                  .property("Key", &P::Key)
+                                                  .field("PropertyName", &P::PropertyName)
+                                                  .method("ReadData", &P::ReadData)
+                                                  .field("SubProperty", &P::SubProperty)
+                                                  .field("SubPropertyName", &P::SubPropertyName)
+                                                  .field("Value", &P::Value)
+                                                  .method("WriteData", &P::WriteData)
+                                                  .build();
     return info;
 }
 
@@ -206,46 +199,20 @@ bool CPropertyTemplate::SaveTemplate(const std::string& fileName) {
 
 const automation::ClassInfo& CPropertyTemplate::classInfo() const {
     using T = CPropertyTemplate;
-    static const automation::ClassInfo info =
-        automation::ClassBuilder<T>("CPropertyTemplate")
-            .method("ApplyToControl",
-                    [](T& t, Args& a) {
-                        t.ApplyToControl(a.get(0));
-                        return Variant();
-                    })
-            .method("ApplyToControls",
-                    [](T& t, Args& a) {
-                        t.ApplyToControls(a.get(0));
-                        return Variant();
-                    })
-            .method("ApplyToSelectedControls",
-                    [](T& t, Args& a) {
-                        t.ApplyToControls(a.get(0));
-                        return Variant();
-                    })
-            .property(
-                "ClassName", [](T& t) { return Variant(t.ClassName); },
-                [](T& t, const Variant& v) { t.ClassName = v.toString(); })
-            .method("DeepCopy", [](T& t, Args&) { return Variant(automation::ObjectPtr(t.DeepCopy())); })
-            .property(
-                "Description", [](T& t) { return Variant(t.Description()); },
-                [](T& t, const Variant& v) { t.setDescription(v.toString()); })
-            .method("Edit",
-                    [](T& t, Args&) {
-                        t.Edit();
-                        return Variant();
-                    })
-            .method("IsValidDescription",
-                    [](T&, Args& a) { return Variant(stencils::CanCreateTempFile(a.get(0).toString())); })
-            .property("Key", [](T& t) { return Variant(t.Key()); })
-            .method("LoadTemplate", [](T& t, Args& a) { return Variant(t.LoadTemplate(a.get(0).toString())); })
-            .property("Properties", [](T& t) { return Variant(automation::ObjectPtr(t.properties())); })
-            .method("SaveControlProperties",
-                    [](T& t, Args& a) {
-                        t.SaveControlProperties(a.get(0), a.get(1));
-                        return Variant();
-                    })
-            .method("SaveTemplate", [](T& t, Args& a) { return Variant(t.SaveTemplate(a.get(0).toString())); })
-            .build();
+    static const automation::ClassInfo info = automation::ClassBuilder<T>("CPropertyTemplate")
+                                                  .method("ApplyToControl", &T::ApplyToControl)
+                                                  .method("ApplyToControls", &T::ApplyToControls)
+                                                  .method("ApplyToSelectedControls", &T::ApplyToControls)
+                                                  .field("ClassName", &T::ClassName)
+                                                  .method("DeepCopy", &T::DeepCopy)
+                                                  .property("Description", &T::Description, &T::setDescription)
+                                                  .method("Edit", &T::Edit)
+                                                  .method("IsValidDescription", &stencils::CanCreateTempFile)
+                                                  .property("Key", &T::Key)
+                                                  .method("LoadTemplate", &T::LoadTemplate)
+                                                  .property("Properties", &T::properties)
+                                                  .method("SaveControlProperties", &T::SaveControlProperties)
+                                                  .method("SaveTemplate", &T::SaveTemplate)
+                                                  .build();
     return info;
 }

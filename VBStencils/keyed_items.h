@@ -119,11 +119,11 @@ automation::ClassInfo recordCollectionInfo(const char* className) {
     KeyedItems::addMember(b, "Item", of);
     b.property("Key", [](T&) { return Variant(""); });
     KeyedItems::addMember(b, "NewEnum", of);
-    b.method("ReadData", [](T& c, Args& a) { return Variant(c.ReadData(a.get(0).toInteger())); });
+    b.method("ReadData", &T::ReadData);
     KeyedItems::addMember(b, "Remove", of);
     KeyedItems::addMember(b, "RemoveAllItems", of);
     KeyedItems::addMember(b, "UniqueKey", of);
-    b.method("WriteData", [](T& c, Args& a) { return Variant(c.WriteData(a.get(0).toInteger())); });
+    b.method("WriteData", &T::WriteData);
     enumerateKeyed(b, of);
     return b.build();
 }

@@ -139,10 +139,7 @@ const automation::ClassInfo& TemplateFolder::classInfo() const {
         [](TemplateFolder& t, Args&, const Variant& v) { t.setPath(v.toString()); });
     KeyedItems::addMember(b, "Remove", of);
     KeyedItems::addMember(b, "RemoveAllItems", of);
-    b.method("SaveTemplates", [](TemplateFolder& t, Args&) {
-        t.SaveTemplates();
-        return Variant();
-    });
+    b.method("SaveTemplates", &TemplateFolder::SaveTemplates);
     KeyedItems::addMember(b, "UniqueKey", of);
     enumerateKeyed(b, of);
     return infos.emplace(kind_.className, b.build()).first->second;

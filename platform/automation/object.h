@@ -6,13 +6,23 @@
 //
 //   const ClassInfo& ksFoo::classInfo() const {
 //       static const ClassInfo info = ClassBuilder<ksFoo>("ksFoo")
-//           .property("Name", [](ksFoo& o) { return Variant(o.Name()); },
-//                             [](ksFoo& o, const Variant& v) { o.setName(v.toString()); })
-//           .method("Run", [](ksFoo& o, Args& a) { o.Run(a.optString(0, "")); return Variant(); })
+//           .property("Name", &ksFoo::Name, &ksFoo::setName)
+//           .property("Count", &ksFoo::Count)            // read-only
+//           .field("Tag", &ksFoo::tag)                     // read/write data member
+//           .method("Run", &ksFoo::Run)                    // arguments by parameter type
+//           .method("Stop", [](ksFoo& o, Args& a) { o.Stop(a.opt(0, Variant(false)).toBool()); return Variant(); })
 //           .defaultMember("Name")
 //           .build();
 //       return info;
 //   }
+//
+// A member given by pointer is converted by its C++ type: a parameter of
+// type std::string, bool, int16_t (Integer), int32_t (Long), an enumeration
+// (as Long), Variant, ObjectPtr or shared_ptr<Class> (error 91 for Nothing,
+// 13 for another class) is read from the argument at its position (449 when
+// it is missing), left to right; a result of those types becomes the
+// Variant of that type, a shared_ptr the object, a weak_ptr the object while
+// it lives (else Nothing). A lambda serves a member that does more.
 #pragma once
 
 #include <functional>
@@ -20,8 +30,12 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
+#include "automation/error.h"
 #include "automation/variant.h"
 
 namespace automation {
@@ -168,6 +182,151 @@ Variant applyIndex(const Variant& value, Args& args);
 // Raises 450 when a property that takes no index is assigned with some.
 void requireNoIndex(const Args& args);
 
+// The object argument as a class of the model; raises 13 for another kind
+// of value or object, 91 for Nothing.
+template <class T>
+std::shared_ptr<T> argAs(const Variant& v) {
+    ObjectPtr o = v.toObject();
+    if (!o) raise(91);
+    auto t = std::dynamic_pointer_cast<T>(o);
+    if (!t) raise(13);
+    return t;
+}
+
+// The conversions of a member given by pointer to ClassBuilder.
+namespace member {
+
+template <class T>
+struct IsSharedPtr : std::false_type {};
+template <class T>
+struct IsSharedPtr<std::shared_ptr<T>> : std::true_type {};
+template <class T>
+struct IsWeakPtr : std::false_type {};
+template <class T>
+struct IsWeakPtr<std::weak_ptr<T>> : std::true_type {};
+
+// A member's result as a Variant: an enumeration as Long, a class as the
+// object (a weak reference as the object while it lives, else Nothing).
+template <class R>
+Variant result(R&& r) {
+    using V = std::remove_cvref_t<R>;
+    if constexpr (std::is_enum_v<V>)
+        return Variant(static_cast<int32_t>(r));
+    else if constexpr (IsSharedPtr<V>::value)
+        return Variant(ObjectPtr(std::forward<R>(r)));
+    else if constexpr (IsWeakPtr<V>::value)
+        return Variant(ObjectPtr(r.lock()));
+    else
+        return Variant(std::forward<R>(r));
+}
+
+// An argument as the parameter type P (without reference or const).
+template <class P>
+P argument(const Variant& v) {
+    if constexpr (std::is_same_v<P, Variant>)
+        return v;
+    else if constexpr (std::is_same_v<P, std::string>)
+        return v.toString();
+    else if constexpr (std::is_same_v<P, bool>)
+        return v.toBool();
+    else if constexpr (std::is_same_v<P, int16_t>)
+        return v.toInteger();
+    else if constexpr (std::is_same_v<P, int32_t>)
+        return v.toLong();
+    else if constexpr (std::is_enum_v<P>)
+        return static_cast<P>(v.toLong());
+    else if constexpr (std::is_same_v<P, ObjectPtr>)
+        return v.toObject();
+    else if constexpr (IsSharedPtr<P>::value)
+        return argAs<typename P::element_type>(v);
+    else
+        static_assert(!sizeof(P), "no conversion from Variant to this parameter type");
+}
+
+// An object assigned with Set: Nothing clears, anything else must be an
+// object of the class.
+template <class P>
+P assignedObject(const Variant& v) {
+    if constexpr (std::is_same_v<P, ObjectPtr>)
+        return v.toObject();
+    else
+        return v.isNothing() ? nullptr : argAs<typename P::element_type>(v);
+}
+
+// What holds an argument for a parameter of type P: the type itself
+// without reference or const, text for a std::string_view.
+template <class P>
+using Stored =
+    std::conditional_t<std::is_same_v<std::remove_cvref_t<P>, std::string_view>, std::string, std::remove_cvref_t<P>>;
+
+// The result type and what holds each parameter of a member function or
+// function.
+template <class F>
+struct Signature;
+template <class C, class R, class... P>
+struct Signature<R (C::*)(P...)> {
+    using Result = R;
+    using Params = std::tuple<Stored<P>...>;
+    static constexpr bool onObject = true;
+};
+template <class C, class R, class... P>
+struct Signature<R (C::*)(P...) const> : Signature<R (C::*)(P...)> {};
+template <class R, class... P>
+struct Signature<R (*)(P...)> {
+    using Result = R;
+    using Params = std::tuple<Stored<P>...>;
+    static constexpr bool onObject = false;
+};
+
+template <class C, class R, class... P>
+struct Signature<R (C::*)(P...) noexcept> : Signature<R (C::*)(P...)> {};
+template <class C, class R, class... P>
+struct Signature<R (C::*)(P...) const noexcept> : Signature<R (C::*)(P...)> {};
+template <class R, class... P>
+struct Signature<R (*)(P...) noexcept> : Signature<R (*)(P...)> {};
+
+// A member function or function; what reads a property (a member function
+// or a data member); what writes one (a member function).
+template <class F>
+concept Function = requires {
+    typename Signature<F>::Result;
+};
+template <class G>
+concept Getter = std::is_member_pointer_v<G>;
+template <class S>
+concept Setter = std::is_member_function_pointer_v<S>;
+
+// Calls f on t (a function: without it) with the arguments converted by its
+// parameter types, read left to right; a void function gives Empty.
+template <class T, class F, std::size_t... I>
+Variant call(T& t, F f, Args& a, std::index_sequence<I...>) {
+    using Params = typename Signature<F>::Params;
+    Params values{argument<std::tuple_element_t<I, Params>>(a.get(I))...};
+    auto invoke = [&](auto&... v) -> decltype(auto) {
+        if constexpr (Signature<F>::onObject)
+            return std::invoke(f, t, v...);
+        else
+            return f(v...);
+    };
+    if constexpr (std::is_void_v<typename Signature<F>::Result>) {
+        std::apply(invoke, values);
+        return Variant();
+    } else {
+        return result(std::apply(invoke, values));
+    }
+}
+
+template <class T, class F>
+Variant call(T& t, F f, Args& a) {
+    return call(t, f, a, std::make_index_sequence<std::tuple_size_v<typename Signature<F>::Params>>());
+}
+
+// The one parameter of a setter.
+template <class S>
+using SetterParam = std::tuple_element_t<0, typename Signature<S>::Params>;
+
+}  // namespace member
+
 // Typed builder for ClassInfo. T is the concrete class; lambdas receive T&.
 template <class T>
 class ClassBuilder {
@@ -223,6 +382,50 @@ public:
         info_.members.push_back(std::move(m));
         return *this;
     }
+    // Read-only property: a member function taking nothing, or a data member.
+    template <member::Getter G>
+    ClassBuilder& property(std::string name, G getter) {
+        return property(std::move(name), reader(getter));
+    }
+    // Read/write property (Let): a getter as above and a setter member
+    // function taking the value.
+    template <member::Getter G, member::Setter S>
+    ClassBuilder& property(std::string name, G getter, S setter) {
+        return property(std::move(name), reader(getter),
+                        std::function<void(T&, const Variant&)>([setter](T& t, const Variant& v) {
+                            std::invoke(setter, t, member::argument<member::SetterParam<S>>(v));
+                        }));
+    }
+    // Read/write property (Let) held in a data member.
+    template <class F, class C>
+    ClassBuilder& field(std::string name, F C::*data) {
+        return property(std::move(name), reader(data),
+                        std::function<void(T&, const Variant&)>(
+                            [data](T& t, const Variant& v) { t.*data = member::argument<F>(v); }));
+    }
+    // Read/write object property (Set): a getter as above and a setter
+    // member function taking the object (Nothing clears it).
+    template <member::Getter G, member::Setter S>
+    ClassBuilder& objectProperty(std::string name, G getter, S setter) {
+        return objectProperty(std::move(name), reader(getter),
+                              std::function<void(T&, const Variant&)>([setter](T& t, const Variant& v) {
+                                  std::invoke(setter, t, member::assignedObject<member::SetterParam<S>>(v));
+                              }));
+    }
+    // Property with index arguments: a member function taking them,
+    // converted by its parameter types as a method's.
+    template <member::Function G>
+    ClassBuilder& indexedProperty(std::string name, G getter) {
+        return indexedProperty(std::move(name), std::function<Variant(T&, Args&)>(
+                                                    [getter](T& t, Args& a) { return member::call(t, getter, a); }));
+    }
+    // Method: a member function, or a function that needs no object, called
+    // with the arguments converted by its parameter types; a void one gives Empty.
+    template <member::Function F>
+    ClassBuilder& method(std::string name, F fn) {
+        return method(std::move(name),
+                      std::function<Variant(T&, Args&)>([fn](T& t, Args& a) { return member::call(t, fn, a); }));
+    }
     ClassBuilder& method(std::string name, std::function<Variant(T&, Args&)> fn) {
         MemberInfo m;
         m.name = std::move(name);
@@ -261,6 +464,12 @@ public:
     }
 
 private:
+    // Reads a property through a getter member function or a data member.
+    template <member::Getter G>
+    static std::function<Variant(T&)> reader(G getter) {
+        return [getter](T& t) { return member::result(std::invoke(getter, t)); };
+    }
+
     ClassInfo info_;
 };
 

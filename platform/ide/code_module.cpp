@@ -291,21 +291,15 @@ CodePanePtr CodeModule::CodePane() {
 const ClassInfo& CodeModule::classInfo() const {
     static const ClassInfo info =
         ClassBuilder<CodeModule>("CodeModule")
-            .property("Parent", [](CodeModule& m) { return obj(m.Parent()); })
+            .property("Parent", &CodeModule::Parent)
             .property("VBE", [](CodeModule& m) { return obj(m.Parent()->vbe()); })
             .property("Name", [](CodeModule& m) { return Variant(m.Parent()->Name()); })
-            .property("CodePane", [](CodeModule& m) { return obj(m.CodePane()); })
-            .property("CountOfLines", [](CodeModule& m) { return Variant(int32_t(m.CountOfLines())); })
-            .property("CountOfDeclarationLines",
-                      [](CodeModule& m) { return Variant(int32_t(m.CountOfDeclarationLines())); })
-            .indexedProperty(
-                "Lines", [](CodeModule& m, Args& a) { return Variant(m.Lines(a.get(0).toLong(), a.get(1).toLong())); })
+            .property("CodePane", &CodeModule::CodePane)
+            .property("CountOfLines", &CodeModule::CountOfLines)
+            .property("CountOfDeclarationLines", &CodeModule::CountOfDeclarationLines)
+            .indexedProperty("Lines", &CodeModule::Lines)
             .params({"StartLine", "Count"})
-            .method("InsertLines",
-                    [](CodeModule& m, Args& a) {
-                        m.InsertLines(a.get(0).toLong(), a.get(1).toString());
-                        return Variant();
-                    })
+            .method("InsertLines", &CodeModule::InsertLines)
             .params({"Line", "String"})
             .method("DeleteLines",
                     [](CodeModule& m, Args& a) {
@@ -313,23 +307,11 @@ const ClassInfo& CodeModule::classInfo() const {
                         return Variant();
                     })
             .params({"StartLine", "Count"})
-            .method("ReplaceLine",
-                    [](CodeModule& m, Args& a) {
-                        m.ReplaceLine(a.get(0).toLong(), a.get(1).toString());
-                        return Variant();
-                    })
+            .method("ReplaceLine", &CodeModule::ReplaceLine)
             .params({"Line", "String"})
-            .method("AddFromString",
-                    [](CodeModule& m, Args& a) {
-                        m.AddFromString(a.get(0).toString());
-                        return Variant();
-                    })
+            .method("AddFromString", &CodeModule::AddFromString)
             .params({"String"})
-            .method("AddFromFile",
-                    [](CodeModule& m, Args& a) {
-                        m.AddFromFile(a.get(0).toString());
-                        return Variant();
-                    })
+            .method("AddFromFile", &CodeModule::AddFromFile)
             .params({"FileName"})
             .indexedProperty("ProcOfLine",
                              [](CodeModule& m, Args& a) {
@@ -339,23 +321,11 @@ const ClassInfo& CodeModule::classInfo() const {
                                  return Variant(name);
                              })
             .params({"Line", "ProcKind"})
-            .indexedProperty(
-                "ProcStartLine",
-                [](CodeModule& m, Args& a) {
-                    return Variant(int32_t(m.ProcStartLine(a.get(0).toString(), ProcKind(a.get(1).toLong()))));
-                })
+            .indexedProperty("ProcStartLine", &CodeModule::ProcStartLine)
             .params({"ProcName", "ProcKind"})
-            .indexedProperty(
-                "ProcBodyLine",
-                [](CodeModule& m, Args& a) {
-                    return Variant(int32_t(m.ProcBodyLine(a.get(0).toString(), ProcKind(a.get(1).toLong()))));
-                })
+            .indexedProperty("ProcBodyLine", &CodeModule::ProcBodyLine)
             .params({"ProcName", "ProcKind"})
-            .indexedProperty(
-                "ProcCountLines",
-                [](CodeModule& m, Args& a) {
-                    return Variant(int32_t(m.ProcCountLines(a.get(0).toString(), ProcKind(a.get(1).toLong()))));
-                })
+            .indexedProperty("ProcCountLines", &CodeModule::ProcCountLines)
             .params({"ProcName", "ProcKind"})
             .method("Find",
                     [](CodeModule& m, Args& a) {
@@ -373,7 +343,7 @@ const ClassInfo& CodeModule::classInfo() const {
                     })
             .params({"Target", "StartLine", "StartColumn", "EndLine", "EndColumn", "WholeWord", "MatchCase",
                      "PatternSearch"})
-            .property("Members", [](CodeModule& m) { return obj(m.Members()); })
+            .property("Members", &CodeModule::Members)
             .build();
     return info;
 }
@@ -487,35 +457,25 @@ const ClassInfo& Member::classInfo() const {
         auto [reqG, reqS] = flagProp(kFlagRequestEdit, false);
         auto [uiG, uiS] = flagProp(kFlagUIDefault, false);
         return ClassBuilder<Member>("Member")
-            .property("Name", [](Member& m) { return Variant(m.Name()); })
-            .property("Type", [](Member& m) { return Variant(int32_t(m.Type())); })
-            .property("Scope", [](Member& m) { return Variant(int32_t(m.scope())); })
-            .property("Static", [](Member& m) { return Variant(m.isStatic()); })
-            .property("CodeLocation", [](Member& m) { return Variant(int32_t(m.CodeLocation())); })
-            .property("Collection", [](Member& m) { return obj(m.Collection()); })
-            .property(
-                "Description", [](Member& m) { return Variant(m.Description()); },
-                [](Member& m, const Variant& v) { m.setDescription(v.toString()); })
-            .property(
-                "HelpContextID", [](Member& m) { return Variant(m.HelpContextID()); },
-                [](Member& m, const Variant& v) { m.setHelpContextID(v.toLong()); })
+            .property("Name", &Member::Name)
+            .property("Type", &Member::Type)
+            .property("Scope", &Member::scope)
+            .property("Static", &Member::isStatic)
+            .property("CodeLocation", &Member::CodeLocation)
+            .property("Collection", &Member::Collection)
+            .property("Description", &Member::Description, &Member::setDescription)
+            .property("HelpContextID", &Member::HelpContextID, &Member::setHelpContextID)
             .property("Hidden", hidG, hidS)
-            .property(
-                "StandardMethod", [](Member& m) { return Variant(m.StandardMethod()); },
-                [](Member& m, const Variant& v) { m.setStandardMethod(v.toLong()); })
+            .property("StandardMethod", &Member::StandardMethod, &Member::setStandardMethod)
             .property("Bindable", bindG, bindS)
             .property("Browsable", browG, browS)
-            .property(
-                "Category", [](Member& m) { return Variant(m.Category()); },
-                [](Member& m, const Variant& v) { m.setCategory(v.toString()); })
+            .property("Category", &Member::Category, &Member::setCategory)
             .property("DefaultBind", dbG, dbS)
             .property("DisplayBind", dispG, dispS)
-            .property(
-                "PropertyPage", [](Member& m) { return Variant(m.PropertyPage()); },
-                [](Member& m, const Variant& v) { m.setPropertyPage(v.toString()); })
+            .property("PropertyPage", &Member::PropertyPage, &Member::setPropertyPage)
             .property("RequestEdit", reqG, reqS)
             .property("UIDefault", uiG, uiS)
-            .property("CodeModule", [](Member& m) { return obj(m.module()); })
+            .property("CodeModule", &Member::module)
             .defaultMember("Name")
             .build();
     }();
@@ -528,14 +488,13 @@ std::shared_ptr<Member> Members::Item(const Variant& index) const {
 }
 
 const ClassInfo& Members::classInfo() const {
-    static const ClassInfo info =
-        ClassBuilder<Members>("Members")
-            .property("Count", [](Members& m) { return Variant(int32_t(m.Count())); })
-            .indexedProperty("Item", [](Members& m, Args& a) { return obj(m.Item(a.get(0))); })
-            .property("Parent", [](Members& m) { return obj(m.Parent()); })
-            .defaultMember("Item")
-            .enumerable([](Members& m) { return enumerateAll(m.items()); })
-            .build();
+    static const ClassInfo info = ClassBuilder<Members>("Members")
+                                      .property("Count", &Members::Count)
+                                      .indexedProperty("Item", &Members::Item)
+                                      .property("Parent", &Members::Parent)
+                                      .defaultMember("Item")
+                                      .enumerable([](Members& m) { return enumerateAll(m.items()); })
+                                      .build();
     return info;
 }
 
@@ -587,40 +546,29 @@ void CodePane::Show() {
 }
 
 const ClassInfo& CodePane::classInfo() const {
-    static const ClassInfo info =
-        ClassBuilder<CodePane>("CodePane")
-            .property("CodeModule", [](CodePane& p) { return obj(p.CodeModule()); })
-            .property("Window", [](CodePane& p) { return obj(p.Window()); })
-            .property(
-                "TopLine", [](CodePane& p) { return Variant(int32_t(p.TopLine())); },
-                [](CodePane& p, const Variant& v) { p.setTopLine(v.toLong()); })
-            .property("CountOfVisibleLines", [](CodePane& p) { return Variant(int32_t(p.CountOfVisibleLines())); })
-            .method("GetSelection",
-                    [](CodePane& p, Args& a) {
-                        int sl, sc, el, ec;
-                        p.GetSelection(sl, sc, el, ec);
-                        a.ref(0) = Variant(int32_t(sl));
-                        a.ref(1) = Variant(int32_t(sc));
-                        a.ref(2) = Variant(int32_t(el));
-                        a.ref(3) = Variant(int32_t(ec));
-                        return Variant();
-                    })
-            .params({"StartLine", "StartColumn", "EndLine", "EndColumn"})
-            .method("SetSelection",
-                    [](CodePane& p, Args& a) {
-                        p.SetSelection(a.get(0).toLong(), a.get(1).toLong(), a.get(2).toLong(), a.get(3).toLong());
-                        return Variant();
-                    })
-            .params({"StartLine", "StartColumn", "EndLine", "EndColumn"})
-            .method("Show",
-                    [](CodePane& p, Args&) {
-                        p.Show();
-                        return Variant();
-                    })
-            .property("Collection", [](CodePane& p) { return obj(p.vbe()->CodePanes()); })
-            .property("VBE", [](CodePane& p) { return obj(p.vbe()); })
-            .property("CodePaneView", [](CodePane&) { return Variant(int32_t(0)); })
-            .build();
+    static const ClassInfo info = ClassBuilder<CodePane>("CodePane")
+                                      .property("CodeModule", &CodePane::CodeModule)
+                                      .property("Window", &CodePane::Window)
+                                      .property("TopLine", &CodePane::TopLine, &CodePane::setTopLine)
+                                      .property("CountOfVisibleLines", &CodePane::CountOfVisibleLines)
+                                      .method("GetSelection",
+                                              [](CodePane& p, Args& a) {
+                                                  int sl, sc, el, ec;
+                                                  p.GetSelection(sl, sc, el, ec);
+                                                  a.ref(0) = Variant(int32_t(sl));
+                                                  a.ref(1) = Variant(int32_t(sc));
+                                                  a.ref(2) = Variant(int32_t(el));
+                                                  a.ref(3) = Variant(int32_t(ec));
+                                                  return Variant();
+                                              })
+                                      .params({"StartLine", "StartColumn", "EndLine", "EndColumn"})
+                                      .method("SetSelection", &CodePane::SetSelection)
+                                      .params({"StartLine", "StartColumn", "EndLine", "EndColumn"})
+                                      .method("Show", &CodePane::Show)
+                                      .property("Collection", [](CodePane& p) { return obj(p.vbe()->CodePanes()); })
+                                      .property("VBE", &CodePane::vbe)
+                                      .property("CodePaneView", [](CodePane&) { return Variant(int32_t(0)); })
+                                      .build();
     return info;
 }
 
@@ -642,20 +590,19 @@ CodePanePtr CodePanes::Item(const Variant& index) const {
 }
 
 const ClassInfo& CodePanes::classInfo() const {
-    static const ClassInfo info =
-        ClassBuilder<CodePanes>("CodePanes")
-            .property("Count", [](CodePanes& c) { return Variant(int32_t(c.Count())); })
-            .indexedProperty("Item", [](CodePanes& c, Args& a) { return obj(c.Item(a.get(0))); })
-            .property("Current",
-                      [](CodePanes& c) {
-                          auto v = c.vbe.lock();
-                          return obj(v ? v->ActiveCodePane() : nullptr);
-                      })
-            .property("Parent", [](CodePanes& c) { return obj(c.vbe.lock()); })
-            .property("VBE", [](CodePanes& c) { return obj(c.vbe.lock()); })
-            .defaultMember("Item")
-            .enumerable([](CodePanes& c) { return enumerateAll(c.items()); })
-            .build();
+    static const ClassInfo info = ClassBuilder<CodePanes>("CodePanes")
+                                      .property("Count", &CodePanes::Count)
+                                      .indexedProperty("Item", &CodePanes::Item)
+                                      .property("Current",
+                                                [](CodePanes& c) {
+                                                    auto v = c.vbe.lock();
+                                                    return obj(v ? v->ActiveCodePane() : nullptr);
+                                                })
+                                      .property("Parent", &CodePanes::vbe)
+                                      .property("VBE", &CodePanes::vbe)
+                                      .defaultMember("Item")
+                                      .enumerable([](CodePanes& c) { return enumerateAll(c.items()); })
+                                      .build();
     return info;
 }
 

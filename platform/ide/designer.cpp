@@ -475,18 +475,17 @@ std::shared_ptr<Property> Properties::Item(const Variant& index) {
 }
 
 const ClassInfo& Properties::classInfo() const {
-    static const ClassInfo info =
-        ClassBuilder<Properties>("Properties")
-            .property("Count", [](Properties& p) { return Variant(int32_t(p.Count())); })
-            .indexedProperty("Item", [](Properties& p, Args& a) { return obj(p.Item(a.get(0))); })
-            .property("Parent", [](Properties& p) { return obj(p.control()); })
-            .defaultMember("Item")
-            .enumerable([](Properties& p) {
-                std::vector<std::shared_ptr<Property>> items;
-                for (const auto& n : p.allNames()) items.push_back(p.Item(Variant(n)));
-                return enumerateAll(std::move(items));
-            })
-            .build();
+    static const ClassInfo info = ClassBuilder<Properties>("Properties")
+                                      .property("Count", &Properties::Count)
+                                      .indexedProperty("Item", &Properties::Item)
+                                      .property("Parent", &Properties::control)
+                                      .defaultMember("Item")
+                                      .enumerable([](Properties& p) {
+                                          std::vector<std::shared_ptr<Property>> items;
+                                          for (const auto& n : p.allNames()) items.push_back(p.Item(Variant(n)));
+                                          return enumerateAll(std::move(items));
+                                      })
+                                      .build();
     return info;
 }
 
@@ -509,7 +508,7 @@ void Property::setIndexedValue(int index, const Variant& v) { parent_->setValueO
 const ClassInfo& Property::classInfo() const {
     static const ClassInfo info =
         ClassBuilder<Property>("Property")
-            .property("Name", [](Property& p) { return Variant(p.Name()); })
+            .property("Name", &Property::Name)
             .property("NumIndices", [](Property& p) { return Variant(int16_t(p.NumIndices())); })
             .indexedProperty(
                 "Value", [](Property& p, Args& a) { return automation::applyIndex(p.Value(), a); },
@@ -518,8 +517,8 @@ const ClassInfo& Property::classInfo() const {
             .indexedProperty(
                 "IndexedValue", [](Property& p, Args& a) { return p.IndexedValue(a.get(0).toLong()); },
                 [](Property& p, Args& a, const Variant& v) { p.setIndexedValue(a.get(0).toLong(), v); })
-            .property("Parent", [](Property& p) { return obj(p.Parent()); })
-            .property("Collection", [](Property& p) { return obj(p.Parent()); })
+            .property("Parent", &Property::Parent)
+            .property("Collection", &Property::Parent)
             .defaultMember("Value")
             .build();
     return info;
@@ -572,12 +571,10 @@ double VBControl::number(const std::string& property) const {
 
 const ClassInfo& VBControl::classInfo() const {
     static const ClassInfo info = ClassBuilder<VBControl>("VBControl")
-                                      .property("ClassName", [](VBControl& c) { return Variant(c.ClassName()); })
-                                      .property("Container", [](VBControl& c) { return obj(c.Container()); })
-                                      .property("Properties", [](VBControl& c) { return obj(c.Properties()); })
-                                      .property(
-                                          "InSelection", [](VBControl& c) { return Variant(c.InSelection()); },
-                                          [](VBControl& c, const Variant& v) { c.setInSelection(v.toBool()); })
+                                      .property("ClassName", &VBControl::ClassName)
+                                      .property("Container", &VBControl::Container)
+                                      .property("Properties", &VBControl::Properties)
+                                      .property("InSelection", &VBControl::InSelection, &VBControl::setInSelection)
                                       .property("Collection",
                                                 [](VBControl& c) {
                                                     auto f = c.form();
@@ -639,20 +636,20 @@ std::shared_ptr<VBControl> VBControls::Add(const std::string& progId, const std:
 }
 
 const ClassInfo& VBControls::classInfo() const {
-    static const ClassInfo info =
-        ClassBuilder<VBControls>("VBControls")
-            .property("Count", [](VBControls& c) { return Variant(int32_t(c.Count())); })
-            .indexedProperty("Item", [](VBControls& c, Args& a) { return obj(c.Item(a.get(0).toLong())); })
-            .method("Add",
-                    [](VBControls& c, Args& a) {
-                        std::shared_ptr<VBControl> cont;
-                        if (a.has(1) && !a.get(1).isNothing()) cont = argAs<VBControl>(a.get(1));
-                        return obj(c.Add(a.get(0).toString(), cont));
-                    })
-            .property("Parent", [](VBControls& c) { return obj(c.Parent()); })
-            .defaultMember("Item")
-            .enumerable([](VBControls& c) { return enumerateAll(c.Parent()->controls()); })
-            .build();
+    static const ClassInfo info = ClassBuilder<VBControls>("VBControls")
+                                      .property("Count", &VBControls::Count)
+                                      .indexedProperty("Item", &VBControls::Item)
+                                      .method("Add",
+                                              [](VBControls& c, Args& a) {
+                                                  std::shared_ptr<VBControl> cont;
+                                                  if (a.has(1) && !a.get(1).isNothing())
+                                                      cont = argAs<VBControl>(a.get(1));
+                                                  return obj(c.Add(a.get(0).toString(), cont));
+                                              })
+                                      .property("Parent", &VBControls::Parent)
+                                      .defaultMember("Item")
+                                      .enumerable([](VBControls& c) { return enumerateAll(c.Parent()->controls()); })
+                                      .build();
     return info;
 }
 
@@ -682,19 +679,11 @@ void SelectedVBControls::Remove() { Parent()->removeSelected(); }
 const ClassInfo& SelectedVBControls::classInfo() const {
     static const ClassInfo info =
         ClassBuilder<SelectedVBControls>("SelectedVBControls")
-            .property("Count", [](SelectedVBControls& c) { return Variant(int32_t(c.Count())); })
-            .indexedProperty("Item", [](SelectedVBControls& c, Args& a) { return obj(c.Item(a.get(0).toLong())); })
-            .method("Copy",
-                    [](SelectedVBControls& c, Args&) {
-                        c.Copy();
-                        return Variant();
-                    })
-            .method("Remove",
-                    [](SelectedVBControls& c, Args&) {
-                        c.Remove();
-                        return Variant();
-                    })
-            .property("Parent", [](SelectedVBControls& c) { return obj(c.Parent()); })
+            .property("Count", &SelectedVBControls::Count)
+            .indexedProperty("Item", &SelectedVBControls::Item)
+            .method("Copy", &SelectedVBControls::Copy)
+            .method("Remove", &SelectedVBControls::Remove)
+            .property("Parent", &SelectedVBControls::Parent)
             .defaultMember("Item")
             .enumerable([](SelectedVBControls& c) { return enumerateAll(c.Parent()->selected()); })
             .build();
@@ -1003,8 +992,8 @@ void VBForm::renameCompanion(const std::string& fileName) {
 const ClassInfo& VBForm::classInfo() const {
     static const ClassInfo info =
         ClassBuilder<VBForm>("VBForm")
-            .property("VBControls", [](VBForm& f) { return obj(f.VBControls()); })
-            .property("SelectedVBControls", [](VBForm& f) { return obj(f.SelectedVBControls()); })
+            .property("VBControls", &VBForm::VBControls)
+            .property("SelectedVBControls", &VBForm::SelectedVBControls)
             .property("ContainedVBControls",
                       [](VBForm& f) {
                           automation::VariantArray a;
@@ -1013,13 +1002,9 @@ const ClassInfo& VBForm::classInfo() const {
                           return Variant(a);
                       })
             .property("Properties", [](VBForm& f) { return obj(f.formControl()->Properties()); })
-            .method("Paste",
-                    [](VBForm& f, Args&) {
-                        f.Paste();
-                        return Variant();
-                    })
-            .property("Parent", [](VBForm& f) { return obj(f.component()); })
-            .property("VBE", [](VBForm& f) { return obj(f.vbe()); })
+            .method("Paste", &VBForm::Paste)
+            .property("Parent", &VBForm::component)
+            .property("VBE", &VBForm::vbe)
             .build();
     return info;
 }

@@ -60,42 +60,22 @@ void Window::Close() {
 
 const ClassInfo& Window::classInfo() const {
     static const ClassInfo info = ClassBuilder<Window>("Window")
-                                      .property(
-                                          "Caption", [](Window& w) { return Variant(w.Caption()); },
-                                          [](Window& w, const Variant& v) { w.setCaption(v.toString()); })
-                                      .property("Type", [](Window& w) { return Variant(int32_t(w.Type())); })
-                                      .property(
-                                          "Visible", [](Window& w) { return Variant(w.Visible()); },
-                                          [](Window& w, const Variant& v) { w.setVisible(v.toBool()); })
-                                      .method("SetFocus",
-                                              [](Window& w, Args&) {
-                                                  w.SetFocus();
-                                                  return Variant();
-                                              })
-                                      .method("Close",
-                                              [](Window& w, Args&) {
-                                                  w.Close();
-                                                  return Variant();
-                                              })
-                                      .property(
-                                          "Left", [](Window& w) { return Variant(int32_t(w.left)); },
-                                          [](Window& w, const Variant& v) { w.left = v.toLong(); })
-                                      .property(
-                                          "Top", [](Window& w) { return Variant(int32_t(w.top)); },
-                                          [](Window& w, const Variant& v) { w.top = v.toLong(); })
-                                      .property(
-                                          "Width", [](Window& w) { return Variant(int32_t(w.width)); },
-                                          [](Window& w, const Variant& v) { w.width = v.toLong(); })
-                                      .property(
-                                          "Height", [](Window& w) { return Variant(int32_t(w.height)); },
-                                          [](Window& w, const Variant& v) { w.height = v.toLong(); })
+                                      .property("Caption", &Window::Caption, &Window::setCaption)
+                                      .property("Type", &Window::Type)
+                                      .property("Visible", &Window::Visible, &Window::setVisible)
+                                      .method("SetFocus", &Window::SetFocus)
+                                      .method("Close", &Window::Close)
+                                      .field("Left", &Window::left)
+                                      .field("Top", &Window::top)
+                                      .field("Width", &Window::width)
+                                      .field("Height", &Window::height)
                                       .property("WindowState", [](Window&) { return Variant(int32_t(0)); })
                                       .property("Collection",
                                                 [](Window& w) {
                                                     auto v = w.vbe.lock();
                                                     return obj(v ? v->Windows() : nullptr);
                                                 })
-                                      .property("VBE", [](Window& w) { return obj(w.vbe.lock()); })
+                                      .property("VBE", &Window::vbe)
                                       .defaultMember("Caption")
                                       .build();
     return info;
@@ -147,23 +127,23 @@ std::shared_ptr<Window> Windows::CreateToolWindow(const automation::ObjectPtr& a
 }
 
 const ClassInfo& Windows::classInfo() const {
-    static const ClassInfo info =
-        ClassBuilder<Windows>("Windows")
-            .property("Count", [](Windows& w) { return Variant(int32_t(w.Count())); })
-            .indexedProperty("Item", [](Windows& w, Args& a) { return obj(w.Item(a.get(0))); })
-            .method("CreateToolWindow",
-                    [](Windows& w, Args& a) {
-                        automation::ObjectPtr doc;
-                        auto win = w.CreateToolWindow(a.get(0).toObject(), a.get(1).toString(), a.get(2).toString(),
-                                                      a.get(3).toString(), doc);
-                        if (a.size() > 4) a.ref(4) = Variant(doc);
-                        return obj(win);
-                    })
-            .property("Parent", [](Windows& w) { return obj(w.vbe.lock()); })
-            .property("VBE", [](Windows& w) { return obj(w.vbe.lock()); })
-            .defaultMember("Item")
-            .enumerable([](Windows& w) { return enumerateAll(w.items()); })
-            .build();
+    static const ClassInfo info = ClassBuilder<Windows>("Windows")
+                                      .property("Count", &Windows::Count)
+                                      .indexedProperty("Item", &Windows::Item)
+                                      .method("CreateToolWindow",
+                                              [](Windows& w, Args& a) {
+                                                  automation::ObjectPtr doc;
+                                                  auto win =
+                                                      w.CreateToolWindow(a.get(0).toObject(), a.get(1).toString(),
+                                                                         a.get(2).toString(), a.get(3).toString(), doc);
+                                                  if (a.size() > 4) a.ref(4) = Variant(doc);
+                                                  return obj(win);
+                                              })
+                                      .property("Parent", &Windows::vbe)
+                                      .property("VBE", &Windows::vbe)
+                                      .defaultMember("Item")
+                                      .enumerable([](Windows& w) { return enumerateAll(w.items()); })
+                                      .build();
     return info;
 }
 
@@ -215,42 +195,18 @@ const ClassInfo& CommandBarControl::classInfo() const {
                                               c.enabled = v.toBool();
                                               if (auto e = c.vbe()) e->notify({Change::CommandBars, selfOf(&c)});
                                           })
-                                      .property(
-                                          "Visible", [](CommandBarControl& c) { return Variant(c.visible); },
-                                          [](CommandBarControl& c, const Variant& v) { c.visible = v.toBool(); })
-                                      .property(
-                                          "Tag", [](CommandBarControl& c) { return Variant(c.tag); },
-                                          [](CommandBarControl& c, const Variant& v) { c.tag = v.toString(); })
-                                      .property(
-                                          "ToolTipText", [](CommandBarControl& c) { return Variant(c.toolTipText); },
-                                          [](CommandBarControl& c, const Variant& v) { c.toolTipText = v.toString(); })
-                                      .property("Type", [](CommandBarControl& c) { return Variant(int32_t(c.type)); })
-                                      .property("Id", [](CommandBarControl& c) { return Variant(int32_t(c.id)); })
-                                      .property(
-                                          "Parameter", [](CommandBarControl& c) { return Variant(c.parameter); },
-                                          [](CommandBarControl& c, const Variant& v) { c.parameter = v.toString(); })
-                                      .method("PasteFace",
-                                              [](CommandBarControl& c, Args&) {
-                                                  c.PasteFace();
-                                                  return Variant();
-                                              })
-                                      .method("CopyFace",
-                                              [](CommandBarControl& c, Args&) {
-                                                  c.CopyFace();
-                                                  return Variant();
-                                              })
-                                      .method("Delete",
-                                              [](CommandBarControl& c, Args&) {
-                                                  c.Delete();
-                                                  return Variant();
-                                              })
-                                      .method("Execute",
-                                              [](CommandBarControl& c, Args&) {
-                                                  c.Execute();
-                                                  return Variant();
-                                              })
-                                      .property("Parent", [](CommandBarControl& c) { return obj(c.Parent()); })
-                                      .property("CommandBar", [](CommandBarControl& c) { return obj(c.popup); })
+                                      .field("Visible", &CommandBarControl::visible)
+                                      .field("Tag", &CommandBarControl::tag)
+                                      .field("ToolTipText", &CommandBarControl::toolTipText)
+                                      .property("Type", &CommandBarControl::type)
+                                      .property("Id", &CommandBarControl::id)
+                                      .field("Parameter", &CommandBarControl::parameter)
+                                      .method("PasteFace", &CommandBarControl::PasteFace)
+                                      .method("CopyFace", &CommandBarControl::CopyFace)
+                                      .method("Delete", &CommandBarControl::Delete)
+                                      .method("Execute", &CommandBarControl::Execute)
+                                      .property("Parent", &CommandBarControl::Parent)
+                                      .property("CommandBar", &CommandBarControl::popup)
                                       .defaultMember("Caption")
                                       .build();
     return info;
@@ -297,15 +253,15 @@ void CommandBarControls::erase(const CommandBarControl* c) {
 const ClassInfo& CommandBarControls::classInfo() const {
     static const ClassInfo info =
         ClassBuilder<CommandBarControls>("CommandBarControls")
-            .property("Count", [](CommandBarControls& c) { return Variant(int32_t(c.Count())); })
-            .indexedProperty("Item", [](CommandBarControls& c, Args& a) { return obj(c.Item(a.get(0))); })
+            .property("Count", &CommandBarControls::Count)
+            .indexedProperty("Item", &CommandBarControls::Item)
             .method("Add",
                     [](CommandBarControls& c, Args& a) {
                         return obj(c.Add(a.opt(0, Variant(int32_t(1))).toLong(), a.opt(1, Variant(int32_t(1))).toLong(),
                                          a.opt(2, Variant("")).toString(), a.opt(3, Variant(int32_t(0))).toLong(),
                                          a.opt(4, Variant(false)).toBool()));
                     })
-            .property("Parent", [](CommandBarControls& c) { return obj(c.bar.lock()); })
+            .property("Parent", &CommandBarControls::bar)
             .defaultMember("Item")
             .enumerable([](CommandBarControls& c) { return enumerateAll(c.items()); })
             .build();
@@ -314,11 +270,9 @@ const ClassInfo& CommandBarControls::classInfo() const {
 
 const ClassInfo& CommandBar::classInfo() const {
     static const ClassInfo info = ClassBuilder<CommandBar>("CommandBar")
-                                      .property("Name", [](CommandBar& b) { return Variant(b.name); })
-                                      .property("Controls", [](CommandBar& b) { return obj(b.Controls()); })
-                                      .property(
-                                          "Visible", [](CommandBar& b) { return Variant(b.visible); },
-                                          [](CommandBar& b, const Variant& v) { b.visible = v.toBool(); })
+                                      .property("Name", &CommandBar::name)
+                                      .property("Controls", &CommandBar::Controls)
+                                      .field("Visible", &CommandBar::visible)
                                       .property("Parent",
                                                 [](CommandBar& b) {
                                                     auto v = b.vbe.lock();
@@ -345,14 +299,13 @@ std::shared_ptr<CommandBar> CommandBars::Add(const std::string& name) {
 }
 
 const ClassInfo& CommandBars::classInfo() const {
-    static const ClassInfo info =
-        ClassBuilder<CommandBars>("CommandBars")
-            .property("Count", [](CommandBars& c) { return Variant(int32_t(c.Count())); })
-            .indexedProperty("Item", [](CommandBars& c, Args& a) { return obj(c.Item(a.get(0))); })
-            .method("Add", [](CommandBars& c, Args& a) { return obj(c.Add(a.get(0).toString())); })
-            .defaultMember("Item")
-            .enumerable([](CommandBars& c) { return enumerateAll(c.items()); })
-            .build();
+    static const ClassInfo info = ClassBuilder<CommandBars>("CommandBars")
+                                      .property("Count", &CommandBars::Count)
+                                      .indexedProperty("Item", &CommandBars::Item)
+                                      .method("Add", &CommandBars::Add)
+                                      .defaultMember("Item")
+                                      .enumerable([](CommandBars& c) { return enumerateAll(c.items()); })
+                                      .build();
     return info;
 }
 
@@ -415,7 +368,7 @@ void AddIn::setConnect(bool on, int mode) {
 
 const ClassInfo& AddIn::classInfo() const {
     static const ClassInfo info = ClassBuilder<AddIn>("AddIn")
-                                      .property("ProgId", [](AddIn& a) { return Variant(a.ProgId()); })
+                                      .property("ProgId", &AddIn::ProgId)
                                       .property("Guid", [](AddIn&) { return Variant(""); })
                                       .property(
                                           "Description", [](AddIn& a) { return Variant(a.Description()); },
@@ -423,10 +376,8 @@ const ClassInfo& AddIn::classInfo() const {
                                       .property(
                                           "Connect", [](AddIn& a) { return Variant(a.Connect()); },
                                           [](AddIn& a, const Variant& v) { a.setConnect(v.toBool()); })
-                                      .objectProperty(
-                                          "Object", [](AddIn& a) { return Variant(a.Object()); },
-                                          [](AddIn& a, const Variant& v) { a.setObject(v.toObject()); })
-                                      .property("Collection", [](AddIn& a) { return obj(a.Collection()); })
+                                      .objectProperty("Object", &AddIn::Object, &AddIn::setObject)
+                                      .property("Collection", &AddIn::Collection)
                                       .property("VBE",
                                                 [](AddIn& a) {
                                                     auto c = a.Collection();
@@ -527,20 +478,15 @@ void Addins::shutdown() {
 }
 
 const ClassInfo& Addins::classInfo() const {
-    static const ClassInfo info =
-        ClassBuilder<Addins>("Addins")
-            .property("Count", [](Addins& a) { return Variant(int32_t(a.Count())); })
-            .indexedProperty("Item", [](Addins& a, Args& args) { return obj(a.Item(args.get(0))); })
-            .method("Update",
-                    [](Addins& a, Args&) {
-                        a.Update();
-                        return Variant();
-                    })
-            .property("Parent", [](Addins& a) { return obj(a.vbe.lock()); })
-            .property("VBE", [](Addins& a) { return obj(a.vbe.lock()); })
-            .defaultMember("Item")
-            .enumerable([](Addins& a) { return enumerateAll(a.items()); })
-            .build();
+    static const ClassInfo info = ClassBuilder<Addins>("Addins")
+                                      .property("Count", &Addins::Count)
+                                      .indexedProperty("Item", &Addins::Item)
+                                      .method("Update", &Addins::Update)
+                                      .property("Parent", &Addins::vbe)
+                                      .property("VBE", &Addins::vbe)
+                                      .defaultMember("Item")
+                                      .enumerable([](Addins& a) { return enumerateAll(a.items()); })
+                                      .build();
     return info;
 }
 
@@ -905,27 +851,19 @@ void setClipboardBytes(Clipboard& clipboard, const std::string& format, const Va
 const ClassInfo& VBE::classInfo() const {
     static const ClassInfo info =
         ClassBuilder<VBE>("VBE")
-            .objectProperty(
-                "ActiveVBProject", [](VBE& v) { return obj(v.ActiveVBProject()); },
-                [](VBE& v, const Variant& p) { v.setActiveVBProject(p.isNothing() ? nullptr : argAs<VBProject>(p)); })
-            .objectProperty(
-                "ActiveCodePane", [](VBE& v) { return obj(v.ActiveCodePane()); },
-                [](VBE& v, const Variant& p) { v.setActiveCodePane(p.isNothing() ? nullptr : argAs<CodePane>(p)); })
-            .property("ActiveWindow", [](VBE& v) { return obj(v.ActiveWindow()); })
-            .property("MainWindow", [](VBE& v) { return obj(v.MainWindow()); })
-            .property("SelectedVBComponent", [](VBE& v) { return obj(v.SelectedVBComponent()); })
-            .property("VBProjects", [](VBE& v) { return obj(v.VBProjects()); })
-            .property("Windows", [](VBE& v) { return obj(v.Windows()); })
-            .property("CodePanes", [](VBE& v) { return obj(v.CodePanes()); })
-            .property("CommandBars", [](VBE& v) { return obj(v.CommandBars()); })
-            .property("Addins", [](VBE& v) { return obj(v.Addins()); })
-            .property("Events", [](VBE& v) { return obj(v.Events()); })
-            .property("Version", [](VBE& v) { return Variant(v.Version()); })
-            .method("SendKeys",
-                    [](VBE& v, Args& a) {
-                        v.SendKeys(a.get(0).toString());
-                        return Variant();
-                    })
+            .objectProperty("ActiveVBProject", &VBE::ActiveVBProject, &VBE::setActiveVBProject)
+            .objectProperty("ActiveCodePane", &VBE::ActiveCodePane, &VBE::setActiveCodePane)
+            .property("ActiveWindow", &VBE::ActiveWindow)
+            .property("MainWindow", &VBE::MainWindow)
+            .property("SelectedVBComponent", &VBE::SelectedVBComponent)
+            .property("VBProjects", &VBE::VBProjects)
+            .property("Windows", &VBE::Windows)
+            .property("CodePanes", &VBE::CodePanes)
+            .property("CommandBars", &VBE::CommandBars)
+            .property("Addins", &VBE::Addins)
+            .property("Events", &VBE::Events)
+            .property("Version", &VBE::Version)
+            .method("SendKeys", &VBE::SendKeys)
             // The clipboard's bytes in a named format, as a Byte array (Empty
             // when it holds none); assigning replaces the clipboard's content.
             .indexedProperty(

@@ -16,15 +16,7 @@ automation::Variant obj(const std::shared_ptr<T>& p) {
     return automation::Variant(automation::ObjectPtr(p));
 }
 
-// The object argument as a model class; raises 13 for another kind, 91 for Nothing.
-template <class T>
-std::shared_ptr<T> argAs(const automation::Variant& v) {
-    automation::ObjectPtr o = v.toObject();
-    if (!o) automation::raise(91);
-    auto t = std::dynamic_pointer_cast<T>(o);
-    if (!t) automation::raise(13);
-    return t;
-}
+using automation::argAs;
 
 // 1-based position of a Variant index, or -1 when it is text.
 inline int positionOf(const automation::Variant& index) {

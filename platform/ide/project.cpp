@@ -586,14 +586,10 @@ const ClassInfo& VBComponent::classInfo() const {
                           c.checkAlive();
                           return Variant(int32_t(c.Type()));
                       })
-            .property("CodeModule", [](VBComponent& c) { return obj(c.CodeModule()); })
-            .property("Designer", [](VBComponent& c) { return obj(c.Designer()); })
-            .method("DesignerWindow", [](VBComponent& c, Args&) { return obj(c.DesignerWindow()); })
-            .method("Activate",
-                    [](VBComponent& c, Args&) {
-                        c.Activate();
-                        return Variant();
-                    })
+            .property("CodeModule", &VBComponent::CodeModule)
+            .property("Designer", &VBComponent::Designer)
+            .method("DesignerWindow", &VBComponent::DesignerWindow)
+            .method("Activate", &VBComponent::Activate)
             .indexedProperty("FileNames",
                              [](VBComponent& c, Args& a) { return Variant(c.FileNames(a.get(0).toInteger())); })
             .property("FileCount", [](VBComponent& c) { return Variant(int16_t(c.FileCount())); })
@@ -604,23 +600,11 @@ const ClassInfo& VBComponent::classInfo() const {
                     return Variant(c.IsDirty());
                 },
                 [](VBComponent& c, const Variant& v) { c.setIsDirty(v.toBool()); })
-            .method("SaveAs",
-                    [](VBComponent& c, Args& a) {
-                        c.SaveAs(a.get(0).toString());
-                        return Variant();
-                    })
-            .method("InsertFile",
-                    [](VBComponent& c, Args& a) {
-                        c.InsertFile(a.get(0).toString());
-                        return Variant();
-                    })
-            .method("Reload",
-                    [](VBComponent& c, Args&) {
-                        c.Reload();
-                        return Variant();
-                    })
-            .property("Collection", [](VBComponent& c) { return obj(c.Collection()); })
-            .property("VBE", [](VBComponent& c) { return obj(c.vbe()); })
+            .method("SaveAs", &VBComponent::SaveAs)
+            .method("InsertFile", &VBComponent::InsertFile)
+            .method("Reload", &VBComponent::Reload)
+            .property("Collection", &VBComponent::Collection)
+            .property("VBE", &VBComponent::vbe)
             .property("HasOpenDesigner",
                       [](VBComponent& c) { return Variant(c.designerWindow_ && c.designerWindow_->Visible()); })
             .defaultMember("Name")
@@ -733,26 +717,21 @@ void VBComponents::Remove(const ComponentPtr& component) {
 }
 
 const ClassInfo& VBComponents::classInfo() const {
-    static const ClassInfo info =
-        ClassBuilder<VBComponents>("VBComponents")
-            .property("Count", [](VBComponents& c) { return Variant(int32_t(c.Count())); })
-            .indexedProperty("Item", [](VBComponents& c, Args& a) { return obj(c.Item(a.get(0))); })
-            .method("Add", [](VBComponents& c, Args& a) { return obj(c.Add(ComponentType(a.get(0).toLong()))); })
-            .method("AddFile", [](VBComponents& c, Args& a) { return obj(c.AddFile(a.get(0).toString())); })
-            .method("Remove",
-                    [](VBComponents& c, Args& a) {
-                        c.Remove(argAs<VBComponent>(a.get(0)));
-                        return Variant();
-                    })
-            .property("Parent", [](VBComponents& c) { return obj(c.Parent()); })
-            .property("VBE",
-                      [](VBComponents& c) {
-                          auto p = c.Parent();
-                          return obj(p ? p->vbe() : nullptr);
-                      })
-            .defaultMember("Item")
-            .enumerable([](VBComponents& c) { return enumerateAll(c.items()); })
-            .build();
+    static const ClassInfo info = ClassBuilder<VBComponents>("VBComponents")
+                                      .property("Count", &VBComponents::Count)
+                                      .indexedProperty("Item", &VBComponents::Item)
+                                      .method("Add", &VBComponents::Add)
+                                      .method("AddFile", &VBComponents::AddFile)
+                                      .method("Remove", &VBComponents::Remove)
+                                      .property("Parent", &VBComponents::Parent)
+                                      .property("VBE",
+                                                [](VBComponents& c) {
+                                                    auto p = c.Parent();
+                                                    return obj(p ? p->vbe() : nullptr);
+                                                })
+                                      .defaultMember("Item")
+                                      .enumerable([](VBComponents& c) { return enumerateAll(c.items()); })
+                                      .build();
     return info;
 }
 
@@ -847,36 +826,28 @@ void References::Remove(const std::shared_ptr<Reference>& ref) {
 
 const ClassInfo& Reference::classInfo() const {
     static const ClassInfo info = ClassBuilder<Reference>("Reference")
-                                      .property("Name", [](Reference& r) { return Variant(r.name); })
-                                      .property("Guid", [](Reference& r) { return Variant(r.guid); })
-                                      .property("Major", [](Reference& r) { return Variant(int32_t(r.major)); })
-                                      .property("Minor", [](Reference& r) { return Variant(int32_t(r.minor)); })
-                                      .property("FullPath", [](Reference& r) { return Variant(r.fullPath); })
-                                      .property("Description", [](Reference& r) { return Variant(r.description); })
-                                      .property("Collection", [](Reference& r) { return obj(r.collection.lock()); })
+                                      .property("Name", &Reference::name)
+                                      .property("Guid", &Reference::guid)
+                                      .property("Major", &Reference::major)
+                                      .property("Minor", &Reference::minor)
+                                      .property("FullPath", &Reference::fullPath)
+                                      .property("Description", &Reference::description)
+                                      .property("Collection", &Reference::collection)
                                       .defaultMember("Name")
                                       .build();
     return info;
 }
 
 const ClassInfo& References::classInfo() const {
-    static const ClassInfo info =
-        ClassBuilder<References>("References")
-            .property("Count", [](References& r) { return Variant(int32_t(r.Count())); })
-            .indexedProperty("Item", [](References& r, Args& a) { return obj(r.Item(a.get(0))); })
-            .method("AddFromGuid",
-                    [](References& r, Args& a) {
-                        return obj(r.AddFromGuid(a.get(0).toString(), a.get(1).toLong(), a.get(2).toLong()));
-                    })
-            .method("AddFromFile", [](References& r, Args& a) { return obj(r.AddFromFile(a.get(0).toString())); })
-            .method("Remove",
-                    [](References& r, Args& a) {
-                        r.Remove(argAs<Reference>(a.get(0)));
-                        return Variant();
-                    })
-            .property("Parent", [](References& r) { return obj(r.Parent()); })
-            .defaultMember("Item")
-            .build();
+    static const ClassInfo info = ClassBuilder<References>("References")
+                                      .property("Count", &References::Count)
+                                      .indexedProperty("Item", &References::Item)
+                                      .method("AddFromGuid", &References::AddFromGuid)
+                                      .method("AddFromFile", &References::AddFromFile)
+                                      .method("Remove", &References::Remove)
+                                      .property("Parent", &References::Parent)
+                                      .defaultMember("Item")
+                                      .build();
     return info;
 }
 
@@ -1175,11 +1146,7 @@ const ClassInfo& VBProject::classInfo() const {
                                               return Variant(p.IsDirty());
                                           },
                                           [](VBProject& p, const Variant& v) { p.setIsDirty(v.toBool()); })
-                                      .method("SaveAs",
-                                              [](VBProject& p, Args& a) {
-                                                  p.SaveAs(a.get(0).toString());
-                                                  return Variant();
-                                              })
+                                      .method("SaveAs", &VBProject::SaveAs)
                                       .property("VBComponents",
                                                 [](VBProject& p) {
                                                     p.checkAlive();
@@ -1190,9 +1157,9 @@ const ClassInfo& VBProject::classInfo() const {
                                                     p.checkAlive();
                                                     return obj(p.References());
                                                 })
-                                      .property("Collection", [](VBProject& p) { return obj(p.Collection()); })
-                                      .property("VBE", [](VBProject& p) { return obj(p.vbe()); })
-                                      .property("Type", [](VBProject& p) { return Variant(p.projectType()); })
+                                      .property("Collection", &VBProject::Collection)
+                                      .property("VBE", &VBProject::vbe)
+                                      .property("Type", &VBProject::projectType)
                                       .defaultMember("Name")
                                       .build();
     return info;
@@ -1274,17 +1241,13 @@ void VBProjects::Remove(const ProjectPtr& project) {
 const ClassInfo& VBProjects::classInfo() const {
     static const ClassInfo info =
         ClassBuilder<VBProjects>("VBProjects")
-            .property("Count", [](VBProjects& p) { return Variant(int32_t(p.Count())); })
-            .indexedProperty("Item", [](VBProjects& p, Args& a) { return obj(p.Item(a.get(0))); })
-            .method("AddFromFile", [](VBProjects& p, Args& a) { return obj(p.AddFromFile(a.get(0).toString())); })
+            .property("Count", &VBProjects::Count)
+            .indexedProperty("Item", &VBProjects::Item)
+            .method("AddFromFile", &VBProjects::AddFromFile)
             .method("Add", [](VBProjects& p, Args& a) { return obj(p.Add(a.opt(0, Variant("Project1")).toString())); })
-            .method("Remove",
-                    [](VBProjects& p, Args& a) {
-                        p.Remove(argAs<VBProject>(a.get(0)));
-                        return Variant();
-                    })
-            .property("VBE", [](VBProjects& p) { return obj(p.vbe()); })
-            .property("Parent", [](VBProjects& p) { return obj(p.vbe()); })
+            .method("Remove", &VBProjects::Remove)
+            .property("VBE", &VBProjects::vbe)
+            .property("Parent", &VBProjects::vbe)
             .defaultMember("Item")
             .enumerable([](VBProjects& p) { return enumerateAll(p.items()); })
             .build();

@@ -547,24 +547,13 @@ void Connect::ShowToolHelp(const std::string& toolName, const std::string& helpT
 
 const automation::ClassInfo& Connect::classInfo() const {
     using T = Connect;
-    static const automation::ClassInfo info = automation::ClassBuilder<T>("Connect")
-                                                  .property("MacroHelp", [](T& c) { return Variant(c.MacroHelp()); })
-                                                  .method("ComponentsHandler_ItemActivated",
-                                                          [](T& c, Args& a) {
-                                                              c.ComponentsHandler_ItemActivated(a.get(0));
-                                                              return Variant();
-                                                          })
-                                                  .method("Hide",
-                                                          [](T& c, Args&) {
-                                                              c.Hide();
-                                                              return Variant();
-                                                          })
-                                                  .method("Show",
-                                                          [](T& c, Args&) {
-                                                              c.Show();
-                                                              return Variant();
-                                                          })
-                                                  .build();
+    static const automation::ClassInfo info =
+        automation::ClassBuilder<T>("Connect")
+            .property("MacroHelp", &T::MacroHelp)
+            .method("ComponentsHandler_ItemActivated", &T::ComponentsHandler_ItemActivated)
+            .method("Hide", &T::Hide)
+            .method("Show", &T::Show)
+            .build();
     return info;
 }
 

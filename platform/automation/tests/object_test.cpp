@@ -82,6 +82,57 @@ public:
     }
 };
 
+// A class declared by its members alone: each is converted by its C++ type.
+class Widget : public Object {
+public:
+    enum Shape { Round = 2, Square = 5 };
+    std::string label = "w";
+    bool enabled = true;
+    int32_t count = 7;
+    std::weak_ptr<Widget> parent;
+    std::shared_ptr<Widget> child;
+    std::string seen;
+
+    const std::string& Name() const { return name_; }
+    void setName(const std::string& n) { name_ = n; }
+    Shape shape() const { return Square; }
+    int16_t Size() const { return 12; }
+    Variant Value() const { return Variant(1.5); }
+    void setChild(const std::shared_ptr<Widget>& w) { child = w; }
+    std::string Letter(int32_t at) const { return std::string(1, static_cast<char>('a' + at)); }
+    int32_t Resize(int16_t by, int32_t to) { return by + to; }
+    void Adopt(const std::shared_ptr<Widget>& w) { seen = w->label; }
+    void Reset() { seen = "reset"; }
+    std::shared_ptr<Widget> Copy() const { return child; }
+    static std::string Echo(std::string_view text) { return std::string(text) + "!"; }
+    void Pick(Shape s, const Variant& v, ObjectPtr o) { seen = std::to_string(s) + v.toString() + (o ? "o" : "-"); }
+
+    const ClassInfo& classInfo() const override {
+        static const ClassInfo info = ClassBuilder<Widget>("Widget")
+                                          .property("Name", &Widget::Name, &Widget::setName)
+                                          .property("Shape", &Widget::shape)
+                                          .property("Size", &Widget::Size)
+                                          .property("Value", &Widget::Value)
+                                          .property("Count", &Widget::count)
+                                          .field("Label", &Widget::label)
+                                          .field("Enabled", &Widget::enabled)
+                                          .property("Parent", &Widget::parent)
+                                          .objectProperty("Child", &Widget::child, &Widget::setChild)
+                                          .indexedProperty("Letter", &Widget::Letter)
+                                          .method("Resize", &Widget::Resize)
+                                          .method("Adopt", &Widget::Adopt)
+                                          .method("Reset", &Widget::Reset)
+                                          .method("Copy", &Widget::Copy)
+                                          .method("Echo", &Widget::Echo)
+                                          .method("Pick", &Widget::Pick)
+                                          .build();
+        return info;
+    }
+
+private:
+    std::string name_ = "first";
+};
+
 struct CallCase {
     const char* name;
     CallKind kind;
@@ -123,6 +174,82 @@ TEST(CallByName, FindsMembersWithoutCaseAndRaisesForWhatIsNotThere) {
             EXPECT_TRUE(got.equals(c.result)) << '"' << c.name << "\" gave " << got.toString();
         }
     }
+}
+
+TEST(MemberPointers, ConvertResultsAndArgumentsByTheirTypes) {
+    const ObjectPtr other = std::make_shared<Widget>();
+    const ObjectPtr plain = std::make_shared<Plain>();
+    // clang-format off
+    const CallCase cases[] = {
+        {"Name",    CallKind::Get,    {},                                        "first",                0},
+        {"Shape",   CallKind::Get,    {},                                        int32_t(Widget::Square), 0},
+        {"Size",    CallKind::Get,    {},                                        int16_t(12),            0},
+        {"Value",   CallKind::Get,    {},                                        1.5,                    0},
+        {"Count",   CallKind::Get,    {},                                        int32_t(7),             0},
+        {"Count",   CallKind::Let,    {int32_t(8)},                              Variant(),              438},
+        {"Label",   CallKind::Let,    {int16_t(1), "x"},                         Variant(),              450},
+        {"Enabled", CallKind::Let,    {"not a truth"},                           Variant(),              13},
+        {"Child",   CallKind::Set,    {plain},                                   Variant(),              13},
+        {"Child",   CallKind::Set,    {"text"},                                  Variant(),              13},
+        {"Letter",  CallKind::Get,    {int32_t(2)},                              "c",                    0},
+        {"Letter",  CallKind::Get,    {},                                        Variant(),              449},
+        {"Resize",  CallKind::Method, {int16_t(2), "40"},                        int32_t(42),            0},
+        {"Resize",  CallKind::Method, {int32_t(40000), int32_t(1)},              Variant(),              6},
+        {"Resize",  CallKind::Method, {int16_t(1)},                              Variant(),              449},
+        // Arguments are read left to right: the first bad one is reported.
+        {"Resize",  CallKind::Method, {"x", Variant::missing()},                 Variant(),              13},
+        {"Adopt",   CallKind::Method, {Variant::nothing()},                      Variant(),              91},
+        {"Adopt",   CallKind::Method, {plain},                                   Variant(),              13},
+        {"Adopt",   CallKind::Method, {other},                                   Variant(),              0},
+        {"Reset",   CallKind::Method, {"ignored"},                               Variant(),              0},
+        {"Echo",    CallKind::Get,    {"hi"},                                    "hi!",                  0},
+        {"Pick",    CallKind::Method, {int16_t(2), "v", Variant::nothing()},     Variant(),              0},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        auto widget = std::make_shared<Widget>();
+        Args args(c.args);
+        Variant got;
+        int error = raisedNumber([&] { got = widget->invoke(c.name, c.kind, args); });
+        EXPECT_EQ(error, c.error) << '"' << c.name << '"';
+        if (c.error == 0) {
+            EXPECT_EQ(got.type(), c.result.type()) << '"' << c.name << '"';
+            EXPECT_TRUE(got.equals(c.result)) << '"' << c.name << "\" gave " << got.toString();
+        }
+    }
+}
+
+TEST(MemberPointers, AssignThroughSettersAndFields) {
+    auto widget = std::make_shared<Widget>();
+    widget->let("name", int32_t(5));
+    EXPECT_EQ(widget->Name(), "5");
+    widget->let("Label", "caf\xe9");
+    EXPECT_EQ(widget->label, "caf\xe9");
+    widget->let("Enabled", "False");
+    EXPECT_FALSE(widget->enabled);
+
+    auto other = std::make_shared<Widget>();
+    other->label = "other";
+    widget->setObject("Child", Variant(ObjectPtr(other)));
+    EXPECT_EQ(widget->child, other);
+    EXPECT_EQ(widget->call("Copy").toObject(), other);
+    widget->setObject("Child", Variant::nothing());
+    EXPECT_EQ(widget->child, nullptr);
+    EXPECT_TRUE(widget->call("Copy").isNothing());
+
+    widget->call("Adopt", {Variant(ObjectPtr(other))});
+    EXPECT_EQ(widget->seen, "other");
+    widget->call("Reset");
+    EXPECT_EQ(widget->seen, "reset");
+    widget->call("Pick", {int32_t(Widget::Round), "v", Variant(ObjectPtr(other))});
+    EXPECT_EQ(widget->seen, "2vo");
+
+    // A weak reference reads as the object while it lives, then as Nothing.
+    EXPECT_TRUE(widget->get("Parent").isNothing());
+    widget->parent = other;
+    EXPECT_EQ(widget->get("Parent").toObject(), other);
+    other.reset();
+    EXPECT_TRUE(widget->get("Parent").isNothing());
 }
 
 TEST(CallByName, AssignsThroughLetSetAndTheDefaultMember) {
