@@ -10,6 +10,20 @@
 
 namespace ideshell {
 
+namespace {
+
+// How many lines two texts share at their start, and then at their end.
+std::pair<qsizetype, qsizetype> sharedEnds(const QStringList& a, const QStringList& b) {
+    qsizetype front = 0;
+    while (front < a.size() && front < b.size() && a[front] == b[front]) ++front;
+    qsizetype back = 0;
+    while (back < a.size() - front && back < b.size() - front && a[a.size() - 1 - back] == b[b.size() - 1 - back])
+        ++back;
+    return {front, back};
+}
+
+}  // namespace
+
 CodeWindow::CodeWindow(std::shared_ptr<ide::CodePane> pane, QWidget* parent)
     : QPlainTextEdit(parent), pane_(std::move(pane)) {
     QFont font("Courier New");
@@ -48,12 +62,7 @@ void CodeWindow::modelCodeChanged() {
     const QStringList before = lines_.isEmpty() ? QStringList{QString()} : lines_;
     const QStringList after = now.isEmpty() ? QStringList{QString()} : now;
     lines_ = now;
-    qsizetype front = 0;
-    while (front < before.size() && front < after.size() && before[front] == after[front]) ++front;
-    qsizetype back = 0;
-    while (back < before.size() - front && back < after.size() - front &&
-           before[before.size() - 1 - back] == after[after.size() - 1 - back])
-        ++back;
+    auto [front, back] = sharedEnds(before, after);
     if (front + back < before.size() || front + back < after.size()) {
         // Only the lines that differ are replaced, by an edit of the text in
         // place: the view stays on its lines, where a text set whole would
@@ -113,12 +122,8 @@ void CodeWindow::userEdited() {
     if (applying_) return;
     QStringList now = toPlainText().split('\n');
     if (now.size() == 1 && now[0].isEmpty() && lines_.isEmpty()) return;
-    int front = 0;
-    while (front < now.size() && front < lines_.size() && now[front] == lines_[front]) ++front;
-    int back = 0;
-    while (back < now.size() - front && back < lines_.size() - front &&
-           now[now.size() - 1 - back] == lines_[lines_.size() - 1 - back])
-        ++back;
+    const auto shared = sharedEnds(now, lines_);
+    const int front = static_cast<int>(shared.first), back = static_cast<int>(shared.second);
     int removed = static_cast<int>(lines_.size()) - front - back;
     int added = static_cast<int>(now.size()) - front - back;
     auto module = pane_->CodeModule();

@@ -193,6 +193,19 @@ protected:
         Settings::RunOutOfProcess(true);
         return start();
     }
+    // The sample project in the IDE, shown and active, with the templates'
+    // classes and the macro folder the build fills, the add-in connected.
+    std::shared_ptr<Connect> startShownWithTheBuiltMacros() {
+        registerStencilsClasses();
+        copyTheBuiltMacroFolder();
+        if (!window->openProject(KS_SAMPLES_DIR "/Sample/Sample.vbp")) return nullptr;
+        auto connect = start();
+        window->resize(1200, 900);
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        waitFor(50);
+        return connect;
+    }
     static InProcessMacroFacility& facilityOf(Connect& c) { return dynamic_cast<InProcessMacroFacility&>(*c.Macros()); }
     static MacroEngine& inProcess(Connect& c) { return *c.Engine(MacroEngine::Kind::InProcess); }
     static MacroEngine& outOfProcess(Connect& c) { return *c.Engine(MacroEngine::Kind::OutOfProcess); }
@@ -1035,15 +1048,8 @@ TEST_F(Facility, F5OnAnUnsavedMacroNamesItAndTheToolBoxsStopEndsTheRun) {
 // Control Template keeps its selected button, Apply Control Template puts
 // it on another form brought to the front from the project tree.
 TEST_F(Facility, TheTemplateToolsStartedFromTheKeyboardActOnTheDesignerInFront) {
-    registerStencilsClasses();
-    copyTheBuiltMacroFolder();
-    ASSERT_TRUE(window->openProject(KS_SAMPLES_DIR "/Sample/Sample.vbp"));
-    auto connect = start();
+    auto connect = startShownWithTheBuiltMacros();
     ASSERT_TRUE(connect);
-    window->resize(1200, 900);
-    window->show();
-    QApplication::setActiveWindow(window.get());
-    waitFor(50);
     auto project = vbe->VBProjects()->Item(Variant(1));
     auto second = project->VBComponents()->Add(ide::vbext_ct_VBForm);
     // A code window was the last one worked in before the designer.
@@ -1807,15 +1813,8 @@ TEST_F(Facility, FormatProcedureKeepsTheViewTheCaretAndTheFocusOnTheProcedure) {
 // tool box by the keys: the code window shows the lines it showed, the
 // caret stays at the edit, and the keys come back to the code window.
 TEST_F(Facility, TheToolsRunByTheKeysKeepTheViewOfALongModuleAndGiveTheKeysBack) {
-    registerStencilsClasses();
-    copyTheBuiltMacroFolder();
-    ASSERT_TRUE(window->openProject(KS_SAMPLES_DIR "/Sample/Sample.vbp"));
-    auto connect = start();
+    auto connect = startShownWithTheBuiltMacros();
     ASSERT_TRUE(connect);
-    window->resize(1200, 900);
-    window->show();
-    QApplication::setActiveWindow(window.get());
-    waitFor(50);
     auto code = vbe->VBProjects()->Item(Variant(1))->VBComponents()->Item(Variant("mMain"))->CodeModule();
     std::string text;
     for (int i = 1; i <= 300; ++i)
