@@ -2,6 +2,7 @@
 // the code panes that show them.
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 
 #include "automation/error.h"
 #include "fs/winpath.h"
@@ -48,7 +49,6 @@ void CodeModule::edited() {
     c->setIsDirty(true);
     if (pane_) {
         int n = std::max(1, static_cast<int>(c->source().lines().size()));
-        if (pane_->topLine_ > n) pane_->topLine_ = n;
         pane_->sl_ = std::min(pane_->sl_, n);
         pane_->el_ = std::min(pane_->el_, n);
     }
@@ -504,6 +504,18 @@ std::shared_ptr<VBE> CodePane::vbe() const {
     auto m = module_.lock();
     return m ? m->Parent()->vbe() : nullptr;
 }
+
+// The pane keeps its top line through the module's edits, as it was put,
+// and gives the lines the module has: a text replaced whole (deleted, then
+// inserted) is seen where it was seen before.
+int CodePane::lastLine() const {
+    int lines = std::numeric_limits<int>::max();
+    // A pane whose component went keeps the lines it had.
+    if (auto m = module_.lock()) automation::ignoringErrors([&] { lines = std::max(1, m->CountOfLines()); });
+    return lines;
+}
+
+int CodePane::TopLine() const { return std::min(topLine_, lastLine()); }
 
 void CodePane::setTopLine(int line) {
     auto m = CodeModule();

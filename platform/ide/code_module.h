@@ -136,7 +136,10 @@ public:
     const automation::ClassInfo& classInfo() const override;
     std::shared_ptr<ide::CodeModule> CodeModule() const { return module_.lock(); }
     std::shared_ptr<ide::Window> Window() const { return window_; }
-    int TopLine() const { return topLine_; }
+    // The line last put at the top, kept through edits; while the module
+    // is shorter (its text deleted before the new is inserted) its last
+    // line.
+    int TopLine() const;
     void setTopLine(int line);
     int CountOfVisibleLines() const { return visibleLines_; }
     void setCountOfVisibleLines(int n) { visibleLines_ = n < 1 ? 1 : n; }
@@ -148,6 +151,7 @@ public:
 
 private:
     friend class CodeModule;
+    int lastLine() const;
     std::weak_ptr<ide::CodeModule> module_;
     std::shared_ptr<ide::Window> window_;
     int topLine_ = 1, visibleLines_ = 40;

@@ -10,6 +10,20 @@
 
 namespace ideshell {
 
+namespace {
+
+// How many lines two texts share at their start, and then at their end.
+std::pair<qsizetype, qsizetype> sharedEnds(const QStringList& a, const QStringList& b) {
+    qsizetype front = 0;
+    while (front < a.size() && front < b.size() && a[front] == b[front]) ++front;
+    qsizetype back = 0;
+    while (back < a.size() - front && back < b.size() - front && a[a.size() - 1 - back] == b[b.size() - 1 - back])
+        ++back;
+    return {front, back};
+}
+
+}  // namespace
+
 CodeWindow::CodeWindow(std::shared_ptr<ide::CodePane> pane, QWidget* parent)
     : QPlainTextEdit(parent), pane_(std::move(pane)) {
     QFont font("Courier New");
@@ -24,7 +38,12 @@ CodeWindow::CodeWindow(std::shared_ptr<ide::CodePane> pane, QWidget* parent)
     connect(document(), &QTextDocument::contentsChanged, this, [this] { userEdited(); });
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] { userMoved(); });
     connect(this, &QPlainTextEdit::selectionChanged, this, [this] { userMoved(); });
+    // The editor scrolls itself to keep the caret in sight without a word
+    // from its scroll bar: each scroll asks for the view to be redrawn.
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { userScrolled(); });
+    connect(this, &QPlainTextEdit::updateRequest, this, [this](const QRect&, int dy) {
+        if (dy != 0) userScrolled();
+    });
 }
 
 void CodeWindow::loadText() {
@@ -37,7 +56,35 @@ void CodeWindow::loadText() {
 
 void CodeWindow::modelCodeChanged() {
     if (applying_) return;
-    loadText();
+    QStringList now;
+    for (const auto& l : pane_->CodeModule()->Parent()->source().lines()) now << vbrt::fromCp1252(l.text);
+    // The editor holds one empty line for a module without any.
+    const QStringList before = lines_.isEmpty() ? QStringList{QString()} : lines_;
+    const QStringList after = now.isEmpty() ? QStringList{QString()} : now;
+    lines_ = now;
+    auto [front, back] = sharedEnds(before, after);
+    if (front + back < before.size() || front + back < after.size()) {
+        // Only the lines that differ are replaced, by an edit of the text in
+        // place: the view stays on its lines, where a text set whole would
+        // start again at the first. One line each side at least goes and
+        // comes, so that the line breaks round the change stay as they are.
+        if (front + back == before.size() || front + back == after.size()) {
+            if (front > 0)
+                --front;
+            else
+                --back;
+        }
+        const QTextBlock first = document()->findBlockByNumber(static_cast<int>(front));
+        const QTextBlock last = document()->findBlockByNumber(static_cast<int>(before.size() - back - 1));
+        const QScopedValueRollback<bool> applying(applying_, true);
+        // What the model did is not the user's to undo here, as before.
+        document()->setUndoRedoEnabled(false);
+        QTextCursor edit(document());
+        edit.setPosition(first.position());
+        edit.setPosition(last.position() + last.length() - 1, QTextCursor::KeepAnchor);
+        edit.insertText(after.mid(front, after.size() - front - back).join('\n'));
+        document()->setUndoRedoEnabled(true);
+    }
     modelSelectionChanged();
 }
 
@@ -55,19 +102,28 @@ void CodeWindow::modelSelectionChanged() {
     c.setPosition(position(sl, sc));
     c.setPosition(position(el, ec), QTextCursor::KeepAnchor);
     setTextCursor(c);
-    verticalScrollBar()->setValue(pane_->TopLine() - 1);
+    // A TopLine the model was given is shown as it stands. Otherwise the
+    // view stays where it was, unless the caret would leave it: then it
+    // moves as far as the caret needs, and the pane hears where to.
+    const int wanted = pane_->TopLine();
+    const bool given = wanted != shownTop_;
+    showTopLine(wanted);
+    shownTop_ = wanted;
+    if (given) return;
+    const int kept = firstVisibleLine();
+    ensureCursorVisible();
+    if (const int top = firstVisibleLine(); top != kept) {
+        pane_->setTopLine(top);
+        shownTop_ = top;
+    }
 }
 
 void CodeWindow::userEdited() {
     if (applying_) return;
     QStringList now = toPlainText().split('\n');
     if (now.size() == 1 && now[0].isEmpty() && lines_.isEmpty()) return;
-    int front = 0;
-    while (front < now.size() && front < lines_.size() && now[front] == lines_[front]) ++front;
-    int back = 0;
-    while (back < now.size() - front && back < lines_.size() - front &&
-           now[now.size() - 1 - back] == lines_[lines_.size() - 1 - back])
-        ++back;
+    const auto shared = sharedEnds(now, lines_);
+    const int front = static_cast<int>(shared.first), back = static_cast<int>(shared.second);
     int removed = static_cast<int>(lines_.size()) - front - back;
     int added = static_cast<int>(now.size()) - front - back;
     auto module = pane_->CodeModule();
@@ -99,11 +155,17 @@ void CodeWindow::userMoved() {
 
 void CodeWindow::userScrolled() {
     if (applying_) return;
-    int top = verticalScrollBar()->value() + 1;
-    int count = std::max(1, pane_->CodeModule()->CountOfLines());
+    const int top = std::min(firstVisibleLine(), std::max(1, pane_->CodeModule()->CountOfLines()));
+    shownTop_ = top;
+    if (top == pane_->TopLine()) return;
     const QScopedValueRollback<bool> applying(applying_, true);
-    pane_->setTopLine(std::min(top, count));
+    pane_->setTopLine(top);
 }
+
+int CodeWindow::firstVisibleLine() const { return firstVisibleBlock().blockNumber() + 1; }
+
+// Lines do not wrap: the scroll bar counts lines.
+void CodeWindow::showTopLine(int line) { verticalScrollBar()->setValue(line - 1); }
 
 void CodeWindow::resizeEvent(QResizeEvent* e) {
     QPlainTextEdit::resizeEvent(e);

@@ -448,6 +448,24 @@ void Connect::ActivateCodePane() {
     if (auto pane = vbInst_->ActiveCodePane()) pane->Show();
 }
 
+void Connect::FocusActiveWindow() {
+    if (!vbInst_) return;
+    auto worksIn = [](const ide::WindowPtr& w) {
+        return w && w->Visible() && (w->Type() == ide::vbext_wt_CodeWindow || w->Type() == ide::vbext_wt_Designer);
+    };
+    ide::WindowPtr window = vbInst_->ActiveWindow();
+    // With the keys in a tool window (the tool box's), the code pane in
+    // front, else the designer of the component selected, as the tools find
+    // them.
+    if (!worksIn(window)) {
+        if (auto pane = vbInst_->ActiveCodePane())
+            window = pane->Window();
+        else if (auto component = vbInst_->SelectedVBComponent(); component && component->Designer())
+            window = component->DesignerWindow();
+    }
+    if (worksIn(window)) window->SetFocus();
+}
+
 ToolBoxConnector::ToolWindow Connect::CreateToolWindow(const std::string& progId, const std::string& caption,
                                                        const std::string& positionKey) {
     if (!vbInst_) automation::raise(91, kSource, "The add-in is not connected to the IDE");

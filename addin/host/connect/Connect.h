@@ -103,6 +103,7 @@ public:
     void ShowAddIn(const std::string& progId) override;
     void ReloadAddInList() override;
     void ActivateCodePane() override;
+    void FocusActiveWindow() override;
     ToolWindow CreateToolWindow(const std::string& progId, const std::string& caption,
                                 const std::string& positionKey) override;
     MacroEnginePtr Engine(MacroEngine::Kind kind) override;

@@ -38,6 +38,9 @@ public:
     // When the IDE has an active code pane, gives it the focus back
     // (ksMacroHelp.ActivateCodePane); otherwise nothing.
     virtual void ActivateCodePane() = 0;
+    // Gives the keys to the code window or designer in front of the IDE,
+    // the one a tool acts on; otherwise nothing.
+    virtual void FocusActiveWindow() = 0;
     // Creates an IDE tool window holding a new document of the ProgID, with
     // this add-in as its owner; the window has Visible and SetFocus.
     struct ToolWindow {

@@ -381,10 +381,17 @@ void dobMain::restoreButtonsAfterRun() {
 void dobMain::enableButtonsAfterRun() {
     dobMainForm* f = form();
     for (int i = 0; i < f->imgToolCount(); ++i) f->imgTool(i)->setEnabled(true);
-    // Stop, about to be disabled, hands the keys back to the button that
-    // had them before the run (as MacroBeginEvent took them).
+    // Stop, about to be disabled, has the keys when the run was set off from
+    // the tool box's keys (MacroBeginEvent took them) and the tool left them
+    // there, or gets them back once its window is active again after a
+    // dialog the tool showed: they go to the code window or designer the
+    // tool acted on, where the user goes on working; without one, back to
+    // the button that had them before the run.
     ksToolButton* stop = f->imgTool(ToolBox::kStopButton);
-    if (stop->hasFocus()) {
+    auto stopHasKeys = [stop] { return stop->window()->focusWidget() == stop; };
+    if (stopHasKeys())
+        if (auto connector = Connector()) automation::ignoringErrors([&] { connector->FocusActiveWindow(); });
+    if (stopHasKeys()) {
         QWidget* back = keysBeforeRun_ && keysBeforeRun_->isVisible() && keysBeforeRun_->isEnabled()
                             ? keysBeforeRun_.data()
                             : f->imgTool(0);

@@ -185,7 +185,7 @@ private:
     void setButtonState(int index, int32_t state);
     void restoreButtonsAfterRun();
     // Every button enabled again after a run; the keys, when Stop has them,
-    // back where they were before it.
+    // to the IDE's window in front, else back where they were before it.
     void enableButtonsAfterRun();
     // The pop-up menu at `at` (global), else at the pointer.
     void showPopUp(int index, std::optional<QPoint> at = std::nullopt);

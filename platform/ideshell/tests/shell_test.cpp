@@ -1082,6 +1082,81 @@ TEST_F(Shell, TheCodeEditorsKeysAtTheFirstAndLastLineKeepTheModuleAndTheWindowTo
     }
 }
 
+// The code window through the model's edits and moves: an edit, also of
+// the whole text (deleted, then inserted), leaves the view on the lines it
+// showed, unless the caret the model moved would leave the view; a TopLine
+// given is shown as given; the editor's own scrolls are the pane's
+// TopLine; and the window holds the module's text throughout.
+TEST_F(Shell, TheCodeWindowKeepsItsViewThroughTheModelsEditsUnlessTheCaretLeavesIt) {
+    auto module = component("Module1")->CodeModule();
+    std::string more;
+    for (int i = 1; i <= 300; ++i) more += "\r\nDim caf\xe9" + std::to_string(i) + " As Long";
+    module->InsertLines(module->CountOfLines() + 1, more.substr(2));
+    const std::string whole = moduleText(module);
+    auto pane = module->CodePane();
+    pane->Show();
+    ideshell::CodeWindow* editor = window->codeWindowOf(pane);
+    ASSERT_TRUE(editor);
+    editor->setFocus();
+    auto shownTop = [&] { return editor->cursorForPosition(QPoint(0, 0)).blockNumber() + 1; };
+    auto caretLine = [&] { return editor->textCursor().blockNumber() + 1; };
+    // Page Down moves the view and the caret without a word from the scroll bar.
+    QTest::keyClick(editor, Qt::Key_Home, Qt::ControlModifier);
+    for (int i = 0; i < 4; ++i) QTest::keyClick(editor, Qt::Key_PageDown);
+    for (int i = 0; i < 3; ++i) QTest::keyClick(editor, Qt::Key_Down);
+    const int top = shownTop(), caret = caretLine();
+    ASSERT_GT(top, 40);
+    ASSERT_GT(caret, top);
+    EXPECT_EQ(pane->TopLine(), top);
+
+    const int n = module->CountOfLines();
+    const struct {
+        const char* name;
+        std::function<void()> edit;
+        int top, caret;  // top 0: moved as far as the caret needs
+    } cases[] = {
+        {"the caret's line replaced", [&] { module->ReplaceLine(caret, "Dim caf\xe9 As Long"); }, top, caret},
+        {"lines inserted at the top", [&] { module->InsertLines(1, "' \xe9t\xe9\r\n'"); }, top, caret},
+        {"lines deleted at the top", [&] { module->DeleteLines(1, 3); }, top, caret},
+        {"the last lines deleted", [&] { module->DeleteLines(n - 9, 10); }, top, caret},
+        {"lines added after the last", [&] { module->InsertLines(n + 1, "'\r\n' caf\xe9"); }, top, caret},
+        // The caret goes to the first line with the text, where the edit
+        // began; the view stays.
+        {"the text replaced whole",
+         [&] {
+             module->DeleteLines(1, n);
+             module->InsertLines(1, whole);
+         },
+         top, 1},
+        {"the caret put above the view", [&] { pane->SetSelection(top - 10, 1, top - 10, 4); }, top - 10, top - 10},
+        {"the caret put below the view", [&] { pane->SetSelection(top + 100, 2, top + 100, 2); }, 0, top + 100},
+        {"a TopLine given", [&] { pane->setTopLine(top + 50); }, top + 50, caret},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (moduleText(module) != whole) {
+            module->DeleteLines(1, module->CountOfLines());
+            module->InsertLines(1, whole);
+        }
+        pane->SetSelection(caret, 1, caret, 1);
+        pane->setTopLine(top);
+        ASSERT_EQ(shownTop(), top);
+        c.edit();
+        EXPECT_EQ(vbrt::toCp1252(editor->toPlainText().replace('\n', "\r\n")), moduleText(module));
+        if (c.top) {
+            EXPECT_EQ(shownTop(), c.top);
+        } else {
+            EXPECT_GT(shownTop(), top);
+            EXPECT_TRUE(editor->viewport()->rect().contains(editor->cursorRect()));
+        }
+        EXPECT_EQ(pane->TopLine(), shownTop());
+        EXPECT_EQ(caretLine(), c.caret);
+        int sl, sc, el, ec;
+        pane->GetSelection(sl, sc, el, ec);
+        EXPECT_EQ(sl, c.caret);
+    }
+}
+
 // Going into a code window or designer selects its component in the
 // Project window, also when the window was already in front: File > Save
 // and the add-ins then act on the window the user works in.

@@ -193,6 +193,19 @@ protected:
         Settings::RunOutOfProcess(true);
         return start();
     }
+    // The sample project in the IDE, shown and active, with the templates'
+    // classes and the macro folder the build fills, the add-in connected.
+    std::shared_ptr<Connect> startShownWithTheBuiltMacros() {
+        registerStencilsClasses();
+        copyTheBuiltMacroFolder();
+        if (!window->openProject(KS_SAMPLES_DIR "/Sample/Sample.vbp")) return nullptr;
+        auto connect = start();
+        window->resize(1200, 900);
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        waitFor(50);
+        return connect;
+    }
     static InProcessMacroFacility& facilityOf(Connect& c) { return dynamic_cast<InProcessMacroFacility&>(*c.Macros()); }
     static MacroEngine& inProcess(Connect& c) { return *c.Engine(MacroEngine::Kind::InProcess); }
     static MacroEngine& outOfProcess(Connect& c) { return *c.Engine(MacroEngine::Kind::OutOfProcess); }
@@ -1035,15 +1048,8 @@ TEST_F(Facility, F5OnAnUnsavedMacroNamesItAndTheToolBoxsStopEndsTheRun) {
 // Control Template keeps its selected button, Apply Control Template puts
 // it on another form brought to the front from the project tree.
 TEST_F(Facility, TheTemplateToolsStartedFromTheKeyboardActOnTheDesignerInFront) {
-    registerStencilsClasses();
-    copyTheBuiltMacroFolder();
-    ASSERT_TRUE(window->openProject(KS_SAMPLES_DIR "/Sample/Sample.vbp"));
-    auto connect = start();
+    auto connect = startShownWithTheBuiltMacros();
     ASSERT_TRUE(connect);
-    window->resize(1200, 900);
-    window->show();
-    QApplication::setActiveWindow(window.get());
-    waitFor(50);
     auto project = vbe->VBProjects()->Item(Variant(1));
     auto second = project->VBComponents()->Add(ide::vbext_ct_VBForm);
     // A code window was the last one worked in before the designer.
@@ -1799,6 +1805,102 @@ TEST_F(Facility, FormatProcedureKeepsTheViewTheCaretAndTheFocusOnTheProcedure) {
     EXPECT_EQ(editor->textCursor().blockNumber() + 1, sl);
     EXPECT_EQ(QApplication::focusWidget(), editor);
     EXPECT_TRUE(prompter->shown.empty());
+}
+
+// A procedure far down a long module, reached with the keys (the editor
+// scrolls itself there), and Format Procedure, Spell Check cancelled at
+// once and after a replacement, and Insert Code Template, each run from the
+// tool box by the keys: the code window shows the lines it showed, the
+// caret stays at the edit, and the keys come back to the code window.
+TEST_F(Facility, TheToolsRunByTheKeysKeepTheViewOfALongModuleAndGiveTheKeysBack) {
+    auto connect = startShownWithTheBuiltMacros();
+    ASSERT_TRUE(connect);
+    auto code = vbe->VBProjects()->Item(Variant(1))->VBComponents()->Item(Variant("mMain"))->CodeModule();
+    std::string text;
+    for (int i = 1; i <= 300; ++i)
+        text += "\r\nSub P" + std::to_string(i) +
+                "()\r\n' Pay the caf\xe9 bill and recieve the change\r\nDim total As Long\r\nIf total = " +
+                std::to_string(i) + " Then\r\ntotal = 0\r\nEnd If\r\nEnd Sub";
+    code->InsertLines(code->CountOfLines() + 1, text);
+    openFromTheTree("mMain", Qt::Key_F7);
+    auto pane = code->CodePane();
+    ideshell::CodeWindow* editor = window->codeWindowOf(pane);
+    ASSERT_TRUE(editor);
+    ASSERT_EQ(focus(), static_cast<QWidget*>(editor));
+    // What the window shows: the line at its top, the line of its caret.
+    auto shownTop = [&] { return editor->cursorForPosition(QPoint(0, 0)).blockNumber() + 1; };
+    auto caretLine = [&] { return editor->textCursor().blockNumber() + 1; };
+    // Ctrl+End, two pages up, then up to the nearest "total = 0".
+    key(Qt::Key_End, Qt::ControlModifier);
+    key(Qt::Key_PageUp);
+    key(Qt::Key_PageUp);
+    for (int i = 0; i < 8 && code->Lines(caretLine(), 1) != "total = 0"; ++i) key(Qt::Key_Up);
+    const int line = caretLine();
+    ASSERT_EQ(code->Lines(line, 1), "total = 0");
+    ide::ProcKind kind;
+    const std::string procedure = code->ProcOfLine(line, kind);
+    const int top = shownTop();
+    ASSERT_GT(top, 2000);
+    ASSERT_LE(top, line);
+    EXPECT_EQ(pane->TopLine(), top);
+
+    // Each tool, with what it left on the procedure's comment, three lines
+    // up, and on the caret's line (none: a template went in above it).
+    auto spellDialog = [&](const char* button, const char* replacement) {
+        dialogService->modalDrivers.push_back([=](QDialog& d) {
+            if (replacement) d.findChild<QLineEdit*>("ReplaceWith")->setText(replacement);
+            QTest::mouseClick(d.findChild<QPushButton*>(button), Qt::LeftButton);
+        });
+    };
+    const struct {
+        const char* tool;
+        std::function<void()> answers;
+        std::string comment, atCaret;
+    } runs[] = {
+        {"Format Procedure", [] {}, "    ' Pay the caf\xe9 bill and recieve the change", "        total = 0"},
+        {"Spell Check", [&] { spellDialog("Cancel", nullptr); }, "    ' Pay the caf\xe9 bill and recieve the change",
+         "        total = 0"},
+        {"Spell Check",
+         [&] {
+             spellDialog("Replace", "cafe");
+             spellDialog("Cancel", nullptr);
+         },
+         "    ' Pay the cafe bill and recieve the change", "        total = 0"},
+        {"Insert Code Template", [&] { dialogService->inputAnswers.push_back("errorhandler"); },
+         "    ' Pay the cafe bill and recieve the change", ""},
+    };
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.tool);
+        run.answers();
+        const int lines = code->CountOfLines();
+        toolBoxFromTheKeyboard(*connect);
+        tabToTool(*connect, run.tool);
+        key(Qt::Key_Return);
+        // As the window system does when a dialog the tool showed has closed.
+        QApplication::setActiveWindow(window.get());
+        waitFor(50);
+        EXPECT_TRUE(prompter->shown.empty()) << prompter->shown[0].text;
+        EXPECT_TRUE(dialogService->messages.empty()) << dialogService->messages[0].text;
+        EXPECT_TRUE(dialogService->modalDrivers.empty());
+        EXPECT_EQ(code->ProcOfLine(line, kind), procedure);
+        EXPECT_EQ(code->Lines(line - 3, 1), run.comment);
+        if (!run.atCaret.empty()) {
+            EXPECT_EQ(code->CountOfLines(), lines);
+            EXPECT_EQ(code->Lines(line, 1), run.atCaret);
+        } else {
+            // The template's first line is the caret's.
+            EXPECT_GT(code->CountOfLines(), lines);
+            EXPECT_EQ(code->Lines(line + code->CountOfLines() - lines, 1), "        total = 0");
+        }
+        EXPECT_EQ(shownTop(), top);
+        EXPECT_EQ(pane->TopLine(), top);
+        EXPECT_EQ(caretLine(), line);
+        int sl, sc, el, ec;
+        pane->GetSelection(sl, sc, el, ec);
+        EXPECT_EQ(sl, line);
+        EXPECT_EQ(focus(), static_cast<QWidget*>(editor)) << (focus() ? focus()->metaObject()->className() : "none");
+        EXPECT_EQ(vbe->ActiveCodePane(), pane);
+    }
 }
 
 }  // namespace

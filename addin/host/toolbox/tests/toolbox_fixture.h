@@ -100,6 +100,7 @@ public:
     void ShowAddIn(const std::string& progId) override { calls.push_back("ShowAddIn " + progId); }
     void ReloadAddInList() override;
     void ActivateCodePane() override { calls.push_back("ActivateCodePane"); }
+    void FocusActiveWindow() override {}  // no IDE window to go to
     ToolWindow CreateToolWindow(const std::string& progId, const std::string& caption,
                                 const std::string& positionKey) override;
     MacroEnginePtr Engine(MacroEngine::Kind kind) override {
