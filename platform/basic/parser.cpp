@@ -42,8 +42,9 @@ namespace {
 
 class Parser {
 public:
-    Parser(std::vector<Token> tokens, Module& m, const StopCheck& stopped)
-        : t_(std::move(tokens)), m_(m), stopped_(stopped) {}
+    Parser(std::string_view source, Module& m, const StopCheck& stopped) : lexer_(source), m_(m), stopped_(stopped) {
+        while (read_ <= kAhead) readToken();
+    }
 
     void parseModule() {
         for (;;) {
@@ -55,14 +56,35 @@ public:
 
 private:
     // --- tokens -----------------------------------------------------------
-    const Token& cur() const { return t_[p_]; }
-    const Token& ahead(int n) const { return t_[std::min(p_ + n, t_.size() - 1)]; }
+    // The parser sees the token it is at, kAhead after it and a few before
+    // it, in a ring the lexer fills as the parser moves on: a load holds
+    // these tokens, not its text's.
+    static constexpr std::size_t kAhead = 2;
+    static constexpr std::size_t kRing = 8;
+    void readToken() {
+        ring_[read_ % kRing] = lexer_.next();
+        ++read_;
+    }
+    const Token& token(std::size_t i) const { return ring_[i % kRing]; }
+    const Token& cur() const { return token(p_); }
+    const Token& ahead(std::size_t n) const { return token(p_ + n); }
     bool at(Tok k) const { return cur().kind == k; }
     bool kw(const char* word) const { return cur().kind == Tok::Ident && vbrt::equalsNoCase(cur().text, word); }
-    bool kwAhead(int n, const char* word) const {
+    bool kwAhead(std::size_t n, const char* word) const {
         return ahead(n).kind == Tok::Ident && vbrt::equalsNoCase(ahead(n).text, word);
     }
-    const Token& next() { return t_[p_ < t_.size() - 1 ? p_++ : p_]; }
+    // Moves on and returns the token passed over, which stays readable
+    // until the next move; at the End it stays.
+    const Token& next() {
+        if (at(Tok::End)) return cur();
+        const Token& passed = cur();
+        ++p_;
+        if (read_ <= p_ + kAhead) readToken();
+        return passed;
+    }
+    // Goes back to the token before, which the ring still holds.
+    void back() { --p_; }
+    const Token& previous() const { return token(p_ - 1); }
     bool accept(Tok k) {
         if (!at(k)) return false;
         next();
@@ -481,7 +503,7 @@ private:
 
     void parseStatement() {
         lookForStop();
-        bool lineStart = p_ == 0 || t_[p_ - 1].kind == Tok::Newline;
+        bool lineStart = p_ == 0 || previous().kind == Tok::Newline;
         int line = cur().line;
         if (lineStart && at(Tok::Integer)) {
             lineNumber_ = cur().number <= 2147483647.0 ? static_cast<int32_t>(cur().number) : 0;
@@ -861,7 +883,7 @@ private:
             if (closer == "Select") break;
             toEnd.push_back(here());
             emit(Op::Jump);
-            --p_;  // give "Case" back to the loop
+            back();  // give "Case" back to the loop
         }
         if (pendingTest >= 0) patch(pendingTest, here());
         for (int j : toEnd) patch(j, here());
@@ -930,7 +952,7 @@ private:
     void loopBody(Op nextOp, ExprPtr var, int slot, int initAt) {
         loops_.push_back({true, {}});
         parseBlock({"Next"});
-        int nextLine = t_[p_ - 1].line;
+        int nextLine = previous().line;
         parseNextNames();
         Instr& nx = emit(nextOp, nextLine);
         nx.a = std::move(var);
@@ -1516,8 +1538,10 @@ private:
         return e;
     }
 
-    std::vector<Token> t_;
-    std::size_t p_ = 0;
+    Lexer lexer_;
+    Token ring_[kRing];
+    std::size_t p_ = 0;     // the current token's place in the text
+    std::size_t read_ = 0;  // tokens read from the lexer
     Module& m_;
     Proc* proc_ = nullptr;
     std::unordered_set<std::string> moduleNames_, procNames_;
@@ -1537,7 +1561,7 @@ private:
 std::unique_ptr<Module> parseModule(std::string_view source, const std::string& fileName, const StopCheck& stopped) {
     auto m = std::make_unique<Module>();
     m->fileName = fileName;
-    Parser(tokenize(source), *m, stopped).parseModule();
+    Parser(source, *m, stopped).parseModule();
     return m;
 }
 
