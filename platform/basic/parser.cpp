@@ -655,16 +655,14 @@ private:
     }
 
     static bool isReserved(const std::string& upper) {
-        static const char* words[] = {
+        static const std::unordered_set<std::string_view> words = {
             "AND",   "OR",    "NOT",      "XOR",      "EQV",        "IMP",    "MOD",     "LIKE",   "IS",
             "THEN",  "ELSE",  "ELSEIF",   "END",      "IF",         "TO",     "STEP",    "NEXT",   "LOOP",
             "WEND",  "DO",    "FOR",      "EACH",     "WHILE",      "UNTIL",  "SELECT",  "CASE",   "DIM",
             "REDIM", "SUB",   "FUNCTION", "CALL",     "SET",        "LET",    "GOTO",    "GOSUB",  "RETURN",
             "EXIT",  "WITH",  "ON",       "RESUME",   "CONST",      "STATIC", "PRIVATE", "PUBLIC", "OPTION",
             "AS",    "BYVAL", "BYREF",    "OPTIONAL", "PARAMARRAY", "NEW",    "GLOBAL",  "DECLARE"};
-        for (const char* w : words)
-            if (upper == w) return true;
-        return false;
+        return words.count(upper) != 0;
     }
 
     bool isStatementKeyword() const {
