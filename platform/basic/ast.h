@@ -5,6 +5,7 @@
 // a name up by text except on host objects.
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <string>
@@ -121,8 +122,10 @@ struct Expr {
     Variant value;  // Literal; the class of an As New variable
     ExprPtr left, right;
     std::vector<Arg> args;
-    Proc* proc = nullptr;
-    BuiltinFn builtin = nullptr;
+    union {
+        Proc* proc = nullptr;  // CallProc
+        BuiltinFn builtin;     // CallBuiltin
+    };
     // Member calls remember the last class seen and its member, so a loop
     // over one kind of object finds the member once.
     mutable const automation::ClassInfo* cachedClass = nullptr;
@@ -174,6 +177,29 @@ enum class Op : uint8_t {
     LetArray,     // a = b with a an array variable named as a whole
 };
 
+// A list that most instructions leave empty: one pointer until something is
+// put in it, so that an instruction is as small as the common ones need.
+template <class T>
+class SparseList {
+public:
+    bool empty() const { return !items_ || items_->empty(); }
+    std::size_t size() const { return items_ ? items_->size() : 0; }
+    T* begin() { return items_ ? items_->data() : nullptr; }
+    T* end() { return items_ ? items_->data() + items_->size() : nullptr; }
+    const T* begin() const { return items_ ? items_->data() : nullptr; }
+    const T* end() const { return items_ ? items_->data() + items_->size() : nullptr; }
+    T& operator[](std::size_t i) { return (*items_)[i]; }
+    const T& operator[](std::size_t i) const { return (*items_)[i]; }
+    T& back() { return items_->back(); }
+    void push_back(T item) {
+        if (!items_) items_ = std::make_unique<std::vector<T>>();
+        items_->push_back(std::move(item));
+    }
+
+private:
+    std::unique_ptr<std::vector<T>> items_;
+};
+
 struct PrintItem {
     ExprPtr expr;                   // null for a bare separator
     char separator;                 // ';', ',' or 0 at the end
@@ -205,15 +231,15 @@ struct Instr {
     int target = -1;
     int slot = -1;
     int mode = 0;
+    int32_t lineNumber = 0;  // the numbered line the statement is on or after (Erl)
     ExprPtr a, b, c, d;
-    std::vector<ExprPtr> list;
-    std::vector<PrintItem> items;
-    std::vector<CaseClause> cases;
-    std::vector<DimSpec> dims;
-    std::string text;                 // label of a jump before resolution; unsupported statement
-    std::vector<std::string> labels;  // On ... GoTo: the labels, then
-    std::vector<int> targets;         // their instructions
-    int32_t lineNumber = 0;           // the numbered line the statement is on or after (Erl)
+    SparseList<ExprPtr> list;
+    SparseList<PrintItem> items;
+    SparseList<CaseClause> cases;
+    SparseList<DimSpec> dims;
+    std::string text;                // label of a jump before resolution; unsupported statement
+    SparseList<std::string> labels;  // On ... GoTo: the labels, then
+    SparseList<int> targets;         // their instructions
 };
 
 // The most characters a String * n holds.

@@ -124,6 +124,7 @@ std::optional<RunError> Interp::run(std::string_view source, const std::string& 
     paused = false;
     try {
         const StopCheck stopped = [this] { return stopWhileLoading(); };
+        module.reset();  // the tree loaded before goes first: a module is held once
         module = parseModule(source, failure.file, stopped);
         recordBytes_.clear();
         resolveModule(*this, *module, stopped);

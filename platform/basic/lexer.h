@@ -58,7 +58,39 @@ struct SyntaxError {
     std::string text;
 };
 
-// Raises SyntaxError for a string or date literal left open.
-std::vector<Token> tokenize(std::string_view source);
+// Reads a module's text one token at a time, as the parser asks for the
+// next, so that a load holds only the tokens it is looking at however long
+// a line is. Raises SyntaxError, when it reaches it, for a string or date
+// literal left open or a character that starts no token.
+class Lexer {
+public:
+    explicit Lexer(std::string_view source) : s_(source) {}
+
+    // The next token; after the text a last Newline, then End at every call.
+    Token next();
+
+private:
+    char peek(std::size_t ahead = 0) const { return pos_ + ahead < s_.size() ? s_[pos_ + ahead] : '\0'; }
+    void push(Tok kind, std::string text = {});
+    void newline();
+    void skipToLineEnd();
+    void scanOne();
+    void scanName();
+    void scanNumber();
+    void scanRadix();
+    void scanString();
+    bool looksLikeDate() const;
+    void scanDate();
+
+    std::string_view s_;
+    std::size_t pos_ = 0;
+    int line_ = 1;
+    bool space_ = false;
+    bool ended_ = false;     // the last Newline was handed out
+    bool scanned_ = false;   // scanOne made a token, in tok_
+    bool anyToken_ = false;  // a token was made since the text began
+    Tok lastKind_ = Tok::End;
+    Token tok_;
+};
 
 }  // namespace basic

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <optional>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "automation/error.h"
@@ -42,8 +43,9 @@ namespace {
 
 class Parser {
 public:
-    Parser(std::vector<Token> tokens, Module& m, const StopCheck& stopped)
-        : t_(std::move(tokens)), m_(m), stopped_(stopped) {}
+    Parser(std::string_view source, Module& m, const StopCheck& stopped) : lexer_(source), m_(m), stopped_(stopped) {
+        while (read_ <= kAhead) readToken();
+    }
 
     void parseModule() {
         for (;;) {
@@ -55,14 +57,35 @@ public:
 
 private:
     // --- tokens -----------------------------------------------------------
-    const Token& cur() const { return t_[p_]; }
-    const Token& ahead(int n) const { return t_[std::min(p_ + n, t_.size() - 1)]; }
+    // The parser sees the token it is at, kAhead after it and a few before
+    // it, in a ring the lexer fills as the parser moves on: a load holds
+    // these tokens, not its text's.
+    static constexpr std::size_t kAhead = 2;
+    static constexpr std::size_t kRing = 8;
+    void readToken() {
+        ring_[read_ % kRing] = lexer_.next();
+        ++read_;
+    }
+    const Token& token(std::size_t i) const { return ring_[i % kRing]; }
+    const Token& cur() const { return token(p_); }
+    const Token& ahead(std::size_t n) const { return token(p_ + n); }
     bool at(Tok k) const { return cur().kind == k; }
     bool kw(const char* word) const { return cur().kind == Tok::Ident && vbrt::equalsNoCase(cur().text, word); }
-    bool kwAhead(int n, const char* word) const {
+    bool kwAhead(std::size_t n, const char* word) const {
         return ahead(n).kind == Tok::Ident && vbrt::equalsNoCase(ahead(n).text, word);
     }
-    const Token& next() { return t_[p_ < t_.size() - 1 ? p_++ : p_]; }
+    // Moves on and returns the token passed over, which stays readable
+    // until the next move; at the End it stays.
+    const Token& next() {
+        if (at(Tok::End)) return cur();
+        const Token& passed = cur();
+        ++p_;
+        if (read_ <= p_ + kAhead) readToken();
+        return passed;
+    }
+    // Goes back to the token before, which the ring still holds.
+    void back() { --p_; }
+    const Token& previous() const { return token(p_ - 1); }
     bool accept(Tok k) {
         if (!at(k)) return false;
         next();
@@ -481,7 +504,7 @@ private:
 
     void parseStatement() {
         lookForStop();
-        bool lineStart = p_ == 0 || t_[p_ - 1].kind == Tok::Newline;
+        bool lineStart = p_ == 0 || previous().kind == Tok::Newline;
         int line = cur().line;
         if (lineStart && at(Tok::Integer)) {
             lineNumber_ = cur().number <= 2147483647.0 ? static_cast<int32_t>(cur().number) : 0;
@@ -495,154 +518,287 @@ private:
         }
         if (!at(Tok::Ident) && !at(Tok::Dot)) fail("Expected: statement");
         if (at(Tok::Ident)) {
-            std::string word = vbrt::UCase(cur().text);
-            if (word == "DIM" || word == "STATIC") {
-                next();
-                parseDimList(proc_->locals, false, word == "STATIC");
-                return endStatement();
-            }
-            if (word == "CONST") return next(), parseConst(proc_->locals, false);
-            if (word == "REDIM") return next(), parseReDim();
-            if (word == "ERASE") {
-                next();
-                Instr& in = emit(Op::Erase, line);
-                do in.list.push_back(parseName());
-                while (accept(Tok::Comma));
-                return endStatement();
-            }
-            if (word == "IF") return next(), parseIf();
-            if (word == "SELECT") return next(), parseSelect();
-            if (word == "FOR") return next(), parseFor();
-            if (word == "DO") return next(), parseDo();
-            if (word == "WHILE") return next(), parseWhile();
-            if (word == "WITH") return next(), parseWith();
-            if (word == "EXIT") return next(), parseExit();
-            if (word == "GOTO") {
-                next();
-                emit(Op::Jump, line).text = labelName();
-                return endStatement();
-            }
-            if (word == "GOSUB") {
-                next();
-                emit(Op::GoSub, line).text = labelName();
-                return endStatement();
-            }
-            if (word == "RETURN") return next(), emit(Op::Return, line), endStatement();
-            if (word == "ON") return next(), parseOn();
-            if (word == "RESUME") return next(), parseResume();
-            if (word == "CALL") {
-                next();
-                Instr& in = emit(Op::Call, line);
-                in.a = parsePostfix(false);
-                return endStatement();
-            }
-            if (word == "SET") {
-                next();
-                Instr& in = emit(Op::Set, line);
-                in.a = parsePostfix(false);
-                expect(Tok::Eq, "=");
-                in.b = parseExpr();
-                return endStatement();
-            }
-            if (word == "LET") next();
-            if (word == "DEBUG" && ahead(1).kind == Tok::Dot && kwAhead(2, "Print")) {
-                next(), next(), next();
-                Instr& in = emit(Op::Print, line);
-                parsePrintItems(in);
-                return endStatement();
-            }
-            if (word == "DEBUG" && ahead(1).kind == Tok::Dot && kwAhead(2, "Assert")) {
-                // Debug.Assert c: the run stands still, as at Stop, when c is False.
-                next(), next(), next();
-                int jf = here();
-                emit(Op::JumpFalse, line).a = parseExpr();
-                int skip = here();
-                emit(Op::Jump, line);
-                patch(jf, here());
-                emit(Op::Stop, line);
-                patch(skip, here());
-                return endStatement();
-            }
-            if (word == "PRINT" && ahead(1).kind == Tok::Hash) return next(), parsePrintFile(line);
-            if (word == "WRITE" && ahead(1).kind == Tok::Hash) return next(), parseWriteFile(line);
-            if (word == "INPUT" && ahead(1).kind == Tok::Hash) return next(), parseInputFile(line);
-            if (word == "LINE" && kwAhead(1, "Input")) return next(), next(), parseLineInput(line);
-            if (word == "OPEN") return next(), parseOpen(line);
-            if (word == "CLOSE" && ahead(1).kind != Tok::Eq) return next(), parseClose(line);
-            if ((word == "GET" || word == "PUT") && ahead(1).kind == Tok::Hash)
-                return next(), parseGetPut(word == "GET", line);
-            if (word == "NAME" && ahead(1).kind != Tok::Eq && ahead(1).kind != Tok::Dot) return next(), parseName(line);
-            if (word == "ERROR" && ahead(1).kind != Tok::Eq) {
-                next();
-                emit(Op::Raise, line).a = parseExpr();
-                return endStatement();
-            }
-            if (word == "STOP") return next(), emit(Op::Stop, line), endStatement();
-            if (word == "END") {
-                next();
-                emit(Op::End, line);
-                return endStatement();
-            }
-            if ((word == "LSET" || word == "RSET") && ahead(1).kind == Tok::Ident) {
-                next();
-                Instr& in = emit(Op::Align, line);
-                in.mode = word == "RSET";
-                in.a = parsePostfix(false);
-                expect(Tok::Eq, "=");
-                in.b = parseExpr();
-                return endStatement();
-            }
-            if (word == "WIDTH" && ahead(1).kind == Tok::Hash) {
-                next();
-                Instr& in = emit(Op::Seek, line);
-                in.mode = 1;  // Width #a, b
-                in.a = parseFileNumber();
-                expect(Tok::Comma, ",");
-                in.b = parseExpr();
-                return endStatement();
-            }
-            if (word == "SEEK" && ahead(1).kind != Tok::Eq) {
-                next();
-                Instr& in = emit(Op::Seek, line);
-                in.a = parseFileNumber();
-                expect(Tok::Comma, ",");
-                in.b = parseExpr();
-                return endStatement();
-            }
-            if (word == "LOCK" || word == "UNLOCK") {
-                // Lock #a[, b | [b] To c]
-                next();
-                Instr& in = emit(Op::Seek, line);
-                in.mode = word == "LOCK" ? 2 : 3;
-                in.a = parseFileNumber();
-                if (accept(Tok::Comma)) {
-                    if (!kw("To")) in.b = parseExpr();
-                    if (acceptKw("To")) in.c = parseExpr();
-                    if (!in.b && !in.c) fail("Expected: expression");
-                }
-                return endStatement();
-            }
-            if (word == "SENDKEYS" || word == "APPACTIVATE" || word == "LOAD" || word == "UNLOAD" ||
-                word == "RAISEEVENT") {
-                emit(Op::Unsupported, line).text = cur().text;
-                skipStatement();
-                return;
-            }
+            const StatementParser parse = statementParser(vbrt::UCase(cur().text));
+            if (parse && (this->*parse)(line)) return;
         }
         parseAssignOrCall(line);
     }
 
+    // --- statements by their first word ------------------------------------
+    // Each parses its statement from its first word on, with the line that
+    // word is on; it returns false, having read nothing, where what follows
+    // makes the word a name instead ("Close = 1", "Name.Caption = s"), which
+    // then begins an assignment or a call.
+    using StatementParser = bool (Parser::*)(int line);
+
+    static StatementParser statementParser(const std::string& upperWord) {
+        static const std::unordered_map<std::string_view, StatementParser> parsers = {
+            {"DIM", &Parser::statementDim},
+            {"STATIC", &Parser::statementDim},
+            {"CONST", &Parser::statementConst},
+            {"REDIM", &Parser::afterWord<&Parser::parseReDim>},
+            {"ERASE", &Parser::statementErase},
+            {"IF", &Parser::afterWord<&Parser::parseIf>},
+            {"SELECT", &Parser::afterWord<&Parser::parseSelect>},
+            {"FOR", &Parser::afterWord<&Parser::parseFor>},
+            {"DO", &Parser::afterWord<&Parser::parseDo>},
+            {"WHILE", &Parser::afterWord<&Parser::parseWhile>},
+            {"WITH", &Parser::afterWord<&Parser::parseWith>},
+            {"EXIT", &Parser::afterWord<&Parser::parseExit>},
+            {"GOTO", &Parser::toLabel<Op::Jump>},
+            {"GOSUB", &Parser::toLabel<Op::GoSub>},
+            {"RETURN", &Parser::wordAlone<Op::Return>},
+            {"ON", &Parser::afterWord<&Parser::parseOn>},
+            {"RESUME", &Parser::afterWord<&Parser::parseResume>},
+            {"CALL", &Parser::statementCall},
+            {"SET", &Parser::statementSet},
+            {"LET", &Parser::statementLet},
+            {"DEBUG", &Parser::statementDebug},
+            {"PRINT", &Parser::onFile<&Parser::parsePrintFile>},
+            {"WRITE", &Parser::onFile<&Parser::parseWriteFile>},
+            {"INPUT", &Parser::onFile<&Parser::parseInputFile>},
+            {"LINE", &Parser::statementLineInput},
+            {"OPEN", &Parser::afterWordAt<&Parser::parseOpen>},
+            {"CLOSE", &Parser::statementClose},
+            {"GET", &Parser::statementGetPut},
+            {"PUT", &Parser::statementGetPut},
+            {"NAME", &Parser::statementName},
+            {"ERROR", &Parser::statementError},
+            {"STOP", &Parser::wordAlone<Op::Stop>},
+            {"END", &Parser::wordAlone<Op::End>},
+            {"LSET", &Parser::statementAlign},
+            {"RSET", &Parser::statementAlign},
+            {"WIDTH", &Parser::statementWidth},
+            {"SEEK", &Parser::statementSeek},
+            {"LOCK", &Parser::statementLock},
+            {"UNLOCK", &Parser::statementLock},
+            {"SENDKEYS", &Parser::statementUnsupported},
+            {"APPACTIVATE", &Parser::statementUnsupported},
+            {"LOAD", &Parser::statementUnsupported},
+            {"UNLOAD", &Parser::statementUnsupported},
+            {"RAISEEVENT", &Parser::statementUnsupported},
+        };
+        const auto it = parsers.find(upperWord);
+        return it == parsers.end() ? nullptr : it->second;
+    }
+
+    // A statement whose parser begins after its word.
+    template <void (Parser::*parse)()>
+    bool afterWord(int) {
+        next();
+        (this->*parse)();
+        return true;
+    }
+    template <void (Parser::*parse)(int line)>
+    bool afterWordAt(int line) {
+        next();
+        (this->*parse)(line);
+        return true;
+    }
+
+    // Print #, Write # and Input #: without the "#" the word is a name.
+    template <void (Parser::*parse)(int line)>
+    bool onFile(int line) {
+        return ahead(1).kind == Tok::Hash && afterWordAt<parse>(line);
+    }
+    // Return, Stop, End: the word is the statement.
+    template <Op op>
+    bool wordAlone(int line) {
+        next();
+        emit(op, line);
+        endStatement();
+        return true;
+    }
+    // GoTo and GoSub a label.
+    template <Op op>
+    bool toLabel(int line) {
+        next();
+        emit(op, line).text = labelName();
+        endStatement();
+        return true;
+    }
+
+    // Dim and Static a, b(...) As ...
+    bool statementDim(int) {
+        const bool isStatic = kw("Static");
+        next();
+        parseDimList(proc_->locals, false, isStatic);
+        endStatement();
+        return true;
+    }
+
+    bool statementConst(int) {
+        next();
+        parseConst(proc_->locals, false);
+        return true;
+    }
+
+    bool statementErase(int line) {
+        next();
+        Instr& in = emit(Op::Erase, line);
+        do in.list.push_back(parseName());
+        while (accept(Tok::Comma));
+        endStatement();
+        return true;
+    }
+
+    bool statementCall(int line) {
+        next();
+        Instr& in = emit(Op::Call, line);
+        in.a = parsePostfix(false);
+        endStatement();
+        return true;
+    }
+
+    bool statementSet(int line) {
+        next();
+        Instr& in = emit(Op::Set, line);
+        in.a = parsePostfix(false);
+        expect(Tok::Eq, "=");
+        in.b = parseExpr();
+        endStatement();
+        return true;
+    }
+
+    bool statementLet(int line) {
+        next();
+        parseAssignOrCall(line);
+        return true;
+    }
+
+    // Debug.Print and Debug.Assert; any other Debug is a name.
+    bool statementDebug(int line) {
+        if (ahead(1).kind != Tok::Dot) return false;
+        if (kwAhead(2, "Print")) {
+            next(), next(), next();
+            Instr& in = emit(Op::Print, line);
+            parsePrintItems(in);
+            endStatement();
+            return true;
+        }
+        if (kwAhead(2, "Assert")) {
+            // Debug.Assert c: the run stands still, as at Stop, when c is False.
+            next(), next(), next();
+            int jf = here();
+            emit(Op::JumpFalse, line).a = parseExpr();
+            int skip = here();
+            emit(Op::Jump, line);
+            patch(jf, here());
+            emit(Op::Stop, line);
+            patch(skip, here());
+            endStatement();
+            return true;
+        }
+        return false;
+    }
+
+    bool statementLineInput(int line) {
+        if (!kwAhead(1, "Input")) return false;
+        next(), next();
+        parseLineInput(line);
+        return true;
+    }
+
+    bool statementClose(int line) {
+        if (ahead(1).kind == Tok::Eq) return false;
+        next();
+        parseClose(line);
+        return true;
+    }
+
+    bool statementGetPut(int line) {
+        if (ahead(1).kind != Tok::Hash) return false;
+        const bool isGet = kw("Get");
+        next();
+        parseGetPut(isGet, line);
+        return true;
+    }
+
+    // Name old As new; "Name = ..." and "Name.Member" are a variable's.
+    bool statementName(int line) {
+        if (ahead(1).kind == Tok::Eq || ahead(1).kind == Tok::Dot) return false;
+        next();
+        parseName(line);
+        return true;
+    }
+
+    bool statementError(int line) {
+        if (ahead(1).kind == Tok::Eq) return false;
+        next();
+        emit(Op::Raise, line).a = parseExpr();
+        endStatement();
+        return true;
+    }
+
+    // LSet and RSet a = b.
+    bool statementAlign(int line) {
+        if (ahead(1).kind != Tok::Ident) return false;
+        const bool right = kw("RSet");
+        next();
+        Instr& in = emit(Op::Align, line);
+        in.mode = right;
+        in.a = parsePostfix(false);
+        expect(Tok::Eq, "=");
+        in.b = parseExpr();
+        endStatement();
+        return true;
+    }
+
+    bool statementWidth(int line) {
+        if (ahead(1).kind != Tok::Hash) return false;
+        next();
+        Instr& in = emit(Op::Seek, line);
+        in.mode = 1;  // Width #a, b
+        in.a = parseFileNumber();
+        expect(Tok::Comma, ",");
+        in.b = parseExpr();
+        endStatement();
+        return true;
+    }
+
+    bool statementSeek(int line) {
+        if (ahead(1).kind == Tok::Eq) return false;
+        next();
+        Instr& in = emit(Op::Seek, line);
+        in.a = parseFileNumber();
+        expect(Tok::Comma, ",");
+        in.b = parseExpr();
+        endStatement();
+        return true;
+    }
+
+    // Lock and Unlock #a[, b | [b] To c]
+    bool statementLock(int line) {
+        const bool lock = kw("Lock");
+        next();
+        Instr& in = emit(Op::Seek, line);
+        in.mode = lock ? 2 : 3;
+        in.a = parseFileNumber();
+        if (accept(Tok::Comma)) {
+            if (!kw("To")) in.b = parseExpr();
+            if (acceptKw("To")) in.c = parseExpr();
+            if (!in.b && !in.c) fail("Expected: expression");
+        }
+        endStatement();
+        return true;
+    }
+
+    // What the engine reads but cannot do: an error when it runs.
+    bool statementUnsupported(int line) {
+        emit(Op::Unsupported, line).text = cur().text;
+        skipStatement();
+        return true;
+    }
+
     static bool isReserved(const std::string& upper) {
-        static const char* words[] = {
+        static const std::unordered_set<std::string_view> words = {
             "AND",   "OR",    "NOT",      "XOR",      "EQV",        "IMP",    "MOD",     "LIKE",   "IS",
             "THEN",  "ELSE",  "ELSEIF",   "END",      "IF",         "TO",     "STEP",    "NEXT",   "LOOP",
             "WEND",  "DO",    "FOR",      "EACH",     "WHILE",      "UNTIL",  "SELECT",  "CASE",   "DIM",
             "REDIM", "SUB",   "FUNCTION", "CALL",     "SET",        "LET",    "GOTO",    "GOSUB",  "RETURN",
             "EXIT",  "WITH",  "ON",       "RESUME",   "CONST",      "STATIC", "PRIVATE", "PUBLIC", "OPTION",
             "AS",    "BYVAL", "BYREF",    "OPTIONAL", "PARAMARRAY", "NEW",    "GLOBAL",  "DECLARE"};
-        for (const char* w : words)
-            if (upper == w) return true;
-        return false;
+        return words.count(upper) != 0;
     }
 
     bool isStatementKeyword() const {
@@ -861,7 +1017,7 @@ private:
             if (closer == "Select") break;
             toEnd.push_back(here());
             emit(Op::Jump);
-            --p_;  // give "Case" back to the loop
+            back();  // give "Case" back to the loop
         }
         if (pendingTest >= 0) patch(pendingTest, here());
         for (int j : toEnd) patch(j, here());
@@ -930,7 +1086,7 @@ private:
     void loopBody(Op nextOp, ExprPtr var, int slot, int initAt) {
         loops_.push_back({true, {}});
         parseBlock({"Next"});
-        int nextLine = t_[p_ - 1].line;
+        int nextLine = previous().line;
         parseNextNames();
         Instr& nx = emit(nextOp, nextLine);
         nx.a = std::move(var);
@@ -1516,8 +1672,10 @@ private:
         return e;
     }
 
-    std::vector<Token> t_;
-    std::size_t p_ = 0;
+    Lexer lexer_;
+    Token ring_[kRing];
+    std::size_t p_ = 0;     // the current token's place in the text
+    std::size_t read_ = 0;  // tokens read from the lexer
     Module& m_;
     Proc* proc_ = nullptr;
     std::unordered_set<std::string> moduleNames_, procNames_;
@@ -1537,7 +1695,7 @@ private:
 std::unique_ptr<Module> parseModule(std::string_view source, const std::string& fileName, const StopCheck& stopped) {
     auto m = std::make_unique<Module>();
     m->fileName = fileName;
-    Parser(tokenize(source), *m, stopped).parseModule();
+    Parser(source, *m, stopped).parseModule();
     return m;
 }
 

@@ -498,6 +498,10 @@ TEST(LanguageLimits, SourcesTooDeepToWalkAreLoadErrors) {
         {"subscripts", main + "Dim a\nx = a" + times("(0)", 30000) + end, "3: Expression too complex", ""},
         {"powers", main + "x = 1" + times("^1", 30000) + end, "2: Expression too complex", ""},
         {"continued lines", main + "x = 1" + times(" + _\n1", 30000) + end, "1002: Expression too complex", ""},
+        // The text is read as far as the parser goes: the fault after the
+        // chain is never reached.
+        {"a chain before text that cannot be read", main + "x = 1" + times(" + 1", 30000) + "\n?" + end,
+         "2: Expression too complex", ""},
         {"single-line If", main + times("If 1 Then ", 20000) + "x = 1" + end, "2: Expression too complex", ""},
         {"constants declared before what they use", constants, "201: Expression too complex", ""},
         {"Types within Types", types, "599: Types nested too deeply", ""},
