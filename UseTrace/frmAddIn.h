@@ -23,6 +23,8 @@ class QTreeWidgetItem;
 namespace usetrace {
 
 class Connect;
+struct DeclarationTarget;
+struct TracedElement;
 
 // Why the window is unloading, as the IDE numbers it.
 enum UnloadMode { vbFormControlMenu = 0, vbFormCode = 1, vbAppWindows = 2, vbAppTaskManager = 3 };
@@ -93,6 +95,11 @@ private:
     void fitColumns();
     int message(const std::string& text, const std::string& title, int style);
     ide::ProjectPtr activeProject() const;
+    // "Go To Declaration": what the traced element says of itself, and the
+    // moves to a control in its designer and to a member's declaration.
+    TracedElement readTracedElement() const;
+    void GoToControl(const std::string& component);
+    void GoToMember(const DeclarationTarget& target);
     // The IDE and the main add-in's macro helper; 91 when there is none. The
     // helper is asked for again while it is missing.
     ide::VBEPtr vbe() const;

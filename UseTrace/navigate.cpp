@@ -5,6 +5,7 @@
 #include <QTreeWidget>
 
 #include "UseTrace/AddInMain.h"
+#include "UseTrace/declaration_target.h"
 #include "UseTrace/frmAddIn.h"
 #include "automation/error.h"
 #include "ide/find.h"
@@ -19,10 +20,6 @@ namespace {
 
 constexpr int kInformation = 64, kExclamation = 48;
 
-bool endsWith(const std::string& s, std::string_view tail) {
-    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
-
 // Searches the module; on a match selects it in the pane and makes its line
 // the top line.
 bool findAndShow(const ide::CodeModulePtr& module, const std::string& target, ide::FindRange range,
@@ -32,6 +29,19 @@ bool findAndShow(const ide::CodeModulePtr& module, const std::string& target, id
     pane->SetSelection(range.startLine, range.startColumn, range.endLine, range.endColumn);
     pane->setTopLine(range.startLine);
     return true;
+}
+
+// Shows the module's code pane and selects the name where the declarations
+// section has it, whole word and case matching; nothing when it is not
+// there.
+void showInDeclarations(const ide::CodeModulePtr& module, const std::string& name) {
+    auto pane = module->CodePane();
+    pane->Show();
+    ide::FindRange range{1, 1, module->CountOfDeclarationLines() + 1, 1};
+    if (module->Find(name, range, ide::FindOptions{true, true, false})) {
+        pane->Show();
+        pane->SetSelection(range.startLine, range.startColumn, range.endLine, range.endColumn);
+    }
 }
 
 // Lets the platform deliver what the key presses caused.
@@ -110,99 +120,80 @@ void frmAddIn::ShowReference(const std::string& usedAs, const ObjectPtr& referen
 }
 
 void frmAddIn::cmdDeclaration_Click() {
-    const ObjectPtr element = dataElement_;
-    const std::string elementClass = classOf(element);
-    std::string name, key, component;
-    bool isControl = false;
-    int32_t memberLine = 0;
-    if (elementClass == "ksProcedure") {
-        automation::ignoringErrors([&] { name = key = byName(element, "Name").toString(); });
-        automation::ignoringErrors(
-            [&] { component = byName(byName(byName(element, "Parent"), "Parent"), "Name").toString(); });
-    } else if (elementClass == "ksDataElement") {
-        std::string ownerClass;
-        automation::ignoringErrors([&] { ownerClass = classOf(byName(byName(element, "Parent"), "Parent")); });
-        auto componentOf = [&] {
-            Variant up = element;
-            for (int i = 0; i < 4; ++i) up = byName(up, "Parent");
-            return byName(up, "Name").toString();
-        };
-        if (ownerClass == "ksProcedure") {
-            automation::ignoringErrors([&] { isControl = byName(element, "DataClass").toString() == "Control"; });
-            if (!isControl) {
-                automation::ignoringErrors([&] { name = byName(element, "Name").toString(); });
-                automation::ignoringErrors(
-                    [&] { key = byName(byName(byName(element, "Parent"), "Parent"), "Name").toString(); });
-            }
-            automation::ignoringErrors([&] { component = componentOf(); });
-        } else if (ownerClass == "ksType") {
-            automation::ignoringErrors([&] { name = byName(element, "Name").toString(); });
-            key = "(declarations)";
-            automation::ignoringErrors([&] { component = componentOf(); });
-            // Two enumerations may both have a member of this name: the
-            // member's own line tells which.
-            automation::ignoringErrors([&] { memberLine = convertParserLineNumber(macroHelp(), Variant(element)); });
-        }
+    const DeclarationTarget target = findDeclarationTarget(readTracedElement());
+    switch (target.place) {
+    case DeclarationTarget::Place::None: return;
+    case DeclarationTarget::Place::Control: GoToControl(target.component); return;
+    case DeclarationTarget::Place::Declarations:
+    case DeclarationTarget::Place::Procedure: GoToMember(target); return;
     }
-    // A module, a type or enumeration itself, a line label or nothing has no
-    // declaration to go to here; nor has a data element whose owner could
-    // not be read.
-    if (!isControl && key.empty()) return;
+}
 
-    key = AddInMain::StripTypeSuffix(key);
-    int32_t kind = 0;
-    if (key.size() > 5) {
-        const std::string tail = key.substr(key.size() - 5);
-        kind = tail == "(Get)" ? 3 : tail == "(Let)" ? 1 : tail == "(Set)" ? 2 : 0;
-        if (kind != 0) {
-            key.erase(key.size() - 5);
-            if (endsWith(name, tail)) name.erase(name.size() - 5);
-        }
-    }
+TracedElement frmAddIn::readTracedElement() const {
+    const Variant element(dataElement_);
+    auto up = [&](int levels) {
+        Variant v = element;
+        for (int i = 0; i < levels; ++i) v = byName(v, "Parent");
+        return v;
+    };
+    TracedElement traced;
+    traced.elementClass = classOf(element);
+    const bool isProcedure = traced.elementClass == "ksProcedure";
+    if (!isProcedure && traced.elementClass != "ksDataElement") return traced;
+    // Each read on its own: one that fails leaves its field empty.
+    automation::ignoringErrors([&] { traced.name = byName(element, "Name").toString(); });
+    // A procedure's module is two levels up (through its collection), a
+    // data element's four (collection, procedure, collection).
+    automation::ignoringErrors([&] { traced.component = byName(up(isProcedure ? 2 : 4), "Name").toString(); });
+    if (isProcedure) return traced;
+    automation::ignoringErrors([&] { traced.ownerClass = classOf(up(2)); });
+    automation::ignoringErrors([&] { traced.ownerName = byName(up(2), "Name").toString(); });
+    automation::ignoringErrors([&] { traced.dataClass = byName(element, "DataClass").toString(); });
+    if (traced.ownerClass == "ksType")
+        automation::ignoringErrors([&] { traced.memberLine = convertParserLineNumber(macroHelp(), element); });
+    return traced;
+}
 
-    if (isControl) {
-        // The Tab presses go to the form designer only: when it cannot be
-        // brought forward, nothing is pressed.
-        automation::ignoringErrors([&] {
-            const ide::VBEPtr ide = vbe();
-            auto vbComponent = ide->ActiveVBProject()->VBComponents()->Item(Variant(component));
-            vbComponent->Activate();
-            auto window = vbComponent->DesignerWindow();
-            auto form = vbComponent->Designer();
-            window->SetFocus();
-            if (!form || !window || ide->ActiveWindow() != window) return;
-            const std::string wanted = byName(element, "Name").toString();
+void frmAddIn::GoToControl(const std::string& component) {
+    // The Tab presses go to the form designer only: when it cannot be
+    // brought forward, nothing is pressed.
+    automation::ignoringErrors([&] {
+        const ide::VBEPtr ide = vbe();
+        auto vbComponent = ide->ActiveVBProject()->VBComponents()->Item(Variant(component));
+        vbComponent->Activate();
+        auto window = vbComponent->DesignerWindow();
+        auto form = vbComponent->Designer();
+        window->SetFocus();
+        if (!form || !window || ide->ActiveWindow() != window) return;
+        const std::string wanted = byName(dataElement_, "Name").toString();
+        ide->SendKeys("{TAB}");
+        waitForKeys();
+        const int presses = form->VBControls()->Count();
+        for (int i = 0; i < presses; ++i) {
+            if (ide->ActiveWindow() != window) return;
+            auto selected = form->SelectedVBControls();
+            if (selected->Count() > 0 &&
+                selected->Item(0)->Properties()->Item(Variant("name"))->Value().toString() == wanted)
+                return;
             ide->SendKeys("{TAB}");
             waitForKeys();
-            const int presses = form->VBControls()->Count();
-            for (int i = 0; i < presses; ++i) {
-                if (ide->ActiveWindow() != window) return;
-                auto selected = form->SelectedVBControls();
-                if (selected->Count() > 0 &&
-                    selected->Item(0)->Properties()->Item(Variant("name"))->Value().toString() == wanted)
-                    return;
-                ide->SendKeys("{TAB}");
-                waitForKeys();
-            }
-        });
-        return;
-    }
+        }
+    });
+}
 
-    auto setActiveMember = [&](const std::shared_ptr<ide::Member>& member) {
-        automation::Args a{Variant(kind), Variant(ObjectPtr(member))};
-        automation::invoke(Variant(macroHelp()), "ActiveMember", automation::CallKind::Set, a);
-    };
-    if (key == "(declarations)") {
+void frmAddIn::GoToMember(const DeclarationTarget& target) {
+    const int32_t kind = target.kind;
+    std::shared_ptr<ide::Member> member;
+    if (target.place == DeclarationTarget::Place::Declarations) {
         ide::CodeModulePtr module;
-        std::shared_ptr<ide::Member> member;
         automation::ignoringErrors(
-            [&] { module = activeProject()->VBComponents()->Item(Variant(component))->CodeModule(); });
+            [&] { module = activeProject()->VBComponents()->Item(Variant(target.component))->CodeModule(); });
         if (!module) return;
-        if (memberLine > 0) {
+        if (target.memberLine > 0) {
             bool shown = false;
             automation::ignoringErrors([&] {
                 module->CodePane()->Show();
-                shown = findAndShow(module, name, ide::FindRange{memberLine, 1, memberLine + 1, 1},
+                shown = findAndShow(module, target.name, ide::FindRange{target.memberLine, 1, target.memberLine + 1, 1},
                                     ide::FindOptions{true, true, false});
             });
             if (shown) {
@@ -210,35 +201,27 @@ void frmAddIn::cmdDeclaration_Click() {
                 return;
             }
         }
-        automation::ignoringErrors([&] { member = module->Members()->Item(Variant(name)); });
+        automation::ignoringErrors([&] { member = module->Members()->Item(Variant(target.name)); });
         if (!member) {
-            automation::ignoringErrors([&] {
-                auto pane = module->CodePane();
-                pane->Show();
-                ide::FindRange range{1, 1, module->CountOfDeclarationLines() + 1, 1};
-                if (module->Find(name, range, ide::FindOptions{true, true, false})) {
-                    pane->Show();
-                    pane->SetSelection(range.startLine, range.startColumn, range.endLine, range.endColumn);
-                }
-            });
+            automation::ignoringErrors([&] { showInDeclarations(module, target.name); });
             return;
         }
-        automation::ignoringErrors([&] { setActiveMember(member); });
-        automation::ignoringErrors([&] { ShowDeclaration(name, member, kind); });
-        return;
+    } else {
+        automation::ignoringErrors([&] {
+            member = vbe()
+                         ->ActiveVBProject()
+                         ->VBComponents()
+                         ->Item(Variant(target.component))
+                         ->CodeModule()
+                         ->Members()
+                         ->Item(Variant(target.key));
+        });
     }
-    std::shared_ptr<ide::Member> member;
     automation::ignoringErrors([&] {
-        member = vbe()
-                     ->ActiveVBProject()
-                     ->VBComponents()
-                     ->Item(Variant(component))
-                     ->CodeModule()
-                     ->Members()
-                     ->Item(Variant(key));
+        automation::Args a{Variant(kind), Variant(ObjectPtr(member))};
+        automation::invoke(Variant(macroHelp()), "ActiveMember", automation::CallKind::Set, a);
     });
-    automation::ignoringErrors([&] { setActiveMember(member); });
-    automation::ignoringErrors([&] { ShowDeclaration(name, member, kind); });
+    automation::ignoringErrors([&] { ShowDeclaration(target.name, member, kind); });
 }
 
 void frmAddIn::ShowDeclaration(const std::string& name, const std::shared_ptr<ide::Member>& member, int32_t kind) {

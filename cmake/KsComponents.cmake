@@ -21,7 +21,7 @@ ks_component(platform/process)
 ks_target(vbprocess NEEDS vbfs)
 
 ks_component(platform/automation)
-ks_target(automation NEEDS vbrt)
+ks_target(automation NEEDS vbrt vbfs)
 
 ks_component(platform/profile)
 ks_target(vbprofile NEEDS vbrt vbfs)

@@ -1,8 +1,13 @@
 #include "automation/error.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <iterator>
+#include <mutex>
 #include <utility>
+
+#include "fs/console_text.h"
 
 namespace automation {
 
@@ -109,5 +114,50 @@ void raise(int32_t number, const std::string& source) { throw Error(number, sour
 void raise(int32_t number, const std::string& source, const std::string& description) {
     throw Error(number, source, description);
 }
+
+namespace {
+
+std::mutex hookLock;
+IgnoredErrorHook& installedHook() {
+    static IgnoredErrorHook hook;
+    return hook;
+}
+
+// Read at each report, so that a test or a child process may set it late;
+// the reports come only where an error was thrown, which costs far more.
+bool traceAsked() {
+    const char* value = std::getenv(kTraceIgnoredErrorsVariable);
+    return value && *value && std::string_view(value) != "0";
+}
+
+}  // namespace
+
+void setIgnoredErrorHook(IgnoredErrorHook hook) {
+    const std::lock_guard<std::mutex> lock(hookLock);
+    installedHook() = std::move(hook);
+}
+
+void clearIgnoredErrorHook() { setIgnoredErrorHook(nullptr); }
+
+namespace detail {
+
+void reportIgnored(const CallSite& where, int32_t number, std::string_view text) {
+    IgnoredErrorHook hook;
+    {
+        const std::lock_guard<std::mutex> lock(hookLock);
+        hook = installedHook();
+    }
+    if (!hook && !traceAsked()) return;
+    const IgnoredError error{where.file, where.line, number, std::string(text)};
+    if (hook) hook(error);
+    if (traceAsked()) {
+        // The file name is the system's; the error's text is suite text.
+        const std::string line = std::string(error.file) + ":" + std::to_string(error.line) + ": error " +
+                                 std::to_string(error.number) + ": " + vbfs::consoleText(error.text) + "\n";
+        std::fwrite(line.data(), 1, line.size(), stderr);
+    }
+}
+
+}  // namespace detail
 
 }  // namespace automation
