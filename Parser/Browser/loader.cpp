@@ -83,25 +83,9 @@ bool Loader::addModule(ksModules& modules, const std::shared_ptr<ksModule>& m) {
 // found in what it holds.
 std::shared_ptr<ksModule> Loader::makeModule(parsedata::ModuleRecord& r, std::size_t at) {
     auto m = std::make_shared<ksModule>();
-    ModuleFields& f = m->fields;
-    f.DefType = r.DefType;
-    f.FileName = std::move(r.FileName);
-    f.HelpId = r.HelpId;
-    f.IsCreatable = r.IsCreatable;
-    f.IsMultiUse = r.IsMultiUse != 0;
-    f.IsPublic = r.IsPublic;
-    f.LineCount = r.LineCount;
-    f.ModuleType = std::move(r.ModuleType);
-    f.Name = std::move(r.Name);
-    f.OptionExplicit = r.OptionExplicit;
-    f.OptionCompare = std::move(r.OptionCompare);
-    f.OptionBase = r.OptionBase;
-    f.VBDescription = std::move(r.VBDescription);
-    f.ProceduresCount = static_cast<int16_t>(r.Procedures.size());
-    f.DeclaredProceduresCount = static_cast<int16_t>(r.DeclaredProcedures.size());
-    f.UserEventsCount = static_cast<int16_t>(r.UserEvents.size());
-    f.UserDefinedTypesCount = static_cast<int16_t>(r.UserDefinedTypes.size());
-    f.EnumerationsCount = static_cast<int16_t>(r.Enumerations.size());
+    // The plain fields move whole; the records under them stay in `r`.
+    ModuleFields& fields = r;
+    m->fields = std::move(fields);
     for (const auto& list : {m->DeclaredProcedures(), m->UserEvents(), m->Procedures()}) list->setParent(m);
     m->UserDefinedTypes()->setParent(m);
     m->Enumerations()->setParent(m);
@@ -123,26 +107,8 @@ void Loader::addProcedures(const std::shared_ptr<ksProcedures>& list, std::vecto
 
 std::shared_ptr<ksProcedure> Loader::makeProcedure(parsedata::ProcedureRecord& r, std::size_t at) {
     auto p = std::make_shared<ksProcedure>();
-    ProcedureFields& f = p->fields;
-    f.Alias = std::move(r.Alias);
-    f.HelpId = r.HelpId;
-    f.IsStatic = r.IsStatic;
-    f.IsDefaultedDataType = r.IsDefaultedDataType;
-    f.Library = std::move(r.Library);
-    f.LineCount = r.LineCount;
-    f.LineNumber = r.LineNumber;
-    f.Name = std::move(r.Name);
-    f.ProcedureType = std::move(r.ProcedureType);
-    f.PropertyType = std::move(r.PropertyType);
-    f.Scope = std::move(r.Scope);
-    f.ReturnType = std::move(r.ReturnType);
-    f.TypeChar = std::move(r.TypeChar);
-    f.VBDescription = std::move(r.VBDescription);
-    f.DataElementsCount = static_cast<int16_t>(r.DataElements.size());
-    f.KeywordsCount = static_cast<int16_t>(r.Keywords.size());
-    f.LabelsCount = static_cast<int16_t>(r.Labels.size());
-    f.ReferencesCount = static_cast<int16_t>(r.References.size());
-    f.StringsCount = static_cast<int16_t>(r.Strings.size());
+    ProcedureFields& fields = r;
+    p->fields = std::move(fields);
     p->DataElements()->setParent(p);
     p->Labels()->setParent(p);
     for (const auto& refs : {p->Keywords(), p->References(), p->Strings()}) refs->setParent(p);
@@ -167,10 +133,8 @@ void Loader::addDataElements(const std::shared_ptr<ksDataElements>& list,
 void Loader::addTypes(const std::shared_ptr<ksTypes>& list, std::vector<parsedata::TypeRecord>& records, bool isEnum) {
     for (parsedata::TypeRecord& r : records) {
         auto t = std::make_shared<ksType>();
-        t->fields.Scope = std::move(r.Scope);
-        t->fields.Name = std::move(r.Name);
-        t->fields.LineNumber = r.LineNumber;
-        t->fields.MembersCount = static_cast<int16_t>(r.Members.size());
+        TypeFields& fields = r;
+        t->fields = std::move(fields);
         t->IsEnum = isEnum;
         t->Members()->setParent(t);
         addDataElements(t->Members(), r.Members);
@@ -298,18 +262,11 @@ bool Loader::applyCrossReferences(ksProject& project) {
 
 LoadResult Loader::run() {
     LoadResult result;
-    parsedata::ProjectRecord header = parsedata::ReadProjectRecord(r_);
     auto project = std::make_shared<ksProject>();
-    ProjectFields& f = project->fields;
-    f.ProjectFile = std::move(header.ProjectFile);
-    f.FileNamesIsEmpty = header.FileNamesIsEmpty;
-    f.FileNamesLowerBound = header.FileNamesLowerBound;
-    f.FileNames = std::move(header.FileNames);
-    f.FileCount = header.FileCount;
-    f.ModulesCount = header.ModuleCount;
+    project->fields = parsedata::ReadProjectRecord(r_);
     const auto& modules = project->Modules();
     modules->setParent(project);
-    for (int16_t i = 0; i < f.ModulesCount; ++i) {
+    for (int16_t i = 0; i < project->ModulesCount(); ++i) {
         const std::size_t at = r_.position();
         parsedata::ModuleRecord record = parsedata::ReadModule(r_);
         auto m = makeModule(record, at);

@@ -55,7 +55,7 @@ std::string ksModule::Description() const {
     AddDescLine(d, "File Name: ", Variant(f.FileName));
     AddDescLine(d, "Creatable", Variant(f.IsCreatable));
     AddDescLine(d, "Public", Variant(f.IsPublic));
-    AddDescLine(d, "MultiUse", Variant(f.IsMultiUse));
+    AddDescLine(d, "MultiUse", Variant(IsMultiUse()));
     AddDescLine(d, "Option Explicit", Variant(f.OptionExplicit));
     AddDescLine(d, "Option Compare: ", Variant(f.OptionCompare));
     AddDescLine(d, "Option Base: ", Variant(f.OptionBase));
@@ -92,7 +92,7 @@ const ClassInfo& ksModule::classInfo() const {
             .property("FileName", [](ksModule& o) { return Variant(o.fields.FileName); })
             .property("HelpId", [](ksModule& o) { return Variant(o.fields.HelpId); })
             .property("IsCreatable", [](ksModule& o) { return Variant(o.fields.IsCreatable); })
-            .property("IsMultiUse", [](ksModule& o) { return Variant(o.fields.IsMultiUse); })
+            .property("IsMultiUse", [](ksModule& o) { return Variant(o.IsMultiUse()); })
             .property("IsPublic", [](ksModule& o) { return Variant(o.fields.IsPublic); })
             .property("LineCount", [](ksModule& o) { return Variant(o.fields.LineCount); })
             .property("ModuleType", [](ksModule& o) { return Variant(o.fields.ModuleType); })

@@ -10,7 +10,6 @@
 // project's ownership (class_util.h), so what a macro holds keeps its tree.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -54,52 +53,13 @@ Variant objectVariant(const std::shared_ptr<T>& p) {
     return Variant(ObjectPtr(p));
 }
 
-// The fields of each record of the parse-data file, under the names of the
-// members that return them.
-struct ProjectFields {
-    std::string ProjectFile;
-    std::vector<std::string> FileNames;
-    int32_t FileNamesLowerBound = 0;
-    bool FileNamesIsEmpty = true;  // stored with dimension count 0
-    int16_t FileCount = 0;
-    int16_t ModulesCount = 0;
-};
-
-struct ModuleFields {
-    std::array<int16_t, 26> DefType{};
-    std::string FileName;
-    int32_t HelpId = 0;
-    bool IsCreatable = false, IsMultiUse = false, IsPublic = false;
-    int32_t LineCount = 0;
-    std::string ModuleType, Name;
-    bool OptionExplicit = false;
-    std::string OptionCompare;
-    int16_t OptionBase = 0;
-    std::string VBDescription;
-    // Child counts in the order the record stores them.
-    int16_t ProceduresCount = 0, DeclaredProceduresCount = 0, UserEventsCount = 0, UserDefinedTypesCount = 0,
-            EnumerationsCount = 0;
-};
-
-struct ProcedureFields {
-    std::string Alias;
-    int32_t HelpId = 0;
-    bool IsStatic = false, IsDefaultedDataType = false;
-    std::string Library;
-    int32_t LineCount = 0, LineNumber = 0;
-    std::string Name, ProcedureType, PropertyType, Scope, ReturnType, TypeChar, VBDescription;
-    int16_t DataElementsCount = 0, KeywordsCount = 0, LabelsCount = 0, ReferencesCount = 0, StringsCount = 0;
-};
-
-// Data elements, labels and references keep their records as read.
+// The plain fields of each record of the parse-data file, kept as read,
+// under the names of the members that return them.
+using ProjectFields = parsedata::ProjectRecord;
+using ModuleFields = parsedata::ModuleFields;
+using ProcedureFields = parsedata::ProcedureFields;
 using DataElementFields = parsedata::DataElementRecord;
-
-struct TypeFields {
-    std::string Scope, Name;
-    int32_t LineNumber = 0;
-    int16_t MembersCount = 0;
-};
-
+using TypeFields = parsedata::TypeFields;
 using LabelFields = parsedata::LabelRecord;
 using RefInstance = parsedata::InstanceRecord;
 using ReferenceFields = parsedata::ReferenceRecord;
@@ -228,7 +188,7 @@ public:
     std::string FileNames(int32_t index) const;
     // Raises error 6 when the sum leaves the Long range.
     int32_t LineCount() const;
-    int16_t ModulesCount() const { return fields.ModulesCount; }
+    int16_t ModulesCount() const { return fields.ModuleCount; }
     const std::shared_ptr<ksModules>& Modules() const { return modules_; }
 
     // One object per component of the dotted name; `referenceName` is
@@ -256,6 +216,7 @@ public:
 
     std::string Description() const;
     std::string DefType(const std::string& letter) const;
+    bool IsMultiUse() const { return fields.IsMultiUse != 0; }
     // Nothing (null) when the module holds nothing of that name.
     ObjectPtr Item(const std::string& itemName, bool modified = false);
     ObjectPtr FollowReference(std::string& referenceName, const std::shared_ptr<ksProject>& project,

@@ -201,11 +201,9 @@ ProjectRecord ReadProjectRecord(vbrt::RecordReader& in) {
 ParseData ReadParseData(std::string_view bytes) {
     vbrt::RecordReader in(bytes);
     ParseData data;
-    ProjectRecord project = ReadProjectRecord(in);
-    data.ProjectFile = std::move(project.ProjectFile);
-    data.FileNames = std::move(project.FileNames);
-    data.FileCount = project.FileCount;
-    readItems(in, project.ModuleCount, data.Modules, ReadModule);
+    ProjectRecord& project = data;
+    project = ReadProjectRecord(in);
+    readItems(in, data.ModuleCount, data.Modules, ReadModule);
     while (!in.atEnd()) data.CrossRefs.push_back(ReadCrossRef(in));
     return data;
 }

@@ -47,7 +47,10 @@ struct LabelRecord {
     int32_t LineNumber = 0;
 };
 
-struct ProcedureRecord {
+// A procedure, type or module record is its plain fields, which a reader
+// may keep whole (the parser library holds them as they are), and the
+// records under it.
+struct ProcedureFields {
     std::string Alias;
     int32_t HelpId = 0;
     bool IsStatic = false, IsDefaultedDataType = false;
@@ -55,6 +58,9 @@ struct ProcedureRecord {
     int32_t LineCount = 0, LineNumber = 0;
     std::string Name, ProcedureType, PropertyType, Scope, ReturnType, TypeChar, VBDescription;
     int16_t ReservedCount = 0;
+};
+
+struct ProcedureRecord : ProcedureFields {
     std::vector<DataElementRecord> DataElements;
     std::vector<ReferenceRecord> Keywords;
     std::vector<LabelRecord> Labels;
@@ -62,13 +68,16 @@ struct ProcedureRecord {
     std::vector<ReferenceRecord> Strings;
 };
 
-struct TypeRecord {
+struct TypeFields {
     std::string Scope, Name;
     int32_t LineNumber = 0;
+};
+
+struct TypeRecord : TypeFields {
     std::vector<DataElementRecord> Members;
 };
 
-struct ModuleRecord {
+struct ModuleFields {
     std::array<int16_t, 26> DefType{};
     std::string FileName;
     int32_t HelpId = 0;
@@ -81,6 +90,9 @@ struct ModuleRecord {
     std::string OptionCompare;
     int16_t OptionBase = 0;
     std::string VBDescription;
+};
+
+struct ModuleRecord : ModuleFields {
     std::vector<ProcedureRecord> DeclaredProcedures;
     std::vector<ProcedureRecord> UserEvents;
     std::vector<TypeRecord> UserDefinedTypes;
@@ -118,10 +130,9 @@ struct ProjectRecord {
     int16_t ModuleCount = 0;  // the modules that follow
 };
 
-struct ParseData {
-    std::string ProjectFile;
-    std::vector<std::string> FileNames;  // empty for a single source file
-    int16_t FileCount = 0;
+// A whole file: the PROJECT record, the modules it counts and the
+// CROSSREF records.
+struct ParseData : ProjectRecord {
     std::vector<ModuleRecord> Modules;
     std::vector<CrossRefRecord> CrossRefs;  // ".xpd" only
 };

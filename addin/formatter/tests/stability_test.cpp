@@ -225,6 +225,11 @@ const Case kCases[] = {
      "  Begin Nested|  End x|End|End|x = 1: y = 2|End Sub",
      "VERSION 5.00|Begin VB.Form f|End|Sub A()|' caf\xe9|  Begin VB.TextBox txtDirectoryWithAVeryLongName x: y|"
      "  Begin Nested|  End x|End|End|    x = 1: y = 2|End Sub"},
+    // Name and Open with a comment right after them are names, as they are
+    // with blanks before the comment that aligning it puts there.
+    {"a comment right after Name or Open", "RSCEnable = True\n", "Sub A()|Name'c|Open'caf\xe9|Name a As b'c|End Sub",
+     "Sub A()|    Name                                          'c|    Open                                          "
+     "'caf\xe9|    Name a As b                                   'c|End Sub"},
     // Comments continued over several lines, beside a number column.
     {"a continued comment at the end of the text", "SACEnable = True\nBlankEnable = True\n",
      "Private Sub cmdTEST_Click()|'      Optional ByVal a As String = Empty, _|'      Optional ByVal b As String = "

@@ -202,6 +202,24 @@ TEST(StatementActions, KeywordsUsedAsMemberAndProcedureNames) {
     EXPECT_EQ(instances(p.procedure("Name(Get)")->References.Find("Name")), "2:1*");
 }
 
+// Name and Open begin their statements only where an argument follows them;
+// before a comment, with blanks or without, they are names (a call of a
+// procedure of that name), so moving or aligning the comment changes nothing.
+TEST(StatementActions, NameAndOpenBeforeACommentAreNames) {
+    const UseCase cases[] = {
+        {"  Name'c\n", 'R', "Name", "2:1"},
+        {"  Name ' caf\xe9\n", 'R', "Name", "2:1"},
+        {"  Name\t\t' c\n", 'R', "Name", "2:1"},
+        {"  x = 1: Name ' c\n", 'R', "Name", "2:1"},
+        {"  Open ' c\n", 'R', "Open", "2:1"},
+        {"  Name a As b ' c\n", 'K', "Name", "2:1"},
+        {"  Name a As b ' c\n", 'R', "a", "2:1"},
+        {"  Name _\n  a As b\n", 'K', "Name", "2:1"},
+        {"  Open f For Input As 1 ' c\n", 'R', "f", "2:1"},
+    };
+    expectUses(cases);
+}
+
 struct ConditionCase {
     const char* condition;
     bool active;
