@@ -16,19 +16,19 @@
 #include <QToolBar>
 #include <algorithm>
 
-#include "ToolSetManager/RecentFileMenu.h"
-#include "common/settings/SuiteIcon.h"
-#include "common/settings/Settings.h"
-#include "ToolSetManager/TsmIcons.h"
-#include "ToolSetManager/TsmProgram.h"
+#include "ToolSetManager/recent_file_menu.h"
+#include "common/vbhsettings/suite_icon.h"
+#include "common/vbhsettings/Settings.h"
+#include "ToolSetManager/tsm_icons.h"
+#include "ToolSetManager/tsm_program.h"
 #include "dialogs/dialog_service.h"
 #include "automation/error.h"
 #include "ToolSetManager/frmAbout.h"
 #include "ToolSetManager/frmToolSet.h"
 #include "ToolSetManager/mTSM.h"
 #include "vbrt/cp1252.h"
-#include "fs/native_path.h"
-#include "fs/winpath.h"
+#include "vbfs/native_path.h"
+#include "vbfs/winpath.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "common/settings/CFileList.h"
+#include "common/vbhsettings/CFileList.h"
 
 class QAction;
 class QActionGroup;

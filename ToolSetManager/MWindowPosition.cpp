@@ -4,8 +4,8 @@
 #include <QWidget>
 #include <cmath>
 
-#include "common/settings/Settings.h"
-#include "common/settings/WindowPosition.h"
+#include "common/vbhsettings/Settings.h"
+#include "common/vbhsettings/window_position.h"
 #include "vbrt/cp1252.h"
 #include "vbrt/twips.h"
 

@@ -6,7 +6,7 @@
 #include <QSize>
 #include <string_view>
 
-#include "profile/settings_store.h"
+#include "vbprofile/settings_store.h"
 
 class QWidget;
 

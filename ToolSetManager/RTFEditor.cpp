@@ -15,8 +15,8 @@
 #include <optional>
 
 #include "ToolSetManager/RTFPrinter.h"
-#include "ToolSetManager/TsmIcons.h"
-#include "ToolSetManager/TsmProgram.h"
+#include "ToolSetManager/tsm_icons.h"
+#include "ToolSetManager/tsm_program.h"
 #include "dialogs/dialog_service.h"
 #include "dialogs/tab_key.h"
 #include "print/print_services.h"

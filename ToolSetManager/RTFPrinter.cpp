@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QTextCursor>
 
-#include "ToolSetManager/TsmProgram.h"
+#include "ToolSetManager/tsm_program.h"
 #include "dialogs/dialog_service.h"
 #include "print/page_printer.h"
 #include "print/print_services.h"

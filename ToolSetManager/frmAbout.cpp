@@ -9,7 +9,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "ToolSetManager/TsmProgram.h"
+#include "ToolSetManager/tsm_program.h"
 
 frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
     tsm::giveHelpTopic(this, 22);

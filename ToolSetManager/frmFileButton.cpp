@@ -14,14 +14,14 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 
-#include "common/settings/App.h"
-#include "ToolSetManager/ProgramIcons.h"
-#include "ToolSetManager/TsmProgram.h"
+#include "common/vbhsettings/App.h"
+#include "ToolSetManager/program_icons.h"
+#include "ToolSetManager/tsm_program.h"
 #include "dialogs/dialog_service.h"
-#include "profile/settings_store.h"
+#include "vbprofile/settings_store.h"
 #include "vbrt/cp1252.h"
 #include "vbrt/twips.h"
-#include "fs/native_path.h"
+#include "vbfs/native_path.h"
 
 namespace {
 constexpr const char* kSection = "FileButton";

@@ -8,9 +8,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "ToolSetManager/TsmProgram.h"
+#include "ToolSetManager/tsm_program.h"
 #include "ToolSetManager/RTFEditor.h"
-#include "common/settings/mTwiddle.h"
+#include "common/vbhsettings/mTwiddle.h"
 #include "vbrt/cp1252.h"
 
 frmTSProps::frmTSProps(QWidget* parent) : QDialog(parent) {

@@ -5,7 +5,7 @@
 
 #include <QDialog>
 
-#include "common/toolset/CVBHTools.h"
+#include "common/vbhtoolset/CVBHTools.h"
 
 class QCheckBox;
 class QLineEdit;

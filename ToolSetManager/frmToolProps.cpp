@@ -20,16 +20,16 @@
 #include <algorithm>
 #include <cctype>
 
-#include "ToolSetManager/ProgramIcons.h"
+#include "ToolSetManager/program_icons.h"
 #include "ToolSetManager/RTFEditor.h"
-#include "common/settings/Settings.h"
-#include "ToolSetManager/TsmProgram.h"
+#include "common/vbhsettings/Settings.h"
+#include "ToolSetManager/tsm_program.h"
 #include "dialogs/dialog_service.h"
-#include "fs/winpath.h"
-#include "common/toolset/VBEventTable.h"
+#include "vbfs/winpath.h"
+#include "common/vbhtoolset/vb_event_table.h"
 #include "ToolSetManager/frmFileButton.h"
 #include "ToolSetManager/mFileUtil.h"
-#include "fs/native_path.h"
+#include "vbfs/native_path.h"
 #include "vbrt/cp1252.h"
 #include "vbrt/like.h"
 

@@ -10,7 +10,7 @@
 #include <array>
 #include <string>
 
-#include "common/toolset/CVBHTool.h"
+#include "common/vbhtoolset/CVBHTool.h"
 
 class QCheckBox;
 class QComboBox;

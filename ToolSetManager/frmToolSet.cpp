@@ -22,23 +22,23 @@
 #include <algorithm>
 
 #include "ToolSetManager/MDI.h"
-#include "ToolSetManager/RecentFileMenu.h"
-#include "common/settings/Settings.h"
-#include "ToolSetManager/TsmProgram.h"
+#include "ToolSetManager/recent_file_menu.h"
+#include "common/vbhsettings/Settings.h"
+#include "ToolSetManager/tsm_program.h"
 #include "dialogs/accessibility.h"
 #include "dialogs/dialog_service.h"
-#include "common/settings/WindowPosition.h"
-#include "common/toolhelp/frmToolHelp.h"
+#include "common/vbhsettings/window_position.h"
+#include "common/vbhtoolhelp/frmToolHelp.h"
 #include "ToolSetManager/frmToolProps.h"
 #include "ToolSetManager/frmTSProps.h"
-#include "ToolSetManager/ToolSetReport.h"
+#include "ToolSetManager/tool_set_report.h"
 #include "print/print_services.h"
 #include "ToolSetManager/mTSM.h"
-#include "common/settings/mTwiddle.h"
+#include "common/vbhsettings/mTwiddle.h"
 #include "rtf/rtf.h"
 #include "vbrt/cp1252.h"
 #include "vbrt/twips.h"
-#include "fs/native_path.h"
+#include "vbfs/native_path.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "ToolSetManager/ToolSetModel.h"
-#include "common/toolset/CVBHTools.h"
+#include "ToolSetManager/tool_set_model.h"
+#include "common/vbhtoolset/CVBHTools.h"
 
 class MDI;
 class QLabel;

@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-#include "common/toolset/CVBHTools.h"
+#include "common/vbhtoolset/CVBHTools.h"
 
 class frmToolSet;
 

@@ -3,10 +3,10 @@
 #include <QApplication>
 
 #include "ToolSetManager/MDI.h"
-#include "ToolSetManager/SingleInstance.h"
+#include "ToolSetManager/single_instance.h"
 #include "dialogs/guarded_application.h"
-#include "fs/native_path.h"
-#include "fs/program_folder.h"
+#include "vbfs/native_path.h"
+#include "vbfs/program_folder.h"
 #include "vbrt/command_line.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "automation/error.h"
 #include "ide/environment.h"
-#include "profile/private_profile.h"
+#include "vbprofile/private_profile.h"
 
 namespace usetrace {
 

@@ -8,8 +8,8 @@
 
 #include "VBStencils/dialogs.h"
 #include "automation/error.h"
-#include "fs/native_path.h"
-#include "fs/winpath.h"
+#include "vbfs/native_path.h"
+#include "vbfs/winpath.h"
 #include "vbrt/cp1252.h"
 #include "VBStencils/frmEditCodeTemplate.h"
 #include "VBStencils/mTemplates.h"

@@ -6,7 +6,7 @@
 #include <regex>
 
 #include "automation/error.h"
-#include "fs/winpath.h"
+#include "vbfs/winpath.h"
 #include "VBStencils/mTemplates.h"
 #include "vbrt/textcase.h"
 

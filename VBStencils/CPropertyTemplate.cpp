@@ -3,7 +3,7 @@
 #include "automation/error.h"
 #include "VBStencils/dialogs.h"
 #include "VBStencils/frmEditPropTemplate.h"
-#include "fs/winpath.h"
+#include "vbfs/winpath.h"
 #include "VBStencils/mTemplates.h"
 #include "vbrt/text.h"
 

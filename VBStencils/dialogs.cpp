@@ -7,7 +7,7 @@
 
 #include "dialogs/dialog_service.h"
 #include "vbrt/cp1252.h"
-#include "fs/console_text.h"
+#include "vbfs/console_text.h"
 
 namespace stencils {
 

@@ -6,10 +6,10 @@
 #include <QGuiApplication>
 #include <array>
 
-#include "fs/atomic_file.h"
-#include "fs/native_path.h"
-#include "fs/program_folder.h"
-#include "fs/winpath.h"
+#include "vbfs/atomic_file.h"
+#include "vbfs/native_path.h"
+#include "vbfs/program_folder.h"
+#include "vbfs/winpath.h"
 #include "vbrt/text.h"
 #include "vbrt/textcase.h"
 

@@ -5,8 +5,8 @@
 
 #include "automation/error.h"
 #include "VBStencils/mTemplates.h"
-#include "fs/native_path.h"
-#include "fs/winpath.h"
+#include "vbfs/native_path.h"
+#include "vbfs/winpath.h"
 #include "vbrt/textcase.h"
 
 namespace stencils {

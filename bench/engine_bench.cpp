@@ -17,7 +17,7 @@
 #include "bench/bench_corpus.h"
 #include "parser_engine/tests/corpus_mirror.h"
 #include "parser_engine/tests/engine_process.h"
-#include "fs/winpath.h"
+#include "vbfs/winpath.h"
 #include "parser_engine/startup.h"
 #include "parser_engine/tests/test_support.h"
 #include "vbrt/text.h"

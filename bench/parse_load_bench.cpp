@@ -19,7 +19,7 @@
 
 #include "bench/bench_corpus.h"
 #include "parser_engine/tests/corpus_mirror.h"
-#include "fs/winpath.h"
+#include "vbfs/winpath.h"
 #include "Parser/Browser/ksvbparse.h"
 #include "parser_engine/parsedata/output_name.h"
 #include "parser_engine/startup.h"

@@ -26,7 +26,7 @@
 #include "ide/model.h"
 #include "addin/macro/help/ksMacroHelp.h"
 #include "vbrt/cp1252.h"
-#include "fs/native_path.h"
+#include "vbfs/native_path.h"
 
 namespace {
 

@@ -14,16 +14,16 @@ include(${CMAKE_CURRENT_LIST_DIR}/KsLayering.cmake)
 ks_component(platform/vbrt)
 ks_target(vbrt)
 
-ks_component(platform/fs)
+ks_component(platform/vbfs)
 ks_target(vbfs NEEDS vbrt)
 
-ks_component(platform/process)
+ks_component(platform/vbprocess)
 ks_target(vbprocess NEEDS vbfs)
 
 ks_component(platform/automation)
 ks_target(automation NEEDS vbrt vbfs)
 
-ks_component(platform/profile)
+ks_component(platform/vbprofile)
 ks_target(vbprofile NEEDS vbrt vbfs)
 
 ks_component(platform/dialogs)
@@ -52,7 +52,7 @@ ks_target(macroserver NEEDS vbrt vbfs vbprocess automation macroserver_wire)
 ks_target(mervale_window NEEDS vbrt vbfs dialogs basic_editor)
 ks_target(mervale_program NEEDS vbrt vbfs automation dialogs basic_editor macroserver_wire mervale_window)
 
-ks_component(platform/spell)
+ks_component(platform/vbspell)
 ks_target(vbspell NEEDS vbrt vbfs)
 
 ks_component(platform/pe)
@@ -68,18 +68,18 @@ ks_target(ide NEEDS vbrt vbfs automation vbprofile)
 ks_component(platform/ideshell)
 ks_target(ideshell NEEDS vbrt vbfs automation vbprofile dialogs ide)
 
-ks_component(common/settings)
+ks_component(common/vbhsettings)
 ks_target(vbhsettings NEEDS vbrt vbfs vbprofile)
 
-ks_component(common/toolset)
+ks_component(common/vbhtoolset)
 ks_target(vbhtoolset NEEDS vbrt vbfs automation)
 ks_target(vbhtoolset_samples NEEDS vbhtoolset)
 ks_target(make_sample_toolsets NEEDS vbhtoolset_samples)
 
-ks_component(common/toolhelp)
+ks_component(common/vbhtoolhelp)
 ks_target(vbhtoolhelp NEEDS vbrt dialogs rtf vbhsettings)
 
-ks_component(addin/host/windows)
+ks_component(addin/host/vbhwindows)
 ks_target(vbhwindows NEEDS vbrt automation dialogs vbhsettings)
 
 # The parser engine: without Qt but for the window it loads when there is a
@@ -112,18 +112,18 @@ ks_component(addin/macro/help)
 ks_target(ksmacrohelp NEEDS vbrt vbfs automation dialogs ide vbhsettings vbhtoolset parsedata ksVBParse ksformatter
                             ksmacro)
 
-ks_component(addin/host/toolbox)
+ks_component(addin/host/vbhtoolbox)
 ks_target(vbhtoolbox NEEDS vbrt vbfs vbprocess automation dialogs vbhsettings vbhtoolset vbhwindows)
 
-ks_component(addin/host/options)
+ks_component(addin/host/vbhoptions)
 ks_target(vbhoptions NEEDS vbrt vbfs automation vbprofile dialogs vbhsettings vbhtoolset vbhtoolbox)
 
-ks_component(addin/host/connect)
+ks_component(addin/host/vbhconnect)
 ks_target(vbhconnect NEEDS vbrt automation vbprofile dialogs ide vbhsettings vbhtoolset vbhtoolhelp vbhwindows
                            vbhtoolbox vbhoptions)
 ks_target(vbhconnect_shell NEEDS ideshell vbhwindows vbhconnect)
 
-ks_component(addin/host/macros)
+ks_component(addin/host/vbhmacros)
 ks_target(vbhmacros NEEDS vbrt vbfs automation dialogs basic basic_editor macroserver ide vbhsettings vbhtoolset ksmacro
                           ksmacrohelp vbhtoolbox vbhconnect)
 

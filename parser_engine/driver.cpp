@@ -1,7 +1,7 @@
 #include "parser_engine/driver.h"
 
 #include "parser_engine/crossref.h"
-#include "fs/winpath.h"
+#include "vbfs/winpath.h"
 #include "parser_engine/parsedata/output_name.h"
 #include "parser_engine/output_sink.h"
 #include "parser_engine/record_writer.h"

@@ -1,7 +1,7 @@
 #include "parser_engine/engine.h"
 
 #include "parser_engine/driver.h"
-#include "fs/winpath.h"
+#include "vbfs/winpath.h"
 #include "parser_engine/names.h"
 #include "parser_engine/startup.h"
 #include "parser_engine/status.h"

@@ -11,13 +11,13 @@
 #include <memory>
 #include <string>
 
-#include "fs/native_path.h"
-#include "fs/program_folder.h"
+#include "vbfs/native_path.h"
+#include "vbfs/program_folder.h"
 #include "parser_engine/engine.h"
 #include "parser_engine/engine_window.h"
 #include "parser_engine/grammar_parser.h"
 #include "vbrt/command_line.h"
-#include "fs/console_text.h"
+#include "vbfs/console_text.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "parser_engine/constants.h"
-#include "fs/winpath.h"
+#include "vbfs/winpath.h"
 #include "parser_engine/model.h"
 
 namespace ksvb5p {

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "fs/atomic_file.h"
+#include "vbfs/atomic_file.h"
 #include "vbrt/records.h"
 
 namespace ksvb5p {

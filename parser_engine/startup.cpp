@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "fs/winpath.h"
+#include "vbfs/winpath.h"
 #include "parser_engine/names.h"
 #include "vbrt/text.h"
 

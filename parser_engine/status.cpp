@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "fs/atomic_file.h"
-#include "fs/native_path.h"
+#include "vbfs/atomic_file.h"
+#include "vbfs/native_path.h"
 
 namespace ksvb5p {
 

@@ -7,7 +7,7 @@
 
 #include "automation/error.h"
 #include "automation/registry.h"
-#include "fs/program_folder.h"
+#include "vbfs/program_folder.h"
 #include "suite/classes_module.h"
 
 namespace suite {

@@ -11,8 +11,8 @@
 #include "dialogs/guarded_application.h"
 #include "suite/classes_module.h"
 #include "suite/suite.h"
-#include "fs/console_text.h"
-#include "fs/native_path.h"
+#include "vbfs/console_text.h"
+#include "vbfs/native_path.h"
 
 extern "C" __attribute__((visibility("default"))) void halvornex_set_up_classes(const char* program, bool hasScreen) {
     if (!QCoreApplication::instance()) {

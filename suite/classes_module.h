@@ -21,7 +21,7 @@ using SetUpClasses = void (*)(const char* program, bool hasScreen);
 // be found, the look-up raises 429 saying so.
 void loadClassesOnFirstNeed(const char* program, bool hasScreen);
 
-// Works out the program's folder (fs/program_folder.h) now, first thing in
+// Works out the program's folder (vbfs/program_folder.h) now, first thing in
 // main, while the program's file is surely there; the answer is kept for
 // the run, so that a program upgraded while it runs still knows its folder.
 void keepProgramFolder();

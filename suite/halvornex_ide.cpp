@@ -17,13 +17,13 @@
 #include "ideshell/command_line.h"
 #include "ideshell/qt_services.h"
 #include "ideshell/shell.h"
-#include "addin/host/macros/command_line_run.h"
-#include "addin/host/macros/install_facility.h"
-#include "addin/host/connect/shell_faces.h"
+#include "addin/host/vbhmacros/command_line_run.h"
+#include "addin/host/vbhmacros/install_facility.h"
+#include "addin/host/vbhconnect/shell_faces.h"
 #include "suite/classes_module.h"
 #include "suite/screen.h"
 #include "suite/suite.h"
-#include "fs/native_path.h"
+#include "vbfs/native_path.h"
 #include "vbrt/cp1252.h"
 
 int main(int argc, char** argv) {
@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
     if (commandLineRun) return ideshell::runMacroCommand(command);
 
     auto vbe = ide::VBE::create();
-    auto prompter = std::make_shared<ideshell::DialogPrompter>();
+    auto prompter = std::make_shared<ideshell::IdeDialogPrompter>();
     vbe->setClipboard(std::make_shared<ideshell::QtClipboard>());
     vbe->setPrompter(prompter);
     ideshell::MainWindow window(vbe);

@@ -1,6 +1,6 @@
 #include "suite/suite.h"
 
-#include "addin/host/connect/Connect.h"
+#include "addin/host/vbhconnect/Connect.h"
 #include "automation/error.h"
 #include "dialogs/dialog_service.h"
 #include "addin/formatter/dialog/frm_code_format_props.h"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Suite text (Windows-1252) meets Qt's text only through vbrt::fromCp1252 and
-# vbrt::toCp1252, and the system's UTF-8 names only through fs/native_path.h.
+# vbrt::toCp1252, and the system's UTF-8 names only through vbfs/native_path.h.
 # Fails on any other crossing in the product's code: Qt's own conversions
 # to and from std::string, UTF-8, the locale's encoding or Latin-1, QFile's
 # name encoding, and tr() of anything but a literal (it reads a char string
@@ -10,7 +10,7 @@
 # std::filesystem, the loader) take a NativePath: its bytes written on the
 # call itself (nativePath(...), .fsPath(), a NativePath), never a plain
 # std::string of suite text; and a name reaches Qt's files and dialogs
-# through vbfs::qtName, never as Windows-1252 text. Only fs/ itself, where
+# through vbfs::qtName, never as Windows-1252 text. Only vbfs/ itself, where
 # names are made, and the developers' programs (tests, fuzz targets, benches,
 # tools) may call the system as they like.
 # Usage: tools/check_text_boundary.sh [ROOT]
@@ -21,7 +21,7 @@ cd "$root"
 pattern='fromStdString|toStdString|fromUtf8|toUtf8|fromLocal8Bit|toLocal8Bit|fromLatin1|toLatin1|encodeName|decodeName|qPrintable|qUtf8Printable'
 pattern+='|\btr\([[:space:]]*[^"[:space:])]'
 # The two files that are the boundary.
-boundary='^(platform/vbrt/cp1252\.cpp|platform/fs/native_path(_qt)?\.cpp):'
+boundary='^(platform/vbrt/cp1252\.cpp|platform/vbfs/native_path(_qt)?\.cpp):'
 
 found=$(git ls-files --cached --others --exclude-standard -- '*.cpp' '*.h' |
         grep -Ev '(^|/)(tests|fuzz)/|^build' |
@@ -29,14 +29,14 @@ found=$(git ls-files --cached --others --exclude-standard -- '*.cpp' '*.h' |
         grep -Ev "$boundary" |
         grep -Ev ':[0-9]+:\s*//' || true)
 if [ -n "$found" ]; then
-    echo "Text crosses to Qt or the file system outside vbrt/cp1252 and fs/native_path:" >&2
+    echo "Text crosses to Qt or the file system outside vbrt/cp1252 and vbfs/native_path:" >&2
     echo "$found" >&2
     echo "Use vbrt::fromCp1252/toCp1252 for Qt text and vbfs::nativePath/suiteText for file names." >&2
     exit 1
 fi
 
 product=$(git ls-files --cached --others --exclude-standard -- '*.cpp' '*.h' |
-          grep -Ev '(^|/)(tests|fuzz)/|^build|^bench/|^tools/|^platform/testsupport/|^platform/fs/' || true)
+          grep -Ev '(^|/)(tests|fuzz)/|^build|^bench/|^tools/|^platform/testsupport/|^platform/vbfs/' || true)
 # A call that reaches the file system with a path.
 calls='std::(i|o)?fstream\b'
 calls+='|(^|[^[:alnum:]_.>:])(std::|::)?(fopen|freopen|stat|lstat|access|chmod|mkdir|rmdir|chdir|unlink|opendir|realpath|truncate|readlink|mkstemp|mkdtemp|dlopen)\('
@@ -54,7 +54,7 @@ found=$(echo "$product" | xargs -r grep -nE "$calls" /dev/null | grep -Ev ':[0-9
 if [ -n "$found" ]; then
     echo "A file-system call is given a plain string, not a NativePath:" >&2
     echo "$found" >&2
-    echo "Name the file through vbfs::nativePath (fs/native_path.h) on the call." >&2
+    echo "Name the file through vbfs::nativePath (vbfs/native_path.h) on the call." >&2
     exit 1
 fi
 
@@ -66,7 +66,7 @@ found=$(echo "$product" | xargs -r grep -nE "$qtfiles|$qtpaths" /dev/null | grep
 if [ -n "$found" ]; then
     echo "A file name crosses to or from Qt as Windows-1252 text:" >&2
     echo "$found" >&2
-    echo "Use vbfs::qtName and vbfs::suiteTextFromQt (fs/native_path.h) for names." >&2
+    echo "Use vbfs::qtName and vbfs::suiteTextFromQt (vbfs/native_path.h) for names." >&2
     exit 1
 fi
 echo "text boundary: no crossing outside the boundary files"

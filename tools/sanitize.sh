@@ -6,12 +6,12 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
-components="platform/vbrt;platform/fs;platform/process;platform/automation;platform/profile;platform/dialogs;platform/rtf"
-components+=";platform/testsupport;platform/basic;platform/macroserver;platform/spell;platform/pe;platform/print"
+components="platform/vbrt;platform/vbfs;platform/vbprocess;platform/automation;platform/vbprofile;platform/dialogs;platform/rtf"
+components+=";platform/testsupport;platform/basic;platform/macroserver;platform/vbspell;platform/pe;platform/print"
 components+=";platform/ide;platform/ideshell"
-components+=";common/settings;common/toolset;common/toolhelp;addin/host/windows;addin/host/options"
+components+=";common/vbhsettings;common/vbhtoolset;common/vbhtoolhelp;addin/host/vbhwindows;addin/host/vbhoptions"
 components+=";parser_engine;Parser/Browser;addin/formatter"
-components+=";addin/macro;addin/macro/help;addin/host/toolbox;addin/host/connect;addin/host/macros"
+components+=";addin/macro;addin/macro/help;addin/host/vbhtoolbox;addin/host/vbhconnect;addin/host/vbhmacros"
 # The programs halvornex-macro and mervale, which the runner's and the
 # out-of-process editor's tests start, are put together in suite/.
 components+=";VBStencils;UseTrace;suite"

@@ -7,10 +7,10 @@
 #include <cerrno>
 #include <cstring>
 
-#include "fs/winpath.h"
-#include "fs/native_path.h"
-#include "fs/program_folder.h"
-#include "process/launcher.h"
+#include "vbfs/winpath.h"
+#include "vbfs/native_path.h"
+#include "vbfs/program_folder.h"
+#include "vbprocess/launcher.h"
 
 namespace ksVBParse {
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "fs/native_path.h"
+#include "vbfs/native_path.h"
 
 namespace ksVBParse {
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "Tarrow/Report/AppInfo.h"
-#include "fs/atomic_file.h"
-#include "fs/winpath.h"
+#include "Tarrow/Report/app_info.h"
+#include "vbfs/atomic_file.h"
+#include "vbfs/winpath.h"
 #include "vbrt/records.h"
 #include "vbrt/text.h"
 #include "vbrt/textcase.h"

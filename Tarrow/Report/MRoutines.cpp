@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "Tarrow/Report/MVersionTarrow.h"
-#include "fs/native_path.h"
+#include "vbfs/native_path.h"
 #include "print/page_printer.h"
 #include "vbrt/cp1252.h"
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Tarrow/Report/RunTables.h"
+#include "Tarrow/Report/run_tables.h"
 
 class QListWidget;
 class QWidget;

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Tarrow/Report/RunTables.h"
+#include "Tarrow/Report/run_tables.h"
 
 namespace tarrow {
 

@@ -15,8 +15,8 @@
 #include "Tarrow/Report/CTarrowFile.h"
 #include "Tarrow/Report/CTarrowFiles.h"
 #include "automation/variant.h"
-#include "fs/winpath.h"
-#include "fs/native_path.h"
+#include "vbfs/winpath.h"
+#include "vbfs/native_path.h"
 #include "pe/pe_image.h"
 #include "vbrt/cp1252.h"
 

@@ -9,10 +9,10 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "common/settings/App.h"
+#include "common/vbhsettings/App.h"
 #include "dialogs/help_window.h"
-#include "Tarrow/Report/AppInfo.h"
-#include "common/settings/WindowPosition.h"
+#include "Tarrow/Report/app_info.h"
+#include "common/vbhsettings/window_position.h"
 #include "vbrt/cp1252.h"
 
 namespace tarrow {

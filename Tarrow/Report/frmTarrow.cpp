@@ -15,24 +15,24 @@
 #include <QStyle>
 #include <QTimer>
 
-#include "common/settings/App.h"
-#include "Tarrow/Report/AppInfo.h"
+#include "common/vbhsettings/App.h"
+#include "Tarrow/Report/app_info.h"
 #include "Tarrow/Report/CTarrowFiles.h"
 #include "Tarrow/Report/MRoutines.h"
 #include "Tarrow/Report/MVersionTarrow.h"
 #include "Tarrow/Report/MVersionVerify.h"
-#include "common/settings/Utility.h"
-#include "common/settings/WindowPosition.h"
+#include "common/vbhsettings/Utility.h"
+#include "common/vbhsettings/window_position.h"
 #include "Tarrow/Report/frmAbout.h"
 #include "dialogs/dialog_service.h"
 #include "dialogs/help_window.h"
-#include "fs/atomic_file.h"
-#include "fs/winpath.h"
+#include "vbfs/atomic_file.h"
+#include "vbfs/winpath.h"
 #include "print/page_printer.h"
 #include "print/print_services.h"
 #include "vbrt/msgbox.h"
 #include "vbrt/twips.h"
-#include "fs/native_path.h"
+#include "vbfs/native_path.h"
 
 #include <algorithm>
 

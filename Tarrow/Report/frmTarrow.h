@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "Tarrow/Report/RunTables.h"
-#include "Tarrow/Report/TarrowServices.h"
+#include "Tarrow/Report/run_tables.h"
+#include "Tarrow/Report/tarrow_services.h"
 #include "Tarrow/Report/VersionStamp.h"
 
 class QAction;

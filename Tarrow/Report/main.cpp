@@ -4,8 +4,8 @@
 
 #include "Tarrow/Report/frmTarrow.h"
 #include "dialogs/guarded_application.h"
-#include "fs/native_path.h"
-#include "fs/program_folder.h"
+#include "vbfs/native_path.h"
+#include "vbfs/program_folder.h"
 #include "vbrt/command_line.h"
 
 namespace {

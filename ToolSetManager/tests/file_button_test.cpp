@@ -12,10 +12,10 @@
 #include <QTest>
 #include <fstream>
 
-#include "common/settings/App.h"
+#include "common/vbhsettings/App.h"
 #include "ToolSetManager/frmFileButton.h"
-#include "fs/native_path.h"
-#include "profile/settings_store.h"
+#include "vbfs/native_path.h"
+#include "vbprofile/settings_store.h"
 #include "ToolSetManager/tests/tsm_fixture.h"
 
 namespace {

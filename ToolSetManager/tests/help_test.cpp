@@ -21,7 +21,7 @@
 #include "ToolSetManager/frmToolSet.h"
 #include "ToolSetManager/RTFPrinter.h"
 #include "ToolSetManager/tests/tsm_fixture.h"
-#include "common/toolhelp/frmToolHelp.h"
+#include "common/vbhtoolhelp/frmToolHelp.h"
 #include "testsupport/accessibility_check.h"
 
 namespace {

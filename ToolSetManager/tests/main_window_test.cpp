@@ -25,22 +25,22 @@
 #include <QHeaderView>
 #include <QTreeWidget>
 
-#include "common/settings/SuiteIcon.h"
-#include "common/toolset/CVBHTools.h"
+#include "common/vbhsettings/suite_icon.h"
+#include "common/vbhtoolset/CVBHTools.h"
 #include "rtf/rtf.h"
-#include "common/toolset/toolset_file.h"
-#include "fs/native_path.h"
+#include "common/vbhtoolset/toolset_file.h"
+#include "vbfs/native_path.h"
 #include "vbrt/cp1252.h"
 #include "vbrt/records.h"
 #include "ToolSetManager/RTFEditor.h"
-#include "ToolSetManager/RecentFileMenu.h"
+#include "ToolSetManager/recent_file_menu.h"
 #include "ToolSetManager/frmAbout.h"
-#include "common/toolhelp/frmToolHelp.h"
+#include "common/vbhtoolhelp/frmToolHelp.h"
 #include "ToolSetManager/frmTSProps.h"
 #include "ToolSetManager/frmToolProps.h"
 #include "ToolSetManager/frmToolSet.h"
 #include "ToolSetManager/mTSM.h"
-#include "profile/settings_store.h"
+#include "vbprofile/settings_store.h"
 #include "ToolSetManager/tests/tsm_fixture.h"
 
 namespace {

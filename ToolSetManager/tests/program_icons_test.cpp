@@ -13,12 +13,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "ToolSetManager/ProgramIcons.h"
-#include "common/settings/Settings.h"
+#include "ToolSetManager/program_icons.h"
+#include "common/vbhsettings/Settings.h"
 #include "ToolSetManager/frmFileButton.h"
 #include "ToolSetManager/frmToolProps.h"
 #include "pe/tests/pe_fixture.h"
-#include "profile/settings_store.h"
+#include "vbprofile/settings_store.h"
 #include "ToolSetManager/tests/tsm_fixture.h"
 
 namespace {

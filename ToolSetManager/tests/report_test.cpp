@@ -14,17 +14,17 @@
 #include <map>
 #include <set>
 
-#include "common/toolset/CVBHTools.h"
+#include "common/vbhtoolset/CVBHTools.h"
 #include "ToolSetManager/MWindowPosition.h"
 #include "ToolSetManager/RTFEditor.h"
 #include "ToolSetManager/RTFPrinter.h"
-#include "ToolSetManager/ToolSetReport.h"
+#include "ToolSetManager/tool_set_report.h"
 #include "ToolSetManager/frmToolSet.h"
 #include "print/page_printer.h"
 #include <QTextBlock>
 #include <QTextList>
 #include "print/preview_window.h"
-#include "profile/settings_store.h"
+#include "vbprofile/settings_store.h"
 #include "ToolSetManager/tests/tsm_fixture.h"
 
 namespace {

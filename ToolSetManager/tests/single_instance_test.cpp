@@ -25,8 +25,8 @@
 #include <optional>
 #include <thread>
 
-#include "ToolSetManager/SingleInstance.h"
-#include "ToolSetManager/TsmProgram.h"
+#include "ToolSetManager/single_instance.h"
+#include "ToolSetManager/tsm_program.h"
 #include "ToolSetManager/tests/tsm_fixture.h"
 #include "testsupport/other_user.h"
 

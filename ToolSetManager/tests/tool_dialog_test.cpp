@@ -25,7 +25,7 @@
 #include "vbrt/cp1252.h"
 
 #include "ToolSetManager/RTFEditor.h"
-#include "common/settings/Settings.h"
+#include "common/vbhsettings/Settings.h"
 #include "ToolSetManager/frmToolProps.h"
 #include "ToolSetManager/frmTSProps.h"
 #include "ToolSetManager/tests/tsm_fixture.h"

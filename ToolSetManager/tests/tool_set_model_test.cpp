@@ -6,7 +6,7 @@
 #include <QSignalSpy>
 #include <QTreeWidget>
 
-#include "ToolSetManager/ToolSetModel.h"
+#include "ToolSetManager/tool_set_model.h"
 #include "ToolSetManager/frmToolSet.h"
 #include "ToolSetManager/tests/tsm_fixture.h"
 

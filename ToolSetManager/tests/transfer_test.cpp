@@ -17,7 +17,7 @@
 
 #include <functional>
 
-#include "common/toolset/CVBHTools.h"
+#include "common/vbhtoolset/CVBHTools.h"
 #include "ToolSetManager/frmToolSet.h"
 #include "ToolSetManager/mTSM.h"
 #include "ToolSetManager/tests/tsm_fixture.h"

@@ -7,11 +7,11 @@
 #include <QTreeWidget>
 #include <cstdlib>
 
-#include "common/settings/App.h"
-#include "ToolSetManager/TsmProgram.h"
+#include "common/vbhsettings/App.h"
+#include "ToolSetManager/tsm_program.h"
 #include "ToolSetManager/frmToolSet.h"
 #include "ToolSetManager/mTSM.h"
-#include "common/toolset/samples/sample_toolsets.h"
+#include "common/vbhtoolset/samples/sample_toolsets.h"
 
 void TsmTest::SetUp() {
     ASSERT_TRUE(dir_.isValid());

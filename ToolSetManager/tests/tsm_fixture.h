@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "ToolSetManager/MDI.h"
-#include "ToolSetManager/TsmProgram.h"
+#include "ToolSetManager/tsm_program.h"
 #include "print/tests/fake_print_services.h"
 #include "testsupport/recording_dialog_service.h"
 

@@ -14,19 +14,19 @@
 #include <QTreeWidget>
 #include <cstdio>
 
-#include "common/settings/App.h"
+#include "common/vbhsettings/App.h"
 #include "ToolSetManager/MDI.h"
 #include "ToolSetManager/RTFEditor.h"
 #include "ToolSetManager/frmAbout.h"
 #include "ToolSetManager/frmFileButton.h"
-#include "common/toolhelp/frmToolHelp.h"
+#include "common/vbhtoolhelp/frmToolHelp.h"
 #include "ToolSetManager/frmTSProps.h"
 #include "ToolSetManager/frmToolProps.h"
 #include "ToolSetManager/frmToolSet.h"
-#include "ToolSetManager/ToolSetReport.h"
+#include "ToolSetManager/tool_set_report.h"
 #include "print/preview_window.h"
-#include "common/toolset/samples/sample_toolsets.h"
-#include "ToolSetManager/TsmProgram.h"
+#include "common/vbhtoolset/samples/sample_toolsets.h"
+#include "ToolSetManager/tsm_program.h"
 #include "dialogs/dialog_service.h"
 #include "ToolSetManager/tests/tsm_fixture.h"
 

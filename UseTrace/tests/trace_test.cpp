@@ -9,7 +9,7 @@
 
 #include "UseTrace/AddInMain.h"
 #include "automation/error.h"
-#include "profile/private_profile.h"
+#include "vbprofile/private_profile.h"
 #include "UseTrace/tests/usetrace_fixture.h"
 
 using usetrace_test::ShellSandbox;

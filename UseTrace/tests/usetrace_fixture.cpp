@@ -9,15 +9,15 @@
 #include <QTest>
 #include <QTreeWidget>
 
-#include "common/settings/App.h"
+#include "common/vbhsettings/App.h"
 #include "UseTrace/AddInMain.h"
-#include "common/settings/Settings.h"
-#include "profile/private_profile.h"
-#include "profile/settings_store.h"
-#include "common/toolset/samples/sample_toolsets.h"
-#include "addin/host/toolbox/tests/quiet_toolbox_services.h"
+#include "common/vbhsettings/Settings.h"
+#include "vbprofile/private_profile.h"
+#include "vbprofile/settings_store.h"
+#include "common/vbhtoolset/samples/sample_toolsets.h"
+#include "addin/host/vbhtoolbox/tests/quiet_toolbox_services.h"
 #include "vbrt/cp1252.h"
-#include "fs/native_path.h"
+#include "vbfs/native_path.h"
 
 namespace usetrace_test {
 

@@ -3,7 +3,7 @@
 // private folder that the macro names as Path.
 #include <unistd.h>
 
-#include "addin/host/macros/tests/shell_run.h"
+#include "addin/host/vbhmacros/tests/shell_run.h"
 #include "VBStencils/tests/layout.h"
 
 using namespace layout;

@@ -14,7 +14,7 @@
 #include "VBStencils/tests/layout.h"
 #include "testsupport/temp_dir.h"
 #include "VBStencils/mTemplates.h"
-#include "fs/native_path.h"
+#include "vbfs/native_path.h"
 
 using automation::Args;
 using automation::CallKind;

@@ -8,8 +8,8 @@
 #include "automation/error.h"
 #include "automation/registry.h"
 #include "addin/formatter/format_engine.h"
-#include "fs/atomic_file.h"
-#include "fs/winpath.h"
+#include "vbfs/atomic_file.h"
+#include "vbfs/winpath.h"
 #include "addin/formatter/statement_text.h"
 #include "vbrt/text.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "fs/file_buffer.h"
+#include "vbfs/file_buffer.h"
 #include "vb_grammar.hpp"
 
 // The flex scanner proper: keeps its start condition in its own state, the

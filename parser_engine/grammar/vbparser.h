@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "fs/file_buffer.h"
+#include "vbfs/file_buffer.h"
 
 namespace ksvb5p {
 

@@ -1,6 +1,6 @@
 #include "parser_engine/parsedata/output_name.h"
 
-#include "fs/winpath.h"
+#include "vbfs/winpath.h"
 
 namespace parsedata {
 

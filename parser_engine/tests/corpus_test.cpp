@@ -10,7 +10,7 @@
 
 #include "parser_engine/tests/corpus_mirror.h"
 #include "parser_engine/tests/engine_process.h"
-#include "fs/winpath.h"
+#include "vbfs/winpath.h"
 #include "parser_engine/parsedata/output_name.h"
 #include "parser_engine/parsedata/parse_data.h"
 #include "parser_engine/engine.h"

@@ -9,7 +9,7 @@
 #include <set>
 
 #include "parser_engine/engine.h"
-#include "fs/tests/fifo.h"
+#include "vbfs/tests/fifo.h"
 #include "parser_engine/parsedata/parse_data.h"
 #include "parser_engine/tests/test_support.h"
 

@@ -7,7 +7,7 @@
 #include <mutex>
 #include <utility>
 
-#include "fs/console_text.h"
+#include "vbfs/console_text.h"
 
 namespace automation {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "vbrt/msgbox.h"
-#include "fs/console_text.h"
+#include "vbfs/console_text.h"
 
 namespace basic {
 

@@ -13,8 +13,8 @@
 #include "basic/operators.h"
 #include "basic/print.h"
 #include "basic/record.h"
-#include "fs/native_path.h"
-#include "fs/winpath.h"
+#include "vbfs/native_path.h"
+#include "vbfs/winpath.h"
 #include "vbrt/convert.h"
 #include "vbrt/textcase.h"
 

@@ -9,8 +9,8 @@
 #include <limits>
 
 #include "automation/error.h"
-#include "fs/native_path.h"
-#include "fs/winpath.h"
+#include "vbfs/native_path.h"
+#include "vbfs/winpath.h"
 
 namespace basic {
 

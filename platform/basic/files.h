@@ -14,11 +14,11 @@
 #include <string>
 #include <string_view>
 
-#include "fs/atomic_file.h"
+#include "vbfs/atomic_file.h"
 
 namespace basic {
 
-// A path as a macro writes it for this system (suite text, named in UTF-8 by fs/native_path.h).
+// A path as a macro writes it for this system (suite text, named in UTF-8 by vbfs/native_path.h).
 // Under confineFiles, a path outside the folder is error 75.
 std::string hostPath(const std::string& written);
 // Holds every path a macro names (files, folders, ChDir) to `folder` (the

@@ -12,7 +12,7 @@
 #include "basic/lexer.h"
 #include "basic/operators.h"
 #include "basic/resolver.h"
-#include "fs/winpath.h"
+#include "vbfs/winpath.h"
 #include "vbrt/textcase.h"
 
 namespace basic {

@@ -1,6 +1,6 @@
 #include "basic/services.h"
-#include "fs/native_path.h"
-#include "process/launcher.h"
+#include "vbfs/native_path.h"
+#include "vbprocess/launcher.h"
 
 namespace basic {
 

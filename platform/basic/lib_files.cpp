@@ -11,10 +11,10 @@
 #include "basic/builtin_args.h"
 #include "basic/builtins.h"
 #include "basic/dates.h"
-#include "fs/atomic_file.h"
-#include "fs/file_pattern.h"
-#include "fs/native_path.h"
-#include "fs/winpath.h"
+#include "vbfs/atomic_file.h"
+#include "vbfs/file_pattern.h"
+#include "vbfs/native_path.h"
+#include "vbfs/winpath.h"
 
 namespace basic {
 

@@ -9,7 +9,7 @@
 #include "basic/builtin_args.h"
 #include "basic/builtins.h"
 #include "basic/err_object.h"
-#include "profile/settings_store.h"
+#include "vbprofile/settings_store.h"
 #include "vbrt/command_line.h"
 
 extern char** environ;

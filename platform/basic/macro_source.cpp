@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "fs/native_path.h"
-#include "fs/utf8_sequence.h"
-#include "fs/winpath.h"
+#include "vbfs/native_path.h"
+#include "vbfs/utf8_sequence.h"
+#include "vbfs/winpath.h"
 
 namespace basic {
 

@@ -3,7 +3,7 @@
 // UTF-8 and holds bytes above ASCII is read as UTF-8: each character
 // Windows-1252 has becomes its one byte of suite text, and every other
 // character is carried as the file-system boundary carries it in names
-// (fs/native_path.h), so that it prints, compares and is written back as it
+// (vbfs/native_path.h), so that it prints, compares and is written back as it
 // was. Any other file is Windows-1252 and is taken as it stands. A file is
 // written back in the encoding it was read in.
 #pragma once

@@ -9,8 +9,8 @@
 #include "vbrt/basic_error.h"
 #include "vbrt/cp1252.h"
 #include "vbrt/msgbox.h"
-#include "fs/native_path.h"
-#include "fs/console_text.h"
+#include "vbfs/native_path.h"
+#include "vbfs/console_text.h"
 
 namespace dialogs {
 

@@ -5,9 +5,9 @@
 #include <sstream>
 #include <vector>
 
-#include "fs/native_path.h"
-#include "fs/program_folder.h"
-#include "fs/winpath.h"
+#include "vbfs/native_path.h"
+#include "vbfs/program_folder.h"
+#include "vbfs/winpath.h"
 #include "vbrt/text.h"
 
 namespace dialogs {

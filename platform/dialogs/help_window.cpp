@@ -15,9 +15,9 @@
 
 #include "dialogs/accessibility.h"
 #include "dialogs/dialog_service.h"
-#include "fs/winpath.h"
+#include "vbfs/winpath.h"
 #include "vbrt/cp1252.h"
-#include "fs/native_path.h"
+#include "vbfs/native_path.h"
 
 namespace dialogs {
 namespace {

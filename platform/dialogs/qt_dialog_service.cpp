@@ -17,11 +17,11 @@
 #include <QStorageInfo>
 #include <algorithm>
 
-#include "fs/native_path.h"
+#include "vbfs/native_path.h"
 #include "dialogs/dialog_service.h"
 #include "dialogs/help_window.h"
 #include "dialogs/message_columns.h"
-#include "fs/winpath.h"
+#include "vbfs/winpath.h"
 #include "vbrt/cp1252.h"
 
 namespace dialogs {

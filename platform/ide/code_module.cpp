@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "automation/error.h"
-#include "fs/winpath.h"
+#include "vbfs/winpath.h"
 #include "ide/model.h"
 #include "ide/model_util.h"
 #include "vbrt/text.h"

@@ -4,9 +4,9 @@
 #include "automation/registry.h"
 #include "ide/model.h"
 #include "ide/model_util.h"
-#include "profile/folders.h"
-#include "profile/ini_document.h"
-#include "profile/private_profile.h"
+#include "vbprofile/folders.h"
+#include "vbprofile/ini_document.h"
+#include "vbprofile/private_profile.h"
 #include "vbrt/textcase.h"
 
 namespace ide {

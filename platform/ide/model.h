@@ -89,7 +89,7 @@ FileType fileTypeOf(ComponentType type);
 // A name VB gives a component or a project: a letter first, then letters,
 // digits and "_", at most 40 characters, each letter one Windows-1252 holds
 // (the project file and `Attribute VB_Name` are Windows-1252 text). A
-// character Windows-1252 lacks, carried as its UTF-8 bytes (fs/native_path.h),
+// character Windows-1252 lacks, carried as its UTF-8 bytes (vbfs/native_path.h),
 // is no such letter. Any other name is refused with 380, "Invalid property value".
 bool isValidName(std::string_view name);
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <tuple>
 
-#include "fs/atomic_file.h"
-#include "fs/utf8_sequence.h"
-#include "fs/winpath.h"
+#include "vbfs/atomic_file.h"
+#include "vbfs/utf8_sequence.h"
+#include "vbfs/winpath.h"
 #include "ide/model.h"
 #include "ide/model_util.h"
 #include "vbrt/cp1252_chars.h"

@@ -1,7 +1,7 @@
 #include "ideshell/addin_list.h"
 
-#include "fs/winpath.h"
-#include "profile/private_profile.h"
+#include "vbfs/winpath.h"
+#include "vbprofile/private_profile.h"
 #include "vbrt/textcase.h"
 
 namespace ideshell {

@@ -10,8 +10,8 @@
 #include "ideshell/shell.h"
 #include "vbrt/command_line.h"
 #include "vbrt/cp1252.h"
-#include "fs/console_text.h"
-#include "fs/native_path.h"
+#include "vbfs/console_text.h"
+#include "vbfs/native_path.h"
 
 namespace ideshell {
 
@@ -109,7 +109,7 @@ int runMacroCommand(const CommandLine& command) {
     // Message boxes go to standard error with their default answers, file
     // dialogs are cancelled.
     dialogs::setDialogService(dialogs::consoleDialogService());
-    vbe->setPrompter(std::make_shared<DialogPrompter>());
+    vbe->setPrompter(std::make_shared<IdeDialogPrompter>());
     // Nothing is shown: add-ins that greet the user on screen (a splash) see the main window hidden.
     vbe->MainWindow()->setVisible(false);
     // The user's own clipboard stays untouched by a run nobody watches.

@@ -26,17 +26,17 @@
 
 #include "dialogs/dialog_service.h"
 #include "dialogs/tab_key.h"
-#include "fs/atomic_file.h"
-#include "fs/winpath.h"
+#include "vbfs/atomic_file.h"
+#include "vbfs/winpath.h"
 #include "ideshell/addin_manager.h"
 #include "ideshell/code_window.h"
 #include "ideshell/designer_view.h"
 #include "ideshell/shell.h"
-#include "profile/settings_store.h"
+#include "vbprofile/settings_store.h"
 #include "vbrt/cp1252.h"
 #include "vbrt/text.h"
 #include "vbrt/twips.h"
-#include "fs/native_path.h"
+#include "vbfs/native_path.h"
 
 namespace ideshell {
 

@@ -28,15 +28,15 @@ std::optional<std::string> QtClipboard::data(const std::string& format) const {
     return std::string(b.constData(), static_cast<std::size_t>(b.size()));
 }
 
-int DialogPrompter::message(const std::string& text, const std::string& title, int style) {
+int IdeDialogPrompter::message(const std::string& text, const std::string& title, int style) {
     return dialogs::dialogService().message(parent_, text, title, style);
 }
 
-std::string DialogPrompter::saveFileName(const std::string& title, const std::string& suggestedName) {
+std::string IdeDialogPrompter::saveFileName(const std::string& title, const std::string& suggestedName) {
     return saveFileName(ide::SaveQuestion{title, suggestedName, {}, {}});
 }
 
-std::string DialogPrompter::saveFileName(const ide::SaveQuestion& question) {
+std::string IdeDialogPrompter::saveFileName(const ide::SaveQuestion& question) {
     dialogs::FileRequest request;
     request.title = question.title;
     request.fileName = question.suggestedName;
@@ -47,12 +47,12 @@ std::string DialogPrompter::saveFileName(const ide::SaveQuestion& question) {
     return dialogs::dialogService().chooseFileToSave(parent_, request).value_or(std::string());
 }
 
-std::string DialogPrompter::openFileName(const std::string& title, const std::string& filter) {
+std::string IdeDialogPrompter::openFileName(const std::string& title, const std::string& filter) {
     return openFileNameIn(title, filter, "");
 }
 
-std::string DialogPrompter::openFileNameIn(const std::string& title, const std::string& filter,
-                                           const std::string& folder) {
+std::string IdeDialogPrompter::openFileNameIn(const std::string& title, const std::string& filter,
+                                              const std::string& folder) {
     dialogs::FileRequest request;
     request.title = title;
     request.filter = filter;

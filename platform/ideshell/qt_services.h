@@ -15,9 +15,9 @@ public:
     std::optional<std::string> data(const std::string& format) const override;
 };
 
-class DialogPrompter : public ide::Prompter {
+class IdeDialogPrompter : public ide::Prompter {
 public:
-    explicit DialogPrompter(QWidget* parent = nullptr) : parent_(parent) {}
+    explicit IdeDialogPrompter(QWidget* parent = nullptr) : parent_(parent) {}
     int message(const std::string& text, const std::string& title, int style) override;
     std::string saveFileName(const std::string& title, const std::string& suggestedName) override;
     std::string saveFileName(const ide::SaveQuestion& question) override;

@@ -20,8 +20,8 @@
 #include "macroserver/channel.h"
 #include "macroserver/created_in_addin.h"
 #include "macroserver/editor_interface.h"
-#include "fs/program_folder.h"
-#include "process/launcher.h"
+#include "vbfs/program_folder.h"
+#include "vbprocess/launcher.h"
 #include "vbrt/textcase.h"
 
 namespace macroserver {

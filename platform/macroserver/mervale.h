@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "automation/object.h"
-#include "fs/native_path.h"
+#include "vbfs/native_path.h"
 
 class QSocketNotifier;
 

@@ -6,7 +6,7 @@
 #include <QPdfWriter>
 #include <QTextDocument>
 
-#include "fs/atomic_file.h"
+#include "vbfs/atomic_file.h"
 #include "print/twips.h"
 
 namespace print {

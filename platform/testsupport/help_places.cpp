@@ -5,8 +5,8 @@
 #include <sstream>
 
 #include "dialogs/help_books.h"
-#include "fs/native_path.h"
-#include "fs/winpath.h"
+#include "vbfs/native_path.h"
+#include "vbfs/winpath.h"
 
 namespace testsupport {
 

@@ -15,8 +15,8 @@
 #include "automation/object.h"
 #include "automation/registry.h"
 #include "macroserver/mervale.h"
-#include "addin/host/macros/tests/shell_run.h"
-#include "fs/native_path.h"
+#include "addin/host/vbhmacros/tests/shell_run.h"
+#include "vbfs/native_path.h"
 
 namespace {
 

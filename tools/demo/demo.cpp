@@ -14,11 +14,11 @@
 #include "automation/registry.h"
 #include "addin/formatter/dialog/frm_code_format_props.h"
 #include "addin/formatter/ks_code_lines.h"
-#include "fs/winpath.h"
+#include "vbfs/winpath.h"
 #include "rtf/rtf.h"
-#include "common/toolset/CVBHTools.h"
+#include "common/vbhtoolset/CVBHTools.h"
 #include "vbrt/cp1252.h"
-#include "fs/native_path.h"
+#include "vbfs/native_path.h"
 
 namespace fsys = std::filesystem;
 using automation::Args;

@@ -2,7 +2,7 @@
 # The text-boundary check passes on a tree that crosses only through the
 # boundary files and fails, naming the place, on each kind of crossing
 # planted in product code: a Qt conversion, a file-system call given a plain
-# string, a name handed to Qt as Windows-1252 text; tests and fs/ itself may
+# string, a name handed to Qt as Windows-1252 text; tests and vbfs/ itself may
 # cross as they like.
 set -euo pipefail
 check=$(cd "$(dirname "$0")/.." && pwd)/check_text_boundary.sh
@@ -10,15 +10,15 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 tree() {
-    rm -rf "$work/t" && mkdir -p "$work/t/platform/vbrt" "$work/t/platform/fs" "$work/t/app/tests"
+    rm -rf "$work/t" && mkdir -p "$work/t/platform/vbrt" "$work/t/platform/vbfs" "$work/t/app/tests"
     cd "$work/t" && git init -q .
     echo 'QString fromCp1252(std::string_view b) { return QString::fromLatin1(b.data()); }' > platform/vbrt/cp1252.cpp
-    echo 'std::string s = QFile::encodeName(q).toStdString();' > platform/fs/native_path.cpp
+    echo 'std::string s = QFile::encodeName(q).toStdString();' > platform/vbfs/native_path.cpp
     echo 'QString q = vbrt::fromCp1252(name) + tr("Caf\xC3\xA9") + tr( "Close");' > app/window.cpp
     echo 'EXPECT_EQ(label->text().toStdString(), "Caf\xC3\xA9");' > app/tests/window_test.cpp
     echo 'std::ifstream in(dir.path() + "/x"); FILE* f = std::fopen(name.c_str(), "rb");' >> app/tests/window_test.cpp
     echo '// toStdString would take the bytes as UTF-8' > app/note.h
-    echo 'int fd = ::open(target.c_str(), O_RDONLY); std::filesystem::rename(from, to);' > platform/fs/atomic_file.cpp
+    echo 'int fd = ::open(target.c_str(), O_RDONLY); std::filesystem::rename(from, to);' > platform/vbfs/atomic_file.cpp
     cat > app/files.cpp <<'CPP'
 std::ifstream in(vbfs::nativePath(path).fsPath(), std::ios::binary);
 FILE* f = std::fopen(vbfs::nativePath(path).c_str(), "rb");

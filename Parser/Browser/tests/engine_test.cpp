@@ -10,8 +10,8 @@
 
 #include "automation/registry.h"
 #include "Parser/Browser/engine_runner.h"
-#include "fs/native_path.h"
-#include "fs/winpath.h"
+#include "vbfs/native_path.h"
+#include "vbfs/winpath.h"
 #include "Parser/Browser/tests/support.h"
 
 namespace {

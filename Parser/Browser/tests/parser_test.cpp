@@ -9,7 +9,7 @@
 
 #include "automation/error.h"
 #include "automation/registry.h"
-#include "fs/winpath.h"
+#include "vbfs/winpath.h"
 #include "Parser/Browser/ksvbparse.h"
 #include "Parser/Browser/tests/support.h"
 

@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "Tarrow/Report/tests/fixtures.h"
-#include "fs/native_path.h"
+#include "vbfs/native_path.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {

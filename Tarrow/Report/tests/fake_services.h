@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "Tarrow/Report/TarrowServices.h"
+#include "Tarrow/Report/tarrow_services.h"
 #include "print/tests/fake_print_services.h"
 #include "testsupport/recording_dialog_service.h"
 

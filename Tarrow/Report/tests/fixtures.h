@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "Tarrow/Report/CTarrowFiles.h"
-#include "fs/atomic_file.h"
-#include "fs/native_path.h"
+#include "vbfs/atomic_file.h"
+#include "vbfs/native_path.h"
 #include "pe/tests/pe_fixture.h"
 
 namespace tarrow::test {

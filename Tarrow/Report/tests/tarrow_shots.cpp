@@ -14,7 +14,7 @@
 #include "Tarrow/Report/frmTarrow.h"
 #include "Tarrow/Report/tests/fake_services.h"
 #include "Tarrow/Report/tests/fixtures.h"
-#include "common/settings/App.h"
+#include "common/vbhsettings/App.h"
 #include "print/print_services.h"
 
 namespace {

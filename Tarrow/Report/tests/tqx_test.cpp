@@ -5,10 +5,10 @@
 
 #include <random>
 
-#include "Tarrow/Report/AppInfo.h"
+#include "Tarrow/Report/app_info.h"
 #include "Tarrow/Report/CTarrowFiles.h"
-#include "fs/atomic_file.h"
-#include "fs/winpath.h"
+#include "vbfs/atomic_file.h"
+#include "vbfs/winpath.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "common/settings/App.h"
+#include "common/vbhsettings/App.h"
 #include "Tarrow/Report/MRoutines.h"
 #include "Tarrow/Report/MVersionTarrow.h"
 #include "Tarrow/Report/tests/fake_services.h"
 #include "Tarrow/Report/tests/fixtures.h"
 #include "Tarrow/Report/frmTarrow.h"
-#include "fs/native_path.h"
+#include "vbfs/native_path.h"
 #include "testsupport/other_user.h"
 #include "vbrt/cp1252.h"
 

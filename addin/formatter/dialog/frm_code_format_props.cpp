@@ -23,7 +23,7 @@
 
 #include "automation/error.h"
 #include "dialogs/dialog_service.h"
-#include "fs/program_folder.h"
+#include "vbfs/program_folder.h"
 #include "vbrt/cp1252.h"
 #include "vbrt/rounding.h"
 #include "vbrt/val.h"

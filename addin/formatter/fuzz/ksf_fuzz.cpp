@@ -14,7 +14,7 @@
 
 #include "tools/fuzz/fuzz_folder.h"
 #include "addin/formatter/ks_code_lines.h"
-#include "fs/winpath.h"
+#include "vbfs/winpath.h"
 
 namespace {
 

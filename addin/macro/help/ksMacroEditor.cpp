@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <exception>
 
-#include "common/settings/Settings.h"
+#include "common/vbhsettings/Settings.h"
 #include "automation/error.h"
 #include "vbrt/textcase.h"
 

@@ -5,8 +5,8 @@
 #include <exception>
 #include <limits>
 
-#include "common/settings/Settings.h"
-#include "common/toolset/ToolPicture.h"
+#include "common/vbhsettings/Settings.h"
+#include "common/vbhtoolset/tool_picture.h"
 #include "automation/error.h"
 #include "automation/registry.h"
 #include "ide/model_util.h"
@@ -14,7 +14,7 @@
 #include "addin/macro/help/ksMacroEditor.h"
 #include "addin/macro/speller/ksSpeller.h"
 #include "addin/formatter/ks_code_lines.h"
-#include "common/settings/mAddIn.h"
+#include "common/vbhsettings/mAddIn.h"
 #include "addin/macro/macro_strings.h"
 
 using automation::Args;

@@ -3,9 +3,9 @@
 #include <optional>
 
 #include "automation/error.h"
-#include "fs/winpath.h"
+#include "vbfs/winpath.h"
 #include "parser_engine/parsedata/output_name.h"
-#include "fs/native_path.h"
+#include "vbfs/native_path.h"
 
 namespace macrohelp {
 

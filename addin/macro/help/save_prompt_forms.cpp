@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include "common/settings/App.h"
+#include "common/vbhsettings/App.h"
 #include "dialogs/dialog_service.h"
 #include "dialogs/help_window.h"
 #include "vbrt/cp1252.h"

@@ -5,7 +5,7 @@
 #include "automation/error.h"
 #include "dialogs/dialog_service.h"
 #include "vbrt/cp1252.h"
-#include "fs/native_path.h"
+#include "vbfs/native_path.h"
 
 namespace macrohelp {
 

@@ -11,11 +11,11 @@
 #include <QTextCursor>
 #include <QVBoxLayout>
 
-#include "common/settings/App.h"
-#include "common/settings/WindowPosition.h"
+#include "common/vbhsettings/App.h"
+#include "common/vbhsettings/window_position.h"
 #include "dialogs/dialog_service.h"
-#include "spell/check_control.h"
-#include "spell/error.h"
+#include "vbspell/check_control.h"
+#include "vbspell/error.h"
 #include "vbrt/cp1252.h"
 
 namespace {

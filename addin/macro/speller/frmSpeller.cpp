@@ -1,9 +1,9 @@
 #include "addin/macro/speller/frmSpeller.h"
 
 #include "automation/error.h"
-#include "common/settings/Settings.h"
-#include "profile/settings_store.h"
-#include "spell/error.h"
+#include "common/vbhsettings/Settings.h"
+#include "vbprofile/settings_store.h"
+#include "vbspell/error.h"
 
 frmSpeller::frmSpeller(spell::CheckControl::Defaults defaults) : speller_(std::move(defaults)) {}
 

@@ -4,7 +4,7 @@
 // dictionary name) of one dictionary, in the control's order.
 #pragma once
 
-#include "spell/check_control.h"
+#include "vbspell/check_control.h"
 
 class frmSpeller {
 public:

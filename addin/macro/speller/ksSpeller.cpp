@@ -4,8 +4,8 @@
 
 #include "addin/macro/speller/frmSpellCheck.h"
 #include "dialogs/dialog_service.h"
-#include "profile/folders.h"
-#include "spell/error.h"
+#include "vbprofile/folders.h"
+#include "vbspell/error.h"
 
 using automation::Args;
 using automation::Variant;

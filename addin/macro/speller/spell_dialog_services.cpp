@@ -9,12 +9,12 @@
 #include <QPushButton>
 
 #include "addin/macro/speller/frmSpellCheck.h"
-#include "common/settings/App.h"
+#include "common/vbhsettings/App.h"
 #include "dialogs/dialog_service.h"
 #include "dialogs/help_window.h"
-#include "profile/folders.h"
-#include "spell/check_control.h"
-#include "spell/error.h"
+#include "vbprofile/folders.h"
+#include "vbspell/check_control.h"
+#include "vbspell/error.h"
 #include "vbrt/cp1252.h"
 
 namespace {

@@ -16,13 +16,13 @@
 #include <functional>
 
 #include "automation/tests/raised.h"
-#include "common/settings/Settings.h"
+#include "common/vbhsettings/Settings.h"
 #include "automation/registry.h"
 #include "addin/macro/speller/frmSpellCheck.h"
 #include "addin/macro/speller/ksSpeller.h"
 #include "addin/macro/macro_classes.h"
-#include "profile/settings_store.h"
-#include "spell/check_control.h"
+#include "vbprofile/settings_store.h"
+#include "vbspell/check_control.h"
 #include "testsupport/accessibility_check.h"
 #include "testsupport/help_places.h"
 #include "testsupport/recording_dialog_service.h"

@@ -15,9 +15,9 @@
 #include "dialogs/dialog_service.h"
 #include "dialogs/help_window.h"
 #include "dialogs/tab_key.h"
-#include "fs/native_path.h"
-#include "fs/atomic_file.h"
-#include "fs/winpath.h"
+#include "vbfs/native_path.h"
+#include "vbfs/atomic_file.h"
+#include "vbfs/winpath.h"
 #include "vbrt/cp1252.h"
 #include "vbrt/msgbox.h"
 

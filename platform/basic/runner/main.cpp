@@ -24,8 +24,8 @@
 #include "basic/engine.h"
 #include "basic/runner/runner.h"
 #include "vbrt/command_line.h"
-#include "fs/native_path.h"
-#include "fs/console_text.h"
+#include "vbfs/native_path.h"
+#include "vbfs/console_text.h"
 
 namespace {
 

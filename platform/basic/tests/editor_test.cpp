@@ -19,9 +19,9 @@
 #include "basic/editor/macro_document.h"
 #include "basic/editor/macro_editor.h"
 #include "basic/tests/test_objects.h"
-#include "fs/atomic_file.h"
-#include "fs/native_path.h"
-#include "fs/winpath.h"
+#include "vbfs/atomic_file.h"
+#include "vbfs/native_path.h"
+#include "vbfs/winpath.h"
 #include "testsupport/recording_dialog_service.h"
 #include "vbrt/cp1252.h"
 

@@ -16,7 +16,7 @@
 #include <functional>
 
 #include "dialogs/dialog_service.h"
-#include "fs/atomic_file.h"
+#include "vbfs/atomic_file.h"
 #include "testsupport/recording_dialog_service.h"
 #include "testsupport/temp_dir.h"
 

@@ -38,7 +38,7 @@
 #include "testsupport/accessibility_check.h"
 #include "testsupport/recording_dialog_service.h"
 #include "testsupport/temp_dir.h"
-#include "fs/native_path.h"
+#include "vbfs/native_path.h"
 
 namespace {
 

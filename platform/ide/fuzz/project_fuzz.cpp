@@ -15,7 +15,7 @@
 #include <string_view>
 
 #include "automation/error.h"
-#include "fs/winpath.h"
+#include "vbfs/winpath.h"
 #include "tools/fuzz/fuzz_folder.h"
 #include "ide/designer.h"
 #include "ide/environment.h"

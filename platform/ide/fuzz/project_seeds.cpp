@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "fs/winpath.h"
+#include "vbfs/winpath.h"
 
 namespace {
 

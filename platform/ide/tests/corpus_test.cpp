@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "fs/winpath.h"
+#include "vbfs/winpath.h"
 #include "ide/model.h"
 #include "testsupport/corpus.h"
 

@@ -6,7 +6,7 @@
 #include "automation/registry.h"
 #include "ide/tests/fixture.h"
 #include "ide/model_util.h"
-#include "profile/private_profile.h"
+#include "vbprofile/private_profile.h"
 
 using namespace ide;
 using automation::Args;

@@ -6,8 +6,8 @@
 #include <filesystem>
 
 #include "ide/tests/fixture.h"
-#include "fs/native_path.h"
-#include "fs/tests/fifo.h"
+#include "vbfs/native_path.h"
+#include "vbfs/tests/fifo.h"
 
 using namespace ide;
 using automation::Args;

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "fs/winpath.h"
+#include "vbfs/winpath.h"
 
 namespace idetest {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "automation/tests/raised.h"
-#include "fs/native_path.h"
+#include "vbfs/native_path.h"
 #include "ide/tests/fixture.h"
 
 using namespace ide;

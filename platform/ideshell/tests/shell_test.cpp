@@ -32,8 +32,8 @@
 
 #include "ide/tests/fixture.h"
 #include "automation/registry.h"
-#include "fs/native_path.h"
-#include "fs/winpath.h"
+#include "vbfs/native_path.h"
+#include "vbfs/winpath.h"
 #include "ide/model_util.h"
 #include "ideshell/addin_list.h"
 #include "ideshell/addin_manager.h"
@@ -42,8 +42,8 @@
 #include "ideshell/designer_view.h"
 #include "ideshell/qt_services.h"
 #include "ideshell/shell.h"
-#include "profile/private_profile.h"
-#include "profile/settings_store.h"
+#include "vbprofile/private_profile.h"
+#include "vbprofile/settings_store.h"
 #include "testsupport/corpus.h"
 #include "testsupport/recording_dialog_service.h"
 #include "vbrt/cp1252.h"
@@ -1303,7 +1303,7 @@ TEST_F(Shell, APastedControlStandsInFrontOfItsOriginal) {
 // from there, it has every component.
 TEST_F(Shell, SaveProjectAsAsksWhereAndMovesTheProject) {
     testsupport::ScopedDialogService dialogs;
-    vbe->setPrompter(std::make_shared<ideshell::DialogPrompter>(window.get()));
+    vbe->setPrompter(std::make_shared<ideshell::IdeDialogPrompter>(window.get()));
     std::filesystem::create_directories(home.path() + "/Caf\xC3\xA9");
     const std::string target = vbfs::suiteTextFromNative(home.path()) + "/Caf\xE9/Moved.vbp";
     dialogs->saveAnswers.push_back(target);
@@ -1329,7 +1329,7 @@ TEST_F(Shell, SaveProjectAsAsksWhereAndMovesTheProject) {
 // it was.
 TEST_F(Shell, ASaveThatFailsSaysWhy) {
     testsupport::ScopedDialogService dialogs;
-    vbe->setPrompter(std::make_shared<ideshell::DialogPrompter>(window.get()));
+    vbe->setPrompter(std::make_shared<ideshell::IdeDialogPrompter>(window.get()));
     // The project is left unsaved: closing the window asks the test's prompter.
     struct Restore {
         std::shared_ptr<VBE> vbe;
@@ -1453,7 +1453,7 @@ TEST_F(Shell, AFormWhoseCompanionFileIsGoneIsAnErrorDuringLoad) {
     const std::string folder = vbfs::suiteTextFromNative(dir.path() + "/" + native);
     auto model = VBE::create();
     ideshell::MainWindow shell(model);
-    model->setPrompter(std::make_shared<ideshell::DialogPrompter>(&shell));
+    model->setPrompter(std::make_shared<ideshell::IdeDialogPrompter>(&shell));
     shell.show();
     dialogs->openAnswers = {folder + "/Gone.vbp"};
     shell.actionOf(model->CommandBars()->Item(Variant("File"))->Controls()->Item(Variant("&Open Project...")))
@@ -1486,7 +1486,7 @@ TEST_F(Shell, AFormWhoseCompanionFileIsGoneIsAnErrorDuringLoad) {
 // lists the kinds of files by the names the IDE gives them.
 TEST_F(Shell, ThePickersSuggestTheProjectsFileAndNameTheKindsOfFiles) {
     testsupport::ScopedDialogService dialogs;
-    vbe->setPrompter(std::make_shared<ideshell::DialogPrompter>(window.get()));
+    vbe->setPrompter(std::make_shared<ideshell::IdeDialogPrompter>(window.get()));
     const std::string native = "\xE4\xB8\xAD\xE6\x96\x87";  // 中文
     home.write(native + "/Caf\xC3\xA9.vbp", "Type=Exe\r\nName=\"Sales\"\r\n");
     const std::string folder = vbfs::suiteTextFromNative(home.path() + "/" + native);
@@ -1513,7 +1513,7 @@ TEST_F(Shell, ThePickersSuggestTheProjectsFileAndNameTheKindsOfFiles) {
 // until it has a file.
 TEST_F(Shell, SaveAsOfANewComponentOpensInTheProjectsFolderWithItsKindFirst) {
     testsupport::ScopedDialogService dialogs;
-    auto asking = std::make_shared<ideshell::DialogPrompter>(window.get());
+    auto asking = std::make_shared<ideshell::IdeDialogPrompter>(window.get());
     vbe->setPrompter(asking);
     struct Case {
         const char* command;
@@ -1555,7 +1555,7 @@ TEST_F(Shell, SaveAsOfANewComponentOpensInTheProjectsFolderWithItsKindFirst) {
 // the saved project file names its components from that folder.
 TEST_F(Shell, AProjectInAFolderNamedInAnyScriptOpensAddsAndSaves) {
     testsupport::ScopedDialogService dialogs;
-    vbe->setPrompter(std::make_shared<ideshell::DialogPrompter>(window.get()));
+    vbe->setPrompter(std::make_shared<ideshell::IdeDialogPrompter>(window.get()));
     const std::string native = "\xD0\x9F\xD1\x80\xD0\xBE\xD0\xB5\xD0\xBA\xD1\x82/CM CT \xE5\xB0\x88\xE6\xA1\x88";
     home.write(native + "/P.vbp", "Type=Exe\r\nModule=Base; Base.bas\r\nName=\"P\"\r\n");
     home.write(native + "/Base.bas", "Attribute VB_Name = \"Base\"\r\nSub A()\r\nEnd Sub\r\n");
@@ -1636,7 +1636,7 @@ TEST_F(Shell, OpenProjectClosesTheOpenProjectAfterAskingToSaveIt) {
         auto model = VBE::create();
         ideshell::MainWindow shell(model);
         testsupport::ScopedDialogService dialogs;
-        model->setPrompter(std::make_shared<ideshell::DialogPrompter>(&shell));
+        model->setPrompter(std::make_shared<ideshell::IdeDialogPrompter>(&shell));
         shell.show();
         ASSERT_TRUE(shell.openProject(QString::fromStdString(files.project->FileName())));
         auto old = model->ActiveVBProject();
@@ -1676,7 +1676,7 @@ TEST_F(Shell, OpenProjectClosesTheOpenProjectAfterAskingToSaveIt) {
 // file. An accented Latin name is taken.
 TEST_F(Shell, RenameRefusesANameVBRefusesWithItsMessage) {
     testsupport::ScopedDialogService dialogs;
-    vbe->setPrompter(std::make_shared<ideshell::DialogPrompter>(window.get()));
+    vbe->setPrompter(std::make_shared<ideshell::IdeDialogPrompter>(window.get()));
     const struct {
         std::string typed;  // UTF-8, as typed into the dialog
         const char* message;

@@ -11,7 +11,7 @@
 #include "macroserver/editor_interface.h"
 #include "macroserver/server/editor_window.h"
 #include "vbrt/cp1252.h"
-#include "fs/native_path.h"
+#include "vbfs/native_path.h"
 #include "vbrt/twips.h"
 
 namespace macroserver {

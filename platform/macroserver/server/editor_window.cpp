@@ -12,7 +12,7 @@
 #include "dialogs/accessibility.h"
 #include "dialogs/dialog_service.h"
 #include "dialogs/help_window.h"
-#include "fs/native_path.h"
+#include "vbfs/native_path.h"
 #include "vbrt/cp1252.h"
 
 namespace macroserver {

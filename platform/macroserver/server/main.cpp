@@ -35,7 +35,7 @@
 #include "dialogs/dialog_service.h"
 #include "dialogs/guarded_application.h"
 #include "vbrt/command_line.h"
-#include "fs/native_path.h"
+#include "vbfs/native_path.h"
 #include "macroserver/server/editor_window.h"
 
 namespace {

@@ -4,16 +4,16 @@
 #include <QImage>
 
 #include "automation/tests/raised.h"
-#include "common/settings/App.h"
-#include "common/settings/Settings.h"
-#include "common/toolset/ToolPicture.h"
+#include "common/vbhsettings/App.h"
+#include "common/vbhsettings/Settings.h"
+#include "common/vbhtoolset/tool_picture.h"
 #include "automation/registry.h"
 #include "addin/macro/help/tests/help_fixture.h"
 #include "addin/macro/ksAwk.h"
 #include "addin/macro/help/ksMacroEditor.h"
 #include "addin/macro/speller/ksSpeller.h"
 #include "addin/formatter/ks_code_lines.h"
-#include "profile/private_profile.h"
+#include "vbprofile/private_profile.h"
 
 using automation::Args;
 using automation::CallKind;

@@ -10,7 +10,7 @@
 
 #include "ide/model.h"
 #include "addin/macro/help/ksMacroHelp.h"
-#include "profile/tests/profile_env.h"
+#include "vbprofile/tests/profile_env.h"
 #include "ide/tests/fixture.h"
 
 namespace helptest {

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "automation/tests/raised.h"
-#include "common/settings/Settings.h"
+#include "common/vbhsettings/Settings.h"
 #include "automation/collection.h"
 #include "addin/macro/help/ksMacroEditor.h"
-#include "profile/tests/profile_env.h"
+#include "vbprofile/tests/profile_env.h"
 
 using automation::Args;
 using automation::ObjectPtr;

@@ -12,7 +12,7 @@
 #include <deque>
 
 #include "ide/tests/fixture.h"
-#include "fs/winpath.h"
+#include "vbfs/winpath.h"
 #include "addin/macro/help/smart_save.h"
 #include "testsupport/recording_dialog_service.h"
 
