@@ -56,7 +56,13 @@ TEST(CodeLines, InsertTextPlacesLinesByPosition) {
         int16_t at;
         std::vector<std::string> lines;
     } cases[] = {
-        {1, {"x", "a", "b"}}, {2, {"a", "x", "b"}}, {3, {"a", "b", "x"}}, {0, {"a", "b", "x"}}, {-5, {"a", "b", "x"}},
+        // clang-format off
+        {1, {"x", "a", "b"}},
+        {2, {"a", "x", "b"}},
+        {3, {"a", "b", "x"}},
+        {0, {"a", "b", "x"}},
+        {-5, {"a", "b", "x"}},
+        // clang-format on
     };
     for (const auto& c : cases) {
         ksCodeLines lines;
