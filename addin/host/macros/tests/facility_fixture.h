@@ -26,7 +26,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -56,6 +55,7 @@
 #include "common/toolset/samples/sample_toolsets.h"
 #include "addin/host/toolbox/toolbox_services.h"
 #include "testsupport/recording_dialog_service.h"
+#include "testsupport/temp_dir.h"
 #include "vbrt/twips.h"
 
 namespace facilitytest {
@@ -127,7 +127,7 @@ public:
 class Facility : public ::testing::Test {
 protected:
     void SetUp() override {
-        root = dir.path().toStdString();
+        root = dir.path();
         for (const char* sub : {"windows", "macros", "toolsets", "config"})
             QDir().mkpath(QString::fromStdString(root + "/" + sub));
         qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(root + "/config"));
@@ -278,7 +278,7 @@ protected:
         return out;
     }
 
-    QTemporaryDir dir;
+    testsupport::TempDir dir;
     std::string root;
     // Answers questions with a chosen button and file dialogs with chosen
     // paths; keeps what it was shown.
