@@ -34,7 +34,7 @@ ks_target(rtf NEEDS vbrt)
 
 ks_component(platform/testsupport)
 ks_target(qt_test_app)
-ks_target(test_temp_dir)
+ks_target(test_temp_dir NEEDS vbfs)
 ks_target(test_other_user)
 ks_target(recording_dialog_service NEEDS vbrt vbfs dialogs)
 

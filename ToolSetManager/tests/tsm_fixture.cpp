@@ -3,6 +3,7 @@
 #include "ToolSetManager/tests/tsm_fixture.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QTreeWidget>
 #include <cstdlib>
@@ -14,7 +15,6 @@
 #include "common/vbhtoolset/samples/sample_toolsets.h"
 
 void TsmTest::SetUp() {
-    ASSERT_TRUE(dir_.isValid());
     ::setenv("XDG_CONFIG_HOME", (folder() + "/config").c_str(), 1);
     ::unsetenv("HALVORNEX_WINDOWS_DIR");
     App::setPath(folder());

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <QDialog>
-#include <QTemporaryDir>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -17,6 +16,7 @@
 #include "ToolSetManager/tsm_program.h"
 #include "print/tests/fake_print_services.h"
 #include "testsupport/recording_dialog_service.h"
+#include "testsupport/temp_dir.h"
 
 class frmToolSet;
 class QTreeWidgetItem;
@@ -36,7 +36,7 @@ protected:
     frmToolSet* openFile(const std::string& path);
     frmToolSet* newSet();
 
-    std::string folder() const { return dir_.path().toStdString(); }
+    std::string folder() const { return dir_.path(); }
     std::string path(const std::string& name) const { return folder() + "/" + name; }
     // Copies a sample tool set into the test's folder.
     std::string sample(const std::string& name);
@@ -50,5 +50,5 @@ protected:
     std::unique_ptr<MDI> mdi_;
 
 private:
-    QTemporaryDir dir_;
+    testsupport::TempDir dir_;
 };

@@ -6,17 +6,18 @@
 #include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QTemporaryDir>
 
 #include "UseTrace/tests/usetrace_fixture.h"
+#include "testsupport/temp_dir_qt.h"
 
 namespace {
 
 TEST(CommandLine, TheBrowsersMessagesGoThroughTheShellsPrompter) {
-    QTemporaryDir dir;
-    const std::string root = dir.path().toStdString();
+    testsupport::TempDir dir;
+    const std::string root = dir.path();
     usetrace_test::writeProject(root + "/project");
-    for (const char* sub : {"config/halvornex", "windows", "macros", "toolsets"}) QDir().mkpath(dir.path() + "/" + sub);
+    for (const char* sub : {"config/halvornex", "windows", "macros", "toolsets"})
+        QDir().mkpath(testsupport::qtPath(dir, sub));
     usetrace_test::writeFile(root + "/config/halvornex/Halvornex IDE.ini", "[Add-Ins]\nSplash Milliseconds=0\n");
     usetrace_test::writeFile(root + "/config/halvornex/VB Halvornex For VB5.ini",
                              "[Settings]\nMacro Path=" + root + "/macros\nToolset Path=" + root + "/toolsets\n");
@@ -24,14 +25,15 @@ TEST(CommandLine, TheBrowsersMessagesGoThroughTheShellsPrompter) {
                              "[Add-Ins32]\r\nVBHalvornex5.Connect=1\r\nUseTrace.Connect=0\r\n");
 
     QProcess p;
-    p.setWorkingDirectory(dir.path());
+    p.setWorkingDirectory(testsupport::qtPath(dir));
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("XDG_CONFIG_HOME", dir.path() + "/config");
-    env.insert("HALVORNEX_WINDOWS_DIR", dir.path() + "/windows");
+    env.insert("XDG_CONFIG_HOME", testsupport::qtPath(dir, "config"));
+    env.insert("HALVORNEX_WINDOWS_DIR", testsupport::qtPath(dir, "windows"));
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.remove("DISPLAY");
     p.setProcessEnvironment(env);
-    p.start(HALVORNEX_IDE, {"--macro", KS_TESTDATA_DIR "/where_used.ksm", dir.path() + "/project/Browse.vbp"});
+    p.start(HALVORNEX_IDE,
+            {"--macro", KS_TESTDATA_DIR "/where_used.ksm", testsupport::qtPath(dir, "project/Browse.vbp")});
     ASSERT_TRUE(p.waitForStarted());
     ASSERT_TRUE(p.waitForFinished(60000));
     const std::string out = p.readAllStandardOutput().toStdString();

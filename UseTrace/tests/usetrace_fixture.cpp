@@ -228,7 +228,7 @@ std::string writeProject(const std::string& folder, bool withAccentedModule) {
 
 ShellSandbox::ShellSandbox(bool listMain, bool withAccentedModule, bool browserAtStartup,
                            const std::string& projectFolder) {
-    root = dir_.path().toStdString();
+    root = dir_.path();
     for (const std::string sub : {"windows", "macros", "toolsets", "config", projectFolder.c_str()})
         QDir().mkpath(QString::fromStdString(root + "/" + sub));
     qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(root + "/config"));

@@ -7,8 +7,6 @@
 // that the tab order never reaches.
 #pragma once
 
-#include <QTemporaryDir>
-
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +16,7 @@
 #include "ide/model.h"
 #include "ideshell/shell.h"
 #include "testsupport/recording_dialog_service.h"
+#include "testsupport/temp_dir.h"
 
 namespace usetrace_test {
 
@@ -72,7 +71,7 @@ public:
     std::vector<std::string> takeMessages();
 
 private:
-    QTemporaryDir dir_;
+    testsupport::TempDir dir_;
 };
 
 }  // namespace usetrace_test

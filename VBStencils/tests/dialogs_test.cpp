@@ -56,10 +56,14 @@ TEST(CodeTemplateDialog, OnlyOKTakesTheEdits) {
         const char* expectedCode;
     };
     const Case cases[] = {
-        {Ending::OK, "Renamed", "Renamed", "' new"},   {Ending::Enter, "Entered", "Entered", "' new"},
+        // clang-format off
+        {Ending::OK, "Renamed", "Renamed", "' new"},
+        {Ending::Enter, "Entered", "Entered", "' new"},
         {Ending::OK, "bad?name", "Old", "' new"},  // the code is taken, the description refused
-        {Ending::Cancel, "Renamed", "Old", "' old"},   {Ending::Escape, "Renamed", "Old", "' old"},
+        {Ending::Cancel, "Renamed", "Old", "' old"},
+        {Ending::Escape, "Renamed", "Old", "' old"},
         {Ending::CloseBox, "Renamed", "Old", "' old"},
+        // clang-format on
     };
     for (const auto& c : cases) {
         CCodeTemplate t;

@@ -130,9 +130,9 @@ class StencilsMacro : public ShellMacro {
 protected:
     void SetUp() override {
         ShellMacro::SetUp();
-        QDir().mkpath(dir_.filePath("templates"));
-        QDir().mkpath(dir_.filePath("tmp"));
-        qputenv("TMPDIR", dir_.filePath("tmp").toUtf8());
+        QDir().mkpath(testsupport::qtPath(dir_, "templates"));
+        QDir().mkpath(testsupport::qtPath(dir_, "tmp"));
+        qputenv("TMPDIR", testsupport::qtPath(dir_, "tmp").toUtf8());
         write("Two/frmA.frm", kFormA);
         write("Two/frmB.frm", kFormB);
         write("Two/mCode.bas", kModule);
@@ -144,7 +144,7 @@ protected:
 
     // The body runs with TDir the templates folder (with its separator).
     Outcome runWith(const QStringList& body) {
-        QStringList all{"  Dim TDir As String", "  TDir = \"" + dir_.filePath("templates") + "/\""};
+        QStringList all{"  Dim TDir As String", "  TDir = \"" + testsupport::qtPath(dir_, "templates") + "/\""};
         return runMain(all + body, {vbp_});
     }
     std::string templ(const std::string& name) const {
@@ -202,8 +202,8 @@ TEST_F(StencilsMacro, CollectionsAreFilledKeyedSavedAndReloaded) {
               "First=First Snippet1=Snippet1 Middle=Middle Snippet2=Snippet2 Snippet3=Snippet3 \n"
               "First Middle Snippet2 Snippet3 \n"
               "' code 3\n");
-    EXPECT_FALSE(QFile::exists(dir_.filePath("templates/Stale.cdt")));
-    EXPECT_FALSE(QFile::exists(dir_.filePath("templates/Snippet1.cdt")));
+    EXPECT_FALSE(QFile::exists(testsupport::qtPath(dir_, "templates/Stale.cdt")));
+    EXPECT_FALSE(QFile::exists(testsupport::qtPath(dir_, "templates/Snippet1.cdt")));
     EXPECT_EQ(templ("Middle.cdt"), "' middle");
     EXPECT_EQ(templ("Other.txt"), "not a template");
 }
@@ -237,7 +237,7 @@ TEST_F(StencilsMacro, EachKindOfCollectionKeepsItsTemplatesUnderItsExtension) {
               "ctt 2 Control2 False Control1 Control2 0 \n"
               "ptt 2 Property2 False Property1 Property2 0 \n");
     EXPECT_EQ(
-        QDir(dir_.filePath("templates")).entryList(QDir::Files, QDir::Name),
+        QDir(testsupport::qtPath(dir_, "templates")).entryList(QDir::Files, QDir::Name),
         (QStringList{"Code1.cdt", "Code2.cdt", "Control1.ctt", "Control2.ctt", "Property1.ptt", "Property2.ptt"}));
     EXPECT_EQ(templ("Control1.ctt"), i16(0) + i16(0) + i16(0));
     EXPECT_EQ(templ("Property1.ptt"), str("") + i16(0));
@@ -245,7 +245,7 @@ TEST_F(StencilsMacro, EachKindOfCollectionKeepsItsTemplatesUnderItsExtension) {
 
 TEST_F(StencilsMacro, AFailingSaveRaisesAndDeletesNothing) {
     write("templates/Stale.ptt", QByteArray::fromStdString(str("Label") + i16(0)));
-    QDir().mkpath(dir_.filePath("templates/Blocked.ptt"));  // no file can replace a folder
+    QDir().mkpath(testsupport::qtPath(dir_, "templates/Blocked.ptt"));  // no file can replace a folder
     Outcome o = runWith({
         "  Dim c As Object, t As Object",
         "  Set c = CreateObject(\"VBStencils.CPropertyTemplates\")",
@@ -259,8 +259,8 @@ TEST_F(StencilsMacro, AFailingSaveRaisesAndDeletesNothing) {
         "  Debug.Print Err.Number - vbObjectError; Err.Description",
     });
     EXPECT_EQ(o.status, 0) << o.err.toStdString();
-    EXPECT_EQ(o.out,
-              " 1001 The template Blocked could not be saved to " + dir_.filePath("templates") + "/Blocked.ptt\n");
+    EXPECT_EQ(o.out, " 1001 The template Blocked could not be saved to " + testsupport::qtPath(dir_, "templates") +
+                         "/Blocked.ptt\n");
     EXPECT_EQ(templ("Stale.ptt"), str("Label") + i16(0));
 }
 
@@ -270,10 +270,10 @@ TEST_F(StencilsMacro, ATemplateThatCouldNotBeReadIsNeverWrittenOverItsFile) {
     write("templates/Locked.cdt", "' locked template\r\n");
     write("templates/Damaged.ctt", QByteArray::fromStdString(i16(3) + "damaged record"));
     write("templates/Good.cdt", "' good");
-    QFile::setPermissions(dir_.filePath("templates/Locked.cdt"), QFileDevice::Permissions());
+    QFile::setPermissions(testsupport::qtPath(dir_, "templates/Locked.cdt"), QFileDevice::Permissions());
     const QStringList body{
         "  Dim TDir As String, c As Object, t As Object, kind As Variant",
-        "  TDir = \"" + dir_.filePath("templates") + "/\"",
+        "  TDir = \"" + testsupport::qtPath(dir_, "templates") + "/\"",
         "  For Each kind In Array(\"Code\", \"Control\")",
         "    Set c = CreateObject(\"VBStencils.C\" & kind & \"Templates\")",
         "    c.Path = TDir",
@@ -292,9 +292,10 @@ TEST_F(StencilsMacro, ATemplateThatCouldNotBeReadIsNeverWrittenOverItsFile) {
                     ? run(QStringList{"--bounding-set", "-dac_override,-dac_read_search", HALVORNEX_IDE} + args,
                           "/usr/bin/setpriv")
                     : run(args);
-    QFile::setPermissions(dir_.filePath("templates/Locked.cdt"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QFile::setPermissions(testsupport::qtPath(dir_, "templates/Locked.cdt"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     EXPECT_EQ(o.status, 0) << o.err.toStdString();
-    const std::string folder = dir_.filePath("templates").toStdString() + "/";
+    const std::string folder = dir_.file("templates") + "/";
     EXPECT_EQ(o.out.toStdString(),
               "Code 3  1001 Not saved, because they could not be read when loaded: Locked.cdt in " + folder +
                   " (kept as they are)\n"
@@ -325,7 +326,7 @@ TEST_F(StencilsMacro, ASaveDeletesNoFileTheCollectionDidNotLoad) {
     });
     EXPECT_EQ(o.status, 0) << o.err.toStdString();
     EXPECT_EQ(o.out, " 2 ' upper\n");
-    EXPECT_EQ(QDir(dir_.filePath("templates")).entryList(QDir::Files, QDir::Name),
+    EXPECT_EQ(QDir(testsupport::qtPath(dir_, "templates")).entryList(QDir::Files, QDir::Name),
               (QStringList{"Header.cdt", "header.cdt"}));
     EXPECT_EQ(templ("Header.cdt"), "' edited");
     EXPECT_EQ(templ("header.cdt"), "' lower");
@@ -499,8 +500,9 @@ TEST_F(StencilsMacro, InsertAndPasteCodeOnAModuleLeaveNoTemporaryFile) {
     EXPECT_EQ(o.out,
               " 1 Option Explicit\n 2 ' line 2\n 3 ' pasted 1\n 4 ' pasted 2\n 5 ' line 3\n 6 ' line 4\n"
               " 7 ' line 5\n 8 Sub Inserted()\n 9 End Sub\n");
-    EXPECT_TRUE(QDir(dir_.filePath("tmp")).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
-    EXPECT_TRUE(QDir(dir_.filePath("templates")).entryList(QDir::Files | QDir::NoDotAndDotDot).isEmpty());
+    EXPECT_TRUE(
+        QDir(testsupport::qtPath(dir_, "tmp")).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+    EXPECT_TRUE(QDir(testsupport::qtPath(dir_, "templates")).entryList(QDir::Files | QDir::NoDotAndDotDot).isEmpty());
 }
 
 TEST_F(StencilsMacro, EditInARunWithoutAScreenShowsNothingAndSaysSo) {
@@ -525,7 +527,7 @@ TEST_F(StencilsMacro, EditInARunWithoutAScreenShowsNothingAndSaysSo) {
 TEST_F(StencilsMacro, TheMacroRunnerHasTheClassesToo) {
     write("r.ksm", ("Sub Main()\r\n  Dim t As Object\r\n  Set t = CreateObject(\"VBStencils.CCodeTemplate\")\r\n"
                     "  t.Code = \"' by the runner\"\r\n  Debug.Print t.SaveTemplate(\"" +
-                    dir_.filePath("templates/R.cdt") +
+                    testsupport::qtPath(dir_, "templates/R.cdt") +
                     "\")\r\n"
                     "  Debug.Print TypeName(CreateObject(\"VBStencils.CControlTemplates\"))\r\nEnd Sub\r\n")
                        .toUtf8());
@@ -537,17 +539,17 @@ TEST_F(StencilsMacro, TheMacroRunnerHasTheClassesToo) {
 
 TEST_F(StencilsMacro, TheSampleMacrosRecordAndApplyOnTheSampleProject) {
     const QString vbp = copySample();
-    const QString folder = "Folder:=" + dir_.filePath("templates");
+    const QString folder = "Folder:=" + testsupport::qtPath(dir_, "templates");
     Outcome o = run({"--macro", KS_SAMPLES_DIR "/macros/ControlTemplate.ksm", "--args", folder, vbp});
     EXPECT_EQ(o.status, 0) << o.err.toStdString();
     EXPECT_EQ(o.out, "Applied \"OK Button\" with 1 procedure to Form1\n  cmdOK OK\n");
-    EXPECT_TRUE(QFile::exists(dir_.filePath("templates/OK Button.ctt")));
+    EXPECT_TRUE(QFile::exists(testsupport::qtPath(dir_, "templates/OK Button.ctt")));
     o = run({"--macro", KS_SAMPLES_DIR "/macros/PropertyTemplate.ksm", "--args", folder, vbp});
     EXPECT_EQ(o.status, 0) << o.err.toStdString();
     EXPECT_EQ(o.out, "Command1  1095  True\nText1  1215  False\nCommand2  1095  True\n");
-    EXPECT_TRUE(QFile::exists(dir_.filePath("templates/Dialog Button.ptt")));
+    EXPECT_TRUE(QFile::exists(testsupport::qtPath(dir_, "templates/Dialog Button.ptt")));
     // Each kept what the other saved.
-    EXPECT_TRUE(QFile::exists(dir_.filePath("templates/OK Button.ctt")));
+    EXPECT_TRUE(QFile::exists(testsupport::qtPath(dir_, "templates/OK Button.ctt")));
 }
 
 // The sample tool set's template and spelling tools, run as their macros
@@ -558,7 +560,7 @@ TEST_F(StencilsMacro, TheSampleMacrosRecordAndApplyOnTheSampleProject) {
 TEST_F(StencilsMacro, TheSampleToolsMacrosRunOnTheSampleProject) {
     locale_ = "C.UTF-8";
     const QString vbp = copySample();
-    const QString folder = ",Folder:=" + dir_.filePath("templates");
+    const QString folder = ",Folder:=" + testsupport::qtPath(dir_, "templates");
     const struct {
         const char* macro;
         QString args;
@@ -598,9 +600,9 @@ TEST_F(StencilsMacro, TheSampleToolsMacrosRunOnTheSampleProject) {
             EXPECT_TRUE(err.contains(c.told)) << err.toStdString();
         }
     }
-    EXPECT_TRUE(QFile::exists(dir_.filePath(QString::fromUtf8("templates/Caf\u00e9 Button.ctt"))));
-    EXPECT_TRUE(QFile::exists(dir_.filePath("templates/Wide.ptt")));
-    EXPECT_FALSE(QFile::exists(dir_.filePath("templates/None.ctt")));
+    EXPECT_TRUE(QFile::exists(testsupport::qtPath(dir_, QString::fromUtf8("templates/Caf\u00e9 Button.ctt"))));
+    EXPECT_TRUE(QFile::exists(testsupport::qtPath(dir_, "templates/Wide.ptt")));
+    EXPECT_FALSE(QFile::exists(testsupport::qtPath(dir_, "templates/None.ctt")));
 }
 
 TEST_F(StencilsMacro, TheSampleTemplatesLoad) {

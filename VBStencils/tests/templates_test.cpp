@@ -309,7 +309,11 @@ TEST(Descriptions, ALoadedFileNameWithoutAPeriodOrFolderGivesNone) {
         const char* description;
     };
     const Case cases[] = {
-        {"NoPeriod", "", ""}, {"Named.cdt", "", "Named"}, {"Bare.cdt", "Bare.cdt", ""},  // no folder and no colon
+        // clang-format off
+        {"NoPeriod", "", ""},
+        {"Named.cdt", "", "Named"},
+        {"Bare.cdt", "Bare.cdt", ""},  // no folder and no colon
+        // clang-format on
     };
     const auto wasCurrent = std::filesystem::current_path();
     std::filesystem::current_path(f.path());

@@ -14,7 +14,7 @@ endif()
 if("suite" IN_LIST _ks_build)
   ks_add_test(stencils_macro_tests
     SOURCES tests/stencils_macro_test.cpp
-    LIBS vbrt Qt6::Core)
+    LIBS vbrt test_temp_dir Qt6::Core)
   add_dependencies(stencils_macro_tests halvornex-ide halvornex-macro stencils_sample_templates)
   target_compile_definitions(stencils_macro_tests PRIVATE HALVORNEX_IDE="$<TARGET_FILE:halvornex-ide>")
   target_include_directories(stencils_macro_tests PRIVATE ${CMAKE_SOURCE_DIR})

@@ -347,8 +347,14 @@ TEST(CrossReference, SplitFirstComponent) {
         const char* first;
         const char* rest;
     } cases[] = {
-        {"a.b.c", "a", "b.c"}, {"a!b.c", "a", "b.c"}, {"a.b!c", "a.b", "c"},
-        {"!a.b", "!a", "b"},   {".a", ".a", ""},      {"abc", "abc", ""},
+        // clang-format off
+        {"a.b.c", "a", "b.c"},
+        {"a!b.c", "a", "b.c"},
+        {"a.b!c", "a.b", "c"},
+        {"!a.b", "!a", "b"},
+        {".a", ".a", ""},
+        {"abc", "abc", ""},
+        // clang-format on
     };
     for (const Case& c : cases) {
         std::string name = c.name;

@@ -39,8 +39,16 @@ TEST(Constants, FirstDefinitionWinsAndBuiltInsComeAfterTheFile) {
         const char* name;
         const char* value;
     } cases[] = {
-        {"DEBUG", "1"},   {" debug ", "1"}, {"TRUE", "5"}, {"False", "0"},
-        {"ITEM", "Item"}, {"Win16", "0"},   {"Lead", "9"}, {"missing", "$$Not Found$$"},
+        // clang-format off
+        {"DEBUG", "1"},
+        {" debug ", "1"},
+        {"TRUE", "5"},
+        {"False", "0"},
+        {"ITEM", "Item"},
+        {"Win16", "0"},
+        {"Lead", "9"},
+        {"missing", "$$Not Found$$"},
+        // clang-format on
     };
     for (const Case& c : cases) EXPECT_EQ(t.LookupConstant(c.name), c.value) << c.name;
 

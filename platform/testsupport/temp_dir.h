@@ -1,4 +1,6 @@
-// A private folder for one test, removed with everything in it afterwards.
+// A private folder for one test, removed with everything in it afterwards:
+// the one way the tests make a temporary folder (testsupport/temp_dir_qt.h
+// gives its names as Qt text).
 #pragma once
 
 #include <string>
@@ -7,7 +9,8 @@ namespace testsupport {
 
 class TempDir {
 public:
-    TempDir();
+    // The folder's name starts with `prefix` (a test may want a space in it).
+    explicit TempDir(const std::string& prefix = "halvornex-test-");
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;

@@ -85,9 +85,10 @@ const Program kRunners[] = {
 class RunnerMacro : public ShellMacro {
 protected:
     bool startUntilMarked(QProcess& process, const Program& p, const QString& mark) {
-        QFile::remove(dir_.filePath(mark));
+        QFile::remove(testsupport::qtPath(dir_, mark));
         start(process, p.args + QStringList{"m.ksm"}, p.path);
-        return process.waitForStarted() && QTest::qWaitFor([&] { return QFile::exists(dir_.filePath(mark)); }, 60000);
+        return process.waitForStarted() &&
+               QTest::qWaitFor([&] { return QFile::exists(testsupport::qtPath(dir_, mark)); }, 60000);
     }
 };
 
@@ -126,7 +127,7 @@ TEST_F(ShellMacro, EachMacroRunnerKeepsAccentsInFileNamesAndTexts) {
         locale_ = l.locale;
         for (const Program& p : kRunners) {
             SCOPED_TRACE(std::string(p.name) + " in " + l.locale);
-            QFile::remove(dir_.filePath(QString::fromUtf8("Crème €.txt")));
+            QFile::remove(testsupport::qtPath(dir_, QString::fromUtf8("Crème €.txt")));
             QProcess process;
             start(process, p.args + QStringList{QString::fromUtf8("Café.ksm")}, p.path);
             ASSERT_TRUE(process.waitForFinished(60000));
@@ -146,7 +147,7 @@ TEST_F(ShellMacro, EachMacroRunnerKeepsAccentsInFileNamesAndTexts) {
 // parses it.
 TEST_F(ShellMacro, EachMacroRunnerWorksInFoldersNamedInAnyScript) {
     locale_ = "C.UTF-8";
-    const QByteArray here = QDir(dir_.path()).canonicalPath().toUtf8();
+    const QByteArray here = QDir(testsupport::qtPath(dir_)).canonicalPath().toUtf8();
     for (const QString& folder : {QString::fromUtf8("Кириллица"), QString::fromUtf8("CM CT 專案")}) {
         SCOPED_TRACE(folder.toStdString());
         // The folder's name in a macro's own text is the folder's UTF-8.
@@ -168,7 +169,7 @@ TEST_F(ShellMacro, EachMacroRunnerWorksInFoldersNamedInAnyScript) {
                   "End Sub\r\n");
         for (const Program& p : kRunners) {
             SCOPED_TRACE(p.name);
-            QFile::remove(dir_.filePath(folder + "/m.txt"));
+            QFile::remove(testsupport::qtPath(dir_, folder + "/m.txt"));
             // Only the runner's macro takes its arguments as Command$.
             const bool runner = p.args.isEmpty();
             QProcess process;
@@ -181,7 +182,7 @@ TEST_F(ShellMacro, EachMacroRunnerWorksInFoldersNamedInAnyScript) {
         }
 
         copySample();
-        ASSERT_TRUE(QDir(dir_.path()).rename("Sample", folder + "/Sample"));
+        ASSERT_TRUE(QDir(testsupport::qtPath(dir_)).rename("Sample", folder + "/Sample"));
         write(folder + "/project.ksm",
               "Sub Main()\r\n"
               "  Dim c As Object, p As Object, at As String\r\n"
@@ -197,8 +198,8 @@ TEST_F(ShellMacro, EachMacroRunnerWorksInFoldersNamedInAnyScript) {
         EXPECT_EQ(o.status, 0) << o.err.toStdString();
         EXPECT_EQ(o.out, " 0  4 \n");
         EXPECT_TRUE(read(folder + "/Sample/Sample.vbp").contains("Class=CNote; CNote.cls\r\n"));
-        EXPECT_TRUE(QFile::exists(dir_.filePath(folder + "/Sample/CNote.cls")));
-        EXPECT_TRUE(QFile::exists(dir_.filePath(folder + "/Sample/Sample.xpd")));
+        EXPECT_TRUE(QFile::exists(testsupport::qtPath(dir_, folder + "/Sample/CNote.cls")));
+        EXPECT_TRUE(QFile::exists(testsupport::qtPath(dir_, folder + "/Sample/Sample.xpd")));
     }
 }
 
@@ -291,10 +292,10 @@ TEST_F(MacroRunner, TheMacroRunnerGivesEveryArgumentToTheMacro) {
 // A runner whose library of classes is missing runs macros that need none
 // of them, and says for one that does what is missing and why.
 TEST_F(MacroRunner, AMacroRunnerWithoutItsLibraryOfClassesSaysWhichIsMissing) {
-    const QString alone = dir_.filePath("alone/halvornex-macro");
-    QDir().mkpath(dir_.filePath("alone"));
+    const QString alone = testsupport::qtPath(dir_, "alone/halvornex-macro");
+    QDir().mkpath(testsupport::qtPath(dir_, "alone"));
     ASSERT_TRUE(QFile::copy(kMacroRunner, alone));
-    const QString missing = dir_.filePath("alone/libhalvornex_classes.so");
+    const QString missing = testsupport::qtPath(dir_, "alone/libhalvornex_classes.so");
     struct Case {
         QStringList body;
         int status;
@@ -329,10 +330,10 @@ TEST_F(MacroRunner, AMacroRunnerWithoutItsLibraryOfClassesSaysWhichIsMissing) {
 // its start. The macro waits for the test on a FIFO before it creates a
 // class, and reports the maps of its process.
 TEST_F(MacroRunner, ARunnerWhoseFileIsDeletedLoadsNothingFromTheCurrentFolder) {
-    const QString planted = dir_.filePath("planted");
+    const QString planted = testsupport::qtPath(dir_, "planted");
     QDir().mkpath(planted);
     write("planted/libhalvornex_classes.so", "another user's library");
-    ASSERT_EQ(::mkfifo(QFile::encodeName(dir_.filePath("planted/go")).constData(), 0600), 0);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(testsupport::qtPath(dir_, "planted/go")).constData(), 0600), 0);
     write("planted/m.ksm",
           "Sub Main()\r\n"
           "  Dim n As Integer, line As String\r\n"
@@ -352,14 +353,14 @@ TEST_F(MacroRunner, ARunnerWhoseFileIsDeletedLoadsNothingFromTheCurrentFolder) {
           "End Sub\r\n");
     for (const bool beforeStart : {true, false}) {
         SCOPED_TRACE(beforeStart ? "deleted before it started" : "deleted while it ran");
-        const QString copy = dir_.filePath(QString("gone%1/halvornex-macro").arg(beforeStart));
+        const QString copy = testsupport::qtPath(dir_, QString("gone%1/halvornex-macro").arg(beforeStart));
         QDir().mkpath(QFileInfo(copy).path());
         ASSERT_TRUE(QFile::copy(kMacroRunner, copy));
         const QByteArray program = QFile::encodeName(copy);
         const int image = ::open(program.constData(), O_RDONLY | O_CLOEXEC);
         ASSERT_GE(image, 0);
         if (beforeStart) ::unlink(program.constData());
-        const QByteArray out = QFile::encodeName(dir_.filePath("out.txt"));
+        const QByteArray out = QFile::encodeName(testsupport::qtPath(dir_, "out.txt"));
         const QByteArray folder = QFile::encodeName(planted);
         const pid_t child = ::fork();
         if (child == 0) {
@@ -377,14 +378,14 @@ TEST_F(MacroRunner, ARunnerWhoseFileIsDeletedLoadsNothingFromTheCurrentFolder) {
         // The macro has started once it waits on the FIFO.
         int go = -1;
         for (int tries = 0; go < 0 && tries < 600; ++tries) {
-            go = ::open(QFile::encodeName(dir_.filePath("planted/go")).constData(), O_WRONLY | O_NONBLOCK);
+            go = ::open(QFile::encodeName(testsupport::qtPath(dir_, "planted/go")).constData(), O_WRONLY | O_NONBLOCK);
             if (go < 0) QTest::qWait(50);
         }
         if (!beforeStart) ::unlink(program.constData());
         if (go >= 0) ::close(go);
         int status = 0;
         ::waitpid(child, &status, 0);
-        const std::string said = bytesOf(dir_.filePath("out.txt")).toStdString();
+        const std::string said = bytesOf(testsupport::qtPath(dir_, "out.txt")).toStdString();
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << said;
         const std::string why = beforeStart ? "The program's own folder cannot be found: its file was removed or "
                                               "replaced while it ran. Start the program again."
@@ -400,14 +401,14 @@ TEST_F(MacroRunner, ARunnerWhoseFileIsDeletedLoadsNothingFromTheCurrentFolder) {
 // the user's for the whole run, before and after a class of the suite
 // comes in. The locale is built into the test folder.
 TEST_F(MacroRunner, UnderADecimalCommaLocaleLiteralsReadWithAPointAndFormatsStayTheSameAllRun) {
-    QDir().mkpath(dir_.filePath("locales"));
+    QDir().mkpath(testsupport::qtPath(dir_, "locales"));
     QProcess localedef;
-    localedef.start("localedef", {"-i", "de_DE", "-f", "UTF-8", dir_.filePath("locales/de_DE.UTF-8")});
+    localedef.start("localedef", {"-i", "de_DE", "-f", "UTF-8", testsupport::qtPath(dir_, "locales/de_DE.UTF-8")});
     // Building a locale takes seconds, and minutes on a loaded machine: the
     // test's own time limit is the only one.
     ASSERT_TRUE(localedef.waitForFinished(-1));
     ASSERT_EQ(localedef.exitCode(), 0) << localedef.readAllStandardError().toStdString();
-    qputenv("LOCPATH", dir_.filePath("locales").toLocal8Bit());
+    qputenv("LOCPATH", testsupport::qtPath(dir_, "locales").toLocal8Bit());
     const QByteArray lang = qgetenv("LANG"), all = qgetenv("LC_ALL");
     qputenv("LANG", "de_DE.UTF-8");
     qunsetenv("LC_ALL");
@@ -449,7 +450,7 @@ TEST_F(ShellMacro, WithoutADisplayTheMacroRunnerSaysTheDialogCannotOpen) {
           "  CreateObject(\"VBHalvornex5.ksCodeLines\").ShowFormatDialog\r\n"
           "End Sub\r\n");
     QProcess process;
-    process.setWorkingDirectory(dir_.path());
+    process.setWorkingDirectory(testsupport::qtPath(dir_));
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) env.remove(name);
     process.setProcessEnvironment(env);
@@ -507,7 +508,7 @@ TEST_F(ShellMacro, TheOutOfProcessEditorKeepsAccentsOnThePipe) {
     macroserver::setMacroServerOptions(options);
     macroserver::registerMacroServerClasses();
     const QString before = QDir::currentPath();
-    QDir::setCurrent(dir_.path());  // the editor starts here
+    QDir::setCurrent(testsupport::qtPath(dir_));  // the editor starts here
     auto editor = automation::createObject("Mervale.Application");
     std::vector<std::string> alert;
     editor->connectEvent("ErrorAlert", [&](automation::Args& a) {
@@ -522,13 +523,13 @@ TEST_F(ShellMacro, TheOutOfProcessEditorKeepsAccentsOnThePipe) {
                                    "  Close #1\r\n"
                                    "  Err.Raise 5, , \"Caf\xE9 \x9C failed\"\r\n"
                                    "End Sub\r\n");
-        QFile::remove(dir_.filePath(QString::fromUtf8("Été.txt")));
+        QFile::remove(testsupport::qtPath(dir_, QString::fromUtf8("Été.txt")));
         alert.clear();
         const std::string file = vbfs::suiteTextFromQt(path);
         editor->call("RunFile", {automation::Variant(file)});
         EXPECT_TRUE(QTest::qWaitFor([&] { return !alert.empty(); }, 30000));
         EXPECT_EQ(alert, (std::vector<std::string>{file, "4", "Caf\xE9 \x9C failed"}));
-        EXPECT_TRUE(QFile::exists(dir_.filePath(QString::fromUtf8("Été.txt"))));
+        EXPECT_TRUE(QFile::exists(testsupport::qtPath(dir_, QString::fromUtf8("Été.txt"))));
     }
     editor->call("Quit");
     QDir::setCurrent(before);
@@ -542,7 +543,7 @@ TEST_F(ShellMacro, ProgramsAMacroStartsAreReapedInTheOutOfProcessEditor) {
     macroserver::registerMacroServerClasses();
     const QString path = write("m.ksm", kFiveShells);
     const QString before = QDir::currentPath();
-    QDir::setCurrent(dir_.path());  // the editor starts here
+    QDir::setCurrent(testsupport::qtPath(dir_));  // the editor starts here
 
     auto editor =
         std::dynamic_pointer_cast<macroserver::MervaleApplication>(automation::createObject("Mervale.Application"));
@@ -550,7 +551,7 @@ TEST_F(ShellMacro, ProgramsAMacroStartsAreReapedInTheOutOfProcessEditor) {
     int ends = 0;
     editor->connectEvent("MacroEnd", [&](automation::Args&) { ++ends; });
     editor->call("RunFile", {automation::Variant(path.toStdString())});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(dir_.filePath("shells.txt")); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(testsupport::qtPath(dir_, "shells.txt")); }, 30000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return zombiesOf(editor->childPid()) == 0; }, 2000))
         << zombiesOf(editor->childPid()) << " zombies";
     EXPECT_EQ(ends, 0);

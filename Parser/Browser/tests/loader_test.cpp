@@ -108,8 +108,13 @@ TEST(Loader, ReferenceListsAndCrossReferencesFollowTheFlags) {
         bool crossRefs, xReference, lineNumbers;
         int32_t references, referencesTo;
     } cases[] = {
-        {"a.xpd", true, false, false, 0, 0}, {"a.xpd", true, false, true, 1, 1}, {"a.xpd", true, true, false, 1, 1},
-        {"a.opd", false, true, true, 1, 0},  {"A.XPD", true, true, true, 1, 1},
+        // clang-format off
+        {"a.xpd", true, false, false, 0, 0},
+        {"a.xpd", true, false, true, 1, 1},
+        {"a.xpd", true, true, false, 1, 1},
+        {"a.opd", false, true, true, 1, 0},
+        {"A.XPD", true, true, true, 1, 1},
+        // clang-format on
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " x=" + std::to_string(c.xReference) +

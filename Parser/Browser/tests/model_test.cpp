@@ -216,7 +216,14 @@ TEST(Model, TheCurrentInstanceSelectsLineAndModifiedFlag) {
         int32_t line, onLine;
         bool modified;
     } steps[] = {
-        {0, 0, 0, 0, false}, {2, 2, 9, 1, true}, {4, 2, 9, 1, true}, {1, 1, 6, 2, false}, {-1, 1, 6, 2, false}};
+        // clang-format off
+        {0, 0, 0, 0, false},
+        {2, 2, 9, 1, true},
+        {4, 2, 9, 1, true},
+        {1, 1, 6, 2, false},
+        {-1, 1, 6, 2, false},
+        // clang-format on
+    };
     for (const Step& s : steps) {
         if (s.set != 0) ref.toObject()->let("Instance", Variant(s.set));
         EXPECT_EQ(get(ref, "Instance").toInteger(), s.instance) << s.set;

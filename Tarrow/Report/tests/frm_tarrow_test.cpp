@@ -21,7 +21,7 @@
 #include "Tarrow/Report/MRoutines.h"
 #include "print/page_printer.h"
 #include "Tarrow/Report/tests/fake_services.h"
-#include "Tarrow/Report/tests/fixtures.h"
+#include "Tarrow/Report/tests/fixture_folder.h"
 #include "Tarrow/Report/frmAbout.h"
 #include "Tarrow/Report/frmTarrow.h"
 #include "vbfs/native_path.h"

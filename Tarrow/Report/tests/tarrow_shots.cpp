@@ -13,7 +13,7 @@
 
 #include "Tarrow/Report/frmTarrow.h"
 #include "Tarrow/Report/tests/fake_services.h"
-#include "Tarrow/Report/tests/fixtures.h"
+#include "Tarrow/Report/tests/fixture_folder.h"
 #include "common/vbhsettings/App.h"
 #include "print/print_services.h"
 

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QTemporaryDir>
 
 #include <random>
 
@@ -9,6 +8,7 @@
 #include "Tarrow/Report/CTarrowFiles.h"
 #include "vbfs/atomic_file.h"
 #include "vbfs/winpath.h"
+#include "testsupport/temp_dir.h"
 
 namespace {
 
@@ -58,11 +58,11 @@ void record(Bytes& b, const Rec& r, const std::string& spares = std::string(12, 
 class TqxTest : public ::testing::Test {
 protected:
     std::string write(const std::string& name, const std::string& bytes) {
-        std::string path = dir.filePath(QString::fromStdString(name)).toStdString();
+        std::string path = dir.file(name);
         EXPECT_TRUE(vbfs::writeFileAtomically(path, bytes));
         return path;
     }
-    QTemporaryDir dir;
+    testsupport::TempDir dir;
 };
 
 TEST_F(TqxTest, RecordFieldsAreReadInLayoutOrder) {
@@ -93,7 +93,7 @@ TEST_F(TqxTest, RecordFieldsAreReadInLayoutOrder) {
     EXPECT_TRUE(f.CompareVersion);
     EXPECT_TRUE(f.LargerSize);
     EXPECT_EQ(f.WarningFlags(), 1 | 4 | 8 | 64);
-    EXPECT_EQ(list.FileName, dir.filePath("a.tqx").toStdString());
+    EXPECT_EQ(list.FileName, dir.file("a.tqx"));
 }
 
 TEST_F(TqxTest, WriterProducesTheLayoutByteForByte) {
@@ -127,7 +127,7 @@ TEST_F(TqxTest, HeaderOnlyIsAnEmptyListButAMissingFileFails) {
     EXPECT_EQ(list.Description, "Nothing here");
 
     CTarrowFiles none;
-    const std::string absent = dir.filePath("absent.tqx").toStdString();
+    const std::string absent = dir.file("absent.tqx");
     EXPECT_FALSE(none.Load(absent));
     EXPECT_EQ(none.LoadError(), "The file " + absent + " was not found.");
     EXPECT_EQ(none.Count(), 0);
@@ -288,7 +288,7 @@ TEST_F(TqxTest, SavedListReadsBackWithThisProgramsHeader) {
     record(b, r);
     CTarrowFiles list;
     ASSERT_TRUE(list.Load(write("in.tqx", b.s)));
-    std::string out = dir.filePath("out.tqx").toStdString();
+    std::string out = dir.file("out.tqx");
     ASSERT_TRUE(list.Save(out));
     std::string bytes = *vbfs::readFile(out);
     TqxContents c = readTqx(bytes);
@@ -306,8 +306,8 @@ TEST_F(TqxTest, SavedListReadsBackWithThisProgramsHeader) {
 
     list.FileName = out;
     ASSERT_TRUE(list.Save());  // to FileName
-    EXPECT_FALSE(list.Save(dir.filePath("missing/x.tqx").toStdString()));
-    EXPECT_FALSE(vbfs::fileExists(dir.filePath("missing/x.tqx").toStdString()));
+    EXPECT_FALSE(list.Save(dir.file("missing/x.tqx")));
+    EXPECT_FALSE(vbfs::fileExists(dir.file("missing/x.tqx")));
 }
 
 // Every prefix keeps the whole records before the cut; random damage gives

@@ -10,7 +10,7 @@
 #include "Tarrow/Report/MRoutines.h"
 #include "Tarrow/Report/MVersionTarrow.h"
 #include "Tarrow/Report/tests/fake_services.h"
-#include "Tarrow/Report/tests/fixtures.h"
+#include "Tarrow/Report/tests/fixture_folder.h"
 #include "Tarrow/Report/frmTarrow.h"
 #include "vbfs/native_path.h"
 #include "testsupport/other_user.h"

@@ -3,11 +3,10 @@
 // helper relies on.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "automation/registry.h"
 #include "addin/formatter/tests/golden_support.h"
 #include "addin/formatter/ks_code_lines.h"
+#include "testsupport/temp_dir.h"
 
 namespace ksformatter::testing {
 namespace {
@@ -56,7 +55,13 @@ TEST(CodeLines, InsertTextPlacesLinesByPosition) {
         int16_t at;
         std::vector<std::string> lines;
     } cases[] = {
-        {1, {"x", "a", "b"}}, {2, {"a", "x", "b"}}, {3, {"a", "b", "x"}}, {0, {"a", "b", "x"}}, {-5, {"a", "b", "x"}},
+        // clang-format off
+        {1, {"x", "a", "b"}},
+        {2, {"a", "x", "b"}},
+        {3, {"a", "b", "x"}},
+        {0, {"a", "b", "x"}},
+        {-5, {"a", "b", "x"}},
+        // clang-format on
     };
     for (const auto& c : cases) {
         ksCodeLines lines;
@@ -129,9 +134,8 @@ TEST(CodeLines, ProgressReportsPositionsAndCountersWhateverTheHandlerDoes) {
 }
 
 TEST(CodeLines, FilesLoadByLinesAndSaveAsTheyStand) {
-    const std::string dir =
-        (std::filesystem::temp_directory_path() / ("ksformatter-files-" + std::to_string(getpid()))).string();
-    std::filesystem::create_directories(dir);
+    const testsupport::TempDir folder;
+    const std::string& dir = folder.path();
     ksCodeLines lines;
     lines.setText("  unformatted\r\nline");
     lines.SaveToFile(dir + "/out.bas");
@@ -143,7 +147,6 @@ TEST(CodeLines, FilesLoadByLinesAndSaveAsTheyStand) {
     loaded.LoadFromFile(dir + "/missing.bas");
     EXPECT_TRUE(lineTexts(loaded).empty());
     EXPECT_EQ(loaded.get("FileName").toString(), dir + "/out.bas");
-    std::filesystem::remove_all(dir);
 }
 
 TEST(CodeLines, DeleteSelectedRemovesMarkedLines) {

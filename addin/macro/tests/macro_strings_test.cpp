@@ -40,8 +40,14 @@ TEST(MacroStrings, CountingAndSearching) {
         int16_t brk;
     };
     const Case cases[] = {
-        {"aaaa", "aa", 2, 1},   {"", "a", 0, 0},     {"hello", "ol", 0, 3},
-        {"hello", "xyz", 0, 0}, {"hello", "", 0, 0}, {"a.b.c", ".", 2, 2},
+        // clang-format off
+        {"aaaa", "aa", 2, 1},
+        {"", "a", 0, 0},
+        {"hello", "ol", 0, 3},
+        {"hello", "xyz", 0, 0},
+        {"hello", "", 0, 0},
+        {"a.b.c", ".", 2, 2},
+        // clang-format on
     };
     for (const Case& c : cases) {
         EXPECT_EQ(StrCount(c.in, c.what), c.count) << c.in << " / " << c.what;
@@ -52,8 +58,16 @@ TEST(MacroStrings, CountingAndSearching) {
         int32_t n, expected;
     };
     const PosCase positions[] = {
-        {"abcabc", "abc", 1, 1},  {"abcabc", "abc", 2, 4}, {"abcabc", "abc", 3, 0}, {"abcabc", "abc", 0, 0},
-        {"abcabc", "abc", -1, 0}, {"aaaa", "aa", 2, 3},    {"aaaa", "", 1, 0},      {"", "a", 1, 0},
+        // clang-format off
+        {"abcabc", "abc", 1, 1},
+        {"abcabc", "abc", 2, 4},
+        {"abcabc", "abc", 3, 0},
+        {"abcabc", "abc", 0, 0},
+        {"abcabc", "abc", -1, 0},
+        {"aaaa", "aa", 2, 3},
+        {"aaaa", "", 1, 0},
+        {"", "a", 1, 0},
+        // clang-format on
     };
     for (const PosCase& c : positions)
         EXPECT_EQ(Strnpos(c.in, c.what, c.n), c.expected) << c.in << " / " << c.what << " #" << c.n;

@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
-
 #include <filesystem>
 
 #include "common/vbhsettings/Utility.h"
 #include "common/vbhsettings/mTwiddle.h"
 #include "vbprofile/tests/profile_env.h"
+#include "testsupport/temp_dir.h"
 
 namespace {
 
@@ -35,8 +34,8 @@ TEST(Utility, PathTexts) {
 }
 
 TEST(Utility, FileExistsMatchesRegularFilesWithWildcardsAndWithoutCase) {
-    QTemporaryDir tmp;
-    const std::string dir = tmp.path().toStdString();
+    testsupport::TempDir tmp;
+    const std::string dir = tmp.path();
     std::filesystem::create_directories(dir + "/Macros/Sub.Dir");
     for (const char* name : {"Macros/Autoexec.ksm", "Macros/README", "Macros/odd[1]#.txt"})
         ProfileEnvironment::writeFile(dir + "/" + name, "x");

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QTemporaryDir>
 #include <QTextDocument>
 #include <set>
 
@@ -10,6 +9,7 @@
 #include "vbfs/winpath.h"
 #include "rtf/rtf.h"
 #include "common/vbhtoolset/samples/sample_toolsets.h"
+#include "testsupport/temp_dir.h"
 
 namespace {
 
@@ -30,12 +30,12 @@ std::vector<std::string> toolNames(CVBHTools& set) {
 }
 
 TEST(SampleToolSets, LoadAndSaveUnchanged) {
-    QTemporaryDir dir;
+    testsupport::TempDir dir;
     ASSERT_EQ(sampleFiles().size(), 2u);
     for (const std::string& file : sampleFiles()) {
         CVBHTools set;
         ASSERT_TRUE(set.Load(file)) << set.ErrorDescription;
-        std::string copy = dir.filePath("copy.kst").toStdString();
+        std::string copy = dir.file("copy.kst");
         ASSERT_TRUE(set.Save(copy, toolNames(set))) << set.ErrorDescription;
         EXPECT_EQ(vbfs::readFile(copy), vbfs::readFile(file)) << file;
     }
@@ -66,13 +66,11 @@ TEST(SampleToolSets, HoldEveryKindOfToolEventsAndPictures) {
 }
 
 TEST(SampleToolSets, AreWhatTheirMakerWrites) {
-    QTemporaryDir dir;
+    testsupport::TempDir dir;
     std::string error;
-    ASSERT_TRUE(writeSampleToolSets(dir.path().toStdString(), &error)) << error;
+    ASSERT_TRUE(writeSampleToolSets(dir.path(), &error)) << error;
     for (const std::string& file : sampleFiles())
-        EXPECT_EQ(vbfs::readFile(dir.filePath(QString::fromStdString(vbfs::fileNameOf(file))).toStdString()),
-                  vbfs::readFile(file))
-            << file;
+        EXPECT_EQ(vbfs::readFile(dir.file(vbfs::fileNameOf(file))), vbfs::readFile(file)) << file;
 }
 
 // A help text shown, written by the editor and shown again looks the same.

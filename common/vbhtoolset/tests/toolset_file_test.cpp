@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <csignal>
 #include <fstream>
@@ -12,6 +11,7 @@
 #include "common/vbhtoolset/tool_set_listing.h"
 #include "vbfs/winpath.h"
 #include "common/vbhtoolset/tests/kst_bytes.h"
+#include "testsupport/temp_dir_qt.h"
 
 namespace {
 
@@ -19,13 +19,13 @@ using kst::test::HandTool;
 
 class ToolSetFile : public ::testing::Test {
 protected:
-    std::string path(const char* name) const { return dir.filePath(name).toStdString(); }
+    std::string path(const char* name) const { return dir.file(name); }
     std::string put(const char* name, const std::string& bytes) const {
         std::ofstream(path(name), std::ios::binary) << bytes;
         return path(name);
     }
     std::string bytesOf(const std::string& file) const { return vbfs::readFile(file).value_or("<missing>"); }
-    QTemporaryDir dir;
+    testsupport::TempDir dir;
 };
 
 QImage redSquare() {
@@ -335,7 +335,7 @@ TEST_F(ToolSetFile, ListingReadsEachFileIntoAFreshSet) {
     put("c.kst", kst::test::header(1, 0, 0, "", "Gamma"));
     put("d.txt", kst::test::header(2, 140, 1, "", "Not listed"));
     std::vector<std::string> seen;
-    for (const ToolSetListing& l : listToolSets(dir.path().toStdString()))
+    for (const ToolSetListing& l : listToolSets(dir.path()))
         seen.push_back(l.fileName + "=" + l.description + "/" + std::to_string(l.flags));
     EXPECT_EQ(seen, (std::vector<std::string>{"a.kst=Alpha/1", "b.KST=/0", "c.kst=Gamma/1"}));
 }
@@ -368,7 +368,7 @@ TEST_F(ToolSetFile, FileThatIsNotAToolSetFailsToLoadAndIsLeftOutOfTheListing) {
         EXPECT_EQ(CVBHTools().LoadDescription(file), "");
     }
     std::vector<std::string> listed;
-    for (const ToolSetListing& l : listToolSets(dir.path().toStdString()))
+    for (const ToolSetListing& l : listToolSets(dir.path()))
         if (l.flags != 0) listed.push_back(l.fileName);
     EXPECT_EQ(listed, std::vector<std::string>{"good.kst"});
 }
@@ -532,7 +532,7 @@ TEST_F(ToolSetFile, InterruptedSaveLeavesTheOldFile) {
     EXPECT_FALSE(saved);
     EXPECT_FALSE(set.ErrorDescription.empty());
     EXPECT_EQ(bytesOf(path("keep.kst")), old);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"keep.kst"});
+    EXPECT_EQ(QDir(testsupport::qtPath(dir)).entryList(QDir::Files), QStringList{"keep.kst"});
     EXPECT_EQ(set.FileName, "");
 }
 

@@ -64,9 +64,15 @@ TEST(EvaluateOperator, ComputesEachOperatorAsTheCompilerConstantsDo) {
 
 TEST(EvaluateOperator, ZeroDivisorsAndOverflowAreFaults) {
     const OperatorCase cases[] = {
-        {"1", "/", "0", "FALSE"},          {"1", "\\", "0", "FALSE"},        {"1", "Mod", "0", "FALSE"},
-        {"2147483647", "+", "1", "FALSE"}, {"65536", "*", "65536", "FALSE"}, {"-2147483648", "\\", "-1", "FALSE"},
+        // clang-format off
+        {"1", "/", "0", "FALSE"},
+        {"1", "\\", "0", "FALSE"},
+        {"1", "Mod", "0", "FALSE"},
+        {"2147483647", "+", "1", "FALSE"},
+        {"65536", "*", "65536", "FALSE"},
+        {"-2147483648", "\\", "-1", "FALSE"},
         {"10", "^", "400", "FALSE"},
+        // clang-format on
     };
     for (const auto& c : cases) {
         bool fault = false;

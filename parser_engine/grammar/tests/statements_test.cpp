@@ -338,10 +338,15 @@ TEST(SyntaxErrors, ABadLineIsSkippedReportedAndTheParseGoesOn) {
 // statement completed before the token that could not follow.
 TEST(SyntaxErrors, ABadLineKeepsWhatWasReadBeforeTheError) {
     const UseCase cases[] = {
-        {"  x = a.b )\n", 'R', "x", "2:1*"}, {"  x = a.b )\n", 'R', "a.b", "2:1"},
-        {"  x = f(a) )\n", 'R', "f", "2:1"}, {"  x = f(a) )\n", 'R', "x", "2:1*"},
-        {"  y = a. )\n", 'R', "y", "2:1"},   {"  y = a. )\n", 'R', "a", "<none>"},
+        // clang-format off
+        {"  x = a.b )\n", 'R', "x", "2:1*"},
+        {"  x = a.b )\n", 'R', "a.b", "2:1"},
+        {"  x = f(a) )\n", 'R', "f", "2:1"},
+        {"  x = f(a) )\n", 'R', "x", "2:1*"},
+        {"  y = a. )\n", 'R', "y", "2:1"},
+        {"  y = a. )\n", 'R', "a", "<none>"},
         {"  f(a, b c\n", 'R', "a", "2:1"},
+        // clang-format on
     };
     for (const UseCase& c : cases) {
         ParsedModule p;

@@ -80,10 +80,15 @@ TEST(CollectionAdd, BeforeAndAfterByPositionOrKey) {
     };
     const Variant none = Variant::missing();
     const Case cases[] = {
-        {"at the end", none, none, {"a", "b", "c", "x"}},     {"before 1", int16_t(1), none, {"x", "a", "b", "c"}},
-        {"before 3", int16_t(3), none, {"a", "b", "x", "c"}}, {"after 3", none, int16_t(3), {"a", "b", "c", "x"}},
-        {"after 1", none, int32_t(1), {"a", "x", "b", "c"}},  {"before key", "c", none, {"a", "b", "x", "c"}},
+        // clang-format off
+        {"at the end", none, none, {"a", "b", "c", "x"}},
+        {"before 1", int16_t(1), none, {"x", "a", "b", "c"}},
+        {"before 3", int16_t(3), none, {"a", "b", "x", "c"}},
+        {"after 3", none, int16_t(3), {"a", "b", "c", "x"}},
+        {"after 1", none, int32_t(1), {"a", "x", "b", "c"}},
+        {"before key", "c", none, {"a", "b", "x", "c"}},
         {"after key", none, "A", {"a", "x", "b", "c"}},
+        // clang-format on
     };
     for (const auto& k : cases) {
         auto c = Collection::create();
@@ -573,9 +578,14 @@ TEST(CollectionObject, CalledByNameLikeBasicsCollection) {
         int error;
     };
     const Case cases[] = {
-        {"Add", {}, 449},    {"Add", {"a", Variant::missing(), Variant::missing(), Variant::missing(), "extra"}, 450},
-        {"Item", {}, 449},   {"Item", {int16_t(1), int16_t(1)}, 450},
-        {"Remove", {}, 449}, {"Clear", {}, 438},
+        // clang-format off
+        {"Add", {}, 449},
+        {"Add", {"a", Variant::missing(), Variant::missing(), Variant::missing(), "extra"}, 450},
+        {"Item", {}, 449},
+        {"Item", {int16_t(1), int16_t(1)}, 450},
+        {"Remove", {}, 449},
+        {"Clear", {}, 438},
+        // clang-format on
     };
     for (const auto& k : cases) EXPECT_EQ(raisedNumber([&] { c->call(k.name, Args(k.args)); }), k.error) << k.name;
 

@@ -89,8 +89,13 @@ TEST(Registry, AFamilyCreatesWhatHasNoClassOfItsOwn) {
         const char* className;  // nullptr: error 429
     };
     const Case cases[] = {
-        {"ksFamily.Own", "Own"}, {"ksfamily.Other", "Remote"}, {"KSFAMILY.Nothing", nullptr},
-        {"ksFamily.", nullptr},  {"ksFamilyX.Other", nullptr},
+        // clang-format off
+        {"ksFamily.Own", "Own"},
+        {"ksfamily.Other", "Remote"},
+        {"KSFAMILY.Nothing", nullptr},
+        {"ksFamily.", nullptr},
+        {"ksFamilyX.Other", nullptr},
+        // clang-format on
     };
     for (const auto& c : cases) {
         if (c.className)

@@ -8,7 +8,6 @@
 #include <QKeyEvent>
 #include <QFileInfo>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
@@ -23,13 +22,14 @@
 #include "vbfs/native_path.h"
 #include "vbfs/winpath.h"
 #include "testsupport/recording_dialog_service.h"
+#include "testsupport/temp_dir_qt.h"
 #include "vbrt/cp1252.h"
 
 namespace {
 
 class Editor : public testing::Test {
 protected:
-    QTemporaryDir dir_;
+    testsupport::TempDir dir_;
     testsupport::ScopedDialogService dialogs_;
     basic::MacroEditor editor_;
     std::string out_;
@@ -43,7 +43,7 @@ protected:
     }
 
     QString write(const QString& name, const QString& text) {
-        QString path = dir_.filePath(name);
+        QString path = testsupport::qtPath(dir_, name);
         EXPECT_TRUE(vbfs::writeFileAtomically(vbrt::toCp1252(path), vbrt::toCp1252(text)));
         return path;
     }
@@ -71,7 +71,7 @@ TEST_F(Editor, OpensTwoDocumentsSelectsAndSavesAtomically) {
     EXPECT_EQ(editor_.documentCount(), 2);
     EXPECT_EQ(editor_.lastOpenedIndex(), 2);
     EXPECT_EQ(editor_.documentIndexOf(a), 1);
-    EXPECT_EQ(editor_.documentIndexOf(dir_.filePath("none.ksm")), 0);
+    EXPECT_EQ(editor_.documentIndexOf(testsupport::qtPath(dir_, "none.ksm")), 0);
     EXPECT_EQ(editor_.caption(), "VB Halvornex - [second.ksm]");
     editor_.setCurrentDocument(1);
     EXPECT_EQ(editor_.caption(), "VB Halvornex - [first.ksm]");
@@ -90,14 +90,14 @@ TEST_F(Editor, OpensTwoDocumentsSelectsAndSavesAtomically) {
 
     // A new document asks for its name; a file that cannot be read opens nothing.
     editor_.newDocument();
-    const std::string third = dir_.filePath("third.ksm").toStdString();
+    const std::string third = dir_.file("third.ksm");
     dialogs_->saveAnswers.push_back(third);
     ASSERT_TRUE(editor_.saveDocument(3));
     EXPECT_TRUE(vbfs::fileExists(third));
     ASSERT_EQ(dialogs_->fileQuestions.size(), 1u);
     EXPECT_EQ(dialogs_->fileQuestions[0].request.title, "Save Macro");
     EXPECT_EQ(dialogs_->fileQuestions[0].request.filter, basic::kMacroSaveFilter);
-    EXPECT_FALSE(editor_.openDocument(dir_.filePath("missing.ksm")));
+    EXPECT_FALSE(editor_.openDocument(testsupport::qtPath(dir_, "missing.ksm")));
     EXPECT_EQ(editor_.documentCount(), 3);
     ASSERT_EQ(dialogs_->messages.size(), 1u);
     EXPECT_EQ(dialogs_->messages[0].title, "VB Halvornex");
@@ -250,10 +250,10 @@ TEST_F(Editor, AMacroFileIsEditedRunAndSavedInItsEncoding) {
         {"plain.ksm", cp1252, QString::fromUtf8("Sub Main()\n    Debug.Print \"Año\"; Len(\"Año\")\nEnd Sub\n"),
          "A\xF1o 3 \n", cp1252 + "' \xE9"},
     };
-    QDir(dir_.path()).mkdir(QString::fromUtf8("Проект"));
+    QDir(testsupport::qtPath(dir_)).mkdir(QString::fromUtf8("Проект"));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bytes);
-        const QString path = dir_.filePath(c.file);
+        const QString path = testsupport::qtPath(dir_, c.file);
         ASSERT_TRUE(vbfs::writeFileAtomically(vbfs::suiteTextFromQt(path), c.bytes));
         ASSERT_TRUE(editor_.openDocument(path));
         basic::MacroDocument* doc = editor_.currentDocument();

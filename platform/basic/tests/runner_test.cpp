@@ -7,8 +7,9 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QThread>
+
+#include "testsupport/temp_dir_qt.h"
 
 namespace {
 
@@ -19,10 +20,10 @@ struct Outcome {
 
 class Runner : public testing::Test {
 protected:
-    QTemporaryDir dir_{QDir::tempPath() + "/macro runner XXXXXX"};
+    testsupport::TempDir dir_{"macro runner "};
 
     QString write(const QString& name, const QByteArray& text) {
-        QString path = dir_.filePath(name);
+        QString path = testsupport::qtPath(dir_, name);
         QFile f(path);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(text);
@@ -31,7 +32,7 @@ protected:
 
     Outcome run(const QStringList& args, const QByteArray& input = {}, const QString& locale = {}) {
         QProcess p;
-        p.setWorkingDirectory(dir_.path());
+        p.setWorkingDirectory(testsupport::qtPath(dir_));
         if (!locale.isEmpty()) {
             QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
             environment.remove(QStringLiteral("LC_CTYPE"));
@@ -50,12 +51,12 @@ protected:
     // Starts the runner on `path` and waits until the macro has made the
     // file "started" in the test folder.
     void startUntilStarted(QProcess& p, const QString& path) {
-        QFile::remove(dir_.filePath("started"));
-        p.setWorkingDirectory(dir_.path());
+        QFile::remove(testsupport::qtPath(dir_, "started"));
+        p.setWorkingDirectory(testsupport::qtPath(dir_));
         p.start(KS_BIN_DIR "/halvornex-macro", {path});
         ASSERT_TRUE(p.waitForStarted());
-        for (int i = 0; i < 1000 && !QFile::exists(dir_.filePath("started")); ++i) QThread::msleep(10);
-        ASSERT_TRUE(QFile::exists(dir_.filePath("started")));
+        for (int i = 0; i < 1000 && !QFile::exists(testsupport::qtPath(dir_, "started")); ++i) QThread::msleep(10);
+        ASSERT_TRUE(QFile::exists(testsupport::qtPath(dir_, "started")));
     }
 };
 
@@ -121,7 +122,7 @@ TEST_F(Runner, SyntaxErrorsAndUnreadableFilesGiveStatusTwo) {
     EXPECT_EQ(o.status, 2);
     EXPECT_EQ(o.err, undeclared + ":3: Variable not defined: x\n");
 
-    QString missing = dir_.filePath("missing.ksm");
+    QString missing = testsupport::qtPath(dir_, "missing.ksm");
     o = run({missing});
     EXPECT_EQ(o.status, 2);
     EXPECT_TRUE(o.err.startsWith(missing + ":0: ")) << o.err.toStdString();
@@ -229,7 +230,7 @@ TEST_F(Runner, CtrlCStopsALongBuiltIn) {
     };
     for (const char* call : calls) {
         SCOPED_TRACE(call);
-        QFile::remove(dir_.filePath("finished"));
+        QFile::remove(testsupport::qtPath(dir_, "finished"));
         QString path =
             write("long.ksm", QByteArray("Sub Main()\n    Dim s As String, n As String, r\n"
                                          "    s = String(4000000, \"a\"): n = String(1000000, \"a\") & \"b\"\n"
@@ -240,7 +241,7 @@ TEST_F(Runner, CtrlCStopsALongBuiltIn) {
         ::kill(static_cast<pid_t>(p.processId()), SIGINT);
         ASSERT_TRUE(p.waitForFinished(20000));
         EXPECT_EQ(p.exitCode(), 130);
-        EXPECT_FALSE(QFile::exists(dir_.filePath("finished")));
+        EXPECT_FALSE(QFile::exists(testsupport::qtPath(dir_, "finished")));
         const QString err = QString::fromLocal8Bit(p.readAllStandardError());
         EXPECT_TRUE(err.startsWith(path + ":")) << err.toStdString();
         EXPECT_TRUE(err.endsWith(": Stopped (Ctrl+C): the run did not finish\n")) << err.toStdString();
@@ -298,10 +299,10 @@ TEST_F(Runner, ShellStartsAProgramWithoutAShell) {
     Outcome o = run({path});
     EXPECT_EQ(o.status, 0) << o.err.toStdString();
     EXPECT_EQ(o.out, "True\n");
-    for (int i = 0; i < 100 && !QFile::exists(dir_.filePath("plain")); ++i) QThread::msleep(20);
-    EXPECT_TRUE(QFile::exists(dir_.filePath("a;touch pwned")));
-    EXPECT_TRUE(QFile::exists(dir_.filePath("plain")));
-    EXPECT_FALSE(QFile::exists(dir_.filePath("pwned")));
+    for (int i = 0; i < 100 && !QFile::exists(testsupport::qtPath(dir_, "plain")); ++i) QThread::msleep(20);
+    EXPECT_TRUE(QFile::exists(testsupport::qtPath(dir_, "a;touch pwned")));
+    EXPECT_TRUE(QFile::exists(testsupport::qtPath(dir_, "plain")));
+    EXPECT_FALSE(QFile::exists(testsupport::qtPath(dir_, "pwned")));
 }
 
 TEST_F(Runner, ShellOfAMissingProgramIsFileNotFound) {

@@ -457,8 +457,14 @@ TEST_F(HelpBookTest, OnlyRegularFilesOfTheBooksOwnFolderAreRead) {
         QString src;
         bool read;
     } images[] = {
-        {"good.png", true},   {"pipe.png", false}, {"zero.png", false},
-        {"/dev/zero", false}, {fifoUrl, false},    {"../../../outside.fifo", false},
+        // clang-format off
+        {"good.png", true},
+        {"pipe.png", false},
+        {"zero.png", false},
+        {"/dev/zero", false},
+        {fifoUrl, false},
+        {"../../../outside.fifo", false},
+        // clang-format on
     };
     // What the window holds for an image: its bytes, or the picture made of them.
     auto held = [](const QVariant& v) {

@@ -31,8 +31,13 @@ TEST_F(CodeModuleQueries, ProcedureRangesTakeTheCommentsAboveThem) {
         int start, body, count;
     };
     const Case cases[] = {
-        {"Value", vbext_pk_Get, 11, 13, 5}, {"Value", vbext_pk_Let, 16, 17, 4},  {"Target", vbext_pk_Set, 20, 21, 3},
-        {"add", vbext_pk_Proc, 23, 26, 7},  {"Greet", vbext_pk_Proc, 30, 31, 4},
+        // clang-format off
+        {"Value", vbext_pk_Get, 11, 13, 5},
+        {"Value", vbext_pk_Let, 16, 17, 4},
+        {"Target", vbext_pk_Set, 20, 21, 3},
+        {"add", vbext_pk_Proc, 23, 26, 7},
+        {"Greet", vbext_pk_Proc, 30, 31, 4},
+        // clang-format on
     };
     for (const auto& c : cases) {
         EXPECT_EQ(m->ProcStartLine(c.name, c.kind), c.start) << c.name;
@@ -47,9 +52,18 @@ TEST_F(CodeModuleQueries, ProcOfLineGivesNameAndKind) {
         const char* name;
         ProcKind kind;
     };
-    const Case cases[] = {{1, "", vbext_pk_Proc},      {10, "", vbext_pk_Proc},     {11, "Value", vbext_pk_Get},
-                          {15, "Value", vbext_pk_Get}, {16, "Value", vbext_pk_Let}, {22, "Target", vbext_pk_Set},
-                          {24, "Add", vbext_pk_Proc},  {33, "Greet", vbext_pk_Proc}};
+    const Case cases[] = {
+        // clang-format off
+        {1, "", vbext_pk_Proc},
+        {10, "", vbext_pk_Proc},
+        {11, "Value", vbext_pk_Get},
+        {15, "Value", vbext_pk_Get},
+        {16, "Value", vbext_pk_Let},
+        {22, "Target", vbext_pk_Set},
+        {24, "Add", vbext_pk_Proc},
+        {33, "Greet", vbext_pk_Proc},
+        // clang-format on
+    };
     for (const auto& c : cases) {
         ProcKind k = vbext_pk_Let;
         EXPECT_EQ(m->ProcOfLine(c.line, k), c.name) << c.line;
@@ -89,11 +103,18 @@ TEST_F(CodeModuleQueries, MembersInFileOrderWithKindsAndAttributes) {
         int location;
     };
     const Case cases[] = {
-        {"Greeting", vbext_mt_Const, vbext_Private, false, 3},  {"Farewell", vbext_mt_Const, vbext_Private, false, 3},
-        {"Counter", vbext_mt_Variable, vbext_Public, false, 4}, {"Changed", vbext_mt_Event, vbext_Public, false, 5},
-        {"mName", vbext_mt_Variable, vbext_Private, false, 9},  {"Value", vbext_mt_Property, vbext_Public, false, 13},
-        {"Target", vbext_mt_Property, vbext_Friend, false, 21}, {"Add", vbext_mt_Method, vbext_Private, false, 26},
-        {"Greet", vbext_mt_Method, vbext_Public, true, 31}};
+        // clang-format off
+        {"Greeting", vbext_mt_Const, vbext_Private, false, 3},
+        {"Farewell", vbext_mt_Const, vbext_Private, false, 3},
+        {"Counter", vbext_mt_Variable, vbext_Public, false, 4},
+        {"Changed", vbext_mt_Event, vbext_Public, false, 5},
+        {"mName", vbext_mt_Variable, vbext_Private, false, 9},
+        {"Value", vbext_mt_Property, vbext_Public, false, 13},
+        {"Target", vbext_mt_Property, vbext_Friend, false, 21},
+        {"Add", vbext_mt_Method, vbext_Private, false, 26},
+        {"Greet", vbext_mt_Method, vbext_Public, true, 31},
+        // clang-format on
+    };
     for (const auto& c : cases) {
         auto mem = members->Item(Variant(c.name));
         EXPECT_EQ(mem->Type(), c.type) << c.name;

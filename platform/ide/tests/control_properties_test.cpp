@@ -180,9 +180,14 @@ TEST_F(ControlProperties, BoldAndWeightStayConsistentAndTheTextKeepsWeight) {
         int weight;
     };
     const Case cases[] = {
-        {"Weight", Variant(int32_t(400)), false, 400}, {"Weight", Variant(int32_t(800)), true, 800},
-        {"Bold", Variant(false), false, 400},          {"Weight", Variant("550"), false, 550},
-        {"Weight", Variant(int32_t(551)), true, 551},  {"Bold", Variant(int32_t(-1)), true, 700},
+        // clang-format off
+        {"Weight", Variant(int32_t(400)), false, 400},
+        {"Weight", Variant(int32_t(800)), true, 800},
+        {"Bold", Variant(false), false, 400},
+        {"Weight", Variant("550"), false, 550},
+        {"Weight", Variant(int32_t(551)), true, 551},
+        {"Bold", Variant(int32_t(-1)), true, 700},
+        // clang-format on
     };
     for (const auto& c : cases) {
         setMember(font, c.member, c.value);

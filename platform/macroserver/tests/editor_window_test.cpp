@@ -11,7 +11,6 @@
 #include <QTimer>
 #include <QFile>
 #include <QPlainTextEdit>
-#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTest>
 #include <QTimer>
@@ -21,6 +20,7 @@
 #include "testsupport/accessibility_check.h"
 #include "testsupport/help_places.h"
 #include "testsupport/recording_dialog_service.h"
+#include "testsupport/temp_dir_qt.h"
 #include "vbrt/cp1252.h"
 
 #include <cstdlib>
@@ -43,13 +43,13 @@ public:
 class MervaleWindow : public testing::Test {
 protected:
     QString write(const QString& name, const QByteArray& bytes) {
-        QFile f(dir_.filePath(name));
+        QFile f(testsupport::qtPath(dir_, name));
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
         return f.fileName();
     }
     QByteArray read(const QString& name) {
-        QFile f(dir_.filePath(name));
+        QFile f(testsupport::qtPath(dir_, name));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(none)");
     }
     // Types a line at the end, as the user does.
@@ -59,7 +59,7 @@ protected:
         QTest::keyClick(doc, Qt::Key_Return);
     }
 
-    QTemporaryDir dir_;
+    testsupport::TempDir dir_;
     void SetUp() override { dialogs::setDialogService(service_); }
     void TearDown() override { dialogs::setDialogService(nullptr); }
     std::shared_ptr<AskingService> service_ = std::make_shared<AskingService>();
@@ -119,7 +119,7 @@ TEST_F(MervaleWindow, ClosingAsksAboutEveryUnsavedMacro) {
             if (c.untitledSaveCancelled && i + 1 == c.changed.size()) {
                 window.editor().newDocument();
             } else {
-                ASSERT_TRUE(window.editor().openDocument(dir_.filePath(name)));
+                ASSERT_TRUE(window.editor().openDocument(testsupport::qtPath(dir_, name)));
             }
             if (c.changed[i]) typeLine(window.editor().currentDocument(), "' edited");
         }

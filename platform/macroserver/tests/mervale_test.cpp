@@ -12,7 +12,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include "automation/collection.h"
@@ -21,6 +20,7 @@
 #include "automation/enumerations.h"
 #include "macroserver/channel.h"
 #include "macroserver/mervale.h"
+#include "testsupport/temp_dir_qt.h"
 
 namespace {
 
@@ -97,7 +97,6 @@ class MervaleTest : public ::testing::Test {
 protected:
     void SetUp() override {
         app();
-        ASSERT_TRUE(dir_.isValid());
         macroserver::MacroServerOptions o;
         o.program = KS_BIN_DIR "/mervale";
         o.startTimeoutMs = kWait;
@@ -130,7 +129,7 @@ protected:
         }
     }
     std::string macro(const char* name, const std::string& text) {
-        QString path = dir_.filePath(QString::fromLatin1(name));
+        QString path = testsupport::qtPath(dir_, QString::fromLatin1(name));
         QFile f(path);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(text.data(), static_cast<qint64>(text.size()));
@@ -145,7 +144,7 @@ protected:
     }
     static bool alive(pid_t pid) { return ::kill(pid, 0) == 0; }
 
-    QTemporaryDir dir_;
+    testsupport::TempDir dir_;
     std::shared_ptr<StatusObject> status_ = std::make_shared<StatusObject>();
     std::shared_ptr<HelperObject> helper_ = std::make_shared<HelperObject>();
     std::shared_ptr<IdeObject> ide_ = std::make_shared<IdeObject>();
@@ -157,7 +156,7 @@ protected:
 
 TEST_F(MervaleTest, CreationStartsTheEditorAndWaitsForItsHandshake) {
     // A file the add-in holds open, not marked to close on exec.
-    const QString held = dir_.filePath("held-open");
+    const QString held = testsupport::qtPath(dir_, "held-open");
     const int heldFd = ::open(QFile::encodeName(held).constData(), O_CREAT | O_RDWR, 0600);
     ASSERT_GE(heldFd, 0);
     auto editor = create();
@@ -326,7 +325,7 @@ TEST_F(MervaleTest, AFailedMacroRaisesErrorAlertWithFileLineAndText) {
         editor->call("ClearError");
     }
     // A file that is not there fails the same way, at line 0.
-    const std::string gone = dir_.filePath("gone.ksm").toStdString();
+    const std::string gone = dir_.file("gone.ksm");
     runFile(*editor, gone);
     ASSERT_TRUE(waitForEnds(++n));
     EXPECT_EQ(errorFile_, gone);
@@ -492,7 +491,7 @@ TEST_F(MervaleTest, AStartPastTheBoundFailsCreation) {
 
 TEST_F(MervaleTest, AProgramThatIsNotThereFailsCreation) {
     macroserver::MacroServerOptions o = macroserver::macroServerOptions();
-    o.program = dir_.filePath("no-such-editor").toStdString();
+    o.program = dir_.file("no-such-editor");
     macroserver::setMacroServerOptions(o);
     try {
         automation::createObject("Mervale.Application");
@@ -504,7 +503,7 @@ TEST_F(MervaleTest, AProgramThatIsNotThereFailsCreation) {
 }
 
 TEST_F(MervaleTest, EditFileAndShowBringUpTheEditorWindow) {
-    const QString shot = dir_.filePath("editor.png");
+    const QString shot = testsupport::qtPath(dir_, "editor.png");
     macroserver::MacroServerOptions o = macroserver::macroServerOptions();
     o.extraArguments = {"--grab=" + shot.toStdString()};
     macroserver::setMacroServerOptions(o);
@@ -530,7 +529,7 @@ TEST_F(MervaleTest, EditFileAndShowBringUpTheEditorWindow) {
     EXPECT_TRUE(QFile::exists(shot));
     editor->call("Activate");
 
-    Args missing{Variant(dir_.filePath("absent.ksm").toStdString())};
+    Args missing{Variant(dir_.file("absent.ksm"))};
     try {
         editor->call("EditFile", missing);
         FAIL() << "no error";

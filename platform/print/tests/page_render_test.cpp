@@ -3,11 +3,11 @@
 #include <QDir>
 #include <QFile>
 #include <QPainter>
-#include <QTemporaryDir>
 
 #include "print/tests/fake_print_services.h"
 #include "print/page_printer.h"
 #include "print/page_render.h"
+#include "testsupport/temp_dir_qt.h"
 
 namespace {
 
@@ -39,8 +39,8 @@ TEST(PageRender, PdfHasEveryPageAndIsSavedAtomically) {
     ASSERT_TRUE(pdf.startsWith("%PDF"));
     EXPECT_EQ(test::pdfPageCount(pdf), 3);
 
-    QTemporaryDir dir;
-    std::string path = dir.filePath("report.pdf").toStdString();
+    testsupport::TempDir dir;
+    std::string path = dir.file("report.pdf");
     std::string error;
     ASSERT_TRUE(writePdf(*doc, path, &error)) << error;
     QFile file(QString::fromStdString(path));
@@ -50,10 +50,10 @@ TEST(PageRender, PdfHasEveryPageAndIsSavedAtomically) {
     QByteArray shots = qgetenv("KS_SCREENSHOT_DIR");
     if (!shots.isEmpty()) writePdf(*doc, shots.toStdString() + "/print_sample.pdf");
 
-    std::string bad = dir.filePath("no such folder/report.pdf").toStdString();
+    std::string bad = dir.file("no such folder/report.pdf");
     EXPECT_FALSE(writePdf(*doc, bad, &error));
     EXPECT_FALSE(error.empty());
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"report.pdf"});  // no temporary left
+    EXPECT_EQ(QDir(testsupport::qtPath(dir)).entryList(QDir::Files), QStringList{"report.pdf"});  // no temporary left
 }
 
 TEST(PageRender, PagesRenderWhereTheyWereRecorded) {

@@ -7,7 +7,6 @@
 #include <QComboBox>
 #include <QFile>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include "dialogs/help_window.h"
@@ -16,6 +15,7 @@
 #include "testsupport/recording_dialog_service.h"
 #include "print/page_printer.h"
 #include "print/preview_window.h"
+#include "testsupport/temp_dir_qt.h"
 
 namespace {
 
@@ -150,10 +150,10 @@ TEST_F(PreviewWindowTest, PrintGoesToThePrinterOrPdfChosen) {
     EXPECT_EQ(services->printed[0], std::make_pair(QString("Office"), 2));
     EXPECT_EQ(services->lastSuggestedPdf, "Preview test.pdf");
 
-    QTemporaryDir dir;
-    services->target = PrintTarget{PrintTarget::Kind::Pdf, {}, dir.filePath("out.pdf").toStdString()};
+    testsupport::TempDir dir;
+    services->target = PrintTarget{PrintTarget::Kind::Pdf, {}, dir.file("out.pdf")};
     w.action("Print")->trigger();
-    QFile pdf(dir.filePath("out.pdf"));
+    QFile pdf(testsupport::qtPath(dir, "out.pdf"));
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     EXPECT_EQ(test::pdfPageCount(pdf.readAll()), 2);
 

@@ -2,11 +2,11 @@
 // folder for one test.
 #pragma once
 
-#include <QTemporaryDir>
-
 #include <cstdlib>
 #include <fstream>
 #include <string>
+
+#include "testsupport/temp_dir.h"
 
 class ProfileEnvironment {
 public:
@@ -16,7 +16,7 @@ public:
     }
     ~ProfileEnvironment() { ::unsetenv("XDG_CONFIG_HOME"); }
 
-    std::string root() const { return dir_.path().toStdString(); }
+    std::string root() const { return dir_.path(); }
     std::string settingsFolder() const { return root() + "/halvornex"; }
     std::string windowsFolder() const { return root() + "/halvornex/windows"; }
 
@@ -25,5 +25,5 @@ public:
     }
 
 private:
-    QTemporaryDir dir_;
+    testsupport::TempDir dir_;
 };

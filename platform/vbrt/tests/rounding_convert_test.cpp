@@ -15,9 +15,23 @@ TEST(Rounding, HalfGoesToEven) {
         int decimals;
         double expected;
     } cases[] = {
-        {0.5, 0, 0},      {1.5, 0, 2},        {2.5, 0, 2},        {3.5, 0, 4},     {-0.5, 0, 0},
-        {-1.5, 0, -2},    {-2.5, 0, -2},      {2.4999, 0, 2},     {2.5001, 0, 3},  {0.125, 2, 0.12},
-        {0.375, 2, 0.38}, {-0.125, 2, -0.12}, {1.2345, 3, 1.234}, {12.5, 1, 12.5}, {1e300, 400, 1e300},
+        // clang-format off
+        {0.5, 0, 0},
+        {1.5, 0, 2},
+        {2.5, 0, 2},
+        {3.5, 0, 4},
+        {-0.5, 0, 0},
+        {-1.5, 0, -2},
+        {-2.5, 0, -2},
+        {2.4999, 0, 2},
+        {2.5001, 0, 3},
+        {0.125, 2, 0.12},
+        {0.375, 2, 0.38},
+        {-0.125, 2, -0.12},
+        {1.2345, 3, 1.234},
+        {12.5, 1, 12.5},
+        {1e300, 400, 1e300},
+        // clang-format on
     };
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(vbrt::roundHalfEven(c.value, c.decimals), c.expected)
@@ -106,8 +120,17 @@ TEST(Convert, Booleans) {
         const char* text;
         std::optional<bool> expected;
     } cases[] = {
-        {"True", true},        {"false", false},   {" TRUE ", true},        {"-1", true}, {"0", false}, {"2", true},
-        {"yes", std::nullopt}, {"", std::nullopt}, {"Truth", std::nullopt},
+        // clang-format off
+        {"True", true},
+        {"false", false},
+        {" TRUE ", true},
+        {"-1", true},
+        {"0", false},
+        {"2", true},
+        {"yes", std::nullopt},
+        {"", std::nullopt},
+        {"Truth", std::nullopt},
+        // clang-format on
     };
     for (const auto& c : cases) EXPECT_EQ(vbrt::textToBoolean(c.text), c.expected) << '"' << c.text << '"';
     EXPECT_EQ(vbrt::booleanText(true), "True");

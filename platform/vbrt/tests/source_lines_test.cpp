@@ -13,9 +13,18 @@ TEST(SourceLines, ContinuationIsALoneUnderscoreAtTheEnd) {
         bool continues;
         std::size_t mark;
     } cases[] = {
-        {"x = 1 _", true, 5},  {"x = 1 _  ", true, 5},  {"x = 1\t_", true, 5}, {"_", true, 0},
-        {"  _", true, 1},      {"x = a_", false, 6},    {"x = 1", false, 5},   {"", false, 0},
-        {"' note _", true, 6}, {"x = \"_\"", false, 7},
+        // clang-format off
+        {"x = 1 _", true, 5},
+        {"x = 1 _  ", true, 5},
+        {"x = 1\t_", true, 5},
+        {"_", true, 0},
+        {"  _", true, 1},
+        {"x = a_", false, 6},
+        {"x = 1", false, 5},
+        {"", false, 0},
+        {"' note _", true, 6},
+        {"x = \"_\"", false, 7},
+        // clang-format on
     };
     for (const auto& c : cases) {
         EXPECT_EQ(vbrt::continuesOnNextLine(c.line), c.continues) << c.line;
@@ -29,10 +38,23 @@ TEST(SourceLines, LineNumberIsDigitsInTheFirstColumnOnly) {
         const char* digits;  // nullptr: no line number
         int32_t value;
     } cases[] = {
-        {"10 x = 1", "10", 10},  {"10", "10", 10},       {"10\tx", "10", 10},    {"10: x = 1", "10", 10},
-        {"40'note", "40", 40},   {"007 x", "007", 7},    {"0 x", "0", 0},        {"  10 x = 1", nullptr, 0},
-        {"2.7w", nullptr, 0},    {"&11", nullptr, 0},    {"&H10 x", nullptr, 0}, {"1e3 x", nullptr, 0},
-        {"10x = 1", nullptr, 0}, {"x = 10", nullptr, 0}, {"", nullptr, 0},
+        // clang-format off
+        {"10 x = 1", "10", 10},
+        {"10", "10", 10},
+        {"10\tx", "10", 10},
+        {"10: x = 1", "10", 10},
+        {"40'note", "40", 40},
+        {"007 x", "007", 7},
+        {"0 x", "0", 0},
+        {"  10 x = 1", nullptr, 0},
+        {"2.7w", nullptr, 0},
+        {"&11", nullptr, 0},
+        {"&H10 x", nullptr, 0},
+        {"1e3 x", nullptr, 0},
+        {"10x = 1", nullptr, 0},
+        {"x = 10", nullptr, 0},
+        {"", nullptr, 0},
+        // clang-format on
     };
     for (const auto& c : cases) {
         auto n = vbrt::lineNumberOf(c.line, false);

@@ -11,8 +11,22 @@ TEST(Twips, PixelsAreTheNearestWholeOnes) {
         double twips;
         int pixels;
     } cases[] = {
-        {0, 0},      {7, 0},      {7.5, 1},    {8, 1},  {15, 1},  {22.5, 2},   {1000, 67},
-        {5475, 365}, {5080, 339}, {1552, 103}, {-7, 0}, {-8, -1}, {-300, -20}, {-1000, -67},
+        // clang-format off
+        {0, 0},
+        {7, 0},
+        {7.5, 1},
+        {8, 1},
+        {15, 1},
+        {22.5, 2},
+        {1000, 67},
+        {5475, 365},
+        {5080, 339},
+        {1552, 103},
+        {-7, 0},
+        {-8, -1},
+        {-300, -20},
+        {-1000, -67},
+        // clang-format on
     };
     for (const auto& c : cases) EXPECT_EQ(vbrt::pixelsOf(c.twips), c.pixels) << c.twips;
     static_assert(vbrt::pixelsOf(1665) == 111, "designs convert at compile time");
@@ -23,7 +37,16 @@ TEST(Twips, TwipsAreTheNearestWholeOnes) {
         double pixels;
         long twips;
     } cases[] = {
-        {0, 0}, {1, 15}, {0.5, 8}, {0.4, 6}, {66.7, 1001}, {1024, 15360}, {-20, -300}, {-0.5, -8},
+        // clang-format off
+        {0, 0},
+        {1, 15},
+        {0.5, 8},
+        {0.4, 6},
+        {66.7, 1001},
+        {1024, 15360},
+        {-20, -300},
+        {-0.5, -8},
+        // clang-format on
     };
     for (const auto& c : cases) EXPECT_EQ(vbrt::twipsOf(c.pixels), c.twips) << c.pixels;
     // Whole pixels go there and back unchanged.

@@ -10,7 +10,6 @@
 #include <QScreen>
 #include <QDockWidget>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <chrono>
@@ -27,6 +26,7 @@
 #include "common/vbhtoolset/samples/sample_toolsets.h"
 #include "addin/host/vbhtoolbox/tests/quiet_toolbox_services.h"
 #include "testsupport/recording_dialog_service.h"
+#include "testsupport/temp_dir.h"
 #include "addin/host/vbhtoolbox/tests/idle_macro_engine.h"
 
 using automation::Args;
@@ -144,7 +144,7 @@ private:
 class ConnectTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root = dir.path().toStdString();
+        root = dir.path();
         QDir().mkpath(QString::fromStdString(root + "/windows"));
         QDir().mkpath(QString::fromStdString(root + "/macros"));
         QDir().mkpath(QString::fromStdString(root + "/toolsets"));
@@ -201,7 +201,7 @@ protected:
         return out;
     }
 
-    QTemporaryDir dir;
+    testsupport::TempDir dir;
     std::string root;
     std::shared_ptr<QuietToolBoxServices> services = std::make_shared<QuietToolBoxServices>();
     testsupport::ScopedDialogService dialogs;  // the tool box's and the add-in's messages

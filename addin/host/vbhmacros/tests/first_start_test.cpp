@@ -70,17 +70,17 @@ TEST_F(FirstStart, AskedForHelpOrWithoutArgumentsEachProgramGivesItsUsageAndWrit
         {KS_BIN_DIR "/mervale", {"--help"}, 0, "usage: mervale"},
         {KS_BIN_DIR "/mervale", {"--pipe"}, 2, "mervale: unknown option --pipe\nusage: mervale"},
     };
-    QFile::remove(dir_.filePath("windows/vbaddin.ini"));
-    const QStringList before = filesUnder(dir_.path());
+    QFile::remove(testsupport::qtPath(dir_, "windows/vbaddin.ini"));
+    const QStringList before = filesUnder(testsupport::qtPath(dir_));
     for (const Case& c : cases) {
         SCOPED_TRACE((c.program + " " + c.args.join(' ')).toStdString());
         // No display and no platform chosen: the usage needs neither.
-        Outcome o = startProgram(c.program, c.args, dir_.path(),
+        Outcome o = startProgram(c.program, c.args, testsupport::qtPath(dir_),
                                  [](QProcessEnvironment& env) { env.remove("QT_QPA_PLATFORM"); });
         EXPECT_EQ(o.status, c.status) << o.err.toStdString();
         EXPECT_TRUE((c.status == 0 ? o.out : o.err).startsWith(c.usage)) << o.out.toStdString() << o.err.toStdString();
         EXPECT_EQ(c.status == 0 ? o.err : o.out, "");
-        EXPECT_EQ(filesUnder(dir_.path()), before);
+        EXPECT_EQ(filesUnder(testsupport::qtPath(dir_)), before);
     }
 }
 
@@ -94,15 +94,16 @@ TEST_F(FirstStart, TheParserEngineEndsWithOneWhenItCannotReadTheProject) {
         const char* statusFile;  // what PSTATUS.DAT says; nullptr: none
     };
     const Case cases[] = {
-        {dir_.filePath("Caf\u00e9/missing.vbp"), 1, "missing.vbp - File Not Found."},
+        {testsupport::qtPath(dir_, "Caf\u00e9/missing.vbp"), 1, "missing.vbp - File Not Found."},
         {sample, 0, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.project.toStdString());
-        QFile::remove(dir_.filePath("PSTATUS.DAT"));
-        Outcome o = startProgram(KS_BIN_DIR "/ksvb5p", {c.project + "|" + dir_.filePath("ppcond.dat")}, dir_.path());
+        QFile::remove(testsupport::qtPath(dir_, "PSTATUS.DAT"));
+        Outcome o = startProgram(KS_BIN_DIR "/ksvb5p", {c.project + "|" + testsupport::qtPath(dir_, "ppcond.dat")},
+                                 testsupport::qtPath(dir_));
         EXPECT_EQ(o.status, c.status) << o.err.toStdString();
-        EXPECT_EQ(QFile::exists(dir_.filePath("PSTATUS.DAT")), c.statusFile != nullptr);
+        EXPECT_EQ(QFile::exists(testsupport::qtPath(dir_, "PSTATUS.DAT")), c.statusFile != nullptr);
         if (c.statusFile) {
             EXPECT_TRUE(read("PSTATUS.DAT").contains(c.statusFile)) << read("PSTATUS.DAT").toStdString();
         }
@@ -118,7 +119,7 @@ TEST_F(FirstStart, AMacroRunNeedsNoDisplayAndShowsNoSplash) {
     write("m.ksm", "Sub Main()\r\n  Debug.Print VBIDE.VBProjects(1).Name\r\nEnd Sub\r\n");
     QElapsedTimer clock;
     clock.start();
-    Outcome o = startProgram(HALVORNEX_IDE, {"--macro", "m.ksm", kSampleProject}, dir_.path(),
+    Outcome o = startProgram(HALVORNEX_IDE, {"--macro", "m.ksm", kSampleProject}, testsupport::qtPath(dir_),
                              [](QProcessEnvironment& env) { env.remove("QT_QPA_PLATFORM"); });
     EXPECT_EQ(o.status, 0) << o.err.toStdString();
     EXPECT_EQ(o.out, "Sample\n");
@@ -129,7 +130,7 @@ TEST_F(FirstStart, AMacroRunNeedsNoDisplayAndShowsNoSplash) {
 // A user without an add-in list: the shell writes the suite's, so the add-in
 // connects, and the where-used browser is listed without being loaded.
 TEST_F(FirstStart, TheFirstStartWritesTheAddInListAndConnectsTheAddIn) {
-    QFile::remove(dir_.filePath("windows/vbaddin.ini"));
+    QFile::remove(testsupport::qtPath(dir_, "windows/vbaddin.ini"));
     Outcome o = runMain(
         {"  Dim a As Object", "  For Each a In VBIDE.Addins", "    Debug.Print a.ProgId; \" \"; a.Connect", "  Next"});
     EXPECT_EQ(o.status, 0) << o.err.toStdString();

@@ -172,15 +172,15 @@ TEST_F(ShellMacro, ASignalStopsTheRunAndKeepsWhatItPrinted) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        QFile::remove(dir_.filePath("started"));
+        QFile::remove(testsupport::qtPath(dir_, "started"));
         write("m.ksm",
               "Sub Main()\r\n  Debug.Print \"before\"\r\n  Open \"started\" For Output As #1: Close #1\r\n"
               "  Do: Loop\r\nEnd Sub\r\n");
         QProcess p;
         start(p, {"--macro", "m.ksm"});
         ASSERT_TRUE(p.waitForStarted());
-        for (int i = 0; i < 3000 && !QFile::exists(dir_.filePath("started")); ++i) QThread::msleep(10);
-        ASSERT_TRUE(QFile::exists(dir_.filePath("started")));
+        for (int i = 0; i < 3000 && !QFile::exists(testsupport::qtPath(dir_, "started")); ++i) QThread::msleep(10);
+        ASSERT_TRUE(QFile::exists(testsupport::qtPath(dir_, "started")));
         ::kill(static_cast<pid_t>(p.processId()), c.signal);
         ::kill(static_cast<pid_t>(p.processId()), c.signal);
         ASSERT_TRUE(p.waitForFinished(20000));
@@ -197,12 +197,12 @@ TEST_F(ShellMacro, AnOutOfProcessEditorThatCannotStartIsReportedAndTheRunGoesOn)
     write("config/halvornex/VB Halvornex For VB5.ini", "[Settings]\nRun out of process=True\n");
     // A copy of the shell and the libraries it finds beside itself, without
     // the editor program.
-    QDir().mkpath(dir_.filePath("bin"));
-    const QString program = dir_.filePath("bin/halvornex-ide");
+    QDir().mkpath(testsupport::qtPath(dir_, "bin"));
+    const QString program = testsupport::qtPath(dir_, "bin/halvornex-ide");
     ASSERT_TRUE(QFile::copy(HALVORNEX_IDE, program));
     const QDir built = QFileInfo(HALVORNEX_IDE).dir();
     for (const QString& library : built.entryList({"*.so"}, QDir::Files))
-        ASSERT_TRUE(QFile::copy(built.filePath(library), dir_.filePath("bin/" + library)));
+        ASSERT_TRUE(QFile::copy(built.filePath(library), testsupport::qtPath(dir_, "bin/" + library)));
     write("m.ksm", "Sub Main()\r\n  Debug.Print \"main\"\r\nEnd Sub\r\n");
     Outcome o = run({"--macro", "m.ksm"}, program);
     EXPECT_EQ(o.status, 0);
@@ -217,8 +217,8 @@ TEST_F(ShellMacro, AStopStatementEndsTheRun) {
     for (const char* outOfProcess : {"False", "True"}) {
         SCOPED_TRACE(outOfProcess);
         write("config/halvornex/VB Halvornex For VB5.ini",
-              "[Settings]\nMacro Path=" + dir_.filePath("macros").toUtf8() + "\nRun out of process=" + outOfProcess +
-                  "\n");
+              "[Settings]\nMacro Path=" + testsupport::qtPath(dir_, "macros").toUtf8() +
+                  "\nRun out of process=" + outOfProcess + "\n");
         Outcome o = runMain({"  Debug.Print \"before\"", "  Stop", "  Debug.Print \"after\""});
         EXPECT_EQ(o.status, 1);
         EXPECT_EQ(o.out, "before\n");

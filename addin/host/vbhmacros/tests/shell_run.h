@@ -10,7 +10,8 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QTemporaryDir>
+
+#include "testsupport/temp_dir_qt.h"
 
 // Failures show the text, not its UTF-16 units.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -24,16 +25,15 @@ struct Outcome {
 class ShellMacro : public testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir_.isValid());
-        QDir().mkpath(dir_.filePath("config/halvornex"));
-        QDir().mkpath(dir_.filePath("windows"));
-        QDir().mkpath(dir_.filePath("macros"));
+        QDir().mkpath(testsupport::qtPath(dir_, "config/halvornex"));
+        QDir().mkpath(testsupport::qtPath(dir_, "windows"));
+        QDir().mkpath(testsupport::qtPath(dir_, "macros"));
         listAddIn("1");
         // No splash wait for a run nobody watches.
         write("config/halvornex/Halvornex IDE.ini", "[Add-Ins]\nSplash Milliseconds=0\n");
         write("config/halvornex/VB Halvornex For VB5.ini",
-              "[Settings]\nMacro Path=" + dir_.filePath("macros").toUtf8() +
-                  "\nToolset Path=" + dir_.filePath("toolsets").toUtf8() + "\n");
+              "[Settings]\nMacro Path=" + testsupport::qtPath(dir_, "macros").toUtf8() +
+                  "\nToolset Path=" + testsupport::qtPath(dir_, "toolsets").toUtf8() + "\n");
     }
 
     void listAddIn(const QByteArray& value) {
@@ -41,7 +41,7 @@ protected:
     }
 
     QString write(const QString& name, const QByteArray& text) {
-        QString path = dir_.filePath(name);
+        QString path = testsupport::qtPath(dir_, name);
         QDir().mkpath(QFileInfo(path).path());
         QFile f(path);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
@@ -49,7 +49,7 @@ protected:
         return path;
     }
 
-    QByteArray read(const QString& name) const { return bytesOf(dir_.filePath(name)); }
+    QByteArray read(const QString& name) const { return bytesOf(testsupport::qtPath(dir_, name)); }
     static QByteArray bytesOf(const QString& path) {
         QFile f(path);
         EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
@@ -61,21 +61,22 @@ protected:
     QString copySample() {
         const QDir from(KS_SAMPLES_DIR "/Sample");
         for (const QString name : {"Sample.vbp", "mMain.bas", "CCustomer.cls", "Forms/frmMain.frm"}) {
-            QDir().mkpath(QFileInfo(dir_.filePath("Sample/" + name)).path());
-            EXPECT_TRUE(QFile::copy(from.filePath(name), dir_.filePath("Sample/" + name))) << name.toStdString();
+            QDir().mkpath(QFileInfo(testsupport::qtPath(dir_, "Sample/" + name)).path());
+            EXPECT_TRUE(QFile::copy(from.filePath(name), testsupport::qtPath(dir_, "Sample/" + name)))
+                << name.toStdString();
         }
-        return dir_.filePath("Sample/Sample.vbp");
+        return testsupport::qtPath(dir_, "Sample/Sample.vbp");
     }
 
     // Starts the program in the test folder with its private settings, the
     // display offscreen, in the locale `locale_` names (LC_ALL; empty: the
     // test's own), whose encoding its standard output and error are in.
     void start(QProcess& p, const QStringList& args, const QString& program = HALVORNEX_IDE) {
-        p.setWorkingDirectory(dir_.path());
+        p.setWorkingDirectory(testsupport::qtPath(dir_));
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         if (!locale_.isEmpty()) env.insert("LC_ALL", locale_);
-        env.insert("XDG_CONFIG_HOME", dir_.filePath("config"));
-        env.insert("HALVORNEX_WINDOWS_DIR", dir_.filePath("windows"));
+        env.insert("XDG_CONFIG_HOME", testsupport::qtPath(dir_, "config"));
+        env.insert("HALVORNEX_WINDOWS_DIR", testsupport::qtPath(dir_, "windows"));
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.remove("DISPLAY");
         p.setProcessEnvironment(env);
@@ -98,7 +99,7 @@ protected:
         return run(QStringList{"--macro", "m.ksm"} + more);
     }
 
-    QTemporaryDir dir_{QDir::tempPath() + "/shell macro XXXXXX"};
+    testsupport::TempDir dir_{"shell macro "};
     QString locale_;
 };
 

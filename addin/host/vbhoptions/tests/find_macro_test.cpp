@@ -317,8 +317,13 @@ TEST_F(FindMacroTest, ColumnChoiceAndWidthsComeBack) {
 
 TEST_F(FindMacroTest, BadStoredWidthsAndFlagsKeepTheirDefaults) {
     const std::pair<const char*, const char*> stored[] = {
-        {"Tool Description Width", "wide"}, {"Tool Set Description Width", "-5"}, {"Show Tool Set File Name", "maybe"},
-        {"Load Selected Tool Set", "7"},    {"Tool File Name Width", "2880"},
+        // clang-format off
+        {"Tool Description Width", "wide"},
+        {"Tool Set Description Width", "-5"},
+        {"Show Tool Set File Name", "maybe"},
+        {"Load Selected Tool Set", "7"},
+        {"Tool File Name Width", "2880"},
+        // clang-format on
     };
     for (const auto& [key, value] : stored) profile::SaveSetting(Settings::kAppName, "Find Macro", key, value);
     findMacro([&](frmFindMacro& f) {

@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QFontInfo>
 #include <QPlainTextEdit>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTextCursor>
@@ -27,6 +26,7 @@
 #include "vbfs/winpath.h"
 #include "vbrt/cp1252.h"
 #include "addin/host/vbhtoolbox/tests/toolbox_fixture.h"
+#include "testsupport/temp_dir_qt.h"
 
 namespace {
 
@@ -61,23 +61,23 @@ std::string readAll(const QString& path) {
 }
 
 TEST(StandardServices, ProgramsStartFromTheirArgumentVectorWithoutAShell) {
-    QTemporaryDir dir;
-    const QString out = dir.filePath("out.txt");
+    testsupport::TempDir dir;
+    const QString out = testsupport::qtPath(dir, "out.txt");
     Services services;
     // The command line's words reach the program one by one; nothing in them
     // is read by a shell.
     services.start({"/bin/sh", "-c", "printf '%s|' \"$@\" > \"$0\"", out.toStdString(), "a b", "; rm -rf x", "$HOME"});
     EXPECT_TRUE(QTest::qWaitFor([&] { return readAll(out) == "a b|; rm -rf x|$HOME|"; }, 5000)) << readAll(out);
-    EXPECT_EQ(raisedNumber([&] { services.start({dir.filePath("missing").toStdString()}); }), 53);
+    EXPECT_EQ(raisedNumber([&] { services.start({dir.file("missing")}); }), 53);
     // The words are suite text; the program gets them, and the file it makes
     // is named, in the system's UTF-8.
-    const std::string accented = vbrt::toCp1252(dir.path()) + "/sortie \xE9t\xE9.txt";
+    const std::string accented = vbrt::toCp1252(testsupport::qtPath(dir)) + "/sortie \xE9t\xE9.txt";
     services.start({"/bin/sh", "-c", "printf '%s|' \"$@\" > \"$0\"", accented, "caf\xE9", "\x80\xFF"});
-    const QString written = dir.filePath(QString::fromUtf8("sortie été.txt"));
+    const QString written = testsupport::qtPath(dir, QString::fromUtf8("sortie été.txt"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return readAll(written) == "caf\xC3\xA9|\xE2\x82\xAC\xC3\xBF|"; }, 5000))
         << readAll(written);  // Names and words in other scripts reach the program as the system has them.
-    ASSERT_TRUE(QDir(dir.path()).mkdir(QString::fromUtf8("專案")));
-    const QString chinese = dir.filePath(QString::fromUtf8("專案/вывод.txt"));
+    ASSERT_TRUE(QDir(testsupport::qtPath(dir)).mkdir(QString::fromUtf8("專案")));
+    const QString chinese = testsupport::qtPath(dir, QString::fromUtf8("專案/вывод.txt"));
     services.start(
         {"/bin/sh", "-c", "printf '%s|' \"$@\" > \"$0\"", vbfs::suiteTextFromQt(chinese), "\xD0\xB0\xD1\x80\xD0\xB3"});
     EXPECT_TRUE(QTest::qWaitFor([&] { return readAll(chinese) == "\xD0\xB0\xD1\x80\xD0\xB3|"; }, 5000))
@@ -85,15 +85,15 @@ TEST(StandardServices, ProgramsStartFromTheirArgumentVectorWithoutAShell) {
 }
 
 TEST(StandardServices, TheEditorCommandGetsTheFileAsItsLastArgument) {
-    QTemporaryDir dir;
-    const QString source = dir.filePath("source.txt");
+    testsupport::TempDir dir;
+    const QString source = testsupport::qtPath(dir, "source.txt");
     QFile f(source);
     f.open(QIODevice::WriteOnly);
     f.write("copied");
     f.close();
     // An "editor" that copies its first argument over its last: the file's
     // name arrives whole, blanks and semicolon included.
-    const std::string file = dir.filePath("Read me; now.txt").toStdString();
+    const std::string file = dir.file("Read me; now.txt");
     qputenv(kEditorVariable, QByteArray("/bin/cp \"") + source.toLocal8Bit() + "\"");
     Services services;
     services.openTextFile(nullptr, file);
@@ -115,8 +115,8 @@ TEST(StandardServices, TheEditorCommandIsSplitAsEveryCommandLine) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.source);
-        QTemporaryDir dir;
-        const std::string folder = QFile::encodeName(dir.path()).toStdString();
+        testsupport::TempDir dir;
+        const std::string folder = QFile::encodeName(testsupport::qtPath(dir)).toStdString();
         std::ofstream(folder + "/" + c.source, std::ios::binary) << "copied";
         const std::string file = folder + "/R\xE9sum\xE9.txt";  // suite text
         ::setenv(kEditorVariable, ("/bin/cp \"" + folder + "\"/" + c.quoted).c_str(), 1);
@@ -128,8 +128,8 @@ TEST(StandardServices, TheEditorCommandIsSplitAsEveryCommandLine) {
 }
 
 TEST(StandardServices, WithoutAnEditorTextFilesOpenInATextWindow) {
-    QTemporaryDir dir;
-    const std::string file = dir.filePath("ReadMe.txt").toStdString();
+    testsupport::TempDir dir;
+    const std::string file = dir.file("ReadMe.txt");
     QFile f(QString::fromStdString(file));
     f.open(QIODevice::WriteOnly);
     f.write("caf\xE9\r\nline 2");
@@ -237,7 +237,7 @@ TEST(StandardServices, TextFilesOpenInTheEditorTheEnvironmentNames) {
 // The text window is titled with its file's name as the system has it, in
 // any script, and its save prompt names the file so.
 TEST(StandardServices, TheTextWindowIsTitledWithItsFileNameInItsScript) {
-    QTemporaryDir dir;
+    testsupport::TempDir dir;
     const struct {
         const char* name;  // UTF-8
     } files[] = {{"Café.txt"}, {"заметки.txt"}, {"笔记.txt"}};
@@ -246,8 +246,8 @@ TEST(StandardServices, TheTextWindowIsTitledWithItsFileNameInItsScript) {
     qunsetenv("VISUAL");
     qunsetenv("EDITOR");
     for (const auto& f : files) {
-        QDir().mkpath(dir.filePath(QString::fromUtf8("Проект")));
-        const QString path = dir.filePath(QString::fromUtf8("Проект/") + QString::fromUtf8(f.name));
+        QDir().mkpath(testsupport::qtPath(dir, QString::fromUtf8("Проект")));
+        const QString path = testsupport::qtPath(dir, QString::fromUtf8("Проект/") + QString::fromUtf8(f.name));
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("text");
@@ -271,8 +271,8 @@ TEST(StandardServices, TheTextWindowIsTitledWithItsFileNameInItsScript) {
 }
 
 TEST(StandardServices, ATextFileTheDesktopCannotOpenOpensInTheTextWindow) {
-    QTemporaryDir dir;
-    const QString folder = dir.filePath(QString::fromUtf8("R\u00e9sum\u00e9"));
+    testsupport::TempDir dir;
+    const QString folder = testsupport::qtPath(dir, QString::fromUtf8("R\u00e9sum\u00e9"));
     ASSERT_TRUE(QDir().mkpath(folder));
     const std::string file = vbrt::toCp1252(folder) + "/Read Me \xE9.txt";  // suite text
     {
@@ -280,9 +280,9 @@ TEST(StandardServices, ATextFileTheDesktopCannotOpenOpensInTheTextWindow) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("caf\xE9\r\n");
     }
-    const QString given = dir.filePath("given.txt");
+    const QString given = testsupport::qtPath(dir, "given.txt");
     auto opener = [&](const char* name, int status) {
-        const QString path = dir.filePath(name);
+        const QString path = testsupport::qtPath(dir, name);
         QFile script(path);
         EXPECT_TRUE(script.open(QIODevice::WriteOnly));
         script.write("#!/bin/sh\nprintf '%s' \"$1\" > '" + given.toUtf8() + "'\nexit " + QByteArray::number(status) +
@@ -322,9 +322,9 @@ TEST(StandardServices, ATextFileTheDesktopCannotOpenOpensInTheTextWindow) {
 }
 
 TEST(StandardServices, HelpThisMachineCannotShowIsAnsweredByAMessage) {
-    QTemporaryDir dir;
-    const std::string hlp = dir.filePath("VB5.HLP").toStdString();
-    const std::string html = dir.filePath("tool.htm").toStdString();
+    testsupport::TempDir dir;
+    const std::string hlp = dir.file("VB5.HLP");
+    const std::string html = dir.file("tool.htm");
     QFile(QString::fromStdString(hlp)).open(QIODevice::WriteOnly);
     QFile h(QString::fromStdString(html));
     h.open(QIODevice::WriteOnly);
@@ -332,7 +332,7 @@ TEST(StandardServices, HelpThisMachineCannotShowIsAnsweredByAMessage) {
     h.close();
     // The tool box's help goes through the Qt dialog service.
     std::shared_ptr<dialogs::DialogService> qt = dialogs::qtDialogService();
-    const std::string gone = dir.filePath("Gone.hlp").toStdString();
+    const std::string gone = dir.file("Gone.hlp");
     auto help = [&](const std::string& file) {
         return messageOf([&] { qt->showHelp(nullptr, file, 3, kAddInTitle); });
     };

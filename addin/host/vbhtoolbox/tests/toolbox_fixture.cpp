@@ -74,7 +74,7 @@ void FakeHost::ShowOptionsDialog() {
 }
 
 ToolBoxSandbox::ToolBoxSandbox(bool withSamples) {
-    root = dir_.path().toStdString();
+    root = dir_.path();
     toolsets = root + "/toolsets";
     macros = root + "/macros";
     QDir().mkpath(QString::fromStdString(toolsets));

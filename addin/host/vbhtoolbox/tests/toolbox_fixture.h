@@ -4,8 +4,6 @@
 // the IDE and the macro editors.
 #pragma once
 
-#include <QTemporaryDir>
-
 #include <functional>
 #include <map>
 #include <memory>
@@ -18,6 +16,7 @@
 #include "addin/host/vbhtoolbox/dobMain.h"
 #include "addin/host/vbhtoolbox/toolbox_services.h"
 #include "testsupport/recording_dialog_service.h"
+#include "testsupport/temp_dir.h"
 
 class RecordingServices : public ToolBoxServices {
 public:
@@ -159,5 +158,5 @@ public:
                              const std::vector<ToolSpec>& tools);
 
 private:
-    QTemporaryDir dir_;
+    testsupport::TempDir dir_;
 };

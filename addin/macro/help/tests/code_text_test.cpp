@@ -220,11 +220,15 @@ TEST_F(CodeTextTest, SelectProcedureTextSelectsTheWantedMatch) {
         bool found;
         int line, column;
     } cases[] = {
-        {0, true, start + 1, 3},                             // "' Adds two numbers"
-        {1, true, start + 1, 3},  {2, true, start + 3, 18},  // "Private Function Add("
-        {3, true, start + 5, 5},                             // "    Add = a + b"
-        {4, true, start + 5, 26},                            // "... total: Add(1, 2)": the last of four
-        {5, false, 0, 0},         {-1, false, 0, 0},
+        // clang-format off
+        {0, true, start + 1, 3},  // "' Adds two numbers"
+        {1, true, start + 1, 3},
+        {2, true, start + 3, 18},  // "Private Function Add("
+        {3, true, start + 5, 5},  // "    Add = a + b"
+        {4, true, start + 5, 26},  // "... total: Add(1, 2)": the last of four
+        {5, false, 0, 0},
+        {-1, false, 0, 0},
+        // clang-format on
     };
     for (const Case& c : cases) {
         auto pane = select(1, 1, 1, 1);

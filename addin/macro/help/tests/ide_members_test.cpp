@@ -207,9 +207,13 @@ TEST_F(IdeMembersTest, HasGetLetSetTellWhichPropertyProceduresExist) {
         const char* member;
         bool get, let, set;
     } cases[] = {
+        // clang-format off
         {"Size", true, false, false},  // read-only
-        {"Mode", true, true, false},  {"Target", false, false, true},
-        {"Run", false, false, false}, {"Counter", false, false, false},
+        {"Mode", true, true, false},
+        {"Target", false, false, true},
+        {"Run", false, false, false},
+        {"Counter", false, false, false},
+        // clang-format on
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.member);
