@@ -12,7 +12,9 @@ shift || true
 if [ $# -gt 0 ]; then files=("$@"); else
   mapfile -t files < <(cd "$root" && git ls-files '*.cpp' | grep -v -E '(^|/)(tests|fuzz|bench)/|^tools/' | sed "s|^|$root/|")
 fi
-run-clang-tidy-14 -clang-tidy-binary clang-tidy-14 -quiet -p "$build" -j "$(nproc)" "${files[@]}" > "$build/tidy.log" 2>&1 || {
+# The compile commands are GCC's: its link-time optimisation flags mean
+# nothing to clang and are not findings.
+run-clang-tidy-14 -clang-tidy-binary clang-tidy-14 -quiet -p "$build" -extra-arg=-Wno-ignored-optimization-argument -j "$(nproc)" "${files[@]}" > "$build/tidy.log" 2>&1 || {
   sed "s/\x1b\[[0-9;]*m//g" "$build/tidy.log" | grep -E "warning:|error:" | sort -u >&2
   echo "clang-tidy found the above (full output in $build/tidy.log)" >&2
   exit 1
