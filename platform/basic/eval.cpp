@@ -410,6 +410,7 @@ Variant Interp::callMember(const Expr& e, Frame& f, CallKind kind, Variant* assi
     if (e.namedArgs) placeMemberArgs(e, obj->classInfo(), args, from);
     Variant r;
     if (assigned) {
+        giveOwnRecords(*assigned);
         args.push(std::move(*assigned));
         obj->invoke(e.name, kind, args);
         return r;
@@ -420,6 +421,8 @@ Variant Interp::callMember(const Expr& e, Frame& f, CallKind kind, Variant* assi
         e.cachedMember = info.find(e.name);
     }
     const automation::MemberInfo* m = e.cachedMember;
+    if (m && m->byValue)
+        for (Variant& v : args.values()) giveOwnRecords(v);
     if (m && kind == CallKind::Method && m->method)
         r = m->method(*obj, args);
     else if (m && m->get)

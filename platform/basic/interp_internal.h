@@ -59,6 +59,14 @@ std::size_t flatIndex(const VariantArray& a, const int32_t* idx, std::size_t n);
 // of one may be written over without clean-up.
 inline bool ownsNothing(std::size_t index) { return index < VariantSlot::String || index == VariantSlot::Currency; }
 
+// A value handed to a host to keep (an argument of a member that takes
+// them by value, a value assigned to a property or a default member): a
+// record, or an array holding one, goes as a copy of its own, so that a
+// Collection, say, shares no record with the macro's variables.
+inline void giveOwnRecords(Variant& v) {
+    if (v.isArray() || v.isObject()) v = copyRecords(std::move(v));
+}
+
 // Puts a number where a value that owns nothing was; the storage's own
 // assignment would first visit the old alternative to destroy it.
 template <class T>

@@ -32,6 +32,14 @@ Variant fitted(const Variant& v, int n) {
     return Variant(std::move(text));
 }
 
+// An array assigned to a variable or to an array's item comes with copies
+// of its own of the records it holds, taking over what the array it
+// replaces there holds alone. Out of line, so that assigning anything else
+// costs one test.
+[[gnu::noinline]] void takeOwnRecords(Variant& value, const Variant& dst) {
+    value = copyRecords(std::move(value), dst.isArray() ? &dst.array() : nullptr);
+}
+
 }  // namespace
 
 Variant fixedText(const Variant& v, int length) { return fitted(v, length); }
@@ -272,7 +280,7 @@ void Interp::assign(const Expr& target, Frame& f, Variant value, bool isSet) {
         } else if (target.fixedLength) {
             dst = fitted(value, target.fixedLength);
         } else {
-            if (value.isArray()) value = copyRecords(std::move(value), dst.isArray() ? &dst.array() : nullptr);
+            if (value.isArray()) takeOwnRecords(value, dst);
             storeTyped(dst, value, value, target.declType);
         }
         return;
@@ -287,8 +295,11 @@ void Interp::assign(const Expr& target, Frame& f, Variant value, bool isSet) {
                     putTyped(*a, off, value);
                 else if (target.fixedLength)
                     a->variants()[off] = fitted(value, target.fixedLength);
-                else
-                    storeTyped(a->variants()[off], value, value, target.declType);
+                else {
+                    Variant& item = a->variants()[off];
+                    if (value.isArray()) takeOwnRecords(value, item);
+                    storeTyped(item, value, value, target.declType);
+                }
                 return;
             }
             if (!arr.isObject()) raise(arr.isEmpty() ? 9 : 13);
@@ -297,6 +308,7 @@ void Interp::assign(const Expr& target, Frame& f, Variant value, bool isSet) {
         ObjectPtr obj = objectOf(eval(base, f, t));
         Args args;
         evalArgs(target.args, f, args);
+        giveOwnRecords(value);
         args.push(std::move(value));
         obj->invoke("", isSet ? CallKind::Set : CallKind::Let, args);
         return;
@@ -305,6 +317,7 @@ void Interp::assign(const Expr& target, Frame& f, Variant value, bool isSet) {
     case EK::Bang: {
         Variant t;
         ObjectPtr obj = objectOf(eval(*target.left, f, t));
+        giveOwnRecords(value);
         Args args{Variant(target.name), std::move(value)};
         obj->invoke("", isSet ? CallKind::Set : CallKind::Let, args);
         return;
