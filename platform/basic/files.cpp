@@ -133,15 +133,14 @@ void FileTable::open(int number, const std::string& written, Mode mode, int reco
         if (!f.output->open()) raise(75, "", "Path/File access error: " + f.output->error());
         break;
     case Mode::Append:
-        f.file = std::fopen(vbfs::nativePath(path).c_str(), "ab");
-        if (!f.file) raise(75);
-        break;
     case Mode::Binary:
-    case Mode::Random:
-        f.file = std::fopen(vbfs::nativePath(path).c_str(), "r+b");
-        if (!f.file) f.file = std::fopen(vbfs::nativePath(path).c_str(), "w+b");
-        if (!f.file) raise(75);
+    case Mode::Random: {
+        // Written where it lies, its links followed as a save follows them.
+        std::string error;
+        f.file = vbfs::openInPlace(path, mode == Mode::Append, &error);
+        if (!f.file) raise(75, "", "Path/File access error: " + error);
         break;
+    }
     }
     files_.emplace(number, std::move(f));
 }

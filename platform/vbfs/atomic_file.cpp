@@ -455,4 +455,34 @@ bool copyFile(const std::string& from, const std::string& to, std::string* error
     return true;
 }
 
+std::FILE* openInPlace(const std::string& path, bool append, std::string* error) {
+    auto failed = [&](const std::string& why) -> std::FILE* {
+        if (error) *error = "cannot open " + path + ": " + why;
+        return nullptr;
+    };
+    std::string real = nativePath(path).native();
+    std::string refused;
+    if (!followLinks(real, refused)) {
+        if (!refused.empty())
+            return failed("the link " + suiteTextFromNative(refused) +
+                          " belongs to another user of a shared folder: " + systemReason(EACCES));
+        return failed(systemReason(errno));
+    }
+    // The walk ends on a name that is no link, unless it names an open
+    // file through the system's process files (/dev/stdout).
+    struct stat st {};
+    const bool processFile = ::lstat(real.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+    const int flags =
+        O_CREAT | O_CLOEXEC | O_NOCTTY | (append ? O_WRONLY | O_APPEND : O_RDWR) | (processFile ? 0 : O_NOFOLLOW);
+    const int fd = ::open(real.c_str(), flags, 0666);
+    if (fd < 0) return failed(systemReason(errno));
+    std::FILE* file = ::fdopen(fd, append ? "ab" : "r+b");
+    if (!file) {
+        const int why = errno;
+        ::close(fd);
+        return failed(systemReason(why));
+    }
+    return file;
+}
+
 }  // namespace vbfs

@@ -102,4 +102,12 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes, std::s
 // the mode of `from` less the umask, an existing one keeps its own mode.
 bool copyFile(const std::string& from, const std::string& to, std::string* error = nullptr);
 
+// Opens `path` to be written where it lies, made when missing (its mode
+// 0666 less the umask): at its end (`append`), else to read and write from
+// its start, keeping what it holds. Its links are followed as a save
+// follows them, so a link another user planted in a shared folder is
+// refused ("Permission denied"). Null, with *error set when given, when it
+// cannot be opened.
+std::FILE* openInPlace(const std::string& path, bool append, std::string* error = nullptr);
+
 }  // namespace vbfs

@@ -295,9 +295,10 @@ TEST(LanguageFiles, AFileItsUserMayNotWriteIsNotOpenedForWriting) {
 // A macro writes the file it names: a file it may write in a folder of
 // another user is written (Open finds it can be, and Close writes it), a
 // link another user planted in a shared folder is refused at Open with the
-// system's reason, as is a folder that does not exist, and FileCopy over a
-// file keeps that file's mode. Run as root, the macro runs as an ordinary
-// user among other users' folders and links.
+// system's reason (for Output, Append and Binary alike), as is a folder
+// that does not exist, and FileCopy over a file keeps that file's mode.
+// Run as root, the macro runs as an ordinary user among other users'
+// folders and links.
 TEST(LanguageFiles, AMacroWritesTheFileItNamesAndSaysWhyItCannot) {
     if (!testsupport::canBecomeAnotherUser()) GTEST_SKIP() << "only root can lay out other users' folders and links";
     const testsupport::TempDir dir;
@@ -344,6 +345,16 @@ TEST(LanguageFiles, AMacroWritesTheFileItNamesAndSaysWhyItCannot) {
         "    Debug.Print Err.Number; Err.Description\n"
         "    Err.Clear\n"
         "    Open \"" +
+        shared +
+        "/x.txt\" For Append As #1\n"
+        "    Debug.Print Err.Number; Err.Description\n"
+        "    Err.Clear\n"
+        "    Open \"" +
+        shared +
+        "/x.txt\" For Binary As #1\n"
+        "    Debug.Print Err.Number; Err.Description\n"
+        "    Err.Clear\n"
+        "    Open \"" +
         dir.path() +
         "/no such folder/a.txt\" For Output As #1\n"
         "    Debug.Print Err.Number; Err.Description\n"
@@ -364,6 +375,12 @@ TEST(LanguageFiles, AMacroWritesTheFileItNamesAndSaysWhyItCannot) {
     EXPECT_EQ(out,
               " 0  0 \n"
               " 75 Path/File access error: cannot save " +
+                  shared + "/x.txt: the link " + shared +
+                  "/x.txt belongs to another user of a shared folder: Permission denied\n"
+                  " 75 Path/File access error: cannot open " +
+                  shared + "/x.txt: the link " + shared +
+                  "/x.txt belongs to another user of a shared folder: Permission denied\n"
+                  " 75 Path/File access error: cannot open " +
                   shared + "/x.txt: the link " + shared +
                   "/x.txt belongs to another user of a shared folder: Permission denied\n"
                   " 75 Path/File access error: cannot create a file in " +

@@ -531,6 +531,18 @@ protected:
     const testsupport::UserId other = twoUsers ? testsupport::kAna : me;
 };
 
+// A save by a file opened where it lies (Append, Binary): "new" written
+// at its end or over its start.
+std::function<std::string(const std::string&)> inPlace(bool append) {
+    return [append](const std::string& to) {
+        std::string error;
+        std::FILE* file = vbfs::openInPlace(to, append, &error);
+        if (!file) return error;
+        std::fputs("new", file);
+        return std::fclose(file) == 0 ? std::string("saved") : std::string("not closed");
+    };
+}
+
 // Says what differs, "" when nothing does.
 std::string differs(const char* what, const std::string& got, const std::string& want) {
     return got == want ? "" : std::string(what) + " is \"" + got + "\", not \"" + want + "\"; ";
@@ -670,6 +682,23 @@ TEST_F(SaveWrites, TheFileNamed) {
              std::string error;
              return vbfs::copyFile(vbfs::directoryOf(to) + "/source.txt", to, &error) ? std::string("saved") : error;
          }},
+        {"a new file opened to read and write is made with the umask",
+         [&](const std::string& f) { return f + "/made.bin"; },
+         [&](const std::string& f) {
+             return differs("the file", testsupport::readFile(f + "/made.bin"), "new") +
+                    differs("the mode", statOf(f + "/made.bin").st_mode & 07777, 0640);
+         },
+         nullptr, 027, inPlace(false)},
+        {"a file opened to read and write keeps what it holds past what is written",
+         [&](const std::string& f) {
+             file(f + "/held.bin", 0600, saver);
+             std::ofstream(f + "/held.bin", std::ios::app) << " and more";
+             return f + "/held.bin";
+         },
+         [&](const std::string& f) {
+             return differs("the file", testsupport::readFile(f + "/held.bin"), "new and more");
+         },
+         nullptr, 022, inPlace(false)},
     };
     run(cases);
 }
@@ -740,6 +769,33 @@ TEST_F(SaveWrites, InFoldersOfOtherUsers) {
          },
          [&](const std::string& f) { return differs("the file", testsupport::readFile(f + "/mine.txt"), "old"); },
          "Permission denied"},
+        {"a file opened to append through the saver's own link in a shared folder",
+         [&](const std::string& f) {
+             file(f + "/mine.txt", 0600, saver);
+             const std::string shared = folder("shared5", me, 01777);
+             link(f + "/mine.txt", shared + "/x.txt", saver);
+             return shared + "/x.txt";
+         },
+         [&](const std::string& f) { return differs("the file", testsupport::readFile(f + "/mine.txt"), "oldnew"); },
+         nullptr, 022, inPlace(true)},
+        {"a file opened to append through another user's planted link is refused",
+         [&](const std::string& f) {
+             file(f + "/mine.txt", 0600, saver);
+             const std::string shared = folder("shared6", me, 01777);
+             link(f + "/mine.txt", shared + "/x.txt", other);
+             return shared + "/x.txt";
+         },
+         [&](const std::string& f) { return differs("the file", testsupport::readFile(f + "/mine.txt"), "old"); },
+         "Permission denied", 022, inPlace(true)},
+        {"a file opened to read and write through a planted link further on is refused",
+         [&](const std::string& f) {
+             file(f + "/mine.txt", 0600, saver);
+             const std::string shared = folder("shared7", me, 01777);
+             link(f, shared + "/d", other);
+             return shared + "/d/mine.txt";
+         },
+         [&](const std::string& f) { return differs("the file", testsupport::readFile(f + "/mine.txt"), "old"); },
+         "Permission denied", 022, inPlace(false)},
     };
     run(cases);
 }
