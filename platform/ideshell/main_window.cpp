@@ -197,11 +197,13 @@ MainWindow::MainWindow(std::shared_ptr<ide::VBE> vbe, QWidget* parent) : QMainWi
     // Tab goes on to the next window (Ctrl+Tab types a tab).
     dialogs::setTabKey(immediate_, dialogs::TabKey::MovesOn);
     immediateDock_->setWidget(immediate_);
-    // Debug.Print of the macros run inside the IDE.
+    // Debug.Print of the macros run inside the IDE: a macro's text may
+    // carry a word in any script, as a file name does (a macro file read
+    // as UTF-8).
     vbe_->setImmediateOutput([w = QPointer<QPlainTextEdit>(immediate_)](std::string_view text) {
         if (!w) return;
         w->moveCursor(QTextCursor::End);
-        w->insertPlainText(vbrt::fromCp1252(std::string(text)));
+        w->insertPlainText(vbfs::qtName(text));
         w->ensureCursorVisible();
     });
     addDockWidget(Qt::BottomDockWidgetArea, immediateDock_);

@@ -408,14 +408,16 @@ TEST_F(RequestAnswers, InProcess) {
 }
 
 // What a macro run inside the shell prints with Debug.Print shows in the
-// Immediate window, whichever way the run started.
+// Immediate window, whichever way the run started, in any script a macro
+// file read as UTF-8 holds.
 TEST_F(Facility, DebugPrintOfARunInsideTheShellGoesToTheImmediateWindow) {
     write("macros/Autoexec.ksm", "Sub Main()\r\n  Debug.Print \"from autoexec\"; 1 + 1\r\nEnd Sub\r\n");
     auto connect = start();
     ASSERT_TRUE(connect);
     frmMacroEditor& form = *facilityOf(*connect).MacroEditorForm();
-    const std::string tool =
-        write("macros/print.ksm", "Sub Main()\r\n  Debug.Print \"from a tool\"\r\n  Debug.Print \"x\";\r\nEnd Sub\r\n");
+    const std::string tool = write("macros/print.ksm",
+                                   "Sub Main()\r\n  Debug.Print \"from a tool: Caf\xc3\xa9 "
+                                   "\xd0\x9f\xd1\x80\xd0\xb8\"\r\n  Debug.Print \"x\";\r\nEnd Sub\r\n");
     struct Case {
         const char* name;
         std::function<void()> run;
@@ -423,13 +425,14 @@ TEST_F(Facility, DebugPrintOfARunInsideTheShellGoesToTheImmediateWindow) {
     } cases[] = {
         {"start-up macro", [&] { form.tmrAutoexec_Timer(); }, "from autoexec 2 \n"},
         {"tool box", [&] { connect->ToolBoxDocument()->Shelf()->RunTool(macroTool("Print", "print.ksm", 0)); },
-         "from autoexec 2 \nfrom a tool\nx"},
+         "from autoexec 2 \nfrom a tool: Caf\xc3\xa9 \xd0\x9f\xd1\x80\xd0\xb8\nx"},
         {"the editor's Run",
          [&] {
              inProcess(*connect).Edit(tool);
              form.SBP()->runAction()->trigger();
          },
-         "from autoexec 2 \nfrom a tool\nxfrom a tool\nx"},
+         "from autoexec 2 \nfrom a tool: Caf\xc3\xa9 \xd0\x9f\xd1\x80\xd0\xb8\nx"
+         "from a tool: Caf\xc3\xa9 \xd0\x9f\xd1\x80\xd0\xb8\nx"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
