@@ -410,7 +410,8 @@ Variant Interp::callMember(const Expr& e, Frame& f, CallKind kind, Variant* assi
     if (e.namedArgs) placeMemberArgs(e, obj->classInfo(), args, from);
     Variant r;
     if (assigned) {
-        giveOwnRecords(*assigned);
+        // A record's field makes its own copy of what it is given.
+        if (!obj->copiedAsValue()) giveOwnRecords(*assigned);
         args.push(std::move(*assigned));
         obj->invoke(e.name, kind, args);
         return r;
