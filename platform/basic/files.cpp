@@ -137,7 +137,7 @@ void FileTable::open(int number, const std::string& written, Mode mode, int reco
     case Mode::Random: {
         // Written where it lies, its links followed as a save follows them.
         std::string error;
-        f.file = vbfs::openInPlace(path, mode == Mode::Append, &error);
+        f.file = vbfs::openForUpdate(path, mode == Mode::Append, &error);
         if (!f.file) raise(75, "", "Path/File access error: " + error);
         break;
     }

@@ -455,7 +455,7 @@ bool copyFile(const std::string& from, const std::string& to, std::string* error
     return true;
 }
 
-std::FILE* openInPlace(const std::string& path, bool append, std::string* error) {
+std::FILE* openForUpdate(const std::string& path, bool append, std::string* error) {
     auto failed = [&](const std::string& why) -> std::FILE* {
         if (error) *error = "cannot open " + path + ": " + why;
         return nullptr;

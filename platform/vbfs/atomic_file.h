@@ -108,6 +108,6 @@ bool copyFile(const std::string& from, const std::string& to, std::string* error
 // follows them, so a link another user planted in a shared folder is
 // refused ("Permission denied"). Null, with *error set when given, when it
 // cannot be opened.
-std::FILE* openInPlace(const std::string& path, bool append, std::string* error = nullptr);
+std::FILE* openForUpdate(const std::string& path, bool append, std::string* error = nullptr);
 
 }  // namespace vbfs

@@ -536,7 +536,7 @@ protected:
 std::function<std::string(const std::string&)> inPlace(bool append) {
     return [append](const std::string& to) {
         std::string error;
-        std::FILE* file = vbfs::openInPlace(to, append, &error);
+        std::FILE* file = vbfs::openForUpdate(to, append, &error);
         if (!file) return error;
         std::fputs("new", file);
         return std::fclose(file) == 0 ? std::string("saved") : std::string("not closed");
